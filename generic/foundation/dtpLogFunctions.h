@@ -1,0 +1,39 @@
+#pragma once
+// Log, assertion and alert entry points. Every call site passes its own source
+// position first; use the DTP_SRC macro for it.
+
+#include <string>
+
+#define DTP_SRC __FILE__, __LINE__, __func__
+
+// Logs the text of a failed condition at error level and goes on.
+#define DTP_ASSERT(cond) \
+  do { if (!(cond)) dtpSoftwareAssert(DTP_SRC, #cond); } while (0)
+#define DTP_ASSERT_MSG(cond, text) \
+  do { if (!(cond)) dtpSoftwareAssert(DTP_SRC, text); } while (0)
+
+enum dtpLogLevel : int {
+  kLogError = 0,
+  kLogWarning = 1,
+  kLogLevel2 = 2,
+  kLogInfo = 3,
+  kLogDebug = 4,
+  kLogFinest = 5,
+  kLogMsgRecord = 6,
+  kLogMsgPlayback = 7
+};
+
+void dtpLogMessage(const char* file, int line, const char* function, int level, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+void dtpLogCategoryMessage(const char* file, int line, const char* function, int level, const char* category,
+                           const char* format, ...) __attribute__((format(printf, 6, 7)));
+void dtpLogLevel2Message(const char* file, int line, const char* function, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+void dtpLogCheck(const char* file, int line, const char* function, bool condition, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+void dtpSoftwareAssert(const char* file, int line, const char* function, const char* expression);
+void dtpLogErrorAlert(const char* file, int line, const char* function, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+
+std::string trimSourcePath(const char* path);
+std::string formatLineAndFunction(int line, const char* function);
