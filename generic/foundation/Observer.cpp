@@ -1,0 +1,26 @@
+#include "Observer.h"
+
+#include "Subject.h"
+
+Observer::Observer() = default;
+
+Observer::Observer(const Observer&) {}
+
+Observer& Observer::operator=(const Observer&) { return *this; }
+
+Observer::~Observer() {
+  for (Subject* subject : subjects) subject->observers.erase(this);
+  subjects.clear();
+}
+
+void Observer::attach(Subject* subject) {
+  if (subject == nullptr || subjects.count(subject) != 0) return;
+  subject->observers.insert(this);
+  subjects.insert(subject);
+}
+
+void Observer::detach(Subject* subject) {
+  if (subject == nullptr || subjects.count(subject) == 0) return;
+  subject->observers.erase(this);
+  subjects.erase(subject);
+}
