@@ -95,3 +95,7 @@ void dtpLogErrorAlert(const char* file, int line, const char* function, const ch
   va_end(args);
   writeStderr(0, trimSourcePath(file), formatLineAndFunction(line, function), buffer);
 }
+
+std::string dtpSourceLocation::getFile() const { return trimSourcePath(file); }
+
+std::string dtpSourceLocation::getLineAndFunction() const { return formatLineAndFunction(line, function); }

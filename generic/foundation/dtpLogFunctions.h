@@ -12,6 +12,8 @@
 #define DTP_ASSERT_MSG(cond, text) \
   do { if (!(cond)) dtpSoftwareAssert(DTP_SRC, text); } while (0)
 
+class dtpPageItemIDData;
+
 enum dtpLogLevel : int {
   kLogError = 0,
   kLogWarning = 1,
@@ -21,6 +23,16 @@ enum dtpLogLevel : int {
   kLogFinest = 5,
   kLogMsgRecord = 6,
   kLogMsgPlayback = 7
+};
+
+// The caller's position as the alert operations of the host side receive it.
+struct dtpSourceLocation {
+  const char* file = nullptr;
+  const char* function = nullptr;
+  int line = 0;
+
+  std::string getFile() const;             // trimmed path, the log category
+  std::string getLineAndFunction() const;  // "line:function", the log source
 };
 
 void dtpLogMessage(const char* file, int line, const char* function, int level, const char* format, ...)
@@ -34,6 +46,19 @@ void dtpLogCheck(const char* file, int line, const char* function, bool conditio
 void dtpSoftwareAssert(const char* file, int line, const char* function, const char* expression);
 void dtpLogErrorAlert(const char* file, int line, const char* function, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
+
+// Alerts: string keys are translated by the host; each is logged as well.
+bool dtpAskOkCancel(const char* file, int line, const char* function, const char* key);
+bool dtpAskOkCancelForItem(const char* file, int line, const char* function, const char* key,
+                           const dtpPageItemIDData& item);
+bool dtpAskOkCancelWithDetail(const char* file, int line, const char* function, const char* key,
+                              const std::wstring& detail);
+void dtpErrorAlert(const char* file, int line, const char* function, const char* key, bool monitor = true);
+void dtpAlertWithDetail(const char* file, int line, const char* function, const char* key,
+                        const std::wstring& detail, int level);
+int dtpAskChoice(const char* file, int line, const char* function, const char* message, const char* option1,
+                 const char* option2, const char* option3, const dtpPageItemIDData& item, int defaultChoice,
+                 bool monitor);
 
 std::string trimSourcePath(const char* path);
 std::string formatLineAndFunction(int line, const char* function);
