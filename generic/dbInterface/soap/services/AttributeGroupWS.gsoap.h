@@ -1,0 +1,1 @@
+// AttributeGroupWS: filled in below.

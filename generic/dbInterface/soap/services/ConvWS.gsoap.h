@@ -1,0 +1,1 @@
+// ConvWS: filled in below.

@@ -1,0 +1,1 @@
+// ObjectRetrievalWS (prefix obj): types and operations.

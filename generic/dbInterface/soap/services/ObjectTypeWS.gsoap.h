@@ -1,0 +1,1 @@
+// ObjectTypeWS: filled in below.

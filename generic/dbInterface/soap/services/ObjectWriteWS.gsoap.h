@@ -1,0 +1,1 @@
+// ObjectWriteWS: filled in below.

@@ -1,0 +1,1 @@
+// ReferenceTypeWS: filled in below.

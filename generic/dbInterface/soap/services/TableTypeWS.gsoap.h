@@ -1,0 +1,1 @@
+// TableTypeWS: filled in below.

@@ -1,0 +1,1 @@
+// VersionWS: filled in below.

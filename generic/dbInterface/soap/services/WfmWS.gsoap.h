@@ -1,0 +1,1 @@
+// WfmWS: filled in below.
