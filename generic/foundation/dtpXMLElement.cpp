@@ -220,8 +220,15 @@ template <typename T>
 T readNumber(const std::wstring* text, T& out) {
   out = T{};
   if (!text) return out;
-  std::wistringstream stream(*text);
-  stream.imbue(std::locale::classic());
+  // One stream per thread, reused: building and imbuing a stream per read costs
+  // more than the read itself.
+  thread_local std::wistringstream stream = [] {
+    std::wistringstream s;
+    s.imbue(std::locale::classic());
+    return s;
+  }();
+  stream.clear();
+  stream.str(*text);
   T value{};
   if (stream >> value) out = value;
   return out;
