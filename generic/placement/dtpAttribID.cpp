@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "dtpLogFunctions.h"
+#include "dtpXMLElement.h"
 
 const wchar_t* const dtpAttribID::kPseudoTemplateSectionReference = L"vemra.pseudoTemplateSectionReference";
 const wchar_t* const dtpAttribID::kPseudoChildrenAttribID = L"vemra.pseudoChildrenAttribID";
@@ -55,6 +56,52 @@ void dtpAttribID::AttributeRefID::clear() {
 
 dtpAttribID::dtpAttribID(const std::wstring& id, int priceNumber, const dtpDB_ID& transformationID)
     : dtpDB_ID(id), fPriceNumber(priceNumber), fTransformationID(transformationID.getID()) {}
+
+dtpAttribID::dtpAttribID(const dtpXMLElement& element) {
+  element.getAttribute(L"A", fID);
+  element.getIntAttribute(L"PN", fPriceNumber);
+  element.getIDAttribute(L"TN", fTransformationID);
+  element.getIDAttribute(L"SR", fSourceRefID);
+  std::wstring filter;
+  fSourceRefID.setFilter(element.getFilterAttribute(L"NF", filter));
+  element.getIDAttribute(L"AR", fAttributeRefID);
+  element.getIntAttribute(L"TP", fTermProperty);
+  element.getIntAttribute(L"VM", fValueMode);
+  dtpZOLTObjectRef target;
+  fAttributeRefID.setTargetObject(element.getObjectRefAttributes(L"TO", L"TOT", target));
+  element.getAttribute(L"CAT", fCompositeAttributeTypeID);
+  element.getAttribute(L"CAO", fCompositeAttributeObjectID);
+}
+
+dtpAttribID::dtpAttribID(const dtpXMLElement& element, const std::wstring& name) { element.getAttribute(name, fID); }
+
+dtpAttribID::dtpAttribID(const dtpXMLElement& element, const std::wstring& idName, const std::wstring& kindName,
+                         const std::wstring& transformationName, const std::wstring& sourceName,
+                         const std::wstring& filterName) {
+  element.getAttribute(idName, fID);
+  element.getIntAttribute(kindName, fPriceNumber);
+  element.getIDAttribute(transformationName, fTransformationID);
+  const std::wstring& source = element.getAttributeRef(sourceName);
+  if (!source.empty()) fSourceRefID = SourceRefID(source);
+  if (!filterName.empty()) {
+    std::wstring filter;
+    fSourceRefID.setFilter(element.getFilterAttribute(filterName, filter));
+  }
+}
+
+void dtpAttribID::writeAttributes(dtpXMLElement& element) const {
+  element.setAttribute(L"A", fID);
+  element.setIntAttribute(L"PN", fPriceNumber);
+  element.setIDAttribute(L"TN", fTransformationID);
+  element.setIDAttribute(L"SR", fSourceRefID);
+  element.setAttribute(L"NF", fSourceRefID.getFilter());
+  element.setIntAttribute(L"TP", fTermProperty);
+  element.setIntAttribute(L"VM", fValueMode);
+  element.setIDAttribute(L"AR", fAttributeRefID);
+  element.setObjectRefAttributes(L"TO", L"TOT", fAttributeRefID.getTargetObject());
+  element.setAttribute(L"CAT", fCompositeAttributeTypeID);
+  element.setAttribute(L"CAO", fCompositeAttributeObjectID);
+}
 
 int dtpAttribID::compare(const dtpDB_ID& other) const {
   if (const auto* attrib = dynamic_cast<const dtpAttribID*>(&other)) return compareTo(*attrib);

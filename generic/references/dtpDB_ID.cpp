@@ -1,5 +1,7 @@
 #include "dtpDB_ID.h"
 
+#include "dtpXMLElement.h"
+
 int dtpDB_ID::compareText(const std::wstring& a, const std::wstring& b) {
   const size_t common = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < common; ++i) {
@@ -17,3 +19,5 @@ int dtpDB_ID::compare(const dtpDB_ID& other) const { return compareText(fID, oth
 bool dtpDB_ID::isEmpty() const { return fID.empty(); }
 
 void dtpDB_ID::clear() { fID.clear(); }
+
+dtpDB_ID::dtpDB_ID(const dtpXMLElement& element, const std::wstring& name) { element.getIDAttribute(name, *this); }

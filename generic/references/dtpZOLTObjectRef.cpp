@@ -3,12 +3,22 @@
 #include "dtpAttribID.h"
 #include "dtpDB_ID.h"
 #include "dtpLogFunctions.h"
+#include "dtpXMLElement.h"
 
 const wchar_t* const dtpZOLTObjectRef::kInDesignDocumentType = L"vemra.InDesignDocument";
 const wchar_t* const dtpZOLTObjectRef::kProductTemplateType = L"vemra.ProductTemplate.InDesign";
 const wchar_t* const dtpZOLTObjectRef::kPageTemplateType = L"vemra.PageTemplate.InDesign";
 const wchar_t* const dtpZOLTObjectRef::kPriceTemplateType = L"vemra.PriceTemplate.InDesign";
 const wchar_t* const dtpZOLTObjectRef::kMasterDocumentType = L"vemra.Master Document.InDesign";
+
+dtpZOLTObjectRef::dtpZOLTObjectRef(const dtpXMLElement& element) {
+  if (element.name == L"objectref") element.getObjectRefAttributes(L"O", L"OT", *this);
+}
+
+dtpZOLTObjectRef::dtpZOLTObjectRef(const dtpXMLElement& element, const std::wstring& idName,
+                                   const std::wstring& typeName) {
+  element.getObjectRefAttributes(idName, typeName, *this);
+}
 
 int dtpZOLTObjectRef::compare(const dtpZOLTObjectRef& other) const {
   const int byID = dtpDB_ID::compareText(objectID, other.objectID);
