@@ -162,3 +162,7 @@ std::string SoapWire::requestPrologue() {
 }
 
 std::string SoapWire::requestEpilogue() { return "</SOAP-ENV:Body></SOAP-ENV:Envelope>\r\n"; }
+
+std::string SoapWire::request(std::string_view element) {
+  return requestPrologue() + std::string(element) + requestEpilogue();
+}

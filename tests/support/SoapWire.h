@@ -42,6 +42,8 @@ class SoapWire {
   // declaration and the envelope start with the sixteen declarations.
   static std::string requestPrologue();
   static std::string requestEpilogue();
+  // The whole request body around one request element.
+  static std::string request(std::string_view element);
 
   struct State;
 

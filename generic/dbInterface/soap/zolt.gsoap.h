@@ -8,6 +8,8 @@
 // - the single response part is named "_result": a leading underscore makes
 //   the generated reader take the first child of the response element,
 //   whatever its name;
+// - part names with a position suffix are spelled "_USCORE" + digit, which
+//   soapcpp2 writes as "_" + digit (a plain underscore would become "-");
 // - required nillable pointers are declared "nullptr 1" (written as
 //   xsi:nil="true" when absent), optional ones "0" (left out when absent).
 
