@@ -1,0 +1,72 @@
+#pragma once
+// The session, its workspace and the host-wide objects around it.
+
+#include "IPMUnknown.h"
+#include "PMString.h"
+#include "UIDRef.h"
+
+class IWorkspace;
+
+class ISession : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x7F010;
+  // The session workspace (one reference).
+  virtual IWorkspace* QueryWorkspace() = 0;
+  virtual UIDRef GetWorkspaceRef() const = 0;
+};
+
+// The workspace of the session or of a document.
+class IWorkspace : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x2201;
+};
+
+// Present on the session of the host's server edition only.
+class IServerEdition : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x1DBFF;
+  virtual void SetServerMode(bool serverMode) = 0;
+};
+
+// Change notifications of an object.
+class ISubject : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x119;
+  virtual void Change(ClassID theChange, const PMIID& protocol, void* changedBy = nil) = 0;
+  virtual void ModelChange(ClassID theChange, const PMIID& protocol, void* changedBy, void* changeData) = 0;
+};
+
+// The session of this process, created on first use; nil after a test removed it.
+ZHOST_API ISession* GetExecutionContextSession();
+
+class ICommandLineArgs {
+ public:
+  // The number of a numbered host instance, -1 for none.
+  virtual int32 GetInstanceNumber() const = 0;
+
+ protected:
+  virtual ~ICommandLineArgs() = default;
+};
+extern ZHOST_API ICommandLineArgs* gCommandLineArgs;
+
+// The host's utilities object.
+class ZHOST_API UtilsBoss {
+ public:
+  static IPMUnknown* QueryUtils(PMIID interfaceID);
+};
+
+// The page items of a document changed.
+class IPageItemBroadcast : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x2C2F;
+  virtual void Broadcast(IDataBase* db, ClassID theChange, const PMIID& protocol, void* changedBy,
+                         void* changeData) = 0;
+};
+
+// A text carried by a command.
+class IStringData : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x1007;
+  virtual void Set(const PMString& text) = 0;
+  virtual const PMString& Get() const = 0;
+};

@@ -1,0 +1,189 @@
+#include <cstdio>
+
+#include "HostInternal.h"
+#include "HostRegistry.h"
+
+namespace zhost {
+HostImplementation::HostImplementation(IPMUnknown* boss) : fBoss(boss) {}
+HostImplementation::~HostImplementation() = default;
+void HostImplementation::ReadWrite(IPMStream*, ImplementationID) {}
+
+void HostImplementation::PreDirty(ImplementationID, bool) {
+  Boss* boss = toBoss(fBoss);
+  if (!boss || !boss->db()) return;
+  boss->db()->SetModified(true);
+  if (!recording() || state().quiet) return;
+  TokenStream out = TokenStream::writer();
+  ReadWrite(&out, fImplementationID);
+  record(JournalEntry{JournalEntry::kSnapshot, boss->db(), boss->uid(), fImplementationID, out.tokens(), {}, {}});
+}
+
+Boss::Boss(ClassID classID, DataBase* db, UID uid) : fClass(classID), fDB(db), fUID(uid) {}
+
+Boss::~Boss() {
+  // Implementations may still release other objects; keep this one alive meanwhile.
+  fRefs = 1 << 30;
+  fImpls.clear();
+}
+
+void Boss::Release() const {
+  if (--fRefs == 0 && !fDB) delete this;
+}
+
+HostImplementation* Boss::implementationByID(ImplementationID id) const {
+  auto found = fImpls.find(id);
+  if (found != fImpls.end()) return found->second.get();
+  const ImplementationEntry* entry = HostRegistry::instance().implementation(id);
+  if (!entry || !entry->factory) return nullptr;
+  HostImplementation* impl = entry->factory(const_cast<Boss*>(this));
+  if (!impl) return nullptr;
+  impl->fImplementationID = id;
+  fImpls[id].reset(impl);
+  auto pending = fPending.find(id);
+  if (pending != fPending.end()) {
+    Tokens tokens = std::move(pending->second);
+    fPending.erase(pending);
+    if (entry->persistent) {
+      bool wasQuiet = state().quiet;
+      state().quiet = true;
+      TokenStream in = TokenStream::reader(std::move(tokens));
+      impl->ReadWrite(&in, id);
+      state().quiet = wasQuiet;
+    }
+  }
+  return impl;
+}
+
+HostImplementation* Boss::implementation(PMIID interfaceID) const {
+  if (fRemoved.count(interfaceID) || state().removedFromClass.count({fClass, interfaceID})) return nullptr;
+  ImplementationID id = HostRegistry::instance().implementationFor(fClass, interfaceID);
+  if (id == kInvalidImpl) return nullptr;
+  return implementationByID(id);
+}
+
+IPMUnknown* Boss::QueryInterface(PMIID interfaceID) const {
+  if (interfaceID == PMIID(IPMUnknown::kDefaultIID)) {
+    AddRef();
+    return const_cast<Boss*>(this);
+  }
+  HostImplementation* impl = implementation(interfaceID);
+  if (!impl) return nullptr;
+  AddRef();
+  return impl->asInterface();
+}
+
+std::map<ImplementationID, Tokens> Boss::persistentState() const {
+  std::map<ImplementationID, Tokens> result = fPending;
+  for (auto& [iid, implID] : HostRegistry::instance().interfacesOf(fClass)) {
+    if (fRemoved.count(iid) || state().removedFromClass.count({fClass, iid})) continue;
+    const ImplementationEntry* entry = HostRegistry::instance().implementation(implID);
+    if (!entry || !entry->persistent) continue;
+    HostImplementation* impl = implementationByID(implID);
+    if (!impl) continue;
+    bool wasQuiet = state().quiet;
+    state().quiet = true;
+    TokenStream out = TokenStream::writer();
+    impl->ReadWrite(&out, implID);
+    state().quiet = wasQuiet;
+    result[implID] = out.tokens();
+  }
+  return result;
+}
+
+Boss* toBoss(const IPMUnknown* anyInterface) {
+  if (!anyInterface) return nullptr;
+  IPMUnknown* boss = anyInterface->QueryInterface(PMIID(IPMUnknown::kDefaultIID));
+  if (!boss) return nullptr;
+  boss->Release();
+  return dynamic_cast<Boss*>(boss);
+}
+
+DataBase::~DataBase() {
+  // Objects may refer to each other while they go; drop them in UID order.
+  while (!fObjects.empty()) fObjects.erase(fObjects.begin());
+}
+
+ClassID DataBase::GetClass(UID uid) const {
+  Boss* b = boss(uid);
+  return b ? b->classID() : kInvalidClass;
+}
+
+Boss* DataBase::boss(UID uid) const {
+  auto found = fObjects.find(uid);
+  return found == fObjects.end() ? nullptr : found->second.get();
+}
+
+IPMUnknown* DataBase::Instantiate(UID uid, PMIID interfaceID) {
+  Boss* b = boss(uid);
+  return b ? b->QueryInterface(interfaceID) : nullptr;
+}
+
+Boss* DataBase::createObject(UID uid, ClassID classID, std::map<ImplementationID, Tokens> state) {
+  auto boss = std::make_unique<Boss>(classID, this, uid);
+  boss->setPending(std::move(state));
+  Boss* raw = boss.get();
+  fObjects[uid] = std::move(boss);
+  if (uid.Get() >= fNext) fNext = uid.Get() + 1;
+  return raw;
+}
+
+void DataBase::eraseObject(UID uid) { fObjects.erase(uid); }
+
+UID DataBase::NewUID(ClassID classID) {
+  if (!HostRegistry::instance().isClass(classID)) return kInvalidUID;
+  UID uid(fNext);
+  createObject(uid, classID, {});
+  fModified = true;
+  if (recording() && !state().quiet) record(JournalEntry{JournalEntry::kCreated, this, uid, {}, {}, classID, {}});
+  return uid;
+}
+
+void DataBase::DeleteUID(UID uid) {
+  Boss* b = boss(uid);
+  if (!b) return;
+  fModified = true;
+  if (recording() && !state().quiet)
+    record(JournalEntry{JournalEntry::kDeleted, this, uid, {}, {}, b->classID(), b->persistentState()});
+  eraseObject(uid);
+}
+
+DataBase* newDataBase(const std::string& name) {
+  state().databases.push_back(std::make_unique<DataBase>(name));
+  return state().databases.back().get();
+}
+}  // namespace zhost
+
+bool UIDRef::ExistsInDB() const { return fDB && fDB->IsValidUID(fUID); }
+const UIDRef UIDRef::gNull;
+
+int32 UIDList::Location(UID uid) const {
+  for (size_t i = 0; i < fUIDs.size(); ++i)
+    if (fUIDs[i] == uid) return int32(i);
+  return -1;
+}
+
+IDataBase* GetDataBase(const IPMUnknown* anyInterface) {
+  zhost::Boss* boss = zhost::toBoss(anyInterface);
+  return boss ? boss->db() : nullptr;
+}
+
+UID GetUID(const IPMUnknown* anyInterface) {
+  zhost::Boss* boss = zhost::toBoss(anyInterface);
+  return boss && boss->db() ? boss->uid() : kInvalidUID;
+}
+
+UIDRef GetUIDRef(const IPMUnknown* anyInterface) { return UIDRef(GetDataBase(anyInterface), GetUID(anyInterface)); }
+
+ClassID GetClass(const IPMUnknown* anyInterface) {
+  zhost::Boss* boss = zhost::toBoss(anyInterface);
+  return boss ? boss->classID() : kInvalidClass;
+}
+
+IPMUnknown* CreateObject(ClassID classID, PMIID interfaceID) {
+  if (!zhost::HostRegistry::instance().isClass(classID)) return nullptr;
+  auto* boss = new zhost::Boss(classID, nullptr, kInvalidUID);
+  boss->AddRef();
+  IPMUnknown* result = boss->QueryInterface(interfaceID);
+  boss->Release();  // deletes the boss when the interface is missing
+  return result;
+}

@@ -1,0 +1,5 @@
+#include "HostInternal.h"
+
+namespace zhost {
+void registerDocumentClasses() {}
+}  // namespace zhost

@@ -1,0 +1,158 @@
+#pragma once
+// State and objects private to the host library.
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CmdUtils.h"
+#include "HostTesting.h"
+#include "IDataBase.h"
+#include "IPMStream.h"
+#include "ISession.h"
+
+namespace zhost {
+class DataBase;
+
+// Host class IDs without a number of their own (private range).
+constexpr uint32 kSessionBoss = 0x7F100;
+constexpr uint32 kWorkspaceBoss = 0x7F101;
+constexpr uint32 kUtilsBoss = 0x7F102;
+constexpr uint32 kStringDataImpl = 0x7F200;
+constexpr uint32 kSessionImpl = 0x7F201;
+constexpr uint32 kWorkspaceImpl = 0x7F202;
+constexpr uint32 kSubjectImpl = 0x7F203;
+constexpr uint32 kServerEditionImpl = 0x7F204;
+constexpr uint32 kPageItemBroadcastImpl = 0x7F205;
+
+using Tokens = std::vector<TokenStream::Token>;
+
+class Boss final : public IPMUnknown {
+ public:
+  Boss(ClassID classID, DataBase* db, UID uid);
+  ~Boss() override;
+  IPMUnknown* QueryInterface(PMIID interfaceID) const override;
+  void AddRef() const override { ++fRefs; }
+  void Release() const override;
+
+  ClassID classID() const { return fClass; }
+  DataBase* db() const { return fDB; }
+  UID uid() const { return fUID; }
+  HostImplementation* implementation(PMIID interfaceID) const;
+  HostImplementation* implementationByID(ImplementationID id) const;
+  // The state of every persistent implementation (created if need be), by ID.
+  std::map<ImplementationID, Tokens> persistentState() const;
+  void setPending(std::map<ImplementationID, Tokens> pending) { fPending = std::move(pending); }
+  void remove(PMIID interfaceID) { fRemoved.insert(interfaceID); }
+
+ private:
+  ClassID fClass;
+  DataBase* fDB;
+  UID fUID;
+  mutable int fRefs = 0;
+  mutable std::map<ImplementationID, std::unique_ptr<HostImplementation>> fImpls;
+  mutable std::map<ImplementationID, Tokens> fPending;
+  std::set<PMIID> fRemoved;
+};
+
+class DataBase final : public IDataBase {
+ public:
+  explicit DataBase(std::string name) : fName(std::move(name)) {}
+  ~DataBase() override;
+  UID GetRootUID() const override { return fRoot; }
+  ClassID GetClass(UID uid) const override;
+  bool IsValidUID(UID uid) const override { return fObjects.count(uid) != 0; }
+  IPMUnknown* Instantiate(UID uid, PMIID interfaceID) override;
+  UID NewUID(ClassID classID) override;
+  void DeleteUID(UID uid) override;
+  bool IsModified() const override { return fModified; }
+  void SetModified(bool modified) override { fModified = modified; }
+  std::string GetName() const override { return fName; }
+
+  void setRoot(UID uid) { fRoot = uid; }
+  Boss* boss(UID uid) const;
+  // Without undo records: used by undo itself and by reading files.
+  Boss* createObject(UID uid, ClassID classID, std::map<ImplementationID, Tokens> state);
+  void eraseObject(UID uid);
+  const std::map<UID, std::unique_ptr<Boss>>& objects() const { return fObjects; }
+  uint32 nextUID() const { return fNext; }
+  void setNextUID(uint32 next) { fNext = next; }
+
+ private:
+  std::string fName;
+  std::map<UID, std::unique_ptr<Boss>> fObjects;
+  uint32 fNext = 1;
+  UID fRoot;
+  bool fModified = false;
+};
+
+struct JournalEntry {
+  enum Kind { kSnapshot, kCreated, kDeleted } kind;
+  DataBase* db;
+  UID uid;
+  ImplementationID impl;
+  Tokens state;
+  ClassID classID;
+  std::map<ImplementationID, Tokens> objectState;
+};
+
+struct UndoStep {
+  PMString name;
+  std::vector<JournalEntry> entries;
+};
+
+class HostSequence;
+
+struct HostState {
+  // Databases (documents and the session's); owned.
+  std::vector<std::unique_ptr<DataBase>> databases;
+  DataBase* sessionDB = nullptr;
+  Boss* session = nullptr;
+  Boss* utils = nullptr;
+  bool sessionRemoved = false;
+
+  // Command processing.
+  std::vector<JournalEntry> journal;
+  struct Frame {
+    HostSequence* sequence;
+    size_t start;
+  };
+  std::vector<Frame> frames;
+  int commandDepth = 0;
+  bool quiet = false;  // reverting or reading: no undo records
+  std::vector<UndoStep> history;
+  std::vector<std::pair<ICommand*, int32>> scheduled;
+  ErrorCode errorCode = kSuccess;
+  PMString errorString;
+  bool hasErrorString = false;
+  bool refuseSequences = false;
+  bool throwOnClose = false;
+
+  std::set<std::pair<ClassID, PMIID>> removedFromClass;
+  std::vector<AlertRecord> alerts;
+  std::vector<int16> answers;
+  std::vector<NotificationRecord> notifications;
+  std::vector<testing::BroadcastRecord> broadcasts;
+  bool serverEdition = false;
+  bool serverModeSet = false;
+  int32 instanceNumber = -1;
+  std::function<std::chrono::system_clock::time_point()> clock;
+  std::function<void(std::chrono::milliseconds)> sleep;
+  std::string home;
+  bool homeSet = false;
+};
+
+HostState& state();
+void registerHostClasses();
+bool recording();
+void record(JournalEntry entry);
+void revert(JournalEntry& entry);
+void revertTo(size_t position);
+void dropDataBase(DataBase* db);
+DataBase* newDataBase(const std::string& name);
+Boss* toBoss(const IPMUnknown* anyInterface);
+}  // namespace zhost

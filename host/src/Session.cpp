@@ -1,0 +1,301 @@
+#include <cstdlib>
+#include <thread>
+
+#include "CAlert.h"
+#include "HostInternal.h"
+#include "HostRegistry.h"
+#include "InterfacePtr.h"
+
+namespace zhost {
+namespace {
+class HostSession final : public CPMUnknown<ISession> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  IWorkspace* QueryWorkspace() override {
+    UIDRef ref = GetWorkspaceRef();
+    return ref.GetDataBase() ? static_cast<IWorkspace*>(ref.GetDataBase()->Instantiate(ref.GetUID(), PMIID(IWorkspace::kDefaultIID)))
+                             : nil;
+  }
+  UIDRef GetWorkspaceRef() const override {
+    DataBase* db = state().sessionDB;
+    return db ? UIDRef(db, db->GetRootUID()) : UIDRef();
+  }
+};
+
+class HostWorkspace final : public CPMUnknown<IWorkspace> {
+ public:
+  using CPMUnknown::CPMUnknown;
+};
+
+class HostSubject final : public CPMUnknown<ISubject> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void Change(ClassID theChange, const PMIID& protocol, void* changedBy) override {
+    state().notifications.push_back({::GetUIDRef(this), theChange, protocol, changedBy, false});
+  }
+  void ModelChange(ClassID theChange, const PMIID& protocol, void* changedBy, void*) override {
+    state().notifications.push_back({::GetUIDRef(this), theChange, protocol, changedBy, true});
+  }
+};
+
+class HostServerEdition final : public CPMUnknown<IServerEdition> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void SetServerMode(bool serverMode) override { state().serverModeSet = serverMode; }
+};
+
+class HostPageItemBroadcast final : public CPMUnknown<IPageItemBroadcast> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void Broadcast(IDataBase* db, ClassID theChange, const PMIID& protocol, void* changedBy, void*) override {
+    state().broadcasts.push_back({db, theChange, protocol, changedBy});
+  }
+};
+
+class HostStringData final : public CPMUnknown<IStringData> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void Set(const PMString& text) override { fText = text; }
+  const PMString& Get() const override { return fText; }
+
+ private:
+  PMString fText;
+};
+
+template <class T>
+HostImplementation* make(IPMUnknown* boss) {
+  return new T(boss);
+}
+
+class HostCommandLineArgs final : public ICommandLineArgs {
+ public:
+  int32 GetInstanceNumber() const override { return state().instanceNumber; }
+};
+HostCommandLineArgs gArgs;
+}  // namespace
+
+void registerDocumentClasses();
+
+void registerHostClasses() {
+  HostRegistry& r = HostRegistry::instance();
+  const std::string host = "host";
+  r.registerImplementation({ImplementationID(kSessionImpl), "HostSession", &make<HostSession>, false}, host);
+  r.registerImplementation({ImplementationID(kWorkspaceImpl), "HostWorkspace", &make<HostWorkspace>, false}, host);
+  r.registerImplementation({ImplementationID(kSubjectImpl), "HostSubject", &make<HostSubject>, false}, host);
+  r.registerImplementation({ImplementationID(kServerEditionImpl), "HostServerEdition", &make<HostServerEdition>, false},
+                           host);
+  r.registerImplementation(
+      {ImplementationID(kPageItemBroadcastImpl), "HostPageItemBroadcast", &make<HostPageItemBroadcast>, false}, host);
+  r.registerImplementation({ImplementationID(kStringDataImpl), "HostStringData", &make<HostStringData>, false}, host);
+  r.registerClass({ClassID(kSessionBoss),
+                   "kSessionBoss",
+                   {{PMIID(ISession::kDefaultIID), ImplementationID(kSessionImpl)},
+                    {PMIID(IServerEdition::kDefaultIID), ImplementationID(kServerEditionImpl)}}},
+                  host);
+  r.registerClass({ClassID(kWorkspaceBoss),
+                   "kWorkspaceBoss",
+                   {{PMIID(IWorkspace::kDefaultIID), ImplementationID(kWorkspaceImpl)},
+                    {PMIID(ISubject::kDefaultIID), ImplementationID(kSubjectImpl)}}},
+                  host);
+  r.registerClass(
+      {ClassID(kUtilsBoss), "kUtilsBoss", {{PMIID(IPageItemBroadcast::kDefaultIID), ImplementationID(kPageItemBroadcastImpl)}}},
+      host);
+  r.registerName(IDKind::kInterface, IPMUnknown::kDefaultIID, "IID_IPMUNKNOWN", host);
+  r.registerName(IDKind::kInterface, ICommand::kDefaultIID, "IID_ICOMMAND", host);
+  r.registerName(IDKind::kInterface, ISession::kDefaultIID, "IID_ISESSION", host);
+  r.registerName(IDKind::kInterface, IWorkspace::kDefaultIID, "IID_IWORKSPACE", host);
+  r.registerName(IDKind::kInterface, ISubject::kDefaultIID, "IID_ISUBJECT", host);
+  r.registerName(IDKind::kInterface, IServerEdition::kDefaultIID, "IID_ISERVEREDITION", host);
+  r.registerName(IDKind::kInterface, IStringData::kDefaultIID, "IID_ISTRINGDATA", host);
+  r.registerName(IDKind::kInterface, IPageItemBroadcast::kDefaultIID, "IID_IPAGEITEMBROADCAST", host);
+  registerDocumentClasses();
+}
+
+HostState& state() {
+  static HostState* s = [] {
+    auto* st = new HostState();
+    st->removedFromClass.insert({ClassID(kSessionBoss), PMIID(IServerEdition::kDefaultIID)});
+    return st;
+  }();
+  return *s;
+}
+
+void dropDataBase(DataBase* db) {
+  HostState& s = state();
+  for (auto it = s.history.begin(); it != s.history.end();) {
+    bool touches = std::any_of(it->entries.begin(), it->entries.end(), [&](auto& e) { return e.db == db; });
+    it = touches ? s.history.erase(it) : std::next(it);
+  }
+  std::erase_if(s.journal, [&](auto& e) { return e.db == db; });
+  for (auto it = s.databases.begin(); it != s.databases.end(); ++it) {
+    if (it->get() == db) {
+      std::unique_ptr<DataBase> owned = std::move(*it);
+      s.databases.erase(it);
+      owned.reset();
+      return;
+    }
+  }
+}
+
+std::chrono::system_clock::time_point HostSettings::now() {
+  return state().clock ? state().clock() : std::chrono::system_clock::now();
+}
+
+void HostSettings::sleepFor(std::chrono::milliseconds duration) {
+  if (state().sleep)
+    state().sleep(duration);
+  else
+    std::this_thread::sleep_for(duration);
+}
+
+std::string HostSettings::homeFolder() {
+  if (state().homeSet) return state().home;
+  const char* home = std::getenv("HOME");
+  return home ? home : "";
+}
+
+namespace testing {
+void resetHost() {
+  HostState& s = state();
+  for (auto& [cmd, priority] : s.scheduled) cmd->Release();
+  s.scheduled.clear();
+  s.frames.clear();  // sequences still open are leaked on purpose: their owners may still hold them
+  s.journal.clear();
+  s.history.clear();
+  s.commandDepth = 0;
+  s.quiet = false;
+  if (s.session) {
+    Boss* session = s.session;
+    s.session = nullptr;
+    session->Release();
+  }
+  if (s.utils) {
+    Boss* utils = s.utils;
+    s.utils = nullptr;
+    utils->Release();
+  }
+  while (!s.databases.empty()) dropDataBase(s.databases.back().get());
+  s.sessionDB = nullptr;
+  s.sessionRemoved = false;
+  s.errorCode = kSuccess;
+  s.errorString = PMString();
+  s.hasErrorString = false;
+  s.refuseSequences = false;
+  s.throwOnClose = false;
+  s.removedFromClass.clear();
+  s.removedFromClass.insert({ClassID(kSessionBoss), PMIID(IServerEdition::kDefaultIID)});
+  s.alerts.clear();
+  s.answers.clear();
+  s.notifications.clear();
+  s.broadcasts.clear();
+  s.serverEdition = false;
+  s.serverModeSet = false;
+  s.instanceNumber = -1;
+  s.clock = nullptr;
+  s.sleep = nullptr;
+  s.home.clear();
+  s.homeSet = false;
+  StringTable::clear();
+  HostRegistry::instance().removePlugIns();
+  PlugInManager::unloadAll();
+}
+
+void removeInterface(const IPMUnknown* boss, PMIID interfaceID) {
+  if (Boss* b = toBoss(boss)) b->remove(interfaceID);
+}
+void removeInterface(const UIDRef& object, PMIID interfaceID) {
+  auto* db = dynamic_cast<DataBase*>(object.GetDataBase());
+  if (Boss* b = db ? db->boss(object.GetUID()) : nullptr) b->remove(interfaceID);
+}
+void removeInterfaceFromClass(ClassID classID, PMIID interfaceID) { state().removedFromClass.insert({classID, interfaceID}); }
+void removeSession(bool removed) { state().sessionRemoved = removed; }
+
+const std::vector<AlertRecord>& alerts() { return state().alerts; }
+void clearAlerts() { state().alerts.clear(); }
+void queueAlertAnswer(int16 button) { state().answers.push_back(button); }
+const std::vector<NotificationRecord>& notifications() { return state().notifications; }
+void clearNotifications() { state().notifications.clear(); }
+const std::vector<BroadcastRecord>& broadcasts() { return state().broadcasts; }
+
+void setServerEdition(bool serverEdition) {
+  state().serverEdition = serverEdition;
+  auto key = std::make_pair(ClassID(kSessionBoss), PMIID(IServerEdition::kDefaultIID));
+  if (serverEdition)
+    state().removedFromClass.erase(key);
+  else
+    state().removedFromClass.insert(key);
+}
+bool serverModeSet() { return state().serverModeSet; }
+void setInstanceNumber(int32 instance) { state().instanceNumber = instance; }
+void setClock(std::function<std::chrono::system_clock::time_point()> clock) { state().clock = std::move(clock); }
+void setSleep(std::function<void(std::chrono::milliseconds)> sleep) { state().sleep = std::move(sleep); }
+void setHomeFolder(const std::string& folder) {
+  state().home = folder;
+  state().homeSet = true;
+}
+void refuseSequences(bool refuse) { state().refuseSequences = refuse; }
+void throwOnNextSequenceClose() { state().throwOnClose = true; }
+}  // namespace testing
+}  // namespace zhost
+
+using zhost::state;
+
+ICommandLineArgs* gCommandLineArgs = &zhost::gArgs;
+
+ISession* GetExecutionContextSession() {
+  zhost::HostState& s = state();
+  if (s.sessionRemoved) return nil;
+  if (!s.session) {
+    s.sessionDB = zhost::newDataBase("session");
+    bool wasQuiet = s.quiet;
+    s.quiet = true;
+    UID workspace = s.sessionDB->NewUID(ClassID(zhost::kWorkspaceBoss));
+    s.quiet = wasQuiet;
+    s.sessionDB->setRoot(workspace);
+    s.sessionDB->SetModified(false);
+    s.session = new zhost::Boss(ClassID(zhost::kSessionBoss), nullptr, kInvalidUID);
+    s.session->AddRef();
+  }
+  // The session answers its interface without handing out a reference.
+  zhost::HostImplementation* impl = s.session->implementation(PMIID(ISession::kDefaultIID));
+  return impl ? static_cast<ISession*>(impl->asInterface()) : nil;
+}
+
+IPMUnknown* UtilsBoss::QueryUtils(PMIID interfaceID) {
+  zhost::HostState& s = state();
+  if (!s.utils) {
+    s.utils = new zhost::Boss(ClassID(zhost::kUtilsBoss), nullptr, kInvalidUID);
+    s.utils->AddRef();
+  }
+  return s.utils->QueryInterface(interfaceID);
+}
+
+// ---- Alerts
+namespace {
+std::string shown(const PMString& text) {
+  PMString copy = text;
+  copy.Translate();
+  return copy.GetUTF8String();
+}
+void simple(zhost::AlertRecord::Kind kind, const PMString& message) {
+  state().alerts.push_back({kind, shown(message), {}, 0, 0});
+}
+}  // namespace
+
+void CAlert::ErrorAlert(const PMString& message) { simple(zhost::AlertRecord::kError, message); }
+void CAlert::WarningAlert(const PMString& message) { simple(zhost::AlertRecord::kWarning, message); }
+void CAlert::InformationAlert(const PMString& message) { simple(zhost::AlertRecord::kInformation, message); }
+
+int16 CAlert::ModalAlert(const PMString& message, const PMString& button1, const PMString& button2,
+                         const PMString& button3, int16 defaultButton, int16) {
+  zhost::AlertRecord record{zhost::AlertRecord::kModal, shown(message), {}, defaultButton, defaultButton};
+  for (const PMString* b : {&button1, &button2, &button3})
+    if (!b->IsEmpty()) record.buttons.push_back(shown(*b));
+  auto& answers = state().answers;
+  if (!answers.empty()) {
+    record.answer = answers.front();
+    answers.erase(answers.begin());
+  }
+  state().alerts.push_back(record);
+  return record.answer;
+}
