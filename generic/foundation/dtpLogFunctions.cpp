@@ -1,18 +1,52 @@
-// Interim bodies: write to standard error until the log itself exists.
 #include "dtpLogFunctions.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "dtpLog.h"
+
+// Host side of the alerts. Weak until the host glue is linked in everywhere;
+// without it an alert is only logged.
+#define DTP_PLATFORM __attribute__((weak))
+DTP_PLATFORM void platformErrorAlert(const dtpSourceLocation& location, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+DTP_PLATFORM bool platformAskOKCancel(const dtpSourceLocation& location, const char* key);
+DTP_PLATFORM bool platformAskOKCancelWithDetail(const dtpSourceLocation& location, const char* key, const std::wstring& detail);
+DTP_PLATFORM bool platformAskOKCancelForItem(const dtpSourceLocation& location, const char* key, const dtpPageItemIDData& item);
+DTP_PLATFORM void platformAlert(const dtpSourceLocation& location, const char* key, bool monitor, int level);
+DTP_PLATFORM void platformAlertWithDetail(const dtpSourceLocation& location, const char* key, const std::wstring& detail,
+                             int level);
+DTP_PLATFORM int platformAskChoice(const dtpSourceLocation& location, const char* key, const char* choice1, const char* choice2,
+                      const char* choice3, const dtpPageItemIDData& item, int defaultAnswer, bool monitor);
+
 namespace {
-void writeStderr(int level, const std::string& category, const std::string& source, const char* text) {
-  std::fprintf(stderr, "%d %s(%s) %s\n", level, category.c_str(), source.c_str(), text);
+constexpr std::size_t kBufferSize = 4096;
+
+// A cut at the buffer end must not leave half a UTF-8 character behind.
+std::size_t completeUTF8Length(const char* text, std::size_t length) {
+  std::size_t start = length;
+  int continuation = 0;
+  while (start > 0 && continuation < 4 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) {
+    --start;
+    ++continuation;
+  }
+  if (start == 0) return length;
+  auto lead = static_cast<unsigned char>(text[start - 1]);
+  std::size_t expected = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
+                                          : (lead & 0xF8) == 0xF0 ? 4 : 1;
+  std::size_t have = static_cast<std::size_t>(continuation) + 1;
+  return have < expected ? start - 1 : length;
 }
 
-void formatInto(char (&buffer)[4096], const char* format, va_list args) {
+// Formats into a cleared buffer of 4096 bytes; longer texts are cut at 4095.
+std::string formatMessage(const char* format, va_list args) {
+  char buffer[kBufferSize];
   std::memset(buffer, 0, sizeof buffer);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
+  int written = std::vsnprintf(buffer, sizeof buffer, format ? format : "", args);
+  std::size_t length = std::strlen(buffer);
+  if (written >= static_cast<int>(kBufferSize)) length = completeUTF8Length(buffer, length);
+  return std::string(buffer, length);
 }
 }  // namespace
 
@@ -42,60 +76,138 @@ std::string formatLineAndFunction(int line, const char* function) {
   return s;
 }
 
+std::string dtpSourceLocation::getFile() const { return trimSourcePath(file); }
+
+std::string dtpSourceLocation::getLineAndFunction() const { return formatLineAndFunction(line, function); }
+
 void dtpLogMessage(const char* file, int line, const char* function, int level, const char* format, ...) {
-  char buffer[4096];
+  std::string category = trimSourcePath(file);
+  dtpLog& log = dtpLog::getInstance();
+  if (!log.isEnabled(level, category)) return;
   va_list args;
   va_start(args, format);
-  formatInto(buffer, format, args);
+  std::string text = formatMessage(format, args);
   va_end(args);
-  writeStderr(level, trimSourcePath(file), formatLineAndFunction(line, function), buffer);
+  log.write(level, category, formatLineAndFunction(line, function), text, true);
 }
 
 void dtpLogCategoryMessage(const char*, int line, const char* function, int level, const char* category,
                            const char* format, ...) {
-  char buffer[4096];
+  std::string name = category ? category : "";
+  dtpLog& log = dtpLog::getInstance();
+  if (!log.isEnabled(level, name)) return;
   va_list args;
   va_start(args, format);
-  formatInto(buffer, format, args);
+  std::string text = formatMessage(format, args);
   va_end(args);
-  writeStderr(level, category ? category : "", formatLineAndFunction(line, function), buffer);
+  log.write(level, name, formatLineAndFunction(line, function), text, true);
 }
 
 void dtpLogLevel2Message(const char* file, int line, const char* function, const char* format, ...) {
-  char buffer[4096];
+  std::string category = trimSourcePath(file);
+  dtpLog& log = dtpLog::getInstance();
+  if (!log.isEnabled(kLogWarning, category)) return;
   va_list args;
   va_start(args, format);
-  formatInto(buffer, format, args);
+  std::string text = formatMessage(format, args);
   va_end(args);
-  writeStderr(2, trimSourcePath(file), formatLineAndFunction(line, function), buffer);
+  log.write(kLogLevel2, category, formatLineAndFunction(line, function), text, true);
 }
 
 void dtpLogCheck(const char* file, int line, const char* function, bool condition, const char* format, ...) {
   if (condition) return;
-  char buffer[4096];
   va_list args;
   va_start(args, format);
-  formatInto(buffer, format, args);
+  std::string text = formatMessage(format, args);
   va_end(args);
-  writeStderr(0, trimSourcePath(file), formatLineAndFunction(line, function), buffer);
+  dtpLog::getInstance().write(kLogError, trimSourcePath(file), formatLineAndFunction(line, function), text, true);
 }
+
+namespace {
+std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatText(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = formatMessage(format, args);
+  va_end(args);
+  return text;
+}
+}  // namespace
 
 void dtpSoftwareAssert(const char* file, int line, const char* function, const char* expression) {
-  char buffer[4096];
-  std::snprintf(buffer, sizeof buffer, "software assert: %s, %d, %s, %s", trimSourcePath(file).c_str(), line,
-                function ? function : "", expression ? expression : "");
-  writeStderr(0, trimSourcePath(file), formatLineAndFunction(line, function), buffer);
+  std::string category = trimSourcePath(file);
+  dtpLog& log = dtpLog::getInstance();
+  if (!log.isEnabled(kLogError, category)) return;
+  std::string text = formatText("software assert: %s, %d, %s, %s", category.c_str(), line, function ? function : "",
+                                expression ? expression : "");
+  log.write(kLogError, category, formatLineAndFunction(line, function), text, false);
 }
+
+namespace {
+void logAlertOnly(const dtpSourceLocation& at, int level, const std::string& text, bool monitor) {
+  dtpLog::getInstance().write(level, at.getFile(), at.getLineAndFunction(), text, monitor);
+}
+}  // namespace
 
 void dtpLogErrorAlert(const char* file, int line, const char* function, const char* format, ...) {
-  char buffer[4096];
   va_list args;
   va_start(args, format);
-  formatInto(buffer, format, args);
+  std::string text = formatMessage(format, args);
   va_end(args);
-  writeStderr(0, trimSourcePath(file), formatLineAndFunction(line, function), buffer);
+  dtpSourceLocation at{file, function, line};
+  // The finished text is passed as an argument, never used as a format again.
+  if (platformErrorAlert)
+    platformErrorAlert(at, "%s", text.c_str());
+  else
+    logAlertOnly(at, kLogError, text, true);
 }
 
-std::string dtpSourceLocation::getFile() const { return trimSourcePath(file); }
+bool dtpAskOkCancel(const char* file, int line, const char* function, const char* key) {
+  dtpSourceLocation at{file, function, line};
+  if (platformAskOKCancel) return platformAskOKCancel(at, key);
+  logAlertOnly(at, kLogInfo, key ? key : "", true);
+  return false;
+}
 
-std::string dtpSourceLocation::getLineAndFunction() const { return formatLineAndFunction(line, function); }
+bool dtpAskOkCancelForItem(const char* file, int line, const char* function, const char* key,
+                           const dtpPageItemIDData& item) {
+  dtpSourceLocation at{file, function, line};
+  if (platformAskOKCancelForItem) return platformAskOKCancelForItem(at, key, item);
+  logAlertOnly(at, kLogInfo, key ? key : "", true);
+  return false;
+}
+
+bool dtpAskOkCancelWithDetail(const char* file, int line, const char* function, const char* key,
+                              const std::wstring& detail) {
+  dtpSourceLocation at{file, function, line};
+  if (platformAskOKCancelWithDetail) return platformAskOKCancelWithDetail(at, key, detail);
+  logAlertOnly(at, kLogInfo, key ? key : "", true);
+  return false;
+}
+
+void dtpErrorAlert(const char* file, int line, const char* function, const char* key, bool monitor) {
+  dtpSourceLocation at{file, function, line};
+  if (platformAlert)
+    platformAlert(at, key, monitor, kLogError);
+  else
+    logAlertOnly(at, kLogError, key ? key : "", monitor);
+}
+
+void dtpAlertWithDetail(const char* file, int line, const char* function, const char* key,
+                        const std::wstring& detail, int level) {
+  dtpSourceLocation at{file, function, line};
+  if (platformAlertWithDetail)
+    platformAlertWithDetail(at, key, detail, level);
+  else
+    logAlertOnly(at, level, key ? key : "", true);
+}
+
+int dtpAskChoice(const char* file, int line, const char* function, const char* message, const char* option1,
+                 const char* option2, const char* option3, const dtpPageItemIDData& item, int defaultChoice,
+                 bool monitor) {
+  dtpSourceLocation at{file, function, line};
+  if (platformAskChoice)
+    return platformAskChoice(at, message, option1, option2, option3, item, defaultChoice, monitor);
+  logAlertOnly(at, kLogError, message ? message : "", monitor);
+  return defaultChoice;
+}

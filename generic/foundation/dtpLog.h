@@ -1,0 +1,113 @@
+#pragma once
+// The one log of the process: rules and targets from the options file in the
+// process folder, queued entries until initialisation, rotated files,
+// monitoring of errors and warnings, and the record and playback switches.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Observer.h"
+#include "dtpLogRule.h"
+#include "dtpLogTarget.h"
+
+class dtpXMLElement;
+
+class dtpLog : public Observer {
+ public:
+  struct MonitorEntry {
+    std::int32_t level = 0;
+    std::wstring text;
+  };
+  struct QueuedEntry {
+    bool wide = false;
+    std::int32_t level = 0;
+    std::string category;
+    std::string source;
+    std::string text;
+    std::wstring wideText;
+  };
+  struct CachedRule {
+    std::int32_t level = 0;
+    int target = -1;  // index into the targets, -1 for none
+  };
+
+  static dtpLog& getInstance();
+  // Destroys the instance and forgets the options check time (tests only).
+  static void resetForTesting();
+
+  ~dtpLog() override;
+  void update(Subject* subject) override;
+
+  // Writing and monitoring.
+  void initialise();
+  bool isInitialised() const { return initialised; }
+  bool isEnabled(std::int32_t level, const std::string& category);
+  void write(std::int32_t level, const std::string& category, const std::string& source, const std::string& text,
+             bool monitor);
+  void writeWide(std::int32_t level, const std::string& category, const std::string& source,
+                 const std::wstring& text, bool monitor);
+  bool startMonitoring();
+  void stopMonitoring(bool clear);
+  std::wstring getMonitoredMessages(bool clear);
+  std::wstring getLastError() const { return lastError; }
+  void beginShutdown();
+
+  // Configuration.
+  std::string getDynamicConfig(const std::string& name) const;
+  const dtpLogTarget* findTarget(std::int32_t level, const std::string& category);
+  void loadOptions(bool force);
+  void readOptions();
+  void applyOptionsElement(const std::wstring& tag, const dtpXMLElement& element);
+  void writeOptions();
+  void writeDefaultOptions();
+  void migrateOptions(const std::wstring& newPath);
+  std::wstring getOptionsFilePath(bool current) const;
+  static std::int32_t levelFromName(const std::string& name);
+  // Name written into the options file; empty for level 2 and unknown numbers.
+  static std::string levelName(std::int32_t level);
+  // Name used in the monitored messages.
+  static std::wstring levelToName(std::int32_t level);
+
+  const std::string& getOptionsPath() const { return optionsPath; }
+  const std::vector<dtpLogRule>& getRules() const { return rules; }
+  const std::vector<dtpLogTarget>& getTargets() const { return targets; }
+  const std::map<std::string, std::string>& getDynamicSettings() const { return dynamicSettings; }
+
+  // Record and playback state.
+  bool isPlayback() const { return playbackActive; }
+  void startPlayback(const std::string& folder);
+  void stopPlayback();
+  bool isRecording();
+  void recordPreferences(const std::wstring& text, const std::wstring& folder);
+  void readPreferences(std::wstring& text);
+
+  std::int64_t requestCounter = 1;
+  std::int64_t responseCounter = 1;
+  bool recordDocumentPending = false;
+  bool openDocumentPending = false;
+  bool playbackActive = false;
+  std::string playbackFolder;
+  std::int32_t downloadCounter = 1;
+
+ private:
+  dtpLog();
+  void applyDynamicSettingsToPreferences();
+  void writeEntry(std::int32_t level, const std::string& category, const std::string& source,
+                  const std::string* text, const std::wstring* wideText, bool monitor);
+
+  std::string optionsPath;
+  std::int64_t lastModification = 0;
+  std::vector<dtpLogRule> rules;
+  std::vector<dtpLogTarget> targets;
+  std::map<std::string, std::string> dynamicSettings;
+  std::map<std::string, CachedRule> ruleCache;
+
+  bool monitoring = false;
+  std::vector<MonitorEntry> monitorList;
+  std::wstring lastError;
+  bool shuttingDown = false;
+  bool initialised = false;
+  std::vector<QueuedEntry> queue;
+};

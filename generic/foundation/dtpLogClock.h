@@ -1,0 +1,15 @@
+#pragma once
+// The clocks the log and the performance records read; tests replace them.
+
+#include <cstdint>
+#include <functional>
+
+namespace dtpLogClock {
+// Wall-clock seconds since the epoch.
+std::int64_t nowSeconds();
+// Processor time of the process in ticks of 1/1000000 s.
+std::uint64_t processorTicks();
+
+// Installs replacements; an empty function restores the system clock.
+void setForTesting(std::function<std::int64_t()> seconds, std::function<std::uint64_t()> ticks);
+}  // namespace dtpLogClock

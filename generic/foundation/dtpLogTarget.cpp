@@ -1,0 +1,207 @@
+#include "dtpLogTarget.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <sstream>
+
+#include "dtpLogClock.h"
+#include "dtpXMLElement.h"
+#include "dtpZOLTStringUtils.h"
+
+namespace {
+constexpr std::uint64_t kKiB = 1024;
+constexpr std::uint64_t kMiB = 1024 * 1024;
+constexpr std::uint64_t kGiB = 1024 * 1024 * 1024;
+
+// UTF-8 of a wide text; a character that cannot be encoded becomes '?', so
+// the rest of the entry still reaches the file whatever the process locale.
+std::string wideToLogBytes(const std::wstring& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (wchar_t wc : text) {
+    auto c = static_cast<std::uint32_t>(wc);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      if (c >= 0xD800 && c <= 0xDFFF) {
+        out.push_back('?');
+        continue;
+      }
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x110000) {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back('?');
+    }
+  }
+  return out;
+}
+
+const char* levelTag(std::int32_t level) {
+  switch (level) {
+    case 0: return "ERR ";
+    case 1: return "WRN ";
+    case 3: return "INF ";
+    case 4: return "DBG ";
+    case 5: return "FIN ";
+    default: return "";
+  }
+}
+
+std::wstring wide(const std::string& s) { return dtpZOLTStringUtils::fromUTF8(s); }
+}  // namespace
+
+std::uint64_t parseSizeValue(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  std::uint64_t value = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    ++i;
+  }
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  if (i < text.size()) {
+    switch (std::toupper(static_cast<unsigned char>(text[i]))) {
+      case 'K': return value * kKiB;
+      case 'M': return value * kMiB;
+      case 'G': return value * kGiB;
+      default: break;
+    }
+  }
+  return value;
+}
+
+std::string formatSizeValue(std::uint64_t v) {
+  if (v > kGiB && v % kGiB == 0) return std::to_string(v / kGiB) + "G";
+  if (v > kMiB && v % kMiB == 0) return std::to_string(v / kMiB) + "M";
+  if (v > kKiB && v % kKiB == 0) return std::to_string(v / kKiB) + "K";
+  return std::to_string(v);
+}
+
+std::int32_t parseIntValue(const std::string& text) {
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  std::int32_t value = 0;
+  if (!(in >> value)) return 0;
+  return value;
+}
+
+void copyFile(const std::wstring& source, const std::wstring& target) {
+  std::FILE* in = std::fopen(dtpZOLTStringUtils::toUTF8(source).c_str(), "rb");
+  std::FILE* out = std::fopen(dtpZOLTStringUtils::toUTF8(target).c_str(), "wb");
+  if (in && out) {
+    char buffer[8192];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, n, out);
+  }
+  if (in) std::fclose(in);
+  if (out) std::fclose(out);
+}
+
+std::string dtpLogTarget::toXMLString() const {
+  dtpXMLElement element;
+  element.setName(L"dtpLogFile", true);
+  element.setAttribute(L"targetName", wide(name));
+  element.setAttribute(L"file", wide(file));
+  if (maxsize != 0) element.setAttribute(L"maxsize", wide(formatSizeValue(maxsize)));
+  element.setIntAttribute(L"history", history);
+  element.setBoolAttribute(L"skipHeader", skipHeader, false);
+  element.setBoolAttribute(L"cycle", cycle, false);
+  return dtpZOLTStringUtils::toUTF8(element.toString(0));
+}
+
+std::string dtpLogTarget::makeHeader(std::int32_t level, const std::string& category,
+                                     const std::string& source) const {
+  std::string header;
+  std::time_t now = static_cast<std::time_t>(dtpLogClock::nowSeconds());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[64];
+  std::size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+  header.append(stamp, n);
+
+  double cpu = static_cast<double>(dtpLogClock::processorTicks()) / 1000000.0;
+  double fraction = cpu - std::floor(cpu) + 0.0005;
+  char frac[32];
+  std::snprintf(frac, sizeof frac, "%.3f ", fraction);
+  header.append(frac + 1);
+
+  header.append(levelTag(level));
+  header.append(category);
+  if (!source.empty()) {
+    header.push_back('(');
+    header.append(source);
+    header.push_back(')');
+  }
+  header.push_back(' ');
+  return header;
+}
+
+namespace {
+void appendLine(const dtpLogTarget& target, std::int32_t level, const std::string& category,
+                const std::string& source, const std::string& bytes) {
+  struct stat st {};
+  std::uint64_t size = ::stat(target.file.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  std::FILE* f = nullptr;
+  if (size > target.maxsize) {
+    target.rotate(false);
+    f = std::fopen(target.file.c_str(), "wb");
+  } else {
+    f = std::fopen(target.file.c_str(), "ab");
+  }
+  if (!f) return;
+  std::string line;
+  if (!target.skipHeader) line = target.makeHeader(level, category, source);
+  line.append(bytes);
+  if (!bytes.empty() && bytes.back() != '\n') line.push_back('\n');
+  std::fwrite(line.data(), 1, line.size(), f);
+  std::fclose(f);
+}
+}  // namespace
+
+void dtpLogTarget::writeEntry(const std::string& category, std::int32_t level, const std::string& source,
+                              const std::string& text) const {
+  appendLine(*this, level, category, source, text);
+}
+
+void dtpLogTarget::writeEntry(const std::string& category, std::int32_t level, const std::string& source,
+                              const std::wstring& text) const {
+  appendLine(*this, level, category, source, wideToLogBytes(text));
+}
+
+void dtpLogTarget::rotate(bool truncate) const {
+  for (std::int32_t i = history; i > 0; --i) {
+    std::string older = getFileName(i);
+    ::unlink(older.c_str());
+    ::rename(getFileName(i - 1).c_str(), older.c_str());
+  }
+  if (truncate) {
+    if (std::FILE* f = std::fopen(file.c_str(), "wb")) std::fclose(f);
+  }
+}
+
+std::string dtpLogTarget::getFileName(std::int32_t index) const {
+  if (index == 0) return file;
+  // Only the file name is renumbered; full stops in folder names stay.
+  std::size_t slash = file.find_last_of("/\\");
+  std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  std::string number = "." + std::to_string(index);
+  std::size_t p = file.rfind('.');
+  if (p == std::string::npos || p < base) return file + number;
+  std::size_t q = p > base ? file.rfind('.', p - 1) : std::string::npos;
+  if (q == std::string::npos || q < base) return file.substr(0, p) + number + file.substr(p);
+  return file.substr(0, q) + number + file.substr(p);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Line-by-line log of the SOAP traffic, with credentials masked.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class dtpSoapTrafficLog {
+ public:
+  // Entry point of the SOAP runtime for every piece it sends or receives.
+  static void log(const char* category, const char* bytes, std::int64_t length);
+  // Splits the bytes into lines, masks and writes each finished line; answers
+  // the length of the unfinished line.
+  static std::size_t addText(const char* bytes, std::int64_t length);
+  static void writeLine(const std::string& line);
+
+  // Masks the credentials of one traffic line in place.
+  static void maskLine(std::string& line);
+
+  static const std::string& currentCategory();
+  static const std::string& pendingLine();
+  static void resetForTesting();
+
+  static constexpr std::int32_t kLevel = 4;
+};
+
+// Masks the credential of an Authorization header in place; true when a
+// Bearer or Basic header was found.
+bool maskAuthorization(std::string& text);
+
+// Masks what stands between every opening text and its closing text in place;
+// true when the opening text was found.
+bool maskBetween(std::string& text, const std::string& opening, const std::string& closing);

@@ -1,0 +1,110 @@
+#include "dtpLogFunctions.h"
+
+#include "dtpLogTestFixture.h"
+
+namespace {
+// Every entry point here logs under the trimmed path of this file.
+const std::string kHere = trimSourcePath(__FILE__);
+}  // namespace
+
+class dtpLogFunctionsTest : public dtpLogTestFixture {
+ protected:
+  // One skip-header target "t"; rules for this file and the category "named".
+  void configure(const char* hereLevel, const char* namedLevel = "info") {
+    std::filesystem::create_directories(processFolder() / "logs");
+    writeFile(optionsFile(), "<dtpLogOptions>\n\t<dtpLogFile targetName=\"t\" file=\"" +
+                                 (processFolder() / "logs" / "t.log").string() +
+                                 "\" maxsize=\"1M\" skipHeader=\"1\" />\n\t<dtpLogRule category=\"" + kHere +
+                                 "\" level=\"" + hereLevel + "\" target=\"t\" />\n\t<dtpLogRule category=\"named\" level=\"" +
+                                 namedLevel + "\" target=\"t\" />\n</dtpLogOptions>\n");
+    dtpLog::getInstance().initialise();
+  }
+  std::string written() { return readFile(processFolder() / "logs" / "t.log"); }
+};
+
+TEST_F(dtpLogFunctionsTest, TrimSourcePath) {
+  struct {
+    const char* path;
+    const char* trimmed;
+  } cases[] = {
+      {"/Users/b/com.vemra.dtp.indesign/generic/dtpLog.cpp", "generic/dtpLog.cpp"},
+      {"/a/b/com.vemra.dtp.x/src\\generic\\x.cpp", "generic\\x.cpp"},  // a backslash wins over slashes
+      {"/src/com.vemra.dtp.x/generic/../indesign/common/x.cpp", "indesign/common/x.cpp"},
+      {"/plain/path/file.cpp", "/plain/path/file.cpp"},
+      {"com.vemra.dtp.", "com.vemra.dtp."},
+      {"a/..", ""},
+      {nullptr, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(trimSourcePath(c.path), c.trimmed) << (c.path ? c.path : "null");
+  EXPECT_EQ(formatLineAndFunction(12, "run"), "12:run");
+  EXPECT_EQ(formatLineAndFunction(12, nullptr), "12");
+  dtpSourceLocation at{"/x/com.vemra.dtp.y/generic/a.cpp", "go", 7};
+  EXPECT_EQ(at.getFile(), "generic/a.cpp");
+  EXPECT_EQ(at.getLineAndFunction(), "7:go");
+}
+
+TEST_F(dtpLogFunctionsTest, LevelsAndConditions) {
+  configure("info");
+  dtpLogMessage(DTP_SRC, kLogInfo, "info %d", 1);
+  dtpLogMessage(DTP_SRC, kLogDebug, "debug %d", 2);
+  dtpLogCategoryMessage(DTP_SRC, kLogInfo, "named", "named %s", "entry");
+  dtpLogCheck(DTP_SRC, true, "never");
+  dtpLogCheck(DTP_SRC, false, "check %s", "failed");
+  dtpLogLevel2Message(DTP_SRC, "level %d", 2);
+  EXPECT_EQ(written(), "info 1\nnamed entry\ncheck failed\nlevel 2\n");
+}
+
+TEST_F(dtpLogFunctionsTest, Level2UnderAWarningRuleIsOnlyMonitored) {
+  configure("warning");
+  dtpLog::getInstance().startMonitoring();
+  dtpLogLevel2Message(DTP_SRC, "quiet %s", "two");
+  EXPECT_EQ(written(), "");
+  EXPECT_EQ(dtpLog::getInstance().getMonitoredMessages(false), L"\t<Log info=\"quiet two\" />\n");
+}
+
+TEST_F(dtpLogFunctionsTest, SoftwareAssert) {
+  configure("error");
+  int line = __LINE__ + 1;
+  DTP_ASSERT(1 + 1 == 3);
+  EXPECT_EQ(written(), "software assert: " + kHere + ", " + std::to_string(line) + ", TestBody, 1 + 1 == 3\n");
+  dtpLog::getInstance().startMonitoring();
+  dtpSoftwareAssert(DTP_SRC, "again");
+  EXPECT_EQ(dtpLog::getInstance().getMonitoredMessages(false), L"");  // asserts are not monitored
+
+  // A rule naming a target that does not exist disables even errors.
+  resetSingletons();
+  std::filesystem::remove(processFolder() / "logs" / "t.log");
+  writeFile(optionsFile(), "<dtpLogOptions>\n\t<dtpLogFile targetName=\"t\" file=\"" +
+                               (processFolder() / "logs" / "t.log").string() + "\" />\n\t<dtpLogRule category=\"" +
+                               kHere + "\" level=\"finest\" target=\"gone\" />\n</dtpLogOptions>\n");
+  dtpLog::getInstance().initialise();
+  dtpSoftwareAssert(DTP_SRC, "disabled");
+  EXPECT_EQ(written(), "");
+}
+
+TEST_F(dtpLogFunctionsTest, ErrorAlertKeepsPercentSigns) {
+  configure("info");
+  dtpLog::getInstance().startMonitoring();
+  dtpLogErrorAlert(DTP_SRC, "rate %s", "100%d");
+  EXPECT_EQ(written(), "rate 100%d\n");
+  EXPECT_EQ(dtpLog::getInstance().getLastError(), L"rate 100%d");
+}
+
+TEST_F(dtpLogFunctionsTest, LongMessagesAreCutAtCharacterBoundaries) {
+  configure("info");
+  struct {
+    std::string message;
+    std::size_t logged;
+  } cases[] = {
+      {std::string(4096, 'a'), 4095},
+      {std::string(4094, 'a') + "\xC3\xA9", 4094},      // é would straddle the cut: dropped whole
+      {std::string(4093, 'a') + "\xE2\x82\xAC", 4093},  // so would €
+      {std::string(4092, 'a') + "\xE2\x82\xAC", 4095},  // € ends exactly at the cut
+      {std::string(4095, 'a'), 4095},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(processFolder() / "logs" / "t.log");
+    dtpLogMessage(DTP_SRC, kLogInfo, "%s", c.message.c_str());
+    EXPECT_EQ(written(), c.message.substr(0, c.logged) + "\n") << c.message.size();
+  }
+}

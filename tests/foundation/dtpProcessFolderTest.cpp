@@ -1,0 +1,96 @@
+#include "dtpProcessFolder.h"
+
+#include "dtpLogTestFixture.h"
+#include "dtpProcessFolderChange.h"
+#include "dtpZOLTAppDataHolder.h"
+#include "Observer.h"
+
+namespace {
+void setProcessFolder(const std::wstring& folder) {
+  dtpZOLTAppDataHolder prefs = indtpZOLTUtils::getZOLTAppDataHolder();
+  prefs.PF = folder;
+  indtpZOLTUtils::setZOLTAppDataHolder(prefs);
+}
+
+mode_t modeOf(const std::filesystem::path& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+}  // namespace
+
+class dtpProcessFolderTest : public dtpLogTestFixture {};
+
+TEST_F(dtpProcessFolderTest, DefaultFolderFollowsHomeAndInstance) {
+  struct {
+    std::int32_t instance;
+    const char* name;
+  } cases[] = {{0, "indesign"}, {-1, "indesign"}, {3, "indesign-3"}, {12, "indesign-12"}};
+  for (const auto& c : cases) {
+    dtpProcessFolderTesting::setInstanceNumber(c.instance);
+    EXPECT_EQ(dtpZOLTAppDataHolder().getProcessFolder(), (home / "zolt-dtp" / c.name).wstring() + L"/");
+  }
+  dtpProcessFolderTesting::setUserFolder(std::wstring());
+  dtpProcessFolderTesting::setInstanceNumber(0);
+  EXPECT_EQ(dtpZOLTAppDataHolder().getProcessFolder(), L"/zolt-dtp/indesign/");
+}
+
+TEST_F(dtpProcessFolderTest, SubFoldersAreCreatedOnFirstUse) {
+  std::wstring pf = (root / "pf").wstring();
+  setProcessFolder(pf);
+  EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().getProcessFolder(), pf);
+  EXPECT_EQ(getProcessSubFolder(4), pf + L"/comms/");
+  EXPECT_TRUE(std::filesystem::is_directory(root / "pf" / "comms"));
+  EXPECT_EQ(modeOf(root / "pf"), 0755u);
+  EXPECT_EQ(modeOf(root / "pf" / "comms"), 0755u);
+
+  EXPECT_EQ(getProcessSubFolder(5), pf + L"/tmp/package/");
+  EXPECT_TRUE(std::filesystem::is_directory(root / "pf" / "tmp" / "package"));
+  EXPECT_EQ(getProcessSubFolder(0), pf + L"/");
+  EXPECT_EQ(getProcessSubFolder(9), pf + L"/");
+  EXPECT_EQ(getProcessSubFolderFile(1, L"inZOLT.0.log"), pf + L"/logs/inZOLT.0.log");
+
+  // A folder removed later is only re-created after the process folder changes.
+  std::filesystem::remove_all(root / "pf" / "comms");
+  getProcessSubFolder(4);
+  EXPECT_FALSE(std::filesystem::exists(root / "pf" / "comms"));
+
+  std::wstring other = (root / "other").wstring() + L"/";
+  setProcessFolder(other);
+  EXPECT_EQ(getProcessSubFolder(1), other + L"logs/");
+  EXPECT_TRUE(std::filesystem::is_directory(root / "other" / "logs"));
+}
+
+TEST_F(dtpProcessFolderTest, PathHelpers) {
+  struct {
+    const wchar_t* path;
+    const wchar_t* name;
+    const wchar_t* joined;
+  } joins[] = {{L"", L"x", L"/x"}, {L"/a", L"x", L"/a/x"}, {L"/a/", L"x", L"/a/x"}, {L"c:\\a\\", L"x", L"c:\\a\\x"},
+               {L"/a", L"", L"/a/"}};
+  for (const auto& j : joins) {
+    std::wstring path = j.path;
+    EXPECT_EQ(appendPathComponent(path, j.name), j.joined);
+  }
+  EXPECT_EQ(makeValidFileName(L"A/B: c.d"), L"A_B_ c_d");
+  EXPECT_EQ(makeValidFileName(L"\\/:*?\"<>|.;,^ok\u00e9"), L"_____________ok\u00e9");
+
+  ensureFolderExists((root / "x" / "y" / "z").wstring());
+  EXPECT_TRUE(std::filesystem::is_directory(root / "x" / "y" / "z"));
+  EXPECT_TRUE(fileExists((root / "x").wstring()));
+  EXPECT_FALSE(fileExists((root / "nothing").wstring()));
+}
+
+TEST_F(dtpProcessFolderTest, ChangeIsAnnouncedOnlyForAnotherFolder) {
+  struct Counter : Observer {
+    int calls = 0;
+    void update(Subject* s) override { calls += s == &dtpProcessFolderChange::instance(); }
+  } counter;
+  counter.attach(&dtpProcessFolderChange::instance());
+  dtpZOLTAppDataHolder prefs = indtpZOLTUtils::getZOLTAppDataHolder();
+  prefs.STO = 10;
+  indtpZOLTUtils::setZOLTAppDataHolder(prefs);
+  EXPECT_EQ(counter.calls, 0);
+  setProcessFolder((root / "new").wstring());
+  EXPECT_EQ(counter.calls, 1);
+}

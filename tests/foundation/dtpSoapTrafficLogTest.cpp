@@ -1,0 +1,85 @@
+#include "dtpSoapTrafficLog.h"
+
+#include "dtpLogTestFixture.h"
+
+class dtpSoapTrafficLogTest : public dtpLogTestFixture {
+ protected:
+  void SetUp() override {
+    dtpLogTestFixture::SetUp();
+    dtpSoapTrafficLog::resetForTesting();
+    configure("debug", "debug");
+  }
+  void TearDown() override {
+    dtpSoapTrafficLog::resetForTesting();
+    dtpLogTestFixture::TearDown();
+  }
+  void configure(const char* sent, const char* recv) {
+    std::filesystem::create_directories(processFolder() / "logs");
+    std::string file = (processFolder() / "logs" / "soap.log").string();
+    writeFile(optionsFile(), "<dtpLogOptions>\n\t<dtpLogFile targetName=\"t\" file=\"" + file +
+                                 "\" maxsize=\"1M\" skipHeader=\"1\" />\n\t<dtpLogRule category=\"soap:sent\" level=\"" +
+                                 sent + "\" target=\"t\" />\n\t<dtpLogRule category=\"soap:recv\" level=\"" + recv +
+                                 "\" target=\"t\" />\n\t<dtpLogRule category=\"other\" level=\"debug\" target=\"t\" "
+                                 "/>\n</dtpLogOptions>\n");
+    dtpLog::getInstance().initialise();
+  }
+  static void send(const char* category, const std::string& bytes) {
+    dtpSoapTrafficLog::log(category, bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  }
+  std::string written() { return readFile(processFolder() / "logs" / "soap.log"); }
+};
+
+TEST_F(dtpSoapTrafficLogTest, MaskingTable) {
+  struct {
+    const char* line;
+    const char* masked;
+  } cases[] = {
+      {"Authorization: Bearer eyJ.abc.def", "Authorization: Bearer ######"},
+      {"Authorization: Bearer tok more", "Authorization: Bearer ###### more"},
+      {"Authorization: Basic dXNlcjpwYXNz", "Authorization: Basic ######"},
+      {"Authorization: Basic dXNlcjpwYXNz x", "Authorization: Basic ###### x"},
+      {"Proxy-Authorization: Basic cHJveHk6cHc=", "Proxy-Authorization: Basic ######"},
+      {"<password>secret12</password>", "<password>########</password>"},
+      {"<a><password>one</password><password>two</password></a>",
+       "<a><password>###</password><password>###</password></a>"},
+      {"<password></password><x>kept</x>", "<password></password><x>kept</x>"},
+      {"<password>runs to the end", "<password>###############"},
+      {"Authorization: Basic abc <password>pw</password>", "Authorization: Basic ###### <password>##</password>"},
+      {"<login password=\"pw1\" user=\"u\"/>", "<login password=\"###\" user=\"u\"/>"},
+      {"{pass=\\\"pw\\\"}", "{pass=\\\"##\\\"}"},
+      {"connectToDatabase(\"srv\", \"user\", \"s3cret\", 1)", "connectToDatabase(\"srv\", \"user\", \"######\", 1)"},
+      {"connectToDatabase(\"a\",\"b\",\"c\") connectToDatabase(\"d\",\"e\",\"f\")",
+       "connectToDatabase(\"a\",\"b\",\"#\") connectToDatabase(\"d\",\"e\",\"#\")"},
+      {"POST /IntegrationAPI/VersionWS HTTP/1.1", "POST /IntegrationAPI/VersionWS HTTP/1.1"},
+  };
+  for (const auto& c : cases) {
+    std::string line = c.line;
+    dtpSoapTrafficLog::maskLine(line);
+    EXPECT_EQ(line, c.masked) << c.line;
+  }
+}
+
+TEST_F(dtpSoapTrafficLogTest, PiecesBecomeLines) {
+  send("soap:sent", "POST /Integration");
+  send("soap:sent", "API/AuthenticationWS HTTP/1.1");
+  send("soap:sent", "\r\n");
+  send("soap:sent", "Authorization: Bearer abc.def\r\n\r\n<password>pw</password>");
+  EXPECT_EQ(dtpSoapTrafficLog::pendingLine(), "<password>pw</password>");
+  // A received piece ends the pending sent line first.
+  send("soap:recv", "HTTP/1.1 200 OK\r\n");
+  send("soap:recv", std::string("end\0dropped\n", 12));
+  send(nullptr, "ignored\n");
+  send("other", "\n<password>shown</password>\n");
+  EXPECT_EQ(written(),
+            "POST /IntegrationAPI/AuthenticationWS HTTP/1.1\nAuthorization: Bearer ######\n"
+            "<password>##</password>\nHTTP/1.1 200 OK\nend\n<password>shown</password>\n");
+}
+
+TEST_F(dtpSoapTrafficLogTest, DisabledCategoryDropsItsBytes) {
+  resetSingletons();
+  configure("error", "debug");
+  send("soap:sent", "<password>pw</password> dropped\n");
+  EXPECT_EQ(dtpSoapTrafficLog::pendingLine(), "");
+  send("soap:recv", "received\n");
+  EXPECT_EQ(written(), "received\n");
+}
