@@ -1,0 +1,73 @@
+#pragma once
+
+#include "HttpMessage.h"
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace zoltserver {
+
+// One accepted connection's bytes; a TLS layer can stand in for the plain socket.
+class ByteStream {
+public:
+  virtual ~ByteStream() = default;
+  // Bytes read, 0 at end of stream, negative on error.
+  virtual long read(char* buffer, std::size_t size) = 0;
+  virtual bool writeAll(const char* data, std::size_t size) = 0;
+};
+
+// Reads HTTP/1.x requests off a stream, one after the other.
+class HttpRequestReader {
+public:
+  explicit HttpRequestReader(ByteStream& stream) : stream_(stream) {}
+
+  enum class Result { Ok, Closed, Malformed, TooLarge };
+  // Answers "100 Continue" itself when the client waits for it.
+  Result next(HttpRequest& request);
+
+  static constexpr std::size_t maxHeaderBytes = 64 * 1024;
+  static constexpr std::size_t maxBodyBytes = 256u * 1024 * 1024;
+
+private:
+  bool fill();
+  bool readLine(std::string& line, std::size_t& budget);
+  bool readExact(std::size_t count, std::string& out);
+  Result readChunked(std::string& body);
+
+  ByteStream& stream_;
+  std::string buffer_;
+  std::size_t pos_ = 0;
+};
+
+std::string serialiseResponse(const HttpResponse& response, bool closeAfter);
+
+// A loopback HTTP/1.1 server: one thread per connection, keep-alive, chunked
+// request bodies. Every request goes to one handler.
+class HttpServer {
+public:
+  using Handler = std::function<HttpResponse(const HttpRequest&)>;
+
+  explicit HttpServer(Handler handler);
+  ~HttpServer();
+
+  // Binds 127.0.0.1:port (0 chooses a free port).
+  bool listen(int port, std::string& error);
+  int port() const { return port_; }
+  // Accepts until stop(); blocks the caller.
+  void run();
+  void stop();
+
+  // Serves one connection until it closes; public for the TLS front.
+  void serveConnection(ByteStream& stream);
+
+private:
+  Handler handler_;
+  int listenFd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+};
+
+} // namespace zoltserver

@@ -1,0 +1,112 @@
+#include "SoapFront.h"
+
+#include "TestControl.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+
+#ifdef ZOLT_HAVE_SOAP_CONTRACT
+#include "soapH.h"
+#endif
+
+namespace zoltserver {
+
+std::string SoapFront::prefixOf(const std::string& service) {
+  static const std::map<std::string, std::string> prefixes = {
+      {"AttributeGroupWS", "attrib"}, {"AuthenticationWS", "auth"},
+      {"ContextWS", "context"},       {"ConvWS", "conv"},
+      {"ObjectRetrievalWS", "obj"},   {"ObjectTypeWS", "objt"},
+      {"ObjectWriteWS", "objw"},      {"ReferenceTypeWS", "refType"},
+      {"TableTypeWS", "tableType"},   {"VersionWS", "version"},
+      {"WfmWS", "wfm"},               {"WorkspaceWS", "workspace"}};
+  auto it = prefixes.find(service);
+  return it == prefixes.end() ? std::string() : it->second;
+}
+
+#ifdef ZOLT_HAVE_SOAP_CONTRACT
+
+namespace {
+
+struct Exchange {
+  SoapCall call;
+  std::size_t pos = 0;
+  std::string out;
+};
+
+size_t receive(struct soap* soap, char* buffer, size_t size) {
+  auto* exchange = static_cast<Exchange*>(soap->user);
+  const std::string& body = exchange->call.request.body;
+  size_t count = std::min(size, body.size() - exchange->pos);
+  std::memcpy(buffer, body.data() + exchange->pos, count);
+  exchange->pos += count;
+  return count;
+}
+
+int send(struct soap* soap, const char* data, size_t size) {
+  static_cast<Exchange*>(soap->user)->out.append(data, size);
+  return SOAP_OK;
+}
+
+HttpResponse xmlReply(int status, std::string body) {
+  return HttpResponse::text(status, std::move(body), "text/xml; charset=utf-8");
+}
+
+} // namespace
+
+SoapCall& soapCallOf(struct soap* soap) {
+  return static_cast<Exchange*>(soap->user)->call;
+}
+
+HttpResponse SoapFront::serve(const std::string& service, const HttpRequest& request) {
+  if (request.method != "POST") {
+    HttpResponse r = HttpResponse::text(405, "SOAP requests are POSTed\n");
+    r.setHeader("Allow", "POST");
+    return r;
+  }
+  Exchange exchange{SoapCall{catalogue_, request, service}};
+  struct soap* soap = soap_new1(SOAP_ENC_PLAIN | SOAP_C_UTFSTRING);
+  soap_set_namespaces(soap, namespaces);
+  soap->user = &exchange;
+  soap->frecv = receive;
+  soap->fsend = send;
+
+  int status = 200;
+  if (soap_begin_serve(soap) == SOAP_OK) {
+    // The path names the service; an operation of another service is a
+    // client mistake that a real server would not answer either.
+    std::string wanted = prefixOf(service) + ":*";
+    if (soap_peek_element(soap) == SOAP_OK && soap_match_tag(soap, soap->tag, wanted.c_str()) != SOAP_OK) {
+      std::string text = std::string("Operation '") + soap->tag + "' does not belong to " + service;
+      soap_end_recv(soap);
+      exchange.out = TestControl::faultEnvelope("SOAP-ENV:Client", text, "");
+      status = 500;
+    } else if (soap_serve_request(soap) != SOAP_OK) {
+      status = 500;
+    }
+  }
+  if (soap->error != SOAP_OK && soap->error < SOAP_STOP) {
+    exchange.out.clear();
+    soap_send_fault(soap);
+    status = 500;
+  }
+  soap_destroy(soap);
+  soap_end(soap);
+  soap_free(soap);
+  return xmlReply(status, std::move(exchange.out));
+}
+
+#else
+
+SoapCall& soapCallOf(struct soap*) { throw std::logic_error("no SOAP contract"); }
+
+HttpResponse SoapFront::serve(const std::string& service, const HttpRequest&) {
+  return HttpResponse::text(500,
+                            TestControl::faultEnvelope("SOAP-ENV:Client", service + ": not implemented", ""),
+                            "text/xml; charset=utf-8");
+}
+
+#endif
+
+} // namespace zoltserver

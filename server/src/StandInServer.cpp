@@ -1,0 +1,33 @@
+#include "StandInServer.h"
+
+#include "Catalogue.h"
+#include "SoapFront.h"
+
+namespace zoltserver {
+
+const char* const StandInServer::serviceNames[12] = {
+    "AttributeGroupWS", "AuthenticationWS", "ContextWS",   "ConvWS",
+    "ObjectRetrievalWS", "ObjectTypeWS",    "ObjectWriteWS", "ReferenceTypeWS",
+    "TableTypeWS",      "VersionWS",        "WfmWS",         "WorkspaceWS"};
+
+StandInServer::StandInServer(std::shared_ptr<Catalogue> catalogue)
+    : catalogue_(std::move(catalogue)), soap_(std::make_unique<SoapFront>(*catalogue_)) {
+  for (const char* service : serviceNames) {
+    std::string name = service;
+    router_.exact("/IntegrationAPI/" + name,
+                  [this, name](const HttpRequest& request) { return soap_->serve(name, request); });
+  }
+}
+
+StandInServer::~StandInServer() = default;
+
+HttpResponse StandInServer::handle(const HttpRequest& request) {
+  if (TestControl::isControlPath(request.path))
+    return control_.handle(request);
+  control_.record(request);
+  if (auto canned = control_.takeOverride(request.path))
+    return *canned;
+  return router_.dispatch(request);
+}
+
+} // namespace zoltserver

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "HttpMessage.h"
+#include "Router.h"
+#include "TestControl.h"
+
+#include <memory>
+#include <string>
+
+namespace zoltserver {
+
+class Catalogue;
+class SoapFront;
+
+// The request path through the stand-in: test control, journal, canned
+// replies, then the routes (SOAP services, later REST and files).
+class StandInServer {
+public:
+  explicit StandInServer(std::shared_ptr<Catalogue> catalogue);
+  ~StandInServer();
+
+  HttpResponse handle(const HttpRequest& request);
+
+  static const char* const serviceNames[12];
+
+private:
+  std::shared_ptr<Catalogue> catalogue_;
+  std::unique_ptr<SoapFront> soap_;
+  TestControl control_;
+  Router router_;
+};
+
+} // namespace zoltserver

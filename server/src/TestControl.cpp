@@ -1,0 +1,161 @@
+#include "TestControl.h"
+
+#include <cstdlib>
+
+namespace zoltserver {
+
+namespace {
+const std::string kPrefix = "/_control/";
+}
+
+std::string xmlEscape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+    case '&': out += "&amp;"; break;
+    case '<': out += "&lt;"; break;
+    case '>': out += "&gt;"; break;
+    case '"': out += "&quot;"; break;
+    default: out += c;
+    }
+  }
+  return out;
+}
+
+bool TestControl::isControlPath(const std::string& path) {
+  return path.rfind(kPrefix, 0) == 0;
+}
+
+std::string TestControl::faultEnvelope(const std::string& code, const std::string& text,
+                                       const std::string& detailXml) {
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+      "<SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>" +
+      xmlEscape(code) + "</faultcode><faultstring>" + xmlEscape(text) + "</faultstring>";
+  if (!detailXml.empty())
+    out += "<detail>" + detailXml + "</detail>";
+  out += "</SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  return out;
+}
+
+void TestControl::record(const HttpRequest& request) {
+  std::lock_guard lock(mutex_);
+  requests_.push_back(request);
+}
+
+std::optional<HttpResponse> TestControl::takeOverride(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  for (auto it = overrides_.begin(); it != overrides_.end(); ++it) {
+    if (it->path != path && it->path != "*")
+      continue;
+    HttpResponse reply = it->reply;
+    if (it->remaining > 0 && --it->remaining == 0)
+      overrides_.erase(it);
+    return reply;
+  }
+  return std::nullopt;
+}
+
+HttpResponse TestControl::handle(const HttpRequest& request) {
+  const std::string name = request.path.substr(kPrefix.size());
+  if (name == "requests" && request.method == "GET")
+    return HttpResponse::text(200, journalText());
+  if (name == "requests/clear" && request.method == "POST") {
+    std::lock_guard lock(mutex_);
+    requests_.clear();
+    return HttpResponse::text(200, "cleared\n");
+  }
+  if (name == "overrides" && request.method == "POST")
+    return addOverride(request.body);
+  if (name == "overrides/clear" && request.method == "POST") {
+    std::lock_guard lock(mutex_);
+    overrides_.clear();
+    return HttpResponse::text(200, "cleared\n");
+  }
+  return HttpResponse::text(404, "unknown control request " + request.method + " " + request.path + "\n");
+}
+
+// Body: "key=value" lines, an empty line, then the raw reply body if any.
+HttpResponse TestControl::addOverride(const std::string& body) {
+  Override entry;
+  std::string fault, faultString, detail, contentType, status;
+  bool haveBody = false;
+  std::size_t pos = 0;
+  while (pos < body.size()) {
+    std::size_t eol = body.find('\n', pos);
+    std::string line = body.substr(pos, eol == std::string::npos ? std::string::npos : eol - pos);
+    pos = eol == std::string::npos ? body.size() : eol + 1;
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    if (line.empty()) {
+      entry.reply.body = body.substr(pos);
+      haveBody = true;
+      break;
+    }
+    std::size_t eq = line.find('=');
+    if (eq == std::string::npos)
+      return HttpResponse::text(400, "expected key=value: " + line + "\n");
+    std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    if (key == "path")
+      entry.path = value;
+    else if (key == "times")
+      entry.remaining = value == "always" ? -1 : std::atoi(value.c_str());
+    else if (key == "status")
+      status = value;
+    else if (key == "fault")
+      fault = value;
+    else if (key == "faultstring")
+      faultString = value;
+    else if (key == "detail")
+      detail = value;
+    else if (key == "content-type")
+      contentType = value;
+    else
+      return HttpResponse::text(400, "unknown key " + key + "\n");
+  }
+  if (entry.path.empty() || entry.remaining == 0 || entry.remaining < -1)
+    return HttpResponse::text(400, "an override needs a path and times >= 1 or \"always\"\n");
+
+  HttpResponse& reply = entry.reply;
+  if (!fault.empty()) {
+    reply.status = 500;
+    reply.body = faultEnvelope(fault, faultString, detail);
+    if (contentType.empty())
+      contentType = "text/xml; charset=utf-8";
+  } else if (status.empty() && !haveBody) {
+    return HttpResponse::text(400, "an override needs a status, a fault or a body\n");
+  }
+  if (!status.empty()) {
+    reply.status = std::atoi(status.c_str());
+    if (reply.status < 100 || reply.status > 999)
+      return HttpResponse::text(400, "bad status " + status + "\n");
+  }
+  if (!contentType.empty())
+    reply.setHeader("Content-Type", contentType);
+  else if (!reply.body.empty())
+    reply.setHeader("Content-Type", "text/xml; charset=utf-8");
+
+  std::lock_guard lock(mutex_);
+  overrides_.push_back(std::move(entry));
+  return HttpResponse::text(200, "ok\n");
+}
+
+// One block per request: "request METHOD TARGET HEADERS BODYBYTES\n", the
+// header lines "Name: value\n", then exactly BODYBYTES bytes and "\n".
+std::string TestControl::journalText() {
+  std::lock_guard lock(mutex_);
+  std::string out;
+  for (const HttpRequest& r : requests_) {
+    out += "request " + r.method + " " + r.target + " " + std::to_string(r.headers.size()) + " " +
+           std::to_string(r.body.size()) + "\n";
+    for (const auto& [name, value] : r.headers)
+      out += name + ": " + value + "\n";
+    out += r.body;
+    out += "\n";
+  }
+  return out;
+}
+
+} // namespace zoltserver

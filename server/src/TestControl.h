@@ -1,0 +1,46 @@
+#pragma once
+
+#include "HttpMessage.h"
+
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zoltserver {
+
+// What tests steer: the journal of received requests and canned replies that
+// replace the normal answer of a path for a number of calls. Reached under
+// "/_control/" on the server's own port (see server/README.md).
+class TestControl {
+public:
+  static bool isControlPath(const std::string& path);
+
+  HttpResponse handle(const HttpRequest& request);
+
+  void record(const HttpRequest& request);
+  // The canned reply for this call of `path`, if one is pending.
+  std::optional<HttpResponse> takeOverride(const std::string& path);
+
+  static std::string faultEnvelope(const std::string& code, const std::string& text,
+                                   const std::string& detailXml);
+
+private:
+  struct Override {
+    std::string path;
+    int remaining = 1; // -1: until cleared
+    HttpResponse reply;
+  };
+
+  HttpResponse addOverride(const std::string& body);
+  std::string journalText();
+
+  std::mutex mutex_;
+  std::vector<HttpRequest> requests_;
+  std::deque<Override> overrides_;
+};
+
+std::string xmlEscape(const std::string& text);
+
+} // namespace zoltserver

@@ -1,0 +1,80 @@
+// zolt-stand-in-server: the stand-in ZOLT server for tests and demos.
+//   zolt-stand-in-server [--port N] [--data DIR]
+// Binds 127.0.0.1 only. The first line on stdout is "listening on 127.0.0.1:PORT".
+
+#include "Catalogue.h"
+#include "HttpServer.h"
+#include "StandInServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#ifndef ZOLT_SERVER_DATA_DIR
+#define ZOLT_SERVER_DATA_DIR "data"
+#endif
+
+namespace {
+
+int usage(const char* self) {
+  std::fprintf(stderr, "usage: %s [--port N] [--data DIR]\n", self);
+  return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  int port = 0;
+  std::string dataDir = ZOLT_SERVER_DATA_DIR;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--port" && i + 1 < argc) {
+      char* end = nullptr;
+      long value = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || value < 0 || value > 65535)
+        return usage(argv[0]);
+      port = static_cast<int>(value);
+    } else if (arg == "--data" && i + 1 < argc) {
+      dataDir = argv[++i];
+    } else {
+      return usage(argv[0]);
+    }
+  }
+
+  std::string error;
+  auto catalogue = zoltserver::Catalogue::load(dataDir, error);
+  if (!catalogue) {
+    std::fprintf(stderr, "cannot load the catalogue in %s: %s\n", dataDir.c_str(), error.c_str());
+    return 1;
+  }
+
+  // Signals are taken by sigwait below, not by whichever thread runs.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  zoltserver::StandInServer app(catalogue);
+  zoltserver::HttpServer http([&app](const zoltserver::HttpRequest& r) { return app.handle(r); });
+  if (!http.listen(port, error)) {
+    std::fprintf(stderr, "cannot listen on 127.0.0.1:%d: %s\n", port, error.c_str());
+    return 1;
+  }
+  std::printf("listening on 127.0.0.1:%d\n", http.port());
+  std::fflush(stdout);
+
+  std::thread acceptor([&http] { http.run(); });
+  acceptor.detach();
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  // Connection threads may sit in reads; leave without unwinding them.
+  std::fflush(stderr);
+  _exit(0);
+}

@@ -1,0 +1,178 @@
+// The stand-in server's HTTP front and its test controls, seen from outside.
+
+#include "ZoltTestServer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+::testing::Environment* const serverEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ZoltTestServerEnvironment);
+
+class HttpFront : public ::testing::Test {
+protected:
+  void SetUp() override {
+    server().clearRequests();
+    server().resetFailures();
+  }
+  static ZoltTestServer& server() { return ZoltTestServerEnvironment::server(); }
+};
+
+TEST_F(HttpFront, ReportsItsLoopbackAddress) {
+  EXPECT_GT(server().port(), 0);
+  EXPECT_EQ(server().baseUrl(), "http://127.0.0.1:" + std::to_string(server().port()));
+  EXPECT_EQ(server().serviceUrl("VersionWS"), server().baseUrl() + "/IntegrationAPI/VersionWS");
+}
+
+TEST_F(HttpFront, RecordsEveryRequestWithHeadersAndExactBody) {
+  struct Case {
+    std::string method, target, body;
+  };
+  const std::string binary("a\0b\r\n\xff\n", 7);
+  const Case cases[] = {
+      {"POST", "/IntegrationAPI/upload?name=a%20b&x=1", "line one\nline two\n"},
+      {"GET", "/restapi/status", "a body on a GET"},
+      {"PUT", "/IntegrationAPI/file", binary},
+      {"DELETE", "/nowhere", ""},
+  };
+  for (const Case& c : cases)
+    server().send(c.method, c.target, c.body, {{"X-Test", c.method + "-marker"}, {"Authorization", "Bearer t0k"}});
+
+  auto recorded = server().requests();
+  ASSERT_EQ(recorded.size(), std::size(cases));
+  for (std::size_t i = 0; i < recorded.size(); ++i) {
+    SCOPED_TRACE(cases[i].target);
+    EXPECT_EQ(recorded[i].method, cases[i].method);
+    EXPECT_EQ(recorded[i].target, cases[i].target);
+    EXPECT_EQ(recorded[i].path, cases[i].target.substr(0, cases[i].target.find('?')));
+    EXPECT_EQ(recorded[i].body, cases[i].body);
+    EXPECT_EQ(recorded[i].header("x-test"), cases[i].method + "-marker");
+    EXPECT_EQ(recorded[i].header("Authorization"), "Bearer t0k");
+  }
+}
+
+TEST_F(HttpFront, ControlRequestsAreNotRecordedAndClearEmptiesTheJournal) {
+  server().send("GET", "/one");
+  server().requests(); // a control request itself
+  EXPECT_EQ(server().requests().size(), 1u);
+  server().clearRequests();
+  EXPECT_TRUE(server().requests().empty());
+  server().send("GET", "/two");
+  auto recorded = server().requestsTo("/two");
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_TRUE(server().requestsTo("/one").empty());
+}
+
+TEST_F(HttpFront, UnknownPathsAnswerNotFound) {
+  EXPECT_EQ(server().send("GET", "/no/such/thing").status, 404);
+  EXPECT_EQ(server().send("GET", "/IntegrationAPI/NoSuchWS").status, 404);
+}
+
+TEST_F(HttpFront, ChunkedBodiesArriveWhole) {
+  ZoltTestHttpConnection c(server().port());
+  ASSERT_TRUE(c.connected());
+  ASSERT_TRUE(c.sendRaw("POST /chunked HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+                        "5;ext=1\r\nhello\r\n7\r\n, world\r\n0\r\nTrailer: t\r\n\r\n"));
+  EXPECT_EQ(c.readReply().status, 404);
+  auto recorded = server().requestsTo("/chunked");
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0].body, "hello, world");
+}
+
+TEST_F(HttpFront, KeepsTheConnectionForFurtherRequests) {
+  ZoltTestHttpConnection c(server().port());
+  ASSERT_TRUE(c.connected());
+  ASSERT_TRUE(c.sendRaw("GET /first HTTP/1.1\r\nHost: x\r\n\r\n"));
+  auto first = c.readReply();
+  EXPECT_EQ(first.status, 404);
+  EXPECT_EQ(first.header("Connection"), "keep-alive");
+  ASSERT_TRUE(c.sendRaw("POST /second HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nConnection: close\r\n\r\nabc"));
+  auto second = c.readReply();
+  EXPECT_EQ(second.status, 404);
+  EXPECT_EQ(second.header("Connection"), "close");
+  EXPECT_EQ(server().requestsTo("/second").at(0).body, "abc");
+}
+
+TEST_F(HttpFront, AnswersContinueWhenTheClientWaitsForIt) {
+  ZoltTestHttpConnection c(server().port());
+  ASSERT_TRUE(c.sendRaw("POST /upload HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 4\r\n\r\n"));
+  ASSERT_TRUE(c.sendRaw("data"));
+  EXPECT_EQ(c.readReply().status, 404);
+  EXPECT_EQ(server().requestsTo("/upload").at(0).body, "data");
+}
+
+TEST_F(HttpFront, MalformedRequestsGetBadRequestAndAClosedConnection) {
+  const char* cases[] = {
+      "NONSENSE\r\n\r\n",
+      "GET /x HTTP/2.0\r\n\r\n",
+      "GET /x HTTP/1.1\r\nno colon here\r\n\r\n",
+      "POST /x HTTP/1.1\r\nContent-Length: 12x\r\n\r\n",
+      "POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
+      "POST /x HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n",
+  };
+  for (const char* raw : cases) {
+    SCOPED_TRACE(raw);
+    ZoltTestHttpConnection c(server().port());
+    ASSERT_TRUE(c.sendRaw(raw));
+    auto reply = c.readReply();
+    EXPECT_EQ(reply.status, 400);
+    EXPECT_EQ(reply.header("Connection"), "close");
+  }
+  EXPECT_TRUE(server().requests().empty());
+}
+
+TEST_F(HttpFront, CannedRepliesReplaceTheAnswerForTheGivenNumberOfCalls) {
+  const std::string path = "/IntegrationAPI/ContextWS";
+  server().failWithStatus(path, 503, 2, "busy");
+  for (int i = 0; i < 2; ++i) {
+    auto reply = server().send("POST", path, "x");
+    EXPECT_EQ(reply.status, 503);
+    EXPECT_EQ(reply.body, "busy");
+  }
+  EXPECT_NE(server().send("POST", path, "x").status, 503);
+  EXPECT_EQ(server().requestsTo(path).size(), 3u); // canned calls are recorded too
+}
+
+TEST_F(HttpFront, CannedRepliesQueueUpInOrderAndOnlyForTheirPath) {
+  const std::string path = "/IntegrationAPI/VersionWS";
+  server().failWithStatus(path, 500);
+  server().answerRaw(path, "<raw/>", 1, 200, "application/xml");
+  server().failWithFault(path, "SOAP-ENV:Server", "Database <down> & out", 1, "<code>42</code>", 500);
+
+  EXPECT_EQ(server().send("POST", "/other").status, 404); // another path keeps its answer
+  EXPECT_EQ(server().send("POST", path).status, 500);
+  auto raw = server().send("POST", path);
+  EXPECT_EQ(raw.status, 200);
+  EXPECT_EQ(raw.body, "<raw/>");
+  EXPECT_EQ(raw.header("Content-Type"), "application/xml");
+  auto fault = server().send("POST", path);
+  EXPECT_EQ(fault.status, 500);
+  EXPECT_EQ(fault.header("Content-Type"), "text/xml; charset=utf-8");
+  EXPECT_NE(fault.body.find("<faultcode>SOAP-ENV:Server</faultcode>"), std::string::npos) << fault.body;
+  EXPECT_NE(fault.body.find("<faultstring>Database &lt;down&gt; &amp; out</faultstring>"), std::string::npos);
+  EXPECT_NE(fault.body.find("<detail><code>42</code></detail>"), std::string::npos);
+}
+
+TEST_F(HttpFront, AnyPathAndUntilResetCannedReplies) {
+  server().failWithStatus("*", 502, 0);
+  for (const char* path : {"/a", "/IntegrationAPI/ContextWS", "/restapi/x"})
+    EXPECT_EQ(server().send("GET", path).status, 502) << path;
+  server().resetFailures();
+  EXPECT_EQ(server().send("GET", "/a").status, 404);
+}
+
+TEST_F(HttpFront, RejectsIncompleteControlRequests) {
+  const char* bodies[] = {
+      "times=1\nstatus=500\n",             // no path
+      "path=/x\ntimes=0\nstatus=500\n",    // zero calls
+      "path=/x\n",                         // nothing to answer
+      "path=/x\nstatus=abc\n",             // no status number
+      "path=/x\nbogus=1\nstatus=500\n",    // unknown key
+  };
+  for (const char* body : bodies)
+    EXPECT_EQ(server().send("POST", "/_control/overrides", body).status, 400) << body;
+  EXPECT_EQ(server().send("GET", "/_control/nothing").status, 404);
+  EXPECT_EQ(server().send("GET", "/x").status, 404);
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+#pragma once
+
+// Runs the stand-in ZOLT server (server/) for a test suite: starts it on a free
+// loopback port, reads back what it received, tells it to fail on purpose,
+// and stops it.
+//
+//   Per fixture:    ZoltTestServer server; ASSERT_TRUE(server.start());
+//   Per executable: ::testing::AddGlobalTestEnvironment(new ZoltTestServerEnvironment);
+//                   then ZoltTestServerEnvironment::server() in the tests.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+class ZoltTestServer {
+public:
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+
+  struct Request {
+    std::string method;
+    std::string target; // path and query as sent
+    std::string path;
+    Headers headers;
+    std::string body;
+    std::string header(const std::string& name) const; // case-insensitive, "" when absent
+  };
+
+  struct Reply {
+    int status = 0; // 0: no answer (connection failed)
+    Headers headers;
+    std::string body;
+    std::string header(const std::string& name) const;
+  };
+
+  // dataDir empty: the sample catalogue in server/data.
+  explicit ZoltTestServer(std::string dataDir = {});
+  ~ZoltTestServer();
+  ZoltTestServer(const ZoltTestServer&) = delete;
+  ZoltTestServer& operator=(const ZoltTestServer&) = delete;
+
+  bool start();
+  void stop();
+  bool running() const { return pid_ > 0; }
+  const std::string& startError() const { return error_; }
+
+  int port() const { return port_; }
+  std::string hostPort() const;  // "127.0.0.1:PORT"
+  std::string baseUrl() const;   // "http://127.0.0.1:PORT"
+  std::string serviceUrl(const std::string& service) const; // baseUrl + "/IntegrationAPI/" + service
+
+  // Every request the server received since the last clear, in order
+  // (control requests are not recorded).
+  std::vector<Request> requests() const;
+  std::vector<Request> requestsTo(const std::string& path) const;
+  void clearRequests();
+
+  // The next `times` calls of `path` ("*": any path) get a canned reply in
+  // place of the normal one; `times` 0 means until resetFailures().
+  // Canned replies queue up in the order they are given.
+  void failWithStatus(const std::string& path, int status, int times = 1, const std::string& body = {});
+  void failWithFault(const std::string& path, const std::string& faultCode, const std::string& faultString,
+                     int times = 1, const std::string& detailXml = {}, int status = 500);
+  void answerRaw(const std::string& path, const std::string& body, int times = 1, int status = 200,
+                 const std::string& contentType = "text/xml; charset=utf-8");
+  void resetFailures();
+
+  // Plain HTTP to the server, one connection per call.
+  Reply send(const std::string& method, const std::string& target, const std::string& body = {},
+             const Headers& headers = {}) const;
+  // POSTs a SOAP envelope around `bodyXml` (the request element) to the service.
+  Reply soapCall(const std::string& service, const std::string& bodyXml, const Headers& headers = {}) const;
+
+  // The sixteen namespace declarations of the system's SOAP envelopes.
+  static std::string envelope(const std::string& bodyXml);
+
+private:
+  bool control(const std::string& method, const std::string& name, const std::string& body,
+               std::string* reply = nullptr) const;
+
+  std::string dataDir_;
+  std::string error_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// One server for a whole test executable.
+class ZoltTestServerEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override;
+  void TearDown() override;
+  static ZoltTestServer& server();
+};
+
+// Raw HTTP exchange on an open connection, for keep-alive and malformed-input tests.
+class ZoltTestHttpConnection {
+public:
+  explicit ZoltTestHttpConnection(int port);
+  ~ZoltTestHttpConnection();
+  bool connected() const { return fd_ >= 0; }
+  bool sendRaw(const std::string& bytes);
+  // Reads one reply; status 0 when the connection closed first.
+  ZoltTestServer::Reply readReply();
+
+private:
+  bool fill();
+  int fd_ = -1;
+  std::string buffer_;
+};
