@@ -1,6 +1,8 @@
 #include "Catalogue.h"
 
-#include <fstream>
+#include "SoapNamespaces.h"
+
+#include <sys/stat.h>
 
 namespace zoltserver {
 
@@ -29,6 +31,42 @@ bool readKeyValueFile(const std::string& path, std::multimap<std::string, std::s
   return true;
 }
 
+Catalogue::Catalogue() {
+  data_ = soap_new1(SOAP_ENC_PLAIN | SOAP_C_UTFSTRING);
+  soap_set_namespaces(data_, namespaces);
+}
+
+Catalogue::~Catalogue() {
+  soap_destroy(data_);
+  soap_end(data_);
+  soap_free(data_);
+}
+
+template <class T>
+bool Catalogue::read(const std::string& name, T*& out, bool required, std::string& error) {
+  const std::string path = dataDir_ + "/" + name;
+  out = static_cast<T*>(soap_instantiate(data_, T().soap_type(), nullptr, nullptr, nullptr));
+  out->soap_default(data_);
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 && !required)
+    return true;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + path;
+    return false;
+  }
+  data_->is = &in;
+  bool ok = soap_begin_recv(data_) == SOAP_OK && out->soap_in(data_, nullptr, nullptr) &&
+            soap_end_recv(data_) == SOAP_OK;
+  data_->is = nullptr;
+  if (!ok) {
+    char text[1024] = "";
+    soap_sprint_fault(data_, text, sizeof text);
+    error = path + ": " + text;
+  }
+  return ok;
+}
+
 std::shared_ptr<Catalogue> Catalogue::load(const std::string& dataDir, std::string& error) {
   auto catalogue = std::make_shared<Catalogue>();
   catalogue->dataDir_ = dataDir;
@@ -41,6 +79,10 @@ std::shared_ptr<Catalogue> Catalogue::load(const std::string& dataDir, std::stri
     else
       catalogue->passwords_[key] = value;
   }
+  Catalogue& c = *catalogue;
+  if (!c.read("logon.xml", c.logonReply, true, error) || !c.read("contexts.xml", c.contexts, true, error) ||
+      !c.read("workspaces.xml", c.workspaces, true, error))
+    return nullptr;
   return catalogue;
 }
 

@@ -1,15 +1,14 @@
 #include "SoapFront.h"
 
+#include "Catalogue.h"
 #include "TestControl.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <stdexcept>
 
-#ifdef ZOLT_HAVE_SOAP_CONTRACT
+#include "SoapNamespaces.h"
 #include "soapH.h"
-#endif
 
 namespace zoltserver {
 
@@ -24,8 +23,6 @@ std::string SoapFront::prefixOf(const std::string& service) {
   auto it = prefixes.find(service);
   return it == prefixes.end() ? std::string() : it->second;
 }
-
-#ifdef ZOLT_HAVE_SOAP_CONTRACT
 
 namespace {
 
@@ -55,6 +52,11 @@ HttpResponse xmlReply(int status, std::string body) {
 
 } // namespace
 
+bool SoapCall::authorised(const std::string* userName, const std::string* password) const {
+  return bearerAccepted ||
+         (userName && password && catalogue.checkPassword(*userName, *password));
+}
+
 SoapCall& soapCallOf(struct soap* soap) {
   return static_cast<Exchange*>(soap->user)->call;
 }
@@ -65,7 +67,16 @@ HttpResponse SoapFront::serve(const std::string& service, const HttpRequest& req
     r.setHeader("Allow", "POST");
     return r;
   }
-  Exchange exchange{SoapCall{catalogue_, request, service}};
+  // An unknown token gets 401, as the real server answers an expired one.
+  bool bearer = false;
+  std::string authorization = request.header("Authorization");
+  if (authorization.rfind("Bearer ", 0) == 0) {
+    if (!catalogue_.checkToken(authorization.substr(7)))
+      return xmlReply(401, TestControl::faultEnvelope("SOAP-ENV:Client", "Unauthorized", ""));
+    bearer = true;
+  }
+
+  Exchange exchange{SoapCall{catalogue_, request, service, bearer}, 0, {}};
   struct soap* soap = soap_new1(SOAP_ENC_PLAIN | SOAP_C_UTFSTRING);
   soap_set_namespaces(soap, namespaces);
   soap->user = &exchange;
@@ -76,8 +87,9 @@ HttpResponse SoapFront::serve(const std::string& service, const HttpRequest& req
   if (soap_begin_serve(soap) == SOAP_OK) {
     // The path names the service; an operation of another service is a
     // client mistake that a real server would not answer either.
-    std::string wanted = prefixOf(service) + ":*";
-    if (soap_peek_element(soap) == SOAP_OK && soap_match_tag(soap, soap->tag, wanted.c_str()) != SOAP_OK) {
+    const std::string wanted = "urn:" + service;
+    const char* ns = soap_peek_element(soap) == SOAP_OK ? soap_current_namespace_tag(soap, soap->tag) : nullptr;
+    if (ns && wanted != ns) {
       std::string text = std::string("Operation '") + soap->tag + "' does not belong to " + service;
       soap_end_recv(soap);
       exchange.out = TestControl::faultEnvelope("SOAP-ENV:Client", text, "");
@@ -97,16 +109,14 @@ HttpResponse SoapFront::serve(const std::string& service, const HttpRequest& req
   return xmlReply(status, std::move(exchange.out));
 }
 
-#else
-
-SoapCall& soapCallOf(struct soap*) { throw std::logic_error("no SOAP contract"); }
-
-HttpResponse SoapFront::serve(const std::string& service, const HttpRequest&) {
-  return HttpResponse::text(500,
-                            TestControl::faultEnvelope("SOAP-ENV:Client", service + ": not implemented", ""),
-                            "text/xml; charset=utf-8");
-}
-
-#endif
 
 } // namespace zoltserver
+
+int zoltServerNotImplemented(struct soap* soap, const char* operation) {
+  std::string detail = std::string("<operation>") + operation + "</operation>";
+  return soap_sender_fault(soap, "not implemented", detail.c_str());
+}
+
+int zoltServerNotAuthorised(struct soap* soap) {
+  return soap_sender_fault(soap, "Invalid user name or password", nullptr);
+}

@@ -15,6 +15,13 @@ struct SoapCall {
   Catalogue& catalogue;
   const HttpRequest& request;
   const std::string& service; // from the path, e.g. "ContextWS"
+  bool bearerAccepted = false;
+
+  // An accepted bearer token, or a known user with the right password.
+  bool authorised(const std::string* userName, const std::string* password) const;
+  template <class UserDetail> bool authorised(const UserDetail* user) const {
+    return authorised(user ? user->userName : nullptr, user ? user->password : nullptr);
+  }
 };
 
 SoapCall& soapCallOf(struct soap* soap);
@@ -35,3 +42,8 @@ private:
 };
 
 } // namespace zoltserver
+
+// A client fault for operations the stand-in does not answer.
+int zoltServerNotImplemented(struct soap* soap, const char* operation);
+// A client fault for calls without valid credentials.
+int zoltServerNotAuthorised(struct soap* soap);
