@@ -64,6 +64,8 @@ ZHOST_API void setClock(std::function<std::chrono::system_clock::time_point()> c
 ZHOST_API void setSleep(std::function<void(std::chrono::milliseconds)> sleep);
 ZHOST_API void setHomeFolder(const std::string& folder);
 
+// The host's script runner reports a running script (state 1).
+ZHOST_API void setScriptRunning(bool running);
 ZHOST_API void refuseSequences(bool refuse);
 ZHOST_API void throwOnNextSequenceClose();
 

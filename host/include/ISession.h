@@ -49,7 +49,8 @@ class ICommandLineArgs {
 };
 extern ZHOST_API ICommandLineArgs* gCommandLineArgs;
 
-// The host's utilities object.
+// The host's utilities object (class kUtilsBoss).
+constexpr uint32 kUtilsBoss = 0x7F102;
 class ZHOST_API UtilsBoss {
  public:
   static IPMUnknown* QueryUtils(PMIID interfaceID);

@@ -21,7 +21,7 @@ class DataBase;
 // Host class IDs without a number of their own (private range).
 constexpr uint32 kSessionBoss = 0x7F100;
 constexpr uint32 kWorkspaceBoss = 0x7F101;
-constexpr uint32 kUtilsBoss = 0x7F102;
+
 constexpr uint32 kStringDataImpl = 0x7F200;
 constexpr uint32 kSessionImpl = 0x7F201;
 constexpr uint32 kWorkspaceImpl = 0x7F202;
@@ -139,6 +139,7 @@ struct HostState {
   std::vector<testing::BroadcastRecord> broadcasts;
   bool serverEdition = false;
   bool serverModeSet = false;
+  bool scriptRunning = false;
   int32 instanceNumber = -1;
   std::function<std::chrono::system_clock::time_point()> clock;
   std::function<void(std::chrono::milliseconds)> sleep;

@@ -4,6 +4,7 @@
 #include "CAlert.h"
 #include "HostInternal.h"
 #include "HostRegistry.h"
+#include "IScriptUtils.h"
 #include "InterfacePtr.h"
 
 namespace zhost {
@@ -62,6 +63,25 @@ class HostStringData final : public CPMUnknown<IStringData> {
   PMString fText;
 };
 
+constexpr uint32 kScriptRunnerBoss = 0x7F103;
+constexpr uint32 kScriptUtilsImpl = 0x7F206;
+constexpr uint32 kScriptRunnerImpl = 0x7F207;
+
+class HostScriptRunner final : public CPMUnknown<IScriptRunner> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  int32 GetState() const override { return state().scriptRunning ? 1 : 0; }
+};
+
+class HostScriptUtils final : public CPMUnknown<IScriptUtils> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  int32 GetScriptRunnerCount() const override { return 1; }
+  IScriptRunner* QueryScriptRunner(int32 index) const override {
+    return index == 0 ? CreateObject2<IScriptRunner>(ClassID(kScriptRunnerBoss)) : nil;
+  }
+};
+
 template <class T>
 HostImplementation* make(IPMUnknown* boss) {
   return new T(boss);
@@ -97,9 +117,16 @@ void registerHostClasses() {
                    {{PMIID(IWorkspace::kDefaultIID), ImplementationID(kWorkspaceImpl)},
                     {PMIID(ISubject::kDefaultIID), ImplementationID(kSubjectImpl)}}},
                   host);
-  r.registerClass(
-      {ClassID(kUtilsBoss), "kUtilsBoss", {{PMIID(IPageItemBroadcast::kDefaultIID), ImplementationID(kPageItemBroadcastImpl)}}},
-      host);
+  r.registerImplementation({ImplementationID(kScriptUtilsImpl), "HostScriptUtils", &make<HostScriptUtils>, false}, host);
+  r.registerImplementation({ImplementationID(kScriptRunnerImpl), "HostScriptRunner", &make<HostScriptRunner>, false}, host);
+  r.registerClass({ClassID(kUtilsBoss),
+                   "kUtilsBoss",
+                   {{PMIID(IPageItemBroadcast::kDefaultIID), ImplementationID(kPageItemBroadcastImpl)},
+                    {PMIID(IScriptUtils::kDefaultIID), ImplementationID(kScriptUtilsImpl)}}},
+                  host);
+  r.registerClass({ClassID(kScriptRunnerBoss), "kScriptRunnerBoss",
+                   {{PMIID(IScriptRunner::kDefaultIID), ImplementationID(kScriptRunnerImpl)}}},
+                  host);
   r.registerName(IDKind::kInterface, IPMUnknown::kDefaultIID, "IID_IPMUNKNOWN", host);
   r.registerName(IDKind::kInterface, ICommand::kDefaultIID, "IID_ICOMMAND", host);
   r.registerName(IDKind::kInterface, ISession::kDefaultIID, "IID_ISESSION", host);
@@ -190,6 +217,7 @@ void resetHost() {
   s.broadcasts.clear();
   s.serverEdition = false;
   s.serverModeSet = false;
+  s.scriptRunning = false;
   s.instanceNumber = -1;
   s.clock = nullptr;
   s.sleep = nullptr;
@@ -233,6 +261,7 @@ void setHomeFolder(const std::string& folder) {
   state().home = folder;
   state().homeSet = true;
 }
+void setScriptRunning(bool running) { state().scriptRunning = running; }
 void refuseSequences(bool refuse) { state().refuseSequences = refuse; }
 void throwOnNextSequenceClose() { state().throwOnClose = true; }
 }  // namespace testing
@@ -264,7 +293,7 @@ ISession* GetExecutionContextSession() {
 IPMUnknown* UtilsBoss::QueryUtils(PMIID interfaceID) {
   zhost::HostState& s = state();
   if (!s.utils) {
-    s.utils = new zhost::Boss(ClassID(zhost::kUtilsBoss), nullptr, kInvalidUID);
+    s.utils = new zhost::Boss(ClassID(kUtilsBoss), nullptr, kInvalidUID);
     s.utils->AddRef();
   }
   return s.utils->QueryInterface(interfaceID);
