@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "HostTesting.h"
 #include "dtpLogClock.h"
 #include "dtpLogFunctions.h"
 #include "dtpProcessFolder.h"
@@ -123,8 +124,7 @@ std::string dtpLog::getDynamicConfig(const std::string& name) const {
 
 std::wstring dtpLog::getOptionsFilePath(bool current) const {
   if (current) return getProcessSubFolderFile(kProcessFolder, wide(kOptionsFileName));
-  const char* home = std::getenv("HOME");
-  std::string path = home ? home : "";
+  std::string path = zhost::HostSettings::homeFolder();  // the value of HOME
   path += "/inZOLTLogOptions";
   std::int32_t instance = getHostInstanceNumber();
   if (instance > 0) path += ("." + std::to_string(instance)).substr(0, 7);
@@ -430,16 +430,18 @@ bool dtpLog::isRecording() {
 }
 
 void dtpLog::startPlayback(const std::string& folder) {
-  playbackActive = true;
-  downloadCounter = 1;
+  // The folder first: finding the comms folder reads the preferences, which
+  // must not be taken from the recording yet.
   if (folder.empty()) {
     playbackFolder = utf8(getProcessSubFolder(kCommsFolder));
-    return;
+  } else {
+    std::string path = folder;
+    for (char& c : path)
+      if (c == ':') c = '/';
+    playbackFolder = "/Volumes/" + path;
   }
-  std::string path = folder;
-  for (char& c : path)
-    if (c == ':') c = '/';
-  playbackFolder = "/Volumes/" + path;
+  playbackActive = true;
+  downloadCounter = 1;
 }
 
 void dtpLog::stopPlayback() { playbackActive = false; }

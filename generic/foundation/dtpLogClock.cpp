@@ -1,6 +1,9 @@
 #include "dtpLogClock.h"
 
+#include <chrono>
 #include <ctime>
+
+#include "HostTesting.h"
 
 namespace {
 std::function<std::int64_t()>& secondsSeam() {
@@ -16,7 +19,8 @@ std::function<std::uint64_t()>& ticksSeam() {
 namespace dtpLogClock {
 std::int64_t nowSeconds() {
   auto& f = secondsSeam();
-  return f ? f() : static_cast<std::int64_t>(std::time(nullptr));
+  if (f) return f();
+  return std::chrono::duration_cast<std::chrono::seconds>(zhost::HostSettings::now().time_since_epoch()).count();
 }
 
 std::uint64_t processorTicks() {

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "ISession.h"
 #include "dtpLogFunctions.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTStringUtils.h"
@@ -19,7 +20,6 @@ struct FolderState {
   std::map<std::int32_t, std::wstring> names;
   bool foldersReady = false;
   std::optional<std::wstring> userFolder;
-  std::optional<std::int32_t> instanceNumber;
 };
 
 FolderState& folderState() {
@@ -128,15 +128,10 @@ std::wstring makeValidFileName(const std::wstring& name) {
   return valid;
 }
 
-std::int32_t getHostInstanceNumber() {
-  auto& s = folderState();
-  if (s.instanceNumber) return *s.instanceNumber;
-  return 0;
-}
+std::int32_t getHostInstanceNumber() { return gCommandLineArgs ? gCommandLineArgs->GetInstanceNumber() : -1; }
 
 namespace dtpProcessFolderTesting {
 void setUserFolder(std::optional<std::wstring> folder) { folderState().userFolder = std::move(folder); }
-void setInstanceNumber(std::optional<std::int32_t> number) { folderState().instanceNumber = number; }
 void reset() {
   folderState().cache.clear();
   folderState().foldersReady = false;

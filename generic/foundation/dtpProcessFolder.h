@@ -30,13 +30,13 @@ std::wstring getProcessSubFolderFile(std::int32_t index, const std::wstring& nam
 // The name with the characters that file systems refuse replaced by '_'.
 std::wstring makeValidFileName(const std::wstring& name);
 
-// The host's instance number; 0 or less when the host is not a numbered instance.
+// The host's instance number (gCommandLineArgs); 0 or less when the host is not
+// a numbered instance.
 std::int32_t getHostInstanceNumber();
 
 namespace dtpProcessFolderTesting {
-// Replaces the home folder and the instance number; nullopt restores the system's.
+// Replaces the home folder; nullopt restores the system's.
 void setUserFolder(std::optional<std::wstring> folder);
-void setInstanceNumber(std::optional<std::int32_t> number);
 // Forgets the cached paths.
 void reset();
 }  // namespace dtpProcessFolderTesting

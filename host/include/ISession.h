@@ -21,6 +21,9 @@ class IWorkspace : public IPMUnknown {
   static constexpr uint32 kDefaultIID = 0x2201;
 };
 
+// The class of workspaces, for plug-ins that add interfaces to them.
+constexpr ClassID kWorkspaceBoss{0x7F101};
+
 // Present on the session of the host's server edition only.
 class IServerEdition : public IPMUnknown {
  public:

@@ -1,26 +1,215 @@
-// Interim: a process-wide record until the host workspace is available.
 #include "indtpZOLTUtils.h"
 
-#include "dtpProcessFolderChange.h"
+#include <dirent.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "CmdUtils.h"
+#include "ISession.h"
+#include "IinZOLTLogicAppPersistData.h"
+#include "InterfacePtr.h"
+#include "dtpLog.h"
+#include "dtpLogFunctions.h"
+#include "dtpProcessFolder.h"
 #include "dtpZOLTAppDataHolder.h"
+#include "dtpZOLTStringUtils.h"
+#include "inZOLTLogicAppPersistData.h"
+#include "inZOLTSetAppDataCmd.h"
 
 namespace {
-dtpZOLTAppDataHolder& stored() {
+dtpZOLTAppDataHolder& fallbackRecord() {
   static auto* holder = new dtpZOLTAppDataHolder;
   return *holder;
+}
+
+dtpZOLTAppDataHolder& playbackRecord() {
+  static auto* holder = new dtpZOLTAppDataHolder;
+  return *holder;
+}
+
+std::string utf8(const std::wstring& s) { return dtpZOLTStringUtils::toUTF8(s); }
+
+std::string resolved(const std::string& path) {
+  char buffer[PATH_MAX];
+  return ::realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
+}
+
+// A folder whose emptying would reach far beyond the system's own files.
+bool isRootOrHome(const std::string& folder) {
+  std::string real = resolved(folder);
+  if (real.empty()) return false;
+  if (real == "/") return true;
+  std::string home = resolved(utf8(getUserFolder()));
+  return !home.empty() && real == home;
 }
 }  // namespace
 
 namespace indtpZOLTUtils {
-const dtpZOLTAppDataHolder& getZOLTAppDataHolder() { return stored(); }
+const dtpZOLTAppDataHolder& getZOLTAppDataHolder() {
+  dtpLog& log = dtpLog::getInstance();
+  if (log.isInitialised() && log.isPlayback()) {
+    dtpZOLTAppDataHolder& recorded = playbackRecord();
+    if (recorded == dtpZOLTAppDataHolder()) {
+      std::wstring text;
+      log.readPreferences(text);
+      // Missing preferences leave the record as it was, to be read again.
+      if (!text.empty()) recorded.fromXMLString(text);
+    }
+    return recorded;
+  }
 
-void setZOLTAppDataHolder(const dtpZOLTAppDataHolder& holder) {
-  bool changed = holder.getProcessFolder() != stored().getProcessFolder();
-  stored() = holder;
-  if (changed) dtpProcessFolderChange::announce();
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nil);
+  if (!workspace) {
+    DTP_ASSERT(workspace);
+    return fallbackRecord();
+  }
+  InterfacePtr<IinZOLTLogicAppPersistData> logicAppData(workspace);
+  if (!logicAppData) {
+    DTP_ASSERT(logicAppData);
+    return fallbackRecord();
+  }
+  const dtpZOLTAppDataHolder& held = logicAppData->getDataHolder();
+  if (log.isRecording()) {
+    std::wstring folder = held.getProcessFolder();
+    appendPathComponent(folder, L"comms");
+    log.recordPreferences(held.toXMLString(), folder);
+  }
+  return held;
 }
 
-bool isServerMode() { return false; }
+void setZOLTAppDataHolder(const dtpZOLTAppDataHolder& holder) {
+  ISession* session = GetExecutionContextSession();
+  UIDRef workspace = session ? session->GetWorkspaceRef() : UIDRef();
+  if (!workspace.GetDataBase()) {
+    dtpSoftwareAssert(DTP_SRC, "workspace");
+    return;
+  }
+  InterfacePtr<ICommand> setDataCmd(CmdUtils::CreateCommand(kinZOLTSetAppDataCmdBoss));
+  if (!setDataCmd) {
+    DTP_ASSERT(setDataCmd);
+    return;
+  }
+  InterfacePtr<IinZOLTLogicAppPersistData> setData(setDataCmd);
+  if (!setData) {
+    DTP_ASSERT(setData);
+    return;
+  }
+  setData->setDataHolder(holder);
+  setDataCmd->SetItemList(UIDList(workspace));
+  if (CmdUtils::ProcessCommand(setDataCmd) != kSuccess) ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+}
 
-void resetForTesting() { stored() = dtpZOLTAppDataHolder(); }
+bool isServerMode() {
+  ISession* session = GetExecutionContextSession();
+  if (!session) return false;
+  InterfacePtr<IServerEdition> serverEdition(session);
+  return serverEdition != nil;
+}
+
+void cleanTemporaryFolders() {
+  std::wstring processFolder = getProcessSubFolder(kProcessFolder);
+  if (isRootOrHome(utf8(processFolder))) {
+    dtpLogMessage(DTP_SRC, kLogWarning, "Temporary folders of %ls not emptied\n", processFolder.c_str());
+    return;
+  }
+  deleteFilesInDirectory(getProcessSubFolder(kTmpFolder));
+  deleteFilesInDirectory(getProcessSubFolder(kPackageFolder));
+}
+
+void deleteFilesInDirectory(const std::wstring& folder) {
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, "indtpZOLTUtils", "deleteFilesInDirectory %ls", folder.c_str());
+  std::string base = utf8(folder);
+  if (base.empty() || isRootOrHome(base)) return;
+
+  DIR* dir = ::opendir(base.c_str());
+  if (!dir) return;
+  std::vector<std::string> names;
+  while (dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+
+  bool folderWritable = ::access(base.c_str(), W_OK) == 0;
+  std::vector<std::string> files;
+  std::vector<std::wstring> subfolders;
+  for (const std::string& name : names) {
+    if (name == "." || name == "..") continue;
+    std::string path = base + "/" + name;
+    std::wstring wideName = dtpZOLTStringUtils::fromUTF8(name);
+    struct stat st {};
+    // lstat: a link is removed itself and never followed out of the folder.
+    if (::lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      if (name != "rendererTmp") subfolders.push_back(folder + L"/" + wideName);
+      continue;
+    }
+    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) {
+      ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);
+      dtpLogMessage(DTP_SRC, kLogInfo, "File lock removed %ls\n", wideName.c_str());
+    } else if (!folderWritable) {
+      dtpLogMessage(DTP_SRC, kLogWarning, "File cannot be deleted %ls\n", wideName.c_str());
+      continue;
+    }
+    files.push_back(path);
+  }
+  for (const std::string& path : files) ::unlink(path.c_str());
+  for (const std::wstring& sub : subfolders) deleteFilesInDirectory(sub);
+}
+
+bool directoryExists(const std::wstring& path) {
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, "indtpZOLTUtils", "directoryExists %ls", path.c_str());
+  struct stat st {};
+  return ::stat(utf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void flushScheduledCommands() {
+  CmdUtils::ProcessScheduledCmds(0);
+  ErrorCode code = ErrorUtils::PMGetGlobalErrorCode();
+  if (code == kSuccess || code == kCancel) return;
+  PMString text = ErrorUtils::PMGetGlobalErrorString();
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  dtpLogErrorAlert(DTP_SRC, "Process Scheduled Commands failed (%d : %s)\n", code, text.GetUTF8String().c_str());
+}
+
+std::int32_t asInt32(std::size_t value) {
+  if (value >= (std::size_t{1} << 31)) {
+    dtpLogMessage(DTP_SRC, kLogError, "size_t too large for int32 %lu\n", static_cast<unsigned long>(value));
+    return 0;
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+std::int32_t asInt(std::size_t value) {
+  if (value >= (std::size_t{1} << 31)) {
+    dtpLogMessage(DTP_SRC, kLogError, "size_t too large for int %u\n", static_cast<unsigned>(value));
+    return 0;
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+std::int64_t asInt64(std::size_t value) {
+  if (value >= (std::size_t{1} << 63)) {
+    dtpLogMessage(DTP_SRC, kLogError, "size_t too large for int64 %llu\n", static_cast<unsigned long long>(value));
+    return 0;
+  }
+  return static_cast<std::int64_t>(value);
+}
+
+long asLong(std::size_t value) {
+  if (value >= (std::size_t{1} << 63)) {
+    dtpLogMessage(DTP_SRC, kLogError, "size_t too large for long %lu\n", static_cast<unsigned long>(value));
+    return 0;
+  }
+  return static_cast<long>(value);
+}
+
+void resetForTesting() {
+  fallbackRecord() = dtpZOLTAppDataHolder();
+  playbackRecord() = dtpZOLTAppDataHolder();
+}
 }  // namespace indtpZOLTUtils

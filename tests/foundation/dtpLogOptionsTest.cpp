@@ -180,7 +180,7 @@ TEST_F(dtpLogOptionsTest, MigrationFromTheFormerLocation) {
     resetSingletons();
     std::filesystem::remove_all(processFolder());
     std::filesystem::remove_all(home / "zolt-dtp");
-    dtpProcessFolderTesting::setInstanceNumber(instance);
+    zhost::testing::setInstanceNumber(instance);
     std::string name = instance > 0 ? "inZOLTLogOptions.3.xml" : "inZOLTLogOptions.xml";
     writeFile(formerHome / name, fixture("former-location.xml"));
     writeFile(formerHome / "inZOLT.0.log", "old entries\n");

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "HostTesting.h"
 #include "dtpLog.h"
 #include "dtpLogClock.h"
 #include "dtpProcessFolder.h"
@@ -29,12 +30,13 @@ class dtpLogTestFixture : public ::testing::Test {
     formerHome = root / "former";
     std::filesystem::create_directories(home);
     std::filesystem::create_directories(formerHome);
-    ::setenv("HOME", formerHome.c_str(), 1);
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     ::umask(022);
+    zhost::testing::resetHost();
+    ASSERT_TRUE(zhost::testing::registerLinkedPlugIn(PluginID(0xA7A00)));
+    zhost::testing::setHomeFolder(formerHome.string());
     dtpProcessFolderTesting::setUserFolder(home.wstring());
-    dtpProcessFolderTesting::setInstanceNumber(0);
     dtpLogClock::setForTesting([this] { return now; }, [this] { return ticks; });
     resetSingletons();
   }
@@ -42,7 +44,7 @@ class dtpLogTestFixture : public ::testing::Test {
   void TearDown() override {
     resetSingletons();
     dtpProcessFolderTesting::setUserFolder(std::nullopt);
-    dtpProcessFolderTesting::setInstanceNumber(std::nullopt);
+    zhost::testing::resetHost();
     dtpLogClock::setForTesting(nullptr, nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);

@@ -27,11 +27,11 @@ TEST_F(dtpProcessFolderTest, DefaultFolderFollowsHomeAndInstance) {
     const char* name;
   } cases[] = {{0, "indesign"}, {-1, "indesign"}, {3, "indesign-3"}, {12, "indesign-12"}};
   for (const auto& c : cases) {
-    dtpProcessFolderTesting::setInstanceNumber(c.instance);
+    zhost::testing::setInstanceNumber(c.instance);
     EXPECT_EQ(dtpZOLTAppDataHolder().getProcessFolder(), (home / "zolt-dtp" / c.name).wstring() + L"/");
   }
   dtpProcessFolderTesting::setUserFolder(std::wstring());
-  dtpProcessFolderTesting::setInstanceNumber(0);
+  zhost::testing::setInstanceNumber(0);
   EXPECT_EQ(dtpZOLTAppDataHolder().getProcessFolder(), L"/zolt-dtp/indesign/");
 }
 

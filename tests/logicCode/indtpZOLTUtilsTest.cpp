@@ -1,0 +1,140 @@
+#include "indtpZOLTUtils.h"
+
+#include "../foundation/dtpLogTestFixture.h"
+#include "CmdUtils.h"
+#include "ISession.h"
+#include "IinZOLTLogicAppPersistData.h"
+#include "InterfacePtr.h"
+#include "dtpLogFunctions.h"
+#include "dtpZOLTAppDataHolder.h"
+
+namespace fs = std::filesystem;
+
+class indtpZOLTUtilsTest : public dtpLogTestFixture {
+ protected:
+  // A log that writes everything of this test to one skip-header file.
+  void startLog(const std::string& extraRules = "") {
+    fs::create_directories(processFolder() / "logs");
+    writeFile(optionsFile(), "<dtpLogOptions>\n\t<dtpLogFile targetName=\"t\" file=\"" +
+                                 (processFolder() / "logs" / "t.log").string() +
+                                 "\" maxsize=\"1M\" skipHeader=\"1\" />\n" + extraRules + "</dtpLogOptions>\n");
+    dtpLog::getInstance().initialise();
+  }
+  std::string logged() { return readFile(processFolder() / "logs" / "t.log"); }
+};
+
+TEST_F(indtpZOLTUtilsTest, PreferencesWithoutAWorkspaceAreTheDefaults) {
+  startLog();
+  dtpZOLTAppDataHolder changed;
+  changed.STO = 30;
+  indtpZOLTUtils::setZOLTAppDataHolder(changed);
+  EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().STO, 30);
+
+  zhost::testing::removeSession(true);
+  const dtpZOLTAppDataHolder& fallback = indtpZOLTUtils::getZOLTAppDataHolder();
+  EXPECT_EQ(fallback.SD, 1);
+  EXPECT_EQ(fallback.STO, 900);
+  EXPECT_FALSE(indtpZOLTUtils::isServerMode());
+  indtpZOLTUtils::setZOLTAppDataHolder(changed);
+  zhost::testing::removeSession(false);
+
+  InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
+  zhost::testing::removeInterface(workspace, PMIID(IinZOLTLogicAppPersistData::kDefaultIID));
+  EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().STO, 900);
+  std::string text = logged();
+  EXPECT_NE(text.find(", workspace\n"), std::string::npos);
+  EXPECT_NE(text.find(", logicAppData\n"), std::string::npos);
+}
+
+TEST_F(indtpZOLTUtilsTest, ServerMode) {
+  EXPECT_FALSE(indtpZOLTUtils::isServerMode());
+  zhost::testing::setServerEdition(true);
+  EXPECT_TRUE(indtpZOLTUtils::isServerMode());
+}
+
+TEST_F(indtpZOLTUtilsTest, StoringNotifiesTheWorkspace) {
+  dtpZOLTAppDataHolder prefs = indtpZOLTUtils::getZOLTAppDataHolder();
+  zhost::testing::clearNotifications();
+  indtpZOLTUtils::setZOLTAppDataHolder(prefs);  // equal: nothing stored, still notified
+  ASSERT_EQ(zhost::testing::notifications().size(), 1u);
+  const auto& n = zhost::testing::notifications()[0];
+  EXPECT_EQ(n.subject, GetExecutionContextSession()->GetWorkspaceRef());
+  EXPECT_EQ(n.change, ClassID(0x102));
+  EXPECT_EQ(n.protocol, PMIID(0xA7A06));
+  EXPECT_EQ(zhost::CommandProcessor::undoCount(), 0);
+}
+
+TEST_F(indtpZOLTUtilsTest, RecordingWritesThePreferencesPrivately) {
+  startLog("\t<dtpLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />\n");
+  ::umask(0);
+  const dtpZOLTAppDataHolder& prefs = indtpZOLTUtils::getZOLTAppDataHolder();
+  ::umask(022);
+  fs::path file = processFolder() / "comms" / "Preferences.txt";
+  EXPECT_EQ(dtpZOLTStringUtils::fromUTF8(readFile(file)), prefs.toXMLString());
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(indtpZOLTUtilsTest, PlaybackAnswersTheRecordedPreferences) {
+  startLog();
+  fs::path folder = root / "recorded";
+  writeFile(folder / "Preferences.txt", "<ZOLTAPPDATA STO=\"45\" UN=\"rec\" />");
+  dtpLog::getInstance().startPlayback("");
+  dtpLog::getInstance().playbackFolder = folder.string() + "/";
+  EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().STO, 45);
+  EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().UN, L"rec");
+  dtpLog::getInstance().stopPlayback();
+  EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().STO, 900);
+}
+
+TEST_F(indtpZOLTUtilsTest, CheckedSizes) {
+  EXPECT_EQ(indtpZOLTUtils::asInt32(2147483647u), 2147483647);
+  EXPECT_EQ(indtpZOLTUtils::asInt32(2147483648u), 0);
+  EXPECT_EQ(indtpZOLTUtils::asInt(std::size_t{1} << 40), 0);
+  EXPECT_EQ(indtpZOLTUtils::asInt64(std::size_t{1} << 40), std::int64_t{1} << 40);
+  EXPECT_EQ(indtpZOLTUtils::asInt64(std::size_t{1} << 63), 0);
+  EXPECT_EQ(indtpZOLTUtils::asLong(12), 12);
+}
+
+TEST_F(indtpZOLTUtilsTest, DeleteFilesKeepsFoldersAndRendererFiles) {
+  startLog("\t<dtpLogRule category=\"" + trimSourcePath(ZOLT_SOURCE_DIR "/indesign/logicCode/indtpZOLTUtils.cpp") +
+           "\" level=\"info\" target=\"t\" />\n");
+  fs::path tmp = root / "clean";
+  fs::path outside = root / "outside";
+  writeFile(tmp / "a.txt", "a");
+  writeFile(tmp / "rendererTmp" / "keep.bin", "k");
+  writeFile(tmp / "sub" / "deep" / "b.txt", "b");
+  writeFile(tmp / "locked.txt", "l");
+  fs::permissions(tmp / "locked.txt", fs::perms::owner_read);
+  writeFile(outside / "precious.txt", "p");
+  fs::create_directory_symlink(outside, tmp / "linked");
+  fs::create_symlink(outside / "precious.txt", tmp / "file-link");
+
+  indtpZOLTUtils::deleteFilesInDirectory(tmp.wstring());
+  std::vector<std::string> left;
+  for (auto& e : fs::recursive_directory_iterator(tmp)) left.push_back(fs::relative(e.path(), tmp).string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"rendererTmp", "rendererTmp/keep.bin", "sub", "sub/deep"}));
+  EXPECT_EQ(readFile(outside / "precious.txt"), "p");
+  EXPECT_NE(logged().find("File lock removed locked.txt\n"), std::string::npos);
+}
+
+TEST_F(indtpZOLTUtilsTest, TemporaryFoldersOfTheProcessFolder) {
+  writeFile(processFolder() / "tmp" / "doc.indd", "d");
+  writeFile(processFolder() / "tmp" / "package" / "p.zip", "z");
+  writeFile(processFolder() / "logs" / "kept.log", "k");
+  indtpZOLTUtils::cleanTemporaryFolders();
+  EXPECT_FALSE(fs::exists(processFolder() / "tmp" / "doc.indd"));
+  EXPECT_FALSE(fs::exists(processFolder() / "tmp" / "package" / "p.zip"));
+  EXPECT_TRUE(fs::is_directory(processFolder() / "tmp" / "package"));
+  EXPECT_TRUE(fs::exists(processFolder() / "logs" / "kept.log"));
+
+  // A process folder set to the home folder itself is never emptied.
+  writeFile(home / "tmp" / "mine.txt", "m");
+  dtpZOLTAppDataHolder prefs = indtpZOLTUtils::getZOLTAppDataHolder();
+  prefs.PF = home.wstring();
+  indtpZOLTUtils::setZOLTAppDataHolder(prefs);
+  indtpZOLTUtils::cleanTemporaryFolders();
+  indtpZOLTUtils::deleteFilesInDirectory(home.wstring());
+  EXPECT_TRUE(fs::exists(home / "tmp" / "mine.txt"));
+  EXPECT_TRUE(fs::exists(home / "zolt-dtp"));
+}
