@@ -67,7 +67,8 @@ class IPageItemBroadcast : public IPMUnknown {
                          void* changeData) = 0;
 };
 
-// A text carried by a command.
+// A text carried by a command; the host's implementation, for plug-in classes.
+constexpr uint32 kStringDataImpl = 0x7F200;
 class IStringData : public IPMUnknown {
  public:
   static constexpr uint32 kDefaultIID = 0x1007;

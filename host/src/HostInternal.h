@@ -22,7 +22,7 @@ class DataBase;
 constexpr uint32 kSessionBoss = 0x7F100;
 constexpr uint32 kWorkspaceBoss = 0x7F101;
 
-constexpr uint32 kStringDataImpl = 0x7F200;
+
 constexpr uint32 kSessionImpl = 0x7F201;
 constexpr uint32 kWorkspaceImpl = 0x7F202;
 constexpr uint32 kSubjectImpl = 0x7F203;
