@@ -80,6 +80,12 @@ class HostSequence final : public IAbortableCmdSeq {
   mutable int fRefs = 1;
 };
 
+void releaseOpenSequences() {
+  auto frames = std::move(state().frames);
+  state().frames.clear();
+  for (auto& f : frames) f.sequence->Release();
+}
+
 struct SequenceMarkInfo {
   HostSequence* sequence;
   size_t position;

@@ -154,6 +154,7 @@ void record(JournalEntry entry);
 void revert(JournalEntry& entry);
 void revertTo(size_t position);
 void dropDataBase(DataBase* db);
+void releaseOpenSequences();
 DataBase* newDataBase(const std::string& name);
 Boss* toBoss(const IPMUnknown* anyInterface);
 }  // namespace zhost

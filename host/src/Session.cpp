@@ -186,7 +186,8 @@ void resetHost() {
   HostState& s = state();
   for (auto& [cmd, priority] : s.scheduled) cmd->Release();
   s.scheduled.clear();
-  s.frames.clear();  // sequences still open are leaked on purpose: their owners may still hold them
+  // Sequences a test left open are closed without undo; a later end or abort of them does nothing.
+  releaseOpenSequences();
   s.journal.clear();
   s.history.clear();
   s.commandDepth = 0;

@@ -252,3 +252,16 @@ TEST(HostPlugIns, LoadedThroughGetPlugInAndRefusedWhenMissing) {
   EXPECT_TRUE(zhost::PlugInManager::loadedNames().empty());
   EXPECT_FALSE(zhost::HostRegistry::instance().isRegistered(zhost::IDKind::kPlugin, 0xA7A00));
 }
+
+TEST_F(HostCore, ResetClosesWhatATestLeftOpen) {
+  UIDRef object = newTestObject(db);
+  IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+  setValue(object, 1);
+  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kSetTestValueCmdBoss)));
+  CmdUtils::ScheduleCommand(cmd);
+  cmd.reset();
+  zhost::testing::resetHost();
+  EXPECT_FALSE(zhost::CommandProcessor::isInSequence());
+  CmdUtils::EndCommandSequence(seq);  // forgotten by the host: nothing happens
+  EXPECT_EQ(zhost::CommandProcessor::undoCount(), 0);
+}
