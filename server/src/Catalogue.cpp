@@ -42,6 +42,22 @@ Catalogue::~Catalogue() {
   soap_free(data_);
 }
 
+bool Catalogue::open(const std::string& path, std::ifstream& in, std::string& error) {
+  in.open(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + path;
+    return false;
+  }
+  data_->is = &in;
+  return true;
+}
+
+void Catalogue::fail(const std::string& path, std::string& error) {
+  char text[1024] = "";
+  soap_sprint_fault(data_, text, sizeof text);
+  error = path + ": " + text;
+}
+
 template <class T>
 bool Catalogue::read(const std::string& name, T*& out, bool required, std::string& error) {
   const std::string path = dataDir_ + "/" + name;
@@ -50,20 +66,49 @@ bool Catalogue::read(const std::string& name, T*& out, bool required, std::strin
   struct stat info;
   if (::stat(path.c_str(), &info) != 0 && !required)
     return true;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path;
+  std::ifstream in;
+  if (!open(path, in, error))
     return false;
-  }
-  data_->is = &in;
   bool ok = soap_begin_recv(data_) == SOAP_OK && out->soap_in(data_, nullptr, nullptr) &&
             soap_end_recv(data_) == SOAP_OK;
   data_->is = nullptr;
-  if (!ok) {
-    char text[1024] = "";
-    soap_sprint_fault(data_, text, sizeof text);
-    error = path + ": " + text;
+  if (!ok)
+    fail(path, error);
+  return ok;
+}
+
+template <class T>
+bool Catalogue::readKeyed(const std::string& name, const char* tag, const char* key, Keyed<T>& out,
+                          std::string& error) {
+  const std::string path = dataDir_ + "/" + name;
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0)
+    return true;
+  std::ifstream in;
+  if (!open(path, in, error))
+    return false;
+  bool ok = soap_begin_recv(data_) == SOAP_OK && soap_element_begin_in(data_, nullptr, 0, nullptr) == SOAP_OK;
+  while (ok) {
+    if (soap_peek_element(data_) != SOAP_OK)
+      break; // the root's end
+    if (soap_match_tag(data_, data_->tag, tag) != SOAP_OK) {
+      ok = soap_ignore_element(data_) == SOAP_OK;
+      continue;
+    }
+    const char* value = soap_attr_value(data_, key, 0, 0);
+    std::string k = value ? value : "";
+    T* item = static_cast<T*>(soap_instantiate(data_, T().soap_type(), nullptr, nullptr, nullptr));
+    item->soap_default(data_);
+    ok = item->soap_in(data_, tag, nullptr) != nullptr;
+    if (ok)
+      out.emplace(k, item);
   }
+  if (ok)
+    data_->error = SOAP_OK;
+  ok = ok && soap_element_end_in(data_, nullptr) == SOAP_OK && soap_end_recv(data_) == SOAP_OK;
+  data_->is = nullptr;
+  if (!ok)
+    fail(path, error);
   return ok;
 }
 
@@ -81,7 +126,16 @@ std::shared_ptr<Catalogue> Catalogue::load(const std::string& dataDir, std::stri
   }
   Catalogue& c = *catalogue;
   if (!c.read("logon.xml", c.logonReply, true, error) || !c.read("contexts.xml", c.contexts, true, error) ||
-      !c.read("workspaces.xml", c.workspaces, true, error))
+      !c.read("workspaces.xml", c.workspaces, true, error) ||
+      !c.read("attributes.xml", c.attributeTree, false, error) ||
+      !c.readKeyed("reference-attributes.xml", "referenceType", "id", c.referenceAttributes, error) ||
+      !c.read("transformations.xml", c.transformations, false, error) ||
+      !c.readKeyed("conversions.xml", "format", "name", c.conversions, error) ||
+      !c.read("user-type-icons.xml", c.userTypeIcons, false, error) ||
+      !c.readKeyed("user-types.xml", "userType", "id", c.userTypes, error) ||
+      !c.readKeyed("reference-types.xml", "kind", "name", c.referenceTypes, error) ||
+      !c.readKeyed("table-types.xml", "children", "parent", c.tableTypes, error) ||
+      !c.read("versions.xml", c.versions, false, error) || !c.read("tasks.xml", c.tasks, false, error))
     return nullptr;
   return catalogue;
 }

@@ -31,10 +31,29 @@ public:
   context__ContextDetailArray* contexts = nullptr;
   workspace__WorkspaceDetailArray* workspaces = nullptr;
 
+  // Values of a keyed file: "<root><TAG KEY="k">...</TAG>...</root>".
+  template <class T> using Keyed = std::map<std::string, T*>;
+
+  Keyed<attrib__AttributeList> referenceAttributes; // by reference type ID
+  attrib__AttributeGroupDetail* attributeTree = nullptr;
+  attrib__AllTransformList* transformations = nullptr;
+  Keyed<conv__ConvDetailArray> conversions;          // by format
+  objt__ObjectUserTypeIconArray* userTypeIcons = nullptr;
+  Keyed<objt__UserTypeDetail> userTypes;             // by user type ID
+  Keyed<refType__ReferenceTypeDetailList> referenceTypes; // by kind
+  Keyed<tableType__TableTypeDetailArray> tableTypes; // by parent ID
+  version__VersionDetailArray* versions = nullptr;
+  wfm__TaskInfoArray* tasks = nullptr;
+
 private:
   // Reads `name` (relative to the data folder) into a new T; a missing
   // optional file gives an empty T.
   template <class T> bool read(const std::string& name, T*& out, bool required, std::string& error);
+  // Reads a keyed file; a missing file gives no entries.
+  template <class T>
+  bool readKeyed(const std::string& name, const char* tag, const char* key, Keyed<T>& out, std::string& error);
+  bool open(const std::string& path, std::ifstream& in, std::string& error);
+  void fail(const std::string& path, std::string& error);
 
   std::string dataDir_;
   struct soap* data_ = nullptr;

@@ -1,0 +1,70 @@
+// ObjectWriteWS: write-back of objects, pages and documents. The stand-in
+// accepts every write and answers as a server that stored it; the catalogue
+// stays as read (tests see the writes in the request journal).
+
+#include "Catalogue.h"
+#include "SoapFront.h"
+
+#include <atomic>
+#include <cstdlib>
+
+namespace {
+
+std::atomic<int> nextObjectNumber{1};
+
+std::string* newText(struct soap* soap, const std::string& value) {
+  std::string* s = soap_new_std__string(soap);
+  *s = value;
+  return s;
+}
+
+// The request as the server would echo it, with an ID for a new object.
+objw__ObjectWriteDetail* accepted(struct soap* soap, const objw__ObjectWriteDetail* request) {
+  auto* r = soap_new_objw__ObjectWriteDetail(soap);
+  if (request) {
+    *r = *request;
+    r->soap = soap;
+  }
+  r->status = newText(soap, "OK");
+  if (!r->objectID || r->objectID->empty())
+    r->objectID = newText(soap, "NEW-" + std::to_string(nextObjectNumber++));
+  return r;
+}
+
+} // namespace
+
+int objw__write(struct soap* soap, objw__UserDetail* user, objw__ObjectWriteDetail* detail,
+                objw__ObjectWriteDetail*& result) {
+  if (!zoltserver::soapCallOf(soap).authorised(user))
+    return zoltServerNotAuthorised(soap);
+  result = accepted(soap, detail);
+  // Every written value reports success.
+  for (objw__AttributeWriteValue*& value : result->attributes)
+    if (value) {
+      auto* copy = soap_new_objw__AttributeWriteValue(soap);
+      *copy = *value;
+      copy->soap = soap;
+      copy->result = static_cast<int*>(soap_malloc(soap, sizeof(int)));
+      *copy->result = 0;
+      value = copy;
+    }
+  return SOAP_OK;
+}
+
+int objw__preDocumentWrite(struct soap* soap, objw__UserDetail* user, objw__ObjectWriteDetail* detail, std::string,
+                           objw__ObjectWriteDetail*& result) {
+  if (!zoltserver::soapCallOf(soap).authorised(user))
+    return zoltServerNotAuthorised(soap);
+  result = accepted(soap, detail);
+  // The revision the document will have once written.
+  int revision = detail ? std::atoi(detail->currentRevision.c_str()) : 0;
+  result->currentRevision = std::to_string(revision + 1);
+  return SOAP_OK;
+}
+
+int objw__documentWrite(struct soap* soap, objw__UserDetail* user, objw__ObjectWriteDetail*, std::string*& result) {
+  if (!zoltserver::soapCallOf(soap).authorised(user))
+    return zoltServerNotAuthorised(soap);
+  result = newText(soap, "OK");
+  return SOAP_OK;
+}
