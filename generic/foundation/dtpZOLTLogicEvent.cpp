@@ -1,0 +1,642 @@
+#include "dtpZOLTLogicEvent.h"
+
+#include <unistd.h>
+
+#include <memory>
+
+#include "dtpLogFunctions.h"
+#include "dtpZOLTStringUtils.h"
+#include "indtpZOLTLogicEvent.h"
+
+namespace {
+
+std::unique_ptr<dtpZOLTLogicEvent>& instanceSlot() {
+  static std::unique_ptr<dtpZOLTLogicEvent> instance;
+  return instance;
+}
+
+// Runs the stage-7 clearing on every way out of a raise.
+template <class Clear>
+class ClearOnExit {
+ public:
+  ClearOnExit(std::int32_t& type, Clear& clear) : type(type), clear(clear) {}
+  ~ClearOnExit() {
+    type = dtpZOLTLogicEvent::kNoEvent;
+    clear();
+  }
+  ClearOnExit(const ClearOnExit&) = delete;
+  ClearOnExit& operator=(const ClearOnExit&) = delete;
+
+ private:
+  std::int32_t& type;
+  Clear& clear;
+};
+
+}  // namespace
+
+std::recursive_mutex& dtpZOLTLogicEvent::getLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+dtpZOLTLogicEvent& dtpZOLTLogicEvent::getInstance() {
+  std::lock_guard<std::recursive_mutex> guard(getLock());
+  auto& instance = instanceSlot();
+  if (!instance) instance.reset(new dtpZOLTLogicEvent());
+  return *instance;
+}
+
+void dtpZOLTLogicEvent::resetForTesting() {
+  std::lock_guard<std::recursive_mutex> guard(getLock());
+  instanceSlot().reset();
+}
+
+dtpZOLTLogicEvent::dtpZOLTLogicEvent() {
+  setDocument(nullptr);
+  hookNames = {{kAfterAddPage, L"afterAddPage"},
+               {kAfterAutopage, L"afterAutopage"},
+               {kAfterMount, L"afterMount"},
+               {kAfterMountAdjust, L"afterMountAdjust"},
+               {kAfterMountPlan, L"afterMountPlan"},
+               {kAfterMountPlanCell, L"afterMountPlanCell"},
+               {kBeforeAddPage, L"beforeAddPage"},
+               {kBeforeMount, L"beforeMount"},
+               {kBeforeMountAdjust, L"beforeMountAdjust"},
+               {kBeforeMountPlan, L"beforeMountPlan"},
+               {kBeforeMountPlanCell, L"beforeMountPlanCell"},
+               {kCompletedMountItems, L"completedMountItems"},
+               {kBeforeDocumentWrite, L"beforeDocumentWrite"},
+               {kBeforeRelocateMountItems, L"beforeRelocateMountItems"},
+               {kAfterRelocateMountItems, L"afterRelocateMountItems"},
+               {kSplitMountedItem, L"splitMountedItem"},
+               {kSplitRemainderItem, L"splitRemainderItem"},
+               {kBeforeUnmount, L"beforeUnmount"},
+               {kBeforeInsertPages, L"beforeInsertPages"},
+               {kAfterInsertPages, L"afterInsertPages"},
+               {kBeforeParagraphStyleCreation, L"beforeParagraphStyleCreation"},
+               {kAfterParagraphStyleCreation, L"afterParagraphStyleCreation"},
+               {kBeforePagePickup, L"beforePagePickup"},
+               {kAfterPagePickup, L"afterPagePickup"},
+               {kBeforeLayoutPickup, L"beforeLayoutPickup"},
+               {kAfterLayoutPickup, L"afterLayoutPickup"},
+               {kNotifyItemPickup, L"notifyItemPickup"},
+               {kAfterApplyToTemplate, L"afterApplyToTemplate"},
+               {kBeforeTableMount, L"beforeTableMount"},
+               {kPerformTableMountPlugin, L"performTableMountPlugin"},
+               {kBeforeApplyToTemplate, L"beforeApplyToTemplate"},
+               {kStartApplyToTemplate, L"startApplyToTemplate"},
+               {kAfterColumnBalancing, L"afterColumnBalancing"},
+               {kBeforeCopyTemplateToDestination, L"beforeCopyTemplateToDestination"},
+               {kAfterCopyTemplateToDestination, L"afterCopyTemplateToDestination"},
+               {kAfterSetRowData, L"afterSetRowData"}};
+}
+
+dtpZOLTLogicEvent::~dtpZOLTLogicEvent() = default;
+
+std::wstring dtpZOLTLogicEvent::getEventName(std::int32_t eventType) const {
+  if (eventType == kCustomEvent) return customEventName;
+  auto found = hookNames.find(eventType);
+  return found == hookNames.end() ? std::wstring() : found->second;
+}
+
+void dtpZOLTLogicEvent::setScriptEventHandlers(const std::vector<std::wstring>& names) {
+  std::lock_guard<std::recursive_mutex> guard(getLock());
+  if (&names != &scriptEventHandlers) scriptEventHandlers = names;
+}
+
+template <class Store, class Clear>
+void dtpZOLTLogicEvent::raise(std::int32_t eventType, Store store, Clear clear) {
+  std::lock_guard<std::recursive_mutex> guard(getLock());
+  ClearOnExit<Clear> finish(type, clear);
+  store();
+  type = eventType;
+  retrigger = false;
+  notifyObservers();
+  // An observer may have raised another event, which leaves the type at 0.
+  type = eventType;
+  indtpZOLTLogicEvent::raisePlatformEvent(*this);
+}
+
+void dtpZOLTLogicEvent::raiseBeforeMount(dtpPlaceData* data, dtpDocument* document) {
+  raise(
+      kBeforeMount,
+      [&] {
+        placeData = data;
+        setDocument(document);
+      },
+      [&] {
+        placeData = nullptr;
+        setDocument(nullptr);
+      });
+}
+
+void dtpZOLTLogicEvent::raiseAfterMount(dtpPlaceData* data, dtpDocument* document, dtpPlaceHandler* handler) {
+  raise(
+      kAfterMount,
+      [&] {
+        placeData = data;
+        setDocument(document);
+        placeHandler = handler;
+      },
+      [&] {
+        placeData = nullptr;
+        setDocument(nullptr);
+        placeHandler = nullptr;
+      });
+}
+
+void dtpZOLTLogicEvent::raiseStartApplyToTemplate(dtpPlaceData* data, MountItems* items, dtpPlaceHandler* handler) {
+  raise(
+      kStartApplyToTemplate,
+      [&] {
+        placeData = data;
+        mountItems = items;
+        placeHandler = handler;
+      },
+      [&] {
+        placeData = nullptr;
+        mountItems = nullptr;
+        placeHandler = nullptr;
+      });
+}
+
+void dtpZOLTLogicEvent::raiseBeforeApplyToTemplate(dtpPlaceData* data, MountItems* items, dtpPlaceHandler* handler) {
+  raise(
+      kBeforeApplyToTemplate,
+      [&] {
+        placeData = data;
+        mountItems = items;
+        placeHandler = handler;
+      },
+      [&] {
+        placeData = nullptr;
+        mountItems = nullptr;
+        placeHandler = nullptr;
+      });
+}
+
+void dtpZOLTLogicEvent::raiseAfterApplyToTemplate(MountItems* items, dtpPlaceHandler* handler) {
+  raise(
+      kAfterApplyToTemplate,
+      [&] {
+        mountItems = items;
+        placeHandler = handler;
+      },
+      [&] {
+        mountItems = nullptr;
+        placeHandler = nullptr;
+      });
+}
+
+void dtpZOLTLogicEvent::raiseBeforeCopyTemplateToDestination(dtpPlaceData* data, dtpPlaceHandler* handler) {
+  raise(
+      kBeforeCopyTemplateToDestination,
+      [&] {
+        placeData = data;
+        placeHandler = handler;
+      },
+      [&] {
+        placeData = nullptr;
+        placeHandler = nullptr;
+      });
+}
+
+void dtpZOLTLogicEvent::raiseAfterCopyTemplateToDestination(dtpPlaceData* data, dtpPlaceHandler* handler) {
+  raise(
+      kAfterCopyTemplateToDestination,
+      [&] {
+        placeData = data;
+        placeHandler = handler;
+      },
+      [&] {
+        placeData = nullptr;
+        placeHandler = nullptr;
+      });
+}
+
+void dtpZOLTLogicEvent::raiseBeforeMountAdjust(MountItems* items) {
+  raise(kBeforeMountAdjust, [&] { mountItems = items; }, [&] { mountItems = nullptr; });
+}
+
+void dtpZOLTLogicEvent::raiseAfterMountAdjust(MountItems* items) {
+  raise(kAfterMountAdjust, [&] { mountItems = items; }, [&] { mountItems = nullptr; });
+}
+
+void dtpZOLTLogicEvent::raiseCompletedMountItems(MountItems* items, dtpPlaceHandler* handler) {
+  raise(
+      kCompletedMountItems,
+      [&] {
+        mountItems = items;
+        placeHandler = handler;
+      },
+      [&] {
+        mountItems = nullptr;
+        placeHandler = nullptr;
+      });
+}
+
+void dtpZOLTLogicEvent::raiseBeforeRelocateMountItems(MountItems* items, dtpPlaceHandler* handler) {
+  raise(
+      kBeforeRelocateMountItems,
+      [&] {
+        mountItems = items;
+        placeHandler = handler;
+      },
+      [&] {
+        mountItems = nullptr;
+        placeHandler = nullptr;
+      });
+}
+
+void dtpZOLTLogicEvent::raiseAfterRelocateMountItems(MountItems* items, dtpPlaceHandler* handler) {
+  raise(
+      kAfterRelocateMountItems,
+      [&] {
+        mountItems = items;
+        placeHandler = handler;
+      },
+      [&] {
+        mountItems = nullptr;
+        placeHandler = nullptr;
+      });
+}
+
+void dtpZOLTLogicEvent::raiseSplitMountedItem(dtpPageItem* item) {
+  raise(kSplitMountedItem, [&] { pageItem = item; }, [&] { pageItem = nullptr; });
+}
+
+void dtpZOLTLogicEvent::raiseSplitRemainderItem(dtpPageItem* item) {
+  raise(kSplitRemainderItem, [&] { pageItem = item; }, [&] { pageItem = nullptr; });
+}
+
+// A page added during another event leaves that event's document in place.
+void dtpZOLTLogicEvent::raiseBeforeAddPage(const UIDRef& document) {
+  UIDRef previous = documentRef;
+  raise(kBeforeAddPage, [&] { documentRef = document; }, [&] { documentRef = previous; });
+}
+
+void dtpZOLTLogicEvent::raiseAfterAddPage(const UIDRef& document) {
+  UIDRef previous = documentRef;
+  raise(kAfterAddPage, [&] { documentRef = document; }, [&] { documentRef = previous; });
+}
+
+void dtpZOLTLogicEvent::raiseBeforeInsertPages(const UIDRef& document) {
+  raise(kBeforeInsertPages, [&] { documentRef = document; }, [&] { documentRef = UIDRef::gNull; });
+}
+
+void dtpZOLTLogicEvent::raiseAfterInsertPages(const UIDRef& document) {
+  raise(kAfterInsertPages, [&] { documentRef = document; }, [&] { documentRef = UIDRef::gNull; });
+}
+
+void dtpZOLTLogicEvent::raiseBeforeParagraphStyleCreation(const UIDRef& document, const std::wstring& styleName) {
+  raise(
+      kBeforeParagraphStyleCreation,
+      [&] {
+        documentRef = document;
+        paragraphStyleName = styleName;
+      },
+      [&] {
+        documentRef = UIDRef::gNull;
+        paragraphStyleName.clear();
+      });
+}
+
+void dtpZOLTLogicEvent::raiseAfterParagraphStyleCreation(const UIDRef& document, const std::wstring& styleName) {
+  raise(
+      kAfterParagraphStyleCreation,
+      [&] {
+        documentRef = document;
+        paragraphStyleName = styleName;
+      },
+      [&] {
+        documentRef = UIDRef::gNull;
+        paragraphStyleName.clear();
+      });
+}
+
+void dtpZOLTLogicEvent::raiseBeforeUnmount(dtpDocument* document, std::int32_t page) {
+  raise(
+      kBeforeUnmount,
+      [&] {
+        setDocument(document);
+        pageNumber = page;
+      },
+      [&] {
+        setDocument(nullptr);
+        pageNumber = -1;
+      });
+}
+
+void dtpZOLTLogicEvent::raiseAfterAutopage(dtpDocument* document, std::int32_t page) {
+  raise(
+      kAfterAutopage,
+      [&] {
+        setDocument(document);
+        pageNumber = page;
+      },
+      [&] {
+        setDocument(nullptr);
+        pageNumber = -1;
+      });
+}
+
+void dtpZOLTLogicEvent::raiseBeforeDocumentWrite(dtpDocument* document, dtpObjectWriteDetail* detail) {
+  raise(
+      kBeforeDocumentWrite,
+      [&] {
+        setDocument(document);
+        writeDetail = detail;
+      },
+      [&] {
+        setDocument(nullptr);
+        writeDetail = nullptr;
+      });
+}
+
+void dtpZOLTLogicEvent::raiseBeforePagePickup(dtpDocument* document, dtpPlaceData* data, dtpPlaceHandler* handler) {
+  raise(
+      kBeforePagePickup,
+      [&] {
+        setDocument(document);
+        placeData = data;
+        placeHandler = handler;
+      },
+      [&] {
+        setDocument(nullptr);
+        placeData = nullptr;
+        placeHandler = nullptr;
+      });
+}
+
+void dtpZOLTLogicEvent::raiseAfterPagePickup(dtpDocument* document, dtpPlaceData* data) {
+  raise(
+      kAfterPagePickup,
+      [&] {
+        setDocument(document);
+        placeData = data;
+      },
+      [&] {
+        setDocument(nullptr);
+        placeData = nullptr;
+      });
+}
+
+void dtpZOLTLogicEvent::raiseBeforeLayoutPickup(dtpDocument* document, dtpPlaceData* data,
+                                                dtpPlaceHandler* handler) {
+  raise(
+      kBeforeLayoutPickup,
+      [&] {
+        setDocument(document);
+        placeData = data;
+        placeHandler = handler;
+      },
+      [&] {
+        setDocument(nullptr);
+        placeData = nullptr;
+        placeHandler = nullptr;
+      });
+}
+
+void dtpZOLTLogicEvent::raiseAfterLayoutPickup(dtpDocument* document, dtpPlaceData* data) {
+  raise(
+      kAfterLayoutPickup,
+      [&] {
+        setDocument(document);
+        placeData = data;
+      },
+      [&] {
+        setDocument(nullptr);
+        placeData = nullptr;
+      });
+}
+
+void dtpZOLTLogicEvent::raiseNotifyItemPickup(dtpPlaceHandler* handler, dtpPageItem* item, bool& state) {
+  raise(
+      kNotifyItemPickup,
+      [&] {
+        placeHandler = handler;
+        pageItem = item;
+        pickupState = state;
+      },
+      [&] {
+        placeHandler = nullptr;
+        pageItem = nullptr;
+      });
+  state = pickupState;
+}
+
+void dtpZOLTLogicEvent::raiseAfterSetRowData(dtpPageItem* item, std::uint64_t row) {
+  raise(
+      kAfterSetRowData,
+      [&] {
+        pageItem = item;
+        rowNumber = row;
+      },
+      [&] { pageItem = nullptr; });
+}
+
+void dtpZOLTLogicEvent::raiseAfterColumnBalancing(dtpDocument* document, dtpPlaceData* data) {
+  raise(
+      kAfterColumnBalancing,
+      [&] {
+        setDocument(document);
+        placeData = data;
+      },
+      [&] {
+        setDocument(nullptr);
+        placeData = nullptr;
+      });
+}
+
+void dtpZOLTLogicEvent::raiseCustomEvent(dtpDocument* document, const std::wstring& eventName) {
+  raise(
+      kCustomEvent,
+      [&] {
+        setDocument(document);
+        customEventName = eventName;
+      },
+      [&] { setDocument(nullptr); });
+}
+
+// Event values: what scripts and observers read and set by name during a raise.
+
+namespace {
+
+const std::wstring kEvent = L"event";
+const std::wstring kHandler = L"handler";
+const std::wstring kPageID = L"pageID";
+const std::wstring kParagraphStyleName = L"paragraphStyleName";
+const std::wstring kPickupItemState = L"pickupItemState";
+const std::wstring kRetriggerEvent = L"retriggerEvent";
+const std::wstring kRowNumber = L"rowNumber";
+const std::wstring kProcessID = L"processID";
+const std::wstring kRestApi = L"/restapi/";
+
+const char* const kCategory = "dtpZOLTLogicEvent";
+
+// A name matches a prefix when it is longer than the prefix and begins with it.
+bool hasPrefix(const std::wstring& name, const std::wstring& prefix) {
+  return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The path as the server will see it after decoding its escapes once.
+std::string percentDecoded(const std::string& path) {
+  std::string out;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '%' && i + 2 < path.size() && hexDigit(path[i + 1]) >= 0 && hexDigit(path[i + 2]) >= 0) {
+      out += char(hexDigit(path[i + 1]) * 16 + hexDigit(path[i + 2]));
+      i += 2;
+    } else {
+      out += path[i];
+    }
+  }
+  return out;
+}
+
+// The name comes from a script: the request must stay on the configured server
+// and below its REST area, whatever escapes or separators the script uses.
+bool staysInRestArea(const std::string& name) {
+  if (name.find("://") != std::string::npos) return false;
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7f || c == ' ' || c == '\\') return false;
+  std::string path = percentDecoded(name.substr(0, name.find_first_of("?#")));
+  if (path.compare(0, 9, "/restapi/") != 0) return false;
+  for (unsigned char c : path)
+    if (c < 0x20 || c == 0x7f || c == '\\') return false;
+  if (path.find("//") != std::string::npos) return false;
+  std::size_t start = 1;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string segment = path.substr(start, end - start);
+    if (segment == "." || segment == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool dtpZOLTLogicEvent::getRestApiPath(const std::wstring& name, std::string& path) {
+  if (!hasPrefix(name, kRestApi)) return false;
+  std::string candidate = dtpZOLTStringUtils::toUTF8(name);
+  if (candidate.empty() || !staysInRestArea(candidate)) return false;
+  path = candidate;
+  return true;
+}
+
+std::wstring dtpZOLTLogicEvent::getRestApiValue(const std::wstring& name) {
+  std::string path;
+  if (!getRestApiPath(name, path)) {
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "REST value refused, path leaves the REST area: %ls",
+                          name.c_str());
+    return std::wstring();
+  }
+  // The authenticated GET belongs to the object-retrieval service; until it is
+  // linked in, the value reads as an empty body.
+  return std::wstring();
+}
+
+std::wstring dtpZOLTLogicEvent::getPageID() {
+  // Only the page number is asked so far: page items and template items do not
+  // report their page index to the event yet.
+  std::int32_t index = pageNumber >= 0 ? pageNumber : -1;
+  return dtpZOLTStringUtils::fromInt(index);
+}
+
+bool dtpZOLTLogicEvent::getEventValue(const std::wstring& name, std::wstring& text) {
+  if (name == kEvent) {
+    text = getEventName(type);
+  } else if (name == kHandler) {
+    text = scriptEventHandlers.empty() ? std::wstring() : scriptEventHandlers.front();
+  } else if (name == kPageID) {
+    text = getPageID();
+  } else if (name == kParagraphStyleName) {
+    text = paragraphStyleName;
+  } else if (name == kPickupItemState) {
+    text = pickupState ? L"1" : L"0";
+  } else if (name == kRowNumber) {
+    text = dtpZOLTStringUtils::fromULong(rowNumber);
+  } else if (name == kProcessID) {
+    text = dtpZOLTStringUtils::fromInt(std::int32_t(::getpid()));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::wstring dtpZOLTLogicEvent::getValue(const std::wstring& name) {
+  std::lock_guard<std::recursive_mutex> guard(getLock());
+  for (ValueHandler* handler : valueHandlers) {
+    auto [found, value] = handler->getValue(name);
+    if (found) return value;
+  }
+  std::wstring text;
+  if (getEventValue(name, text)) return text;
+  if (indtpZOLTLogicEvent::getPlatformValue(*this, name, text)) return text;
+  if (hasPrefix(name, kRestApi)) return getRestApiValue(name);
+  return std::wstring();
+}
+
+bool dtpZOLTLogicEvent::setValue(const std::wstring& name, const std::wstring& value) {
+  std::lock_guard<std::recursive_mutex> guard(getLock());
+  for (ValueHandler* handler : valueHandlers) {
+    std::int32_t taken = handler->setValue(name, value);
+    if (taken == 1) return true;
+    if (taken == 2) return false;
+  }
+  if (name == kEvent) return false;
+  if (name == kHandler) {
+    scriptEventHandlers.assign(1, value);
+    return true;
+  }
+  if (name == kPickupItemState) {
+    pickupState = value == L"1";
+    return true;
+  }
+  if (name == kRetriggerEvent) {
+    retrigger = value == L"1";
+    return true;
+  }
+  if (indtpZOLTLogicEvent::setPlatformValue(*this, name, value)) return true;
+  // Names of the place entry and of the write request are not refused: they
+  // are taken once those records reach the event.
+  return true;
+}
+
+void dtpZOLTLogicEvent::addValueHandler(ValueHandler* handler) {
+  if (!handler) {
+    dtpLogErrorAlert(DTP_SRC, "Adding null Value Handler");
+    return;
+  }
+  std::lock_guard<std::recursive_mutex> guard(getLock());
+  for (ValueHandler* known : valueHandlers) {
+    if (known == handler) {
+      dtpLogErrorAlert(DTP_SRC, "Adding Value Handler that already exists");
+      return;
+    }
+  }
+  valueHandlers.push_back(handler);
+}
+
+void dtpZOLTLogicEvent::removeValueHandler(ValueHandler* handler) {
+  if (!handler) {
+    dtpLogErrorAlert(DTP_SRC, "Removing null Value Handler");
+    return;
+  }
+  std::lock_guard<std::recursive_mutex> guard(getLock());
+  for (auto it = valueHandlers.begin(); it != valueHandlers.end(); ++it) {
+    if (*it == handler) {
+      valueHandlers.erase(it);
+      return;
+    }
+  }
+  dtpLogErrorAlert(DTP_SRC, "Removing Value Handler - not found");
+}

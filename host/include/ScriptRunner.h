@@ -1,0 +1,105 @@
+#pragma once
+// Scripting of the stand-in host: JavaScript files run synchronously by an
+// embedded engine. Plug-ins make their script objects reachable from scripts as
+// properties of the global object `app`; each member of a script object is a
+// read-only property or a method answered by the plug-in's code.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "HostTypes.h"
+
+namespace zhost {
+
+// A value passed between a script and a script object. Texts are UTF-8.
+class ZHOST_API ScriptValue {
+ public:
+  enum Kind { kUndefined, kBoolean, kNumber, kString, kList };
+
+  ScriptValue() = default;
+  static ScriptValue boolean(bool value);
+  static ScriptValue number(double value);
+  static ScriptValue string(std::string value);
+  static ScriptValue list(std::vector<ScriptValue> values);
+
+  Kind kind() const { return fKind; }
+  bool asBoolean() const { return fBoolean; }
+  double asNumber() const { return fNumber; }
+  const std::string& asString() const { return fString; }
+  const std::vector<ScriptValue>& asList() const { return fList; }
+
+ private:
+  Kind fKind = kUndefined;
+  bool fBoolean = false;
+  double fNumber = 0;
+  std::string fString;
+  std::vector<ScriptValue> fList;
+};
+
+// A member answers kSuccess, or an error code that the script sees as a thrown
+// error carrying the code (and the message, when one is set).
+struct ScriptCall {
+  std::vector<ScriptValue> arguments;  // methods only
+  ScriptValue result;
+  std::string errorMessage;
+};
+using ScriptMember = std::function<ErrorCode(ScriptCall& call)>;
+
+// The script objects that plug-ins define. Members are looked up when a script
+// uses them, so objects and members may be defined at any time.
+class ZHOST_API ScriptObjectModel {
+ public:
+  static ScriptObjectModel& instance();
+
+  void defineProperty(const std::string& object, const std::string& name, ScriptMember getter);
+  void defineMethod(const std::string& object, const std::string& name, ScriptMember method);
+  void removeObject(const std::string& object);
+  bool hasObject(const std::string& object) const;
+  void reset();
+
+  struct Object {
+    std::map<std::string, ScriptMember> properties;
+    std::map<std::string, ScriptMember> methods;
+  };
+  // A copy, so that members may be redefined while a script runs.
+  std::map<std::string, Object> objects() const;
+
+ private:
+  std::map<std::string, Object> fObjects;
+};
+
+// How one script is run.
+struct RunScriptParams {
+  bool showErrorAlert = true;   // a failing script shows the host's error alert
+  bool invokeDebugger = false;  // the stand-in has no debugger; the flag is kept
+  std::string errorMessage;     // set by the runner when the script fails
+};
+
+class ZHOST_API IScriptRunner {
+ public:
+  virtual ~IScriptRunner() = default;
+  // Runs the file to its end on the calling thread.
+  virtual ErrorCode RunFile(const std::string& path, RunScriptParams& params) = 0;
+};
+
+class ZHOST_API ScriptUtils {
+ public:
+  // The runner for the file's language: JavaScript source (".jsx", ".js") and
+  // compiled JavaScript (".jsxbin"); null for anything else. Not owned.
+  static IScriptRunner* QueryScriptRunner(const std::string& path);
+  // The host's scripts folder (which 1: the application's user scripts),
+  // ending in "/"; false when there is none.
+  static bool GetScriptsFolder(int32 which, std::string& folder);
+};
+
+namespace testing {
+ZHOST_API void setScriptsFolder(const std::string& folder);  // empty: none
+// The parameters of the last script run and the number of runs so far.
+ZHOST_API const RunScriptParams& lastRunScriptParams();
+ZHOST_API int32 scriptRunCount();
+ZHOST_API void resetScripting();
+}  // namespace testing
+
+}  // namespace zhost

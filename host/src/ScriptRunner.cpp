@@ -1,0 +1,375 @@
+#include "ScriptRunner.h"
+
+#include <duktape.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+
+#include "CAlert.h"
+
+namespace zhost {
+
+ScriptValue ScriptValue::boolean(bool value) {
+  ScriptValue v;
+  v.fKind = kBoolean;
+  v.fBoolean = value;
+  return v;
+}
+
+ScriptValue ScriptValue::number(double value) {
+  ScriptValue v;
+  v.fKind = kNumber;
+  v.fNumber = value;
+  return v;
+}
+
+ScriptValue ScriptValue::string(std::string value) {
+  ScriptValue v;
+  v.fKind = kString;
+  v.fString = std::move(value);
+  return v;
+}
+
+ScriptValue ScriptValue::list(std::vector<ScriptValue> values) {
+  ScriptValue v;
+  v.fKind = kList;
+  v.fList = std::move(values);
+  return v;
+}
+
+namespace {
+
+std::recursive_mutex& modelLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+struct ScriptingState {
+  std::string scriptsFolder;
+  RunScriptParams lastParams;
+  int32 runCount = 0;
+};
+
+ScriptingState& state() {
+  static ScriptingState s;
+  return s;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string extensionOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+// Hidden properties of the native functions: which member they stand for.
+const char* const kObjectKey = DUK_HIDDEN_SYMBOL("object");
+const char* const kMemberKey = DUK_HIDDEN_SYMBOL("member");
+const char* const kIsMethodKey = DUK_HIDDEN_SYMBOL("isMethod");
+
+// The engine keeps characters above U+FFFF that a script writes as \u escapes
+// as two surrogates of three bytes each; hand them on as UTF-8.
+std::string fromEngineText(const char* text, std::size_t length) {
+  std::string out;
+  out.reserve(length);
+  auto unit = [&](std::size_t i) {
+    return ((unsigned(text[i]) & 0x0F) << 12) | ((unsigned(text[i + 1]) & 0x3F) << 6) | (unsigned(text[i + 2]) & 0x3F);
+  };
+  for (std::size_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0xED && i + 5 < length && (static_cast<unsigned char>(text[i + 1]) & 0xF0) == 0xA0 &&
+        static_cast<unsigned char>(text[i + 3]) == 0xED && (static_cast<unsigned char>(text[i + 4]) & 0xF0) == 0xB0) {
+      unsigned code = 0x10000 + ((unit(i) - 0xD800) << 10) + (unit(i + 3) - 0xDC00);
+      out += char(0xF0 | (code >> 18));
+      out += char(0x80 | ((code >> 12) & 0x3F));
+      out += char(0x80 | ((code >> 6) & 0x3F));
+      out += char(0x80 | (code & 0x3F));
+      i += 5;
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+
+// Script files may start with the host's preprocessor lines ("#target ...");
+// the engine does not know them, so they become comments.
+std::string withoutDirectives(const std::string& source) {
+  std::string out;
+  out.reserve(source.size());
+  bool lineStart = true;
+  for (char c : source) {
+    if (lineStart && c == '#') out += "//";
+    if (c == '\n') lineStart = true;
+    else if (c != ' ' && c != '\t' && c != '\r') lineStart = false;
+    out += c;
+  }
+  return out;
+}
+
+// Reads one argument without running script code (no coercion), so that no
+// script error can unwind through this frame.
+ScriptValue readValue(duk_context* ctx, duk_idx_t index, int depth = 0) {
+  if (duk_is_boolean(ctx, index)) return ScriptValue::boolean(duk_get_boolean(ctx, index) != 0);
+  if (duk_is_number(ctx, index)) return ScriptValue::number(duk_get_number(ctx, index));
+  if (duk_is_string(ctx, index)) {
+    duk_size_t length = 0;
+    const char* text = duk_get_lstring(ctx, index, &length);
+    return ScriptValue::string(fromEngineText(text, length));
+  }
+  if (duk_is_array(ctx, index) && depth < 8) {
+    std::vector<ScriptValue> values;
+    duk_size_t length = duk_get_length(ctx, index);
+    for (duk_size_t i = 0; i < length; ++i) {
+      duk_get_prop_index(ctx, index, duk_uarridx_t(i));
+      values.push_back(readValue(ctx, -1, depth + 1));
+      duk_pop(ctx);
+    }
+    return ScriptValue::list(std::move(values));
+  }
+  return ScriptValue();
+}
+
+void pushValue(duk_context* ctx, const ScriptValue& value) {
+  switch (value.kind()) {
+    case ScriptValue::kBoolean:
+      duk_push_boolean(ctx, value.asBoolean());
+      break;
+    case ScriptValue::kNumber:
+      duk_push_number(ctx, value.asNumber());
+      break;
+    case ScriptValue::kString:
+      duk_push_lstring(ctx, value.asString().data(), value.asString().size());
+      break;
+    case ScriptValue::kList: {
+      duk_idx_t array = duk_push_array(ctx);
+      duk_uarridx_t i = 0;
+      for (const ScriptValue& item : value.asList()) {
+        pushValue(ctx, item);
+        duk_put_prop_index(ctx, array, i++);
+      }
+      break;
+    }
+    case ScriptValue::kUndefined:
+      duk_push_undefined(ctx);
+      break;
+  }
+}
+
+// Does the C++ work of a member call. Leaves the result (answer 1) or an error
+// message (answer -1) on the value stack; every C++ object is gone on return,
+// so that the caller may throw into the engine.
+int callMember(duk_context* ctx) {
+  duk_idx_t count = duk_get_top(ctx);
+  duk_push_current_function(ctx);
+  duk_get_prop_string(ctx, -1, kObjectKey);
+  std::string object = duk_get_string(ctx, -1) ? duk_get_string(ctx, -1) : "";
+  duk_get_prop_string(ctx, -2, kMemberKey);
+  std::string member = duk_get_string(ctx, -1) ? duk_get_string(ctx, -1) : "";
+  duk_get_prop_string(ctx, -3, kIsMethodKey);
+  bool isMethod = duk_get_boolean(ctx, -1) != 0;
+  duk_pop_n(ctx, 4);
+
+  ScriptMember function;
+  {
+    auto objects = ScriptObjectModel::instance().objects();
+    auto found = objects.find(object);
+    if (found != objects.end()) {
+      const auto& members = isMethod ? found->second.methods : found->second.properties;
+      auto m = members.find(member);
+      if (m != members.end()) function = m->second;
+    }
+  }
+  std::string message;
+  if (!function) {
+    message = "app." + object + "." + member + " is not available";
+    duk_push_error_object(ctx, DUK_ERR_TYPE_ERROR, "%s", message.c_str());
+    return -1;
+  }
+  ScriptCall call;
+  for (duk_idx_t i = 0; i < count; ++i) call.arguments.push_back(readValue(ctx, i));
+  ErrorCode code = kFailure;
+  try {
+    code = function(call);
+  } catch (const std::exception& e) {
+    call.errorMessage = e.what();
+  } catch (...) {
+    call.errorMessage = "unknown exception";
+  }
+  if (code != kSuccess) {
+    message = object + "." + member + " failed with error " + std::to_string(code);
+    if (!call.errorMessage.empty()) message += ": " + call.errorMessage;
+    duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", message.c_str());
+    duk_push_int(ctx, code);
+    duk_put_prop_string(ctx, -2, "number");
+    return -1;
+  }
+  pushValue(ctx, call.result);
+  return 1;
+}
+
+duk_ret_t dispatch(duk_context* ctx) {
+  if (callMember(ctx) < 0) return duk_throw(ctx);
+  return 1;
+}
+
+void pushMember(duk_context* ctx, const std::string& object, const std::string& member, bool isMethod) {
+  duk_push_c_function(ctx, dispatch, isMethod ? DUK_VARARGS : 0);
+  duk_push_string(ctx, object.c_str());
+  duk_put_prop_string(ctx, -2, kObjectKey);
+  duk_push_string(ctx, member.c_str());
+  duk_put_prop_string(ctx, -2, kMemberKey);
+  duk_push_boolean(ctx, isMethod);
+  duk_put_prop_string(ctx, -2, kIsMethodKey);
+}
+
+// Builds the global `app` with one object per defined script object.
+void defineApp(duk_context* ctx) {
+  auto objects = ScriptObjectModel::instance().objects();
+  duk_push_global_object(ctx);
+  duk_idx_t app = duk_push_object(ctx);
+  for (const auto& [name, object] : objects) {
+    duk_push_string(ctx, name.c_str());
+    duk_idx_t target = duk_push_object(ctx);
+    for (const auto& method : object.methods) {
+      pushMember(ctx, name, method.first, true);
+      duk_put_prop_string(ctx, target, method.first.c_str());
+    }
+    for (const auto& property : object.properties) {
+      duk_push_string(ctx, property.first.c_str());
+      pushMember(ctx, name, property.first, false);
+      duk_def_prop(ctx, target, DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_SET_ENUMERABLE);
+    }
+    duk_def_prop(ctx, app, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_ENUMERABLE);
+  }
+  duk_put_prop_string(ctx, -2, "app");
+  duk_pop(ctx);
+}
+
+[[noreturn]] void fatal(void*, const char* message) {
+  // The engine cannot go on after a fatal error; neither can the host.
+  std::fprintf(stderr, "zhost: script engine fatal error: %s\n", message ? message : "");
+  std::abort();
+}
+
+// Compiles and runs one source text; answers the error text, empty on success.
+std::string runSource(const std::string& path, const std::string& source) {
+  duk_context* ctx = duk_create_heap(nullptr, nullptr, nullptr, nullptr, fatal);
+  if (!ctx) return "the script engine could not start";
+  defineApp(ctx);
+  std::string error;
+  duk_push_string(ctx, path.c_str());
+  if (duk_pcompile_lstring_filename(ctx, 0, source.data(), source.size()) != 0 ||
+      duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS) {
+    std::string text = duk_safe_to_string(ctx, -1);
+    error = text;
+    if (duk_is_error(ctx, -1)) {
+      duk_get_prop_string(ctx, -1, "lineNumber");
+      if (duk_is_number(ctx, -1)) error += " (line " + std::to_string(int(duk_get_number(ctx, -1))) + ")";
+      duk_pop(ctx);
+    }
+  }
+  duk_destroy_heap(ctx);
+  return error;
+}
+
+class JavaScriptRunner : public IScriptRunner {
+ public:
+  ErrorCode RunFile(const std::string& path, RunScriptParams& params) override {
+    params.errorMessage.clear();
+    std::string error;
+    if (extensionOf(path) == "jsxbin") {
+      error = "compiled scripts (.jsxbin) cannot be run by this host";
+    } else {
+      std::ifstream in(path, std::ios::binary);
+      if (!in) {
+        error = "cannot read the script file";
+      } else {
+        std::stringstream text;
+        text << in.rdbuf();
+        error = runSource(path, withoutDirectives(text.str()));
+      }
+    }
+    state().lastParams = params;
+    ++state().runCount;
+    if (error.empty()) return kSuccess;
+    params.errorMessage = path + ": " + error;
+    state().lastParams.errorMessage = params.errorMessage;
+    std::fprintf(stderr, "zhost: script failed: %s\n", params.errorMessage.c_str());
+    if (params.showErrorAlert) CAlert::ErrorAlert(PMString(params.errorMessage.c_str(), PMString::kDontTranslateDuringCall));
+    return kFailure;
+  }
+};
+
+}  // namespace
+
+ScriptObjectModel& ScriptObjectModel::instance() {
+  static ScriptObjectModel model;
+  return model;
+}
+
+void ScriptObjectModel::defineProperty(const std::string& object, const std::string& name, ScriptMember getter) {
+  std::lock_guard<std::recursive_mutex> guard(modelLock());
+  fObjects[object].properties[name] = std::move(getter);
+}
+
+void ScriptObjectModel::defineMethod(const std::string& object, const std::string& name, ScriptMember method) {
+  std::lock_guard<std::recursive_mutex> guard(modelLock());
+  fObjects[object].methods[name] = std::move(method);
+}
+
+void ScriptObjectModel::removeObject(const std::string& object) {
+  std::lock_guard<std::recursive_mutex> guard(modelLock());
+  fObjects.erase(object);
+}
+
+bool ScriptObjectModel::hasObject(const std::string& object) const {
+  std::lock_guard<std::recursive_mutex> guard(modelLock());
+  return fObjects.count(object) != 0;
+}
+
+void ScriptObjectModel::reset() {
+  std::lock_guard<std::recursive_mutex> guard(modelLock());
+  fObjects.clear();
+}
+
+std::map<std::string, ScriptObjectModel::Object> ScriptObjectModel::objects() const {
+  std::lock_guard<std::recursive_mutex> guard(modelLock());
+  return fObjects;
+}
+
+IScriptRunner* ScriptUtils::QueryScriptRunner(const std::string& path) {
+  static JavaScriptRunner javaScript;
+  std::string ext = extensionOf(path);
+  if (ext == "jsx" || ext == "js" || ext == "jsxbin") return &javaScript;
+  return nil;
+}
+
+bool ScriptUtils::GetScriptsFolder(int32 which, std::string& folder) {
+  if (which != 1 || state().scriptsFolder.empty()) return false;
+  folder = state().scriptsFolder;
+  if (!endsWith(folder, "/")) folder += "/";
+  return true;
+}
+
+namespace testing {
+void setScriptsFolder(const std::string& folder) { state().scriptsFolder = folder; }
+const RunScriptParams& lastRunScriptParams() { return state().lastParams; }
+int32 scriptRunCount() { return state().runCount; }
+void resetScripting() {
+  state() = ScriptingState();
+  ScriptObjectModel::instance().reset();
+}
+}  // namespace testing
+
+}  // namespace zhost

@@ -1,0 +1,102 @@
+#include "dtpScriptFolderObserver.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "ScriptRunner.h"
+#include "dtpProcessFolder.h"
+#include "dtpProcessFolderChange.h"
+#include "dtpZOLTLogicEvent.h"
+#include "dtpZOLTStringUtils.h"
+
+namespace {
+
+std::unique_ptr<dtpScriptFolderObserver>& instanceSlot() {
+  static std::unique_ptr<dtpScriptFolderObserver> instance;
+  return instance;
+}
+
+bool isFolder(const std::wstring& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_directory(dtpZOLTStringUtils::toUTF8(path), error);
+}
+
+// The process folder's scripts sub-folder, or the host's own event-handler folder.
+std::wstring handlerFolder() {
+  std::wstring folder = getProcessSubFolder(kScriptsFolder);
+  if (isFolder(folder)) return folder;
+  std::string scripts;
+  if (!zhost::ScriptUtils::GetScriptsFolder(1, scripts)) return std::wstring();
+  folder = dtpZOLTStringUtils::fromUTF8(scripts);
+  appendPathComponent(folder, L"ZOLTEventHandlers");
+  return isFolder(folder) ? folder : std::wstring();
+}
+
+}  // namespace
+
+dtpScriptFolderObserver& dtpScriptFolderObserver::getInstance() {
+  auto& instance = instanceSlot();
+  if (!instance) {
+    instance.reset(new dtpScriptFolderObserver());
+    instance->attach(&dtpProcessFolderChange::instance());
+    instance->scan();
+  }
+  return *instance;
+}
+
+void dtpScriptFolderObserver::resetForTesting() { instanceSlot().reset(); }
+
+dtpScriptFolderObserver::dtpScriptFolderObserver() = default;
+
+dtpScriptFolderObserver::~dtpScriptFolderObserver() = default;
+
+void dtpScriptFolderObserver::update(Subject* subject) {
+  if (subject == &dtpProcessFolderChange::instance()) scan();
+}
+
+void dtpScriptFolderObserver::scan() {
+  handlers.clear();
+  current.reset();
+  ++scans;
+  folder = handlerFolder();
+  if (folder.empty()) return;
+
+  // These come once per picked-up item, table row and table mount: no handler
+  // receives them until it asks for them.
+  dtpZOLTLogicEvent& event = dtpZOLTLogicEvent::getInstance();
+  const std::set<std::wstring> initialFilter = {event.getEventName(dtpZOLTLogicEvent::kNotifyItemPickup),
+                                                event.getEventName(dtpZOLTLogicEvent::kAfterSetRowData),
+                                                event.getEventName(dtpZOLTLogicEvent::kPerformTableMountPlugin)};
+
+  std::error_code error;
+  std::filesystem::directory_iterator entries(dtpZOLTStringUtils::toUTF8(folder), error);
+  if (error) return;
+  for (const auto& entry : entries) {
+    std::error_code entryError;
+    if (entry.is_directory(entryError)) continue;
+    std::string extension = entry.path().extension().string();
+    if (extension != ".jsx" && extension != ".jsxbin") continue;
+    Handler& handler = handlers[dtpZOLTStringUtils::fromUTF8(entry.path().filename().string())];
+    handler.file = dtpZOLTStringUtils::fromUTF8(entry.path().string());
+    handler.filter = initialFilter;
+  }
+}
+
+dtpScriptFolderObserver::Handler* dtpScriptFolderObserver::lookup(const std::wstring& name) {
+  current.reset();
+  auto found = handlers.find(name);
+  if (name.empty() || found == handlers.end()) return nullptr;
+  current = name;
+  return &found->second;
+}
+
+dtpScriptFolderObserver::Handler* dtpScriptFolderObserver::getCurrent() {
+  if (!current) return nullptr;
+  auto found = handlers.find(*current);
+  return found == handlers.end() ? nullptr : &found->second;
+}
+
+void dtpScriptFolderObserver::restoreCurrent(const std::optional<std::wstring>& name, std::uint64_t scanNumber) {
+  if (scanNumber == scans) current = name;
+}

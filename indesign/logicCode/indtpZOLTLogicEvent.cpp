@@ -1,0 +1,156 @@
+#include "indtpZOLTLogicEvent.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "ScriptRunner.h"
+#include "dtpLogFunctions.h"
+#include "dtpScriptFolderObserver.h"
+#include "dtpZOLTLogicEvent.h"
+#include "dtpZOLTStringUtils.h"
+#include "inZOLTLogicScriptEventProvider.h"
+
+namespace {
+
+const char* const kCategory = "dtpZOLTLogicEvent";
+const std::wstring kDefaultHandler = L"defaultHandler.jsx";
+
+struct PlatformState {
+  bool showError = true;
+  bool invokeDebug = false;
+  int depth = 0;  // handler runs in progress; above 1 inside a nested raise
+};
+
+PlatformState& platform() {
+  static PlatformState state;
+  return state;
+}
+
+// A raise inside a handler script looks up handlers of its own; the outer
+// script's filter changes must still reach the outer script afterwards.
+class CurrentHandlerScope {
+ public:
+  CurrentHandlerScope()
+      : registry(dtpScriptFolderObserver::getInstance()),
+        saved(registry.getCurrentName()),
+        scanNumber(registry.getScanNumber()),
+        nested(platform().depth > 0) {
+    ++platform().depth;
+  }
+  ~CurrentHandlerScope() {
+    --platform().depth;
+    if (nested) dtpScriptFolderObserver::getInstance().restoreCurrent(saved, scanNumber);
+  }
+  CurrentHandlerScope(const CurrentHandlerScope&) = delete;
+  CurrentHandlerScope& operator=(const CurrentHandlerScope&) = delete;
+
+ private:
+  dtpScriptFolderObserver& registry;
+  std::optional<std::wstring> saved;
+  std::uint64_t scanNumber;
+  bool nested;
+};
+
+}  // namespace
+
+void indtpZOLTLogicEvent::raisePlatformEvent(dtpZOLTLogicEvent& event) {
+  inZOLTLogicScriptEventProvider::define();
+  std::wstring eventName = event.getEventName(event.getType());
+  CurrentHandlerScope scope;
+  dtpScriptFolderObserver& registry = dtpScriptFolderObserver::getInstance();
+
+  // The list may change while a script runs (value "handler"): walk a copy.
+  const std::vector<std::wstring> names = event.getScriptEventHandlers();
+  if (names.empty()) {
+    if (registry.lookup(kDefaultHandler))
+      handleScriptFile(eventName);
+    else
+      dtpLogCategoryMessage(DTP_SRC, kLogFinest, kCategory, "defaultHandler not found");
+    return;
+  }
+  for (const std::wstring& name : names) {
+    if (dtpScriptFolderObserver::getInstance().lookup(name))
+      handleScriptFile(eventName);
+    else
+      dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "%ls script handler not found", name.c_str());
+  }
+}
+
+void indtpZOLTLogicEvent::handleScriptFile(const std::wstring& eventName) {
+  dtpScriptFolderObserver::Handler* handler = dtpScriptFolderObserver::getInstance().getCurrent();
+  if (!handler || handler->filter.count(eventName)) return;
+  std::string path = dtpZOLTStringUtils::toUTF8(handler->file);
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return;
+
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "calling script file %s event %ls\n", path.c_str(),
+                        eventName.c_str());
+  zhost::IScriptRunner* runner = zhost::ScriptUtils::QueryScriptRunner(path);
+  if (!runner) {
+    dtpSoftwareAssert(DTP_SRC, "scriptRunner");
+    return;
+  }
+  zhost::RunScriptParams params;
+  params.showErrorAlert = platform().showError;
+  params.invokeDebugger = platform().invokeDebug;
+  if (runner->RunFile(path, params) != kSuccess)
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "script file %s failed for event %ls: %s", path.c_str(),
+                          eventName.c_str(), params.errorMessage.c_str());
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "done script file %s\n", path.c_str());
+}
+
+bool indtpZOLTLogicEvent::getPlatformValue(dtpZOLTLogicEvent&, const std::wstring& name, std::wstring& text) {
+  if (name == L"showError") {
+    text = platform().showError ? L"1" : L"0";
+    return true;
+  }
+  if (name == L"invokeDebug") {
+    text = platform().invokeDebug ? L"1" : L"0";
+    return true;
+  }
+  // "pageItemID" needs the event's page item to have a host page-item helper;
+  // page items do not reach the event yet, so it is never answered.
+  return false;
+}
+
+bool indtpZOLTLogicEvent::setPlatformValue(dtpZOLTLogicEvent&, const std::wstring& name, const std::wstring& value) {
+  if (name == L"showError") {
+    platform().showError = value != L"0";
+    return true;
+  }
+  if (name == L"invokeDebug") {
+    platform().invokeDebug = value != L"0";
+    return true;
+  }
+  if (name == L"setEventFilter" || name == L"clearEventFilter") {
+    dtpScriptFolderObserver::Handler* handler = dtpScriptFolderObserver::getInstance().getCurrent();
+    if (!handler) return false;
+    if (name == L"setEventFilter")
+      handler->filter.insert(value);
+    else
+      handler->filter.erase(value);
+    return true;
+  }
+  return false;
+}
+
+bool indtpZOLTLogicEvent::getShowError() { return platform().showError; }
+bool indtpZOLTLogicEvent::getInvokeDebug() { return platform().invokeDebug; }
+
+void indtpZOLTLogicEvent::resetForTesting() {
+  platform() = PlatformState();
+  dtpScriptFolderObserver::resetForTesting();
+}
+
+void dtpZOLTLogicEvent::setDocument(dtpDocument* document) {
+  // Documents reach the host through their host document helper, which does
+  // not exist yet: no document can be named, so the reference stays null.
+  (void)document;
+  documentRef = UIDRef::gNull;
+}
+
+UIDRef dtpZOLTLogicEvent::getDocumentRef() const {
+  // The fall-back on the mounted items and the page item needs their host
+  // page-item helpers; until those exist only the stored document counts.
+  return documentRef;
+}

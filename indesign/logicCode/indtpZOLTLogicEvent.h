@@ -1,0 +1,26 @@
+#pragma once
+// The host side of the logic events: runs the event-handler scripts of an
+// event through the host's script runner and answers the values that belong
+// to the script layer.
+
+#include <string>
+
+class dtpZOLTLogicEvent;
+
+class indtpZOLTLogicEvent {
+ public:
+  // Runs the handler scripts for the event being raised, synchronously.
+  static void raisePlatformEvent(dtpZOLTLogicEvent& event);
+  // Runs the current handler's script for the event unless its filter holds the event.
+  static void handleScriptFile(const std::wstring& eventName);
+
+  static bool getPlatformValue(dtpZOLTLogicEvent& event, const std::wstring& name, std::wstring& text);
+  static bool setPlatformValue(dtpZOLTLogicEvent& event, const std::wstring& name, const std::wstring& value);
+
+  // The flags handed to the script runner for every handler script.
+  static bool getShowError();
+  static bool getInvokeDebug();
+
+  // Restores the flags and forgets the handler table (tests only).
+  static void resetForTesting();
+};
