@@ -271,11 +271,12 @@ std::string runSource(const std::string& path, const std::string& source) {
   duk_push_string(ctx, path.c_str());
   if (duk_pcompile_lstring_filename(ctx, 0, source.data(), source.size()) != 0 ||
       duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS) {
-    std::string text = duk_safe_to_string(ctx, -1);
-    error = text;
+    duk_dup(ctx, -1);
+    error = duk_safe_to_string(ctx, -1);
+    duk_pop(ctx);
     if (duk_is_error(ctx, -1)) {
       duk_get_prop_string(ctx, -1, "lineNumber");
-      if (duk_is_number(ctx, -1)) error += " (line " + std::to_string(int(duk_get_number(ctx, -1))) + ")";
+      if (duk_is_number(ctx, -1) || duk_is_string(ctx, -1)) error += std::string(" (line ") + duk_to_string(ctx, -1) + ")";
       duk_pop(ctx);
     }
   }

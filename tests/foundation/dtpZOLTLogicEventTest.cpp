@@ -1,0 +1,366 @@
+#include "dtpZOLTLogicEvent.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "HostTesting.h"
+#include "Observer.h"
+#include "ScriptRunner.h"
+#include "dtpLog.h"
+#include "dtpProcessFolder.h"
+#include "indtpZOLTLogicEvent.h"
+#include "indtpZOLTUtils.h"
+
+namespace {
+
+// Calls a function for every notification of the event object.
+class EventObserver : public Observer {
+ public:
+  explicit EventObserver(std::function<void(dtpZOLTLogicEvent&)> onUpdate) : onUpdate(std::move(onUpdate)) {
+    attach(&dtpZOLTLogicEvent::getInstance());
+  }
+  void update(Subject*) override { onUpdate(dtpZOLTLogicEvent::getInstance()); }
+  std::function<void(dtpZOLTLogicEvent&)> onUpdate;
+};
+
+class RecordingValueHandler : public dtpZOLTLogicEvent::ValueHandler {
+ public:
+  std::pair<bool, std::wstring> getValue(const std::wstring& name) override {
+    auto found = values.find(name);
+    if (found == values.end()) return {false, L""};
+    return {true, found->second};
+  }
+  std::int32_t setValue(const std::wstring& name, const std::wstring& value) override {
+    sets.push_back(name + L"=" + value);
+    return answer;
+  }
+  std::map<std::wstring, std::wstring> values;
+  std::vector<std::wstring> sets;
+  std::int32_t answer = 0;
+};
+
+// A fresh event object, log and process folder under a temporary home folder;
+// the log writes everything of the events into one file.
+class LogicEventTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zoltevent-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    dtpProcessFolderTesting::setUserFolder((root / "home").wstring());
+    dtpProcessFolderTesting::setInstanceNumber(0);
+    reset();
+    std::filesystem::path folder = root / "home" / "zolt-dtp" / "indesign";
+    std::filesystem::create_directories(folder / "logs");
+    logPath = folder / "logs" / "events.log";
+    std::ofstream(folder / "inZOLTLogOptions.xml")
+        << "<dtpLogOptions>\n"
+        << "<dtpLogFile targetName=\"events\" file=\"" << logPath.string() << "\" maxsize=\"1M\" skipHeader=\"1\" />\n"
+        << "<dtpLogRule category=\"dtpZOLTLogicEvent\" level=\"finest\" target=\"events\" />\n"
+        << "</dtpLogOptions>\n";
+    dtpLog::getInstance().initialise();
+  }
+  void TearDown() override {
+    reset();
+    dtpProcessFolderTesting::setUserFolder(std::nullopt);
+    dtpProcessFolderTesting::setInstanceNumber(std::nullopt);
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+  static void reset() {
+    dtpZOLTLogicEvent::resetForTesting();
+    indtpZOLTLogicEvent::resetForTesting();
+    dtpLog::resetForTesting();
+    indtpZOLTUtils::resetForTesting();
+    dtpProcessFolderTesting::reset();
+    zhost::testing::resetScripting();
+    zhost::testing::resetHost();
+  }
+  std::string logText() const {
+    std::ifstream in(logPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  static std::size_t count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+
+  dtpZOLTLogicEvent& event() { return dtpZOLTLogicEvent::getInstance(); }
+
+  std::filesystem::path root;
+  std::filesystem::path logPath;
+};
+
+const UIDRef kDocument(nullptr, UID(7));
+const UIDRef kOtherDocument(nullptr, UID(9));
+
+}  // namespace
+
+TEST_F(LogicEventTest, HookNamesOfTheEventTable) {
+  struct {
+    std::int32_t type;
+    const wchar_t* name;
+  } cases[] = {{1, L"afterAddPage"},           {8, L"beforeMount"},       {12, L"completedMountItems"},
+               {21, L"beforeParagraphStyleCreation"}, {27, L"notifyItemPickup"}, {30, L"performTableMountPlugin"},
+               {31, L"beforeApplyToTemplate"}, {33, L"startApplyToTemplate"}, {36, L"afterCopyTemplateToDestination"},
+               {37, L"afterSetRowData"},       {0, L""},                  {38, L""},
+               {-1, L""},                      {32, L""}};
+  for (const auto& c : cases) EXPECT_EQ(event().getEventName(c.type), c.name) << c.type;
+
+  int named = 0;
+  for (std::int32_t type = -5; type < 100; ++type) named += event().getEventName(type).empty() ? 0 : 1;
+  EXPECT_EQ(named, 36);
+
+  // The custom event's name stays after its raise, until the next one.
+  event().raiseCustomEvent(nullptr, L"myEvent");
+  EXPECT_EQ(event().getEventName(dtpZOLTLogicEvent::kCustomEvent), L"myEvent");
+  EXPECT_EQ(event().getValue(L"event"), L"");
+}
+
+TEST_F(LogicEventTest, ObserversSeeTheEventAndItsDataOnlyDuringTheRaise) {
+  struct Case {
+    const char* what;
+    std::function<void(dtpZOLTLogicEvent&)> raise;
+    std::int32_t type;
+    const wchar_t* pageID;
+    const wchar_t* styleName;
+    UIDRef document;
+  };
+  const Case cases[] = {
+      {"unmount", [](dtpZOLTLogicEvent& e) { e.raiseBeforeUnmount(nullptr, 4); }, 18, L"4", L"", UIDRef()},
+      {"autopage", [](dtpZOLTLogicEvent& e) { e.raiseAfterAutopage(nullptr, 0); }, 2, L"0", L"", UIDRef()},
+      {"style", [](dtpZOLTLogicEvent& e) { e.raiseBeforeParagraphStyleCreation(kDocument, L"Body"); }, 21, L"-1",
+       L"Body", kDocument},
+      {"style after", [](dtpZOLTLogicEvent& e) { e.raiseAfterParagraphStyleCreation(kDocument, L"Head"); }, 22,
+       L"-1", L"Head", kDocument},
+      {"insert", [](dtpZOLTLogicEvent& e) { e.raiseBeforeInsertPages(kDocument); }, 19, L"-1", L"", kDocument},
+      {"add page", [](dtpZOLTLogicEvent& e) { e.raiseAfterAddPage(kDocument); }, 1, L"-1", L"", kDocument},
+      {"mount", [](dtpZOLTLogicEvent& e) { e.raiseBeforeMount(nullptr, nullptr); }, 8, L"-1", L"", UIDRef()},
+      {"custom", [](dtpZOLTLogicEvent& e) { e.raiseCustomEvent(nullptr, L"cust"); }, 32, L"-1", L"", UIDRef()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int calls = 0;
+    EventObserver observer([&](dtpZOLTLogicEvent& e) {
+      ++calls;
+      EXPECT_EQ(e.getType(), c.type);
+      EXPECT_EQ(e.getValue(L"event"), e.getEventName(c.type));
+      EXPECT_EQ(e.getValue(L"pageID"), c.pageID);
+      EXPECT_EQ(e.getValue(L"paragraphStyleName"), c.styleName);
+      EXPECT_EQ(e.getDocumentRef(), c.document);
+    });
+    c.raise(event());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(event().getType(), 0);
+    EXPECT_EQ(event().getValue(L"event"), L"");
+    EXPECT_EQ(event().getValue(L"pageID"), L"-1");
+    EXPECT_EQ(event().getParagraphStyleName(), L"");
+    EXPECT_EQ(event().getDocumentRef(), UIDRef::gNull);
+  }
+}
+
+TEST_F(LogicEventTest, AddPageInsideAnotherEventPutsThatEventsDocumentBack) {
+  UIDRef seenAfterInner;
+  EventObserver observer([&](dtpZOLTLogicEvent& e) {
+    if (e.getType() != dtpZOLTLogicEvent::kBeforeInsertPages) return;
+    e.raiseBeforeAddPage(kOtherDocument);
+    seenAfterInner = e.getDocumentRef();
+  });
+  event().raiseBeforeInsertPages(kDocument);
+  EXPECT_EQ(seenAfterInner, kDocument);
+  EXPECT_EQ(event().getDocumentRef(), UIDRef::gNull);
+}
+
+TEST_F(LogicEventTest, AnExceptionLeavesNoEventDataAndReleasesTheLock) {
+  struct Case {
+    const char* what;
+    std::function<void(dtpZOLTLogicEvent&)> raise;
+  };
+  const Case cases[] = {
+      {"unmount", [](dtpZOLTLogicEvent& e) { e.raiseBeforeUnmount(nullptr, 4); }},
+      {"style", [](dtpZOLTLogicEvent& e) { e.raiseBeforeParagraphStyleCreation(kDocument, L"Body"); }},
+      {"add page", [](dtpZOLTLogicEvent& e) { e.raiseAfterAddPage(kDocument); }},
+      {"row", [](dtpZOLTLogicEvent& e) { e.raiseAfterSetRowData(nullptr, 12); }},
+  };
+  EventObserver observer([](dtpZOLTLogicEvent&) { throw std::runtime_error("observer failed"); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_THROW(c.raise(event()), std::runtime_error);
+    EXPECT_EQ(event().getType(), 0);
+    EXPECT_EQ(event().getPageNumber(), -1);
+    EXPECT_EQ(event().getParagraphStyleName(), L"");
+    EXPECT_EQ(event().getDocumentRef(), UIDRef::gNull);
+    EXPECT_EQ(event().getPageItem(), nullptr);
+    bool lockFree = false;
+    std::thread other([&] {
+      lockFree = dtpZOLTLogicEvent::getLock().try_lock();
+      if (lockFree) dtpZOLTLogicEvent::getLock().unlock();
+    });
+    other.join();
+    EXPECT_TRUE(lockFree);
+  }
+}
+
+TEST_F(LogicEventTest, PickupStateAndRetriggerFlagGoBackToTheRaiser) {
+  struct {
+    const wchar_t* value;
+    bool stored;
+  } cases[] = {{L"1", true}, {L"0", false}, {L"true", false}, {L"01", false}, {L"1 ", false}, {L"", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "value '" << std::string(c.value, c.value + wcslen(c.value)) << "'");
+    EventObserver observer([&](dtpZOLTLogicEvent& e) {
+      EXPECT_EQ(e.getValue(L"pickupItemState"), L"1");
+      EXPECT_TRUE(e.setValue(L"pickupItemState", c.value));
+      EXPECT_TRUE(e.setValue(L"retriggerEvent", c.value));
+    });
+    bool state = true;
+    event().raiseNotifyItemPickup(nullptr, nullptr, state);
+    EXPECT_EQ(state, c.stored);
+    EXPECT_EQ(event().getValue(L"pickupItemState"), c.stored ? L"1" : L"0");
+    EXPECT_EQ(event().getRetriggerEvent(), c.stored);
+  }
+  // A raise clears the flag again; no observer sets it now.
+  event().raiseAfterMountAdjust(nullptr);
+  EXPECT_FALSE(event().getRetriggerEvent());
+  // No observer: the caller's state comes back unchanged.
+  bool state = true;
+  event().raiseNotifyItemPickup(nullptr, nullptr, state);
+  EXPECT_TRUE(state);
+}
+
+TEST_F(LogicEventTest, ValuesOutsideAnyRaise) {
+  struct {
+    const wchar_t* name;
+    std::wstring value;
+  } cases[] = {{L"event", L""},          {L"handler", L""},       {L"pageID", L"-1"},
+               {L"pickupItemState", L"0"}, {L"rowNumber", L"0"},    {L"objectID", L""},
+               {L"paragraphStyleName", L""}, {L"retriggerEvent", L""}, {L"attribute:", L""},
+               {L"tablePluginXML", L""},  {L"showError", L"1"},     {L"invokeDebug", L"0"},
+               {L"pageItemID", L""},      {L"processID", std::to_wstring(::getpid())}};
+  for (const auto& c : cases) EXPECT_EQ(event().getValue(c.name), c.value) << c.name;
+
+  event().raiseAfterSetRowData(nullptr, 18446744073709551615ull);
+  EXPECT_EQ(event().getValue(L"rowNumber"), L"18446744073709551615");
+}
+
+TEST_F(LogicEventTest, SetValueRefusesOnlyTheEventName) {
+  EXPECT_FALSE(event().setValue(L"event", L"other"));
+  EXPECT_TRUE(event().setValue(L"objectID", L"123"));  // no place data held
+  EXPECT_TRUE(event().setValue(L"noSuchValue", L"x"));
+  EXPECT_EQ(event().getValue(L"noSuchValue"), L"");
+
+  EXPECT_TRUE(event().setValue(L"handler", L"mount.jsx"));
+  EXPECT_EQ(event().getScriptEventHandlers(), std::vector<std::wstring>{L"mount.jsx"});
+  EXPECT_EQ(event().getValue(L"handler"), L"mount.jsx");
+  // An empty value leaves one empty name, not an empty list.
+  EXPECT_TRUE(event().setValue(L"handler", L""));
+  EXPECT_EQ(event().getScriptEventHandlers(), std::vector<std::wstring>{L""});
+  EXPECT_EQ(event().getValue(L"handler"), L"");
+
+  event().setScriptEventHandlers({L"a.jsx", L"b.jsx"});
+  event().setScriptEventHandlers(event().getScriptEventHandlers());
+  EXPECT_EQ(event().getValue(L"handler"), L"a.jsx");
+}
+
+TEST_F(LogicEventTest, ValueHandlersAreAskedFirstInTheirOrder) {
+  RecordingValueHandler first, second;
+  first.values[L"event"] = L"hidden";
+  first.values[L"blank"] = L"";
+  second.values[L"blank"] = L"second";
+  second.values[L"own"] = L"mine";
+  event().addValueHandler(&first);
+  event().addValueHandler(&second);
+
+  event().raiseBeforeUnmount(nullptr, 2);
+  EXPECT_EQ(event().getValue(L"event"), L"hidden");
+  EXPECT_EQ(event().getValue(L"blank"), L"");
+  EXPECT_EQ(event().getValue(L"own"), L"mine");
+
+  struct {
+    std::int32_t firstAnswer;
+    std::int32_t secondAnswer;
+    bool result;
+    std::size_t secondAsked;
+  } cases[] = {{1, 2, true, 0}, {2, 1, false, 0}, {0, 2, false, 1}, {7, 1, true, 1}, {0, 0, false, 1}};
+  for (const auto& c : cases) {
+    first.answer = c.firstAnswer;
+    second.answer = c.secondAnswer;
+    second.sets.clear();
+    // "event" is refused by the event itself when no handler takes it.
+    EXPECT_EQ(event().setValue(L"event", L"x"), c.result) << c.firstAnswer << "," << c.secondAnswer;
+    EXPECT_EQ(second.sets.size(), c.secondAsked);
+  }
+
+  event().removeValueHandler(&first);
+  EXPECT_EQ(event().getValue(L"blank"), L"second");
+  event().removeValueHandler(&second);
+  EXPECT_EQ(event().getValue(L"own"), L"");
+}
+
+TEST_F(LogicEventTest, ValueHandlerListKeepsEachHandlerOnceAndLogsMisuse) {
+  RecordingValueHandler handler;
+  handler.values[L"own"] = L"1";
+  event().addValueHandler(&handler);
+  event().addValueHandler(&handler);
+  event().addValueHandler(nullptr);
+  event().removeValueHandler(&handler);
+  EXPECT_EQ(event().getValue(L"own"), L"");  // the one entry is gone
+  event().removeValueHandler(&handler);
+  event().removeValueHandler(nullptr);
+
+  std::string log = logText();
+  for (const char* message : {"Adding Value Handler that already exists", "Adding null Value Handler",
+                              "Removing Value Handler - not found", "Removing null Value Handler"})
+    EXPECT_EQ(count(log, message), 1u) << message << "\n" << log;
+}
+
+TEST_F(LogicEventTest, RestValuesStayInsideTheRestArea) {
+  struct {
+    const wchar_t* name;
+    bool accepted;
+  } cases[] = {
+      {L"/restapi/export/status?id=42", true},
+      {L"/restapi/objects/P%20100", true},
+      {L"/restapi/a?next=b/../c", true},  // a query is not a path
+      {L"/restapi/", false},              // the prefix alone does not match
+      {L" /restapi/export", false},
+      {L"/RESTAPI/export", false},
+      {L"/restapi/../IntegrationAPI/documentdownload", false},
+      {L"/restapi/a/..", false},
+      {L"/restapi/./a", false},
+      {L"/restapi/%2e%2e/IntegrationAPI", false},
+      {L"/restapi/%2E%2e/x", false},
+      {L"/restapi/a%2f..%2fb", false},
+      {L"/restapi/a\\..\\b", false},
+      {L"/restapi//evil.example/x", false},
+      {L"/restapi/%2F%2Fevil.example", false},
+      {L"/restapi/http://evil.example/x", false},
+      {L"/restapi/a?u=https://evil.example", false},
+      {L"/restapi/a b", false},
+      {L"/restapi/a\r\nHost: evil.example", false},
+      {L"/restapi/a%0d%0aHost:x", false},
+  };
+  for (const auto& c : cases) {
+    std::string path;
+    std::string name(c.name, c.name + wcslen(c.name));
+    EXPECT_EQ(dtpZOLTLogicEvent::getRestApiPath(c.name, path), c.accepted) << name;
+    if (c.accepted) {
+      EXPECT_EQ(path, name);
+    }
+  }
+
+  // A refused name reads empty and says why in the log.
+  EXPECT_EQ(event().getValue(L"/restapi/../x"), L"");
+  EXPECT_EQ(count(logText(), "REST value refused"), 1u) << logText();
+}

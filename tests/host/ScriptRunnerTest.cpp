@@ -1,0 +1,173 @@
+#include "ScriptRunner.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "HostTestFixture.h"
+
+namespace {
+
+using zhost::ScriptCall;
+using zhost::ScriptObjectModel;
+using zhost::ScriptValue;
+
+class ScriptRunnerTest : public zhost::testing::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    zhost::testing::resetScripting();
+    std::string pattern = (std::filesystem::temp_directory_path() / "zoltscript-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    // app.test.record(value) keeps what a script hands over.
+    ScriptObjectModel::instance().defineMethod("test", "record", [this](ScriptCall& call) {
+      recorded.insert(recorded.end(), call.arguments.begin(), call.arguments.end());
+      return kSuccess;
+    });
+  }
+  void TearDown() override {
+    zhost::testing::resetScripting();
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    HostTest::TearDown();
+  }
+
+  std::string writeScript(const std::string& name, const std::string& text) {
+    std::filesystem::path path = root / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+
+  ErrorCode run(const std::string& path, zhost::RunScriptParams& params) {
+    zhost::IScriptRunner* runner = zhost::ScriptUtils::QueryScriptRunner(path);
+    if (!runner) return -1;
+    return runner->RunFile(path, params);
+  }
+  ErrorCode run(const std::string& path) {
+    zhost::RunScriptParams params;
+    params.showErrorAlert = false;
+    return run(path, params);
+  }
+
+  std::filesystem::path root;
+  std::vector<ScriptValue> recorded;
+};
+
+}  // namespace
+
+TEST_F(ScriptRunnerTest, ValuesCrossBetweenScriptAndObjectsUnchanged) {
+  ScriptObjectModel::instance().defineMethod("test", "echo", [](ScriptCall& call) {
+    call.result = call.arguments.empty() ? ScriptValue() : call.arguments.front();
+    return kSuccess;
+  });
+  ScriptObjectModel::instance().defineProperty("test", "name", [](ScriptCall& call) {
+    call.result = ScriptValue::string("zolt");
+    return kSuccess;
+  });
+  std::string path = writeScript("values.jsx",
+                                 "#target indesign\n"
+                                 "var t = app.test;\n"
+                                 "t.record(t.echo('text'), t.echo(2.5), t.echo(true), t.echo(['a', 1]));\n"
+                                 "t.record(t.name, typeof t.echo(), t.echo('\\u00e9\\ud83d\\ude00'));\n");
+  ASSERT_EQ(run(path), kSuccess) << zhost::testing::lastRunScriptParams().errorMessage;
+
+  ASSERT_EQ(recorded.size(), 7u);
+  EXPECT_EQ(recorded[0].asString(), "text");
+  EXPECT_EQ(recorded[1].asNumber(), 2.5);
+  EXPECT_TRUE(recorded[2].asBoolean());
+  ASSERT_EQ(recorded[3].kind(), ScriptValue::kList);
+  ASSERT_EQ(recorded[3].asList().size(), 2u);
+  EXPECT_EQ(recorded[3].asList()[0].asString(), "a");
+  EXPECT_EQ(recorded[3].asList()[1].asNumber(), 1);
+  EXPECT_EQ(recorded[4].asString(), "zolt");
+  EXPECT_EQ(recorded[5].asString(), "undefined");
+  EXPECT_EQ(recorded[6].asString(), "\xC3\xA9\xF0\x9F\x98\x80");  // é and U+1F600 as UTF-8
+}
+
+TEST_F(ScriptRunnerTest, MemberErrorsReachTheScriptAsErrorsWithTheirCode) {
+  ScriptObjectModel::instance().defineMethod("test", "refuse", [](ScriptCall& call) {
+    call.errorMessage = "not now";
+    return ErrorCode(0xA7A03);
+  });
+  ScriptObjectModel::instance().defineMethod("test", "explode", [](ScriptCall&) -> ErrorCode {
+    throw std::runtime_error("inner failure");
+  });
+  std::string path = writeScript("errors.jsx",
+                                 "try { app.test.refuse(); } catch (e) { app.test.record(e.number, e.message); }\n"
+                                 "try { app.test.explode(); } catch (e) { app.test.record(e.message); }\n"
+                                 "try { app.test.missing(); } catch (e) { app.test.record('missing'); }\n"
+                                 "app.test.record('end');\n");
+  ASSERT_EQ(run(path), kSuccess) << zhost::testing::lastRunScriptParams().errorMessage;
+  ASSERT_EQ(recorded.size(), 5u);
+  EXPECT_EQ(recorded[0].asNumber(), double(0xA7A03));
+  EXPECT_NE(recorded[1].asString().find("not now"), std::string::npos);
+  EXPECT_NE(recorded[2].asString().find("inner failure"), std::string::npos);
+  EXPECT_EQ(recorded[3].asString(), "missing");
+  EXPECT_EQ(recorded[4].asString(), "end");
+}
+
+TEST_F(ScriptRunnerTest, FailingScriptsAreReportedAndAlertedOnlyWhenAsked) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* inMessage;
+  } cases[] = {
+      {"syntax.jsx", "var = ;\n", "SyntaxError"},
+      {"throws.jsx", "\n\nthrow new Error('handler broke');\n", "handler broke (line 3)"},
+      {"compiled.jsxbin", "@JSXBIN@ES@2.0@MyBbyBn0ABJAnA", "compiled scripts (.jsxbin) cannot be run"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = writeScript(c.name, c.text);
+    for (bool alert : {false, true}) {
+      zhost::testing::clearAlerts();
+      zhost::RunScriptParams params;
+      params.showErrorAlert = alert;
+      EXPECT_EQ(run(path, params), kFailure);
+      EXPECT_NE(params.errorMessage.find(path), std::string::npos) << params.errorMessage;
+      EXPECT_NE(params.errorMessage.find(c.inMessage), std::string::npos) << params.errorMessage;
+      ASSERT_EQ(zhost::testing::alerts().size(), alert ? 1u : 0u);
+      if (alert) {
+        EXPECT_EQ(zhost::testing::alerts()[0].kind, zhost::AlertRecord::kError);
+        EXPECT_EQ(zhost::testing::alerts()[0].text, params.errorMessage);
+      }
+    }
+  }
+  // A missing file is a failure too, not a crash.
+  EXPECT_EQ(run((root / "absent.jsx").string()), kFailure);
+}
+
+TEST_F(ScriptRunnerTest, MemberMayRunAnotherScriptWhileOneRuns) {
+  std::string inner = writeScript("inner.jsx", "app.test.record('inner');\n");
+  ScriptObjectModel::instance().defineMethod("test", "runInner", [&](ScriptCall&) { return run(inner); });
+  std::string outer = writeScript("outer.jsx",
+                                  "app.test.record('before');\n"
+                                  "app.test.runInner();\n"
+                                  "app.test.record('after');\n");
+  ASSERT_EQ(run(outer), kSuccess) << zhost::testing::lastRunScriptParams().errorMessage;
+  ASSERT_EQ(recorded.size(), 3u);
+  EXPECT_EQ(recorded[0].asString(), "before");
+  EXPECT_EQ(recorded[1].asString(), "inner");
+  EXPECT_EQ(recorded[2].asString(), "after");
+  EXPECT_EQ(zhost::testing::scriptRunCount(), 2);
+}
+
+TEST_F(ScriptRunnerTest, RunnersByExtensionAndScriptsFolder) {
+  EXPECT_NE(zhost::ScriptUtils::QueryScriptRunner("/a/handler.jsx"), nullptr);
+  EXPECT_NE(zhost::ScriptUtils::QueryScriptRunner("/a/handler.jsxbin"), nullptr);
+  EXPECT_EQ(zhost::ScriptUtils::QueryScriptRunner("/a/handler.txt"), nullptr);
+  EXPECT_EQ(zhost::ScriptUtils::QueryScriptRunner("/a.jsx/handler"), nullptr);
+
+  std::string folder;
+  EXPECT_FALSE(zhost::ScriptUtils::GetScriptsFolder(1, folder));
+  zhost::testing::setScriptsFolder("/apps/host/Scripts");
+  EXPECT_TRUE(zhost::ScriptUtils::GetScriptsFolder(1, folder));
+  EXPECT_EQ(folder, "/apps/host/Scripts/");
+  EXPECT_FALSE(zhost::ScriptUtils::GetScriptsFolder(2, folder));
+}

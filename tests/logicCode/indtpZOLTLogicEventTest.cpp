@@ -1,0 +1,233 @@
+#include "indtpZOLTLogicEvent.h"
+
+#include <stdexcept>
+
+#include "Observer.h"
+#include "indtpZOLTLogicEventFixture.h"
+
+using Seen = std::vector<std::string>;
+
+TEST_F(EventScriptTest, DefaultHandlerReadsTheEventAndIsSkippedByItsFilter) {
+  installScript("recordEvent.jsx", "defaultHandler.jsx");
+  event().raiseBeforeUnmount(nullptr, 3);
+  event().raiseAfterAutopage(nullptr, 0);
+  EXPECT_EQ(reports.seen, (Seen{"beforeUnmount|3|1", "afterAutopage|0|1"}));
+
+  // The three frequent events are filtered from the start.
+  reports.seen.clear();
+  bool state = true;
+  event().raiseNotifyItemPickup(nullptr, nullptr, state);
+  event().raiseAfterSetRowData(nullptr, 4);
+  EXPECT_TRUE(reports.seen.empty());
+  EXPECT_EQ(zhost::testing::scriptRunCount(), 2);
+
+  std::string log = logText();
+  EXPECT_NE(log.find("calling script file " + (scriptsFolder() / "defaultHandler.jsx").string() +
+                     " event beforeUnmount"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(count(log, "done script file"), 2u) << log;
+}
+
+TEST_F(EventScriptTest, HandlerChangesItsFilterAndTheItemPickupState) {
+  installScript("pickupFilter.jsx", "defaultHandler.jsx");
+  bool state = true;
+  event().raiseNotifyItemPickup(nullptr, nullptr, state);
+  EXPECT_TRUE(state);  // filtered: nobody dropped the item
+  EXPECT_TRUE(reports.seen.empty());
+
+  event().raiseCustomEvent(nullptr, L"unlock");
+  event().raiseNotifyItemPickup(nullptr, nullptr, state);
+  EXPECT_FALSE(state);
+  EXPECT_EQ(reports.seen, (Seen{"unlocked by unlock", "pickup 1"}));
+
+  // The script may also filter an event out.
+  writeScript("defaultHandler.jsx",
+              "app.zoltLogicEvent.setValue('seen', app.zoltLogicEvent.getValue('event'));\n"
+              "app.zoltLogicEvent.setValue('setEventFilter', 'beforeUnmount');\n");
+  announceFolderChange();
+  reports.seen.clear();
+  event().raiseBeforeUnmount(nullptr, 1);
+  event().raiseBeforeUnmount(nullptr, 2);
+  event().raiseAfterAutopage(nullptr, 2);
+  EXPECT_EQ(reports.seen, (Seen{"beforeUnmount", "afterAutopage"}));
+}
+
+TEST_F(EventScriptTest, HandlerListNamesScriptsOfTheFolderOnly) {
+  installScript("recordAll.jsx", "a.jsx");
+  installScript("recordAll.jsx", "beforeMount.jsx");
+  installScript("recordAll.jsx", "defaultHandler.jsx");
+  writeScript("compiled.jsxbin", "@JSXBIN@ES@2.0@MyBbyBn0AB");
+  installScript("recordAll.jsx", "outside.jsx", root);
+  installScript("recordAll.jsx", "nested.jsx", scriptsFolder() / "sub");
+
+  event().setScriptEventHandlers({L"a.jsx", L"missing.jsx", L"compiled.jsxbin", L"../../../outside.jsx",
+                                  dtpZOLTStringUtils::fromUTF8((root / "outside.jsx").string()), L"sub/nested.jsx",
+                                  L"sub", L"a.jsx"});
+  event().raiseBeforeMount(nullptr, nullptr);
+
+  // a.jsx twice, as listed; nothing else ran, not even the default handler.
+  EXPECT_EQ(reports.seen, (Seen{"all beforeMount", "all beforeMount"}));
+  std::string log = logText();
+  const std::vector<std::string> notFound = {"missing.jsx", "../../../outside.jsx", (root / "outside.jsx").string(),
+                                             "sub/nested.jsx", "sub"};
+  for (const std::string& name : notFound)
+    EXPECT_EQ(count(log, name + " script handler not found"), 1u) << name << "\n" << log;
+  // The compiled script was found and handed to the runner, which refuses it.
+  EXPECT_NE(log.find("compiled.jsxbin failed for event beforeMount"), std::string::npos) << log;
+  EXPECT_NE(log.find("cannot be run"), std::string::npos) << log;
+  EXPECT_EQ(zhost::testing::alerts().size(), 1u);  // error alerts are on by default
+}
+
+TEST_F(EventScriptTest, DefaultHandlerFallbacks) {
+  // A file named after the event is no handler of its own, and a compiled
+  // default handler does not count as the default one.
+  installScript("recordAll.jsx", "afterMount.jsx");
+  writeScript("defaultHandler.jsxbin", "@JSXBIN@ES@2.0@MyBbyBn0AB");
+  event().raiseAfterMount(nullptr, nullptr, nullptr);
+  EXPECT_TRUE(reports.seen.empty());
+  EXPECT_EQ(zhost::testing::scriptRunCount(), 0);
+  EXPECT_EQ(count(logText(), "defaultHandler not found"), 1u) << logText();
+
+  // An empty handler list falls back on the default handler again; a list
+  // holding one empty name does not.
+  installScript("recordAll.jsx", "defaultHandler.jsx");
+  announceFolderChange();
+  event().setValue(L"handler", L"");
+  event().raiseAfterMount(nullptr, nullptr, nullptr);
+  EXPECT_TRUE(reports.seen.empty());
+  event().setScriptEventHandlers({});
+  event().raiseAfterMount(nullptr, nullptr, nullptr);
+  EXPECT_EQ(reports.seen, (Seen{"all afterMount"}));
+}
+
+TEST_F(EventScriptTest, FolderIsReadOnFirstUseAndAgainAfterAProcessFolderChange) {
+  event().raiseBeforeMount(nullptr, nullptr);
+  installScript("recordAll.jsx", "defaultHandler.jsx");
+  event().raiseBeforeMount(nullptr, nullptr);
+  EXPECT_TRUE(reports.seen.empty());  // not read again yet
+
+  announceFolderChange();
+  event().raiseBeforeMount(nullptr, nullptr);
+  EXPECT_EQ(reports.seen, (Seen{"all beforeMount"}));
+
+  // A removed script is skipped silently until the next read.
+  std::filesystem::remove(scriptsFolder() / "defaultHandler.jsx");
+  event().raiseBeforeMount(nullptr, nullptr);
+  EXPECT_EQ(reports.seen.size(), 1u);
+  EXPECT_EQ(zhost::testing::scriptRunCount(), 1);
+}
+
+TEST_F(EventScriptTest, HostScriptsFolderWhenTheProcessFolderHasNoScriptsFolder) {
+  // A file where the scripts folder should be.
+  std::filesystem::create_directories(processFolder());
+  std::ofstream(scriptsFolder()) << "not a folder";
+  installScript("recordAll.jsx", "defaultHandler.jsx", root / "hostScripts" / "ZOLTEventHandlers");
+
+  event().raiseBeforeMount(nullptr, nullptr);
+  EXPECT_TRUE(reports.seen.empty());  // the host has no scripts folder yet
+
+  zhost::testing::setScriptsFolder((root / "hostScripts").string());
+  announceFolderChange();
+  event().raiseBeforeMount(nullptr, nullptr);
+  EXPECT_EQ(reports.seen, (Seen{"all beforeMount"}));
+  EXPECT_EQ(dtpScriptFolderObserver::getInstance().getFolder(),
+            dtpZOLTStringUtils::fromUTF8((root / "hostScripts" / "ZOLTEventHandlers").string()));
+}
+
+TEST_F(EventScriptTest, RaiseInsideAHandlerRunsOnTheSameThreadAndKeepsTheOuterFilter) {
+  installScript("nestedRaise.jsx", "a.jsx");
+  installScript("recordAll.jsx", "b.jsx");
+  event().setScriptEventHandlers({L"a.jsx", L"b.jsx"});
+
+  event().raiseCustomEvent(nullptr, L"outer");
+  // The inner raise ends with the type cleared: the outer script sees no event afterwards.
+  EXPECT_EQ(reports.seen, (Seen{"outer sees outer", "outer sees inner", "all inner",
+                                "outer after inner sees ''", "all "}));
+
+  // "later" was filtered for the outer script, a.jsx, not for b.jsx that ran last inside.
+  reports.seen.clear();
+  event().raiseCustomEvent(nullptr, L"later");
+  EXPECT_EQ(reports.seen, (Seen{"all later"}));
+}
+
+namespace {
+class RaisingObserver : public Observer {
+ public:
+  void update(Subject*) override {
+    dtpZOLTLogicEvent& e = dtpZOLTLogicEvent::getInstance();
+    if (e.getType() == dtpZOLTLogicEvent::kBeforeUnmount) e.raiseAfterAutopage(nullptr, 7);
+  }
+};
+}  // namespace
+
+TEST_F(EventScriptTest, OuterScriptsSeeTheirEventAgainAfterAnObserversRaise) {
+  installScript("recordEvent.jsx", "defaultHandler.jsx");
+  RaisingObserver observer;
+  observer.attach(&event());
+  event().raiseBeforeUnmount(nullptr, 4);
+  // The inner raise cleared the page number the outer one had stored.
+  EXPECT_EQ(reports.seen, (Seen{"afterAutopage|7|1", "beforeUnmount|-1|1"}));
+}
+
+TEST_F(EventScriptTest, ScriptFlagsAndValueErrors) {
+  writeScript("defaultHandler.jsx",
+              "var ev = app.zoltLogicEvent;\n"
+              "try { ev.setValue('event', 'x'); } catch (e) { ev.setValue('seen', 'refused ' + e.number); }\n"
+              "try { ev.getValue(); } catch (e) { ev.setValue('seen', 'no name ' + e.number); }\n"
+              "try { ev.setValue('showError', 0); } catch (e) { ev.setValue('seen', 'number ' + e.number); }\n"
+              "ev.setValue('showError', ev.getValue('event') == 'beforeMount' ? '0' : 'false');\n"
+              "ev.setValue('invokeDebug', '1');\n"
+              "throw new Error('handler failed on purpose');\n");
+  event().raiseBeforeMount(nullptr, nullptr);
+  EXPECT_EQ(reports.seen, (Seen{"refused " + std::to_string(0xA7A03), "no name " + std::to_string(0xA7A01),
+                                "number " + std::to_string(0xA7A01)}));
+  EXPECT_NE(logText().find("Unable to set value event to x"), std::string::npos) << logText();
+  EXPECT_NE(logText().find("handler failed on purpose"), std::string::npos) << logText();
+  // The first run had the alerts on; it switched them off for the next.
+  EXPECT_EQ(zhost::testing::alerts().size(), 1u);
+  EXPECT_EQ(event().getValue(L"showError"), L"0");
+  EXPECT_EQ(event().getValue(L"invokeDebug"), L"1");
+
+  event().raiseBeforeMount(nullptr, nullptr);
+  EXPECT_FALSE(zhost::testing::lastRunScriptParams().showErrorAlert);
+  EXPECT_TRUE(zhost::testing::lastRunScriptParams().invokeDebugger);
+  EXPECT_EQ(zhost::testing::alerts().size(), 1u);
+  // Any value but "0", the word false included, switches them on again.
+  event().raiseAfterMount(nullptr, nullptr, nullptr);
+  EXPECT_EQ(event().getValue(L"showError"), L"1");
+}
+
+TEST_F(EventScriptTest, FilterValuesNeedAHandlerScript) {
+  // No lookup has happened: no handler is current.
+  EXPECT_FALSE(indtpZOLTLogicEvent::setPlatformValue(event(), L"setEventFilter", L"beforeMount"));
+  EXPECT_FALSE(indtpZOLTLogicEvent::setPlatformValue(event(), L"clearEventFilter", L"beforeMount"));
+  EXPECT_TRUE(event().setValue(L"setEventFilter", L"beforeMount"));  // still accepted by the event
+  std::wstring text = L"kept";
+  EXPECT_FALSE(indtpZOLTLogicEvent::getPlatformValue(event(), L"pageItemID", text));
+  EXPECT_FALSE(indtpZOLTLogicEvent::getPlatformValue(event(), L"setEventFilter", text));
+  EXPECT_EQ(text, L"kept");
+}
+
+TEST_F(EventScriptTest, AnExceptionInsideAHandlerCallEndsAsAScriptError) {
+  class Throwing : public dtpZOLTLogicEvent::ValueHandler {
+   public:
+    std::pair<bool, std::wstring> getValue(const std::wstring& name) override {
+      if (name == L"boom") throw std::runtime_error("value source failed");
+      return {false, L""};
+    }
+    std::int32_t setValue(const std::wstring&, const std::wstring&) override { return 0; }
+  } throwing;
+  event().addValueHandler(&throwing);
+  writeScript("defaultHandler.jsx",
+              "var ev = app.zoltLogicEvent;\n"
+              "try { ev.getValue('boom'); } catch (e) { ev.setValue('seen', e.message); }\n"
+              "ev.getValue('boom');\n");
+  event().raiseBeforeUnmount(nullptr, 5);
+  ASSERT_EQ(reports.seen.size(), 1u);
+  EXPECT_NE(reports.seen[0].find("value source failed"), std::string::npos) << reports.seen[0];
+  EXPECT_EQ(event().getType(), 0);
+  EXPECT_EQ(event().getPageNumber(), -1);
+  EXPECT_NE(logText().find("value source failed"), std::string::npos) << logText();
+  event().removeValueHandler(&throwing);
+}
