@@ -77,18 +77,18 @@ struct RunScriptParams {
   std::string errorMessage;     // set by the runner when the script fails
 };
 
-class ZHOST_API IScriptRunner {
+// Runs script files on the calling thread: JavaScript source (".jsx", ".js");
+// compiled JavaScript (".jsxbin") is known but refused, as the stand-in cannot
+// run it.
+class ZHOST_API ScriptRunner {
  public:
-  virtual ~IScriptRunner() = default;
-  // Runs the file to its end on the calling thread.
-  virtual ErrorCode RunFile(const std::string& path, RunScriptParams& params) = 0;
-};
-
-class ZHOST_API ScriptUtils {
- public:
-  // The runner for the file's language: JavaScript source (".jsx", ".js") and
-  // compiled JavaScript (".jsxbin"); null for anything else. Not owned.
-  static IScriptRunner* QueryScriptRunner(const std::string& path);
+  // True when the file's extension names a script language of the host.
+  static bool CanRun(const std::string& path);
+  // Runs the file to its end; kFailure (with the message in the parameters)
+  // when it cannot be read or run, or the script throws.
+  static ErrorCode RunFile(const std::string& path, RunScriptParams& params);
+  // True while a script executes (scripts may run scripts).
+  static bool IsRunning();
   // The host's scripts folder (which 1: the application's user scripts),
   // ending in "/"; false when there is none.
   static bool GetScriptsFolder(int32 which, std::string& folder);

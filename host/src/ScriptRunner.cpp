@@ -284,32 +284,15 @@ std::string runSource(const std::string& path, const std::string& source) {
   return error;
 }
 
-class JavaScriptRunner : public IScriptRunner {
+// Scripts running now, nested ones included.
+int gRunning = 0;
+
+class RunningScope {
  public:
-  ErrorCode RunFile(const std::string& path, RunScriptParams& params) override {
-    params.errorMessage.clear();
-    std::string error;
-    if (extensionOf(path) == "jsxbin") {
-      error = "compiled scripts (.jsxbin) cannot be run by this host";
-    } else {
-      std::ifstream in(path, std::ios::binary);
-      if (!in) {
-        error = "cannot read the script file";
-      } else {
-        std::stringstream text;
-        text << in.rdbuf();
-        error = runSource(path, withoutDirectives(text.str()));
-      }
-    }
-    state().lastParams = params;
-    ++state().runCount;
-    if (error.empty()) return kSuccess;
-    params.errorMessage = path + ": " + error;
-    state().lastParams.errorMessage = params.errorMessage;
-    std::fprintf(stderr, "zhost: script failed: %s\n", params.errorMessage.c_str());
-    if (params.showErrorAlert) CAlert::ErrorAlert(PMString(params.errorMessage.c_str(), PMString::kDontTranslateDuringCall));
-    return kFailure;
-  }
+  RunningScope() { ++gRunning; }
+  ~RunningScope() { --gRunning; }
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
 };
 
 }  // namespace
@@ -349,14 +332,43 @@ std::map<std::string, ScriptObjectModel::Object> ScriptObjectModel::objects() co
   return fObjects;
 }
 
-IScriptRunner* ScriptUtils::QueryScriptRunner(const std::string& path) {
-  static JavaScriptRunner javaScript;
+bool ScriptRunner::CanRun(const std::string& path) {
   std::string ext = extensionOf(path);
-  if (ext == "jsx" || ext == "js" || ext == "jsxbin") return &javaScript;
-  return nil;
+  return ext == "jsx" || ext == "js" || ext == "jsxbin";
 }
 
-bool ScriptUtils::GetScriptsFolder(int32 which, std::string& folder) {
+ErrorCode ScriptRunner::RunFile(const std::string& path, RunScriptParams& params) {
+  params.errorMessage.clear();
+  std::string error;
+  if (!CanRun(path)) {
+    error = "not a script file";
+  } else if (extensionOf(path) == "jsxbin") {
+    error = "compiled scripts (.jsxbin) cannot be run by this host";
+  } else {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      error = "cannot read the script file";
+    } else {
+      std::stringstream text;
+      text << in.rdbuf();
+      RunningScope running;
+      error = runSource(path, withoutDirectives(text.str()));
+    }
+  }
+  state().lastParams = params;
+  ++state().runCount;
+  if (error.empty()) return kSuccess;
+  params.errorMessage = path + ": " + error;
+  state().lastParams.errorMessage = params.errorMessage;
+  std::fprintf(stderr, "zhost: script failed: %s\n", params.errorMessage.c_str());
+  if (params.showErrorAlert)
+    CAlert::ErrorAlert(PMString(params.errorMessage.c_str(), PMString::kDontTranslateDuringCall));
+  return kFailure;
+}
+
+bool ScriptRunner::IsRunning() { return gRunning > 0; }
+
+bool ScriptRunner::GetScriptsFolder(int32 which, std::string& folder) {
   if (which != 1 || state().scriptsFolder.empty()) return false;
   folder = state().scriptsFolder;
   if (!endsWith(folder, "/")) folder += "/";

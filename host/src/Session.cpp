@@ -5,6 +5,7 @@
 #include "HostInternal.h"
 #include "HostRegistry.h"
 #include "IScriptUtils.h"
+#include "ScriptRunner.h"
 #include "InterfacePtr.h"
 
 namespace zhost {
@@ -70,7 +71,7 @@ constexpr uint32 kScriptRunnerImpl = 0x7F207;
 class HostScriptRunner final : public CPMUnknown<IScriptRunner> {
  public:
   using CPMUnknown::CPMUnknown;
-  int32 GetState() const override { return state().scriptRunning ? 1 : 0; }
+  int32 GetState() const override { return state().scriptRunning || ScriptRunner::IsRunning() ? 1 : 0; }
 };
 
 class HostScriptUtils final : public CPMUnknown<IScriptUtils> {

@@ -27,7 +27,7 @@ std::wstring handlerFolder() {
   std::wstring folder = getProcessSubFolder(kScriptsFolder);
   if (isFolder(folder)) return folder;
   std::string scripts;
-  if (!zhost::ScriptUtils::GetScriptsFolder(1, scripts)) return std::wstring();
+  if (!zhost::ScriptRunner::GetScriptsFolder(1, scripts)) return std::wstring();
   folder = dtpZOLTStringUtils::fromUTF8(scripts);
   appendPathComponent(folder, L"ZOLTEventHandlers");
   return isFolder(folder) ? folder : std::wstring();

@@ -85,15 +85,14 @@ void indtpZOLTLogicEvent::handleScriptFile(const std::wstring& eventName) {
 
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "calling script file %s event %ls\n", path.c_str(),
                         eventName.c_str());
-  zhost::IScriptRunner* runner = zhost::ScriptUtils::QueryScriptRunner(path);
-  if (!runner) {
+  if (!zhost::ScriptRunner::CanRun(path)) {
     dtpSoftwareAssert(DTP_SRC, "scriptRunner");
     return;
   }
   zhost::RunScriptParams params;
   params.showErrorAlert = platform().showError;
   params.invokeDebugger = platform().invokeDebug;
-  if (runner->RunFile(path, params) != kSuccess)
+  if (zhost::ScriptRunner::RunFile(path, params) != kSuccess)
     dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "script file %s failed for event %ls: %s", path.c_str(),
                           eventName.c_str(), params.errorMessage.c_str());
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "done script file %s\n", path.c_str());

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "HostTestFixture.h"
+#include "IScriptUtils.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
 
 namespace {
 
@@ -45,9 +48,7 @@ class ScriptRunnerTest : public zhost::testing::HostTest {
   }
 
   ErrorCode run(const std::string& path, zhost::RunScriptParams& params) {
-    zhost::IScriptRunner* runner = zhost::ScriptUtils::QueryScriptRunner(path);
-    if (!runner) return -1;
-    return runner->RunFile(path, params);
+    return zhost::ScriptRunner::RunFile(path, params);
   }
   ErrorCode run(const std::string& path) {
     zhost::RunScriptParams params;
@@ -158,16 +159,36 @@ TEST_F(ScriptRunnerTest, MemberMayRunAnotherScriptWhileOneRuns) {
   EXPECT_EQ(zhost::testing::scriptRunCount(), 2);
 }
 
-TEST_F(ScriptRunnerTest, RunnersByExtensionAndScriptsFolder) {
-  EXPECT_NE(zhost::ScriptUtils::QueryScriptRunner("/a/handler.jsx"), nullptr);
-  EXPECT_NE(zhost::ScriptUtils::QueryScriptRunner("/a/handler.jsxbin"), nullptr);
-  EXPECT_EQ(zhost::ScriptUtils::QueryScriptRunner("/a/handler.txt"), nullptr);
-  EXPECT_EQ(zhost::ScriptUtils::QueryScriptRunner("/a.jsx/handler"), nullptr);
+TEST_F(ScriptRunnerTest, HostScriptRunnerReportsARunningScript) {
+  auto state = [] {
+    InterfacePtr<IScriptUtils> scripting(
+        static_cast<IScriptUtils*>(UtilsBoss::QueryUtils(PMIID(IScriptUtils::kDefaultIID))));
+    InterfacePtr<IScriptRunner> runner(scripting ? scripting->QueryScriptRunner(0) : nil);
+    return runner ? runner->GetState() : -1;
+  };
+  ScriptObjectModel::instance().defineProperty("test", "hostState", [&](ScriptCall& call) {
+    call.result = ScriptValue::number(state());
+    return kSuccess;
+  });
+  std::string path = writeScript("state.jsx", "app.test.record(app.test.hostState);\nthrow new Error('stop');\n");
+  EXPECT_EQ(state(), 0);
+  EXPECT_EQ(run(path), kFailure);
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0].asNumber(), 1);
+  EXPECT_FALSE(zhost::ScriptRunner::IsRunning());
+  EXPECT_EQ(state(), 0);
+}
+
+TEST_F(ScriptRunnerTest, LanguagesByExtensionAndScriptsFolder) {
+  EXPECT_TRUE(zhost::ScriptRunner::CanRun("/a/handler.jsx"));
+  EXPECT_TRUE(zhost::ScriptRunner::CanRun("/a/handler.jsxbin"));
+  EXPECT_FALSE(zhost::ScriptRunner::CanRun("/a/handler.txt"));
+  EXPECT_FALSE(zhost::ScriptRunner::CanRun("/a.jsx/handler"));
 
   std::string folder;
-  EXPECT_FALSE(zhost::ScriptUtils::GetScriptsFolder(1, folder));
+  EXPECT_FALSE(zhost::ScriptRunner::GetScriptsFolder(1, folder));
   zhost::testing::setScriptsFolder("/apps/host/Scripts");
-  EXPECT_TRUE(zhost::ScriptUtils::GetScriptsFolder(1, folder));
+  EXPECT_TRUE(zhost::ScriptRunner::GetScriptsFolder(1, folder));
   EXPECT_EQ(folder, "/apps/host/Scripts/");
-  EXPECT_FALSE(zhost::ScriptUtils::GetScriptsFolder(2, folder));
+  EXPECT_FALSE(zhost::ScriptRunner::GetScriptsFolder(2, folder));
 }
