@@ -56,8 +56,9 @@ class LogicEventTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root = pattern;
     dtpProcessFolderTesting::setUserFolder((root / "home").wstring());
-    dtpProcessFolderTesting::setInstanceNumber(0);
     reset();
+    ASSERT_TRUE(zhost::testing::registerLinkedPlugIn(PluginID(0xA7A00)));
+    zhost::testing::setHomeFolder((root / "host-home").string());
     std::filesystem::path folder = root / "home" / "zolt-dtp" / "indesign";
     std::filesystem::create_directories(folder / "logs");
     logPath = folder / "logs" / "events.log";
@@ -71,7 +72,6 @@ class LogicEventTest : public ::testing::Test {
   void TearDown() override {
     reset();
     dtpProcessFolderTesting::setUserFolder(std::nullopt);
-    dtpProcessFolderTesting::setInstanceNumber(std::nullopt);
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
   }

@@ -42,8 +42,9 @@ class EventScriptTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root = pattern;
     dtpProcessFolderTesting::setUserFolder((root / "home").wstring());
-    dtpProcessFolderTesting::setInstanceNumber(0);
     reset();
+    ASSERT_TRUE(zhost::testing::registerLinkedPlugIn(PluginID(0xA7A00)));
+    zhost::testing::setHomeFolder((root / "host-home").string());
     std::filesystem::create_directories(processFolder() / "logs");
     logPath = processFolder() / "logs" / "events.log";
     std::ofstream(processFolder() / "inZOLTLogOptions.xml")
@@ -63,7 +64,6 @@ class EventScriptTest : public ::testing::Test {
   void TearDown() override {
     reset();
     dtpProcessFolderTesting::setUserFolder(std::nullopt);
-    dtpProcessFolderTesting::setInstanceNumber(std::nullopt);
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
   }
