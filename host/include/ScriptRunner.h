@@ -47,8 +47,8 @@ struct ScriptCall {
 };
 using ScriptMember = std::function<ErrorCode(ScriptCall& call)>;
 
-// The script objects that plug-ins define. Members are looked up when a script
-// uses them, so objects and members may be defined at any time.
+// The script objects that plug-ins define. A script sees the objects and
+// members defined when it starts; each call reaches the member's current code.
 class ZHOST_API ScriptObjectModel {
  public:
   static ScriptObjectModel& instance();

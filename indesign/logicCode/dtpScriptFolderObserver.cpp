@@ -1,9 +1,8 @@
 #include "dtpScriptFolderObserver.h"
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
+#include "FileUtils.h"
 #include "ScriptRunner.h"
 #include "dtpProcessFolder.h"
 #include "dtpProcessFolderChange.h"
@@ -18,8 +17,7 @@ std::unique_ptr<dtpScriptFolderObserver>& instanceSlot() {
 }
 
 bool isFolder(const std::wstring& path) {
-  std::error_code error;
-  return !path.empty() && std::filesystem::is_directory(dtpZOLTStringUtils::toUTF8(path), error);
+  return !path.empty() && FileUtils::IsDirectory(IDFile(dtpZOLTStringUtils::toUTF8(path)));
 }
 
 // The process folder's scripts sub-folder, or the host's own event-handler folder.
@@ -69,16 +67,14 @@ void dtpScriptFolderObserver::scan() {
                                                 event.getEventName(dtpZOLTLogicEvent::kAfterSetRowData),
                                                 event.getEventName(dtpZOLTLogicEvent::kPerformTableMountPlugin)};
 
-  std::error_code error;
-  std::filesystem::directory_iterator entries(dtpZOLTStringUtils::toUTF8(folder), error);
-  if (error) return;
-  for (const auto& entry : entries) {
-    std::error_code entryError;
-    if (entry.is_directory(entryError)) continue;
-    std::string extension = entry.path().extension().string();
-    if (extension != ".jsx" && extension != ".jsxbin") continue;
-    Handler& handler = handlers[dtpZOLTStringUtils::fromUTF8(entry.path().filename().string())];
-    handler.file = dtpZOLTStringUtils::fromUTF8(entry.path().string());
+  zhost::FolderTraverser entries(IDFile(dtpZOLTStringUtils::toUTF8(folder)));
+  IDFile entry;
+  while (entries.Next(&entry)) {
+    if (FileUtils::IsDirectory(entry)) continue;
+    std::string extension = FileUtils::GetExtension(entry).GetUTF8String();
+    if (extension != "jsx" && extension != "jsxbin") continue;
+    Handler& handler = handlers[dtpZOLTStringUtils::fromUTF8(entry.GetFileName().GetUTF8String())];
+    handler.file = dtpZOLTStringUtils::fromUTF8(entry.path());
     handler.filter = initialFilter;
   }
 }

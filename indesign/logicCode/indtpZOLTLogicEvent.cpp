@@ -1,8 +1,8 @@
 #include "indtpZOLTLogicEvent.h"
 
-#include <filesystem>
-#include <system_error>
+#include <optional>
 
+#include "FileUtils.h"
 #include "ScriptRunner.h"
 #include "dtpLogFunctions.h"
 #include "dtpScriptFolderObserver.h"
@@ -80,8 +80,7 @@ void indtpZOLTLogicEvent::handleScriptFile(const std::wstring& eventName) {
   dtpScriptFolderObserver::Handler* handler = dtpScriptFolderObserver::getInstance().getCurrent();
   if (!handler || handler->filter.count(eventName)) return;
   std::string path = dtpZOLTStringUtils::toUTF8(handler->file);
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) return;
+  if (!FileUtils::DoesFileExist(IDFile(path))) return;
 
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "calling script file %s event %ls\n", path.c_str(),
                         eventName.c_str());

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "Observer.h"
+#include "dtpZOLTAppDataHolder.h"
 #include "indtpZOLTLogicEventFixture.h"
 
 using Seen = std::vector<std::string>;
@@ -230,4 +231,19 @@ TEST_F(EventScriptTest, AnExceptionInsideAHandlerCallEndsAsAScriptError) {
   EXPECT_EQ(event().getPageNumber(), -1);
   EXPECT_NE(logText().find("value source failed"), std::string::npos) << logText();
   event().removeValueHandler(&throwing);
+}
+
+TEST_F(EventScriptTest, NewProcessFolderInThePreferencesBringsItsScripts) {
+  installScript("recordAll.jsx", "defaultHandler.jsx");
+  event().raiseBeforeMount(nullptr, nullptr);
+  ASSERT_EQ(reports.seen, (Seen{"all beforeMount"}));
+
+  std::filesystem::path other = root / "other-process";
+  writeScript("defaultHandler.jsx", "app.zoltLogicEvent.setValue('seen', 'other folder');\n", other / "scripts");
+  dtpZOLTAppDataHolder prefs = indtpZOLTUtils::getZOLTAppDataHolder();
+  prefs.PF = dtpZOLTStringUtils::fromUTF8(other.string());
+  indtpZOLTUtils::setZOLTAppDataHolder(prefs);
+
+  event().raiseBeforeMount(nullptr, nullptr);
+  EXPECT_EQ(reports.seen, (Seen{"all beforeMount", "other folder"}));
 }
