@@ -247,6 +247,13 @@ TEST(HostPlugIns, LoadedThroughGetPlugInAndRefusedWhenMissing) {
   ASSERT_EQ(zhost::PlugInManager::load(logic), kSuccess);
   EXPECT_EQ(zhost::PlugInManager::loadedNames(), std::vector<std::string>{"zoltlink-logic"});
   EXPECT_TRUE(zhost::HostRegistry::instance().isRegistered(zhost::IDKind::kPlugin, 0xA7A00));
+  {
+    // A command class of the plug-in, made by the plug-in's own factory.
+    InterfacePtr<ICommand> deleteFile(CmdUtils::CreateCommand(ClassID(0xA7A0F)));
+    ASSERT_TRUE(deleteFile);
+    EXPECT_EQ(deleteFile->GetName().GetUTF8String(), "0xa7a00kZOLTLogicDeleteLocalCopyCmdKey");
+  }
+  EXPECT_FALSE(zhost::HostRegistry::instance().isClass(ClassID(0xA7B0F))) << "nothing of another prefix";
   EXPECT_EQ(zhost::PlugInManager::load(std::string(ZOLT_BINARY_DIR) + "/libnothing-here.so"), kFailure);
   zhost::testing::resetHost();
   EXPECT_TRUE(zhost::PlugInManager::loadedNames().empty());
