@@ -1,6 +1,8 @@
 #pragma once
 // The session, its workspace and the host-wide objects around it.
 
+#include <string>
+
 #include "IPMUnknown.h"
 #include "PMString.h"
 #include "UIDRef.h"
@@ -41,6 +43,17 @@ class ISubject : public IPMUnknown {
 
 // The session of this process, created on first use; nil after a test removed it.
 ZHOST_API ISession* GetExecutionContextSession();
+
+namespace zhost {
+// The session's own database (the workspace and what plug-ins keep on it) in a
+// file of the document format. Loading replaces it; a file that is not such a
+// database changes nothing.
+class ZHOST_API SessionPreferences {
+ public:
+  static ErrorCode save(const std::string& path);
+  static ErrorCode load(const std::string& path);
+};
+}  // namespace zhost
 
 class ICommandLineArgs {
  public:

@@ -573,11 +573,12 @@ ErrorCode Documents::save(IDataBase* idb, const std::string& path) {
   return kSuccess;
 }
 
-ErrorCode Documents::open(const std::string& path, UIDRef* document) {
+// The database of a file, or nil when the file is not a readable database.
+static DataBase* readDataBase(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  if (!file) return kFailure;
+  if (!file) return nullptr;
   std::string line;
-  if (!std::getline(file, line) || line != std::string(kMagic) + ' ' + std::to_string(kVersion)) return kFailure;
+  if (!std::getline(file, line) || line != std::string(kMagic) + ' ' + std::to_string(kVersion)) return nullptr;
   struct Object {
     uint32 uid;
     uint32 cls;
@@ -599,38 +600,63 @@ ErrorCode Documents::open(const std::string& path, UIDRef* document) {
     words >> word;
     if (word == "name") {
       Tokens t;
-      if (!TokenStream::fromText(line.substr(5), t) || t.size() != 1 || t[0].kind != 't') return kFailure;
+      if (!TokenStream::fromText(line.substr(5), t) || t.size() != 1 || t[0].kind != 't') return nullptr;
       name = utf16ToUTF8(t[0].text);
     } else if (word == "root") {
-      if (!(words >> a) || !number(a, root)) return kFailure;
+      if (!(words >> a) || !number(a, root)) return nullptr;
     } else if (word == "next") {
-      if (!(words >> a) || !number(a, next)) return kFailure;
+      if (!(words >> a) || !number(a, next)) return nullptr;
     } else if (word == "object") {
       Object o;
-      if (!(words >> a >> b >> c) || b != "class" || !number(a, o.uid) || !number(c, o.cls) || o.uid == 0) return kFailure;
-      if (!HostRegistry::instance().isClass(ClassID(o.cls))) return kFailure;
-      if (!objects.empty() && objects.back().uid >= o.uid) return kFailure;
+      if (!(words >> a >> b >> c) || b != "class" || !number(a, o.uid) || !number(c, o.cls) || o.uid == 0) return nullptr;
+      if (!HostRegistry::instance().isClass(ClassID(o.cls))) return nullptr;
+      if (!objects.empty() && objects.back().uid >= o.uid) return nullptr;
       objects.push_back(std::move(o));
     } else if (word == "impl") {
       uint32 id = 0;
-      if (objects.empty() || !(words >> a) || !number(a, id)) return kFailure;
+      if (objects.empty() || !(words >> a) || !number(a, id)) return nullptr;
       size_t at = line.find(a) + a.size();
       Tokens t;
-      if (!TokenStream::fromText(line.substr(at), t)) return kFailure;
+      if (!TokenStream::fromText(line.substr(at), t)) return nullptr;
       objects.back().state[ImplementationID(id)] = std::move(t);
     } else if (!word.empty()) {
-      return kFailure;
+      return nullptr;
     }
   }
   bool rootFound = false;
   for (auto& o : objects) rootFound = rootFound || o.uid == root;
-  if (!rootFound) return kFailure;
+  if (!rootFound) return nullptr;
   DataBase* db = newDataBase(name);
   for (auto& o : objects) db->createObject(UID(o.uid), ClassID(o.cls), std::move(o.state));
   db->setRoot(UID(root));
   if (next > db->nextUID()) db->setNextUID(next);
   db->SetModified(false);
-  if (document) *document = UIDRef(db, UID(root));
+  return db;
+}
+
+ErrorCode Documents::open(const std::string& path, UIDRef* document) {
+  DataBase* db = readDataBase(path);
+  if (!db) return kFailure;
+  if (document) *document = UIDRef(db, db->GetRootUID());
+  return kSuccess;
+}
+
+ErrorCode SessionPreferences::save(const std::string& path) {
+  if (!GetExecutionContextSession()) return kFailure;
+  return Documents::save(state().sessionDB, path);
+}
+
+ErrorCode SessionPreferences::load(const std::string& path) {
+  if (!GetExecutionContextSession()) return kFailure;
+  DataBase* db = readDataBase(path);
+  if (!db) return kFailure;
+  if (db->GetClass(db->GetRootUID()) != ClassID(kWorkspaceBoss)) {
+    dropDataBase(db);
+    return kFailure;
+  }
+  DataBase* old = state().sessionDB;
+  state().sessionDB = db;
+  dropDataBase(old);
   return kSuccess;
 }
 }  // namespace zhost

@@ -20,7 +20,7 @@ class DataBase;
 
 // Host class IDs without a number of their own (private range).
 constexpr uint32 kSessionBoss = 0x7F100;
-constexpr uint32 kWorkspaceBoss = 0x7F101;
+
 
 
 constexpr uint32 kSessionImpl = 0x7F201;

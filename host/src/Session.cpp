@@ -280,7 +280,7 @@ ISession* GetExecutionContextSession() {
     s.sessionDB = zhost::newDataBase("session");
     bool wasQuiet = s.quiet;
     s.quiet = true;
-    UID workspace = s.sessionDB->NewUID(ClassID(zhost::kWorkspaceBoss));
+    UID workspace = s.sessionDB->NewUID(kWorkspaceBoss);
     s.quiet = wasQuiet;
     s.sessionDB->setRoot(workspace);
     s.sessionDB->SetModified(false);

@@ -8,6 +8,8 @@
 #include "HostTestFixture.h"
 #include "IDocument.h"
 #include "IGeometry.h"
+#include "HostTestPlugIn.h"
+#include "ISession.h"
 #include "InterfacePtr.h"
 
 namespace {
@@ -130,4 +132,27 @@ TEST_F(HostDocument, UnreadableFilesOpenNothing) {
     EXPECT_EQ(zhost::Documents::all().size(), before) << c.what;
   }
   EXPECT_EQ(zhost::Documents::open((folder / "missing.zdoc").string(), nullptr), kFailure);
+}
+
+TEST_F(HostDocument, SessionDataSurvivesSaveAndLoad) {
+  ASSERT_TRUE(zhost::testing::registerLinkedPlugIn(PluginID(hosttest::kPrefix)));
+  UIDRef workspace = GetExecutionContextSession()->GetWorkspaceRef();
+  ASSERT_EQ(hosttest::setValue(workspace, 17, u"prefs"), kSuccess);
+  auto file = folder / "prefs.zdoc";
+  ASSERT_EQ(zhost::SessionPreferences::save(file.string()), kSuccess);
+  ASSERT_EQ(hosttest::setValue(workspace, 18), kSuccess);
+
+  std::ofstream(folder / "bad.zdoc") << "zhost-document 1\nroot 1\n";
+  EXPECT_EQ(zhost::SessionPreferences::load((folder / "bad.zdoc").string()), kFailure);
+  EXPECT_EQ(hosttest::valueOf(GetExecutionContextSession()->GetWorkspaceRef()), 18);
+  EXPECT_EQ(zhost::SessionPreferences::load(folder.string() + "/missing"), kFailure);
+  // A document is not a session database.
+  auto doc = folder / "doc.zdoc";
+  ASSERT_EQ(zhost::Documents::save(zhost::Documents::newDocument("d").GetDataBase(), doc.string()), kSuccess);
+  EXPECT_EQ(zhost::SessionPreferences::load(doc.string()), kFailure);
+
+  ASSERT_EQ(zhost::SessionPreferences::load(file.string()), kSuccess);
+  UIDRef loaded = GetExecutionContextSession()->GetWorkspaceRef();
+  EXPECT_EQ(hosttest::valueOf(loaded), 17);
+  EXPECT_FALSE(loaded.GetDataBase()->IsModified());
 }

@@ -1,5 +1,7 @@
 #include "HostTestPlugIn.h"
 
+#include "ISession.h"
+
 namespace hosttest {
 namespace {
 class TestValue : public CPMUnknown<ITestValue> {
@@ -54,6 +56,7 @@ class SetTestValueCmd : public Command {
 ZHOST_IMPLEMENTATION(SetTestValueCmd, kSetTestValueCmdImpl);
 
 ZHOST_CLASS(kTestValueBoss, "kTestValueBoss", {{PMIID(IID_ITESTVALUE), ImplementationID(kTestValueImpl)}});
+ZHOST_ADD_IN(kWorkspaceBoss.Get(), {{PMIID(IID_ITESTVALUE), ImplementationID(kTestValueImpl)}});
 ZHOST_CLASS(kSetTestValueCmdBoss, "kSetTestValueCmdBoss",
             {{PMIID(ICommand::kDefaultIID), ImplementationID(kSetTestValueCmdImpl)},
              {PMIID(IID_ITESTVALUE), ImplementationID(kTransientValueImpl)}});
