@@ -226,6 +226,7 @@ void resetHost() {
   s.home.clear();
   s.homeSet = false;
   StringTable::clear();
+  resetScripting();
   HostRegistry::instance().removePlugIns();
   PlugInManager::unloadAll();
 }
