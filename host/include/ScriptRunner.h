@@ -1,8 +1,9 @@
 #pragma once
 // Scripting of the stand-in host: JavaScript files run synchronously by an
 // embedded engine. Plug-ins make their script objects reachable from scripts as
-// properties of the global object `app`; each member of a script object is a
-// read-only property or a method answered by the plug-in's code.
+// properties of the global object `app`, and give the objects that stand for
+// host objects (documents, page items) their members by type; each member is a
+// property or a method answered by the plug-in's code.
 
 #include <functional>
 #include <map>
@@ -10,25 +11,30 @@
 #include <vector>
 
 #include "HostTypes.h"
+#include "UIDRef.h"
 
 namespace zhost {
 
 // A value passed between a script and a script object. Texts are UTF-8.
 class ZHOST_API ScriptValue {
  public:
-  enum Kind { kUndefined, kBoolean, kNumber, kString, kList };
+  enum Kind { kUndefined, kBoolean, kNumber, kString, kList, kObject };
 
   ScriptValue() = default;
   static ScriptValue boolean(bool value);
   static ScriptValue number(double value);
   static ScriptValue string(std::string value);
   static ScriptValue list(std::vector<ScriptValue> values);
+  // A host object of a type; the null reference reaches the script as null.
+  static ScriptValue object(std::string type, const UIDRef& ref);
 
   Kind kind() const { return fKind; }
   bool asBoolean() const { return fBoolean; }
   double asNumber() const { return fNumber; }
   const std::string& asString() const { return fString; }
   const std::vector<ScriptValue>& asList() const { return fList; }
+  const std::string& objectType() const { return fString; }
+  const UIDRef& objectRef() const { return fRef; }
 
  private:
   Kind fKind = kUndefined;
@@ -36,12 +42,14 @@ class ZHOST_API ScriptValue {
   double fNumber = 0;
   std::string fString;
   std::vector<ScriptValue> fList;
+  UIDRef fRef;
 };
 
 // A member answers kSuccess, or an error code that the script sees as a thrown
 // error carrying the code (and the message, when one is set).
 struct ScriptCall {
-  std::vector<ScriptValue> arguments;  // methods only
+  ScriptValue self;                    // the object of a typed member
+  std::vector<ScriptValue> arguments;  // methods; a setter's one value
   ScriptValue result;
   std::string errorMessage;
 };
@@ -53,21 +61,33 @@ class ZHOST_API ScriptObjectModel {
  public:
   static ScriptObjectModel& instance();
 
-  void defineProperty(const std::string& object, const std::string& name, ScriptMember getter);
+  // Members of app.<object>. A property without a setter is read-only.
+  void defineProperty(const std::string& object, const std::string& name, ScriptMember getter,
+                      ScriptMember setter = {});
   void defineMethod(const std::string& object, const std::string& name, ScriptMember method);
+  // Members of the objects of a type (ScriptValue::object).
+  void defineTypeProperty(const std::string& type, const std::string& name, ScriptMember getter,
+                          ScriptMember setter = {});
+  void defineTypeMethod(const std::string& type, const std::string& name, ScriptMember method);
   void removeObject(const std::string& object);
   bool hasObject(const std::string& object) const;
   void reset();
 
+  struct Property {
+    ScriptMember getter;
+    ScriptMember setter;
+  };
   struct Object {
-    std::map<std::string, ScriptMember> properties;
+    std::map<std::string, Property> properties;
     std::map<std::string, ScriptMember> methods;
   };
-  // A copy, so that members may be redefined while a script runs.
+  // Copies, so that members may be redefined while a script runs.
   std::map<std::string, Object> objects() const;
+  std::map<std::string, Object> types() const;
 
  private:
   std::map<std::string, Object> fObjects;
+  std::map<std::string, Object> fTypes;
 };
 
 // How one script is run.

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "CAlert.h"
+#include "UIDRef.h"
 
 namespace zhost {
 
@@ -38,6 +39,14 @@ ScriptValue ScriptValue::list(std::vector<ScriptValue> values) {
   ScriptValue v;
   v.fKind = kList;
   v.fList = std::move(values);
+  return v;
+}
+
+ScriptValue ScriptValue::object(std::string type, const UIDRef& ref) {
+  ScriptValue v;
+  v.fKind = kObject;
+  v.fString = std::move(type);
+  v.fRef = ref;
   return v;
 }
 
@@ -75,7 +84,8 @@ std::string extensionOf(const std::string& path) {
 // Hidden properties of the native functions: which member they stand for.
 const char* const kObjectKey = DUK_HIDDEN_SYMBOL("object");
 const char* const kMemberKey = DUK_HIDDEN_SYMBOL("member");
-const char* const kIsMethodKey = DUK_HIDDEN_SYMBOL("isMethod");
+const char* const kKindKey = DUK_HIDDEN_SYMBOL("kind");
+const char* const kTypedKey = DUK_HIDDEN_SYMBOL("typed");
 
 // The engine keeps characters above U+FFFF that a script writes as \u escapes
 // as two surrogates of three bytes each; hand them on as UTF-8.
@@ -117,6 +127,30 @@ std::string withoutDirectives(const std::string& source) {
   return out;
 }
 
+// Hidden properties of the script objects that stand for host objects.
+const char* const kTypeKey = DUK_HIDDEN_SYMBOL("type");
+const char* const kDataBaseKey = DUK_HIDDEN_SYMBOL("db");
+const char* const kUIDKey = DUK_HIDDEN_SYMBOL("uid");
+
+enum MemberKind { kGetter = 0, kSetter = 1, kMethod = 2 };
+
+// The host object an object of a script stands for; false for other values.
+bool readObject(duk_context* ctx, duk_idx_t index, std::string& type, UIDRef& ref) {
+  if (!duk_is_object(ctx, index)) return false;
+  index = duk_normalize_index(ctx, index);
+  duk_get_prop_string(ctx, index, kTypeKey);
+  const char* name = duk_get_string(ctx, -1);
+  if (name) type = name;
+  duk_get_prop_string(ctx, index, kDataBaseKey);
+  auto* db = static_cast<IDataBase*>(duk_get_pointer(ctx, -1));
+  duk_get_prop_string(ctx, index, kUIDKey);
+  auto uid = uint32(duk_get_number(ctx, -1));
+  duk_pop_n(ctx, 3);
+  if (!name) return false;
+  ref = UIDRef(db, UID(uid));
+  return true;
+}
+
 // Reads one argument without running script code (no coercion), so that no
 // script error can unwind through this frame.
 ScriptValue readValue(duk_context* ctx, duk_idx_t index, int depth = 0) {
@@ -127,6 +161,9 @@ ScriptValue readValue(duk_context* ctx, duk_idx_t index, int depth = 0) {
     const char* text = duk_get_lstring(ctx, index, &length);
     return ScriptValue::string(fromEngineText(text, length));
   }
+  std::string type;
+  UIDRef ref;
+  if (readObject(ctx, index, type, ref)) return ScriptValue::object(type, ref);
   if (duk_is_array(ctx, index) && depth < 8) {
     std::vector<ScriptValue> values;
     duk_size_t length = duk_get_length(ctx, index);
@@ -138,6 +175,36 @@ ScriptValue readValue(duk_context* ctx, duk_idx_t index, int depth = 0) {
     return ScriptValue::list(std::move(values));
   }
   return ScriptValue();
+}
+
+duk_ret_t dispatch(duk_context* ctx);
+
+void pushMember(duk_context* ctx, const std::string& owner, const std::string& member, MemberKind kind,
+                bool typed) {
+  duk_push_c_function(ctx, dispatch, kind == kMethod ? DUK_VARARGS : kind == kSetter ? 1 : 0);
+  duk_push_string(ctx, owner.c_str());
+  duk_put_prop_string(ctx, -2, kObjectKey);
+  duk_push_string(ctx, member.c_str());
+  duk_put_prop_string(ctx, -2, kMemberKey);
+  duk_push_int(ctx, kind);
+  duk_put_prop_string(ctx, -2, kKindKey);
+  duk_push_boolean(ctx, typed);
+  duk_put_prop_string(ctx, -2, kTypedKey);
+}
+
+// Fills the object on the stack top with the members of a script object.
+void addMembers(duk_context* ctx, const std::string& owner, const ScriptObjectModel::Object& object, bool typed) {
+  duk_idx_t target = duk_get_top_index(ctx);
+  for (const auto& method : object.methods) {
+    pushMember(ctx, owner, method.first, kMethod, typed);
+    duk_put_prop_string(ctx, target, method.first.c_str());
+  }
+  for (const auto& property : object.properties) {
+    duk_push_string(ctx, property.first.c_str());
+    pushMember(ctx, owner, property.first, kGetter, typed);
+    pushMember(ctx, owner, property.first, kSetter, typed);
+    duk_def_prop(ctx, target, DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_HAVE_SETTER | DUK_DEFPROP_SET_ENUMERABLE);
+  }
 }
 
 void pushValue(duk_context* ctx, const ScriptValue& value) {
@@ -160,6 +227,23 @@ void pushValue(duk_context* ctx, const ScriptValue& value) {
       }
       break;
     }
+    case ScriptValue::kObject: {
+      if (value.objectRef() == UIDRef::gNull) {
+        duk_push_null(ctx);
+        break;
+      }
+      duk_push_object(ctx);
+      duk_push_string(ctx, value.objectType().c_str());
+      duk_put_prop_string(ctx, -2, kTypeKey);
+      duk_push_pointer(ctx, value.objectRef().GetDataBase());
+      duk_put_prop_string(ctx, -2, kDataBaseKey);
+      duk_push_number(ctx, value.objectRef().GetUID().Get());
+      duk_put_prop_string(ctx, -2, kUIDKey);
+      auto types = ScriptObjectModel::instance().types();
+      auto found = types.find(value.objectType());
+      if (found != types.end()) addMembers(ctx, found->first, found->second, true);
+      break;
+    }
     case ScriptValue::kUndefined:
       duk_push_undefined(ctx);
       break;
@@ -167,36 +251,56 @@ void pushValue(duk_context* ctx, const ScriptValue& value) {
 }
 
 // Does the C++ work of a member call. Leaves the result (answer 1) or an error
-// message (answer -1) on the value stack; every C++ object is gone on return,
-// so that the caller may throw into the engine.
+// (answer -1) on the value stack; every C++ object is gone on return, so that
+// the caller may throw into the engine.
 int callMember(duk_context* ctx) {
   duk_idx_t count = duk_get_top(ctx);
   duk_push_current_function(ctx);
   duk_get_prop_string(ctx, -1, kObjectKey);
-  std::string object = duk_get_string(ctx, -1) ? duk_get_string(ctx, -1) : "";
+  std::string owner = duk_get_string(ctx, -1) ? duk_get_string(ctx, -1) : "";
   duk_get_prop_string(ctx, -2, kMemberKey);
   std::string member = duk_get_string(ctx, -1) ? duk_get_string(ctx, -1) : "";
-  duk_get_prop_string(ctx, -3, kIsMethodKey);
-  bool isMethod = duk_get_boolean(ctx, -1) != 0;
-  duk_pop_n(ctx, 4);
+  duk_get_prop_string(ctx, -3, kKindKey);
+  auto kind = MemberKind(duk_get_int(ctx, -1));
+  duk_get_prop_string(ctx, -4, kTypedKey);
+  bool typed = duk_get_boolean(ctx, -1) != 0;
+  duk_pop_n(ctx, 5);
+
+  ScriptCall call;
+  std::string message;
+  if (typed) {
+    std::string type;
+    UIDRef ref;
+    duk_push_this(ctx);
+    bool isObject = readObject(ctx, -1, type, ref) && type == owner;
+    duk_pop(ctx);
+    if (!isObject) {
+      message = member + " must be called on a " + owner;
+      duk_push_error_object(ctx, DUK_ERR_TYPE_ERROR, "%s", message.c_str());
+      return -1;
+    }
+    call.self = ScriptValue::object(type, ref);
+  }
 
   ScriptMember function;
   {
-    auto objects = ScriptObjectModel::instance().objects();
-    auto found = objects.find(object);
-    if (found != objects.end()) {
-      const auto& members = isMethod ? found->second.methods : found->second.properties;
-      auto m = members.find(member);
-      if (m != members.end()) function = m->second;
+    auto tables = typed ? ScriptObjectModel::instance().types() : ScriptObjectModel::instance().objects();
+    auto found = tables.find(owner);
+    if (found != tables.end()) {
+      if (kind == kMethod) {
+        auto m = found->second.methods.find(member);
+        if (m != found->second.methods.end()) function = m->second;
+      } else {
+        auto p = found->second.properties.find(member);
+        if (p != found->second.properties.end()) function = kind == kGetter ? p->second.getter : p->second.setter;
+      }
     }
   }
-  std::string message;
   if (!function) {
-    message = "app." + object + "." + member + " is not available";
+    message = owner + "." + member + (kind == kSetter ? " is read-only" : " is not available");
     duk_push_error_object(ctx, DUK_ERR_TYPE_ERROR, "%s", message.c_str());
     return -1;
   }
-  ScriptCall call;
   for (duk_idx_t i = 0; i < count; ++i) call.arguments.push_back(readValue(ctx, i));
   ErrorCode code = kFailure;
   try {
@@ -207,30 +311,22 @@ int callMember(duk_context* ctx) {
     call.errorMessage = "unknown exception";
   }
   if (code != kSuccess) {
-    message = object + "." + member + " failed with error " + std::to_string(code);
+    message = owner + "." + member + " failed with error " + std::to_string(code);
     if (!call.errorMessage.empty()) message += ": " + call.errorMessage;
     duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", message.c_str());
     duk_push_int(ctx, code);
     duk_put_prop_string(ctx, -2, "number");
     return -1;
   }
+  if (kind == kSetter) return 0;
   pushValue(ctx, call.result);
   return 1;
 }
 
 duk_ret_t dispatch(duk_context* ctx) {
-  if (callMember(ctx) < 0) return duk_throw(ctx);
-  return 1;
-}
-
-void pushMember(duk_context* ctx, const std::string& object, const std::string& member, bool isMethod) {
-  duk_push_c_function(ctx, dispatch, isMethod ? DUK_VARARGS : 0);
-  duk_push_string(ctx, object.c_str());
-  duk_put_prop_string(ctx, -2, kObjectKey);
-  duk_push_string(ctx, member.c_str());
-  duk_put_prop_string(ctx, -2, kMemberKey);
-  duk_push_boolean(ctx, isMethod);
-  duk_put_prop_string(ctx, -2, kIsMethodKey);
+  int answer = callMember(ctx);
+  if (answer < 0) return duk_throw(ctx);
+  return answer;
 }
 
 // Builds the global `app` with one object per defined script object.
@@ -240,16 +336,8 @@ void defineApp(duk_context* ctx) {
   duk_idx_t app = duk_push_object(ctx);
   for (const auto& [name, object] : objects) {
     duk_push_string(ctx, name.c_str());
-    duk_idx_t target = duk_push_object(ctx);
-    for (const auto& method : object.methods) {
-      pushMember(ctx, name, method.first, true);
-      duk_put_prop_string(ctx, target, method.first.c_str());
-    }
-    for (const auto& property : object.properties) {
-      duk_push_string(ctx, property.first.c_str());
-      pushMember(ctx, name, property.first, false);
-      duk_def_prop(ctx, target, DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_SET_ENUMERABLE);
-    }
+    duk_push_object(ctx);
+    addMembers(ctx, name, object, false);
     duk_def_prop(ctx, app, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_ENUMERABLE);
   }
   duk_put_prop_string(ctx, -2, "app");
@@ -302,14 +390,26 @@ ScriptObjectModel& ScriptObjectModel::instance() {
   return model;
 }
 
-void ScriptObjectModel::defineProperty(const std::string& object, const std::string& name, ScriptMember getter) {
+void ScriptObjectModel::defineProperty(const std::string& object, const std::string& name, ScriptMember getter,
+                                       ScriptMember setter) {
   std::lock_guard<std::recursive_mutex> guard(modelLock());
-  fObjects[object].properties[name] = std::move(getter);
+  fObjects[object].properties[name] = {std::move(getter), std::move(setter)};
 }
 
 void ScriptObjectModel::defineMethod(const std::string& object, const std::string& name, ScriptMember method) {
   std::lock_guard<std::recursive_mutex> guard(modelLock());
   fObjects[object].methods[name] = std::move(method);
+}
+
+void ScriptObjectModel::defineTypeProperty(const std::string& type, const std::string& name, ScriptMember getter,
+                                           ScriptMember setter) {
+  std::lock_guard<std::recursive_mutex> guard(modelLock());
+  fTypes[type].properties[name] = {std::move(getter), std::move(setter)};
+}
+
+void ScriptObjectModel::defineTypeMethod(const std::string& type, const std::string& name, ScriptMember method) {
+  std::lock_guard<std::recursive_mutex> guard(modelLock());
+  fTypes[type].methods[name] = std::move(method);
 }
 
 void ScriptObjectModel::removeObject(const std::string& object) {
@@ -325,11 +425,17 @@ bool ScriptObjectModel::hasObject(const std::string& object) const {
 void ScriptObjectModel::reset() {
   std::lock_guard<std::recursive_mutex> guard(modelLock());
   fObjects.clear();
+  fTypes.clear();
 }
 
 std::map<std::string, ScriptObjectModel::Object> ScriptObjectModel::objects() const {
   std::lock_guard<std::recursive_mutex> guard(modelLock());
   return fObjects;
+}
+
+std::map<std::string, ScriptObjectModel::Object> ScriptObjectModel::types() const {
+  std::lock_guard<std::recursive_mutex> guard(modelLock());
+  return fTypes;
 }
 
 bool ScriptRunner::CanRun(const std::string& path) {

@@ -91,6 +91,45 @@ TEST_F(ScriptRunnerTest, ValuesCrossBetweenScriptAndObjectsUnchanged) {
   EXPECT_EQ(recorded[6].asString(), "\xC3\xA9\xF0\x9F\x98\x80");  // é and U+1F600 as UTF-8
 }
 
+TEST_F(ScriptRunnerTest, HostObjectsCarryTheirTypeMembersAndComeBackAsThemselves) {
+  auto& model = ScriptObjectModel::instance();
+  model.defineMethod("test", "doc", [](ScriptCall& call) {
+    call.result = ScriptValue::object("doc", UIDRef(nullptr, UID(uint32(call.arguments.at(0).asNumber()))));
+    return kSuccess;
+  });
+  model.defineTypeProperty("doc", "uid", [](ScriptCall& call) {
+    call.result = ScriptValue::number(call.self.objectRef().GetUID().Get());
+    return kSuccess;
+  });
+  std::string label = "none";
+  model.defineTypeProperty(
+      "doc", "label", [&](ScriptCall& call) { call.result = ScriptValue::string(label); return kSuccess; },
+      [&](ScriptCall& call) { label = call.arguments.at(0).asString(); return kSuccess; });
+  model.defineProperty("test", "fixed", [](ScriptCall& call) { call.result = ScriptValue::number(1); return kSuccess; });
+  std::string path = writeScript("objects.jsx",
+                                 "var t = app.test, d = t.doc(12);\n"
+                                 "t.record(d.uid, t.doc(0) === null, d.label);\n"
+                                 "d.label = 'named';\n"
+                                 "t.record(d.label, d);\n"
+                                 "try { t.fixed = 2; } catch (e) { t.record(e.name); }\n"
+                                 "var uid = Object.getOwnPropertyDescriptor(d, 'uid').get;\n"
+                                 "try { uid.call({}); } catch (e) { t.record(e.name); }\n"
+                                 "t.record({}, t.fixed);\n");
+  ASSERT_EQ(run(path), kSuccess) << zhost::testing::lastRunScriptParams().errorMessage;
+  ASSERT_EQ(recorded.size(), 9u);
+  EXPECT_EQ(recorded[0].asNumber(), 12);
+  EXPECT_TRUE(recorded[1].asBoolean());
+  EXPECT_EQ(recorded[2].asString(), "none");
+  EXPECT_EQ(recorded[3].asString(), "named");
+  ASSERT_EQ(recorded[4].kind(), ScriptValue::kObject);
+  EXPECT_EQ(recorded[4].objectType(), "doc");
+  EXPECT_EQ(recorded[4].objectRef(), UIDRef(nullptr, UID(12)));
+  EXPECT_EQ(recorded[5].asString(), "TypeError");  // a property without setter is read-only
+  EXPECT_EQ(recorded[6].asString(), "TypeError");  // a type member needs an object of its type
+  EXPECT_EQ(recorded[7].kind(), ScriptValue::kUndefined);  // plain script objects are no host objects
+  EXPECT_EQ(recorded[8].asNumber(), 1);
+}
+
 TEST_F(ScriptRunnerTest, MemberErrorsReachTheScriptAsErrorsWithTheirCode) {
   ScriptObjectModel::instance().defineMethod("test", "refuse", [](ScriptCall& call) {
     call.errorMessage = "not now";

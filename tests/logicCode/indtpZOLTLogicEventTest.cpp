@@ -247,3 +247,39 @@ TEST_F(EventScriptTest, NewProcessFolderInThePreferencesBringsItsScripts) {
   event().raiseBeforeMount(nullptr, nullptr);
   EXPECT_EQ(reports.seen, (Seen{"all beforeMount", "other folder"}));
 }
+
+TEST_F(EventScriptTest, EventObjectHandsOutTheDocumentAndRefusesWhatItCannotDo) {
+  auto& model = zhost::ScriptObjectModel::instance();
+  model.defineTypeProperty("document", "uid", [](zhost::ScriptCall& call) {
+    call.result = zhost::ScriptValue::number(call.self.objectRef().GetUID().Get());
+    return kSuccess;
+  });
+  model.defineMethod("testHooks", "pageItem", [](zhost::ScriptCall& call) {
+    call.result = zhost::ScriptValue::object("pageItem", UIDRef(nullptr, UID(uint32(call.arguments.at(0).asNumber()))));
+    return kSuccess;
+  });
+  writeScript("defaultHandler.jsx",
+              "var ev = app.zoltLogicEvent, doc = ev.activeDocument;\n"
+              "ev.setValue('seen', ev.getValue('event') + ' document ' + (doc === null ? 'none' : doc.uid) +\n"
+              "            ' items ' + ev.allPageItems.length);\n"
+              "try { ev.activeDocument = null; } catch (e) { ev.setValue('seen', 'set ' + e.number); }\n"
+              "var item = app.testHooks.pageItem(12);\n"
+              "try { ev.associate(0, item); } catch (e) { ev.setValue('seen', 'associate ' + e.number); }\n"
+              "try { ev.associate('0', item); } catch (e) { ev.setValue('seen', 'associate text ' + e.number); }\n"
+              "try { ev.destroy(item); } catch (e) { ev.setValue('seen', 'destroy ' + e.number); }\n");
+  event().raiseBeforeInsertPages(UIDRef(nullptr, UID(33)));
+  dtpZOLTLogicEvent::MountItems none;
+  event().raiseCompletedMountItems(&none, nullptr);
+
+  const std::string failure = std::to_string(0xA7A00), noResult = std::to_string(0xA7A03),
+                    parameter = std::to_string(0xA7A01);
+  EXPECT_EQ(reports.seen, (Seen{"beforeInsertPages document 33 items 0", "set " + failure, "associate " + noResult,
+                                "associate text " + parameter, "destroy " + noResult,
+                                "completedMountItems document none items 0", "set " + failure,
+                                "associate " + noResult, "associate text " + parameter, "destroy " + noResult}));
+  std::string log = logText();
+  EXPECT_EQ(count(log, "Failed to associate index 0, list size -1"), 1u) << log;
+  EXPECT_EQ(count(log, "Failed to associate index 0, list size 0"), 1u) << log;
+  EXPECT_EQ(count(log, "Item not destroyed, 12, -1"), 1u) << log;
+  EXPECT_EQ(count(log, "Item not destroyed, 12, 0"), 1u) << log;
+}
