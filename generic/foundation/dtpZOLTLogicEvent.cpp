@@ -535,8 +535,8 @@ bool dtpZOLTLogicEvent::getRestApiPath(const std::wstring& name, std::string& pa
 std::wstring dtpZOLTLogicEvent::getRestApiValue(const std::wstring& name) {
   std::string path;
   if (!getRestApiPath(name, path)) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "REST value refused, path leaves the REST area: %ls",
-                          name.c_str());
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "REST value refused, path leaves the REST area: %s",
+                          dtpZOLTStringUtils::toUTF8(name).c_str());
     return std::wstring();
   }
   // The authenticated GET belongs to the object-retrieval service; until it is

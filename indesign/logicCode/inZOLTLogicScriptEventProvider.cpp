@@ -17,6 +17,9 @@ constexpr ErrorCode kZOLTLogicFailureError = 0xA7A00;
 constexpr ErrorCode kZOLTLogicParameterError = 0xA7A01;
 constexpr ErrorCode kZOLTLogicNoResultError = 0xA7A03;
 
+// Script texts may hold any character: the log gets them as UTF-8.
+std::string utf8(const std::wstring& text) { return dtpZOLTStringUtils::toUTF8(text); }
+
 // A text parameter by position; false when it is missing or not a text.
 bool stringParameter(const zhost::ScriptCall& call, std::size_t index, std::wstring& out) {
   if (index >= call.arguments.size() || call.arguments[index].kind() != zhost::ScriptValue::kString) return false;
@@ -30,10 +33,10 @@ ErrorCode getValue(zhost::ScriptCall& call) {
     call.errorMessage = "getValue needs the value name as a text";
     return kZOLTLogicParameterError;
   }
-  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "enter getValue(%ls)\n", name.c_str());
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "enter getValue(%s)\n", utf8(name).c_str());
   std::wstring value = dtpZOLTLogicEvent::getInstance().getValue(name);
   call.result = zhost::ScriptValue::string(dtpZOLTStringUtils::toUTF8(value));
-  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "done getValue(%ls)\n", name.c_str());
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "done getValue(%s)\n", utf8(name).c_str());
   return kSuccess;
 }
 
@@ -44,8 +47,8 @@ ErrorCode setValue(zhost::ScriptCall& call) {
     return kZOLTLogicParameterError;
   }
   if (!dtpZOLTLogicEvent::getInstance().setValue(name, value)) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Unable to set value %ls to %ls", name.c_str(),
-                          value.c_str());
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Unable to set value %s to %s", utf8(name).c_str(),
+                          utf8(value).c_str());
     return kZOLTLogicNoResultError;
   }
   return kSuccess;

@@ -72,7 +72,8 @@ void indtpZOLTLogicEvent::raisePlatformEvent(dtpZOLTLogicEvent& event) {
     if (dtpScriptFolderObserver::getInstance().lookup(name))
       handleScriptFile(eventName);
     else
-      dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "%ls script handler not found", name.c_str());
+      dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "%s script handler not found",
+                            dtpZOLTStringUtils::toUTF8(name).c_str());
   }
 }
 
@@ -82,8 +83,8 @@ void indtpZOLTLogicEvent::handleScriptFile(const std::wstring& eventName) {
   std::string path = dtpZOLTStringUtils::toUTF8(handler->file);
   if (!FileUtils::DoesFileExist(IDFile(path))) return;
 
-  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "calling script file %s event %ls\n", path.c_str(),
-                        eventName.c_str());
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "calling script file %s event %s\n", path.c_str(),
+                        dtpZOLTStringUtils::toUTF8(eventName).c_str());
   if (!zhost::ScriptRunner::CanRun(path)) {
     dtpSoftwareAssert(DTP_SRC, "scriptRunner");
     return;
@@ -92,8 +93,8 @@ void indtpZOLTLogicEvent::handleScriptFile(const std::wstring& eventName) {
   params.showErrorAlert = platform().showError;
   params.invokeDebugger = platform().invokeDebug;
   if (zhost::ScriptRunner::RunFile(path, params) != kSuccess)
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "script file %s failed for event %ls: %s", path.c_str(),
-                          eventName.c_str(), params.errorMessage.c_str());
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "script file %s failed for event %s: %s", path.c_str(),
+                          dtpZOLTStringUtils::toUTF8(eventName).c_str(), params.errorMessage.c_str());
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "done script file %s\n", path.c_str());
 }
 

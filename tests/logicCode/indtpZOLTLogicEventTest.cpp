@@ -283,3 +283,15 @@ TEST_F(EventScriptTest, EventObjectHandsOutTheDocumentAndRefusesWhatItCannotDo) 
   EXPECT_EQ(count(log, "Item not destroyed, 12, -1"), 1u) << log;
   EXPECT_EQ(count(log, "Item not destroyed, 12, 0"), 1u) << log;
 }
+
+TEST_F(EventScriptTest, NamesBeyondAsciiReachScriptsAndTheLog) {
+  installScript("recordAll.jsx", "defaultHandler.jsx");
+  event().raiseCustomEvent(nullptr, L"vor\u00c4nderung");
+  EXPECT_EQ(reports.seen, (Seen{"all vor\xC3\x84nderung"}));
+  event().setScriptEventHandlers({L"fehlt-\u00fc.jsx"});
+  event().raiseCustomEvent(nullptr, L"x");
+
+  std::string log = logText();
+  EXPECT_NE(log.find("event vor\xC3\x84nderung"), std::string::npos) << log;
+  EXPECT_NE(log.find("fehlt-\xC3\xBC.jsx script handler not found"), std::string::npos) << log;
+}
