@@ -6,20 +6,6 @@
 
 #include "dtpLog.h"
 
-// Host side of the alerts. Weak until the host glue is linked in everywhere;
-// without it an alert is only logged.
-#define DTP_PLATFORM __attribute__((weak))
-DTP_PLATFORM void platformErrorAlert(const dtpSourceLocation& location, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
-DTP_PLATFORM bool platformAskOKCancel(const dtpSourceLocation& location, const char* key);
-DTP_PLATFORM bool platformAskOKCancelWithDetail(const dtpSourceLocation& location, const char* key, const std::wstring& detail);
-DTP_PLATFORM bool platformAskOKCancelForItem(const dtpSourceLocation& location, const char* key, const dtpPageItemIDData& item);
-DTP_PLATFORM void platformAlert(const dtpSourceLocation& location, const char* key, bool monitor, int level);
-DTP_PLATFORM void platformAlertWithDetail(const dtpSourceLocation& location, const char* key, const std::wstring& detail,
-                             int level);
-DTP_PLATFORM int platformAskChoice(const dtpSourceLocation& location, const char* key, const char* choice1, const char* choice2,
-                      const char* choice3, const dtpPageItemIDData& item, int defaultAnswer, bool monitor);
-
 namespace {
 constexpr std::size_t kBufferSize = 4096;
 
@@ -143,71 +129,41 @@ void dtpSoftwareAssert(const char* file, int line, const char* function, const c
   log.write(kLogError, category, formatLineAndFunction(line, function), text, false);
 }
 
-namespace {
-void logAlertOnly(const dtpSourceLocation& at, int level, const std::string& text, bool monitor) {
-  dtpLog::getInstance().write(level, at.getFile(), at.getLineAndFunction(), text, monitor);
-}
-}  // namespace
-
 void dtpLogErrorAlert(const char* file, int line, const char* function, const char* format, ...) {
   va_list args;
   va_start(args, format);
   std::string text = formatMessage(format, args);
   va_end(args);
-  dtpSourceLocation at{file, function, line};
   // The finished text is passed as an argument, never used as a format again.
-  if (platformErrorAlert)
-    platformErrorAlert(at, "%s", text.c_str());
-  else
-    logAlertOnly(at, kLogError, text, true);
+  platformErrorAlert(dtpSourceLocation{file, function, line}, "%s", text.c_str());
 }
 
 bool dtpAskOkCancel(const char* file, int line, const char* function, const char* key) {
-  dtpSourceLocation at{file, function, line};
-  if (platformAskOKCancel) return platformAskOKCancel(at, key);
-  logAlertOnly(at, kLogInfo, key ? key : "", true);
-  return false;
+  return platformAskOKCancel(dtpSourceLocation{file, function, line}, key);
 }
 
 bool dtpAskOkCancelForItem(const char* file, int line, const char* function, const char* key,
                            const dtpPageItemIDData& item) {
-  dtpSourceLocation at{file, function, line};
-  if (platformAskOKCancelForItem) return platformAskOKCancelForItem(at, key, item);
-  logAlertOnly(at, kLogInfo, key ? key : "", true);
-  return false;
+  return platformAskOKCancelForItem(dtpSourceLocation{file, function, line}, key, item);
 }
 
 bool dtpAskOkCancelWithDetail(const char* file, int line, const char* function, const char* key,
                               const std::wstring& detail) {
-  dtpSourceLocation at{file, function, line};
-  if (platformAskOKCancelWithDetail) return platformAskOKCancelWithDetail(at, key, detail);
-  logAlertOnly(at, kLogInfo, key ? key : "", true);
-  return false;
+  return platformAskOKCancelWithDetail(dtpSourceLocation{file, function, line}, key, detail);
 }
 
 void dtpErrorAlert(const char* file, int line, const char* function, const char* key, bool monitor) {
-  dtpSourceLocation at{file, function, line};
-  if (platformAlert)
-    platformAlert(at, key, monitor, kLogError);
-  else
-    logAlertOnly(at, kLogError, key ? key : "", monitor);
+  platformAlert(dtpSourceLocation{file, function, line}, key, monitor, kLogError);
 }
 
 void dtpAlertWithDetail(const char* file, int line, const char* function, const char* key,
                         const std::wstring& detail, int level) {
-  dtpSourceLocation at{file, function, line};
-  if (platformAlertWithDetail)
-    platformAlertWithDetail(at, key, detail, level);
-  else
-    logAlertOnly(at, level, key ? key : "", true);
+  platformAlertWithDetail(dtpSourceLocation{file, function, line}, key, detail, level);
 }
 
 int dtpAskChoice(const char* file, int line, const char* function, const char* message, const char* option1,
                  const char* option2, const char* option3, const dtpPageItemIDData& item, int defaultChoice,
                  bool monitor) {
-  dtpSourceLocation at{file, function, line};
-  if (platformAskChoice)
-    return platformAskChoice(at, message, option1, option2, option3, item, defaultChoice, monitor);
-  logAlertOnly(at, kLogError, message ? message : "", monitor);
-  return defaultChoice;
+  return platformAskChoice(dtpSourceLocation{file, function, line}, message, option1, option2, option3, item,
+                           defaultChoice, monitor);
 }

@@ -60,5 +60,18 @@ int dtpAskChoice(const char* file, int line, const char* function, const char* m
                  const char* option2, const char* option3, const dtpPageItemIDData& item, int defaultChoice,
                  bool monitor);
 
+// Host side of the alerts (host glue of the logic plug-in): each logs its text
+// with the caller's position and shows the host alert.
+void platformErrorAlert(const dtpSourceLocation& location, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+bool platformAskOKCancel(const dtpSourceLocation& location, const char* key);
+bool platformAskOKCancelWithDetail(const dtpSourceLocation& location, const char* key, const std::wstring& detail);
+bool platformAskOKCancelForItem(const dtpSourceLocation& location, const char* key, const dtpPageItemIDData& item);
+void platformAlert(const dtpSourceLocation& location, const char* key, bool monitor, int level);
+void platformAlertWithDetail(const dtpSourceLocation& location, const char* key, const std::wstring& detail,
+                             int level);
+int platformAskChoice(const dtpSourceLocation& location, const char* key, const char* choice1, const char* choice2,
+                      const char* choice3, const dtpPageItemIDData& item, int defaultAnswer, bool monitor);
+
 std::string trimSourcePath(const char* path);
 std::string formatLineAndFunction(int line, const char* function);

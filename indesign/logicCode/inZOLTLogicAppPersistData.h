@@ -18,6 +18,3 @@ class inZOLTLogicAppPersistData : public CPMUnknown<IinZOLTLogicAppPersistData> 
  private:
   dtpZOLTAppDataHolder holder;
 };
-
-// Moves one wide text through a host stream as a host wide string (UTF-16).
-void transferWideText(IPMStream* stream, std::wstring& text);

@@ -88,6 +88,9 @@ TEST_F(dtpLogFunctionsTest, ErrorAlertKeepsPercentSigns) {
   dtpLogErrorAlert(DTP_SRC, "rate %s", "100%d");
   EXPECT_EQ(written(), "rate 100%d\n");
   EXPECT_EQ(dtpLog::getInstance().getLastError(), L"rate 100%d");
+  ASSERT_EQ(zhost::testing::alerts().size(), 1u);
+  EXPECT_EQ(zhost::testing::alerts()[0].kind, zhost::AlertRecord::kError);
+  EXPECT_EQ(zhost::testing::alerts()[0].text, "rate 100%d");
 }
 
 TEST_F(dtpLogFunctionsTest, LongMessagesAreCutAtCharacterBoundaries) {

@@ -63,6 +63,8 @@ TEST_F(inZOLTSetAppDataCmdTest, Failures) {
   dtpLog::getInstance().initialise();
   EXPECT_EQ(store(dtpZOLTAppDataHolder(), UIDList(sessionDB())), kFailure);
   EXPECT_EQ(dtpLog::getInstance().getLastError(), L"empty item list");
+  ASSERT_FALSE(zhost::testing::alerts().empty());
+  EXPECT_EQ(zhost::testing::alerts().back().text, "empty item list");
   EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kFailure);
   ErrorUtils::PMSetGlobalErrorCode(kSuccess);
 
