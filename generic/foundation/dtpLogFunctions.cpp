@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dtpLog.h"
+#include "dtpLogFormatting.h"
 
 namespace {
 constexpr std::size_t kBufferSize = 4096;
@@ -29,7 +30,11 @@ std::size_t completeUTF8Length(const char* text, std::size_t length) {
 std::string formatMessage(const char* format, va_list args) {
   char buffer[kBufferSize];
   std::memset(buffer, 0, sizeof buffer);
-  int written = std::vsnprintf(buffer, sizeof buffer, format ? format : "", args);
+  int written;
+  {
+    dtpUTF8Formatting utf8;  // %ls arguments become UTF-8 whatever the process locale
+    written = std::vsnprintf(buffer, sizeof buffer, format ? format : "", args);
+  }
   std::size_t length = std::strlen(buffer);
   if (written >= static_cast<int>(kBufferSize)) length = completeUTF8Length(buffer, length);
   return std::string(buffer, length);

@@ -1,5 +1,8 @@
 #include "dtpLogFunctions.h"
 
+#include <clocale>
+#include <cwchar>
+
 #include "dtpLogTestFixture.h"
 
 namespace {
@@ -110,4 +113,11 @@ TEST_F(dtpLogFunctionsTest, LongMessagesAreCutAtCharacterBoundaries) {
     dtpLogMessage(DTP_SRC, kLogInfo, "%s", c.message.c_str());
     EXPECT_EQ(written(), c.message.substr(0, c.logged) + "\n") << c.message.size();
   }
+}
+
+TEST_F(dtpLogFunctionsTest, WideArgumentsAreWrittenAsUTF8) {
+  std::setlocale(LC_ALL, "C");
+  configure("info");
+  dtpLogMessage(DTP_SRC, kLogInfo, "name %ls, char %lc", L"Gr\u00fc\u00dfe \U0001F600", static_cast<wint_t>(L'\u00e9'));
+  EXPECT_EQ(written(), "name Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80, char \xC3\xA9\n");
 }

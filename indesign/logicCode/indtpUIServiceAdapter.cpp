@@ -1,0 +1,16 @@
+#include "indtpUIServiceAdapter.h"
+
+#include "dtpDiagnosticInfo.h"
+#include "dtpLogFunctions.h"
+
+namespace indtpUIServiceAdapter {
+int sendDiagnosticInfo(const dtpDiagnosticInfo& scope, int phase) {
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, "dtpUIServiceAdapter", "diagnostic info %ls - %s\n",
+                        scope.getName().c_str(), phase == 0 ? "ENTER" : "EXIT");
+  return 0;
+}
+
+void sendDiagnosticMessage(const std::wstring& text) {
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, "dtpUIServiceAdapter", "message %ls\n", text.c_str());
+}
+}  // namespace indtpUIServiceAdapter
