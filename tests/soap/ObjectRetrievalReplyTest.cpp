@@ -597,6 +597,8 @@ std::vector<LenientCase> lenientCases() {
          EXPECT_TRUE(std::isinf(d.pagePlan->width) && d.pagePlan->width < 0);
          EXPECT_TRUE(std::isnan(d.pagePlan->height));
        }},
+      {"xsiTypeIsNotLookedAt", "<value xsi:type=\"obj:AssetDetail\"><status>s</status></value>",
+       [](const obj__ObjectDetail& d) { EXPECT_EQ(d.status, "s"); }},
       {"unknownAttributesAreIgnored", "<value objectType=\"Asset\" obj:objectType=\"x\" future=\"1\"/>",
        [](const obj__ObjectDetail& d) { EXPECT_EQ(str(d.objectType), "Asset"); }},
   };
