@@ -123,6 +123,16 @@
 
 #import "stlvector.h"
 
+// xsd:base64Binary, shared by every service: decoded bytes in the context.
+class xsd__base64Binary
+{ public:
+    unsigned char *__ptr;
+    int __size;
+    char *id;
+    char *type;
+    char *options;
+};
+
 #import "services/AttributeGroupWS.gsoap.h"
 
 #import "services/AuthenticationWS.gsoap.h"
