@@ -96,6 +96,7 @@ HostCommandLineArgs gArgs;
 }  // namespace
 
 void registerDocumentClasses();
+void registerXMLClasses();
 
 void registerHostClasses() {
   HostRegistry& r = HostRegistry::instance();
@@ -137,6 +138,7 @@ void registerHostClasses() {
   r.registerName(IDKind::kInterface, IStringData::kDefaultIID, "IID_ISTRINGDATA", host);
   r.registerName(IDKind::kInterface, IPageItemBroadcast::kDefaultIID, "IID_IPAGEITEMBROADCAST", host);
   registerDocumentClasses();
+  registerXMLClasses();
 }
 
 HostState& state() {
