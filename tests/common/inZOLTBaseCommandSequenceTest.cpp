@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "CmdUtils.h"
+#include "../foundation/dtpLogTestFixture.h"
 #include "HostTestFixture.h"
 #include "IDocument.h"
 #include "InterfacePtr.h"
@@ -10,11 +11,16 @@
 
 namespace {
 // Sequences on a stand-in document; each new layer is one host command.
-class CommandSequence : public zhost::testing::HostTest {
+class CommandSequence : public dtpLogTestFixture {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
+    dtpLogTestFixture::SetUp();
+    zhost::testing::resetHost();
     doc = zhost::Documents::newDocument("sequence");
+  }
+  void TearDown() override {
+    zhost::testing::resetHost();
+    dtpLogTestFixture::TearDown();
   }
   bool addLayer(const char* name) {
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kNewLayerCmdBoss)));
@@ -99,9 +105,13 @@ TEST_F(CommandSequence, MarksRollBackOnlyAbortableSequencesAndOnlyToExistingMark
 }
 
 TEST_F(CommandSequence, WithoutAHostSequenceNothingBreaks) {
+  dtpLog::getInstance().initialise();
   zhost::testing::refuseSequences(true);
   for (bool abortable : {true, false}) {
     inZOLTBaseCommandSequence sequence("0xa7a00kZOLTLogicGeneralCmdKey", abortable);
+    EXPECT_NE(dtpLog::getInstance().getLastError().find(abortable ? L"inZOLTBaseCommandSequence, fAbortSequence"
+                                                                   : L"inZOLTBaseCommandSequence, fSequence"),
+              std::wstring::npos);
     EXPECT_EQ(sequence.setMark(), -1);
     sequence.rollBackToMark(0);
     ASSERT_TRUE(addLayer("x"));

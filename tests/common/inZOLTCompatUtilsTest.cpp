@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../foundation/dtpLogTestFixture.h"
 #include "HostTestFixture.h"
 #include "IDocument.h"
 #include "InterfacePtr.h"
@@ -13,10 +14,12 @@
 namespace fs = std::filesystem;
 
 namespace {
-class CompatUtils : public zhost::testing::HostTest {
+class CompatUtils : public dtpLogTestFixture {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
+    dtpLogTestFixture::SetUp();
+    zhost::testing::resetHost();
+    dtpLog::getInstance().initialise();
     doc = zhost::Documents::newDocument("styles");
     InterfacePtr<IDocument> document(doc, PMIID(IDocument::kDefaultIID));
     workspace = UIDRef(doc.GetDataBase(), document->GetDocWorkSpace());
@@ -26,7 +29,8 @@ class CompatUtils : public zhost::testing::HostTest {
   }
   void TearDown() override {
     fs::remove_all(folder);
-    HostTest::TearDown();
+    zhost::testing::resetHost();
+    dtpLogTestFixture::TearDown();
   }
   UID find(const char* name) {
     InterfacePtr<IPMUnknown> owner(workspace, PMIID(IPMUnknown::kDefaultIID));
@@ -62,7 +66,9 @@ TEST_F(CompatUtils, ParagraphStylesByNameOrGroupPath) {
   // Objects without a style table answer 0.
   InterfacePtr<IPMUnknown> document(doc, PMIID(IPMUnknown::kDefaultIID));
   EXPECT_EQ(inZOLTCompatUtils::getParaStyleUID(document, PMString("Body")), kInvalidUID);
+  EXPECT_NE(dtpLog::getInstance().getLastError().find(L"paraStyleGroupManager"), std::wstring::npos);
   EXPECT_EQ(inZOLTCompatUtils::getDefaultParaStyleUID(document), kInvalidUID);
+  EXPECT_NE(dtpLog::getInstance().getLastError().find(L"paraStyleNameTable"), std::wstring::npos);
   EXPECT_EQ(inZOLTCompatUtils::getParaStyleUID(nullptr, PMString("Body")), kInvalidUID);
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../foundation/dtpLogTestFixture.h"
 #include "CmdUtils.h"
 #include "HostTestFixture.h"
 #include "ISession.h"
@@ -14,17 +15,20 @@
 namespace fs = std::filesystem;
 
 namespace {
-class DeleteFileCmd : public zhost::testing::HostTest {
+class DeleteFileCmd : public dtpLogTestFixture {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
+    dtpLogTestFixture::SetUp();
+    zhost::testing::resetHost();
+    dtpLog::getInstance().initialise();
     ASSERT_TRUE(zhost::testing::registerLinkedPlugIn(PluginID(0xA7A00)));
     file = fs::temp_directory_path() / ("zolt-delete-" + std::to_string(::getpid()) + ".indd");
     std::ofstream(file) << "x";
   }
   void TearDown() override {
     fs::remove(file);
-    HostTest::TearDown();
+    zhost::testing::resetHost();
+    dtpLogTestFixture::TearDown();
   }
   InterfacePtr<ICommand> command(const std::string& path) {
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kinZOLTLogicDeleteFileCmdBoss)));
@@ -61,4 +65,7 @@ TEST_F(DeleteFileCmd, WithoutStringDataNothingIsDeleted) {
   ASSERT_TRUE(cmd);
   EXPECT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
   EXPECT_TRUE(fs::exists(file));
+  std::wstring reported = dtpLog::getInstance().getLastError();
+  EXPECT_EQ(reported.rfind(L"software assert: "), 0u) << dtpZOLTStringUtils::toUTF8(reported);
+  EXPECT_NE(reported.find(L", Do, stringData"), std::wstring::npos) << dtpZOLTStringUtils::toUTF8(reported);
 }
