@@ -2,6 +2,8 @@
 // simple-type reading and limits, checked on raw replies.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "AuthenticationWSSoapBinding.h"
@@ -127,7 +129,9 @@ TEST(SoapMessageLayer, HttpStatusesWithoutResponseElement) {
     wire.replyRaw(http(c.httpStatus, c.body));
     EXPECT_EQ(b.authenticate(nullptr, reply), c.status) << c.name;
     EXPECT_EQ(reply, nullptr) << c.name;
-    if (c.status == 200) EXPECT_STREQ(*soap_faultcode(b.soap), "SOAP-ENV:Client");
+    if (c.status == 200) {
+      EXPECT_STREQ(*soap_faultcode(b.soap), "SOAP-ENV:Client");
+    }
   }
 }
 
@@ -254,4 +258,92 @@ TEST(SoapMessageLayer, DeletingAnUnknownTypeNumberFails) {
   soap_clist empty{};
   empty.type = 1000000;
   EXPECT_EQ(soap_fdelete(nullptr, &empty), SOAP_OK);
+}
+
+namespace {
+
+// Reads one standalone element text with the given reader on a fresh context.
+template <class Read>
+int readElement(struct soap* soap, const std::string& xml, Read read) {
+  std::istringstream in(xml);
+  soap->is = &in;
+  int status = read();
+  soap->is = nullptr;
+  return status;
+}
+
+// Reads a base64 member element as a message class reader does.
+int readBase64(struct soap* soap, const std::string& xml, xsd__base64Binary& value) {
+  return readElement(soap, xml, [&] {
+    if (soap_begin_recv(soap) || !value.soap_in(soap, "content", "xsd:base64Binary")) return soap->error;
+    return soap_end_recv(soap);
+  });
+}
+
+}  // namespace
+
+TEST(SoapMessageLayer, RequestRecordsReadTheirPartsByPosition) {
+  AuthenticationWSSoapBinding b;
+  struct auth__getConfigSetting request{};
+  int status = readElement(b.soap,
+                           "<auth:getConfigSetting xmlns:auth=\"urn:AuthenticationWS\">"
+                           "<credentials><password>p</password></credentials><name>maxRows</name><extra/>"
+                           "</auth:getConfigSetting>",
+                           [&] { return soap_read_auth__getConfigSetting(b.soap, &request); });
+  ASSERT_EQ(status, SOAP_OK);
+  ASSERT_NE(request.userDetail, nullptr);
+  ASSERT_NE(request.userDetail->password, nullptr);
+  EXPECT_EQ(*request.userDetail->password, "p");
+  EXPECT_EQ(request.configName, "maxRows");
+}
+
+TEST(SoapMessageLayer, Base64Values) {
+  {
+    AuthenticationWSSoapBinding b;
+    xsd__base64Binary value;
+    value.soap_default(b.soap);
+    ASSERT_EQ(readBase64(b.soap, "<content>SGk/\nPn7/</content>", value),
+              SOAP_OK);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(value.__ptr), value.__size), "Hi?>~\xFF");
+  }
+  {
+    AuthenticationWSSoapBinding b;
+    xsd__base64Binary value;
+    value.soap_default(b.soap);
+    ASSERT_EQ(readBase64(b.soap, "<content/>", value),
+              SOAP_OK);
+    EXPECT_EQ(value.__size, 0);
+  }
+  {
+    AuthenticationWSSoapBinding b;
+    xsd__base64Binary value;
+    value.soap_default(b.soap);
+    const char* typed =
+        "<content xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xsi:type=\"xsd:%s\">AAAA</content>";
+    char text[256];
+    std::snprintf(text, sizeof text, typed, "string");
+    EXPECT_EQ(readBase64(b.soap, text, value), SOAP_TYPE);
+    AuthenticationWSSoapBinding other;
+    std::snprintf(text, sizeof text, typed, "base64");
+    EXPECT_EQ(readBase64(other.soap, text, value), SOAP_OK);
+    EXPECT_EQ(value.__size, 3);
+  }
+  {
+    AuthenticationWSSoapBinding b;
+    unsigned char bytes[] = {0xfb, 0xff, 0x00, 'a'};
+    xsd__base64Binary value;
+    value.soap_default(b.soap);
+    value.__ptr = bytes;
+    value.__size = sizeof bytes;
+    std::ostringstream out;
+    b.soap->os = &out;
+    ASSERT_EQ(soap_begin_send(b.soap), SOAP_OK);
+    value.soap_out(b.soap, "content", -1, "");
+    soap_end_send(b.soap);
+    b.soap->os = nullptr;
+    const std::string tail = ">+/8AYQ==</content>";
+    ASSERT_GE(out.str().size(), tail.size());
+    EXPECT_EQ(out.str().substr(out.str().size() - tail.size()), tail);
+  }
 }
