@@ -347,3 +347,21 @@ TEST(SoapMessageLayer, Base64Values) {
     EXPECT_EQ(out.str().substr(out.str().size() - tail.size()), tail);
   }
 }
+
+TEST(SoapMessageLayer, RetryOnOneBindingWithKeepAliveOpensAFreshConnection) {
+  AuthenticationWSSoapBinding b;
+  soap_set_mode(b.soap, SOAP_IO_KEEPALIVE);
+  SoapWire wire(b.soap);
+  wire.reply(SoapWire::envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode>"
+                                "<faultstring>busy</faultstring></SOAP-ENV:Fault>"),
+             500);
+  wire.reply(SoapWire::envelope("<auth:authenticateResponse><r><status>OK</status></r>"
+                                "</auth:authenticateResponse>"));
+  auth__AuthReply* reply = nullptr;
+  EXPECT_EQ(b.authenticate(nullptr, reply), SOAP_SVR_FAULT);
+  ASSERT_EQ(b.authenticate(nullptr, reply), SOAP_OK);
+  ASSERT_NE(reply, nullptr);
+  EXPECT_EQ(reply->status, "OK");
+  ASSERT_EQ(wire.connections(), 2u);
+  EXPECT_EQ(wire.requests()[0], wire.requests()[1]);
+}
