@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "AttributeGroupWSSoapBinding.h"
 #include "AuthenticationWSSoapBinding.h"
 #include "ConversionWSSoapBinding.h"
 #include "ObjectTypeWSSoapBinding.h"
@@ -364,4 +365,24 @@ TEST(SoapMessageLayer, RetryOnOneBindingWithKeepAliveOpensAFreshConnection) {
   EXPECT_EQ(reply->status, "OK");
   ASSERT_EQ(wire.connections(), 2u);
   EXPECT_EQ(wire.requests()[0], wire.requests()[1]);
+}
+
+TEST(SoapMessageLayer, NestingLimitOfTenThousandLevels) {
+  // Envelope, Body, response and part hold four levels already; each nested
+  // group adds one.
+  struct Case {
+    int groups;
+    int status;
+  } cases[] = {{9990, SOAP_OK}, {10010, SOAP_LEVEL}};
+  for (const auto& c : cases) {
+    AttributeGroupWSSoapBinding b;
+    SoapWire wire(b.soap);
+    std::string deep;
+    for (int i = 0; i < c.groups; ++i) deep += "<attributeGroups>";
+    for (int i = 0; i < c.groups; ++i) deep += "</attributeGroups>";
+    wire.reply(SoapWire::envelope("<attrib:getAttributeGroupResponse><r>" + deep +
+                                  "</r></attrib:getAttributeGroupResponse>"));
+    attrib__AttributeGroupDetail* reply = nullptr;
+    EXPECT_EQ(b.getAttributeGroup(nullptr, "", "", "", true, reply), c.status) << c.groups;
+  }
 }
