@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CmdUtils.h"
+#include "FileUtils.h"
 #include "ISession.h"
 #include "IinZOLTLogicAppPersistData.h"
 #include "InterfacePtr.h"
@@ -165,6 +166,24 @@ bool directoryExists(const std::wstring& path) {
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, "indtpZOLTUtils", "directoryExists %ls", path.c_str());
   struct stat st {};
   return ::stat(utf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void getLogFilesInDirectory(const std::wstring& folder, std::vector<std::wstring>& names) {
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, "indtpZOLTUtils", "getLogFilesInDirectory %ls", folder.c_str());
+  zhost::FolderTraverser traverser{IDFile(utf8(folder))};
+  IDFile entry;
+  while (traverser.Next(&entry)) {
+    std::string extension = FileUtils::GetExtension(entry).GetUTF8String();
+    if (extension == "txt" || extension == "log")
+      names.push_back(dtpZOLTStringUtils::fromUTF8(entry.GetFileName().GetUTF8String()));
+  }
+}
+
+std::wstring getDocumentFolder() {
+  if (isServerMode()) return getProcessSubFolder(kTmpFolder);
+  IDFile folder;
+  FileUtils::GetAppDocumentFolder(&folder);
+  return dtpZOLTStringUtils::fromUTF8(FileUtils::FileURLToPosixPath(FileUtils::SysFileToFileURL(folder)));
 }
 
 void flushScheduledCommands() {

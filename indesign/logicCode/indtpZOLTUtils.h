@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class dtpZOLTAppDataHolder;
 
@@ -20,6 +21,10 @@ void cleanTemporaryFolders();
 // Deletes the files of a folder and of its sub-folders; folders stay.
 void deleteFilesInDirectory(const std::wstring& folder);
 bool directoryExists(const std::wstring& path);
+// Appends the names of the folder's entries whose extension is "txt" or "log".
+void getLogFilesInDirectory(const std::wstring& folder, std::vector<std::wstring>& names);
+// Server edition: the process folder's "tmp"; otherwise the host's document folder.
+std::wstring getDocumentFolder();
 // Processes the host's scheduled commands and reports a failure.
 void flushScheduledCommands();
 

@@ -138,3 +138,35 @@ TEST_F(indtpZOLTUtilsTest, TemporaryFoldersOfTheProcessFolder) {
   EXPECT_TRUE(fs::exists(home / "tmp" / "mine.txt"));
   EXPECT_TRUE(fs::exists(home / "zolt-dtp"));
 }
+
+TEST_F(indtpZOLTUtilsTest, LogFilesAndFolders) {
+  fs::path logs = root / "logs";
+  for (const char* name : {"inZOLT.0.log", "notes.txt", "UPPER.TXT", "old.logs", "plain"}) writeFile(logs / name, "x");
+  writeFile(logs / "sub" / "deeper.log", "x");
+  std::vector<std::wstring> names{L"kept"};
+  indtpZOLTUtils::getLogFilesInDirectory(logs.wstring(), names);
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"kept", L"inZOLT.0.log", L"notes.txt"}));
+
+  EXPECT_TRUE(indtpZOLTUtils::directoryExists(logs.wstring()));
+  EXPECT_FALSE(indtpZOLTUtils::directoryExists((logs / "notes.txt").wstring()));
+
+  zhost::testing::setHomeFolder(home.string());
+  EXPECT_EQ(indtpZOLTUtils::getDocumentFolder(), (home / "Documents").wstring());
+  zhost::testing::setServerEdition(true);
+  EXPECT_EQ(indtpZOLTUtils::getDocumentFolder(), (processFolder() / "tmp").wstring() + L"/");
+}
+
+TEST_F(indtpZOLTUtilsTest, FailedScheduledCommandsAreReported) {
+  dtpLog::getInstance().initialise();
+  PMString why("scheduled failure");
+  ErrorUtils::PMSetGlobalErrorCode(kFailure, &why);
+  indtpZOLTUtils::flushScheduledCommands();
+  EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+  EXPECT_EQ(dtpLog::getInstance().getLastError(), L"Process Scheduled Commands failed (1 : scheduled failure)\n");
+  ASSERT_FALSE(zhost::testing::alerts().empty());
+
+  ErrorUtils::PMSetGlobalErrorCode(kCancel);
+  indtpZOLTUtils::flushScheduledCommands();
+  EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kCancel);  // a cancel is not a failure
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+}
