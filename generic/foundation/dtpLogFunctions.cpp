@@ -43,6 +43,12 @@ std::string formatMessage(const char* format, va_list args) {
 
 std::string trimSourcePath(const char* path) {
   std::string p = path ? path : "";
+#ifdef ZOLT_SOURCE_ROOT
+  // Our checkouts are not named after the build marker: a path inside this
+  // source tree is trimmed to the part inside it.
+  static const std::string root = ZOLT_SOURCE_ROOT;
+  if (p.size() > root.size() && p.compare(0, root.size(), root) == 0) p.erase(0, root.size());
+#endif
   std::string reached = p;
   auto marker = p.find("com.vemra.dtp.");
   if (marker != std::string::npos) {
