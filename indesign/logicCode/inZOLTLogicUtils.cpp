@@ -3,9 +3,14 @@
 #include "CmdUtils.h"
 #include "IDataBase.h"
 #include "IDocument.h"
+#include "IGeometry.h"
+#include "IIDXMLElement.h"
+#include "ISession.h"
 #include "InterfacePtr.h"
 #include "dtpLogFunctions.h"
 #include "dtpPageItemIDData.h"
+#include "dtpXMLElement.h"
+#include "inZOLTHostGlue.h"
 
 namespace inZOLTLogicUtils {
 bool chkSuccess(ErrorCode code, const char* format) {
@@ -77,5 +82,98 @@ UID getLayerUID(IDataBase* database, UID document, const PMString& name, bool cr
 UIDRef getUIDRef(const dtpPageItemIDData& pageItemID) {
   const UIDRef* ref = pageItemID.getUIDRef();
   return ref ? *ref : UIDRef();
+}
+
+UIDRef getHierarchyAncestorRef(const UIDRef& reference) {
+  IDataBase* db = reference.GetDataBase();
+  if (!db) return UIDRef();
+  UID uid = reference.GetUID();
+  while (uid != kInvalidUID && db->IsValidUID(uid)) {
+    if (db->GetClass(uid) == ClassID(kSplineItemBoss)) return UIDRef(db, uid);
+    InterfacePtr<IHierarchy> hierarchy(db, uid);
+    if (!hierarchy) break;
+    uid = hierarchy->GetParentUID();
+  }
+  return UIDRef();
+}
+
+bool getPageItemCreateData(UIDRef& parent, PMRect& rect, const IDocumentLayer* documentLayer,
+                           const IPMUnknown* document) {
+  InterfacePtr<ISpreadList> spreadList(document, PMIID(ISpreadList::kDefaultIID));
+  if (!spreadList) {
+    DTP_ASSERT(spreadList);
+    return false;
+  }
+  IDataBase* db = ::GetDataBase(spreadList);
+  constexpr double kTolerance = 1e-8;
+  for (int32 i = 0; i < spreadList->GetSpreadCount(); ++i) {
+    UID spreadUID = spreadList->GetNthSpreadUID(i);
+    InterfacePtr<IGeometry> nthSpreadGeom(db, spreadUID);
+    if (!nthSpreadGeom) {
+      DTP_ASSERT(nthSpreadGeom);
+      return false;
+    }
+    InterfacePtr<ITransform> transform(nthSpreadGeom, PMIID(ITransform::kDefaultIID));
+    PMRect box = nthSpreadGeom->GetStrokeBoundingBox(transform ? InnerToPasteboardMatrix(transform) : PMMatrix());
+    double left = rect.Left(), top = rect.Top();
+    if (left < box.Left() - kTolerance || left > box.Right() + kTolerance || top < box.Top() - kTolerance ||
+        top > box.Bottom() + kTolerance)
+      continue;
+    InterfacePtr<ISpread> spread(nthSpreadGeom, PMIID(ISpread::kDefaultIID));
+    if (!spread) {
+      DTP_ASSERT(spread);
+      return false;
+    }
+    InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(documentLayer, 0, false));
+    if (!spreadLayer) {
+      DTP_ASSERT(spreadLayer);
+      return false;
+    }
+    parent = ::GetUIDRef(spreadLayer);
+    if (transform) TransformPasteboardRectToInner(transform, &rect);
+    return true;
+  }
+  return false;
+}
+
+void getElementAttributes(dtpXMLElement& element, const IIDXMLElement* hostElement) {
+  if (!hostElement) return;
+  element.setName(fromPMString(hostElement->GetTagString()), true);
+  for (int32 i = 0; i < hostElement->GetAttributeCount(); ++i)
+    element.setAttribute(fromPMString(hostElement->GetAttributeNameAt(i)),
+                         fromPMString(hostElement->GetAttributeValueAt(i)));
+}
+
+dtpXMLElement makeXMLElement(const IIDXMLElement* hostElement) {
+  dtpXMLElement element;
+  getElementAttributes(element, hostElement);
+  return element;
+}
+
+void setElementAttributes(const IIDXMLElement* pElem, const dtpXMLElement& element) {
+  if (!pElem) {
+    DTP_ASSERT(pElem);
+    return;
+  }
+  InterfacePtr<IXMLAttributeCommands> xmlAttrUtils(
+      static_cast<IXMLAttributeCommands*>(UtilsBoss::QueryUtils(PMIID(IXMLAttributeCommands::kDefaultIID))));
+  if (!xmlAttrUtils) {
+    DTP_ASSERT(xmlAttrUtils);
+    return;
+  }
+  UIDRef ref = ::GetUIDRef(pElem);
+  for (int32 i = pElem->GetAttributeCount() - 1; i >= 0; --i) {
+    std::wstring name = fromPMString(pElem->GetAttributeNameAt(i));
+    if (!element.getAttributeRef(name).empty()) continue;
+    chkSuccess(xmlAttrUtils->DeleteAttribute(ref, toWideString(name)), "DeleteAttribute %d\n");
+  }
+  for (const auto& [name, value] : element.attributes) {
+    if (pElem->HasAttribute(toPMString(name)))
+      chkSuccess(xmlAttrUtils->SetAttributeValue(ref, toWideString(name), toWideString(value)),
+                 "SetAttributeValue %d\n");
+    else
+      chkSuccess(xmlAttrUtils->CreateAttribute(ref, toWideString(name), toWideString(value), 1),
+                 "CreateAttribute %d\n");
+  }
 }
 }  // namespace inZOLTLogicUtils

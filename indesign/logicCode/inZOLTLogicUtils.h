@@ -5,9 +5,14 @@
 #include "ICommand.h"
 #include "UIDRef.h"
 
+#include "PMRect.h"
+
 class IDataBase;
 class IDocument;
+class IDocumentLayer;
+class IIDXMLElement;
 class dtpPageItemIDData;
+class dtpXMLElement;
 
 namespace inZOLTLogicUtils {
 // True for 0; otherwise resets the host's error, reports format (with the
@@ -23,4 +28,16 @@ IDocument* queryDocument(IDataBase* database);
 // The UID of the document layer of that name, created on demand; 0 when none.
 UID getLayerUID(IDataBase* database, UID document, const PMString& name, bool create);
 UIDRef getUIDRef(const dtpPageItemIDData& pageItemID);
+// The item or its nearest ancestor that is a frame (class 0x6201); null when none.
+UIDRef getHierarchyAncestorRef(const UIDRef& reference);
+// Where a new item with pasteboard bounds rect goes: the spread layer of the
+// first spread holding its top-left corner; rect becomes the spread's inner
+// coordinates. False, nothing changed, when no spread holds the corner.
+bool getPageItemCreateData(UIDRef& parent, PMRect& rect, const IDocumentLayer* documentLayer,
+                           const IPMUnknown* document);
+// The tag name and attributes of a host XML element.
+void getElementAttributes(dtpXMLElement& element, const IIDXMLElement* hostElement);
+dtpXMLElement makeXMLElement(const IIDXMLElement* hostElement);
+// Makes the host element's attributes equal to those of element.
+void setElementAttributes(const IIDXMLElement* hostElement, const dtpXMLElement& element);
 }  // namespace inZOLTLogicUtils
