@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "dtpLogTestFixture.h"
+#include "dtpLogFunctions.h"
 #include "dtpXMLElement.h"
 
 class dtpZOLTAppDataHolderTest : public dtpLogTestFixture {};
@@ -114,4 +115,28 @@ TEST_F(dtpZOLTAppDataHolderTest, NormalisedValues) {
   nan.MG = std::nan("");
   EXPECT_FALSE(nan == nan);
   EXPECT_FALSE(nan == dtpZOLTAppDataHolder());
+}
+
+TEST_F(dtpZOLTAppDataHolderTest, ServerEditionRefusesLocalPresentation) {
+  zhost::testing::setServerEdition(true);
+  std::filesystem::create_directories(processFolder() / "logs");
+  writeFile(optionsFile(), "<dtpLogOptions>\n\t<dtpLogFile targetName=\"t\" file=\"" +
+                               (processFolder() / "logs" / "t.log").string() +
+                               "\" maxsize=\"1M\" skipHeader=\"1\" />\n\t<dtpLogRule category=\"" +
+                               trimSourcePath(ZOLT_SOURCE_DIR "/generic/foundation/dtpZOLTAppDataHolder.cpp") +
+                               "\" level=\"info\" target=\"t\" />\n</dtpLogOptions>\n");
+  dtpLog::getInstance().initialise();
+  EXPECT_TRUE(std::filesystem::is_directory(processFolder() / "tmp" / "package"));
+
+  dtpZOLTAppDataHolder h;
+  h.SD = 2;
+  h.fromXMLString(L"<ZOLTAPPDATA SD=\"0\" />");
+  EXPECT_EQ(h.SD, 2);
+  EXPECT_EQ(readFile(processFolder() / "logs" / "t.log"),
+            "InDesign Server preference SD=\"0\" (Presentation Source = USE_LOCAL) ignored." + std::string(20, ' ') +
+                "Valid values when running under InDesign Server are \"1\" (USE_SERVER_DEFAULT) or \"2\" "
+                "(USE_SERVER_RULES)\n");
+  dtpZOLTAppDataHolder empty;
+  empty.fromXMLString(L"<ZOLTAPPDATA />");
+  EXPECT_EQ(empty.SD, 1);
 }
