@@ -4,6 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
 namespace zoltserver {
 
 bool readKeyValueFile(const std::string& path, std::multimap<std::string, std::string>& out,
@@ -135,8 +139,32 @@ std::shared_ptr<Catalogue> Catalogue::load(const std::string& dataDir, std::stri
       !c.readKeyed("user-types.xml", "userType", "id", c.userTypes, error) ||
       !c.readKeyed("reference-types.xml", "kind", "name", c.referenceTypes, error) ||
       !c.readKeyed("table-types.xml", "children", "parent", c.tableTypes, error) ||
-      !c.read("versions.xml", c.versions, false, error) || !c.read("tasks.xml", c.tasks, false, error))
+      !c.read("versions.xml", c.versions, false, error) || !c.read("tasks.xml", c.tasks, false, error) ||
+      !c.read("node-filters.xml", c.nodeFilters, false, error) ||
+      !c.read("mount-settings.xml", c.mountSettings, false, error))
     return nullptr;
+
+  // Every file of objects/ holds a list of objects (obj:ObjectDetailArray).
+  std::vector<std::string> objectFiles;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dataDir + "/objects", ec))
+    if (entry.path().extension() == ".xml")
+      objectFiles.push_back(entry.path().filename().string());
+  std::sort(objectFiles.begin(), objectFiles.end());
+  for (const std::string& file : objectFiles) {
+    obj__ObjectDetailArray* list = nullptr;
+    if (!c.read("objects/" + file, list, true, error))
+      return nullptr;
+    for (obj__ObjectDetail* object : list->value)
+      if (object) {
+        if (!object->objectID || !object->objectType) {
+          error = dataDir + "/objects/" + file + ": every object needs an objectID and an objectType";
+          return nullptr;
+        }
+        c.objects.add(object);
+      }
+  }
+  c.objects.link();
   return catalogue;
 }
 

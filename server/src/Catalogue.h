@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ObjectStore.h"
 #include "soapH.h"
 
 #include <fstream>
@@ -30,6 +31,9 @@ public:
   auth__AuthReply* logonReply = nullptr;
   context__ContextDetailArray* contexts = nullptr;
   workspace__WorkspaceDetailArray* workspaces = nullptr;
+  ObjectStore objects;
+  obj__GetNodeFiltersResponse* nodeFilters = nullptr;
+  obj__MountResponse* mountSettings = nullptr;
 
   // Values of a keyed file: "<root><TAG KEY="k">...</TAG>...</root>".
   template <class T> using Keyed = std::map<std::string, T*>;

@@ -1,6 +1,7 @@
 // The catalogue, workflow and write-back services of the stand-in server,
 // each asked over raw SOAP with the part names of the contract.
 
+#include "ReplyFragments.h"
 #include "ZoltTestServer.h"
 
 #include <gtest/gtest.h>
@@ -187,15 +188,7 @@ TEST_F(CatalogueServices, AnswerFromTheSampleCatalogue) {
     SCOPED_TRACE(c.name);
     auto reply = server().soapCall(c.service, c.request);
     ASSERT_EQ(reply.status, 200) << reply.body;
-    std::size_t at = 0;
-    for (const std::string& fragment : c.expected) {
-      std::size_t found = reply.body.find(fragment, at);
-      EXPECT_NE(found, std::string::npos) << "missing or out of order: " << fragment << "\n" << reply.body;
-      if (found != std::string::npos)
-        at = found + fragment.size();
-    }
-    for (const std::string& fragment : c.absent)
-      EXPECT_EQ(reply.body.find(fragment), std::string::npos) << "unexpected: " << fragment << "\n" << reply.body;
+    expectFragments(reply.body, c.expected, c.absent);
   }
 }
 
