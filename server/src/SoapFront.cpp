@@ -5,24 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 #include "SoapNamespaces.h"
 #include "soapH.h"
 
 namespace zoltserver {
-
-std::string SoapFront::prefixOf(const std::string& service) {
-  static const std::map<std::string, std::string> prefixes = {
-      {"AttributeGroupWS", "attrib"}, {"AuthenticationWS", "auth"},
-      {"ContextWS", "context"},       {"ConvWS", "conv"},
-      {"ObjectRetrievalWS", "obj"},   {"ObjectTypeWS", "objt"},
-      {"ObjectWriteWS", "objw"},      {"ReferenceTypeWS", "refType"},
-      {"TableTypeWS", "tableType"},   {"VersionWS", "version"},
-      {"WfmWS", "wfm"},               {"WorkspaceWS", "workspace"}};
-  auto it = prefixes.find(service);
-  return it == prefixes.end() ? std::string() : it->second;
-}
 
 namespace {
 

@@ -34,9 +34,6 @@ public:
 
   HttpResponse serve(const std::string& service, const HttpRequest& request);
 
-  // The namespace prefix the contract gives a service, e.g. "auth".
-  static std::string prefixOf(const std::string& service);
-
 private:
   Catalogue& catalogue_;
 };

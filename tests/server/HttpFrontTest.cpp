@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <set>
+#include <thread>
+#include <vector>
+
 namespace {
 
 ::testing::Environment* const serverEnvironment =
@@ -173,6 +179,40 @@ TEST_F(HttpFront, RejectsIncompleteControlRequests) {
     EXPECT_EQ(server().send("POST", "/_control/overrides", body).status, 400) << body;
   EXPECT_EQ(server().send("GET", "/_control/nothing").status, 404);
   EXPECT_EQ(server().send("GET", "/x").status, 404);
+}
+
+TEST_F(HttpFront, ServesConnectionsSideBySide) {
+  constexpr int kClients = 8, kEach = 10;
+  std::vector<std::thread> clients;
+  std::atomic<int> answered{0};
+  for (int c = 0; c < kClients; ++c)
+    clients.emplace_back([&, c] {
+      for (int i = 0; i < kEach; ++i)
+        if (server().send("POST", "/parallel", std::to_string(c) + ":" + std::to_string(i)).status == 404)
+          ++answered;
+    });
+  for (std::thread& t : clients)
+    t.join();
+  EXPECT_EQ(answered, kClients * kEach);
+  std::set<std::string> bodies;
+  for (const auto& r : server().requestsTo("/parallel"))
+    bodies.insert(r.body);
+  EXPECT_EQ(bodies.size(), static_cast<std::size_t>(kClients * kEach));
+  EXPECT_EQ(bodies.count("7:9"), 1u);
+}
+
+TEST(ZoltTestServerLauncher, ReportsAServerThatDoesNotStart) {
+  ::setenv("ZOLT_SERVER_EXECUTABLE", "/nonexistent/zolt-stand-in-server", 1);
+  ZoltTestServer missing;
+  bool started = missing.start();
+  ::unsetenv("ZOLT_SERVER_EXECUTABLE");
+  EXPECT_FALSE(started);
+  EXPECT_FALSE(missing.running());
+  EXPECT_NE(missing.startError().find("/nonexistent/zolt-stand-in-server"), std::string::npos) << missing.startError();
+
+  ZoltTestServer noData(::testing::TempDir() + "/no-such-catalogue-folder");
+  EXPECT_FALSE(noData.start());
+  EXPECT_FALSE(noData.running());
 }
 
 } // namespace
