@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "dtpLogFunctions.h"
 #include "dtpZOLTStringUtils.h"
@@ -15,7 +17,7 @@ std::unique_ptr<dtpZOLTLogicEvent>& instanceSlot() {
   return instance;
 }
 
-// Runs the stage-7 clearing on every way out of a raise.
+// Ends every raise, however it is left: no event type, no borrowed data.
 template <class Clear>
 class ClearOnExit {
  public:
@@ -31,6 +33,47 @@ class ClearOnExit {
   std::int32_t& type;
   Clear& clear;
 };
+
+// A field of the event that holds the raiser's value for one raise and gets
+// its resting value back when the raise ends.
+template <class T>
+struct Lent {
+  T& field;
+  T value;
+  T rest;
+  void store() { field = value; }
+  void clear() { field = rest; }
+};
+
+// Pointers rest at null, strings empty.
+template <class T>
+Lent<T> lend(T& field, std::type_identity_t<T> value, std::type_identity_t<T> rest = T()) {
+  return {field, std::move(value), std::move(rest)};
+}
+
+// A field whose value stays after the raise.
+template <class T>
+struct Kept {
+  T& field;
+  T value;
+  void store() { field = value; }
+  void clear() {}
+};
+
+template <class T>
+Kept<T> keep(T& field, std::type_identity_t<T> value) {
+  return {field, std::move(value)};
+}
+
+// The document goes through the event's own setter, to its host reference.
+struct LentDocument {
+  dtpZOLTLogicEvent& event;
+  dtpDocument* document;
+  void store() { event.setDocument(document); }
+  void clear() { event.setDocument(nullptr); }
+};
+
+LentDocument lendDocument(dtpZOLTLogicEvent& event, dtpDocument* document) { return {event, document}; }
 
 }  // namespace
 
@@ -104,11 +147,12 @@ void dtpZOLTLogicEvent::setScriptEventHandlers(const std::vector<std::wstring>& 
   if (&names != &scriptEventHandlers) scriptEventHandlers = names;
 }
 
-template <class Store, class Clear>
-void dtpZOLTLogicEvent::raise(std::int32_t eventType, Store store, Clear clear) {
+template <class... Fields>
+void dtpZOLTLogicEvent::raise(std::int32_t eventType, Fields... fields) {
   std::lock_guard<std::recursive_mutex> guard(getLock());
-  ClearOnExit<Clear> finish(type, clear);
-  store();
+  auto clear = [&] { (fields.clear(), ...); };
+  ClearOnExit<decltype(clear)> finish(type, clear);
+  (fields.store(), ...);
   type = eventType;
   retrigger = false;
   notifyObservers();
@@ -118,344 +162,133 @@ void dtpZOLTLogicEvent::raise(std::int32_t eventType, Store store, Clear clear) 
 }
 
 void dtpZOLTLogicEvent::raiseBeforeMount(dtpPlaceData* data, dtpDocument* document) {
-  raise(
-      kBeforeMount,
-      [&] {
-        placeData = data;
-        setDocument(document);
-      },
-      [&] {
-        placeData = nullptr;
-        setDocument(nullptr);
-      });
+  raise(kBeforeMount, lend(placeData, data), lendDocument(*this, document));
 }
 
 void dtpZOLTLogicEvent::raiseAfterMount(dtpPlaceData* data, dtpDocument* document, dtpPlaceHandler* handler) {
-  raise(
-      kAfterMount,
-      [&] {
-        placeData = data;
-        setDocument(document);
-        placeHandler = handler;
-      },
-      [&] {
-        placeData = nullptr;
-        setDocument(nullptr);
-        placeHandler = nullptr;
-      });
+  raise(kAfterMount, lend(placeData, data), lendDocument(*this, document), lend(placeHandler, handler));
 }
 
 void dtpZOLTLogicEvent::raiseStartApplyToTemplate(dtpPlaceData* data, MountItems* items, dtpPlaceHandler* handler) {
-  raise(
-      kStartApplyToTemplate,
-      [&] {
-        placeData = data;
-        mountItems = items;
-        placeHandler = handler;
-      },
-      [&] {
-        placeData = nullptr;
-        mountItems = nullptr;
-        placeHandler = nullptr;
-      });
+  raise(kStartApplyToTemplate, lend(placeData, data), lend(mountItems, items), lend(placeHandler, handler));
 }
 
 void dtpZOLTLogicEvent::raiseBeforeApplyToTemplate(dtpPlaceData* data, MountItems* items, dtpPlaceHandler* handler) {
-  raise(
-      kBeforeApplyToTemplate,
-      [&] {
-        placeData = data;
-        mountItems = items;
-        placeHandler = handler;
-      },
-      [&] {
-        placeData = nullptr;
-        mountItems = nullptr;
-        placeHandler = nullptr;
-      });
+  raise(kBeforeApplyToTemplate, lend(placeData, data), lend(mountItems, items), lend(placeHandler, handler));
 }
 
 void dtpZOLTLogicEvent::raiseAfterApplyToTemplate(MountItems* items, dtpPlaceHandler* handler) {
-  raise(
-      kAfterApplyToTemplate,
-      [&] {
-        mountItems = items;
-        placeHandler = handler;
-      },
-      [&] {
-        mountItems = nullptr;
-        placeHandler = nullptr;
-      });
+  raise(kAfterApplyToTemplate, lend(mountItems, items), lend(placeHandler, handler));
 }
 
 void dtpZOLTLogicEvent::raiseBeforeCopyTemplateToDestination(dtpPlaceData* data, dtpPlaceHandler* handler) {
-  raise(
-      kBeforeCopyTemplateToDestination,
-      [&] {
-        placeData = data;
-        placeHandler = handler;
-      },
-      [&] {
-        placeData = nullptr;
-        placeHandler = nullptr;
-      });
+  raise(kBeforeCopyTemplateToDestination, lend(placeData, data), lend(placeHandler, handler));
 }
 
 void dtpZOLTLogicEvent::raiseAfterCopyTemplateToDestination(dtpPlaceData* data, dtpPlaceHandler* handler) {
-  raise(
-      kAfterCopyTemplateToDestination,
-      [&] {
-        placeData = data;
-        placeHandler = handler;
-      },
-      [&] {
-        placeData = nullptr;
-        placeHandler = nullptr;
-      });
+  raise(kAfterCopyTemplateToDestination, lend(placeData, data), lend(placeHandler, handler));
 }
 
 void dtpZOLTLogicEvent::raiseBeforeMountAdjust(MountItems* items) {
-  raise(kBeforeMountAdjust, [&] { mountItems = items; }, [&] { mountItems = nullptr; });
+  raise(kBeforeMountAdjust, lend(mountItems, items));
 }
 
 void dtpZOLTLogicEvent::raiseAfterMountAdjust(MountItems* items) {
-  raise(kAfterMountAdjust, [&] { mountItems = items; }, [&] { mountItems = nullptr; });
+  raise(kAfterMountAdjust, lend(mountItems, items));
 }
 
 void dtpZOLTLogicEvent::raiseCompletedMountItems(MountItems* items, dtpPlaceHandler* handler) {
-  raise(
-      kCompletedMountItems,
-      [&] {
-        mountItems = items;
-        placeHandler = handler;
-      },
-      [&] {
-        mountItems = nullptr;
-        placeHandler = nullptr;
-      });
+  raise(kCompletedMountItems, lend(mountItems, items), lend(placeHandler, handler));
 }
 
 void dtpZOLTLogicEvent::raiseBeforeRelocateMountItems(MountItems* items, dtpPlaceHandler* handler) {
-  raise(
-      kBeforeRelocateMountItems,
-      [&] {
-        mountItems = items;
-        placeHandler = handler;
-      },
-      [&] {
-        mountItems = nullptr;
-        placeHandler = nullptr;
-      });
+  raise(kBeforeRelocateMountItems, lend(mountItems, items), lend(placeHandler, handler));
 }
 
 void dtpZOLTLogicEvent::raiseAfterRelocateMountItems(MountItems* items, dtpPlaceHandler* handler) {
-  raise(
-      kAfterRelocateMountItems,
-      [&] {
-        mountItems = items;
-        placeHandler = handler;
-      },
-      [&] {
-        mountItems = nullptr;
-        placeHandler = nullptr;
-      });
+  raise(kAfterRelocateMountItems, lend(mountItems, items), lend(placeHandler, handler));
 }
 
 void dtpZOLTLogicEvent::raiseSplitMountedItem(dtpPageItem* item) {
-  raise(kSplitMountedItem, [&] { pageItem = item; }, [&] { pageItem = nullptr; });
+  raise(kSplitMountedItem, lend(pageItem, item));
 }
 
 void dtpZOLTLogicEvent::raiseSplitRemainderItem(dtpPageItem* item) {
-  raise(kSplitRemainderItem, [&] { pageItem = item; }, [&] { pageItem = nullptr; });
+  raise(kSplitRemainderItem, lend(pageItem, item));
 }
 
 // A page added during another event leaves that event's document in place.
 void dtpZOLTLogicEvent::raiseBeforeAddPage(const UIDRef& document) {
-  UIDRef previous = documentRef;
-  raise(kBeforeAddPage, [&] { documentRef = document; }, [&] { documentRef = previous; });
+  raise(kBeforeAddPage, lend(documentRef, document, documentRef));
 }
 
 void dtpZOLTLogicEvent::raiseAfterAddPage(const UIDRef& document) {
-  UIDRef previous = documentRef;
-  raise(kAfterAddPage, [&] { documentRef = document; }, [&] { documentRef = previous; });
+  raise(kAfterAddPage, lend(documentRef, document, documentRef));
 }
 
 void dtpZOLTLogicEvent::raiseBeforeInsertPages(const UIDRef& document) {
-  raise(kBeforeInsertPages, [&] { documentRef = document; }, [&] { documentRef = UIDRef::gNull; });
+  raise(kBeforeInsertPages, lend(documentRef, document, UIDRef::gNull));
 }
 
 void dtpZOLTLogicEvent::raiseAfterInsertPages(const UIDRef& document) {
-  raise(kAfterInsertPages, [&] { documentRef = document; }, [&] { documentRef = UIDRef::gNull; });
+  raise(kAfterInsertPages, lend(documentRef, document, UIDRef::gNull));
 }
 
 void dtpZOLTLogicEvent::raiseBeforeParagraphStyleCreation(const UIDRef& document, const std::wstring& styleName) {
-  raise(
-      kBeforeParagraphStyleCreation,
-      [&] {
-        documentRef = document;
-        paragraphStyleName = styleName;
-      },
-      [&] {
-        documentRef = UIDRef::gNull;
-        paragraphStyleName.clear();
-      });
+  raise(kBeforeParagraphStyleCreation, lend(documentRef, document, UIDRef::gNull),
+        lend(paragraphStyleName, styleName));
 }
 
 void dtpZOLTLogicEvent::raiseAfterParagraphStyleCreation(const UIDRef& document, const std::wstring& styleName) {
-  raise(
-      kAfterParagraphStyleCreation,
-      [&] {
-        documentRef = document;
-        paragraphStyleName = styleName;
-      },
-      [&] {
-        documentRef = UIDRef::gNull;
-        paragraphStyleName.clear();
-      });
+  raise(kAfterParagraphStyleCreation, lend(documentRef, document, UIDRef::gNull),
+        lend(paragraphStyleName, styleName));
 }
 
 void dtpZOLTLogicEvent::raiseBeforeUnmount(dtpDocument* document, std::int32_t page) {
-  raise(
-      kBeforeUnmount,
-      [&] {
-        setDocument(document);
-        pageNumber = page;
-      },
-      [&] {
-        setDocument(nullptr);
-        pageNumber = -1;
-      });
+  raise(kBeforeUnmount, lendDocument(*this, document), lend(pageNumber, page, -1));
 }
 
 void dtpZOLTLogicEvent::raiseAfterAutopage(dtpDocument* document, std::int32_t page) {
-  raise(
-      kAfterAutopage,
-      [&] {
-        setDocument(document);
-        pageNumber = page;
-      },
-      [&] {
-        setDocument(nullptr);
-        pageNumber = -1;
-      });
+  raise(kAfterAutopage, lendDocument(*this, document), lend(pageNumber, page, -1));
 }
 
 void dtpZOLTLogicEvent::raiseBeforeDocumentWrite(dtpDocument* document, dtpObjectWriteDetail* detail) {
-  raise(
-      kBeforeDocumentWrite,
-      [&] {
-        setDocument(document);
-        writeDetail = detail;
-      },
-      [&] {
-        setDocument(nullptr);
-        writeDetail = nullptr;
-      });
+  raise(kBeforeDocumentWrite, lendDocument(*this, document), lend(writeDetail, detail));
 }
 
 void dtpZOLTLogicEvent::raiseBeforePagePickup(dtpDocument* document, dtpPlaceData* data, dtpPlaceHandler* handler) {
-  raise(
-      kBeforePagePickup,
-      [&] {
-        setDocument(document);
-        placeData = data;
-        placeHandler = handler;
-      },
-      [&] {
-        setDocument(nullptr);
-        placeData = nullptr;
-        placeHandler = nullptr;
-      });
+  raise(kBeforePagePickup, lendDocument(*this, document), lend(placeData, data), lend(placeHandler, handler));
 }
 
 void dtpZOLTLogicEvent::raiseAfterPagePickup(dtpDocument* document, dtpPlaceData* data) {
-  raise(
-      kAfterPagePickup,
-      [&] {
-        setDocument(document);
-        placeData = data;
-      },
-      [&] {
-        setDocument(nullptr);
-        placeData = nullptr;
-      });
+  raise(kAfterPagePickup, lendDocument(*this, document), lend(placeData, data));
 }
 
 void dtpZOLTLogicEvent::raiseBeforeLayoutPickup(dtpDocument* document, dtpPlaceData* data,
                                                 dtpPlaceHandler* handler) {
-  raise(
-      kBeforeLayoutPickup,
-      [&] {
-        setDocument(document);
-        placeData = data;
-        placeHandler = handler;
-      },
-      [&] {
-        setDocument(nullptr);
-        placeData = nullptr;
-        placeHandler = nullptr;
-      });
+  raise(kBeforeLayoutPickup, lendDocument(*this, document), lend(placeData, data), lend(placeHandler, handler));
 }
 
 void dtpZOLTLogicEvent::raiseAfterLayoutPickup(dtpDocument* document, dtpPlaceData* data) {
-  raise(
-      kAfterLayoutPickup,
-      [&] {
-        setDocument(document);
-        placeData = data;
-      },
-      [&] {
-        setDocument(nullptr);
-        placeData = nullptr;
-      });
+  raise(kAfterLayoutPickup, lendDocument(*this, document), lend(placeData, data));
 }
 
+// The pickup state goes back to the caller and stays stored afterwards.
 void dtpZOLTLogicEvent::raiseNotifyItemPickup(dtpPlaceHandler* handler, dtpPageItem* item, bool& state) {
-  raise(
-      kNotifyItemPickup,
-      [&] {
-        placeHandler = handler;
-        pageItem = item;
-        pickupState = state;
-      },
-      [&] {
-        placeHandler = nullptr;
-        pageItem = nullptr;
-      });
+  raise(kNotifyItemPickup, lend(placeHandler, handler), lend(pageItem, item), keep(pickupState, state));
   state = pickupState;
 }
 
 void dtpZOLTLogicEvent::raiseAfterSetRowData(dtpPageItem* item, std::uint64_t row) {
-  raise(
-      kAfterSetRowData,
-      [&] {
-        pageItem = item;
-        rowNumber = row;
-      },
-      [&] { pageItem = nullptr; });
+  raise(kAfterSetRowData, lend(pageItem, item), keep(rowNumber, row));
 }
 
 void dtpZOLTLogicEvent::raiseAfterColumnBalancing(dtpDocument* document, dtpPlaceData* data) {
-  raise(
-      kAfterColumnBalancing,
-      [&] {
-        setDocument(document);
-        placeData = data;
-      },
-      [&] {
-        setDocument(nullptr);
-        placeData = nullptr;
-      });
+  raise(kAfterColumnBalancing, lendDocument(*this, document), lend(placeData, data));
 }
 
 void dtpZOLTLogicEvent::raiseCustomEvent(dtpDocument* document, const std::wstring& eventName) {
-  raise(
-      kCustomEvent,
-      [&] {
-        setDocument(document);
-        customEventName = eventName;
-      },
-      [&] { setDocument(nullptr); });
+  raise(kCustomEvent, lendDocument(*this, document), keep(customEventName, eventName));
 }
 
 // Event values: what scripts and observers read and set by name during a raise.

@@ -157,10 +157,11 @@ class dtpZOLTLogicEvent : public Subject {
  private:
   dtpZOLTLogicEvent();
 
-  // Stages 2 to 7 of every raise. clear runs on every way out, exceptions
-  // included, so that no borrowed pointer outlives its raise.
-  template <class Store, class Clear>
-  void raise(std::int32_t eventType, Store store, Clear clear);
+  // The common body of every raise. Each field stores the raiser's value under
+  // the lock and is cleared on every way out, exceptions included, so that no
+  // borrowed pointer outlives its raise.
+  template <class... Fields>
+  void raise(std::int32_t eventType, Fields... fields);
 
   bool getEventValue(const std::wstring& name, std::wstring& text);
   std::wstring getPageID();

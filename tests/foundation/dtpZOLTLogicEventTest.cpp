@@ -1,23 +1,16 @@
 #include "dtpZOLTLogicEvent.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
+#include <cwchar>
 #include <functional>
-#include <sstream>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
-#include "HostTesting.h"
+#include "../logicCode/indtpZOLTLogicEventFixture.h"
 #include "Observer.h"
-#include "ScriptRunner.h"
-#include "dtpLog.h"
-#include "dtpProcessFolder.h"
-#include "indtpZOLTLogicEvent.h"
-#include "indtpZOLTUtils.h"
 
 namespace {
 
@@ -45,61 +38,6 @@ class RecordingValueHandler : public dtpZOLTLogicEvent::ValueHandler {
   std::map<std::wstring, std::wstring> values;
   std::vector<std::wstring> sets;
   std::int32_t answer = 0;
-};
-
-// A fresh event object, log and process folder under a temporary home folder;
-// the log writes everything of the events into one file.
-class LogicEventTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zoltevent-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    dtpProcessFolderTesting::setUserFolder((root / "home").wstring());
-    reset();
-    ASSERT_TRUE(zhost::testing::registerLinkedPlugIn(PluginID(0xA7A00)));
-    zhost::testing::setHomeFolder((root / "host-home").string());
-    std::filesystem::path folder = root / "home" / "zolt-dtp" / "indesign";
-    std::filesystem::create_directories(folder / "logs");
-    logPath = folder / "logs" / "events.log";
-    std::ofstream(folder / "inZOLTLogOptions.xml")
-        << "<dtpLogOptions>\n"
-        << "<dtpLogFile targetName=\"events\" file=\"" << logPath.string() << "\" maxsize=\"1M\" skipHeader=\"1\" />\n"
-        << "<dtpLogRule category=\"dtpZOLTLogicEvent\" level=\"finest\" target=\"events\" />\n"
-        << "</dtpLogOptions>\n";
-    dtpLog::getInstance().initialise();
-  }
-  void TearDown() override {
-    reset();
-    dtpProcessFolderTesting::setUserFolder(std::nullopt);
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
-  static void reset() {
-    dtpZOLTLogicEvent::resetForTesting();
-    indtpZOLTLogicEvent::resetForTesting();
-    dtpLog::resetForTesting();
-    indtpZOLTUtils::resetForTesting();
-    dtpProcessFolderTesting::reset();
-    zhost::testing::resetScripting();
-    zhost::testing::resetHost();
-  }
-  std::string logText() const {
-    std::ifstream in(logPath);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  static std::size_t count(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-  }
-
-  dtpZOLTLogicEvent& event() { return dtpZOLTLogicEvent::getInstance(); }
-
-  std::filesystem::path root;
-  std::filesystem::path logPath;
 };
 
 const UIDRef kDocument(nullptr, UID(7));
@@ -167,6 +105,124 @@ TEST_F(LogicEventTest, ObserversSeeTheEventAndItsDataOnlyDuringTheRaise) {
     EXPECT_EQ(event().getValue(L"pageID"), L"-1");
     EXPECT_EQ(event().getParagraphStyleName(), L"");
     EXPECT_EQ(event().getDocumentRef(), UIDRef::gNull);
+  }
+}
+
+// The borrowed data of a raise as the accessors show it; the defaults are the
+// resting values outside any raise.
+struct Held {
+  dtpPlaceData* data = nullptr;
+  dtpZOLTLogicEvent::MountItems* items = nullptr;
+  dtpPageItem* item = nullptr;
+  dtpPlaceHandler* handler = nullptr;
+  dtpObjectWriteDetail* detail = nullptr;
+  std::int32_t page = -1;
+  std::wstring style;
+  UIDRef document = UIDRef::gNull;
+};
+
+Held heldBy(const dtpZOLTLogicEvent& e) {
+  return {e.getPlaceData(),   e.getMountItems(), e.getPageItem(),          e.getPlaceHandler(),
+          e.getWriteDetail(), e.getPageNumber(), e.getParagraphStyleName(), e.getDocumentRef()};
+}
+
+void expectHeld(const Held& seen, const Held& want) {
+  EXPECT_EQ(seen.data, want.data);
+  EXPECT_EQ(seen.items, want.items);
+  EXPECT_EQ(seen.item, want.item);
+  EXPECT_EQ(seen.handler, want.handler);
+  EXPECT_EQ(seen.detail, want.detail);
+  EXPECT_EQ(seen.page, want.page);
+  EXPECT_EQ(seen.style, want.style);
+  EXPECT_EQ(seen.document, want.document);
+}
+
+TEST_F(LogicEventTest, EveryRaiseHoldsItsOwnDataAndClearsItOnEveryWayOut) {
+  // The event never looks behind these pointers, so stand-ins will do.
+  alignas(16) static char fakes[4][16];
+  auto* data = reinterpret_cast<dtpPlaceData*>(fakes[0]);
+  auto* item = reinterpret_cast<dtpPageItem*>(fakes[1]);
+  auto* handler = reinterpret_cast<dtpPlaceHandler*>(fakes[2]);
+  auto* detail = reinterpret_cast<dtpObjectWriteDetail*>(fakes[3]);
+  dtpZOLTLogicEvent::MountItems list;
+  auto* items = &list;
+  using E = dtpZOLTLogicEvent;
+  struct Case {
+    const char* what;
+    std::function<void(E&)> raise;
+    std::int32_t type;
+    Held held;
+  };
+  const Case cases[] = {
+      {"beforeMount", [&](E& e) { e.raiseBeforeMount(data, nullptr); }, 8, {.data = data}},
+      {"afterMount", [&](E& e) { e.raiseAfterMount(data, nullptr, handler); }, 3, {.data = data, .handler = handler}},
+      {"startApply", [&](E& e) { e.raiseStartApplyToTemplate(data, items, handler); }, 33,
+       {.data = data, .items = items, .handler = handler}},
+      {"beforeApply", [&](E& e) { e.raiseBeforeApplyToTemplate(data, items, handler); }, 31,
+       {.data = data, .items = items, .handler = handler}},
+      {"afterApply", [&](E& e) { e.raiseAfterApplyToTemplate(items, handler); }, 28,
+       {.items = items, .handler = handler}},
+      {"beforeCopy", [&](E& e) { e.raiseBeforeCopyTemplateToDestination(data, handler); }, 35,
+       {.data = data, .handler = handler}},
+      {"afterCopy", [&](E& e) { e.raiseAfterCopyTemplateToDestination(data, handler); }, 36,
+       {.data = data, .handler = handler}},
+      {"beforeAdjust", [&](E& e) { e.raiseBeforeMountAdjust(items); }, 9, {.items = items}},
+      {"afterAdjust", [&](E& e) { e.raiseAfterMountAdjust(items); }, 4, {.items = items}},
+      {"completed", [&](E& e) { e.raiseCompletedMountItems(items, handler); }, 12,
+       {.items = items, .handler = handler}},
+      {"beforeRelocate", [&](E& e) { e.raiseBeforeRelocateMountItems(items, handler); }, 14,
+       {.items = items, .handler = handler}},
+      {"afterRelocate", [&](E& e) { e.raiseAfterRelocateMountItems(items, handler); }, 15,
+       {.items = items, .handler = handler}},
+      {"splitMounted", [&](E& e) { e.raiseSplitMountedItem(item); }, 16, {.item = item}},
+      {"splitRemainder", [&](E& e) { e.raiseSplitRemainderItem(item); }, 17, {.item = item}},
+      {"beforeAddPage", [&](E& e) { e.raiseBeforeAddPage(kDocument); }, 7, {.document = kDocument}},
+      {"afterAddPage", [&](E& e) { e.raiseAfterAddPage(kDocument); }, 1, {.document = kDocument}},
+      {"beforeInsert", [&](E& e) { e.raiseBeforeInsertPages(kDocument); }, 19, {.document = kDocument}},
+      {"afterInsert", [&](E& e) { e.raiseAfterInsertPages(kOtherDocument); }, 20, {.document = kOtherDocument}},
+      {"beforeStyle", [&](E& e) { e.raiseBeforeParagraphStyleCreation(kDocument, L"Body"); }, 21,
+       {.style = L"Body", .document = kDocument}},
+      {"afterStyle", [&](E& e) { e.raiseAfterParagraphStyleCreation(kDocument, L"Head"); }, 22,
+       {.style = L"Head", .document = kDocument}},
+      {"unmount", [&](E& e) { e.raiseBeforeUnmount(nullptr, 4); }, 18, {.page = 4}},
+      {"autopage", [&](E& e) { e.raiseAfterAutopage(nullptr, 0); }, 2, {.page = 0}},
+      {"write", [&](E& e) { e.raiseBeforeDocumentWrite(nullptr, detail); }, 13, {.detail = detail}},
+      {"beforePagePickup", [&](E& e) { e.raiseBeforePagePickup(nullptr, data, handler); }, 23,
+       {.data = data, .handler = handler}},
+      {"afterPagePickup", [&](E& e) { e.raiseAfterPagePickup(nullptr, data); }, 24, {.data = data}},
+      {"beforeLayoutPickup", [&](E& e) { e.raiseBeforeLayoutPickup(nullptr, data, handler); }, 25,
+       {.data = data, .handler = handler}},
+      {"afterLayoutPickup", [&](E& e) { e.raiseAfterLayoutPickup(nullptr, data); }, 26, {.data = data}},
+      {"itemPickup",
+       [&](E& e) {
+         bool state = true;
+         e.raiseNotifyItemPickup(handler, item, state);
+       },
+       27, {.item = item, .handler = handler}},
+      {"rowData", [&](E& e) { e.raiseAfterSetRowData(item, 3); }, 37, {.item = item}},
+      {"columnBalancing", [&](E& e) { e.raiseAfterColumnBalancing(nullptr, data); }, 34, {.data = data}},
+      {"custom", [&](E& e) { e.raiseCustomEvent(nullptr, L"cust"); }, 32, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      int calls = 0;
+      EventObserver observer([&](E& e) {
+        ++calls;
+        EXPECT_EQ(e.getType(), c.type);
+        expectHeld(heldBy(e), c.held);
+      });
+      c.raise(event());
+      EXPECT_EQ(calls, 1);
+      EXPECT_EQ(event().getType(), 0);
+      expectHeld(heldBy(event()), Held());
+    }
+    {
+      EventObserver observer([](E&) { throw std::runtime_error("observer failed"); });
+      EXPECT_THROW(c.raise(event()), std::runtime_error);
+      EXPECT_EQ(event().getType(), 0);
+      expectHeld(heldBy(event()), Held());
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Event-handler scripts under test: a temporary home folder with its process
-// folder, a fresh event object, script registry, host and log, handler scripts
-// written into the scripts folder, and a value handler that keeps what the
+// Logic events under test: a temporary home folder with its process folder, a
+// fresh event object, script registry, host and log, the log writing
+// everything of the events into one file. EventScriptTest adds handler scripts
+// written into the scripts folder and a value handler that keeps what the
 // scripts report through the value "seen".
 
 #include <gtest/gtest.h>
@@ -24,21 +25,10 @@
 #include "indtpZOLTLogicEvent.h"
 #include "indtpZOLTUtils.h"
 
-class ScriptReports : public dtpZOLTLogicEvent::ValueHandler {
- public:
-  std::pair<bool, std::wstring> getValue(const std::wstring&) override { return {false, L""}; }
-  std::int32_t setValue(const std::wstring& name, const std::wstring& value) override {
-    if (name != L"seen") return 0;
-    seen.push_back(dtpZOLTStringUtils::toUTF8(value));
-    return 1;
-  }
-  std::vector<std::string> seen;
-};
-
-class EventScriptTest : public ::testing::Test {
+class LogicEventTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zoltscripts-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "zoltevent-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root = pattern;
     dtpProcessFolderTesting::setUserFolder((root / "home").wstring());
@@ -53,13 +43,6 @@ class EventScriptTest : public ::testing::Test {
         << "<dtpLogRule category=\"dtpZOLTLogicEvent\" level=\"finest\" target=\"events\" />\n"
         << "</dtpLogOptions>\n";
     dtpLog::getInstance().initialise();
-    dtpZOLTLogicEvent::getInstance().addValueHandler(&reports);
-    zhost::ScriptObjectModel::instance().defineMethod("testHooks", "raiseCustom", [](zhost::ScriptCall& call) {
-      if (call.arguments.empty()) return kFailure;
-      std::wstring name = dtpZOLTStringUtils::fromUTF8(call.arguments[0].asString());
-      dtpZOLTLogicEvent::getInstance().raiseCustomEvent(nullptr, name);
-      return kSuccess;
-    });
   }
   void TearDown() override {
     reset();
@@ -78,7 +61,6 @@ class EventScriptTest : public ::testing::Test {
   }
 
   std::filesystem::path processFolder() const { return root / "home" / "zolt-dtp" / "indesign"; }
-  std::filesystem::path scriptsFolder() const { return processFolder() / "scripts"; }
 
   static std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -93,6 +75,39 @@ class EventScriptTest : public ::testing::Test {
     return n;
   }
 
+  dtpZOLTLogicEvent& event() { return dtpZOLTLogicEvent::getInstance(); }
+
+  std::filesystem::path root;
+  std::filesystem::path logPath;
+};
+
+class ScriptReports : public dtpZOLTLogicEvent::ValueHandler {
+ public:
+  std::pair<bool, std::wstring> getValue(const std::wstring&) override { return {false, L""}; }
+  std::int32_t setValue(const std::wstring& name, const std::wstring& value) override {
+    if (name != L"seen") return 0;
+    seen.push_back(dtpZOLTStringUtils::toUTF8(value));
+    return 1;
+  }
+  std::vector<std::string> seen;
+};
+
+class EventScriptTest : public LogicEventTest {
+ protected:
+  void SetUp() override {
+    LogicEventTest::SetUp();
+    if (HasFatalFailure()) return;
+    dtpZOLTLogicEvent::getInstance().addValueHandler(&reports);
+    zhost::ScriptObjectModel::instance().defineMethod("testHooks", "raiseCustom", [](zhost::ScriptCall& call) {
+      if (call.arguments.empty()) return kFailure;
+      std::wstring name = dtpZOLTStringUtils::fromUTF8(call.arguments[0].asString());
+      dtpZOLTLogicEvent::getInstance().raiseCustomEvent(nullptr, name);
+      return kSuccess;
+    });
+  }
+
+  std::filesystem::path scriptsFolder() const { return processFolder() / "scripts"; }
+
   // Writes a handler script into a folder (the scripts folder by default).
   void writeScript(const std::string& name, const std::string& text, std::filesystem::path folder = {}) {
     if (folder.empty()) folder = scriptsFolder();
@@ -106,9 +121,5 @@ class EventScriptTest : public ::testing::Test {
   // Lets the registry read the folder again, as after a process-folder change.
   static void announceFolderChange() { dtpProcessFolderChange::announce(); }
 
-  dtpZOLTLogicEvent& event() { return dtpZOLTLogicEvent::getInstance(); }
-
-  std::filesystem::path root;
-  std::filesystem::path logPath;
   ScriptReports reports;
 };
