@@ -117,7 +117,7 @@ struct Held {
   dtpPlaceHandler* handler = nullptr;
   dtpObjectWriteDetail* detail = nullptr;
   std::int32_t page = -1;
-  std::wstring style;
+  std::wstring style = L"";
   UIDRef document = UIDRef::gNull;
 };
 
