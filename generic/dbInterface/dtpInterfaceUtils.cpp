@@ -1,148 +1,280 @@
 #include "dtpInterfaceUtils.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <new>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include "dtpContextID.h"
-#include "dtpDBInterface.h"
+#include "dtpCertificates.h"
+#include "dtpDBConnection.h"
+#include "dtpLog.h"
 #include "dtpLogFunctions.h"
-#include "dtpWorkspaceID.h"
-#include "dtpZOLTObjectRef.h"
+#include "dtpSoapTrafficLog.h"
+#include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTStringUtils.h"
+#include "indtpZOLTUtils.h"
+#include "stdsoap2.h"
+
+#if __has_include("dtpPerformance.h")
+#include "dtpPerformance.h"
+#else
+// Until the performance records exist: a record that times nothing.
+namespace dtpPerformance {
+struct Item {
+  Item(int, const std::string&, const std::wstring&) {}
+  void addInfo(const std::wstring&) {}
+};
+}  // namespace dtpPerformance
+#endif
 
 namespace {
 
-const char* const kDefaultSocketPath = "/var/tmp/vemra-ZoltRemoteURLConnection";
+const char* const kServerKey = "serverip:80";
+const std::size_t kServerKeyLength = 11;
+const int kTimingRecordType = 1234;
+const char* const kTransportPluginId = "dtpSoapTransport";
 
-std::string& socketPath() {
-  static std::string path = kDefaultSocketPath;
-  return path;
+// --- timing record owned by the context --------------------------------------
+
+int deleteTimingRecord(struct soap*, struct soap_clist* entry) {
+  if (entry && entry->type == kTimingRecordType && entry->ptr) {
+    delete static_cast<dtpPerformance::Item*>(entry->ptr);
+    entry->ptr = nullptr;
+  }
+  return 0;
 }
 
-struct LinkKind {
-  std::int32_t kind;
-  const wchar_t* path;
-  const wchar_t* editor;
+// --- transport hooks -----------------------------------------------------------
+// The context's own callbacks are kept with the context (a runtime plug-in), so
+// the hooks always call through to the callbacks of the context they serve.
+
+struct TransportHooks {
+  int (*send)(struct soap*, const char*, size_t) = nullptr;
+  size_t (*recv)(struct soap*, char*, size_t) = nullptr;
+  SOAP_SOCKET (*open)(struct soap*, const char*, const char*, int) = nullptr;
+  int (*post)(struct soap*, const char*, const char*, int, const char*, const char*, ULONG64) = nullptr;
+  // The runtime forgets credentials after a request; every retry sends them again.
+  std::string bearer;
+  std::string proxyUser;
+  std::string proxyPassword;
+  bool hasProxy = false;
+  bool playback = false;
+  bool record = false;
 };
 
-constexpr LinkKind kLinkKinds[] = {
-    {1, L"product?", L"Product"}, {2, L"asset?", L"Asset"}, {3, L"classification?", L"Classification"}};
-
-bool needsEscape(wchar_t c) {
-  return c == L'%' || c == L'&' || c == L'=' || c == L'+' || c == L'#' || c < 0x20 || c == 0x7F;
+TransportHooks* hooksOf(struct soap* soap) {
+  return static_cast<TransportHooks*>(soap_lookup_plugin(soap, kTransportPluginId));
 }
 
-// The socket lies in a folder every user can write to: only a socket that
-// belongs to this user may receive the link.
-bool socketFileIsOurs(const std::string& path) {
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) return false;  // no desktop client: no message
-  if (!S_ISSOCK(info.st_mode) || info.st_uid != geteuid()) {
-    dtpLogMessage(DTP_SRC, kLogWarning, "desktop client socket %s is not a socket of this user\n", path.c_str());
-    return false;
-  }
-  return true;
+void logTraffic(const char* category, const char* bytes, std::size_t length) {
+  if (dtpLog::getInstance().isEnabled(dtpSoapTrafficLog::kLevel, category))
+    dtpSoapTrafficLog::log(category, bytes, static_cast<std::int64_t>(length));
 }
 
-bool peerIsOurs(int fd, const std::string& path) {
-#ifdef SO_PEERCRED
-  struct ucred cred {};
-  socklen_t length = sizeof(cred);
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 || cred.uid != geteuid()) {
-    dtpLogMessage(DTP_SRC, kLogWarning, "desktop client at %s runs as another user\n", path.c_str());
-    return false;
-  }
-#else
-  (void)fd;
-  (void)path;
-#endif
-  return true;
+int hookedSend(struct soap* soap, const char* bytes, size_t length) {
+  TransportHooks* hooks = hooksOf(soap);
+  logTraffic("soap:sent", bytes, length);
+  if (!hooks) return SOAP_OK;
+  if (hooks->playback) return SOAP_OK;  // the recorded responses answer
+  if (hooks->record) dtpLog::getInstance().logCommsMessage(bytes, length, 0);
+  return hooks->send(soap, bytes, length);
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    int flags = 0;
-#ifdef MSG_NOSIGNAL
-    flags = MSG_NOSIGNAL;  // a client that went away must not end the host
-#endif
-    ssize_t written = send(fd, bytes.data() + done, bytes.size() - done, flags);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(written);
+size_t hookedRecv(struct soap* soap, char* buffer, size_t capacity) {
+  TransportHooks* hooks = hooksOf(soap);
+  if (!hooks) return 0;
+  size_t received;
+  if (hooks->playback) {
+    received = dtpLog::getInstance().readStandAlone(buffer, capacity);
+  } else {
+    received = hooks->recv(soap, buffer, capacity);
+    if (hooks->record) dtpLog::getInstance().logCommsMessage(buffer, received, 1);
   }
-  return true;
+  logTraffic("soap:recv", buffer, received);
+  return received;
 }
 
-bool sendToClient(const std::string& link) {
-  const std::string& path = socketPath();
-  sockaddr_un address {};
-  if (path.size() >= sizeof(address.sun_path)) return false;
-  if (!socketFileIsOurs(path)) return false;
-
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  if (fd < 0) return false;
-  bool sent = false;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 && peerIsOurs(fd, path)) {
-    sent = writeAll(fd, link);
-    if (!sent) dtpLogMessage(DTP_SRC, kLogError, "could not send the link to the desktop client: %s\n", strerror(errno));
+int hookedPost(struct soap* soap, const char* endpoint, const char* host, int port, const char* path,
+               const char* action, ULONG64 count) {
+  TransportHooks* hooks = hooksOf(soap);
+  if (!hooks) return SOAP_EOM;
+  if (!hooks->bearer.empty()) soap->bearer = hooks->bearer.c_str();
+  if (hooks->hasProxy) {
+    soap->proxy_userid = hooks->proxyUser.c_str();
+    soap->proxy_passwd = hooks->proxyPassword.c_str();
   }
-  close(fd);
-  return sent;
+  return hooks->post(soap, endpoint, host, port, path, action, count);
+}
+
+// Playback needs no server: the connection is a socket of our own that the
+// runtime can poll and close like a real one.
+SOAP_SOCKET playbackOpen(struct soap*, const char*, const char*, int) {
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return SOAP_INVALID_SOCKET;
+  close(pair[1]);
+  return pair[0];
+}
+
+void deleteHooks(struct soap*, struct soap_plugin* plugin) { delete static_cast<TransportHooks*>(plugin->data); }
+
+int createHooks(struct soap* soap, struct soap_plugin* plugin, void*) {
+  auto* hooks = new (std::nothrow) TransportHooks;
+  if (!hooks) return SOAP_EOM;
+  hooks->send = soap->fsend;
+  hooks->recv = soap->frecv;
+  hooks->open = soap->fopen;
+  hooks->post = soap->fpost;
+  plugin->id = kTransportPluginId;
+  plugin->data = hooks;
+  plugin->fcopy = nullptr;
+  plugin->fdelete = deleteHooks;
+  soap->fsend = hookedSend;
+  soap->frecv = hookedRecv;
+  soap->fpost = hookedPost;
+  return SOAP_OK;
+}
+
+TransportHooks* installTransportHooks(struct soap* soap) {
+  TransportHooks* hooks = hooksOf(soap);
+  if (!hooks) {
+    if (soap_register_plugin(soap, createHooks) != SOAP_OK) return nullptr;
+    hooks = hooksOf(soap);
+    if (!hooks) return nullptr;
+  }
+  hooks->bearer.clear();
+  hooks->hasProxy = false;
+  dtpLog& log = dtpLog::getInstance();
+  hooks->playback = log.isPlayback();
+  hooks->record = !hooks->playback && log.isRecording();
+  soap->fopen = hooks->playback ? playbackOpen : hooks->open;
+  return hooks;
+}
+
+void setUpTLS(struct soap* soap) {
+  soap->fsslverify = sslVerifyCallbackImpl;
+  std::string bundle = getCertificatesFile(false);
+  if (soap_ssl_client_context(soap, SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION, nullptr, nullptr, bundle.c_str(),
+                              nullptr, nullptr) == SOAP_OK) {
+    removeOldCertificatesFile();
+    return;
+  }
+  bundle = getCertificatesFile(true);
+  if (soap_ssl_client_context(soap, SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION, nullptr, nullptr, bundle.c_str(),
+                              nullptr, nullptr) == SOAP_OK) {
+    soap->error = SOAP_OK;
+    return;
+  }
+  dtpLogErrorAlert(DTP_SRC, "%s", getSoapFaultText(soap).c_str());
 }
 
 }  // namespace
 
-void appendQueryParameter(std::wstring& link, const std::wstring& key, const std::wstring& value) {
-  if (value.empty()) return;
-  if (!link.empty() && link.back() != L'?') link += L'&';
-  link += key;
-  for (wchar_t c : value) {
-    if (c == L' ') {
-      link += L'+';
-    } else if (needsEscape(c)) {
-      wchar_t escaped[8];
-      std::swprintf(escaped, 8, L"%%%02X", static_cast<unsigned>(c));
-      link += escaped;
-    } else {
-      link += c;
+bool hasHttpScheme(const std::string& url, bool& isHttps) {
+  isHttps = url.compare(0, 5, "https") == 0;
+  return url.compare(0, 4, "http") == 0;
+}
+
+std::vector<unsigned char> decodeBase64Bytes(const std::string& text) { return base64Decode(text); }
+
+void getEndpoint(const char*& endpoint, const dtpDBConnection& connection, struct soap* soap,
+                 const char* operationName, const std::wstring& info) {
+  std::string text = endpoint ? endpoint : "";
+  bool isHttps = false;
+  std::size_t at = text.find(kServerKey);
+  if (at == std::string::npos) {
+    dtpLogErrorAlert(DTP_SRC, "Base end point configuration wrong %s\n", text.c_str());
+  } else {
+    std::string server = dtpZOLTStringUtils::toUTF8(connection.serverURL);
+    if (hasHttpScheme(server, isHttps))
+      text.replace(0, at + kServerKeyLength, server);
+    else
+      text.replace(at, kServerKeyLength, server);
+  }
+  if (!soap) return;
+
+  if (at != std::string::npos) {
+    auto* copy = static_cast<char*>(soap_malloc(soap, text.size() + 1));
+    if (copy) {
+      std::memset(copy, 0, text.size() + 1);
+      std::memcpy(copy, text.data(), text.size());
+      endpoint = copy;
     }
   }
+
+  setKeepAlive(soap, isHttps, connection);
+
+  dtpPerformance::Item* record = nullptr;
+  if (struct soap_clist* entry = soap_link(soap, kTimingRecordType, -1, deleteTimingRecord)) {
+    record = new (std::nothrow) dtpPerformance::Item(2, std::string(operationName ? operationName : ""), L"");
+    if (!record) soap->error = SOAP_EOM;
+    entry->ptr = record;
+  }
+  soap->user = record;
+
+  if (!connection.accessToken.empty()) {
+    soap->bearer = soap_strdup(soap, connection.accessToken.c_str());
+    if (TransportHooks* hooks = hooksOf(soap)) hooks->bearer = connection.accessToken;
+  }
+  if (!info.empty() && record) record->addInfo(info);
 }
 
-bool openObjectInClient(const dtpZOLTObjectRef& objectRef, const dtpContextID& contextID,
-                        const dtpWorkspaceID& workspaceID) {
-  if (objectRef.isEmpty()) return false;
+void setKeepAlive(struct soap* soap, bool isHttps, const dtpDBConnection& connection) {
+  const dtpZOLTAppDataHolder& preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+  if (!soap) return;
 
-  const LinkKind* linkKind = nullptr;
-  std::int32_t kind = dtpDBInterface::getObjectKind(objectRef);
-  for (const auto& entry : kLinkKinds) {
-    if (entry.kind == kind) linkKind = &entry;
+  soap->recv_timeout = preferences.STO;
+  const soap_mode flags = SOAP_IO_KEEPALIVE | SOAP_C_UTFSTRING;
+  soap->mode |= flags;
+  soap->imode |= flags;
+  soap->omode |= flags;
+  // A server that drops the connection must not end the host with SIGPIPE.
+#ifdef MSG_NOSIGNAL
+  soap->socket_flags |= MSG_NOSIGNAL;
+#endif
+#ifdef SO_NOSIGPIPE
+  soap->connect_flags |= SO_NOSIGPIPE;
+#endif
+
+  TransportHooks* hooks = installTransportHooks(soap);
+
+  if (!connection.proxyHost.empty()) {
+    // Copies in the context: they live as long as the call that uses them.
+    std::vector<unsigned char> decoded = base64Decode(connection.proxyPassword);
+    std::string password(decoded.begin(), decoded.end());
+    password = password.c_str();  // up to the first zero byte
+    std::string user = dtpZOLTStringUtils::toUTF8(connection.proxyUser);
+    soap->proxy_host = soap_strdup(soap, dtpZOLTStringUtils::toUTF8(connection.proxyHost).c_str());
+    soap->proxy_port = connection.proxyPort;
+    soap->proxy_userid = soap_strdup(soap, user.c_str());
+    soap->proxy_passwd = soap_strdup(soap, password.c_str());
+    if (hooks) {
+      hooks->hasProxy = true;
+      hooks->proxyUser = user;
+      hooks->proxyPassword = password;
+    }
   }
 
-  std::wstring link = L"zolt://";
-  if (linkKind) link += linkKind->path;
-  appendQueryParameter(link, L"contextid=", contextID.getID());
-  appendQueryParameter(link, L"workspaceid=", workspaceID.getID());
-  appendQueryParameter(link, L"editor=", linkKind ? linkKind->editor : L"");
-  appendQueryParameter(link, L"id=", objectRef.objectID);
-
-  return sendToClient(dtpZOLTStringUtils::toUTF8(link));
+  if (isHttps) setUpTLS(soap);
 }
 
-namespace dtpClientLinkTesting {
-
-void setSocketPath(const std::string& path) { socketPath() = path.empty() ? kDefaultSocketPath : path; }
-
-const std::string& getSocketPath() { return socketPath(); }
-
-}  // namespace dtpClientLinkTesting
+std::string getSoapFaultText(struct soap* soap) {
+  if (!soap || soap->error == SOAP_OK) return std::string();
+  const char** code = soap_faultcode(soap);
+  if (!code || !*code) soap_set_fault(soap);
+  code = soap_faultcode(soap);
+  const char* faultString = soap_fault_string(soap);
+  std::string text = "SOAP FAULT: ";
+  text += (code && *code) ? *code : "";
+  text += " ";
+  text += faultString ? faultString : "";
+  if (soap->status == 401) {
+    text += "\n\nPlease re-authenticate using \"Connect to DB...\"";
+  } else {
+    const char* detail = soap_fault_detail(soap);
+    if (detail && *detail) {
+      text += "\nDetail: ";
+      text += detail;
+    }
+  }
+  return text;
+}

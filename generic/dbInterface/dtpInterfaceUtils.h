@@ -1,11 +1,30 @@
 #pragma once
-// Interface utilities shared by the server clients: the desktop client link.
+// Interface utilities shared by the server clients: the frame of every SOAP
+// call and the desktop client link.
 
 #include <string>
+#include <vector>
 
+struct soap;
+class dtpDBConnection;
 class dtpZOLTObjectRef;
 class dtpContextID;
 class dtpWorkspaceID;
+
+// Points the binding's compiled endpoint ("http://serverip:80/...") at the
+// connection's server and prepares the context for one operation: transport
+// settings, timing record, bearer token. The new endpoint lives in the context.
+void getEndpoint(const char*& endpoint, const dtpDBConnection& connection, struct soap* soap,
+                 const char* operationName, const std::wstring& info);
+// Keep-alive, UTF-8, receive time-out, proxy, traffic log, record or playback
+// hooks, and TLS with the CA bundle for HTTPS.
+void setKeepAlive(struct soap* soap, bool isHttps, const dtpDBConnection& connection);
+// "SOAP FAULT: code string" with a hint on HTTP 401 or the detail; empty
+// without an error.
+std::string getSoapFaultText(struct soap* soap);
+// True when the url begins with "http"; isHttps when with "https" (case matters).
+bool hasHttpScheme(const std::string& url, bool& isHttps);
+std::vector<unsigned char> decodeBase64Bytes(const std::string& text);
 
 // Hands a "zolt://" link for the object to the desktop client's local socket.
 // False for an empty reference, when no desktop client of this user listens,

@@ -82,6 +82,15 @@ class dtpLog : public Observer {
   bool isRecording();
   void recordPreferences(const std::wstring& text, const std::wstring& folder);
   void readPreferences(std::wstring& text);
+  // Numbered traffic, action and parameter files in the comms folder.
+  void logCommsMessage(const char* bytes, std::uint64_t length, int isResponse);
+  void logActionInstruction(int action);
+  void logActionParameters(const std::wstring& text);
+  // Playback reads under the playback folder; readStandAlone answers 0 without a file.
+  std::size_t readStandAlone(char* buffer, std::size_t capacity);
+  void readConnectDetails(std::wstring& server, std::wstring& user, std::string& password);
+  bool readActionInstruction(const std::string& fileName, int& action);
+  void readPlaybackFile(const std::string& fileName, std::string& text);
 
   std::int64_t requestCounter = 1;
   std::int64_t responseCounter = 1;

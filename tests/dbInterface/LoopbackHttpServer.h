@@ -1,0 +1,70 @@
+#pragma once
+// A small HTTP or HTTPS server on loopback for transport tests: answers each
+// request with the next queued reply and keeps what it received.
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct TestCertificate {
+  std::string certificatePEM;
+  std::string keyPEM;
+};
+
+// A certification authority made at run time, and server certificates it signs.
+class TestCertificateAuthority {
+ public:
+  explicit TestCertificateAuthority(const std::string& commonName);
+  ~TestCertificateAuthority();
+  const std::string& certificatePEM() const { return caPEM; }
+  // For 127.0.0.1 and localhost.
+  TestCertificate issueServerCertificate() const;
+
+ private:
+  void* key = nullptr;
+  void* certificate = nullptr;
+  std::string caPEM;
+};
+
+class LoopbackHttpServer {
+ public:
+  struct Request {
+    std::string head;  // request line and headers
+    std::string body;
+    std::string header(const std::string& name) const;
+    std::string requestLine() const { return head.substr(0, head.find("\r\n")); }
+  };
+
+  LoopbackHttpServer();
+  ~LoopbackHttpServer();
+
+  // Plain HTTP, or HTTPS with the given certificate. False when no port.
+  bool start(const TestCertificate* tls = nullptr);
+  void stop();
+  int port() const { return listenPort; }
+  std::string url(const std::string& scheme = "http") const;
+
+  // Replies in the order given; when none is left, 200 with an empty body.
+  void reply(int status, const std::string& body, const std::string& extraHeaders = {});
+  std::vector<Request> requests() const;
+  int connections() const { return connectionCount; }
+  int failedHandshakes() const { return handshakeFailures; }
+
+ private:
+  void run();
+  void serve(int fd);
+
+  int listener = -1;
+  int listenPort = 0;
+  void* sslContext = nullptr;
+  std::thread thread;
+  std::atomic<bool> stopping{false};
+  std::atomic<int> connectionCount{0};
+  std::atomic<int> handshakeFailures{0};
+  mutable std::mutex mutex;
+  std::deque<std::string> replies;
+  std::vector<Request> received;
+};
