@@ -9,23 +9,13 @@
 #include "dtpDBConnection.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
+#include "dtpPerformance.h"
 #include "dtpSoapTrafficLog.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTStringUtils.h"
 #include "indtpZOLTUtils.h"
 #include "stdsoap2.h"
 
-#if __has_include("dtpPerformance.h")
-#include "dtpPerformance.h"
-#else
-// Until the performance records exist: a record that times nothing.
-namespace dtpPerformance {
-struct Item {
-  Item(int, const std::string&, const std::wstring&) {}
-  void addInfo(const std::wstring&) {}
-};
-}  // namespace dtpPerformance
-#endif
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "../foundation/dtpLogTestFixture.h"
 #include "SoapRetryCounter.h"
+#include "dtpLogFunctions.h"
 #include "dtpDBInterface.h"
 #include "dtpZOLTAppDataHolder.h"
 
@@ -42,7 +43,9 @@ class ConnectionTestFixture : public dtpLogTestFixture {
     dtpLog::getInstance().initialise();
   }
   std::string logText() const { return readFile(processFolder() / "logs" / "main.log"); }
-  static std::string sourceCategory(const char* file) { return std::string(ZOLT_SOURCE_DIR) + "/" + file; }
+  static std::string sourceCategory(const char* file) {
+    return trimSourcePath((std::string(ZOLT_SOURCE_DIR) + "/" + file).c_str());
+  }
 
   void setPreferences(int maxRetries, int timeout = 900) {
     dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();

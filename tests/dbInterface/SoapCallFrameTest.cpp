@@ -361,3 +361,57 @@ TEST_F(SoapTlsTest, UnloadableBundleIsRewrittenOnce) {
   EXPECT_EQ(readFile(oldBundle()), "older\n");
   EXPECT_GT(logText().size(), before.size());  // the failed set-up is reported
 }
+
+// --- record and playback -------------------------------------------------------
+
+TEST_F(SoapCallFrameTest, RecordedTrafficPlaysBackWithoutAServer) {
+  startLog({{"commsState", "msgrecord"}});
+  std::filesystem::path comms = processFolder() / "comms";
+  {
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.start());
+    server.reply(200, kContextReply);
+    connect(server.url(), "tok-rec");
+    Call call = callContextList();
+    ASSERT_EQ(call.error, SOAP_OK);
+    EXPECT_EQ(call.firstContextID, "c1");
+  }
+  std::string request = readFile(comms / "00001_Request.txt");
+  EXPECT_NE(request.find("POST /IntegrationAPI/ContextWS HTTP/1.1"), std::string::npos);
+  EXPECT_NE(request.find("Authorization: Bearer ######"), std::string::npos);
+  EXPECT_NE(request.find("<password>######</password>"), std::string::npos);
+  EXPECT_EQ(request.find("tok-rec"), std::string::npos);
+  EXPECT_EQ(request.find(">secret<"), std::string::npos);
+  std::string responses;
+  for (int n = 1; std::filesystem::exists(comms / ("0000" + std::to_string(n) + "_Response.txt")); ++n)
+    responses += readFile(comms / ("0000" + std::to_string(n) + "_Response.txt"));
+  EXPECT_NE(responses.find(kContextReply), std::string::npos);
+
+  // Playback: nothing listens at the recorded server, and nothing may connect to
+  // a server that does.
+  LoopbackHttpServer bystander;
+  ASSERT_TRUE(bystander.start());
+  connect(bystander.url("https"), "tok-rec");
+  dtpLog::getInstance().startPlayback("");
+  dtpLog::getInstance().responseCounter = 1;
+  std::size_t recordedFiles = std::distance(std::filesystem::directory_iterator(comms), {});
+  Call replayed = callContextList();
+  dtpLog::getInstance().stopPlayback();
+  EXPECT_EQ(replayed.error, SOAP_OK) << replayed.fault;
+  EXPECT_EQ(replayed.firstContextID, "c1");
+  EXPECT_EQ(bystander.connections(), 0);
+  // Playback records nothing.
+  EXPECT_EQ(static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(comms), {})), recordedFiles);
+}
+
+TEST_F(SoapCallFrameTest, PlaybackWithoutRecordedResponseFailsTheCall) {
+  startLog({});
+  setPreferences(0);
+  connect("127.0.0.1:1");
+  std::filesystem::create_directories(root / "empty");
+  dtpLog::getInstance().startPlayback("");
+  dtpLog::getInstance().playbackFolder = (root / "empty").string() + "/";
+  Call call = callContextList();
+  dtpLog::getInstance().stopPlayback();
+  EXPECT_NE(call.error, SOAP_OK);
+}

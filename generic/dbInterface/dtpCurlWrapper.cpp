@@ -1,0 +1,158 @@
+#include "dtpCurlWrapper.h"
+
+#include <sstream>
+
+#include "dtpLog.h"
+#include "dtpLogFunctions.h"
+#include "dtpSoapTrafficLog.h"
+#include "dtpZOLTStringUtils.h"
+
+namespace {
+
+const char* const kCategory = "CurlWrapper";
+
+const char* const kDebugPrefixes[] = {"== Info: ",        "<= Recv header ",   "=> Send header ",
+                                      "<= Recv data ",    "=> Send data ",     "<= Recv SSL data ",
+                                      "=> Send SSL data "};
+
+// Every header line of a block, not only the first: a request to a proxy
+// carries both Authorization and Proxy-Authorization.
+bool maskHeaderLines(std::string& text) {
+  bool masked = false;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    std::size_t length = end == std::string::npos ? std::string::npos : end - start;
+    std::string line = text.substr(start, length);
+    if (maskAuthorization(line)) {
+      masked = true;
+      text.replace(start, length == std::string::npos ? text.size() - start : length, line);
+      end = start + line.size();
+    }
+    if (end == std::string::npos || end >= text.size()) break;
+    start = end + 1;
+  }
+  return masked;
+}
+
+bool containsJsonKey(const std::string& text, const char* key) {
+  std::string quoted = std::string("\"") + key + "\"";
+  for (std::size_t at = text.find(quoted); at != std::string::npos; at = text.find(quoted, at + 1)) {
+    std::size_t next = text.find_first_not_of(" \t\r\n", at + quoted.size());
+    if (next != std::string::npos && text[next] == ':') return true;
+  }
+  return false;
+}
+
+void maskCredentials(std::string& text) {
+  if (maskHeaderLines(text)) return;
+  if (text.find("authorization_code&code=") != std::string::npos ||
+      text.find("grant_type=authorization_code") != std::string::npos) {
+    text = "### AUTHORIZATION CODE ###";
+  } else if (containsJsonKey(text, "access_token") || containsJsonKey(text, "refresh_token") ||
+             containsJsonKey(text, "id_token")) {
+    text = "### ACCESS TOKEN ###";
+  } else if (text.find("grant_type=") != std::string::npos || text.find("refresh_token=") != std::string::npos ||
+             text.find("client_secret=") != std::string::npos) {
+    // Any other token request: refresh tokens and client secrets stay out of the log.
+    text = "### TOKEN REQUEST ###";
+  }
+}
+
+}  // namespace
+
+dtpCurlWrapper::dtpCurlWrapper(const char* errorMessageKey, const char* operationName)
+    : dtpPerformance::Item(2, std::string(operationName ? operationName : ""), std::wstring()),
+      errorMessageKey(errorMessageKey) {}
+
+dtpCurlWrapper::~dtpCurlWrapper() {
+  if (headerList) curl_slist_free_all(headerList);
+  if (handle) curl_easy_cleanup(handle);
+}
+
+bool dtpCurlWrapper::reportCurlCode(CURLcode code) {
+  if (code == CURLE_OK) return false;
+  const char* text = curl_easy_strerror(code);
+  dtpAlertWithDetail(DTP_SRC, errorMessageKey, dtpZOLTStringUtils::fromUTF8(text), 0);
+  dtpLogMessage(DTP_SRC, kLogError, "curl error: code:%d - %s\n", static_cast<int>(code), text);
+  return true;
+}
+
+void dtpCurlWrapper::setWriteCallback(curl_write_callback callback, void* userData) {
+  if (!handle) return;
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, callback));
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_WRITEDATA, userData));
+}
+
+std::size_t dtpCurlWrapper::appendToBuffer(char* data, std::size_t size, std::size_t count, void* userData) {
+  std::size_t length = size * count;
+  if (auto* buffer = static_cast<std::vector<unsigned char>*>(userData)) {
+    if (buffer->capacity() - buffer->size() < length) buffer->reserve(buffer->size() + length);
+    buffer->insert(buffer->end(), data, data + length);
+  }
+  return length;
+}
+
+int dtpCurlWrapper::curlDebug(CURL*, curl_infotype type, char* data, std::size_t size, void*) {
+  int index = static_cast<int>(type);
+  if (index < 0 || index > 6) return 0;
+  std::string text(data, size);
+  maskCredentials(text);
+  std::string line = std::string(kDebugPrefixes[index]) + text;
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "%s", line.c_str());
+  return 0;
+}
+
+std::string dtpCurlWrapper::escapeURL(const std::wstring& text) {
+  std::string utf8 = dtpZOLTStringUtils::toUTF8(text);
+  std::string escaped;
+  if (CURL* temporary = curl_easy_init()) {
+    if (char* result = curl_easy_escape(temporary, utf8.data(), static_cast<int>(utf8.size()))) {
+      escaped = result;
+      curl_free(result);
+    }
+    curl_easy_cleanup(temporary);
+  }
+  return escaped.empty() ? utf8 : escaped;
+}
+
+bool dtpCurlWrapper::perform() {
+  if (!handle) return false;
+  if (reportCurlCode(curl_easy_perform(handle))) return false;
+
+  long responseCode = 0;
+  double nameLookup = 0, connect = 0, preTransfer = 0, startTransfer = 0, total = 0, redirect = 0;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &responseCode);
+  curl_easy_getinfo(handle, CURLINFO_NAMELOOKUP_TIME, &nameLookup);
+  curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME, &connect);
+  curl_easy_getinfo(handle, CURLINFO_PRETRANSFER_TIME, &preTransfer);
+  curl_easy_getinfo(handle, CURLINFO_STARTTRANSFER_TIME, &startTransfer);
+  curl_easy_getinfo(handle, CURLINFO_TOTAL_TIME, &total);
+  curl_easy_getinfo(handle, CURLINFO_REDIRECT_TIME, &redirect);
+
+  const std::pair<const wchar_t*, double> timings[] = {
+      {L"Name lookup", nameLookup},     {L"Connect", connect},
+      {L"Pre-transfer", preTransfer},   {L"Start transfer", startTransfer},
+      {L"Total transfer time", total},  {L"Redirect time", redirect}};
+  for (const auto& [name, seconds] : timings)
+    dtpPerformance::addStatistic(2, name, static_cast<std::uint64_t>(seconds * 1000000));
+
+  if (dtpLog::getInstance().isEnabled(kLogDebug, kCategory)) {
+    curl_off_t downloadSpeed = 0, uploadSpeed = 0;
+    curl_easy_getinfo(handle, CURLINFO_SPEED_DOWNLOAD_T, &downloadSpeed);
+    curl_easy_getinfo(handle, CURLINFO_SPEED_UPLOAD_T, &uploadSpeed);
+    double download = static_cast<double>(downloadSpeed), upload = static_cast<double>(uploadSpeed);
+    std::ostringstream info;
+    info.imbue(std::locale::classic());
+    info << "name lookup " << nameLookup << "s, connect " << connect - nameLookup << "s, pre-transfer "
+         << preTransfer - connect << "s, total " << total << "s, redirect " << redirect << "s, download speed "
+         << download / 1000000 << "Mb/s " << "s, upload speed " << upload / 1000000 << "Mb/s";
+    dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "http transfer info: %s\n", info.str().c_str());
+  }
+
+  if (responseCode >= 400) {
+    dtpLogMessage(DTP_SRC, kLogError, "curl response: %d\n", static_cast<int>(responseCode));
+    return false;
+  }
+  return true;
+}

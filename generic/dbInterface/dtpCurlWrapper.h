@@ -1,0 +1,39 @@
+#pragma once
+// One HTTP request over libcurl, timed as an "appserver call". A subclass
+// creates the handle and sets the request up.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <curl/curl.h>
+
+#include "dtpPerformance.h"
+
+class dtpCurlWrapper : public dtpPerformance::Item {
+ public:
+  // errorMessageKey: the string key of the alert for a libcurl failure; not copied.
+  dtpCurlWrapper(const char* errorMessageKey, const char* operationName);
+  ~dtpCurlWrapper() override;
+  dtpCurlWrapper(const dtpCurlWrapper&) = delete;
+  dtpCurlWrapper& operator=(const dtpCurlWrapper&) = delete;
+
+  // False for CURLE_OK; otherwise an alert and an error line, and true.
+  bool reportCurlCode(CURLcode code);
+
+  void setWriteCallback(curl_write_callback callback, void* userData);
+  // Write callback that appends to a std::vector<unsigned char> given as user data.
+  static std::size_t appendToBuffer(char* data, std::size_t size, std::size_t count, void* userData);
+  // Logs the traffic under "CurlWrapper" with credentials and tokens masked.
+  static int curlDebug(CURL* handle, curl_infotype type, char* data, std::size_t size, void* userData);
+  // Percent-encodes the UTF-8 form of the text (letters, digits, "-._~" stay).
+  static std::string escapeURL(const std::wstring& text);
+
+  // True when the transfer worked and the HTTP answer is below 400.
+  bool perform();
+
+ protected:
+  const char* errorMessageKey;
+  CURL* handle = nullptr;
+  curl_slist* headerList = nullptr;
+};

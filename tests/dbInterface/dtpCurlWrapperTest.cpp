@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include "ConnectionTestFixture.h"
+#include "LoopbackHttpServer.h"
+#include "dtpCurlWrapperWithAuthentication.h"
+
+namespace {
+
+class dtpCurlWrapperTest : public ConnectionTestFixture {
+ protected:
+  void SetUp() override {
+    ConnectionTestFixture::SetUp();
+    ASSERT_TRUE(server.start());
+  }
+
+  void connectWith(const std::string& serverURL, const std::string& password, const std::string& token = {},
+                   const std::wstring& proxyHost = L"", int proxyPort = 0) {
+    auto connection = std::make_unique<dtpDBConnection>(dtpZOLTStringUtils::fromUTF8(serverURL), L"anna", password,
+                                                        proxyHost, proxyPort, L"pu", base64Encode("pw", 2));
+    connection->accessToken = token;
+    dtpDBInterface::getInstance().setConnection(std::move(connection));
+  }
+
+  // Builds, performs and returns the answer of one request.
+  bool get(const std::string& path, std::vector<unsigned char>& reply) {
+    dtpCurlWrapperWithAuthentication request(path, "0xa7a00kZOLTErrorInRestapiCall", "restGet");
+    request.setWriteCallback(dtpCurlWrapper::appendToBuffer, &reply);
+    return request.perform();
+  }
+
+  static std::string text(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+  static std::uint64_t transfers() {
+    const auto& statistics = dtpPerformance::getStatistics();
+    auto kind = statistics.find(2);
+    if (kind == statistics.end()) return 0;
+    auto entry = kind->second.find(L"Total transfer time");
+    return entry == kind->second.end() ? 0 : entry->second.count;
+  }
+
+  LoopbackHttpServer server;
+};
+
+std::string basic(const std::string& credentials) {
+  return "Basic " + base64Encode(credentials.data(), credentials.size());
+}
+
+}  // namespace
+
+TEST_F(dtpCurlWrapperTest, RequestsCarryTheConnection) {
+  startLog({});
+  std::string hostPort = "127.0.0.1:" + std::to_string(server.port());
+  // The stored REST password is base64; bytes after a decoded zero are dropped.
+  std::string storedRest = base64Encode("pw\0junk", 7);
+  struct Case {
+    const char* name;
+    std::string serverURL, path, password, token;
+    std::string requestLine, authorization;
+  } cases[] = {
+      {"rest with scheme", "http://" + hostPort, "/restapi/export?id=1", storedRest, "",
+       "GET /restapi/export?id=1 HTTP/1.1", basic("anna:pw")},
+      {"upload without scheme", hostPort, "/IntegrationAPI/fileupload", "plain", "",
+       "GET /IntegrationAPI/fileupload HTTP/1.1", basic("anna:plain")},
+      {"token wins", "http://" + hostPort, "/restapi/x", storedRest, "tok-5", "GET /restapi/x HTTP/1.1",
+       "Bearer tok-5"},
+      {"rest compared over eight characters", hostPort, "/restap/x", "c3RvcmVk", "", "GET /restap/x HTTP/1.1",
+       basic("anna:c3RvcmVk")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.reply(200, "body-" + std::string(c.name));
+    connectWith(c.serverURL, c.password, c.token);
+    std::vector<unsigned char> reply;
+    EXPECT_TRUE(get(c.path, reply));
+    EXPECT_EQ(text(reply), "body-" + std::string(c.name));
+    auto request = server.requests().back();
+    EXPECT_EQ(request.requestLine(), c.requestLine);
+    EXPECT_EQ(request.header("Authorization"), c.authorization);
+  }
+}
+
+TEST_F(dtpCurlWrapperTest, ProxyOnlyForPasswordLogons) {
+  startLog({});
+  LoopbackHttpServer proxy;
+  ASSERT_TRUE(proxy.start());
+  std::string target = "http://zolt.invalid:8080";
+  // With a token the proxy is not used: the request goes straight to the server.
+  connectWith("http://127.0.0.1:" + std::to_string(server.port()), "p", "tok", L"127.0.0.1", proxy.port());
+  std::vector<unsigned char> reply;
+  EXPECT_TRUE(get("/restapi/a", reply));
+  EXPECT_EQ(proxy.connections(), 0);
+  EXPECT_EQ(server.requests().size(), 1u);
+  // Without one it goes through the proxy with its credentials.
+  connectWith(target, "p", "", L"127.0.0.1", proxy.port());
+  proxy.reply(407, "", "Proxy-Authenticate: Basic realm=\"p\"\r\n");
+  proxy.reply(200, "via proxy");
+  reply.clear();
+  EXPECT_TRUE(get("/IntegrationAPI/b", reply));
+  EXPECT_EQ(text(reply), "via proxy");
+  auto requests = proxy.requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.back().requestLine(), "GET http://zolt.invalid:8080/IntegrationAPI/b HTTP/1.1");
+  EXPECT_EQ(requests.back().header("Proxy-Authorization"), basic("pu:pw"));
+  EXPECT_EQ(requests.back().header("Authorization"), basic("anna:p"));
+}
+
+TEST_F(dtpCurlWrapperTest, ErrorAnswersAndRefusedConnections) {
+  startLog({});
+  connectWith(server.url(), "p");
+  server.reply(404, "not here");
+  std::uint64_t before = transfers();
+  std::vector<unsigned char> reply;
+  EXPECT_FALSE(get("/restapi/missing", reply));
+  EXPECT_EQ(text(reply), "not here");
+  EXPECT_EQ(transfers(), before + 1);
+  std::string log = logText();
+  EXPECT_EQ(count(log, "curl response: 404"), 1u);
+  EXPECT_EQ(count(log, "curl error"), 0u);
+
+  server.stop();
+  connectWith(server.url(), "p");
+  reply.clear();
+  EXPECT_FALSE(get("/restapi/x", reply));
+  EXPECT_EQ(transfers(), before + 1);
+  log = logText();
+  EXPECT_EQ(count(log, "curl error: code:7 - Couldn't connect to server"), 1u);
+  EXPECT_EQ(count(log, "0xa7a00kZOLTErrorInRestapiCall [Couldn't connect to server]"), 1u);
+}
+
+TEST_F(dtpCurlWrapperTest, HttpsVerifiesAgainstTheBundle) {
+  startLog({});
+  TestCertificateAuthority authority("zolt test CA"), stranger("unknown CA");
+  for (bool trusted : {true, false}) {
+    SCOPED_TRACE(trusted);
+    LoopbackHttpServer tls;
+    TestCertificate certificate = (trusted ? authority : stranger).issueServerCertificate();
+    ASSERT_TRUE(tls.start(&certificate));
+    tls.reply(200, "secure");
+    writeFile(processFolder() / "cacerts.pem", authority.certificatePEM());
+    connectWith(tls.url("https"), base64Encode("pw", 2));
+    std::vector<unsigned char> reply;
+    EXPECT_EQ(get("/restapi/s", reply), trusted);
+    EXPECT_EQ(text(reply), trusted ? "secure" : "");
+    EXPECT_EQ(tls.requests().size(), trusted ? 1u : 0u);
+  }
+  // The requests never rewrite the bundle.
+  EXPECT_EQ(readFile(processFolder() / "cacerts.pem"), authority.certificatePEM());
+}
+
+TEST_F(dtpCurlWrapperTest, MultipartFormSentOnce) {
+  startLog({});
+  connectWith(server.url(), "p");
+  std::vector<unsigned char> file = {'P', 'K', 0, 1, 2};
+  std::vector<unsigned char> reply;
+  {
+    dtpCurlWrapperWithAuthentication request("/IntegrationAPI/fileupload", "key", "upload");
+    request.addFormField("objectID", std::wstring(L"\u00c4-1"));
+    request.addFormField("name", std::string("doc\0ignored", 11));
+    request.addFormFile("file", file);
+    request.attachForm();
+    request.attachForm();
+    request.setWriteCallback(dtpCurlWrapper::appendToBuffer, &reply);
+    EXPECT_TRUE(request.perform());
+  }
+  auto request = server.requests().back();
+  EXPECT_EQ(request.requestLine(), "POST /IntegrationAPI/fileupload HTTP/1.1");
+  std::string type = request.header("Content-Type");
+  ASSERT_EQ(type.rfind("multipart/form-data; boundary=", 0), 0u) << type;
+  std::string boundary = "--" + type.substr(type.find('=') + 1);
+  EXPECT_EQ(count(request.body, boundary), 4u);  // three parts and the end
+  EXPECT_NE(request.body.find("Content-Disposition: form-data; name=\"objectID\"\r\n\r\n\xc3\x84-1\r\n"),
+            std::string::npos);
+  EXPECT_NE(request.body.find("name=\"name\"\r\n\r\ndoc\r\n"), std::string::npos);
+  EXPECT_NE(request.body.find("Content-Disposition: form-data; name=\"file\"\r\n"
+                              "Content-Type: application/octet-stream\r\n\r\n" + std::string("PK\0\1\2", 5) + "\r\n"),
+            std::string::npos);
+  EXPECT_EQ(request.body.find("filename"), std::string::npos);
+}
+
+TEST_F(dtpCurlWrapperTest, PostBodyAndHeadersInReply) {
+  startLog({});
+  connectWith(server.url(), "p", "tok");
+  std::string body = "{\"query\":1}";
+  std::vector<unsigned char> reply;
+  server.reply(200, "ok");
+  {
+    dtpCurlWrapperWithAuthentication request("/restapi/q", "key", "post");
+    request.setPostBody(body);
+    request.includeHeaders();
+    request.setWriteCallback(dtpCurlWrapper::appendToBuffer, &reply);
+    EXPECT_TRUE(request.perform());
+  }
+  EXPECT_EQ(server.requests().back().body, body);
+  EXPECT_EQ(server.requests().back().requestLine(), "POST /restapi/q HTTP/1.1");
+  EXPECT_EQ(text(reply).rfind("HTTP/1.1 200", 0), 0u);
+  EXPECT_EQ(text(reply).substr(text(reply).size() - 2), "ok");
+}
+
+TEST_F(dtpCurlWrapperTest, DebugTrafficIsMasked) {
+  startLog({{"CurlWrapper", "debug"}});
+  struct Case {
+    curl_infotype type;
+    std::string data, logged;
+  } cases[] = {
+      {CURLINFO_HEADER_OUT, "GET /restapi/x HTTP/1.1\r\nAuthorization: Bearer eyJ.a.b\r\nAccept: */*\r\n",
+       "=> Send header GET /restapi/x HTTP/1.1\r\nAuthorization: Bearer ######\r\nAccept: */*"},
+      {CURLINFO_HEADER_OUT,
+       "GET http://h/x HTTP/1.1\r\nAuthorization: Basic YW5uYTpwdw==\r\nProxy-Authorization: Basic cHU6cHc=\r\n",
+       "=> Send header GET http://h/x HTTP/1.1\r\nAuthorization: Basic ######\r\nProxy-Authorization: Basic ######"},
+      {CURLINFO_DATA_OUT, "grant_type=authorization_code&code=abc&redirect_uri=x", "=> Send data ### AUTHORIZATION CODE ###"},
+      {CURLINFO_DATA_OUT, "code=abc&grant_type=authorization_code", "=> Send data ### AUTHORIZATION CODE ###"},
+      {CURLINFO_DATA_OUT, "grant_type=refresh_token&refresh_token=r1", "=> Send data ### TOKEN REQUEST ###"},
+      {CURLINFO_DATA_IN, "{\"access_token\" : \"t\",\"expires_in\":300}", "<= Recv data ### ACCESS TOKEN ###"},
+      {CURLINFO_DATA_IN, "{\"refresh_token\":\"r\"}", "<= Recv data ### ACCESS TOKEN ###"},
+      {CURLINFO_DATA_IN, "{\"status\":\"done\"}", "<= Recv data {\"status\":\"done\"}"},
+      {CURLINFO_TEXT, "Connected to h\n", "== Info: Connected to h"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.logged);
+    std::string before = logText();
+    std::string data = c.data;
+    EXPECT_EQ(dtpCurlWrapper::curlDebug(nullptr, c.type, data.data(), data.size(), nullptr), 0);
+    std::string added = logText().substr(before.size());
+    EXPECT_NE(added.find(c.logged), std::string::npos) << added;
+  }
+  std::string all = logText();
+  for (const char* secret : {"eyJ.a.b", "YW5uYTpwdw==", "cHU6cHc=", "code=abc", "r1", "\"t\""})
+    EXPECT_EQ(all.find(secret), std::string::npos) << secret;
+  std::string before = logText();
+  std::string ignored = "x";
+  dtpCurlWrapper::curlDebug(nullptr, CURLINFO_END, ignored.data(), 1, nullptr);
+  EXPECT_EQ(logText(), before);
+}
+
+TEST_F(dtpCurlWrapperTest, EscapeAndAppend) {
+  struct Case {
+    const wchar_t* text;
+    const char* escaped;
+  } cases[] = {{L"", ""}, {L"aZ09-._~", "aZ09-._~"}, {L"a b&c=d/e", "a%20b%26c%3Dd%2Fe"}, {L"\u00e9", "%C3%A9"}};
+  for (const auto& c : cases) EXPECT_EQ(dtpCurlWrapper::escapeURL(c.text), c.escaped);
+
+  std::vector<unsigned char> buffer = {'a'};
+  char chunk[] = "bcd";
+  EXPECT_EQ(dtpCurlWrapper::appendToBuffer(chunk, 1, 3, &buffer), 3u);
+  EXPECT_EQ(text(buffer), "abcd");
+  EXPECT_EQ(dtpCurlWrapper::appendToBuffer(chunk, 3, 1, nullptr), 3u);
+}
