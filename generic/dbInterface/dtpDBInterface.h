@@ -3,11 +3,15 @@
 // their caches when the connection changes.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Subject.h"
+#include "dtpContextDetail.h"
 #include "dtpDBConnection.h"
+#include "dtpWorkspaceDetail.h"
 #include "dtpWorkspaceID.h"
 
 class dtpZOLTObjectRef;
@@ -48,10 +52,37 @@ class dtpDBInterface : public Subject {
   bool isWorkspaceListValid() const { return workspaceListValid; }
   bool isContextListValid() const { return contextListValid; }
 
+  // Password logon; in server mode an empty password impersonates with the
+  // process folder's "dbPassword". Unchanged settings within the reuse window
+  // are answered without a server call.
+  bool authenticate(const std::wstring& serverURL, const std::wstring& userName, const std::string& password,
+                    const std::wstring& proxyHost, std::int32_t proxyPort, const std::wstring& proxyUser,
+                    const std::string& proxyPassword);
+  // Access-token logon; for the server in use only the token is replaced.
+  bool authenticate(const std::wstring& serverURL, const std::string& accessToken);
+  // A refreshed token for the current connection; an empty one disconnects.
+  bool updateAccessToken(const std::string& accessToken);
+  // Empties every cache and logs on again with the current connection.
+  void reload();
+
+  // The cached lists, fetched once per connection.
+  const std::vector<dtpWorkspaceDetail>& getWorkspaceDetail();
+  const std::vector<dtpContextDetail>& getContextDetail();
+  std::wstring getContextName(const dtpContextID& contextID);
+  std::wstring getWorkspaceName(const dtpWorkspaceID& workspaceID);
+
+  // Seconds since the epoch before which an unchanged password logon is reused.
+  static std::int64_t getLogonReuseDeadline();
+  static constexpr std::int64_t kLogonReuseSeconds = 600;
+  // Replaces the wall clock of the logon (tests); an empty function restores it.
+  static void setClockForTesting(std::function<std::int64_t()> clock);
+
  protected:
   dtpDBInterface();
 
   std::unique_ptr<dtpDBConnection> connection;
   bool workspaceListValid = false;
+  std::vector<dtpWorkspaceDetail> workspaceList;
   bool contextListValid = false;
+  std::vector<dtpContextDetail> contextList;
 };

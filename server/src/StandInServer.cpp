@@ -1,5 +1,6 @@
 #include "StandInServer.h"
 
+#include "BuildTimestamp.h"
 #include "Catalogue.h"
 #include "SoapFront.h"
 
@@ -11,12 +12,15 @@ const char* const StandInServer::serviceNames[12] = {
     "TableTypeWS",      "VersionWS",        "WfmWS",         "WorkspaceWS"};
 
 StandInServer::StandInServer(std::shared_ptr<Catalogue> catalogue)
-    : catalogue_(std::move(catalogue)), soap_(std::make_unique<SoapFront>(*catalogue_)) {
+    : catalogue_(std::move(catalogue)), soap_(std::make_unique<SoapFront>(*catalogue_)),
+      timestamp_(std::make_unique<BuildTimestamp>(*catalogue_, ZOLT_BUILD_TIMESTAMP_FILE)) {
   for (const char* service : serviceNames) {
     std::string name = service;
     router_.exact("/IntegrationAPI/" + name,
                   [this, name](const HttpRequest& request) { return soap_->serve(name, request); });
   }
+  router_.prefix(BuildTimestamp::path,
+                 [this](const HttpRequest& request) { return timestamp_->serve(request); });
 }
 
 StandInServer::~StandInServer() = default;

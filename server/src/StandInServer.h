@@ -9,11 +9,13 @@
 
 namespace zoltserver {
 
+class BuildTimestamp;
 class Catalogue;
 class SoapFront;
 
 // The request path through the stand-in: test control, journal, canned
-// replies, then the routes (SOAP services, later REST and files).
+// replies, then the routes (SOAP services, the build time stamp, later REST
+// and files).
 class StandInServer {
 public:
   explicit StandInServer(std::shared_ptr<Catalogue> catalogue);
@@ -26,6 +28,7 @@ public:
 private:
   std::shared_ptr<Catalogue> catalogue_;
   std::unique_ptr<SoapFront> soap_;
+  std::unique_ptr<BuildTimestamp> timestamp_;
   TestControl control_;
   Router router_;
 };

@@ -1,0 +1,30 @@
+#pragma once
+// The object retrieval service: so far the server's default asset folder and
+// the authenticated REST get that the logon's build check uses.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "Observer.h"
+
+class dtpObjectRetrievalInterface : public Observer {
+ public:
+  static dtpObjectRetrievalInterface& getInstance();
+  // Drops the instance; the next getInstance builds and attaches a fresh one (tests only).
+  static void resetForTesting();
+
+  ~dtpObjectRetrievalInterface() override;
+  void update(Subject* subject) override;
+
+  // Appends the body of an authenticated GET of the server path; nothing
+  // without a usable connection. Failures are reported by the request.
+  void executeRestAPIGet(const std::string& path, std::size_t reserve, std::vector<char>& body);
+  // The server's default asset folder when the preferences ask for it, else theirs.
+  std::wstring getAssetLocation() const;
+
+  std::wstring defaultAssetPath;  // set by every logon reply
+
+ private:
+  dtpObjectRetrievalInterface();
+};

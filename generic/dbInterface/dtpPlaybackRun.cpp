@@ -1,0 +1,142 @@
+#include "dtpPlaybackRun.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "FileUtils.h"
+#include "dtpDBInterface.h"
+#include "dtpLog.h"
+#include "dtpLogFunctions.h"
+#include "dtpVersionInterface.h"
+#include "dtpZOLTAppDataHolder.h"
+#include "dtpZOLTObjectRef.h"
+#include "dtpZOLTStringUtils.h"
+#include "indtpZOLTUtils.h"
+
+namespace {
+
+dtpPlaybackRun::Hooks& hooksSlot() {
+  static dtpPlaybackRun::Hooks hooks;
+  return hooks;
+}
+
+std::string numbered(int number, const char* suffix) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%05d", number);
+  return digits + std::string(suffix);
+}
+
+void skipped(const char* step) {
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, "replay", "%s is not available; step skipped\n", step);
+}
+
+}  // namespace
+
+void dtpPlaybackRun::setHooks(Hooks hooks) { hooksSlot() = std::move(hooks); }
+
+const dtpPlaybackRun::Hooks& dtpPlaybackRun::getHooks() { return hooksSlot(); }
+
+int dtpPlaybackRun::fileNumber(const std::string& fileName) {
+  int number = 0;
+  for (std::size_t i = 0; i < fileName.size() && i < 5; ++i) {
+    char c = fileName[i];
+    if (c < '0' || c > '9') break;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+bool dtpPlaybackRun::runRecordedMessages(const std::string& folder) {
+  dtpLog& log = dtpLog::getInstance();
+  if (log.isPlayback() || log.isRecording()) {
+    dtpErrorAlert(DTP_SRC, "0xa7a00kZOLTRunningPlayBackKey");
+    return false;
+  }
+  log.startPlayback(folder);
+  log.responseCounter = 1;
+  log.openDocumentPending = true;
+
+  std::wstring server, user;
+  std::string password;
+  log.readConnectDetails(server, user, password);
+  dtpDBInterface::getInstance().authenticate(server, user, password, L"", 0, L"", "");
+
+  dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+  preferences.S = server;
+  preferences.UN = user;
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+
+  // Collected first: replaying may write into the folder it walks.
+  std::vector<std::string> actions;
+  zhost::FolderTraverser entries(IDFile(log.playbackFolder));
+  IDFile entry;
+  while (entries.Next(&entry)) {
+    if (FileUtils::IsDirectory(entry)) continue;
+    if (FileUtils::GetExtension(entry).GetUTF8String() != "dat") continue;
+    actions.push_back(entry.GetFileName().GetUTF8String());
+  }
+  for (const auto& name : actions) {
+    int number = fileNumber(name);
+    if (number > 0) replayRecordedAction(name, number);
+  }
+
+  log.stopPlayback();
+  if (const auto& release = getHooks().releaseDocument) release();
+  return true;
+}
+
+bool dtpPlaybackRun::replayRecordedAction(const std::string& fileName, int number) {
+  dtpLog& log = dtpLog::getInstance();
+  int action = -1;
+  if (!log.readActionInstruction(fileName, action)) return true;
+  std::string parameters = numbered(number, "_ActionParameters.txt");
+  log.responseCounter = number;
+  if (action == 0)
+    replayCreateDocFromPlan(parameters);
+  else if (action == 1)
+    replayPerformPlace(parameters);
+  return true;
+}
+
+void dtpPlaybackRun::replayCreateDocFromPlan(const std::string& parameterFileName) {
+  std::string text;
+  dtpLog::getInstance().readPlaybackFile(parameterFileName, text);
+  std::wstring lines[4];
+  std::size_t position = 0;
+  for (auto& line : lines) {
+    if (position > text.size()) break;
+    std::size_t end = text.find('\n', position);
+    if (end == std::string::npos) end = text.size();
+    line = dtpZOLTStringUtils::fromUTF8(text.substr(position, end - position));
+    position = end + 1;
+  }
+  const auto& create = getHooks().createDocFromPlan;
+  if (!create) return skipped("createDocFromPlan");
+  create(dtpContextID(lines[0]), dtpWorkspaceID(lines[1]), dtpZOLTObjectRef(lines[2], lines[3]));
+}
+
+void dtpPlaybackRun::replayPerformPlace(const std::string& parameterFileName) {
+  dtpLog& log = dtpLog::getInstance();
+  const std::string documentPath =
+      log.playbackFolder + numbered(static_cast<int>(log.responseCounter), "_Document.indd");
+  dtpDBInterface::getInstance().notifyObservers();
+
+  std::string text;
+  log.readPlaybackFile(parameterFileName, text);
+  const Hooks& hooks = getHooks();
+  if (!hooks.readPlaceData) return skipped("readPlaceData");
+  std::unique_ptr<dtpReplayedPlace> place = hooks.readPlaceData(dtpZOLTStringUtils::fromUTF8(text));
+  if (!place) return;
+
+  place->setVersionDetail(dtpVersionInterface::getInstance().getVersionDetail(place->firstVersionID()));
+
+  if (log.openDocumentPending) {
+    if (hooks.openDocument)
+      hooks.openDocument(dtpZOLTStringUtils::fromUTF8(documentPath));
+    else
+      skipped("openDocument");
+    log.openDocumentPending = false;
+  }
+  if (!hooks.performPlace) return skipped("performPlace");
+  hooks.performPlace(*place);
+}

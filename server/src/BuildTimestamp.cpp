@@ -1,0 +1,75 @@
+#include "BuildTimestamp.h"
+
+#include "Catalogue.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace zoltserver {
+
+namespace {
+
+const char* const packageNames[] = {"zoltlink.osx.client.cc15.dmg", "zoltlink.osx.server.cc15.zip"};
+
+std::string decodeBase64(const std::string& text) {
+  static const std::string alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  unsigned value = 0;
+  int bits = 0;
+  for (char c : text) {
+    if (c == '=')
+      break;
+    auto index = alphabet.find(c);
+    if (index == std::string::npos)
+      return {};
+    value = (value << 6) | static_cast<unsigned>(index);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<char>((value >> bits) & 0xFF));
+    }
+  }
+  return out;
+}
+
+} // namespace
+
+const char* const BuildTimestamp::path = "/dtp/plugins/timestamp/indesign";
+
+BuildTimestamp::BuildTimestamp(const Catalogue& catalogue, std::string stampFile)
+    : catalogue_(catalogue), stampFile_(std::move(stampFile)) {}
+
+bool BuildTimestamp::authorised(const HttpRequest& request) const {
+  std::string authorization = request.header("Authorization");
+  if (authorization.rfind("Bearer ", 0) == 0)
+    return catalogue_.checkToken(authorization.substr(7));
+  if (authorization.rfind("Basic ", 0) != 0)
+    return false;
+  std::string credentials = decodeBase64(authorization.substr(6));
+  auto colon = credentials.find(':');
+  return colon != std::string::npos &&
+         catalogue_.checkPassword(credentials.substr(0, colon), credentials.substr(colon + 1));
+}
+
+HttpResponse BuildTimestamp::serve(const HttpRequest& request) const {
+  if (request.method != "GET") {
+    HttpResponse r = HttpResponse::text(405, "time stamps are fetched with GET\n");
+    r.setHeader("Allow", "GET");
+    return r;
+  }
+  if (!authorised(request))
+    return HttpResponse::text(401, "<html><body>401 Unauthorized</body></html>\n", "text/html");
+  std::string name = request.path.substr(std::string(path).size());
+  bool known = false;
+  for (const char* package : packageNames)
+    known = known || name == "/" + std::string(package);
+  std::ifstream in(stampFile_, std::ios::binary);
+  if (!known || !in)
+    return HttpResponse::text(404, "<html><body>404 Not Found</body></html>\n", "text/html");
+  std::ostringstream stamp;
+  stamp << in.rdbuf();
+  return HttpResponse::text(200, stamp.str(), "application/octet-stream");
+}
+
+} // namespace zoltserver

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "HttpMessage.h"
+
+#include <string>
+
+namespace zoltserver {
+
+class Catalogue;
+
+// The build time stamps the server publishes for the plug-ins under
+// "/dtp/plugins/timestamp/indesign/": the one of the build beside it, for the
+// desktop (.dmg) and the server (.zip) package alike.
+class BuildTimestamp {
+public:
+  BuildTimestamp(const Catalogue& catalogue, std::string stampFile);
+
+  static const char* const path;
+
+  // GET with Basic or Bearer authorization; 401 without, 404 for other names.
+  HttpResponse serve(const HttpRequest& request) const;
+
+private:
+  bool authorised(const HttpRequest& request) const;
+
+  const Catalogue& catalogue_;
+  std::string stampFile_;
+};
+
+} // namespace zoltserver
