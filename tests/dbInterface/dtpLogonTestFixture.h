@@ -1,0 +1,99 @@
+#pragma once
+// Logon tests against the stand-in server: one server per suite, fresh
+// connection, services, log and preferences per test.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ConnectionTestFixture.h"
+#include "HostTesting.h"
+#include "ZoltTestServer.h"
+#include "dtpAuthenticateInterface.h"
+#include "dtpConvInterface.h"
+#include "dtpDBInterface.h"
+#include "dtpObjectRetrievalInterface.h"
+#include "dtpPlaybackRun.h"
+#include "dtpVersionInterface.h"
+
+class dtpLogonTestFixture : public ConnectionTestFixture {
+ protected:
+  static void SetUpTestSuite() {
+    server = new ZoltTestServer();
+    ASSERT_TRUE(server->start()) << server->startError();
+  }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+
+  void SetUp() override {
+    ConnectionTestFixture::SetUp();
+    resetServices();
+    ASSERT_NE(server, nullptr);
+    if (!server->running()) ASSERT_TRUE(server->start()) << server->startError();
+    server->resetFailures();
+    server->clearRequests();
+    dtpDBInterface::setClockForTesting([this] { return clock; });
+    zhost::testing::clearAlerts();
+  }
+  void TearDown() override {
+    resetServices();
+    dtpDBInterface::setClockForTesting(nullptr);
+    ConnectionTestFixture::TearDown();
+  }
+
+  static void resetServices() {
+    dtpPlaybackRun::setHooks({});
+    dtpVersionInterface::resetForTesting();
+    dtpConvInterface::resetForTesting();
+    dtpAuthenticateInterface::resetForTesting();
+    dtpObjectRetrievalInterface::resetForTesting();
+  }
+
+  // Log rules for the trace lines and the services' own entries.
+  void startServiceLog(const std::string& level = "finest") {
+    startLog({{"trace", level},
+              {sourceCategory("generic/dbInterface/dtpAuthenticateInterface.cpp"), level},
+              {sourceCategory("generic/dbInterface/dtpConvInterface.cpp"), level}});
+    setPreferences(0);
+  }
+
+  static std::wstring serverURL() { return dtpZOLTStringUtils::fromUTF8(server->baseUrl()); }
+
+  bool logon(const std::wstring& user = L"admin", const std::string& password = "admin") {
+    return dtpDBInterface::getInstance().authenticate(serverURL(), user, password, L"", 0, L"", "");
+  }
+
+  std::size_t calls(const std::string& service) const {
+    return server->requestsTo("/IntegrationAPI/" + service).size();
+  }
+  static std::string timestampPath(bool serverMode = false) {
+    return serverMode ? "/dtp/plugins/timestamp/indesign/zoltlink.osx.server.cc15.zip"
+                      : "/dtp/plugins/timestamp/indesign/zoltlink.osx.client.cc15.dmg";
+  }
+
+  // The logon reply with another version, build or asset path.
+  static std::string authReply(const std::string& version, const std::string& assetPath = "/zolt/assets",
+                               const std::string& configValues = {}) {
+    return ZoltTestServer::envelope("<auth:authenticateResponse><result><status>OK</status><version>" + version +
+                                    "</version><build>b</build><defaultAssetPath>" + assetPath +
+                                    "</defaultAssetPath>" + configValues + "</result></auth:authenticateResponse>");
+  }
+
+  static std::vector<std::string> alertTexts() {
+    std::vector<std::string> texts;
+    for (const auto& alert : zhost::testing::alerts()) texts.push_back(alert.text);
+    return texts;
+  }
+  static bool alerted(const std::string& part) {
+    for (const auto& alert : zhost::testing::alerts())
+      if (alert.text.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  static inline ZoltTestServer* server = nullptr;
+  std::int64_t clock = 1800000000;
+};
