@@ -11,6 +11,7 @@
 #include "ConnectionTestFixture.h"
 #include "HostTesting.h"
 #include "ZoltTestServer.h"
+#include "dtpLogFunctions.h"
 #include "dtpAuthenticateInterface.h"
 #include "dtpConvInterface.h"
 #include "dtpDBInterface.h"
@@ -56,9 +57,14 @@ class dtpLogonTestFixture : public ConnectionTestFixture {
   // Log rules for the trace lines and the services' own entries.
   void startServiceLog(const std::string& level = "finest") {
     startLog({{"trace", level},
-              {sourceCategory("generic/dbInterface/dtpAuthenticateInterface.cpp"), level},
-              {sourceCategory("generic/dbInterface/dtpConvInterface.cpp"), level}});
+              {category("generic/dbInterface/dtpAuthenticateInterface.cpp"), level},
+              {category("generic/dbInterface/dtpConvInterface.cpp"), level}});
     setPreferences(0);
+  }
+
+  // The log category of a source file of the tree.
+  static std::string category(const char* file) {
+    return trimSourcePath((std::string(ZOLT_SOURCE_DIR) + "/" + file).c_str());
   }
 
   static std::wstring serverURL() { return dtpZOLTStringUtils::fromUTF8(server->baseUrl()); }
