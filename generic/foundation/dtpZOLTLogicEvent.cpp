@@ -5,8 +5,10 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "dtpLogFunctions.h"
+#include "dtpObjectRetrievalInterface.h"
 #include "dtpZOLTStringUtils.h"
 #include "indtpZOLTLogicEvent.h"
 
@@ -372,9 +374,9 @@ std::wstring dtpZOLTLogicEvent::getRestApiValue(const std::wstring& name) {
                           dtpZOLTStringUtils::toUTF8(name).c_str());
     return std::wstring();
   }
-  // The authenticated GET belongs to the object-retrieval service; until it is
-  // linked in, the value reads as an empty body.
-  return std::wstring();
+  std::vector<char> body;
+  dtpObjectRetrievalInterface::getInstance().executeRestAPIGet(path, 0, body);
+  return dtpZOLTStringUtils::fromUTF8(std::string(body.begin(), body.end()));
 }
 
 std::wstring dtpZOLTLogicEvent::getPageID() {

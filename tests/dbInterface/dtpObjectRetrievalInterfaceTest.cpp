@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "dtpLogonTestFixture.h"
+#include "dtpZOLTLogicEvent.h"
+
+namespace {
+
+class dtpObjectRetrievalInterfaceTest : public dtpLogonTestFixture {
+ protected:
+  void SetUp() override {
+    dtpLogonTestFixture::SetUp();
+    startServiceLog();
+  }
+};
+
+}  // namespace
+
+TEST_F(dtpObjectRetrievalInterfaceTest, RestGetAppendsTheBodyWithTheConnectionsCredentials) {
+  auto& retrieval = dtpObjectRetrievalInterface::getInstance();
+  std::vector<char> body = {'>'};
+  retrieval.executeRestAPIGet("restapi/export/status", 0, body);
+  EXPECT_TRUE(server->requests().empty()) << "nothing is asked without a connection";
+
+  ASSERT_TRUE(logon());
+  server->clearRequests();
+  server->answerRaw("/restapi/export/status", "{\"state\":\"done\"}", 1, 200, "application/json");
+  retrieval.executeRestAPIGet("restapi/export/status", 16, body);
+  EXPECT_EQ(std::string(body.begin(), body.end()), ">{\"state\":\"done\"}");
+  auto requests = server->requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].path, "/restapi/export/status");
+  EXPECT_EQ(requests[0].header("Authorization"), "Basic YWRtaW46YWRtaW4=");
+}
+
+TEST_F(dtpObjectRetrievalInterfaceTest, EventValueOfARestPathIsTheReplyBody) {
+  ASSERT_TRUE(dtpDBInterface::getInstance().authenticate(serverURL(), "stand-in-access-token"));
+  server->clearRequests();
+  server->answerRaw("/restapi/objects/P1", "Gr\xC3\xBC\xC3\x9F" "e", 1, 200, "text/plain; charset=utf-8");
+  dtpZOLTLogicEvent::resetForTesting();
+  EXPECT_EQ(dtpZOLTLogicEvent::getInstance().getValue(L"/restapi/objects/P1"), L"Gr\u00FC\u00DFe");
+  auto requests = server->requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].header("Authorization"), "Bearer stand-in-access-token");
+  dtpZOLTLogicEvent::resetForTesting();
+}
