@@ -128,7 +128,7 @@ std::string dtpAuthenticateInterface::getBuildTimestamp() {
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, "dtpAuthenticateInterface",
                         "Calling rest API with URL: >%s<\n", path.c_str());
 
-  std::vector<char> body;
+  std::vector<unsigned char> body;
   dtpObjectRetrievalInterface::getInstance().executeRestAPIGet(path, 0, body);
   std::string text(body.begin(), body.end());
   if (text.rfind("<html>", 0) == 0) return {};

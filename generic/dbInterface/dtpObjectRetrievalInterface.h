@@ -19,7 +19,7 @@ class dtpObjectRetrievalInterface : public Observer {
 
   // Appends the body of an authenticated GET of the server path; nothing
   // without a usable connection. Failures are reported by the request.
-  void executeRestAPIGet(const std::string& path, std::size_t reserve, std::vector<char>& body);
+  void executeRestAPIGet(const std::string& path, std::size_t reserve, std::vector<unsigned char>& body);
   // The server's default asset folder when the preferences ask for it, else theirs.
   std::wstring getAssetLocation() const;
 

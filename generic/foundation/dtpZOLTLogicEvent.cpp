@@ -374,7 +374,7 @@ std::wstring dtpZOLTLogicEvent::getRestApiValue(const std::wstring& name) {
                           dtpZOLTStringUtils::toUTF8(name).c_str());
     return std::wstring();
   }
-  std::vector<char> body;
+  std::vector<unsigned char> body;
   dtpObjectRetrievalInterface::getInstance().executeRestAPIGet(path, 0, body);
   return dtpZOLTStringUtils::fromUTF8(std::string(body.begin(), body.end()));
 }

@@ -17,19 +17,19 @@ class dtpObjectRetrievalInterfaceTest : public dtpLogonTestFixture {
 
 TEST_F(dtpObjectRetrievalInterfaceTest, RestGetAppendsTheBodyWithTheConnectionsCredentials) {
   auto& retrieval = dtpObjectRetrievalInterface::getInstance();
-  std::vector<char> body = {'>'};
-  retrieval.executeRestAPIGet("restapi/export/status", 0, body);
+  std::vector<unsigned char> body = {'>'};
+  retrieval.executeRestAPIGet("files/report.json", 0, body);
   EXPECT_TRUE(server->requests().empty()) << "nothing is asked without a connection";
 
   ASSERT_TRUE(logon());
   server->clearRequests();
-  server->answerRaw("/restapi/export/status", "{\"state\":\"done\"}", 1, 200, "application/json");
-  retrieval.executeRestAPIGet("restapi/export/status", 16, body);
+  server->answerRaw("/files/report.json", "{\"state\":\"done\"}", 1, 200, "application/json");
+  retrieval.executeRestAPIGet("files/report.json", 16, body);
   EXPECT_EQ(std::string(body.begin(), body.end()), ">{\"state\":\"done\"}");
   auto requests = server->requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].method, "GET");
-  EXPECT_EQ(requests[0].path, "/restapi/export/status");
+  EXPECT_EQ(requests[0].path, "/files/report.json");
   EXPECT_EQ(requests[0].header("Authorization"), "Basic YWRtaW46YWRtaW4=");
 }
 
