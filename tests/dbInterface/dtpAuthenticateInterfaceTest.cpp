@@ -167,3 +167,17 @@ TEST_F(dtpAuthenticateInterfaceTest, FailedCallsEndLikeARefusedLogon) {
   EXPECT_TRUE(alerted("SOAP FAULT: SOAP-ENV:Server database down")) << testing::PrintToString(alertTexts());
   EXPECT_EQ(dtpObjectRetrievalInterface::getInstance().defaultAssetPath, L"");
 }
+
+TEST_F(dtpAuthenticateInterfaceTest, RefusedSettingIsReportedAndNotAskedAgain) {
+  startServiceLog();
+  dtpDBInterface::getInstance().setConnection(
+      std::make_unique<dtpDBConnection>(serverURL(), L"admin", "admin", L"", 0, L"", ""));
+  server->answerRaw("/IntegrationAPI/AuthenticationWS",
+                    ZoltTestServer::envelope("<auth:getConfigSettingResponse><result><status>Denied</status>"
+                                             "<value>secret</value></result></auth:getConfigSettingResponse>"));
+  auto& auth = dtpAuthenticateInterface::getInstance();
+  EXPECT_EQ(auth.getConfigValue(L"DTP_JPEG_DPI_PREVIEW"), L"");
+  EXPECT_TRUE(alerted("WebService returned error Denied")) << testing::PrintToString(alertTexts());
+  EXPECT_EQ(auth.getConfigValue(L"DTP_JPEG_DPI_PREVIEW"), L"");
+  EXPECT_EQ(calls("AuthenticationWS"), 1u);
+}

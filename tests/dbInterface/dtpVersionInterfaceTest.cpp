@@ -100,3 +100,15 @@ TEST_F(dtpVersionInterfaceTest, LaterMappingOfALayerWinsAndAConnectionChangeEmpt
   dtpDBInterface::getInstance().notifyChange();
   EXPECT_EQ(versions.cacheSize(), 0u);
 }
+
+TEST_F(dtpVersionInterfaceTest, UnusableConnectionAsksNothingEvenForCachedIDs) {
+  auto& versions = dtpVersionInterface::getInstance();
+  ASSERT_FALSE(versions.getVersionDetail(L"VER-STD").versionObjectID.empty());
+  // A user without password and without token: not usable.
+  dtpDBInterface::getInstance().setConnection(
+      std::make_unique<dtpDBConnection>(serverURL(), L"admin", "", L"", 0, L"", ""));
+  server->clearRequests();
+  EXPECT_TRUE(versions.getMapping({L"VER-STD"}).empty());
+  EXPECT_TRUE(server->requests().empty());
+  EXPECT_TRUE(alertTexts().empty());
+}
