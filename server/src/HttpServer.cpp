@@ -264,8 +264,9 @@ void HttpServer::run() {
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     std::thread([this, fd] {
-      SocketStream stream(fd);
-      serveConnection(stream);
+      std::unique_ptr<ByteStream> stream =
+          streamFactory_ ? streamFactory_(fd) : std::make_unique<SocketStream>(fd);
+      serveConnection(*stream);
     }).detach();
   }
 }

@@ -50,7 +50,11 @@ class HttpServer {
 public:
   using Handler = std::function<HttpResponse(const HttpRequest&)>;
 
+  // Turns an accepted socket into its stream (TLS); plain bytes without one.
+  using StreamFactory = std::function<std::unique_ptr<ByteStream>(int fd)>;
+
   explicit HttpServer(Handler handler);
+  void setStreamFactory(StreamFactory factory) { streamFactory_ = std::move(factory); }
   ~HttpServer();
 
   // Binds 127.0.0.1:port (0 chooses a free port).
@@ -65,6 +69,7 @@ public:
 
 private:
   Handler handler_;
+  StreamFactory streamFactory_;
   int listenFd_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};

@@ -2,6 +2,7 @@
 
 #include "BuildTimestamp.h"
 #include "Catalogue.h"
+#include "RestFront.h"
 #include "SoapFront.h"
 
 namespace zoltserver {
@@ -13,7 +14,9 @@ const char* const StandInServer::serviceNames[12] = {
 
 StandInServer::StandInServer(std::shared_ptr<Catalogue> catalogue)
     : catalogue_(std::move(catalogue)), soap_(std::make_unique<SoapFront>(*catalogue_)),
-      timestamp_(std::make_unique<BuildTimestamp>(*catalogue_, ZOLT_BUILD_TIMESTAMP_FILE)) {
+      timestamp_(std::make_unique<BuildTimestamp>(*catalogue_, ZOLT_BUILD_TIMESTAMP_FILE)),
+      rest_(std::make_unique<RestFront>(*catalogue_)) {
+  rest_->addRoutes(router_);
   for (const char* service : serviceNames) {
     std::string name = service;
     router_.exact("/IntegrationAPI/" + name,

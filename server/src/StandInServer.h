@@ -11,6 +11,7 @@ namespace zoltserver {
 
 class BuildTimestamp;
 class Catalogue;
+class RestFront;
 class SoapFront;
 
 // The request path through the stand-in: test control, journal, canned
@@ -29,6 +30,7 @@ private:
   std::shared_ptr<Catalogue> catalogue_;
   std::unique_ptr<SoapFront> soap_;
   std::unique_ptr<BuildTimestamp> timestamp_;
+  std::unique_ptr<RestFront> rest_;
   TestControl control_;
   Router router_;
 };

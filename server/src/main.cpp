@@ -1,10 +1,11 @@
 // zolt-stand-in-server: the stand-in ZOLT server for tests and demos.
-//   zolt-stand-in-server [--port N] [--data DIR]
+//   zolt-stand-in-server [--port N] [--data DIR] [--tls-cert FILE --tls-key FILE]
 // Binds 127.0.0.1 only. The first line on stdout is "listening on 127.0.0.1:PORT".
 
 #include "Catalogue.h"
 #include "HttpServer.h"
 #include "StandInServer.h"
+#include "TlsStream.h"
 
 #include <csignal>
 #include <cstdio>
@@ -21,7 +22,7 @@
 namespace {
 
 int usage(const char* self) {
-  std::fprintf(stderr, "usage: %s [--port N] [--data DIR]\n", self);
+  std::fprintf(stderr, "usage: %s [--port N] [--data DIR] [--tls-cert FILE --tls-key FILE]\n", self);
   return 2;
 }
 
@@ -30,6 +31,7 @@ int usage(const char* self) {
 int main(int argc, char** argv) {
   int port = 0;
   std::string dataDir = ZOLT_SERVER_DATA_DIR;
+  std::string certificateFile, keyFile;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
@@ -40,12 +42,27 @@ int main(int argc, char** argv) {
       port = static_cast<int>(value);
     } else if (arg == "--data" && i + 1 < argc) {
       dataDir = argv[++i];
+    } else if (arg == "--tls-cert" && i + 1 < argc) {
+      certificateFile = argv[++i];
+    } else if (arg == "--tls-key" && i + 1 < argc) {
+      keyFile = argv[++i];
     } else {
       return usage(argv[0]);
     }
   }
 
+  if (certificateFile.empty() != keyFile.empty())
+    return usage(argv[0]);
+
   std::string error;
+  std::unique_ptr<zoltserver::TlsContext> tls;
+  if (!certificateFile.empty()) {
+    tls = zoltserver::TlsContext::load(certificateFile, keyFile, error);
+    if (!tls) {
+      std::fprintf(stderr, "cannot use the TLS certificate and key: %s\n", error.c_str());
+      return 1;
+    }
+  }
   auto catalogue = zoltserver::Catalogue::load(dataDir, error);
   if (!catalogue) {
     std::fprintf(stderr, "cannot load the catalogue in %s: %s\n", dataDir.c_str(), error.c_str());
@@ -63,6 +80,8 @@ int main(int argc, char** argv) {
 
   zoltserver::StandInServer app(catalogue);
   zoltserver::HttpServer http([&app](const zoltserver::HttpRequest& r) { return app.handle(r); });
+  if (tls)
+    http.setStreamFactory([&tls](int fd) { return tls->wrap(fd); });
   if (!http.listen(port, error)) {
     std::fprintf(stderr, "cannot listen on 127.0.0.1:%d: %s\n", port, error.c_str());
     return 1;

@@ -1,6 +1,9 @@
 #include "ZoltTestServer.h"
 
 #include <arpa/inet.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -56,6 +59,12 @@ ZoltTestServer::ZoltTestServer(std::string dataDir)
 
 ZoltTestServer::~ZoltTestServer() { stop(); }
 
+void ZoltTestServer::useTls(std::string certificateFile, std::string keyFile, std::string caFile) {
+  certificateFile_ = std::move(certificateFile);
+  keyFile_ = std::move(keyFile);
+  caFile_ = std::move(caFile);
+}
+
 bool ZoltTestServer::start() {
   if (running())
     return true;
@@ -67,6 +76,8 @@ bool ZoltTestServer::start() {
   }
   std::string exe = serverExecutable();
   std::vector<std::string> args = {exe, "--port", "0", "--data", dataDir_};
+  if (tls())
+    args.insert(args.end(), {"--tls-cert", certificateFile_, "--tls-key", keyFile_});
   std::vector<char*> argv;
   for (std::string& a : args)
     argv.push_back(a.data());
@@ -128,7 +139,7 @@ void ZoltTestServer::stop() {
 }
 
 std::string ZoltTestServer::hostPort() const { return "127.0.0.1:" + std::to_string(port_); }
-std::string ZoltTestServer::baseUrl() const { return "http://" + hostPort(); }
+std::string ZoltTestServer::baseUrl() const { return (tls() ? "https://" : "http://") + hostPort(); }
 std::string ZoltTestServer::serviceUrl(const std::string& service) const {
   return baseUrl() + "/IntegrationAPI/" + service;
 }
@@ -240,7 +251,7 @@ void ZoltTestServer::answerRaw(const std::string& path, const std::string& body,
 
 ZoltTestServer::Reply ZoltTestServer::send(const std::string& method, const std::string& target,
                                            const std::string& body, const Headers& headers) const {
-  ZoltTestHttpConnection connection(port_);
+  ZoltTestHttpConnection connection(port_, caFile_);
   if (!connection.connected())
     return {};
   std::string request = method + " " + target + " HTTP/1.1\r\nHost: " + hostPort() + "\r\n";
@@ -308,30 +319,62 @@ ZoltTestServer& ZoltTestServerEnvironment::server() {
   return *sharedServer;
 }
 
-ZoltTestHttpConnection::ZoltTestHttpConnection(int port) {
+ZoltTestHttpConnection::ZoltTestHttpConnection(int port, const std::string& caFile) {
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd_ < 0)
+  if (fd_ < 0) {
+    error_ = std::strerror(errno);
     return;
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(static_cast<uint16_t>(port));
   if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd_);
-    fd_ = -1;
+    error_ = std::strerror(errno);
+    close();
+    return;
+  }
+  if (caFile.empty())
+    return;
+  context_ = SSL_CTX_new(TLS_client_method());
+  if (!context_ || SSL_CTX_load_verify_locations(context_, caFile.c_str(), nullptr) != 1) {
+    error_ = "cannot read the CA file " + caFile;
+    close();
+    return;
+  }
+  SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, nullptr);
+  ssl_ = SSL_new(context_);
+  if (!ssl_ || SSL_set1_host(ssl_, "127.0.0.1") != 1 || SSL_set_fd(ssl_, fd_) != 1 || SSL_connect(ssl_) != 1) {
+    long verify = ssl_ ? SSL_get_verify_result(ssl_) : X509_V_OK;
+    error_ = verify != X509_V_OK ? std::string("certificate: ") + X509_verify_cert_error_string(verify)
+                                 : "TLS handshake failed";
+    ERR_clear_error();
+    close();
   }
 }
 
-ZoltTestHttpConnection::~ZoltTestHttpConnection() {
+ZoltTestHttpConnection::~ZoltTestHttpConnection() { close(); }
+
+void ZoltTestHttpConnection::close() {
+  if (ssl_) {
+    SSL_free(ssl_);
+    ssl_ = nullptr;
+  }
+  if (context_) {
+    SSL_CTX_free(context_);
+    context_ = nullptr;
+  }
   if (fd_ >= 0)
     ::close(fd_);
+  fd_ = -1;
 }
 
 bool ZoltTestHttpConnection::sendRaw(const std::string& bytes) {
   std::size_t done = 0;
   while (fd_ >= 0 && done < bytes.size()) {
-    ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR)
+    ssize_t n = ssl_ ? SSL_write(ssl_, bytes.data() + done, static_cast<int>(bytes.size() - done))
+                     : ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (n < 0 && !ssl_ && errno == EINTR)
       continue;
     if (n <= 0)
       return false;
@@ -343,8 +386,8 @@ bool ZoltTestHttpConnection::sendRaw(const std::string& bytes) {
 bool ZoltTestHttpConnection::fill() {
   char chunk[16384];
   for (;;) {
-    ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
-    if (n < 0 && errno == EINTR)
+    ssize_t n = ssl_ ? SSL_read(ssl_, chunk, sizeof chunk) : ::recv(fd_, chunk, sizeof chunk, 0);
+    if (n < 0 && !ssl_ && errno == EINTR)
       continue;
     if (n <= 0)
       return false;

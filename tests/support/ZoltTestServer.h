@@ -15,6 +15,9 @@
 #include <utility>
 #include <vector>
 
+typedef struct ssl_ctx_st SSL_CTX;
+typedef struct ssl_st SSL;
+
 class ZoltTestServer {
 public:
   using Headers = std::vector<std::pair<std::string, std::string>>;
@@ -41,6 +44,12 @@ public:
   ZoltTestServer(const ZoltTestServer&) = delete;
   ZoltTestServer& operator=(const ZoltTestServer&) = delete;
 
+  // Before start(): serve HTTPS with the certificate and key; the helpers of
+  // this class then trust `caFile` and check the server's name (127.0.0.1).
+  void useTls(std::string certificateFile, std::string keyFile, std::string caFile);
+  bool tls() const { return !certificateFile_.empty(); }
+  const std::string& caFile() const { return caFile_; }
+
   bool start();
   void stop();
   bool running() const { return pid_ > 0; }
@@ -48,7 +57,7 @@ public:
 
   int port() const { return port_; }
   std::string hostPort() const;  // "127.0.0.1:PORT"
-  std::string baseUrl() const;   // "http://127.0.0.1:PORT"
+  std::string baseUrl() const;   // "http://127.0.0.1:PORT" ("https://" with TLS)
   std::string serviceUrl(const std::string& service) const; // baseUrl + "/IntegrationAPI/" + service
 
   // Every request the server received since the last clear, in order
@@ -67,7 +76,7 @@ public:
                  const std::string& contentType = "text/xml; charset=utf-8");
   void resetFailures();
 
-  // Plain HTTP to the server, one connection per call.
+  // HTTP (over TLS when used) to the server, one connection per call.
   Reply send(const std::string& method, const std::string& target, const std::string& body = {},
              const Headers& headers = {}) const;
   // POSTs a SOAP envelope around `bodyXml` (the request element) to the service.
@@ -81,6 +90,7 @@ private:
                std::string* reply = nullptr) const;
 
   std::string dataDir_;
+  std::string certificateFile_, keyFile_, caFile_;
   std::string error_;
   pid_t pid_ = -1;
   int port_ = 0;
@@ -97,15 +107,24 @@ public:
 // Raw HTTP exchange on an open connection, for keep-alive and malformed-input tests.
 class ZoltTestHttpConnection {
 public:
-  explicit ZoltTestHttpConnection(int port);
+  // With `caFile`: TLS, the server's certificate checked against it and the name 127.0.0.1.
+  explicit ZoltTestHttpConnection(int port, const std::string& caFile = {});
   ~ZoltTestHttpConnection();
+  ZoltTestHttpConnection(const ZoltTestHttpConnection&) = delete;
+  ZoltTestHttpConnection& operator=(const ZoltTestHttpConnection&) = delete;
   bool connected() const { return fd_ >= 0; }
+  // Why the connection or its TLS handshake failed.
+  const std::string& error() const { return error_; }
   bool sendRaw(const std::string& bytes);
   // Reads one reply; status 0 when the connection closed first.
   ZoltTestServer::Reply readReply();
 
 private:
   bool fill();
+  void close();
   int fd_ = -1;
+  SSL_CTX* context_ = nullptr;
+  SSL* ssl_ = nullptr;
+  std::string error_;
   std::string buffer_;
 };
