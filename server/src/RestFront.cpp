@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "FormData.h"
 #include "Router.h"
+#include "TestControl.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,20 +17,6 @@ HttpResponse methodNotAllowed(const std::string& allowed) {
   HttpResponse response = HttpResponse::text(405, "use " + allowed + "\n");
   response.setHeader("Allow", allowed);
   return response;
-}
-
-std::string xmlEscape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-    case '&': out += "&amp;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    case '"': out += "&quot;"; break;
-    default: out.push_back(c);
-    }
-  }
-  return out;
 }
 
 std::string field(const std::vector<FormPart>& parts, const std::string& name) {

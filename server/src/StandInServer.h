@@ -23,6 +23,7 @@ public:
   ~StandInServer();
 
   HttpResponse handle(const HttpRequest& request);
+  void recordLink(std::string link) { control_.recordLink(std::move(link)); }
 
   static const char* const serviceNames[12];
 

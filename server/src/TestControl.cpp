@@ -1,5 +1,6 @@
 #include "TestControl.h"
 
+#include <chrono>
 #include <cstdlib>
 
 namespace zoltserver {
@@ -45,6 +46,12 @@ void TestControl::record(const HttpRequest& request) {
   requests_.push_back(request);
 }
 
+void TestControl::recordLink(std::string link) {
+  std::lock_guard lock(mutex_);
+  links_.push_back(std::move(link));
+  linkArrived_.notify_all();
+}
+
 std::optional<HttpResponse> TestControl::takeOverride(const std::string& path) {
   std::lock_guard lock(mutex_);
   for (auto it = overrides_.begin(); it != overrides_.end(); ++it) {
@@ -65,6 +72,24 @@ HttpResponse TestControl::handle(const HttpRequest& request) {
   if (name == "requests/clear" && request.method == "POST") {
     std::lock_guard lock(mutex_);
     requests_.clear();
+    return HttpResponse::text(200, "cleared\n");
+  }
+  if (name == "links" && request.method == "GET") {
+    // "wait=N": a link arrives on its own connection, so a test may ask for
+    // the answer once N links are in (or after a safety limit).
+    std::size_t wanted = 0;
+    if (request.query.rfind("wait=", 0) == 0)
+      wanted = std::strtoul(request.query.c_str() + 5, nullptr, 10);
+    std::unique_lock lock(mutex_);
+    linkArrived_.wait_for(lock, std::chrono::seconds(30), [&] { return links_.size() >= wanted; });
+    std::string text;
+    for (const std::string& link : links_)
+      text += "link " + std::to_string(link.size()) + "\n" + link + "\n";
+    return HttpResponse::text(200, text);
+  }
+  if (name == "links/clear" && request.method == "POST") {
+    std::lock_guard lock(mutex_);
+    links_.clear();
     return HttpResponse::text(200, "cleared\n");
   }
   if (name == "overrides" && request.method == "POST")

@@ -2,6 +2,7 @@
 
 #include "HttpMessage.h"
 
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,8 @@ public:
   HttpResponse handle(const HttpRequest& request);
 
   void record(const HttpRequest& request);
+  // A desktop-client link received on the link socket.
+  void recordLink(std::string link);
   // The canned reply for this call of `path`, if one is pending.
   std::optional<HttpResponse> takeOverride(const std::string& path);
 
@@ -38,6 +41,8 @@ private:
 
   std::mutex mutex_;
   std::vector<HttpRequest> requests_;
+  std::vector<std::string> links_;
+  std::condition_variable linkArrived_;
   std::deque<Override> overrides_;
 };
 

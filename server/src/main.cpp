@@ -1,9 +1,10 @@
 // zolt-stand-in-server: the stand-in ZOLT server for tests and demos.
-//   zolt-stand-in-server [--port N] [--data DIR] [--tls-cert FILE --tls-key FILE]
+//   zolt-stand-in-server [--port N] [--data DIR] [--tls-cert FILE --tls-key FILE] [--link-socket PATH]
 // Binds 127.0.0.1 only. The first line on stdout is "listening on 127.0.0.1:PORT".
 
 #include "Catalogue.h"
 #include "HttpServer.h"
+#include "LinkListener.h"
 #include "StandInServer.h"
 #include "TlsStream.h"
 
@@ -22,7 +23,7 @@
 namespace {
 
 int usage(const char* self) {
-  std::fprintf(stderr, "usage: %s [--port N] [--data DIR] [--tls-cert FILE --tls-key FILE]\n", self);
+  std::fprintf(stderr, "usage: %s [--port N] [--data DIR] [--tls-cert FILE --tls-key FILE] [--link-socket PATH]\n", self);
   return 2;
 }
 
@@ -31,7 +32,7 @@ int usage(const char* self) {
 int main(int argc, char** argv) {
   int port = 0;
   std::string dataDir = ZOLT_SERVER_DATA_DIR;
-  std::string certificateFile, keyFile;
+  std::string certificateFile, keyFile, linkSocket;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
       certificateFile = argv[++i];
     } else if (arg == "--tls-key" && i + 1 < argc) {
       keyFile = argv[++i];
+    } else if (arg == "--link-socket" && i + 1 < argc) {
+      linkSocket = argv[++i];
     } else {
       return usage(argv[0]);
     }
@@ -86,14 +89,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot listen on 127.0.0.1:%d: %s\n", port, error.c_str());
     return 1;
   }
+  zoltserver::LinkListener links([&app](std::string link) { app.recordLink(std::move(link)); });
+  if (!linkSocket.empty() && !links.listen(linkSocket, error)) {
+    std::fprintf(stderr, "cannot listen on %s: %s\n", linkSocket.c_str(), error.c_str());
+    return 1;
+  }
   std::printf("listening on 127.0.0.1:%d\n", http.port());
   std::fflush(stdout);
 
   std::thread acceptor([&http] { http.run(); });
   acceptor.detach();
+  if (!linkSocket.empty())
+    std::thread([&links] { links.run(); }).detach();
   int signal = 0;
   sigwait(&stopSignals, &signal);
   // Connection threads may sit in reads; leave without unwinding them.
   std::fflush(stderr);
+  if (!linkSocket.empty())
+    ::unlink(linkSocket.c_str());
   _exit(0);
 }

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -78,6 +79,8 @@ bool ZoltTestServer::start() {
   std::vector<std::string> args = {exe, "--port", "0", "--data", dataDir_};
   if (tls())
     args.insert(args.end(), {"--tls-cert", certificateFile_, "--tls-key", keyFile_});
+  if (!linkSocket_.empty())
+    args.insert(args.end(), {"--link-socket", linkSocket_});
   std::vector<char*> argv;
   for (std::string& a : args)
     argv.push_back(a.data());
@@ -205,6 +208,28 @@ std::vector<ZoltTestServer::Request> ZoltTestServer::requestsTo(const std::strin
 }
 
 void ZoltTestServer::clearRequests() { control("POST", "requests/clear", {}); }
+
+std::vector<std::string> ZoltTestServer::links(std::size_t atLeast) const {
+  std::vector<std::string> result;
+  std::string text;
+  if (!control("GET", "links?wait=" + std::to_string(atLeast), {}, &text))
+    return result;
+  // "link BYTES\n", the bytes, "\n"
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t eol = text.find('\n', pos);
+    std::size_t size = 0;
+    if (eol == std::string::npos || std::sscanf(text.c_str() + pos, "link %zu", &size) != 1) {
+      ADD_FAILURE() << "unreadable link journal: " << text.substr(pos);
+      break;
+    }
+    result.push_back(text.substr(eol + 1, size));
+    pos = eol + 1 + size + 1;
+  }
+  return result;
+}
+
+void ZoltTestServer::clearLinks() { control("POST", "links/clear", {}); }
 
 void ZoltTestServer::resetFailures() { control("POST", "overrides/clear", {}); }
 

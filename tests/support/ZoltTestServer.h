@@ -50,6 +50,10 @@ public:
   bool tls() const { return !certificateFile_.empty(); }
   const std::string& caFile() const { return caFile_; }
 
+  // Before start(): also listen for desktop-client links on a Unix-domain
+  // socket at `path` (use a path in the test's own temporary folder).
+  void useLinkSocket(std::string path) { linkSocket_ = std::move(path); }
+
   bool start();
   void stop();
   bool running() const { return pid_ > 0; }
@@ -76,6 +80,11 @@ public:
                  const std::string& contentType = "text/xml; charset=utf-8");
   void resetFailures();
 
+  // The links received on the link socket since the last clear, in order of
+  // arrival; waits until at least `atLeast` are in.
+  std::vector<std::string> links(std::size_t atLeast = 0) const;
+  void clearLinks();
+
   // HTTP (over TLS when used) to the server, one connection per call.
   Reply send(const std::string& method, const std::string& target, const std::string& body = {},
              const Headers& headers = {}) const;
@@ -90,7 +99,7 @@ private:
                std::string* reply = nullptr) const;
 
   std::string dataDir_;
-  std::string certificateFile_, keyFile_, caFile_;
+  std::string certificateFile_, keyFile_, caFile_, linkSocket_;
   std::string error_;
   pid_t pid_ = -1;
   int port_ = 0;
