@@ -85,7 +85,13 @@ TEST_F(RestFront, EveryPlainCallNeedsKnownCredentials) {
   };
   const char* const targets[] = {"/restapi/sample/values.xml", "/IntegrationAPI/fileupload"};
   for (const char* target : targets) {
-    for (const Case& c : cases) {
+    // A client sends the stored base64 form of the password on every path
+    // but "/restapi", where it decodes it first.
+    const bool restapi = std::string(target).rfind("/restapi", 0) == 0;
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({"stored form of the password", "Basic " + base64("editor:" + base64("zolt")), restapi ? 401 : 200});
+    all.push_back({"stored form of a wrong password", "Basic " + base64("editor:" + base64("zolx")), 401});
+    for (const Case& c : all) {
       SCOPED_TRACE(std::string(target) + ": " + c.what);
       ZoltTestServer::Headers headers;
       if (!c.authorization.empty())
