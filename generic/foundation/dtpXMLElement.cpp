@@ -1,10 +1,10 @@
 #include "dtpXMLElement.h"
 
-#include <charconv>
 #include <locale>
 #include <sstream>
 #include <string_view>
-#include <type_traits>
+
+#include "dtpZOLTStringUtils.h"
 
 namespace {
 constexpr std::size_t npos = std::wstring_view::npos;
@@ -234,17 +234,6 @@ T readNumber(const std::wstring* text, T& out) {
   return out;
 }
 
-template <typename T>
-std::wstring numberText(T value) {
-  char buffer[64];
-  std::to_chars_result r;
-  if constexpr (std::is_floating_point_v<T>)
-    r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-  else
-    r = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::wstring(buffer, r.ptr);
-}
-
 const std::wstring& sharedEmpty() {
   // Never destroyed: references to it may outlive static destruction order.
   static const std::wstring* const empty = new std::wstring();
@@ -447,28 +436,28 @@ void dtpXMLElement::setIntAttribute(const std::wstring& key, int32_t value) {
   if (value == 0)
     attributes.erase(key);
   else
-    attributes[key] = numberText(value);
+    attributes[key] = dtpZOLTStringUtils::fromInt(value);
 }
 
 void dtpXMLElement::setLongAttribute(const std::wstring& key, int64_t value) {
   if (value == 0)
     attributes.erase(key);
   else
-    attributes[key] = numberText(value);
+    attributes[key] = dtpZOLTStringUtils::fromLong(value);
 }
 
 void dtpXMLElement::setULongAttribute(const std::wstring& key, uint64_t value) {
   if (value == 0)
     attributes.erase(key);
   else
-    attributes[key] = numberText(value);
+    attributes[key] = dtpZOLTStringUtils::fromULong(value);
 }
 
 void dtpXMLElement::setDoubleAttribute(const std::wstring& key, double value) {
   if (value == 0.0)
     attributes.erase(key);
   else
-    attributes[key] = numberText(value);
+    attributes[key] = dtpZOLTStringUtils::fromDouble(value);
 }
 
 void dtpXMLElement::removeAttribute(const std::wstring& key) { attributes.erase(key); }

@@ -98,6 +98,8 @@ std::wstring dtpZOLTStringUtils::fromInt(int32_t value, bool emptyIfZero) {
   return numberText(value);
 }
 
+std::wstring dtpZOLTStringUtils::fromLong(int64_t value) { return numberText(value); }
+
 std::wstring dtpZOLTStringUtils::fromULong(uint64_t value) { return numberText(value); }
 
 std::wstring dtpZOLTStringUtils::fromDouble(double value) { return numberText(value); }

@@ -35,6 +35,7 @@ class dtpZOLTStringUtils {
 
   // Numbers in the POSIX format whatever the process locale is.
   static std::wstring fromInt(int32_t value, bool emptyIfZero = false);
+  static std::wstring fromLong(int64_t value);
   static std::wstring fromULong(uint64_t value);
   static std::wstring fromDouble(double value);  // six significant digits, as %g
   static double toDouble(const std::wstring& text);  // 0 when the text does not begin with a number
