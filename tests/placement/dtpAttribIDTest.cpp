@@ -4,24 +4,12 @@
 #include <set>
 
 #include "dtpAttribID.h"
+#include "dtpAttribIDTestData.h"
 #include "dtpContextID.h"
 
 namespace {
 
 int sign(int v) { return (v > 0) - (v < 0); }
-
-// An ID with every part set, distinct values per part.
-dtpAttribID fullID() {
-  dtpAttribID id(L"attr", 3, dtpDB_ID(L"tn"));
-  id.setSourceRefID(L"sr", L"nf");
-  id.setAttributeRefID(L"ar");
-  id.getAttributeRefID().setTargetObject(dtpZOLTObjectRef(L"to", L"tot"));
-  id.setTermProperty(4);
-  id.setValueMode(2);
-  id.setCompositeAttributeTypeID(L"cat");
-  id.setCompositeAttributeObjectID(L"cao");
-  return id;
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dtpAttribID.h"
+#include "dtpAttribIDTestData.h"
 #include "dtpXMLElement.h"
 
 namespace {
@@ -18,18 +19,6 @@ const Attributes kFullAttributes = {
     {L"A", L"attr"}, {L"PN", L"3"},   {L"TN", L"tn"},   {L"SR", L"sr"},  {L"NF", L"nf"},   {L"AR", L"ar"},
     {L"TO", L"to"},  {L"TOT", L"tot"}, {L"TP", L"4"},    {L"VM", L"2"},   {L"CAT", L"cat"}, {L"CAO", L"cao"},
 };
-
-dtpAttribID fullID() {
-  dtpAttribID id(L"attr", 3, dtpDB_ID(L"tn"));
-  id.setSourceRefID(L"sr", L"nf");
-  id.setAttributeRefID(L"ar");
-  id.getAttributeRefID().setTargetObject(dtpZOLTObjectRef(L"to", L"tot"));
-  id.setTermProperty(4);
-  id.setValueMode(2);
-  id.setCompositeAttributeTypeID(L"cat");
-  id.setCompositeAttributeObjectID(L"cao");
-  return id;
-}
 
 }  // namespace
 
