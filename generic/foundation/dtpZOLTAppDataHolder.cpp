@@ -1,25 +1,81 @@
 #include "dtpZOLTAppDataHolder.h"
 
+#include <variant>
+
 #include "dtpLogFunctions.h"
 #include "dtpProcessFolder.h"
 #include "dtpXMLElement.h"
 #include "indtpZOLTUtils.h"
 
 namespace {
+using Holder = dtpZOLTAppDataHolder;
+
 const wchar_t* const kViewNames[] = {L"PO", L"AO", L"PT", L"AT", L"PL", L"AL"};
 
-std::int32_t readInt(const dtpXMLElement& e, const wchar_t* key) {
-  std::int32_t v = 0;
-  return e.getIntAttribute(key, v);
-}
-bool readBool(const dtpXMLElement& e, const wchar_t* key) {
-  bool v = false;
-  return e.getBoolAttribute(key, v);
-}
-std::wstring readString(const dtpXMLElement& e, const wchar_t* key) {
-  std::wstring v;
-  return e.getAttribute(key, v);
-}
+// What reading does with a key the element does not hold.
+enum class Missing {
+  Clear,    // zero, false or empty
+  Keep,     // the value in force stays
+  Default,  // the value of a new holder
+};
+
+struct Key {
+  const wchar_t* name;
+  std::variant<std::wstring Holder::*, std::int32_t Holder::*, bool Holder::*> member;
+  Missing missing = Missing::Clear;
+  bool keepFalse = false;  // false is written as "0", not left out
+};
+
+// Every plain key; SD, MG, PV and UDAP have rules of their own below.
+const Key kKeys[] = {
+    {L"PF", &Holder::PF},
+    {L"TN", &Holder::TN},
+    {L"SC", &Holder::SC},
+    {L"GP", &Holder::GP},
+    {L"FS", &Holder::FS},
+    {L"TP", &Holder::TP},
+    {L"CS", &Holder::CS},
+    {L"AL", &Holder::AL},
+    {L"PFV", &Holder::PFV},
+    {L"EDN", &Holder::EDN},
+    {L"NL", &Holder::NL},
+    {L"NC", &Holder::NC},
+    {L"SAD", &Holder::SAD},
+    {L"TKF", &Holder::TKF},
+    {L"STFCP", &Holder::STFCP},
+    {L"UN", &Holder::UN},
+    {L"S", &Holder::S},
+    {L"V", &Holder::V},
+    {L"DC", &Holder::DC},
+    {L"PVSC", &Holder::PVSC},
+    {L"TF", &Holder::TF},
+    {L"ASVU", &Holder::ASVU},
+    {L"ASBDB", &Holder::ASBDB},
+    {L"ARA", &Holder::ARA},
+    {L"SA", &Holder::SA},
+    {L"ST", &Holder::ST, Missing::Keep, true},
+    {L"SI", &Holder::SI, Missing::Keep, true},
+    {L"ISCS", &Holder::ISCS},
+    {L"ISFT", &Holder::ISFT},
+    {L"ISSD", &Holder::ISSD},
+    {L"SHTM", &Holder::SHTM},
+    {L"HTC", &Holder::HTC},
+    {L"TMM", &Holder::TMM, Missing::Keep},
+    {L"MDCC", &Holder::MDCC},
+    {L"SIDAN", &Holder::SIDAN, Missing::Keep},
+    {L"STO", &Holder::STO, Missing::Default},
+    {L"MSR", &Holder::MSR, Missing::Default},
+    {L"CTO", &Holder::CTO, Missing::Default},
+};
+
+void write(dtpXMLElement& e, const Key& k, const std::wstring& v) { e.setAttribute(k.name, v); }
+void write(dtpXMLElement& e, const Key& k, std::int32_t v) { e.setIntAttribute(k.name, v); }
+void write(dtpXMLElement& e, const Key& k, bool v) { e.setBoolAttribute(k.name, v, k.keepFalse); }
+
+// A missing key reads as zero, false or empty.
+void read(const dtpXMLElement& e, const wchar_t* key, std::wstring& out) { e.getAttribute(key, out); }
+void read(const dtpXMLElement& e, const wchar_t* key, std::int32_t& out) { e.getIntAttribute(key, out); }
+void read(const dtpXMLElement& e, const wchar_t* key, bool& out) { e.getBoolAttribute(key, out); }
 }  // namespace
 
 dtpZOLTAppDataHolder::dtpZOLTAppDataHolder(const std::wstring& xmlText) { fromXMLString(xmlText); }
@@ -27,59 +83,30 @@ dtpZOLTAppDataHolder::dtpZOLTAppDataHolder(const std::wstring& xmlText) { fromXM
 dtpXMLElement dtpZOLTAppDataHolder::toXML() const {
   dtpXMLElement e;
   e.setName(L"ZOLTAPPDATA", true);
-  e.setIntAttribute(L"CS", CS);
-  e.setAttribute(L"PF", PF);
-  e.setAttribute(L"TP", TP);
-  e.setAttribute(L"TN", TN);
+  for (const Key& k : kKeys) std::visit([&](auto member) { write(e, k, this->*member); }, k.member);
   e.setIntAttribute(L"SD", SD);
-  e.setBoolAttribute(L"SC", SC);
-  e.setBoolAttribute(L"GP", GP);
-  e.setBoolAttribute(L"FS", FS);
   e.setDoubleAttribute(L"MG", MG);
-  e.setAttribute(L"UN", UN);
-  e.setAttribute(L"S", S);
-  e.setAttribute(L"V", V);
-  e.setAttribute(L"DC", DC);
-  e.setAttribute(L"AL", AL);
-  e.setBoolAttribute(L"PFV", PFV);
-  e.setBoolAttribute(L"EDN", EDN);
-  e.setAttribute(L"NL", NL);
-  e.setAttribute(L"NC", NC);
   e.setAttribute(L"PV", PV >= 0 && PV <= 5 ? kViewNames[PV] : L"PT");
-  e.setBoolAttribute(L"PVSC", PVSC);
-  e.setBoolAttribute(L"SAD", SAD);
-  e.setBoolAttribute(L"TF", TF);
-  e.setAttribute(L"TKF", TKF);
-  e.setBoolAttribute(L"STFCP", STFCP);
-  e.setBoolAttribute(L"ASVU", ASVU);
-  e.setBoolAttribute(L"ASBDB", ASBDB);
-  e.setBoolAttribute(L"ARA", ARA);
-  e.setIntAttribute(L"SA", SA);
-  e.setBoolAttribute(L"ST", ST, true);
-  e.setBoolAttribute(L"SI", SI, true);
-  e.setBoolAttribute(L"ISCS", ISCS);
-  e.setBoolAttribute(L"ISFT", ISFT);
-  e.setBoolAttribute(L"ISSD", ISSD);
-  e.setBoolAttribute(L"SHTM", SHTM);
-  e.setAttribute(L"HTC", HTC);
-  e.setIntAttribute(L"TMM", TMM);
   e.setBoolAttribute(L"UDAP", UDAP, true);
-  e.setIntAttribute(L"MDCC", MDCC);
-  e.setBoolAttribute(L"SIDAN", SIDAN);
-  e.setIntAttribute(L"STO", STO);
-  e.setIntAttribute(L"MSR", MSR);
-  e.setIntAttribute(L"CTO", CTO);
   return e;
 }
 
 std::wstring dtpZOLTAppDataHolder::toXMLString() const { return toXML().toString(0); }
 
 void dtpZOLTAppDataHolder::fromXML(const dtpXMLElement& e) {
-  CS = readInt(e, L"CS");
-  PF = readString(e, L"PF");
-  TP = readString(e, L"TP");
-  TN = readString(e, L"TN");
-  std::int32_t sd = readInt(e, L"SD");
+  static const dtpZOLTAppDataHolder kNew;
+  for (const Key& k : kKeys) {
+    std::visit(
+        [&](auto member) {
+          if (k.missing == Missing::Clear || e.hasAttribute(k.name))
+            read(e, k.name, this->*member);
+          else if (k.missing == Missing::Default)
+            this->*member = kNew.*member;
+        },
+        k.member);
+  }
+  std::int32_t sd = 0;
+  read(e, L"SD", sd);
   if (sd == USE_LOCAL && indtpZOLTUtils::isServerMode()) {
     dtpLogMessage(DTP_SRC, kLogInfo,
                   "InDesign Server preference SD=\"0\" (Presentation Source = USE_LOCAL) ignored.                    "
@@ -88,47 +115,18 @@ void dtpZOLTAppDataHolder::fromXML(const dtpXMLElement& e) {
   } else {
     SD = sd;
   }
-  SC = readBool(e, L"SC");
-  GP = readBool(e, L"GP");
-  FS = readBool(e, L"FS");
   double mg = 0.0;
   MG = e.getDoubleAttribute(L"MG", mg);
-  UN = readString(e, L"UN");
-  S = readString(e, L"S");
-  V = readString(e, L"V");
-  DC = readString(e, L"DC");
-  AL = readString(e, L"AL");
-  PFV = readBool(e, L"PFV");
-  EDN = readBool(e, L"EDN");
-  NL = readString(e, L"NL");
-  NC = readString(e, L"NC");
-  std::wstring view = readString(e, L"PV");
+  std::wstring view;
+  read(e, L"PV", view);
   PV = 2;
   for (std::int32_t i = 0; i < 6; ++i)
     if (view == kViewNames[i]) PV = i;
-  PVSC = readBool(e, L"PVSC");
-  SAD = readBool(e, L"SAD");
-  TF = readBool(e, L"TF");
-  TKF = readString(e, L"TKF");
-  STFCP = readBool(e, L"STFCP");
-  ASVU = readBool(e, L"ASVU");
-  ASBDB = readBool(e, L"ASBDB");
-  ARA = readBool(e, L"ARA");
-  SA = readInt(e, L"SA");
-  if (e.hasAttribute(L"ST")) ST = readBool(e, L"ST");
-  if (e.hasAttribute(L"SI")) SI = readBool(e, L"SI");
-  ISCS = readBool(e, L"ISCS");
-  ISFT = readBool(e, L"ISFT");
-  ISSD = readBool(e, L"ISSD");
-  SHTM = readBool(e, L"SHTM");
-  HTC = readString(e, L"HTC");
-  if (e.hasAttribute(L"TMM")) TMM = readInt(e, L"TMM");
-  UDAP = e.hasAttribute(L"UDAP") ? readBool(e, L"UDAP") : AL.empty();
-  MDCC = readInt(e, L"MDCC");
-  if (e.hasAttribute(L"SIDAN")) SIDAN = readBool(e, L"SIDAN");
-  STO = e.hasAttribute(L"STO") ? readInt(e, L"STO") : 900;
-  MSR = e.hasAttribute(L"MSR") ? readInt(e, L"MSR") : 5;
-  CTO = e.hasAttribute(L"CTO") ? readInt(e, L"CTO") : 900;
+  // Without UDAP the server's asset path serves when no local one is set.
+  if (e.hasAttribute(L"UDAP"))
+    read(e, L"UDAP", UDAP);
+  else
+    UDAP = AL.empty();
 }
 
 void dtpZOLTAppDataHolder::fromXMLString(const std::wstring& text) {
