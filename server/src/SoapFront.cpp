@@ -1,6 +1,7 @@
 #include "SoapFront.h"
 
 #include "Catalogue.h"
+#include "RestAuth.h"
 #include "TestControl.h"
 
 #include <algorithm>
@@ -40,8 +41,15 @@ HttpResponse xmlReply(int status, std::string body) {
 } // namespace
 
 bool SoapCall::authorised(const std::string* userName, const std::string* password) const {
-  return bearerAccepted ||
-         (userName && password && catalogue.checkPassword(*userName, *password));
+  if (bearerAccepted)
+    return true;
+  if (!userName || !password)
+    return false;
+  if (catalogue.checkPassword(*userName, *password))
+    return true;
+  // Clients send the password in the base64 form they keep it in.
+  auto stored = decodeBase64(*password);
+  return stored && !stored->empty() && catalogue.checkPassword(*userName, stored->substr(0, stored->find('\0')));
 }
 
 SoapCall& soapCallOf(struct soap* soap) {
