@@ -182,7 +182,9 @@ TEST_F(SoapCallFrameTest, RetryPolicy) {
     for (int n = 1; n < c.attempts; ++n)
       EXPECT_NE(lines.find("Retrying (" + std::to_string(n) + "/" + std::to_string(c.maxRetries) + ") in 10 seconds."),
                 std::string::npos);
-    if (c.succeeds) EXPECT_EQ(call.firstContextID, "c1");
+    if (c.succeeds) {
+      EXPECT_EQ(call.firstContextID, "c1");
+    }
   }
 }
 
@@ -211,7 +213,9 @@ TEST_F(SoapCallFrameTest, FaultTexts) {
     EXPECT_NE(call.error, SOAP_OK);
     ASSERT_EQ(call.fault.rfind("SOAP FAULT: ", 0), 0u) << call.fault;
     EXPECT_NE(call.fault.find(c.text), std::string::npos) << call.fault;
-    if (c.status == 401) EXPECT_EQ(call.fault.find("Detail:"), std::string::npos);
+    if (c.status == 401) {
+      EXPECT_EQ(call.fault.find("Detail:"), std::string::npos);
+    }
   }
   EXPECT_EQ(getSoapFaultText(nullptr), "");
   ContextWSSoapBinding idle;

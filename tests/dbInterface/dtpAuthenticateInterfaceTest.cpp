@@ -40,8 +40,9 @@ TEST_F(dtpAuthenticateInterfaceTest, InterfaceVersionDecidesTheLogon) {
       EXPECT_EQ(dtpDBInterface::getInstance().isConnected(), c.succeeds);
       EXPECT_EQ(alerted(std::string(c.version) + " != 8.13.0"), c.alert) << testing::PrintToString(alertTexts());
       bool logged = c.logLevel >= 0 && c.logLevel <= ruleLevel;
-      if (!c.alert)
+      if (!c.alert) {
         EXPECT_EQ(logText().find("0xa7a00kZOLTInterfaceVersionMissmatch") != std::string::npos, logged);
+      }
     }
   }
 }

@@ -87,7 +87,9 @@ TEST_F(dtpDBInterfaceLogonTest, UnchangedLogonIsReusedWithinTheWindow) {
     EXPECT_TRUE(logon());
     EXPECT_EQ(calls("AuthenticationWS"), c.secondCalls);
     EXPECT_EQ(observer.count, static_cast<int>(c.secondCalls));
-    if (c.secondCalls) EXPECT_EQ(dtpDBInterface::getLogonReuseDeadline(), clock + 600);
+    if (c.secondCalls) {
+      EXPECT_EQ(dtpDBInterface::getLogonReuseDeadline(), clock + 600);
+    }
     // A recorded logon saves the document before the next recorded placement.
     EXPECT_EQ(dtpLog::getInstance().recordDocumentPending, c.recording);
   }

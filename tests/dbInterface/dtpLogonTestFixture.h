@@ -34,7 +34,9 @@ class dtpLogonTestFixture : public ConnectionTestFixture {
     ConnectionTestFixture::SetUp();
     resetServices();
     ASSERT_NE(server, nullptr);
-    if (!server->running()) ASSERT_TRUE(server->start()) << server->startError();
+    if (!server->running()) {
+      ASSERT_TRUE(server->start()) << server->startError();
+    }
     server->resetFailures();
     server->clearRequests();
     dtpDBInterface::setClockForTesting([this] { return clock; });

@@ -93,8 +93,9 @@ TEST_F(GeneratedClient, ServerFaultsAndHttpStatusesReachTheClient) {
     c.arrange();
     auth__AuthReply* reply = nullptr;
     EXPECT_EQ(logon("admin", "admin", reply), c.status);
-    if (c.faultString)
+    if (c.faultString) {
       EXPECT_STREQ(*soap_faultstring(soap_), c.faultString);
+    }
     // The canned reply is used up: the next call on the same context is answered normally.
     EXPECT_EQ(logon("admin", "admin", reply), SOAP_OK);
     ASSERT_NE(reply, nullptr);

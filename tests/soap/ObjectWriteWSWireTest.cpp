@@ -208,6 +208,8 @@ TEST(ObjectWriteWSWire, DocumentWriteReplyIsOneStringByPosition) {
     std::string* reply = nullptr;
     ASSERT_EQ(b.documentWrite(nullptr, nullptr, reply), SOAP_OK) << c.response;
     EXPECT_EQ(reply != nullptr, c.present) << c.response;
-    if (reply) EXPECT_EQ(*reply, c.text);
+    if (reply) {
+      EXPECT_EQ(*reply, c.text);
+    }
   }
 }
