@@ -7,7 +7,10 @@
 #include "ContextWSSoapBinding.h"
 #include "dtpLogonTestFixture.h"
 #include "ZoltTestCertificates.h"
+#include "dtpContextID.h"
 #include "dtpCurlWrapperWithAuthentication.h"
+#include "dtpWorkspaceID.h"
+#include "dtpZOLTObjectRef.h"
 #include "dtpInterfaceUtils.h"
 
 // The transport end to end against the stand-in server, over HTTP and HTTPS:
@@ -30,6 +33,7 @@ class StandInServerTransportTest : public dtpLogonTestFixture {
     zhost::testing::clearAlerts();
   }
   void TearDown() override {
+    dtpClientLinkTesting::setSocketPath("");
     own.reset();
     server = nullptr;
     dtpLogonTestFixture::TearDown();
@@ -223,4 +227,24 @@ TEST_F(StandInServerTransportTest, SoapCallRetriesAfter503AndHints401) {
           << answer.fault;
     }
   }
+}
+
+TEST_F(StandInServerTransportTest, LinksReachTheDesktopClientEscapedAndInOrder) {
+  startLog({});
+  std::string socket = (root / "client.sock").string();
+  own = std::make_unique<ZoltTestServer>();
+  own->useLinkSocket(socket);
+  ASSERT_TRUE(own->start()) << own->startError();
+  server = own.get();
+  dtpClientLinkTesting::setSocketPath(socket);
+
+  EXPECT_TRUE(openObjectInClient(dtpZOLTObjectRef(L"P 1&id=2", L"Product"), dtpContextID(L"EN"),
+                                 dtpWorkspaceID(L"Main")));
+  EXPECT_TRUE(openObjectInClient(dtpZOLTObjectRef(L"A\u00e9", L"Asset"), dtpContextID(L"D=E"), dtpWorkspaceID(L"")));
+  EXPECT_EQ(server->links(2),
+            (std::vector<std::string>{"zolt://product?contextid=EN&workspaceid=Main&editor=Product&id=P+1%26id%3D2",
+                                      "zolt://asset?contextid=D%3DE&editor=Asset&id=A\xc3\xa9"}));
+  // An empty reference sends nothing.
+  EXPECT_FALSE(openObjectInClient(dtpZOLTObjectRef(L"", L"Product"), dtpContextID(L"EN"), dtpWorkspaceID(L"Main")));
+  EXPECT_EQ(server->links().size(), 2u);
 }
