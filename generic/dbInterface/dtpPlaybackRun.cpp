@@ -1,5 +1,6 @@
 #include "dtpPlaybackRun.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -75,6 +76,9 @@ bool dtpPlaybackRun::runRecordedMessages(const std::string& folder) {
     if (FileUtils::GetExtension(entry).GetUTF8String() != "dat") continue;
     actions.push_back(entry.GetFileName().GetUTF8String());
   }
+  // The recording numbers give the order of the session; a folder walk may not.
+  std::stable_sort(actions.begin(), actions.end(),
+                   [](const std::string& a, const std::string& b) { return fileNumber(a) < fileNumber(b); });
   for (const auto& name : actions) {
     int number = fileNumber(name);
     if (number > 0) replayRecordedAction(name, number);

@@ -83,6 +83,15 @@ TEST_F(dtpPlaybackRunTest, RecordedSessionPlaysBackWithoutTheServer) {
   EXPECT_EQ(replayed.documentPath, dtpZOLTStringUtils::fromUTF8(comms + "00003_Document.indd"));
 }
 
+TEST_F(dtpPlaybackRunTest, ActionsReplayInRecordingOrderNotNameOrder) {
+  // "3_Action.dat" sorts after "00005_Action.dat" by name, but was recorded first.
+  std::filesystem::rename(std::filesystem::path(comms) / "00003_Action.dat", std::filesystem::path(comms) / "3_Action.dat");
+  server->stop();
+  ASSERT_TRUE(dtpPlaybackRun::runRecordedMessages(""));
+  EXPECT_EQ(replayed.steps,
+            (std::vector<std::string>{"open", "place", "create DE/Spring2027//", "release"}));
+}
+
 TEST_F(dtpPlaybackRunTest, RefusedWhileRecording) {
   dtpLog::resetForTesting();
   startLog({{"commsState", "msgrecord"}});
