@@ -14,21 +14,7 @@ const std::string kUser1 = "<userDetail_1>" + kCredentials + "</userDetail_1>";
 const std::string kUpperUser1 = "<UserDetail_1>" + kCredentials + "</UserDetail_1>";
 const std::string kAttributeUser = "<userDetail password=\"admin\" userName=\"admin\"/>";
 
-class CatalogueServices : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    server_ = new ZoltTestServer;
-    ASSERT_TRUE(server_->start()) << server_->startError();
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-  static ZoltTestServer& server() { return *server_; }
-  static ZoltTestServer* server_;
-};
-
-ZoltTestServer* CatalogueServices::server_ = nullptr;
+using CatalogueServices = ZoltTestServerSuite;
 
 struct Exchange {
   const char* name;

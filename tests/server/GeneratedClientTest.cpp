@@ -11,16 +11,8 @@
 
 namespace {
 
-class GeneratedClient : public ::testing::Test {
+class GeneratedClient : public ZoltTestServerSuite {
 protected:
-  static void SetUpTestSuite() {
-    server_ = new ZoltTestServer;
-    ASSERT_TRUE(server_->start()) << server_->startError();
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
   void SetUp() override {
     server().clearRequests();
     server().resetFailures();
@@ -40,14 +32,11 @@ protected:
     return soap_call_auth__authenticate(soap_, url_.c_str(), nullptr, &user_, reply);
   }
 
-  static ZoltTestServer& server() { return *server_; }
-  static ZoltTestServer* server_;
   struct soap* soap_ = nullptr;
   std::string url_;
   auth__UserDetail user_;
 };
 
-ZoltTestServer* GeneratedClient::server_ = nullptr;
 
 TEST_F(GeneratedClient, LogsOnAndReadsTheReply) {
   auth__AuthReply* reply = nullptr;

@@ -28,19 +28,8 @@ std::string objectList(const std::string& retrievers) {
          retrievers + "</arrayOfObjectDetailRetriever_2></obj:getObjectList>";
 }
 
-class ObjectRetrieval : public ::testing::Test {
+class ObjectRetrieval : public ZoltTestServerSuite {
 protected:
-  static void SetUpTestSuite() {
-    server_ = new ZoltTestServer;
-    ASSERT_TRUE(server_->start()) << server_->startError();
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-  static ZoltTestServer& server() { return *server_; }
-  static ZoltTestServer* server_;
-
   struct Exchange {
     const char* name;
     std::string request;
@@ -57,7 +46,6 @@ protected:
   }
 };
 
-ZoltTestServer* ObjectRetrieval::server_ = nullptr;
 
 TEST_F(ObjectRetrieval, ObjectDetailsFollowTheSelector) {
   check({

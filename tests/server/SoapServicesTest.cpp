@@ -26,25 +26,14 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 const std::string kAdmin = "<in0><password>admin</password><userName>admin</userName></in0>";
 
-class SoapServices : public ::testing::Test {
+class SoapServices : public ZoltTestServerSuite {
 protected:
-  static void SetUpTestSuite() {
-    server_ = new ZoltTestServer;
-    ASSERT_TRUE(server_->start()) << server_->startError();
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
   void SetUp() override {
     server().clearRequests();
     server().resetFailures();
   }
-  static ZoltTestServer& server() { return *server_; }
-  static ZoltTestServer* server_;
 };
 
-ZoltTestServer* SoapServices::server_ = nullptr;
 
 TEST_F(SoapServices, LogonChecksTheCredentials) {
   struct Case {

@@ -105,6 +105,21 @@ private:
   int port_ = 0;
 };
 
+// A test suite whose tests share one started server.
+class ZoltTestServerSuite : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    server_ = new ZoltTestServer;
+    ASSERT_TRUE(server_->start()) << server_->startError();
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  static ZoltTestServer& server() { return *server_; }
+  static inline ZoltTestServer* server_ = nullptr;
+};
+
 // One server for a whole test executable.
 class ZoltTestServerEnvironment : public ::testing::Environment {
 public:
