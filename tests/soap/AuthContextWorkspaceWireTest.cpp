@@ -2,12 +2,12 @@
 // with texts written from the wire description, not produced by the contract.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "AuthenticationWSSoapBinding.h"
 #include "ContextWSSoapBinding.h"
 #include "SoapNamespaces.h"
+#include "SoapStandalone.h"
 #include "SoapWire.h"
 #include "WorkspaceWSSoapBinding.h"
 
@@ -262,16 +262,11 @@ TEST(WorkspaceWSWire, DetailWritesTerminatedAsAttribute) {
   d.soap_default(b.soap);
   d.workspaceID = "w";
   d.terminated = true;
-  std::ostringstream out;
-  b.soap->os = &out;
-  ASSERT_EQ(soap_begin_send(b.soap), SOAP_OK);
-  d.soap_out(b.soap, "value", -1, "");
-  soap_end_send(b.soap);
-  b.soap->os = nullptr;
+  const std::string out = writtenAlone(b.soap, d, "value");
   // A standalone element also declares the namespaces; the attribute follows them.
   const std::string tail = " terminated=\"true\"><workspaceID>w</workspaceID><name/><status/></value>";
-  ASSERT_GE(out.str().size(), tail.size());
-  EXPECT_EQ(out.str().substr(out.str().size() - tail.size()), tail);
+  ASSERT_GE(out.size(), tail.size());
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
 }
 
 TEST(ServiceBindings, WithoutContextReturnEomAndSendNothing) {

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "ConversionWSSoapBinding.h"
 #include "ObjectTypeWSSoapBinding.h"
 #include "ReferenceTypeWSSoapBinding.h"
+#include "SoapStandalone.h"
 #include "SoapWire.h"
 #include "TableTypeWSSoapBinding.h"
 #include "VersionWSSoapBinding.h"
@@ -56,15 +56,10 @@ TEST(ConvWSWire, ConvDetailWritesPresentAttributesInOrder) {
   d.pubID = 1;
   d.convNo = -4;
   d.name = "n";
-  std::ostringstream out;
-  b.soap->os = &out;
-  ASSERT_EQ(soap_begin_send(b.soap), SOAP_OK);
-  d.soap_out(b.soap, "value", -1, "");
-  soap_end_send(b.soap);
-  b.soap->os = nullptr;
+  const std::string out = writtenAlone(b.soap, d, "value");
   const std::string tail = " wrapInTags=\"false\" pubID=\"1\" convNo=\"-4\"><name>n</name></value>";
-  ASSERT_GE(out.str().size(), tail.size());
-  EXPECT_EQ(out.str().substr(out.str().size() - tail.size()), tail);
+  ASSERT_GE(out.size(), tail.size());
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
 }
 
 TEST(ObjectTypeWSWire, Requests) {
@@ -149,15 +144,10 @@ TEST(ObjectTypeWSWire, UserTypeDetailInfoNilOrAbsent) {
     objt__UserTypeDetail d;
     d.soap_default(b.soap);
     d.status = "OK";
-    std::ostringstream out;
-    b.soap->os = &out;
-    ASSERT_EQ(soap_begin_send(b.soap), SOAP_OK);
-    d.soap_out(b.soap, "r", -1, "");
-    soap_end_send(b.soap);
-    b.soap->os = nullptr;
+    const std::string out = writtenAlone(b.soap, d, "r");
     const std::string tail = " status=\"OK\"><info xsi:nil=\"true\"/></r>";
-    ASSERT_GE(out.str().size(), tail.size());
-    EXPECT_EQ(out.str().substr(out.str().size() - tail.size()), tail);
+    ASSERT_GE(out.size(), tail.size());
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "ConversionWSSoapBinding.h"
 #include "ObjectTypeWSSoapBinding.h"
 #include "SoapNamespaces.h"
+#include "SoapStandalone.h"
 #include "SoapWire.h"
 #include "TableTypeWSSoapBinding.h"
 
@@ -337,15 +338,10 @@ TEST(SoapMessageLayer, Base64Values) {
     value.soap_default(b.soap);
     value.__ptr = bytes;
     value.__size = sizeof bytes;
-    std::ostringstream out;
-    b.soap->os = &out;
-    ASSERT_EQ(soap_begin_send(b.soap), SOAP_OK);
-    value.soap_out(b.soap, "content", -1, "");
-    soap_end_send(b.soap);
-    b.soap->os = nullptr;
+    const std::string out = writtenAlone(b.soap, value, "content");
     const std::string tail = ">+/8AYQ==</content>";
-    ASSERT_GE(out.str().size(), tail.size());
-    EXPECT_EQ(out.str().substr(out.str().size() - tail.size()), tail);
+    ASSERT_GE(out.size(), tail.size());
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
   }
 }
 

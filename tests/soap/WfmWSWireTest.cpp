@@ -1,9 +1,9 @@
 // WfmWS requests and replies against texts written from its wire description.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
+#include "SoapStandalone.h"
 #include "SoapWire.h"
 #include "WfmWSSoapBinding.h"
 
@@ -157,16 +157,11 @@ TEST(WfmWSWire, TaskInfoWritesAttributesFirstAndAbsentDatesAsNil) {
   t.canRelease = true;
   int page = 5;
   t.plannedPageNumber = &page;
-  std::ostringstream out;
-  b.soap->os = &out;
-  ASSERT_EQ(soap_begin_send(b.soap), SOAP_OK);
-  t.soap_out(b.soap, "taskInfo", -1, "");
-  soap_end_send(b.soap);
-  b.soap->os = nullptr;
+  const std::string out = writtenAlone(b.soap, t, "taskInfo");
   const std::string tail =
       " priority=\"2\" zoltFlowSpecifics=\"false\" canRelease=\"true\" plannedPageNumber=\"5\">"
       "<taskID>T</taskID><procDescription/><description/><zoltDescription/><startedBy/>"
       "<startDate xsi:nil=\"true\"/><deadline xsi:nil=\"true\"/></taskInfo>";
-  ASSERT_GE(out.str().size(), tail.size());
-  EXPECT_EQ(out.str().substr(out.str().size() - tail.size()), tail);
+  ASSERT_GE(out.size(), tail.size());
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
 }
