@@ -1,6 +1,7 @@
 #include "BuildTimestamp.h"
 
 #include "Catalogue.h"
+#include "RestAuth.h"
 
 #include <fstream>
 #include <sstream>
@@ -10,28 +11,6 @@ namespace zoltserver {
 namespace {
 
 const char* const packageNames[] = {"zoltlink.osx.client.cc15.dmg", "zoltlink.osx.server.cc15.zip"};
-
-std::string decodeBase64(const std::string& text) {
-  static const std::string alphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  unsigned value = 0;
-  int bits = 0;
-  for (char c : text) {
-    if (c == '=')
-      break;
-    auto index = alphabet.find(c);
-    if (index == std::string::npos)
-      return {};
-    value = (value << 6) | static_cast<unsigned>(index);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<char>((value >> bits) & 0xFF));
-    }
-  }
-  return out;
-}
 
 } // namespace
 
@@ -46,7 +25,7 @@ bool BuildTimestamp::authorised(const HttpRequest& request) const {
     return catalogue_.checkToken(authorization.substr(7));
   if (authorization.rfind("Basic ", 0) != 0)
     return false;
-  std::string credentials = decodeBase64(authorization.substr(6));
+  std::string credentials = decodeBase64(authorization.substr(6)).value_or("");
   auto colon = credentials.find(':');
   return colon != std::string::npos &&
          catalogue_.checkPassword(credentials.substr(0, colon), credentials.substr(colon + 1));

@@ -54,8 +54,12 @@ bool RestAuth::authorised(const HttpRequest& request) const {
   // "/restapi"; elsewhere that form arrives as it is stored.
   if (request.path.compare(0, 8, "/restapi") == 0)
     return false;
+  return checkEncodedPassword(catalogue_, user, password);
+}
+
+bool checkEncodedPassword(const Catalogue& catalogue, const std::string& user, const std::string& password) {
   auto stored = decodeBase64(password);
-  return stored && !stored->empty() && catalogue_.checkPassword(user, stored->substr(0, stored->find('\0')));
+  return stored && !stored->empty() && catalogue.checkPassword(user, stored->substr(0, stored->find('\0')));
 }
 
 std::optional<HttpResponse> RestAuth::refusal(const HttpRequest& request) const {

@@ -25,4 +25,8 @@ private:
 // Standard alphabet, padding optional; empty for text outside the alphabet.
 std::optional<std::string> decodeBase64(const std::string& text);
 
+// True when `password` is the base64 form, as clients keep it, of the user's
+// password.
+bool checkEncodedPassword(const Catalogue& catalogue, const std::string& user, const std::string& password);
+
 } // namespace zoltserver

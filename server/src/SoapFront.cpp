@@ -48,8 +48,7 @@ bool SoapCall::authorised(const std::string* userName, const std::string* passwo
   if (catalogue.checkPassword(*userName, *password))
     return true;
   // Clients send the password in the base64 form they keep it in.
-  auto stored = decodeBase64(*password);
-  return stored && !stored->empty() && catalogue.checkPassword(*userName, stored->substr(0, stored->find('\0')));
+  return checkEncodedPassword(catalogue, *userName, *password);
 }
 
 SoapCall& soapCallOf(struct soap* soap) {
