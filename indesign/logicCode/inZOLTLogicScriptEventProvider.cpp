@@ -4,6 +4,7 @@
 
 #include "ScriptRunner.h"
 #include "dtpLogFunctions.h"
+#include "dtpPerformance.h"
 #include "dtpZOLTLogicEvent.h"
 #include "dtpZOLTStringUtils.h"
 
@@ -119,15 +120,23 @@ ErrorCode destroy(zhost::ScriptCall& call) {
   return kZOLTLogicNoResultError;
 }
 
+// Script methods are timed under their script names.
+zhost::ScriptMember timed(const char* name, ErrorCode (*method)(zhost::ScriptCall&)) {
+  return [name, method](zhost::ScriptCall& call) {
+    dtpPerformance::Item timing(dtpPerformance::kScriptAction, std::string(name));
+    return method(call);
+  };
+}
+
 }  // namespace
 
 void inZOLTLogicScriptEventProvider::define() {
   zhost::ScriptObjectModel& model = zhost::ScriptObjectModel::instance();
   if (model.hasObject(kObjectName)) return;
-  model.defineMethod(kObjectName, "getValue", getValue);
-  model.defineMethod(kObjectName, "setValue", setValue);
+  model.defineMethod(kObjectName, "getValue", timed("getValue", getValue));
+  model.defineMethod(kObjectName, "setValue", timed("setValue", setValue));
   model.defineProperty(kObjectName, "activeDocument", activeDocument, readOnly);
   model.defineProperty(kObjectName, "allPageItems", allPageItems, readOnly);
-  model.defineMethod(kObjectName, "associate", associate);
-  model.defineMethod(kObjectName, "destroy", destroy);
+  model.defineMethod(kObjectName, "associate", timed("associate", associate));
+  model.defineMethod(kObjectName, "destroy", timed("destroy", destroy));
 }

@@ -5,6 +5,7 @@
 #include "FileUtils.h"
 #include "ScriptRunner.h"
 #include "dtpLogFunctions.h"
+#include "dtpPerformance.h"
 #include "dtpScriptFolderObserver.h"
 #include "dtpZOLTLogicEvent.h"
 #include "dtpZOLTStringUtils.h"
@@ -82,6 +83,7 @@ void indtpZOLTLogicEvent::handleScriptFile(const std::wstring& eventName) {
   if (!handler || handler->filter.count(eventName)) return;
   std::string path = dtpZOLTStringUtils::toUTF8(handler->file);
   if (!FileUtils::DoesFileExist(IDFile(path))) return;
+  dtpPerformance::Item timing(dtpPerformance::kScriptCall, eventName);
 
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "calling script file %s event %s\n", path.c_str(),
                         dtpZOLTStringUtils::toUTF8(eventName).c_str());

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "Observer.h"
+#include "dtpPerformance.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "indtpZOLTLogicEventFixture.h"
 
@@ -294,4 +295,17 @@ TEST_F(EventScriptTest, NamesBeyondAsciiReachScriptsAndTheLog) {
   std::string log = logText();
   EXPECT_NE(log.find("event vor\xC3\x84nderung"), std::string::npos) << log;
   EXPECT_NE(log.find("fehlt-\xC3\xBC.jsx script handler not found"), std::string::npos) << log;
+}
+
+TEST_F(EventScriptTest, HandlerRunsAndScriptMethodsAreTimed) {
+  dtpPerformance::resetForTesting();
+  installScript("recordEvent.jsx", "defaultHandler.jsx");
+  event().raiseBeforeUnmount(nullptr, 3);
+  const dtpPerformance::Statistics& statistics = dtpPerformance::getStatistics();
+  ASSERT_TRUE(statistics.count(dtpPerformance::kScriptCall));
+  EXPECT_EQ(statistics.at(dtpPerformance::kScriptCall).at(L"beforeUnmount").count, 1u);
+  ASSERT_TRUE(statistics.count(dtpPerformance::kScriptAction));
+  EXPECT_EQ(statistics.at(dtpPerformance::kScriptAction).at(L"getValue").count, 3u);
+  EXPECT_EQ(statistics.at(dtpPerformance::kScriptAction).at(L"setValue").count, 1u);
+  dtpPerformance::resetForTesting();
 }
