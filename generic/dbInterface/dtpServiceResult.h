@@ -9,6 +9,11 @@ class dtpServiceResult : public dtpServiceInterface {
  public:
   dtpServiceResult() = default;
   explicit dtpServiceResult(const std::wstring& status) : status(status) {}
+  // Declared so that the protected destructor does not turn moves into copies.
+  dtpServiceResult(const dtpServiceResult&) = default;
+  dtpServiceResult(dtpServiceResult&&) = default;
+  dtpServiceResult& operator=(const dtpServiceResult&) = default;
+  dtpServiceResult& operator=(dtpServiceResult&&) = default;
 
   void print(FILE* stream) const override;
   std::wstring toString() const override;

@@ -1,0 +1,31 @@
+#pragma once
+// One attribute value of a server object: the texts and the assets it holds.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dtpAssetDetail.h"
+#include "dtpAttribID.h"
+
+class dtpAttributeValue {
+ public:
+  dtpAttributeValue() = default;
+  // One value text, kept even when empty.
+  dtpAttributeValue(const dtpAttribID& attribID, const std::wstring& value, const std::wstring& paraStyleName);
+  dtpAttributeValue(const dtpAttributeValue&) = default;
+  dtpAttributeValue(dtpAttributeValue&&) = default;
+  dtpAttributeValue& operator=(const dtpAttributeValue&) = default;
+  dtpAttributeValue& operator=(dtpAttributeValue&&) = default;
+  ~dtpAttributeValue() = default;
+
+  // The value texts joined by the separator; with withAssets the asset texts
+  // follow, joined the same way but with no separator before the first one.
+  std::wstring getValueString(const std::wstring& separator, bool withAssets) const;
+  void print(FILE* stream) const;
+
+  dtpAttribID attribID;
+  std::vector<std::wstring> values;
+  std::vector<dtpAssetDetail> assets;
+  std::wstring paraStyleName;
+};
