@@ -32,6 +32,11 @@ dtpObjectRetrievalInterface::~dtpObjectRetrievalInterface() = default;
 
 void dtpObjectRetrievalInterface::update(Subject*) {}
 
+const std::string& dtpObjectRetrievalInterface::getFormat() {
+  static const std::string format = "InDesign";
+  return format;
+}
+
 std::wstring dtpObjectRetrievalInterface::getAssetLocation() const {
   const dtpZOLTAppDataHolder& preferences = indtpZOLTUtils::getZOLTAppDataHolder();
   if (preferences.UDAP && !defaultAssetPath.empty()) return defaultAssetPath;

@@ -23,8 +23,15 @@ class dtpObjectRetrievalInterface : public Observer {
   // The server's default asset folder when the preferences ask for it, else theirs.
   std::wstring getAssetLocation() const;
 
+  // "InDesign": the format that object requests carry while the format flag is set.
+  static const std::string& getFormat();
+  bool getFormatFlag() const { return fFormat; }
+  void setFormatFlag(bool format) { fFormat = format; }
+
   std::wstring defaultAssetPath;  // set by every logon reply
 
  private:
   dtpObjectRetrievalInterface();
+
+  bool fFormat = true;
 };
