@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AssetDetailSoapDataAdaptor.h"
 #include "AssetSelectorSoapDataAdaptor.h"
 #include "AttribGroupSelectorSoapDataAdaptor.h"
 #include "ObjDetailSoapDataAdaptor.h"
@@ -326,4 +327,27 @@ TEST_F(WireText, ArrayHoldersHandOutEachMadeObjectOnce) {
   std::set<dtpAssetSelector> none;
   dtpAssetSelectorSoapArrayHolder empty(none);
   EXPECT_TRUE(empty.getSoapArray().empty());
+}
+
+TEST_F(WireText, AssetDetailsTellTheServerOnlyWhichVersionIsHeld) {
+  dtpAssetDetail asset;
+  asset.name = L"front.jpg";
+  asset.referenceType = dtpAttribID(L"Main");
+  asset.content = {1, 2, 3};
+  asset.assetRef = dtpZOLTObjectRef(L"A-7", L"Asset");
+  asset.version = L"4";
+  asset.editDate.tm_year = 2021;
+  asset.relativePath = L"a/front.jpg";
+  asset.width = 12.5;
+  asset.height = 3;
+  asset.transformation = L"T";
+  std::vector<dtpAssetDetail> assets = {asset, dtpAssetDetail()};
+  AssetDetailArrayHolder holder(assets);
+  ASSERT_EQ(holder.getSoapArray().size(), 2u);
+  EXPECT_EQ(written(holder.getSoapArray()[0], "value"),
+            "<value refObjectTypeID=\"Asset\" refObjectVersion=\"4\" editDate=\"\" width=\"12.5\" height=\"3\">"
+            "<name>front.jpg</name><referenceType/><refObjectID>A-7</refObjectID></value>");
+  EXPECT_EQ(written(holder.getSoapArray()[1], "value"),
+            "<value refObjectTypeID=\"\" refObjectVersion=\"\" editDate=\"\" width=\"0\" height=\"0\">"
+            "<name/><referenceType/><refObjectID/></value>");
 }
