@@ -1,0 +1,335 @@
+#include "dtpTable.h"
+
+#include <cstdint>
+#include <map>
+#include <utility>
+
+#include "dtpAssetDetail.h"
+#include "dtpLog.h"
+#include "dtpLogFunctions.h"
+#include "dtpXMLElement.h"
+
+namespace {
+const char* const kCategory = "dtpTable";
+
+bool hasAssets(const dtpCellOrigin& origin) { return !origin.assets.empty(); }
+
+// Whether the cell's first origin stands for assets rather than text: the
+// content written for it, and what updateCellValues takes over.
+bool firstOriginCarriesAssets(const dtpTable::Cell& cell) {
+  if (cell.fOrigins.empty()) return false;
+  const dtpCellOrigin& first = cell.fOrigins.front();
+  if (!cell.fTyped) return hasAssets(first);
+  return first.isAssetKind() || (first.isValueKind() && hasAssets(first));
+}
+
+std::wstring assetTexts(const dtpCellOrigin& origin) {
+  std::wstring text;
+  for (const dtpAssetDetail& asset : origin.assets) text += asset.toString();
+  return text;
+}
+
+// Asset origins are written as their assets' one-line texts, everything else
+// as the cell's content.
+std::wstring cellContentText(const dtpTable::Cell& cell) {
+  if (cell.fOrigins.empty()) return cell.fContent;
+  const dtpCellOrigin& first = cell.fOrigins.front();
+  if (cell.fTyped && first.isAssetKind()) return assetTexts(first);
+  if (cell.fTyped && !first.isValueKind()) return cell.fContent;
+  return hasAssets(first) ? assetTexts(first) : cell.fContent;
+}
+
+void writeCell(std::wstring& out, const dtpTable::Cell& cell) {
+  dtpXMLElement td;
+  td.setName(L"td");
+  td.setIntAttribute(L"rowspan", cell.fRowSpan);
+  td.setIntAttribute(L"colspan", cell.fColSpan);
+  td.setAttribute(L"TS", cell.fTextStyle);
+  td.setAttribute(L"BG", cell.fBackgroundColor);
+  td.setAttribute(L"RA", cell.fRuleAbove);
+  td.setAttribute(L"RB", cell.fRuleBelow);
+  td.setAttribute(L"RL", cell.fRuleLeft);
+  td.setAttribute(L"RR", cell.fRuleRight);
+  td.setIntAttribute(L"VJ", cell.fVJust);
+  td.setAttribute(L"PF", cell.fProcessingFlags);
+  td.setIntAttribute(L"RO", cell.fRotation);
+  td.setIntAttribute(L"IS", cell.fImageScale);
+  td.setIntAttribute(L"SD", cell.fStoryDirection);
+  out += td.toString(1);
+  // Stored texts carry the content as it is, without entities.
+  out += cellContentText(cell);
+  out += td.toString(2);
+  out += L'\n';
+}
+
+void writeRow(std::wstring& out, const dtpTable::Row& row) {
+  dtpXMLElement tr;
+  tr.setName(L"tr");
+  tr.setDoubleAttribute(L"H", row.fHeight.size);
+  tr.setIntAttribute(L"HU", row.fHeight.unit);
+  tr.setBoolAttribute(L"HG", row.fHeight.noGrow);
+  tr.setBoolAttribute(L"KN", row.fKeepWithNext);
+  tr.setIntAttribute(L"HD", row.fRowType);
+  out += tr.toString(1);
+  out += L'\n';
+  for (const dtpTable::Cell& cell : row.fCells) {
+    out += L"\t\t";
+    writeCell(out, cell);
+  }
+  out += L'\t';
+  out += tr.toString(2);
+  out += L'\n';
+}
+
+// The table's closing tag ends the text, unless the root closes itself.
+bool isCompleteTableText(const std::wstring& text) {
+  static const std::wstring closing = L"</table>";
+  std::size_t length = text.size();
+  while (length > 0 && (text[length - 1] == L' ' || (text[length - 1] >= L'\t' && text[length - 1] <= L'\r')))
+    --length;
+  if (length >= closing.size() && text.compare(length - closing.size(), closing.size(), closing) == 0) return true;
+  // "<table .../>": the first '>' closes the root.
+  std::size_t start = text.find(L"<table");
+  if (start == std::wstring::npos) return false;
+  std::size_t gt = text.find(L'>', start);
+  return gt != std::wstring::npos && gt + 1 == length && text[gt - 1] == L'/';
+}
+
+dtpTable::Cell readCell(const dtpXMLElement& td) {
+  dtpTable::Cell cell;
+  td.getIntAttribute(L"rowspan", cell.fRowSpan);
+  td.getIntAttribute(L"colspan", cell.fColSpan);
+  td.getIntAttribute(L"VJ", cell.fVJust);
+  td.getIntAttribute(L"RO", cell.fRotation);
+  td.getIntAttribute(L"IS", cell.fImageScale);
+  td.getIntAttribute(L"SD", cell.fStoryDirection);
+  td.getAttribute(L"TS", cell.fTextStyle);
+  td.getAttribute(L"BG", cell.fBackgroundColor);
+  td.getAttribute(L"RA", cell.fRuleAbove);
+  td.getAttribute(L"RB", cell.fRuleBelow);
+  td.getAttribute(L"RL", cell.fRuleLeft);
+  td.getAttribute(L"RR", cell.fRuleRight);
+  td.getAttribute(L"PF", cell.fProcessingFlags);
+  cell.fTyped = true;
+  return cell;
+}
+
+dtpTable::Row readRow(const dtpXMLElement& tr) {
+  dtpTable::Row row;
+  tr.getDoubleAttribute(L"H", row.fHeight.size);
+  tr.getIntAttribute(L"HU", row.fHeight.unit);
+  int32_t noGrow = 0;
+  row.fHeight.noGrow = tr.getIntAttribute(L"HG", noGrow) != 0;
+  tr.getBoolAttribute(L"KN", row.fKeepWithNext);
+  tr.getIntAttribute(L"HD", row.fRowType);
+  for (const dtpXMLElement& child : tr.children)
+    if (child.name == L"td") row.fCells.push_back(readCell(child));
+  return row;
+}
+}  // namespace
+
+bool dtpTable::Cell::hasAssetOrigin() const {
+  for (const dtpCellOrigin& origin : fOrigins)
+    if (fTyped ? origin.isAssetKind() : hasAssets(origin)) return true;
+  return false;
+}
+
+bool dtpTable::Cell::hasValueOrigin() const {
+  for (const dtpCellOrigin& origin : fOrigins) {
+    if (!fTyped) {
+      if (hasAssets(origin)) return true;
+    } else if (origin.isAssetKind() || (origin.isValueKind() && hasAssets(origin))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+dtpTable::dtpTable() = default;
+
+dtpTable::dtpTable(const dtpTable& other) { assign(other, true); }
+
+// Moving keeps the row and cell storage, so the column-cell pointers stay valid.
+dtpTable::dtpTable(dtpTable&& other) noexcept = default;
+
+dtpTable& dtpTable::operator=(const dtpTable& other) {
+  if (this != &other) assign(other, true);
+  return *this;
+}
+
+dtpTable& dtpTable::operator=(dtpTable&& other) noexcept = default;
+
+dtpTable::~dtpTable() = default;
+
+void dtpTable::assign(const dtpTable& other, bool remapFromOther) {
+  fOuterRuleWidth = 0;
+  if (this != &other) {
+    fTableType = other.fTableType;
+    fHeight = other.fHeight;
+    fWidth = other.fWidth;
+    fColumns = other.fColumns;
+    fRows = other.fRows;
+    fMountPlugin = other.fMountPlugin;
+    fMountPluginData = other.fMountPluginData;
+    fMountPluginFlag = other.fMountPluginFlag;
+    fStrokeDrawingOrder = other.fStrokeDrawingOrder;
+    fIncludeRulesInWidth = other.fIncludeRulesInWidth;
+  }
+  rebuildColumnCells(remapFromOther ? other : *this);
+}
+
+void dtpTable::rebuildColumnCells(const dtpTable& source) {
+  const bool trace = dtpLog::getInstance().isEnabled(kLogFinest, kCategory);
+  auto address = [](const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); };
+
+  std::map<const Cell*, std::pair<std::size_t, std::size_t>> srcCellToRC;
+  for (std::size_t r = 0; r < source.fRows.size(); ++r) {
+    const std::vector<Cell>& cells = source.fRows[r].fCells;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      srcCellToRC[&cells[c]] = {r, c};
+      if (trace)
+        dtpLogCategoryMessage(DTP_SRC, kLogFinest, kCategory, "srcCellToRC size %d, added %x",
+                              static_cast<int>(srcCellToRC.size()), address(&cells[c]));
+    }
+  }
+
+  const std::size_t columnCount = source.fColumns.size();
+  for (std::size_t i = 0; i < source.fRows.size() && i < fRows.size(); ++i) {
+    std::vector<Cell*>& pointers = fRows[i].fColumnCells;
+    if (pointers.empty() || columnCount == 0) continue;
+    // Copied before rewriting: with this table as source the two lists are one.
+    const std::vector<Cell*> sourcePointers = source.fRows[i].fColumnCells;
+    for (std::size_t j = 0; j < pointers.size() && j < columnCount; ++j) {
+      const Cell* sourceCell = j < sourcePointers.size() ? sourcePointers[j] : nullptr;
+      auto found = sourceCell ? srcCellToRC.find(sourceCell) : srcCellToRC.end();
+      const bool isFound = found != srcCellToRC.end();
+      // Positions are of the source; a row of this table may hold fewer cells.
+      Cell* target = nullptr;
+      if (isFound) {
+        auto [r, c] = found->second;
+        if (r < fRows.size() && c < fRows[r].fCells.size()) target = &fRows[r].fCells[c];
+      }
+      pointers[j] = target;
+      if (trace)
+        dtpLogCategoryMessage(DTP_SRC, kLogFinest, kCategory, "Checking %d/%d %x, result %d", static_cast<int>(i),
+                              static_cast<int>(j), address(sourceCell), isFound ? 1 : 0);
+    }
+  }
+}
+
+dtpTable dtpTable::truncatedCopy(const dtpTable& table, int rows, int columns) {
+  dtpTable copy(table);
+  const std::size_t maxRows = rows < 0 ? 0 : static_cast<std::size_t>(rows);
+  const std::size_t maxColumns = columns < 0 ? 0 : static_cast<std::size_t>(columns);
+  // Only the trailing rows go, so the remaining cells keep their storage.
+  if (copy.fRows.size() > maxRows) copy.fRows.resize(maxRows);
+  if (copy.fColumns.size() > maxColumns) copy.fColumns.resize(maxColumns);
+  return copy;
+}
+
+dtpTable::Row& dtpTable::getRow(int n) {
+  if (n < 0) {
+    DTP_ASSERT(n >= 0);
+    static Row scratch;
+    scratch = Row();
+    return scratch;
+  }
+  if (static_cast<std::size_t>(n) >= fRows.size()) fRows.resize(static_cast<std::size_t>(n) + 1);
+  return fRows[static_cast<std::size_t>(n)];
+}
+
+bool dtpTable::isWidthRepeatEnabled() const {
+  return fMountPluginData.find(L"widthRepeatEnabled=\"true\"") != std::wstring::npos;
+}
+
+std::wstring dtpTable::toXML() const {
+  std::wstring out;
+  if (fColumns.empty() || fRows.empty()) return out;
+
+  dtpXMLElement table;
+  table.setName(L"table");
+  table.setDoubleAttribute(L"H", fHeight.size);
+  table.setIntAttribute(L"HU", fHeight.unit);
+  table.setDoubleAttribute(L"W", fWidth.size);
+  table.setIntAttribute(L"WU", fWidth.unit);
+  table.setAttribute(L"UP", fMountPlugin);
+  table.setIntAttribute(L"SO", fStrokeDrawingOrder);
+  table.setBoolAttribute(L"RW", fIncludeRulesInWidth);
+  out += table.toString(1);
+  out += L'\n';
+
+  for (const Column& column : fColumns) {
+    dtpXMLElement col;
+    col.setName(L"col");
+    col.setDoubleAttribute(L"W", column.fWidth.size);
+    col.setIntAttribute(L"WU", column.fWidth.unit);
+    out += L'\t';
+    out += col.toString(0);
+    out += L'\n';
+  }
+  for (const Row& row : fRows) {
+    out += L'\t';
+    writeRow(out, row);
+  }
+  out += table.toString(2);
+  out += L'\n';
+  return out;
+}
+
+bool dtpTable::fromXML(const std::wstring& text) {
+  dtpXMLElement root;
+  root.parseTree(text);
+  if (root.name != L"table" || !isCompleteTableText(text)) {
+    // A cut-off or foreign text would lose rows, cells or the whole table.
+    if (!text.empty())
+      dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "dtpTable::fromXML: not a complete table element: %ls",
+                            text.substr(0, 200).c_str());
+    return false;
+  }
+
+  root.getDoubleAttribute(L"H", fHeight.size);
+  root.getDoubleAttribute(L"W", fWidth.size);
+  root.getIntAttribute(L"HU", fHeight.unit);
+  root.getIntAttribute(L"WU", fWidth.unit);
+  root.getIntAttribute(L"SO", fStrokeDrawingOrder);
+  root.getAttribute(L"UP", fMountPlugin);
+  root.getBoolAttribute(L"RW", fIncludeRulesInWidth);
+
+  bool rowSeen = false;
+  for (const dtpXMLElement& child : root.children) {
+    if (child.name == L"col") {
+      // Columns follow the table's opening tag; later ones are not the grid's.
+      if (rowSeen) continue;
+      Column column;
+      child.getDoubleAttribute(L"W", column.fWidth.size);
+      child.getIntAttribute(L"WU", column.fWidth.unit);
+      fColumns.push_back(std::move(column));
+    } else if (child.name == L"tr") {
+      rowSeen = true;
+      fRows.push_back(readRow(child));
+    }
+  }
+  return true;
+}
+
+void dtpTable::updateCellValues(const dtpTable& other) {
+  for (std::size_t r = 0; r < fRows.size() && r < other.fRows.size(); ++r) {
+    std::vector<Cell>& cells = fRows[r].fCells;
+    const std::vector<Cell> otherCells = other.fRows[r].fCells;
+    for (std::size_t c = 0; c < cells.size() && c < otherCells.size(); ++c) {
+      Cell& cell = cells[c];
+      const Cell& otherCell = otherCells[c];
+      if (firstOriginCarriesAssets(cell)) {
+        // Nothing to take over; keep the assets the cell has.
+        if (otherCell.fOrigins.empty()) continue;
+        const dtpCellOrigin& source = otherCell.fOrigins.front();
+        dtpCellOrigin origin(source.object, source.attribute, source.start, source.end, source.kind, std::wstring(),
+                             std::wstring());
+        origin.assets = source.assets;
+        cell.fOrigins.front() = std::move(origin);
+      } else {
+        cell.fContent = otherCell.fContent;
+      }
+    }
+  }
+}
