@@ -197,8 +197,8 @@ void dtpTable::rebuildColumnCells(const dtpTable& source) {
   for (std::size_t i = 0; i < source.fRows.size() && i < fRows.size(); ++i) {
     std::vector<Cell*>& pointers = fRows[i].fColumnCells;
     if (pointers.empty() || columnCount == 0) continue;
-    // Copied before rewriting: with this table as source the two lists are one.
-    const std::vector<Cell*> sourcePointers = source.fRows[i].fColumnCells;
+    // With this table as source both lists are one: entry j is read before it is written.
+    const std::vector<Cell*>& sourcePointers = source.fRows[i].fColumnCells;
     for (std::size_t j = 0; j < pointers.size() && j < columnCount; ++j) {
       const Cell* sourceCell = j < sourcePointers.size() ? sourcePointers[j] : nullptr;
       auto found = sourceCell ? srcCellToRC.find(sourceCell) : srcCellToRC.end();
