@@ -3,10 +3,14 @@
 // the authenticated REST get that the logon's build check uses.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Observer.h"
+#include "dtpContextID.h"
+#include "dtpWorkspaceID.h"
+#include "dtpZOLTObjectRef.h"
 
 class dtpObjectRetrievalInterface : public Observer {
  public:
@@ -20,6 +24,11 @@ class dtpObjectRetrievalInterface : public Observer {
   // Appends the body of an authenticated GET of the server path; nothing
   // without a usable connection. Failures are reported by the request.
   void executeRestAPIGet(const std::string& path, std::size_t reserve, std::vector<unsigned char>& body);
+  // The bytes of an asset (the reply body whatever its HTTP status); empty
+  // without a complete reference or a usable connection. Playback reads the
+  // recorded file instead; recording keeps a copy in the comms folder.
+  std::vector<unsigned char> downloadAssetDetail(const dtpContextID& contextID, const dtpWorkspaceID& workspaceID,
+                                                 const dtpZOLTObjectRef& assetRef, std::uint64_t expectedSize = 0);
   // The server's default asset folder when the preferences ask for it, else theirs.
   std::wstring getAssetLocation() const;
 

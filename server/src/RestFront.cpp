@@ -67,6 +67,7 @@ void RestFront::addRoutes(Router& router) {
   router.prefix("/restapi/bgpinstance", guarded(&RestFront::processInstance));
   router.prefix("/restapi", guardedConst(&RestFront::restFile));
   router.exact("/IntegrationAPI/documentdownload", guarded(&RestFront::documentDownload));
+  router.exact("/IntegrationAPI/assetdownload", guardedConst(&RestFront::assetDownload));
   router.exact("/IntegrationAPI/fileupload", guardedConst(&RestFront::fileUpload));
   router.exact("/IntegrationAPI/documentupload", guarded(&RestFront::documentUpload));
 }
@@ -160,6 +161,24 @@ HttpResponse RestFront::documentDownload(const HttpRequest& request) {
   HttpResponse response = HttpResponse::text(200, exportText(id, it->second), "application/octet-stream");
   response.setHeader("Content-Disposition", "attachment; filename=\"OUTPUTFILE\"");
   return response;
+}
+
+HttpResponse RestFront::assetDownload(const HttpRequest& request) const {
+  if (request.method != "POST")
+    return methodNotAllowed("POST");
+  auto form = parseForm(request);
+  if (!form)
+    return HttpResponse::text(400, "the body is not a form\n");
+  std::string id = field(*form, "nodeID");
+  std::string type = field(*form, "nodeType");
+  const obj__ObjectDetail* stored = id.empty() ? nullptr : catalogue_.objects.find(id, &type);
+  if (!stored)
+    return HttpResponse::text(404, "no object " + id + " of type " + type + "\n");
+  std::string body = "<asset nodeID=\"" + xmlEscape(id) + "\" nodeType=\"" + xmlEscape(type) + "\" contextID=\"" +
+                     xmlEscape(field(*form, "contextID")) + "\" workspaceID=\"" +
+                     xmlEscape(field(*form, "workspaceID")) + "\">" + xmlEscape(ObjectStore::text(stored->name)) +
+                     "</asset>\n";
+  return HttpResponse::text(200, body, "application/octet-stream");
 }
 
 HttpResponse RestFront::fileUpload(const HttpRequest& request) const {

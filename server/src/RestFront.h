@@ -18,6 +18,7 @@ class Router;
 //   GET  /restapi/bgpinstance/N/attachment/OUTPUTFILE   the export
 //   GET  /restapi/<path>                          data/rest/<path>
 //   POST /IntegrationAPI/documentdownload         bgProcessID -> the export's bytes
+//   POST /IntegrationAPI/assetdownload            nodeID, nodeType, contextID, workspaceID -> the asset's bytes
 //   POST /IntegrationAPI/fileupload               path, data
 //   POST /IntegrationAPI/documentupload           name, data -> the stored document's path
 class RestFront {
@@ -35,6 +36,7 @@ private:
   HttpResponse processInstance(const HttpRequest& request);
   HttpResponse restFile(const HttpRequest& request) const;
   HttpResponse documentDownload(const HttpRequest& request);
+  HttpResponse assetDownload(const HttpRequest& request) const;
   HttpResponse fileUpload(const HttpRequest& request) const;
   HttpResponse documentUpload(const HttpRequest& request);
 
