@@ -9,6 +9,8 @@
 
 #include "dtpLogFunctions.h"
 #include "dtpObjectRetrievalInterface.h"
+#include "dtpPlaceData.h"
+#include "dtpVersionInterface.h"
 #include "dtpZOLTStringUtils.h"
 #include "indtpZOLTLogicEvent.h"
 
@@ -306,6 +308,16 @@ const std::wstring kRetriggerEvent = L"retriggerEvent";
 const std::wstring kRowNumber = L"rowNumber";
 const std::wstring kProcessID = L"processID";
 const std::wstring kRestApi = L"/restapi/";
+const std::wstring kObjectID = L"objectID";
+const std::wstring kObjectBaseType = L"objectBaseType";
+const std::wstring kVersion = L"version";
+const std::wstring kObjectType = L"objectType";
+const std::wstring kMountX = L"mountX";
+const std::wstring kMountY = L"mountY";
+const std::wstring kTemplateID = L"templateID";
+const std::wstring kAttribute = L"attribute:";
+
+constexpr std::int32_t kTemplateMountType = 2;  // the mount source names a template
 
 const char* const kCategory = "dtpZOLTLogicEvent";
 
@@ -417,6 +429,26 @@ std::wstring dtpZOLTLogicEvent::getValue(const std::wstring& name) {
   if (getEventValue(name, text)) return text;
   if (indtpZOLTLogicEvent::getPlatformValue(*this, name, text)) return text;
   if (hasPrefix(name, kRestApi)) return getRestApiValue(name);
+  if (placeData && placeData->hasCurrentEntry()) return getPlaceEntryValue(name);
+  return std::wstring();
+}
+
+dtpVersionDetail dtpZOLTLogicEvent::getPlaceEntryVersion() const {
+  if (!placeData->getVersionDetail().versionObjectID.empty()) return placeData->getVersionDetail();
+  if (!placeData->getVersionIDs().empty())
+    return dtpVersionInterface::getInstance().getVersionDetail(placeData->getVersionIDs().front());
+  return dtpVersionDetail();
+}
+
+std::wstring dtpZOLTLogicEvent::getPlaceEntryValue(const std::wstring& name) {
+  const dtpZOLTObjectRef& objectRef = placeData->getCurrentObjectRef();
+  if (name == kObjectID) return objectRef.objectID;
+  if (name == kObjectBaseType) return objectRef.objectTypeID;
+  if (name == kVersion) return getPlaceEntryVersion().versionObjectID;
+  if (name == kMountX) return dtpZOLTStringUtils::fromDouble(placeData->getX());
+  if (name == kMountY) return dtpZOLTStringUtils::fromDouble(placeData->getY());
+  if (name == kTemplateID)
+    return placeData->getMountType() == kTemplateMountType ? placeData->getMountSource() : std::wstring();
   return std::wstring();
 }
 
@@ -441,8 +473,20 @@ bool dtpZOLTLogicEvent::setValue(const std::wstring& name, const std::wstring& v
     return true;
   }
   if (indtpZOLTLogicEvent::setPlatformValue(*this, name, value)) return true;
-  // Names of the place entry and of the write request are not refused: they
-  // are taken once those records reach the event.
+  if (placeData) return setPlaceDataValue(name, value);
+  return true;
+}
+
+bool dtpZOLTLogicEvent::setPlaceDataValue(const std::wstring& name, const std::wstring& value) {
+  if (name == kObjectID || name == kObjectType) return false;
+  if (name == kMountX) {
+    placeData->setX(dtpZOLTStringUtils::toDouble(value));
+  } else if (name == kMountY) {
+    placeData->setY(dtpZOLTStringUtils::toDouble(value));
+  } else if (name == kTemplateID) {
+    placeData->setMountSource(value);
+    placeData->setMountType(kTemplateMountType);
+  }
   return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "Subject.h"
 #include "UIDRef.h"
+#include "dtpVersionDetail.h"
 
 class dtpDocument;
 class dtpObjectWriteDetail;
@@ -166,6 +167,9 @@ class dtpZOLTLogicEvent : public Subject {
   bool getEventValue(const std::wstring& name, std::wstring& text);
   std::wstring getPageID();
   std::wstring getRestApiValue(const std::wstring& name);
+  dtpVersionDetail getPlaceEntryVersion() const;
+  std::wstring getPlaceEntryValue(const std::wstring& name);
+  bool setPlaceDataValue(const std::wstring& name, const std::wstring& value);
 
   std::vector<std::wstring> scriptEventHandlers;
   UIDRef documentRef;

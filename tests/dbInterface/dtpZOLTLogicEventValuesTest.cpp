@@ -1,0 +1,110 @@
+// Event values that come from the records a raise holds and from the server:
+// the current place entry, the planned object, the write request and the
+// table-mount request.
+
+#include <functional>
+
+#include "Observer.h"
+#include "dtpLogonTestFixture.h"
+#include "dtpPlaceData.h"
+#include "dtpZOLTLogicEvent.h"
+#include "indtpZOLTLogicEvent.h"
+
+namespace {
+
+// Runs a function inside the raise, where scripts would read the values.
+class DuringRaise : public Observer {
+ public:
+  explicit DuringRaise(std::function<void(dtpZOLTLogicEvent&)> body) : body(std::move(body)) {
+    attach(&dtpZOLTLogicEvent::getInstance());
+  }
+  void update(Subject*) override { body(dtpZOLTLogicEvent::getInstance()); }
+  std::function<void(dtpZOLTLogicEvent&)> body;
+};
+
+}  // namespace
+
+class LogicEventValuesTest : public dtpLogonTestFixture {
+ protected:
+  void SetUp() override {
+    dtpLogonTestFixture::SetUp();
+    if (HasFatalFailure()) return;
+    dtpZOLTLogicEvent::resetForTesting();
+    indtpZOLTLogicEvent::resetForTesting();
+    ASSERT_TRUE(logon());
+    server->clearRequests();
+  }
+  void TearDown() override {
+    dtpZOLTLogicEvent::resetForTesting();
+    indtpZOLTLogicEvent::resetForTesting();
+    dtpLogonTestFixture::TearDown();
+  }
+  static dtpZOLTLogicEvent& event() { return dtpZOLTLogicEvent::getInstance(); }
+
+  // Place data for the spade, in the German version unless a version is given.
+  static dtpPlaceData spadePlaceData() {
+    dtpPlaceData data;
+    data.addObjectPlace(dtpZOLTObjectRef(L"P-SPADE", L"Product"));
+    data.addVersionID(L"VER-DE");
+    data.setMountPosition(36, 72.5);
+    return data;
+  }
+};
+
+TEST_F(LogicEventValuesTest, CurrentPlaceEntryIsReadAndItsPositionAndTemplateSet) {
+  dtpPlaceData data = spadePlaceData();
+  DuringRaise inside([&](dtpZOLTLogicEvent& e) {
+    EXPECT_EQ(e.getValue(L"objectID"), L"P-SPADE");
+    EXPECT_EQ(e.getValue(L"objectBaseType"), L"Product");
+    EXPECT_EQ(e.getValue(L"version"), L"VER-DE");
+    EXPECT_EQ(e.getValue(L"mountX"), L"36");
+    EXPECT_EQ(e.getValue(L"mountY"), L"72.5");
+    EXPECT_EQ(e.getValue(L"templateID"), L"");  // the mount source is no template yet
+    EXPECT_EQ(e.getValue(L"noSuchValue"), L"");
+
+    EXPECT_FALSE(e.setValue(L"objectID", L"P-RAKE"));
+    EXPECT_FALSE(e.setValue(L"objectType", L"Tool"));
+    EXPECT_EQ(e.getValue(L"objectID"), L"P-SPADE");
+    EXPECT_TRUE(e.setValue(L"mountX", L"12.25"));
+    EXPECT_TRUE(e.setValue(L"mountY", L"not a number"));
+    EXPECT_TRUE(e.setValue(L"templateID", L"TPL-7"));
+    EXPECT_TRUE(e.setValue(L"noSuchValue", L"x"));
+    EXPECT_EQ(e.getValue(L"mountX"), L"12.25");
+    EXPECT_EQ(e.getValue(L"templateID"), L"TPL-7");
+  });
+  event().raiseBeforeMount(&data, nullptr);
+  EXPECT_EQ(data.getX(), 12.25);
+  EXPECT_EQ(data.getY(), 0);
+  EXPECT_EQ(data.getMountSource(), L"TPL-7");
+  EXPECT_EQ(data.getMountType(), 2);
+  EXPECT_EQ(event().getValue(L"objectID"), L"");  // nothing held after the raise
+}
+
+TEST_F(LogicEventValuesTest, VersionOfTheEntryComesFromThePlaceDataBeforeTheServer) {
+  dtpPlaceData own = spadePlaceData();
+  own.getVersionDetail().versionObjectID = L"VER-OWN";
+  dtpPlaceData none;
+  none.addObjectPlace(dtpZOLTObjectRef(L"P-SPADE", L"Product"));
+  std::wstring ownVersion, noVersion;
+  DuringRaise inside([&](dtpZOLTLogicEvent& e) {
+    (e.getPlaceData() == &own ? ownVersion : noVersion) = e.getValue(L"version");
+  });
+  event().raiseAfterColumnBalancing(nullptr, &own);
+  event().raiseAfterColumnBalancing(nullptr, &none);
+  EXPECT_EQ(ownVersion, L"VER-OWN");
+  EXPECT_EQ(noVersion, L"");
+  EXPECT_EQ(calls("VersionWS"), 0u);
+}
+
+TEST_F(LogicEventValuesTest, PlaceDataWithoutACurrentEntryAnswersNothingButStillTakesItsValues) {
+  dtpPlaceData data = spadePlaceData();
+  data.setCurrentIndex(1);
+  DuringRaise inside([&](dtpZOLTLogicEvent& e) {
+    EXPECT_EQ(e.getValue(L"objectID"), L"");
+    EXPECT_EQ(e.getValue(L"mountX"), L"");
+    EXPECT_FALSE(e.setValue(L"objectID", L"x"));
+    EXPECT_TRUE(e.setValue(L"mountX", L"5"));
+  });
+  event().raiseBeforeMount(&data, nullptr);
+  EXPECT_EQ(data.getX(), 5);
+}
