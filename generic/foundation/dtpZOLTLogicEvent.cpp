@@ -9,8 +9,10 @@
 
 #include "dtpLogFunctions.h"
 #include "dtpObjectRetrievalInterface.h"
+#include "dtpObjectWriteDetail.h"
 #include "dtpPlaceData.h"
 #include "dtpVersionInterface.h"
+#include "dtpXMLElement.h"
 #include "dtpZOLTStringUtils.h"
 #include "indtpZOLTLogicEvent.h"
 
@@ -316,6 +318,7 @@ const std::wstring kMountX = L"mountX";
 const std::wstring kMountY = L"mountY";
 const std::wstring kTemplateID = L"templateID";
 const std::wstring kAttribute = L"attribute:";
+const std::wstring kObjSetAttrVal = L"objSetAttrVal";
 
 constexpr std::int32_t kTemplateMountType = 2;  // the mount source names a template
 
@@ -430,6 +433,15 @@ std::wstring dtpZOLTLogicEvent::getValue(const std::wstring& name) {
   if (indtpZOLTLogicEvent::getPlatformValue(*this, name, text)) return text;
   if (hasPrefix(name, kRestApi)) return getRestApiValue(name);
   if (placeData && placeData->hasCurrentEntry()) return getPlaceEntryValue(name);
+  if (writeDetail) return getWriteDetailValue(name);
+  return std::wstring();
+}
+
+std::wstring dtpZOLTLogicEvent::getWriteDetailValue(const std::wstring& name) const {
+  if (!hasPrefix(name, kAttribute)) return std::wstring();
+  dtpAttribID attribID(name.substr(kAttribute.size()));
+  for (const dtpObjectWriteDetail::Attrib& attrib : writeDetail->attributes)
+    if (attrib.attribID.compareTo(attribID) == 0 && attrib.values.size() == 1) return attrib.values.front();
   return std::wstring();
 }
 
@@ -474,7 +486,36 @@ bool dtpZOLTLogicEvent::setValue(const std::wstring& name, const std::wstring& v
   }
   if (indtpZOLTLogicEvent::setPlatformValue(*this, name, value)) return true;
   if (placeData) return setPlaceDataValue(name, value);
+  if (writeDetail) setWriteDetailValue(name, value);
   return true;
+}
+
+void dtpZOLTLogicEvent::setWriteDetailValue(const std::wstring& name, const std::wstring& value) {
+  if (name == kObjSetAttrVal) {
+    dtpXMLElement element;
+    element.parseTree(value);
+    dtpObjectWriteDetail::AdditionalWrites write;
+    write.objectRef = dtpZOLTObjectRef(element.getAttributeRef(L"O"), element.getAttributeRef(L"OT"));
+    dtpObjectWriteDetail::Attrib attrib;
+    attrib.attribID = dtpAttribID(element.getAttributeRef(L"A"));
+    attrib.values.assign(1, element.getAttributeRef(L"V"));
+    write.attributes.push_back(attrib);
+    writeDetail->additionalWrites.push_back(write);
+    return;
+  }
+  if (!hasPrefix(name, kAttribute)) return;
+  dtpAttribID attribID(name.substr(kAttribute.size()));
+  bool found = false;
+  for (dtpObjectWriteDetail::Attrib& attrib : writeDetail->attributes) {
+    if (attrib.attribID.compareTo(attribID) != 0) continue;
+    attrib.values.assign(1, value);
+    found = true;
+  }
+  if (found) return;
+  dtpObjectWriteDetail::Attrib attrib;
+  attrib.attribID = attribID;
+  attrib.values.assign(1, value);
+  writeDetail->attributes.push_back(attrib);
 }
 
 bool dtpZOLTLogicEvent::setPlaceDataValue(const std::wstring& name, const std::wstring& value) {

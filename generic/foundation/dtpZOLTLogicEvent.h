@@ -170,6 +170,8 @@ class dtpZOLTLogicEvent : public Subject {
   dtpVersionDetail getPlaceEntryVersion() const;
   std::wstring getPlaceEntryValue(const std::wstring& name);
   bool setPlaceDataValue(const std::wstring& name, const std::wstring& value);
+  std::wstring getWriteDetailValue(const std::wstring& name) const;
+  void setWriteDetailValue(const std::wstring& name, const std::wstring& value);
 
   std::vector<std::wstring> scriptEventHandlers;
   UIDRef documentRef;

@@ -6,6 +6,7 @@
 
 #include "Observer.h"
 #include "dtpLogonTestFixture.h"
+#include "dtpObjectWriteDetail.h"
 #include "dtpPlaceData.h"
 #include "dtpZOLTLogicEvent.h"
 #include "indtpZOLTLogicEvent.h"
@@ -107,4 +108,47 @@ TEST_F(LogicEventValuesTest, PlaceDataWithoutACurrentEntryAnswersNothingButStill
   });
   event().raiseBeforeMount(&data, nullptr);
   EXPECT_EQ(data.getX(), 5);
+}
+
+TEST_F(LogicEventValuesTest, WriteRequestAttributesAreReadSetAndAddedDuringTheDocumentWrite) {
+  dtpObjectWriteDetail write;
+  dtpObjectWriteDetail::Attrib single, twoValues;
+  single.attribID = dtpAttribID(L"Status");
+  single.values = {L"draft"};
+  twoValues.attribID = dtpAttribID(L"Pages");
+  twoValues.values = {L"1", L"2"};
+  write.attributes = {single, twoValues};
+
+  DuringRaise inside([&](dtpZOLTLogicEvent& e) {
+    EXPECT_EQ(e.getValue(L"attribute:Status"), L"draft");
+    EXPECT_EQ(e.getValue(L"attribute:Pages"), L"");  // more than one value is never answered
+    EXPECT_EQ(e.getValue(L"attribute:Missing"), L"");
+    EXPECT_EQ(e.getValue(L"attribute:"), L"");
+    EXPECT_EQ(e.getValue(L"xattribute:Status"), L"");
+
+    EXPECT_TRUE(e.setValue(L"attribute:Status", L"final"));
+    EXPECT_TRUE(e.setValue(L"attribute:Approver", L"Ann"));
+    EXPECT_TRUE(e.setValue(L"attribute:Approver", L"Bob"));
+    EXPECT_EQ(e.getValue(L"attribute:Approver"), L"Bob");
+    EXPECT_TRUE(e.setValue(L"objSetAttrVal", L"<w O=\"P-SPADE\" OT=\"Product\" A=\"Page\" V=\"12\"/>"));
+    EXPECT_TRUE(e.setValue(L"objSetAttrVal", L"<w O=\"P-RAKE\"/>"));
+    EXPECT_TRUE(e.setValue(L"anythingElse", L"x"));
+  });
+  event().raiseBeforeDocumentWrite(nullptr, &write);
+
+  ASSERT_EQ(write.attributes.size(), 3u);
+  EXPECT_EQ(write.attributes[0].values, std::vector<std::wstring>{L"final"});
+  EXPECT_EQ(write.attributes[1].values, (std::vector<std::wstring>{L"1", L"2"}));
+  EXPECT_EQ(write.attributes[2].attribID.getID(), L"Approver");
+  EXPECT_EQ(write.attributes[2].values, std::vector<std::wstring>{L"Bob"});
+  ASSERT_EQ(write.additionalWrites.size(), 2u);
+  const dtpObjectWriteDetail::AdditionalWrites& page = write.additionalWrites[0];
+  EXPECT_EQ(page.objectRef.objectID, L"P-SPADE");
+  EXPECT_EQ(page.objectRef.objectTypeID, L"Product");
+  ASSERT_EQ(page.attributes.size(), 1u);
+  EXPECT_EQ(page.attributes[0].attribID.getID(), L"Page");
+  EXPECT_EQ(page.attributes[0].values, std::vector<std::wstring>{L"12"});
+  // Missing attributes read as empty texts.
+  EXPECT_EQ(write.additionalWrites[1].objectRef.objectTypeID, L"");
+  EXPECT_EQ(write.additionalWrites[1].attributes[0].values, std::vector<std::wstring>{L""});
 }
