@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <exception>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -11,6 +12,8 @@
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpObjectWriteDetail.h"
 #include "dtpPlaceData.h"
+#include "dtpTable.h"
+#include "dtpTableMount.h"
 #include "dtpVersionInterface.h"
 #include "dtpXMLElement.h"
 #include "dtpZOLTStringUtils.h"
@@ -289,6 +292,16 @@ void dtpZOLTLogicEvent::raiseAfterSetRowData(dtpPageItem* item, std::uint64_t ro
   raise(kAfterSetRowData, lend(pageItem, item), keep(rowNumber, row));
 }
 
+void dtpZOLTLogicEvent::raiseBeforeTableMount(dtpTable& table) {
+  dtpTableMount::FilteredTable data(table);
+  raise(kBeforeTableMount, lend(tableMount, &data));
+  table.fMountPluginFlag = data.completeTable.fMountPluginFlag;
+}
+
+void dtpZOLTLogicEvent::raisePerformTableMountPlugin(dtpPageItem* item, dtpTableMount::FilteredTable* data) {
+  raise(kPerformTableMountPlugin, lend(pageItem, item), lend(tableMount, data));
+}
+
 void dtpZOLTLogicEvent::raiseAfterColumnBalancing(dtpDocument* document, dtpPlaceData* data) {
   raise(kAfterColumnBalancing, lendDocument(*this, document), lend(placeData, data));
 }
@@ -319,6 +332,8 @@ const std::wstring kMountY = L"mountY";
 const std::wstring kTemplateID = L"templateID";
 const std::wstring kAttribute = L"attribute:";
 const std::wstring kObjSetAttrVal = L"objSetAttrVal";
+const std::wstring kTablePluginXML = L"tablePluginXML";
+const std::wstring kTablePluginData = L"tablePluginData";
 
 constexpr std::int32_t kTemplateMountType = 2;  // the mount source names a template
 
@@ -414,6 +429,10 @@ bool dtpZOLTLogicEvent::getEventValue(const std::wstring& name, std::wstring& te
     text = pickupState ? L"1" : L"0";
   } else if (name == kRowNumber) {
     text = dtpZOLTStringUtils::fromULong(rowNumber);
+  } else if (tableMount && name == kTablePluginXML) {
+    text = tableMount->toXML();
+  } else if (tableMount && name == kTablePluginData) {
+    text = tableMount->completeTable.fMountPluginData;
   } else if (name == kProcessID) {
     text = dtpZOLTStringUtils::fromInt(std::int32_t(::getpid()));
   } else {
@@ -484,10 +503,23 @@ bool dtpZOLTLogicEvent::setValue(const std::wstring& name, const std::wstring& v
     retrigger = value == L"1";
     return true;
   }
+  if (tableMount && name == kTablePluginXML) {
+    setTableMountValue(value);
+    return true;
+  }
   if (indtpZOLTLogicEvent::setPlatformValue(*this, name, value)) return true;
   if (placeData) return setPlaceDataValue(name, value);
   if (writeDetail) setWriteDetailValue(name, value);
   return true;
+}
+
+// What the reading changed before an exception stays in the table-mount data.
+void dtpZOLTLogicEvent::setTableMountValue(const std::wstring& value) {
+  try {
+    tableMount->fromXML(value);
+  } catch (const std::exception& error) {
+    dtpLogMessage(DTP_SRC, kLogError, "Exception setValue(\"tableXML\", value); %s\n", error.what());
+  }
 }
 
 void dtpZOLTLogicEvent::setWriteDetailValue(const std::wstring& name, const std::wstring& value) {

@@ -20,7 +20,11 @@ class dtpObjectWriteDetail;
 class dtpPageItem;
 class dtpPlaceData;
 class dtpPlaceHandler;
+class dtpTable;
 class dtpTemplateItem;
+namespace dtpTableMount {
+class FilteredTable;
+}
 
 class dtpZOLTLogicEvent : public Subject {
  public:
@@ -98,6 +102,7 @@ class dtpZOLTLogicEvent : public Subject {
   dtpPageItem* getPageItem() const { return pageItem; }
   dtpPlaceHandler* getPlaceHandler() const { return placeHandler; }
   dtpObjectWriteDetail* getWriteDetail() const { return writeDetail; }
+  dtpTableMount::FilteredTable* getTableMount() const { return tableMount; }
   std::int32_t getPageNumber() const { return pageNumber; }
   const std::wstring& getParagraphStyleName() const { return paragraphStyleName; }
   bool getPickupState() const { return pickupState; }
@@ -152,6 +157,11 @@ class dtpZOLTLogicEvent : public Subject {
   void raiseAfterLayoutPickup(dtpDocument* document, dtpPlaceData* placeData);
   void raiseNotifyItemPickup(dtpPlaceHandler* handler, dtpPageItem* item, bool& state);
   void raiseAfterSetRowData(dtpPageItem* item, std::uint64_t row);
+  // Scripts see table-mount data built from the table; only its use-script
+  // flag comes back into the table.
+  void raiseBeforeTableMount(dtpTable& table);
+  // Scripts change the caller's own table-mount data.
+  void raisePerformTableMountPlugin(dtpPageItem* item, dtpTableMount::FilteredTable* data);
   void raiseAfterColumnBalancing(dtpDocument* document, dtpPlaceData* placeData);
   void raiseCustomEvent(dtpDocument* document, const std::wstring& eventName);
 
@@ -171,6 +181,7 @@ class dtpZOLTLogicEvent : public Subject {
   std::wstring getPlaceEntryValue(const std::wstring& name);
   bool setPlaceDataValue(const std::wstring& name, const std::wstring& value);
   std::wstring getWriteDetailValue(const std::wstring& name) const;
+  void setTableMountValue(const std::wstring& value);
   void setWriteDetailValue(const std::wstring& name, const std::wstring& value);
 
   std::vector<std::wstring> scriptEventHandlers;
@@ -187,6 +198,7 @@ class dtpZOLTLogicEvent : public Subject {
   bool pickupState = false;
   std::map<std::int32_t, std::wstring> hookNames;
   bool retrigger = false;
+  dtpTableMount::FilteredTable* tableMount = nullptr;
   std::wstring customEventName;
   std::uint64_t rowNumber = 0;
 };

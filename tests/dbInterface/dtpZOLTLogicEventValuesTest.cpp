@@ -8,6 +8,8 @@
 #include "dtpLogonTestFixture.h"
 #include "dtpObjectWriteDetail.h"
 #include "dtpPlaceData.h"
+#include "dtpTable.h"
+#include "dtpTableMount.h"
 #include "dtpZOLTLogicEvent.h"
 #include "indtpZOLTLogicEvent.h"
 
@@ -151,4 +153,73 @@ TEST_F(LogicEventValuesTest, WriteRequestAttributesAreReadSetAndAddedDuringTheDo
   // Missing attributes read as empty texts.
   EXPECT_EQ(write.additionalWrites[1].objectRef.objectTypeID, L"");
   EXPECT_EQ(write.additionalWrites[1].attributes[0].values, std::vector<std::wstring>{L""});
+}
+
+namespace {
+
+// Two rows of one cell each, with the server's plug-in data.
+dtpTable twoRowTable() {
+  dtpTable table;
+  table.fTableType = dtpAttribID(L"PriceTable");
+  table.fMountPlugin = L"splitter";
+  table.fMountPluginData = L"keep=2";
+  table.fColumns.resize(1);
+  table.fRows.resize(2);
+  for (std::size_t r = 0; r < table.fRows.size(); ++r) {
+    table.fRows[r].fCells.resize(1);
+    table.fRows[r].fCells[0].fContent = r == 0 ? L"Size" : L"Price";
+  }
+  return table;
+}
+
+
+}  // namespace
+
+TEST_F(LogicEventValuesTest, BeforeTableMountShowsTheTableAndHandsBackOnlyTheScriptFlag) {
+  dtpTable table = twoRowTable();
+  std::wstring xml;
+  DuringRaise inside([&](dtpZOLTLogicEvent& e) {
+    xml = e.getValue(L"tablePluginXML");
+    EXPECT_EQ(e.getValue(L"tablePluginData"), L"keep=2");
+    std::wstring changed = xml;
+    changed.replace(changed.find(L"\"Price\""), 7, L"\"Cost\"");
+    changed.replace(changed.find(L"<FilteredTable"), 14, L"<FilteredTable useScriptMountPlugin=\"1\"");
+    EXPECT_TRUE(e.setValue(L"tablePluginXML", changed));
+    EXPECT_NE(e.getValue(L"tablePluginXML").find(L"\"Cost\""), std::wstring::npos);
+  });
+  event().raiseBeforeTableMount(table);
+
+  EXPECT_NE(xml.find(L"<FilteredTable"), std::wstring::npos) << dtpZOLTStringUtils::toUTF8(xml);
+  EXPECT_NE(xml.find(L"\"Price\""), std::wstring::npos);
+  EXPECT_TRUE(table.fMountPluginFlag);
+  EXPECT_EQ(table.fRows[1].fCells[0].fContent, L"Price");  // nothing else flows back
+  EXPECT_EQ(event().getTableMount(), nullptr);
+  EXPECT_EQ(event().getValue(L"tablePluginXML"), L"");
+  EXPECT_EQ(event().getValue(L"tablePluginData"), L"");
+}
+
+TEST_F(LogicEventValuesTest, BeforeTableMountWithoutScriptDecisionLeavesTheFlagClear) {
+  dtpTable table = twoRowTable();
+  DuringRaise inside([&](dtpZOLTLogicEvent& e) {
+    EXPECT_TRUE(e.setValue(L"tablePluginXML", L"<FilteredTable/>"));  // no use-script flag: ignored
+  });
+  event().raiseBeforeTableMount(table);
+  EXPECT_FALSE(table.fMountPluginFlag);
+}
+
+TEST_F(LogicEventValuesTest, PerformTableMountPluginChangesTheCallersOwnData) {
+  dtpTableMount::FilteredTable data(twoRowTable());
+  dtpTableMount::Response reply;
+  data.copyMountState(dtpTableMount::Request(), reply);
+  DuringRaise inside([&](dtpZOLTLogicEvent& e) {
+    EXPECT_EQ(e.getTableMount(), &data);
+    EXPECT_TRUE(e.setValue(L"tablePluginXML",
+                           L"<FilteredTable useScriptMountPlugin=\"1\" action=\"5\"><FilteredColumn/>"
+                           L"<FilteredRow/><FilteredRow isFiltered=\"1\"/></FilteredTable>"));
+  });
+  event().raisePerformTableMountPlugin(nullptr, &data);
+  EXPECT_EQ(reply.fPaginationReply, dtpTableMount::kDone);
+  EXPECT_TRUE(data.rowFilter[1].isFiltered);
+  EXPECT_EQ(reply.fTable.fRows.size(), 1u);
+  EXPECT_EQ(event().getTableMount(), nullptr);
 }
