@@ -1,28 +1,6 @@
 #include "ObjWriteDetailSoapDataAdaptor.h"
 
-#include "dtpCurlWrapperWithAuthentication.h"
-#include "dtpDBInterface.h"
-#include "dtpLogFunctions.h"
 #include "dtpZOLTStringUtils.h"
-
-namespace {
-
-const char* const kWhiteSpace = " \t\n\v\f\r";
-
-std::size_t appendBytes(char* data, std::size_t size, std::size_t count, void* userData) {
-  static_cast<std::string*>(userData)->append(data, size * count);
-  return size * count;
-}
-
-// The server answers the stored path followed by a line break. Only the white
-// space around it goes: the path keeps the spaces of the document name.
-std::string trimmed(const std::string& text) {
-  const auto begin = text.find_first_not_of(kWhiteSpace);
-  if (begin == std::string::npos) return std::string();
-  return text.substr(begin, text.find_last_not_of(kWhiteSpace) + 1 - begin);
-}
-
-}  // namespace
 
 ObjWriteDetailSoapDataAdaptor::ObjWriteDetailSoapDataAdaptor(const dtpObjectWriteDetail* source)
     : SoapDataAdaptor(source),
@@ -64,22 +42,4 @@ void ObjWriteDetailSoapDataAdaptor::convert() {
   request.pages = pageHolder.getSoapArray();
   request.AdditionalWrites = additionalWritesHolder.getSoapArray();
   request.attributes = attributeHolder.getSoapArray();
-}
-
-std::string ObjWriteDetailSoapDataAdaptor::sendDocumentToServer(const std::string& name,
-                                                                const std::vector<unsigned char>& data) {
-  dtpLogMessage(DTP_SRC, kLogDebug, "enter document upload for: %s\n", name.c_str());
-  if (!dtpDBInterface::getInstance().getConnection().isUsable()) return std::string();
-  dtpCurlWrapperWithAuthentication upload("/IntegrationAPI/documentupload", "0xa7a00kZOLTErrorInDocumentTransfer",
-                                          "sendDocumentToServer");
-  upload.addFormField("name", name);
-  upload.addFormFile("data", data);
-  upload.attachForm();
-  std::string answer;
-  upload.setWriteCallback(appendBytes, &answer);
-  const bool ok = upload.perform();
-  const std::string path = trimmed(answer);
-  if (ok && path.empty())
-    dtpAlertWithDetail(DTP_SRC, "0xa7a00kZOLTErrorInDocumentTransfer", L"empty return value", kLogError);
-  return ok ? path : std::string();
 }

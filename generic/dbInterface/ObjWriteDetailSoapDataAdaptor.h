@@ -21,7 +21,8 @@ class ObjWriteDetailSoapDataAdaptor : public SoapDataAdaptor<dtpObjectWriteDetai
 
   // Sends a document through the document upload and answers its server path
   // (UTF-8), or the empty string when not connected or the upload failed.
-  // The bytes are handed to the transfer, not copied.
+  // The bytes are handed to the transfer, not copied. Defined with the write
+  // service (dtpObjectWriteInterface.cpp), under whose log category it writes.
   static std::string sendDocumentToServer(const std::string& name, const std::vector<unsigned char>& data);
 
   dtpPageDetailSoapPointerArrayHolder pageHolder;

@@ -9,7 +9,7 @@ class dtpServiceResult : public dtpServiceInterface {
  public:
   dtpServiceResult() = default;
   explicit dtpServiceResult(const std::wstring& status) : status(status) {}
-  // Declared so that the protected destructor does not turn moves into copies.
+  // Declared so that the user-declared destructor does not turn moves into copies.
   dtpServiceResult(const dtpServiceResult&) = default;
   dtpServiceResult(dtpServiceResult&&) = default;
   dtpServiceResult& operator=(const dtpServiceResult&) = default;
@@ -20,6 +20,7 @@ class dtpServiceResult : public dtpServiceInterface {
 
   std::wstring status;
 
- protected:
+  // Public: a bare status is itself a result (the document write answers one).
+  // Still not virtual: records are never deleted through this base.
   ~dtpServiceResult() = default;
 };

@@ -1,0 +1,156 @@
+#include "dtpObjectWriteInterface.h"
+
+#include <utility>
+
+#include "ObjWriteDetailReplyConversion.h"
+#include "ObjWriteDetailSoapDataAdaptor.h"
+#include "ObjectWriteWSBinding.h"
+#include "SoapCallRetry.h"
+#include "UserDetailHolder.h"
+#include "dtpCurlWrapperWithAuthentication.h"
+#include "dtpDBInterface.h"
+#include "dtpInterfaceUtils.h"
+#include "dtpLogFunctions.h"
+#include "dtpZOLTStringUtils.h"
+
+namespace {
+
+const char* const kTransferErrorKey = "0xa7a00kZOLTErrorInDocumentTransfer";
+const char* const kWhiteSpace = " \t\n\v\f\r";
+
+bool connected() { return dtpDBInterface::getInstance().getConnection().isUsable(); }
+
+std::size_t appendBytes(char* data, std::size_t size, std::size_t count, void* userData) {
+  static_cast<std::string*>(userData)->append(data, size * count);
+  return size * count;
+}
+
+// Keeps libcurl from printing the answer: the file upload does not read it.
+std::size_t discardBytes(char*, std::size_t size, std::size_t count, void*) { return size * count; }
+
+// The server answers the stored path followed by a line break. Only the white
+// space around it goes: the path keeps the spaces of the document name.
+std::string trimmed(const std::string& text) {
+  const auto begin = text.find_first_not_of(kWhiteSpace);
+  if (begin == std::string::npos) return std::string();
+  return text.substr(begin, text.find_last_not_of(kWhiteSpace) + 1 - begin);
+}
+
+}  // namespace
+
+dtpObjectWriteDetail dtpObjectWriteInterface::writeObject(const dtpObjectWriteDetail& request) {
+  const dtpDBConnection& connection = dtpDBInterface::getInstance().getConnection();
+  if (!connection.isUsable()) return dtpObjectWriteDetail(std::wstring());
+
+  ObjectWriteWSBinding binding;
+  getEndpoint(binding.endpoint, connection, binding.soap, "writeObject", request.objectRef.toString());
+  UserDetailHolder<objw__UserDetail> user(connection, binding.soap);
+  ObjWriteDetailSoapDataAdaptor adaptor(&request);
+
+  objw__ObjectWriteDetail* reply = nullptr;
+  int status = callWithRetries(binding.soap, [&] {
+    // Converted on the first attempt only, so a document is uploaded once.
+    if (!adaptor.soapData) adaptor.convert();
+    reply = nullptr;
+    return binding.write(&user.userDetail, adaptor.soapData, reply);
+  });
+  if (status != SOAP_OK) {
+    if (binding.soap) dtpLogErrorAlert(DTP_SRC, "%s", getSoapFaultText(binding.soap).c_str());
+    return dtpObjectWriteDetail(std::wstring());
+  }
+  return ObjWriteDetailReplyConversion::convert(reply);
+}
+
+dtpObjectWriteDetail dtpObjectWriteInterface::preDocumentWrite(const dtpObjectWriteDetail& request,
+                                                               const std::wstring& newObjectUserType) {
+  const dtpDBConnection& connection = dtpDBInterface::getInstance().getConnection();
+  if (!connection.isUsable()) return request;
+  dtpObjectWriteDetail result(request);
+
+  ObjectWriteWSBinding binding;
+  getEndpoint(binding.endpoint, connection, binding.soap, "preDocumentWrite", request.objectRef.toString());
+  UserDetailHolder<objw__UserDetail> user(connection, binding.soap);
+  ObjWriteDetailSoapDataAdaptor adaptor(&request);
+
+  objw__ObjectWriteDetail* reply = nullptr;
+  int status = callWithRetries(binding.soap, [&] {
+    if (!adaptor.soapData) adaptor.convert();
+    reply = nullptr;
+    return binding.preDocumentWrite(&user.userDetail, adaptor.soapData,
+                                    dtpZOLTStringUtils::toUTF8(newObjectUserType), reply);
+  });
+  if (status != SOAP_OK) {
+    if (binding.soap) dtpLogErrorAlert(DTP_SRC, "%s", getSoapFaultText(binding.soap).c_str());
+    return result;
+  }
+  if (reply) {
+    result.status = dtpZOLTStringUtils::fromUTF8Ptr(reply->status);
+    result.objectRef = dtpZOLTObjectRef(dtpZOLTStringUtils::fromUTF8Ptr(reply->objectID),
+                                        dtpZOLTStringUtils::fromUTF8(reply->objectType));
+    result.currentRevision = dtpZOLTStringUtils::fromUTF8(reply->currentRevision);
+  }
+  return result;
+}
+
+dtpServiceResult dtpObjectWriteInterface::documentWrite(const dtpObjectWriteDetail& request) {
+  const dtpDBConnection& connection = dtpDBInterface::getInstance().getConnection();
+  if (!connection.isUsable()) return dtpServiceResult(request.status);
+
+  // The document goes up before the call is prepared.
+  ObjWriteDetailSoapDataAdaptor adaptor(&request);
+  adaptor.convert();
+
+  ObjectWriteWSBinding binding;
+  getEndpoint(binding.endpoint, connection, binding.soap, "documentWrite", request.objectRef.toString());
+  UserDetailHolder<objw__UserDetail> user(connection, binding.soap);
+
+  std::string replyText;
+  int status = callWithRetries(binding.soap, [&] {
+    replyText.clear();
+    std::string* reply = nullptr;
+    int code = binding.documentWrite(&user.userDetail, adaptor.soapData, reply);
+    if (code == SOAP_OK && reply) replyText = *reply;
+    return code;
+  });
+  if (status != SOAP_OK) {
+    if (binding.soap) dtpLogErrorAlert(DTP_SRC, "%s", getSoapFaultText(binding.soap).c_str());
+    replyText.clear();
+  }
+  return dtpServiceResult(dtpZOLTStringUtils::fromUTF8(replyText));
+}
+
+bool dtpObjectWriteInterface::uploadDocument(const dtpObjectWriteDetail& request, std::string& filePath) {
+  ObjWriteDetailSoapDataAdaptor adaptor(&request);
+  adaptor.convert();
+  filePath = adaptor.soapData->filePath ? *adaptor.soapData->filePath : std::string();
+  return true;
+}
+
+bool dtpObjectWriteInterface::writeFileToPath(const std::wstring& path, const std::vector<unsigned char>& data) {
+  dtpLogMessage(DTP_SRC, kLogDebug, "enter write file to path for: %ls\n", path.c_str());
+  if (!connected()) return true;
+  dtpCurlWrapperWithAuthentication upload("/IntegrationAPI/fileupload", kTransferErrorKey, "writeFileToPath");
+  upload.addFormField("path", dtpZOLTStringUtils::toUTF8(path));
+  upload.addFormFile("data", data);
+  upload.attachForm();
+  upload.setWriteCallback(discardBytes, nullptr);
+  return !upload.perform();
+}
+
+// Defined with the write service, whose log category its entries belong to.
+std::string ObjWriteDetailSoapDataAdaptor::sendDocumentToServer(const std::string& name,
+                                                                const std::vector<unsigned char>& data) {
+  dtpLogMessage(DTP_SRC, kLogDebug, "enter document upload for: %s\n", name.c_str());
+  if (!connected()) return std::string();
+  dtpCurlWrapperWithAuthentication upload("/IntegrationAPI/documentupload", kTransferErrorKey,
+                                          "sendDocumentToServer");
+  upload.addFormField("name", name);
+  upload.addFormFile("data", data);
+  upload.attachForm();
+  std::string answer;
+  upload.setWriteCallback(appendBytes, &answer);
+  const bool ok = upload.perform();
+  const std::string path = trimmed(answer);
+  if (ok && path.empty()) dtpAlertWithDetail(DTP_SRC, kTransferErrorKey, L"empty return value", kLogError);
+  return ok ? path : std::string();
+}
