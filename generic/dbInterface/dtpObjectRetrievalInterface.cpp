@@ -2,12 +2,26 @@
 
 #include <memory>
 
+#include "AssetDetailSoapDataAdaptor.h"
+#include "ObjDetailSoapDataAdaptor.h"
+#include "ObjectRetrievalWSBinding.h"
+#include "SoapCallRetry.h"
 #include "dtpCurlWrapperWithAuthentication.h"
 #include "dtpDBInterface.h"
+#include "dtpInterfaceUtils.h"
+#include "dtpLogFunctions.h"
+#include "dtpObjUserDetailHolder.h"
+#include "dtpObjectDetailConversion.h"
+#include "dtpPerformance.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "indtpZOLTUtils.h"
 
 namespace {
+
+std::function<void(struct soap*)>& callHook() {
+  static std::function<void(struct soap*)> hook;
+  return hook;
+}
 
 std::unique_ptr<dtpObjectRetrievalInterface>& instanceSlot() {
   static std::unique_ptr<dtpObjectRetrievalInterface> instance;
@@ -27,10 +41,91 @@ dtpObjectRetrievalInterface& dtpObjectRetrievalInterface::getInstance() {
 
 void dtpObjectRetrievalInterface::resetForTesting() { instanceSlot().reset(); }
 
+void dtpObjectRetrievalInterface::setCallHookForTesting(std::function<void(struct soap*)> hook) {
+  callHook() = std::move(hook);
+}
+
 dtpObjectRetrievalInterface::dtpObjectRetrievalInterface() = default;
 dtpObjectRetrievalInterface::~dtpObjectRetrievalInterface() = default;
 
 void dtpObjectRetrievalInterface::update(Subject*) {}
+
+std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::getObjectDetail(
+    const std::vector<dtpObjectDetailRequest>& requests, const std::vector<dtpAssetDetail>& assetDetails) {
+  std::vector<dtpObjectDetail> result;
+  dtpPerformance::Item timing(2, std::string("getObjectDetail"));
+  for (const auto& request : requests) timing.addInfo(request.objectRef.toString());
+
+  const dtpDBConnection& connection = dtpDBInterface::getInstance().getConnection();
+  if (!connection.isUsable()) return result;
+
+  ObjectRetrievalWSBinding binding;
+  getEndpoint(binding.endpoint, connection, binding.soap, "getObjectDetail", L"");
+  if (binding.soap && callHook()) callHook()(binding.soap);
+  dtpObjUserDetailHolder user(connection, binding.soap);
+
+  ObjDetailSoapArrayHolder retrievers(requests);
+  AssetDetailArrayHolder assets(assetDetails);
+  obj__ObjectDetailRetrieverArray retrieverArray;
+  for (auto& retriever : retrievers.getSoapArray()) retrieverArray.value.push_back(&retriever);
+  obj__AssetDetailArray assetArray;
+  for (auto& asset : assets.getSoapArray()) assetArray.value.push_back(&asset);
+
+  obj__ObjectDetailArray* reply = nullptr;
+  int status = callWithRetries(binding.soap, [&] {
+    reply = nullptr;
+    return binding.getObjectList(&user.userDetail, &retrieverArray, &assetArray, reply);
+  });
+  if (status != SOAP_OK) {
+    // the fault text is the server's: never a format
+    if (binding.soap) dtpLogErrorAlert(DTP_SRC, "%s", getSoapFaultText(binding.soap).c_str());
+    return result;
+  }
+  if (reply) dtpObjectDetailConversion::convertObjectDetailList(reply->value, result);
+  return result;
+}
+
+std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::getObjectDetailList(
+    const std::vector<dtpObjectDetailRequest>& requests) {
+  return getObjectDetail(requests, {});
+}
+
+dtpObjectDetail dtpObjectRetrievalInterface::getSingleObjectDetail(const dtpObjectDetailRequest& request,
+                                                                   bool format) {
+  return getSingleObjectDetailWithAssets(request, {}, format);
+}
+
+dtpObjectDetail dtpObjectRetrievalInterface::getSingleObjectDetailWithAssets(
+    const dtpObjectDetailRequest& request, const std::vector<dtpAssetDetail>& assetDetails, bool format) {
+  fFormat = format;
+  std::vector<dtpObjectDetail> details;
+  try {
+    details = getObjectDetail({request}, assetDetails);
+  } catch (...) {
+    fFormat = true;
+    throw;
+  }
+  fFormat = true;
+  if (details.size() != 1) return dtpObjectDetail();
+  return std::move(details.front());
+}
+
+int dtpObjectRetrievalInterface::getAssetForm() const { return getAssetPath().empty() ? 3 : 4; }
+
+std::wstring dtpObjectRetrievalInterface::getUserTypeID(const dtpZOLTObjectRef& objectRef) const {
+  auto found = fUserTypeCache.find(objectRef);
+  return found == fUserTypeCache.end() ? objectRef.objectTypeID : found->second;
+}
+
+bool dtpObjectRetrievalInterface::hasUserTypeID(const dtpZOLTObjectRef& objectRef) const {
+  return fUserTypeCache.count(objectRef) != 0;
+}
+
+bool dtpObjectRetrievalInterface::setClearCacheOnPrefetch(bool clear) {
+  const bool previous = fClearCacheOnPrefetch;
+  fClearCacheOnPrefetch = clear;
+  return previous;
+}
 
 const std::string& dtpObjectRetrievalInterface::getFormat() {
   static const std::string format = "InDesign";
