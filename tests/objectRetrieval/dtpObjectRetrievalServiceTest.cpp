@@ -8,6 +8,7 @@
 
 #include "../dbInterface/dtpLogonTestFixture.h"
 #include "SoapWire.h"
+#include "dtpPerformance.h"
 #include "dtpObjectRetrievalInterface.h"
 
 namespace {
@@ -256,4 +257,13 @@ TEST_F(dtpObjectRetrievalServiceTest, SmallAccessors) {
   EXPECT_FALSE(service.getClearCacheOnPrefetch());
   EXPECT_EQ(service.getPseudoObjectNameID().getID(), L"vemra.pseudoObjectName");
   EXPECT_EQ(service.getPseudoObjectIDID().getID(), L"vemra.pseudoObjectID");
+}
+
+TEST_F(dtpObjectRetrievalServiceTest, TimingRecordListsEveryRequestedObject) {
+  dtpPerformance::resetForTesting();
+  dtpObjectRetrievalInterface::getInstance().getObjectDetailList({request(L"P-1"), request(L"A-9", L"Asset")});
+  const std::wstring records = dtpPerformance::getRecordsXML(1.0).toString(3);
+  EXPECT_NE(records.find(L"getObjectDetail"), std::wstring::npos) << records;
+  EXPECT_NE(records.find(L"P-1, Product;A-9, Asset"), std::wstring::npos) << "also without a connection\n" << records;
+  dtpPerformance::resetForTesting();
 }
