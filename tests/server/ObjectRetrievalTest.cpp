@@ -223,7 +223,7 @@ TEST_F(ObjectRetrieval, MountTableMountAndPlanStates) {
            "<workspaceID>Main</workspaceID><displayContextID/></objectDetail><tableMounted frameWidth=\"300\" "
            "frameHeight=\"200\" pageColumnHeight=\"700\" mountedOnLeftPage=\"false\" nextMountIsLeftPage=\"true\">"
            "<colWidths>120</colWidths><state>step-1</state></tableMounted></obj:tableMount>",
-       {"<result action=\"0\"><state>step-1</state><table><tableType>Specifications</tableType>"}},
+       {"<result action=\"5\"><state>step-1</state><table><tableType>Specifications</tableType>"}},
       {"table mount of an unknown object",
        "<obj:tableMount>" + kUser + "<objectDetail format=\"\"><contextID/><objectID>NOPE</objectID><workspaceID/>"
            "<displayContextID/></objectDetail></obj:tableMount>",

@@ -369,7 +369,7 @@ int obj__tableMount(struct soap* soap, obj__UserDetail* user, obj__ObjectDetailR
     return SOAP_OK;
   }
   // The stand-in has no pagination plug-in: the whole table fits ("Done").
-  result->action = 0;
+  result->action = 5;
   result->state = mounted ? mounted->state : std::string();
   const std::vector<std::string>* wanted = asked->selector ? &asked->selector->tableIDs : nullptr;
   for (obj__ComplexTable* table : stored->tables)
