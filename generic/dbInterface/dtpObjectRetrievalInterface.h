@@ -21,6 +21,10 @@
 #include "dtpZOLTObjectRef.h"
 
 struct soap;
+namespace dtpTableMount {
+class Request;
+class Response;
+}  // namespace dtpTableMount
 
 class dtpObjectRetrievalInterface : public Observer {
  public:
@@ -57,6 +61,12 @@ class dtpObjectRetrievalInterface : public Observer {
                                                  const dtpZOLTObjectRef& assetRef, std::uint64_t expectedSize = 0);
   // The server's default asset folder when the preferences ask for it, else theirs.
   std::wstring getAssetLocation() const;
+
+  // One pagination step of the table named by the detail request, decided by
+  // the server's table-mount plug-in; the default response (Done) without a
+  // usable connection or after a fault (which is shown).
+  dtpTableMount::Response tableMounted(const dtpObjectDetailRequest& detailRequest,
+                                       const dtpTableMount::Request& mountRequest);
 
   // "InDesign": the format that object requests carry while the format flag is set.
   static const std::string& getFormat();
