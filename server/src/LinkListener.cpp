@@ -7,7 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <thread>
+#include <sys/time.h>
 
 namespace zoltserver {
 
@@ -57,23 +57,25 @@ void LinkListener::run() {
         continue;
       return;
     }
-    std::thread([this, connection] {
-      std::string link;
-      char chunk[4096];
-      for (;;) {
-        ssize_t n = ::read(connection, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-          continue;
-        if (n <= 0)
-          break;
-        link.append(chunk, static_cast<std::size_t>(n));
-        if (link.size() > maxLinkBytes)
-          break;
-      }
-      ::close(connection);
-      if (link.size() <= maxLinkBytes)
-        receiver_(std::move(link));
-    }).detach();
+    // One connection after the other, so that links are recorded in the order
+    // the client sent them; a silent peer holds the queue for at most 5 s.
+    timeval timeout{5, 0};
+    ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    std::string link;
+    char chunk[4096];
+    for (;;) {
+      ssize_t n = ::read(connection, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n <= 0)
+        break;
+      link.append(chunk, static_cast<std::size_t>(n));
+      if (link.size() > maxLinkBytes)
+        break;
+    }
+    ::close(connection);
+    if (link.size() <= maxLinkBytes)
+      receiver_(std::move(link));
   }
 }
 
