@@ -8,6 +8,9 @@
 #include "dtpDBInterface.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
+#include "dtpObjectDetailRequest.h"
+#include "dtpObjectRetrievalInterface.h"
+#include "dtpPlaceData.h"
 #include "dtpVersionInterface.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTObjectRef.h"
@@ -114,9 +117,13 @@ void dtpPlaybackRun::replayCreateDocFromPlan(const std::string& parameterFileNam
     line = dtpZOLTStringUtils::fromUTF8(text.substr(position, end - position));
     position = end + 1;
   }
+  dtpObjectDetailRequest request{dtpWorkspaceID(lines[1]), dtpContextID(lines[0]),
+                                 dtpZOLTObjectRef(lines[2], lines[3]), dtpContextID(lines[0]), std::wstring(),
+                                 std::wstring()};
+  dtpObjectDetail plan = dtpObjectRetrievalInterface::getInstance().getSingleObjectDetail(request, true);
   const auto& create = getHooks().createDocFromPlan;
   if (!create) return skipped("createDocFromPlan");
-  create(dtpContextID(lines[0]), dtpWorkspaceID(lines[1]), dtpZOLTObjectRef(lines[2], lines[3]));
+  create(plan, request.contextID, request.workspaceID, L".indd");
 }
 
 void dtpPlaybackRun::replayPerformPlace(const std::string& parameterFileName) {
@@ -127,13 +134,12 @@ void dtpPlaybackRun::replayPerformPlace(const std::string& parameterFileName) {
 
   std::string text;
   log.readPlaybackFile(parameterFileName, text);
+  dtpPlaceData place(dtpZOLTStringUtils::fromUTF8(text));
+  const std::vector<std::wstring>& versionIDs = place.getVersionIDs();
+  place.getVersionDetail() =
+      dtpVersionInterface::getInstance().getVersionDetail(versionIDs.empty() ? std::wstring() : versionIDs.front());
+
   const Hooks& hooks = getHooks();
-  if (!hooks.readPlaceData) return skipped("readPlaceData");
-  std::unique_ptr<dtpReplayedPlace> place = hooks.readPlaceData(dtpZOLTStringUtils::fromUTF8(text));
-  if (!place) return;
-
-  place->setVersionDetail(dtpVersionInterface::getInstance().getVersionDetail(place->firstVersionID()));
-
   if (log.openDocumentPending) {
     if (hooks.openDocument)
       hooks.openDocument(dtpZOLTStringUtils::fromUTF8(documentPath));
@@ -142,5 +148,5 @@ void dtpPlaybackRun::replayPerformPlace(const std::string& parameterFileName) {
     log.openDocumentPending = false;
   }
   if (!hooks.performPlace) return skipped("performPlace");
-  hooks.performPlace(*place);
+  hooks.performPlace(place);
 }

@@ -3,43 +3,31 @@
 // details and replays each recorded action while every server call is answered
 // from the recorded responses.
 //
-// Creating documents from plans, reading place data, opening the recorded
-// document and placing belong to the placement and document layers; they plug
-// in through the hooks, and a step whose hook is not set is skipped.
+// Creating documents from plans, opening the recorded document and placing
+// belong to the placement and document layers; they plug in through the
+// hooks, and a step whose hook is not set is skipped.
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "dtpContextID.h"
-#include "dtpVersionDetail.h"
 #include "dtpWorkspaceID.h"
 
-class dtpZOLTObjectRef;
-
-// One recorded place request as the replay sees it.
-class dtpReplayedPlace {
- public:
-  virtual ~dtpReplayedPlace() = default;
-  // The first entry of the place data's version list; empty for none.
-  virtual std::wstring firstVersionID() const = 0;
-  // Takes over version object ID, context, workspace and layer mappings.
-  virtual void setVersionDetail(const dtpVersionDetail& version) = 0;
-};
+class dtpObjectDetail;
+class dtpPlaceData;
 
 class dtpPlaybackRun {
  public:
   struct Hooks {
-    // Fetches the plan's detail and creates the document from it.
-    std::function<void(const dtpContextID& contextID, const dtpWorkspaceID& workspaceID,
-                       const dtpZOLTObjectRef& plan)>
+    // Creates the document for the plan whose detail was fetched.
+    std::function<void(const dtpObjectDetail& plan, const dtpContextID& contextID,
+                       const dtpWorkspaceID& workspaceID, const std::wstring& extension)>
         createDocFromPlan;
-    // Place data from its recorded "placedata" text.
-    std::function<std::unique_ptr<dtpReplayedPlace>(const std::wstring& placeDataText)> readPlaceData;
     // Opens the recorded document; it becomes the current document.
     std::function<void(const std::wstring& documentPath)> openDocument;
     // Places into the current document; the result is not used.
-    std::function<void(dtpReplayedPlace& place)> performPlace;
+    std::function<void(dtpPlaceData& placeData)> performPlace;
     // Releases the current document at the end of the run.
     std::function<void()> releaseDocument;
   };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "dtpLogonTestFixture.h"
+#include "dtpObjectDetail.h"
+#include "dtpPlaceData.h"
 #include "dtpProcessFolder.h"
 #include "dtpZOLTObjectRef.h"
 
@@ -8,18 +10,11 @@ namespace {
 
 struct Replayed {
   std::vector<std::string> steps;
-  std::wstring placeDataText;
+  std::wstring planName;
+  std::vector<std::wstring> versionIDs;
+  dtpZOLTObjectRef object;
   dtpVersionDetail version;
   std::wstring documentPath;
-};
-
-class RecordedPlace : public dtpReplayedPlace {
- public:
-  RecordedPlace(Replayed& replayed, std::wstring versionID) : replayed(replayed), versionID(std::move(versionID)) {}
-  std::wstring firstVersionID() const override { return versionID; }
-  void setVersionDetail(const dtpVersionDetail& version) override { replayed.version = version; }
-  Replayed& replayed;
-  std::wstring versionID;
 };
 
 class dtpPlaybackRunTest : public dtpLogonTestFixture {
@@ -33,22 +28,23 @@ class dtpPlaybackRunTest : public dtpLogonTestFixture {
       std::filesystem::copy_file(file.path(), std::filesystem::path(comms) / file.path().filename());
 
     dtpPlaybackRun::Hooks hooks;
-    hooks.createDocFromPlan = [this](const dtpContextID& context, const dtpWorkspaceID& workspace,
-                                     const dtpZOLTObjectRef& plan) {
+    hooks.createDocFromPlan = [this](const dtpObjectDetail& plan, const dtpContextID& context,
+                                     const dtpWorkspaceID& workspace, const std::wstring& extension) {
       replayed.steps.push_back("create " + dtpZOLTStringUtils::toUTF8(context.getID()) + "/" +
-                               dtpZOLTStringUtils::toUTF8(workspace.getID()) + "/" +
-                               dtpZOLTStringUtils::toUTF8(plan.objectID) + "/" +
-                               dtpZOLTStringUtils::toUTF8(plan.objectTypeID));
-    };
-    hooks.readPlaceData = [this](const std::wstring& text) {
-      replayed.placeDataText = text;
-      return std::make_unique<RecordedPlace>(replayed, L"VER-DE");
+                               dtpZOLTStringUtils::toUTF8(workspace.getID()) + " " +
+                               dtpZOLTStringUtils::toUTF8(extension));
+      replayed.planName = plan.name;
     };
     hooks.openDocument = [this](const std::wstring& path) {
       replayed.steps.push_back("open");
       replayed.documentPath = path;
     };
-    hooks.performPlace = [this](dtpReplayedPlace&) { replayed.steps.push_back("place"); };
+    hooks.performPlace = [this](dtpPlaceData& place) {
+      replayed.steps.push_back("place");
+      replayed.versionIDs = place.getVersionIDs();
+      replayed.object = place.getCurrentObjectRef();
+      replayed.version = place.getVersionDetail();
+    };
     hooks.releaseDocument = [this] { replayed.steps.push_back("release"); };
     dtpPlaybackRun::setHooks(std::move(hooks));
   }
@@ -72,15 +68,18 @@ TEST_F(dtpPlaybackRunTest, RecordedSessionPlaysBackWithoutTheServer) {
   EXPECT_EQ(preferences.UN, L"admin");
   EXPECT_FALSE(alerted("0xa7a00kZOLTltTagMappingNotSetStringKey"));
 
-  // Action 1 fetched its version from the recording, opened the document once
-  // and placed; action 7 and the file numbered 0 did nothing; action 0 got
-  // empty IDs for its missing lines.
-  EXPECT_EQ(replayed.steps,
-            (std::vector<std::string>{"open", "place", "create DE/Spring2027//", "release"}));
-  EXPECT_EQ(replayed.placeDataText, L"<placedata><versionid>VER-DE</versionid></placedata>");
+  // Action 1 read its place data, fetched its version from the recording,
+  // opened the document once and placed; action 7 and the file numbered 0 did
+  // nothing; action 0 asked for the plan with empty IDs for its missing lines
+  // and got the recorded plan detail.
+  EXPECT_EQ(replayed.steps, (std::vector<std::string>{"open", "place", "create DE/Spring2027 .indd", "release"}));
+  EXPECT_EQ(replayed.versionIDs, std::vector<std::wstring>{L"VER-DE"});
+  EXPECT_EQ(replayed.object.objectID, L"P-SPADE");
   EXPECT_EQ(replayed.version.versionObjectID, L"VER-DE");
+  EXPECT_EQ(replayed.version.contextID.getID(), L"DE");
   EXPECT_EQ(replayed.version.mappings[L"Products"].documentLayer, L"Products DE");
   EXPECT_EQ(replayed.documentPath, dtpZOLTStringUtils::fromUTF8(comms + "00003_Document.indd"));
+  EXPECT_EQ(replayed.planName, L"Spring 2027");
 }
 
 TEST_F(dtpPlaybackRunTest, ActionsReplayInRecordingOrderNotNameOrder) {
@@ -89,7 +88,7 @@ TEST_F(dtpPlaybackRunTest, ActionsReplayInRecordingOrderNotNameOrder) {
   server->stop();
   ASSERT_TRUE(dtpPlaybackRun::runRecordedMessages(""));
   EXPECT_EQ(replayed.steps,
-            (std::vector<std::string>{"open", "place", "create DE/Spring2027//", "release"}));
+            (std::vector<std::string>{"open", "place", "create DE/Spring2027 .indd", "release"}));
 }
 
 TEST_F(dtpPlaybackRunTest, RefusedWhileRecording) {
