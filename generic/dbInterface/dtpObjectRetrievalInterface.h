@@ -17,6 +17,9 @@
 #include "dtpContextID.h"
 #include "dtpObjectDetail.h"
 #include "dtpObjectDetailRequest.h"
+#include "dtpSearchParameters.h"
+#include "dtpTypeAheadMatch.h"
+#include "dtpTypeAheadRequest.h"
 #include "dtpWorkspaceID.h"
 #include "dtpZOLTObjectRef.h"
 
@@ -100,4 +103,118 @@ class dtpObjectRetrievalInterface : public Observer {
   bool fClearCacheOnPrefetch = true;
 
   std::map<dtpZOLTObjectRef, std::wstring> fUserTypeCache;
+
+  // ---- Caches, prefetch, cached value getters, search and object paths ----
+  // Implemented in dtpObjectRetrievalCaches.cpp, dtpObjectRetrievalPrefetch.cpp
+  // and dtpObjectRetrievalSearch.cpp.
+ public:
+  // Identifies one cached item: whose object, in which context, workspace,
+  // version and plan, and which of its attributes (empty for the whole object).
+  class CacheKey {
+   public:
+    CacheKey() = default;
+    CacheKey(const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpZOLTObjectRef& object,
+             const dtpAttribID& attribute, const std::wstring& versionObjectID, const std::wstring& planID);
+    // Context, workspace, object, attribute, version, plan.
+    int compare(const CacheKey& other) const;
+    bool operator<(const CacheKey& other) const { return compare(other) < 0; }
+    // The six parts joined by ";", for the log.
+    std::wstring toString() const;
+    CacheKey withAttribute(const dtpAttribID& newAttribute) const;
+
+    dtpContextID context;
+    dtpWorkspaceID workspace;
+    dtpZOLTObjectRef object;
+    dtpAttribID attribute;
+    std::wstring versionObjectID;
+    std::wstring planID;
+  };
+  using AttributeGroupValue = dtpObjectDetail::AttributeGroupValue;
+  using RefObjectMap = dtpObjectDetail::ObjectsByReference;
+
+  // Files a prefetch reply for the request that asked for it; a bad reply
+  // files empty entries for what the request selected.
+  void addToCache(const dtpObjectDetail& detail, const dtpObjectDetailRequest& request);
+  // Files one object and, as far as the selector reaches, the objects it references.
+  void addFilledDetailsToCache(const dtpObjectDetail& detail, const std::wstring& versionObjectID,
+                               const std::wstring& planID, const dtpObjectDetailSelector* selector);
+  // Files a reply that no request claimed; referenced objects are not followed.
+  void addUnrequestedDetailToCache(const dtpObjectDetail& detail, const std::wstring& pseudoValuesPlanID);
+  // An empty value never replaces a filed one; a filed value stays unless the
+  // key names an attribute reference, whose several targets are collected.
+  void addToAttrCache(const CacheKey& key, const dtpAttributeValue& value);
+  void addToAttrGroupCache(const CacheKey& key, const AttributeGroupValue& group);
+  // False when an equal asset detail is filed under the key already.
+  bool addAssetToCache(const CacheKey& key, const dtpAssetDetail& asset);
+  // True when an equal asset detail was filed under the key and is removed.
+  bool removeAssetFromCache(const CacheKey& key, const dtpAssetDetail& asset);
+  // Records the user type of a reply with status "OK".
+  void addUserTypeToCache(const dtpObjectDetail& detail);
+  void addUserType(const dtpObjectDetail& detail) { addUserTypeToCache(detail); }
+  // Empties every cache; the user types stay when asked to.
+  void clearCache(bool keepUserTypes);
+
+  // Asks the server for the requests in few exchanges and files the replies.
+  void prefetchData(const std::vector<dtpObjectDetailRequest>& requests, bool format);
+  // The getters answer from the caches; on a miss they ask the server for the
+  // one item and return it without filing it. The result is a reference into
+  // a cache or into the getter's own record, valid until the next call of the
+  // same getter or until the caches change: copy what you keep.
+  const dtpAttributeValue& getAttributeValue(const dtpContextID& contextID, const dtpWorkspaceID& workspaceID,
+                                             const dtpZOLTObjectRef& objectRef, const dtpAttribID& attribID,
+                                             const std::wstring& versionObjectID, const std::wstring& planID);
+  const AttributeGroupValue& getAttributeGroupValue(const dtpContextID& contextID, const dtpWorkspaceID& workspaceID,
+                                                    const dtpZOLTObjectRef& objectRef, const dtpAttribID& groupID,
+                                                    const std::wstring& versionObjectID);
+  const dtpTable& getTableValue(const dtpContextID& contextID, const dtpWorkspaceID& workspaceID,
+                                const dtpZOLTObjectRef& objectRef, const dtpAttribID& tableTypeID,
+                                const std::wstring& versionObjectID, const std::wstring& planID);
+  const std::vector<dtpAssetDetail>& getAssetDetail(const dtpContextID& contextID, const dtpWorkspaceID& workspaceID,
+                                                    const dtpZOLTObjectRef& objectRef,
+                                                    const dtpAttribID& referenceType,
+                                                    const dtpZOLTObjectRef& referencedObject,
+                                                    const std::wstring& versionObjectID);
+  const std::vector<dtpObjectDetail>& getRefObjects(const dtpContextID& contextID, const dtpWorkspaceID& workspaceID,
+                                                    const dtpZOLTObjectRef& objectRef,
+                                                    const std::wstring& versionObjectID,
+                                                    const dtpAttribID::SourceRefID& referenceType,
+                                                    const std::wstring& planID);
+  // The children of the object under a node filter.
+  const std::vector<dtpObjectDetail>& getRefObjectsForRefType(const dtpContextID& contextID,
+                                                              const dtpWorkspaceID& workspaceID,
+                                                              const dtpZOLTObjectRef& objectRef,
+                                                              const std::wstring& versionObjectID,
+                                                              const std::wstring& nodeFilter,
+                                                              const std::wstring& planID);
+
+  // Browsing the server; each answers the empty list without a connection or
+  // on a fault.
+  std::vector<dtpObjectDetail> search(const dtpSearchParameters& parameters);
+  std::vector<dtpTypeAheadMatch> typeAheadSearch(const dtpTypeAheadRequest& request);
+  std::vector<std::wstring> getNodeFilters();
+  // Every path from the top of the tree down to the requested object.
+  std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest& request);
+
+  std::map<CacheKey, dtpAttributeValue> fAttrCache;
+  std::map<CacheKey, std::vector<dtpAssetDetail>> fAssetCache;
+  std::map<CacheKey, RefObjectMap> fRefObjectCache;
+  std::map<CacheKey, dtpTable> fTableCache;
+  std::map<CacheKey, AttributeGroupValue> fAttrGroupCache;
+  // (fUserTypeCache, the user types, is with the service's own members.)
+  std::map<dtpZOLTObjectRef, std::wstring> fExportCache;
+
+ private:
+  void addAttributesToCache(const CacheKey& key, const std::vector<dtpAttributeValue>& values,
+                            const dtpObjectDetailSelector& selector);
+  void addAssetsToCache(const CacheKey& key, const std::vector<dtpAssetDetail>& assets,
+                        const dtpObjectDetailSelector& selector);
+  void addRefAssetsToCache(const CacheKey& key, const std::vector<dtpAssetDetail>& assets);
+  void addTablesToCache(const CacheKey& key, const std::vector<dtpTable>& tables,
+                        const dtpObjectDetailSelector& selector);
+  void addAttrGroupsToCache(const CacheKey& key, const std::vector<AttributeGroupValue>& groups);
+  void addPseudoValuesToCache(const dtpObjectDetail& detail, const std::wstring& versionObjectID,
+                              const std::wstring& planID);
+  dtpAttributeValue collectRefAttributeValue(const std::vector<dtpObjectDetail>& objects,
+                                             const dtpAttribID& attribID) const;
+  // ---- end of caches, prefetch, getters, search and object paths ----
 };
