@@ -48,7 +48,11 @@ void dtpObjectRetrievalInterface::setCallHookForTesting(std::function<void(struc
 dtpObjectRetrievalInterface::dtpObjectRetrievalInterface() = default;
 dtpObjectRetrievalInterface::~dtpObjectRetrievalInterface() = default;
 
-void dtpObjectRetrievalInterface::update(Subject*) {}
+// What was read from one server means nothing for another: a connection
+// change empties the caches, user types included.
+void dtpObjectRetrievalInterface::update(Subject* subject) {
+  if (subject == &dtpDBInterface::getInstance()) clearCache(false);
+}
 
 std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::getObjectDetail(
     const std::vector<dtpObjectDetailRequest>& requests, const std::vector<dtpAssetDetail>& assetDetails) {

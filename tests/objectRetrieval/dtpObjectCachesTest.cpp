@@ -272,3 +272,14 @@ TEST_F(ObjectCachesTest, TemporaryAssetsAreFindableWhileTheScopeLives) {
   EXPECT_EQ(service().fAssetCache.at(primary)[0].name, L"spade.jpg");
   EXPECT_EQ(objectListCalls(), 0u);
 }
+
+TEST_F(ObjectCachesTest, AConnectionChangeEmptiesTheCaches) {
+  dtpObjectDetail detail = detailOf(product(L"P-SPADE"), L"Spade", {valueOf(dtpAttribID(L"A"), {L"x"})});
+  detail.userTypeID = L"Tool";
+  const dtpObjectDetailSelector nothingSelected;
+  service().addFilledDetailsToCache(detail, L"", L"", &nothingSelected);
+  ASSERT_TRUE(service().hasUserTypeID(product(L"P-SPADE")));
+  dtpDBInterface::getInstance().notifyChange();
+  EXPECT_TRUE(service().fAttrCache.empty());
+  EXPECT_FALSE(service().hasUserTypeID(product(L"P-SPADE")));
+}
