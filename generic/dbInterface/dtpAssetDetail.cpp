@@ -13,3 +13,8 @@ std::wstring dtpAssetDetail::toString() const {
 }
 
 void dtpAssetDetail::print(FILE* stream) const { std::fwprintf(stream, L"dtpAssetDetail(%ls)\n", toString().c_str()); }
+
+bool dtpAssetDetail::isSameAsset(const dtpAssetDetail& other) const {
+  return referenceType.compare(other.referenceType) == 0 && assetRef.compare(other.assetRef) == 0 &&
+         name == other.name && relativePath == other.relativePath;
+}

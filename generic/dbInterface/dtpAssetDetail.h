@@ -22,6 +22,9 @@ class dtpAssetDetail {
   // The identifying fields and the content size joined by ", "; no edit date.
   std::wstring toString() const;
   void print(FILE* stream) const;
+  // The same asset as the caches see it: reference type, asset object, name
+  // and relative path agree; version, dates, sizes and content do not count.
+  bool isSameAsset(const dtpAssetDetail& other) const;
 
   std::wstring name;
   dtpAttribID referenceType;  // only its attribute ID is filled from a reply

@@ -24,3 +24,12 @@ std::wstring dtpAttributeValue::getValueString(const std::wstring& separator, bo
 void dtpAttributeValue::print(FILE* stream) const {
   std::fwprintf(stream, L"dtpAttributeValue(%ls%ls)", attribID.getID().c_str(), getValueString(L", ", true).c_str());
 }
+
+bool dtpAttributeValue::operator==(const dtpAttributeValue& other) const {
+  if (attribID.compareTo(other.attribID) != 0 || values != other.values || paraStyleName != other.paraStyleName ||
+      assets.size() != other.assets.size())
+    return false;
+  for (std::size_t i = 0; i < assets.size(); ++i)
+    if (!assets[i].isSameAsset(other.assets[i])) return false;
+  return true;
+}

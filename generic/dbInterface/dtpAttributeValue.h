@@ -23,6 +23,12 @@ class dtpAttributeValue {
   // follow, joined the same way but with no separator before the first one.
   std::wstring getValueString(const std::wstring& separator, bool withAssets) const;
   void print(FILE* stream) const;
+  // Same attribute ID, value texts, assets (dtpAssetDetail::isSameAsset, in
+  // order) and paragraph style.
+  bool operator==(const dtpAttributeValue& other) const;
+  bool operator!=(const dtpAttributeValue& other) const { return !(*this == other); }
+  // Neither value texts nor assets.
+  bool isEmpty() const { return values.empty() && assets.empty(); }
 
   dtpAttribID attribID;
   std::vector<std::wstring> values;

@@ -13,8 +13,6 @@ namespace {
 
 const char kCacheCategory[] = "dtpObjectRetrievalInterface";
 
-bool isEmptyValue(const dtpAttributeValue& value) { return value.values.empty() && value.assets.empty(); }
-
 bool hasSourceRef(const dtpAttribID& id) { return !id.getSourceRefID().getID().empty(); }
 bool hasAttributeRef(const dtpAttribID& id) { return !id.getAttributeRefID().getID().empty(); }
 
@@ -23,22 +21,6 @@ dtpAttribID withSourceRef(const dtpAttribID& id, const dtpAttribID::SourceRefID&
   dtpAttribID copy(id);
   copy.getSourceRefID() = sourceRef;
   return copy;
-}
-
-// Asset details are the same asset when reference type, asset object, name and
-// relative path agree; size, dates and content do not matter.
-bool sameAsset(const dtpAssetDetail& a, const dtpAssetDetail& b) {
-  return a.referenceType.compare(b.referenceType) == 0 && a.assetRef.compare(b.assetRef) == 0 && a.name == b.name &&
-         a.relativePath == b.relativePath;
-}
-
-bool sameValue(const dtpAttributeValue& a, const dtpAttributeValue& b) {
-  if (a.attribID.compareTo(b.attribID) != 0 || a.values != b.values || a.paraStyleName != b.paraStyleName ||
-      a.assets.size() != b.assets.size())
-    return false;
-  for (std::size_t i = 0; i < a.assets.size(); ++i)
-    if (!sameAsset(a.assets[i], b.assets[i])) return false;
-  return true;
 }
 
 std::wstring valueText(const dtpAttributeValue& value) { return value.getValueString(L", ", true); }
@@ -251,12 +233,12 @@ void dtpObjectRetrievalInterface::addToAttrCache(const CacheKey& key, const dtpA
     return;
   }
   dtpAttributeValue& cached = found->second;
-  if (isEmptyValue(value)) return;
-  if (isEmptyValue(cached)) {
+  if (value.isEmpty()) return;
+  if (cached.isEmpty()) {
     cached = value;
     return;
   }
-  if (sameValue(value, cached)) return;
+  if (value == cached) return;
   if (hasAttributeRef(key.attribute)) {
     // The several targets of one attribute reference make one value.
     if (!value.values.empty()) cached.values.push_back(value.values.front());
@@ -284,7 +266,7 @@ void dtpObjectRetrievalInterface::addToAttrGroupCache(const CacheKey& key, const
     return;
   }
   bool same = cached.first.compare(group.first) == 0 && cached.second.size() == group.second.size();
-  for (std::size_t i = 0; same && i < cached.second.size(); ++i) same = sameValue(cached.second[i], group.second[i]);
+  for (std::size_t i = 0; same && i < cached.second.size(); ++i) same = cached.second[i] == group.second[i];
   if (!same && !hasSourceRef(key.attribute))
     dtpLogErrorAlert(DTP_RETRIEVAL_SRC, "%s", "addToAttrGroupCache - values are different");
 }
@@ -292,7 +274,7 @@ void dtpObjectRetrievalInterface::addToAttrGroupCache(const CacheKey& key, const
 bool dtpObjectRetrievalInterface::addAssetToCache(const CacheKey& key, const dtpAssetDetail& asset) {
   std::vector<dtpAssetDetail>& filed = fAssetCache[key];
   for (const dtpAssetDetail& existing : filed)
-    if (sameAsset(existing, asset)) return false;
+    if (existing.isSameAsset(asset)) return false;
   filed.push_back(asset);
   return true;
 }
@@ -301,7 +283,7 @@ bool dtpObjectRetrievalInterface::removeAssetFromCache(const CacheKey& key, cons
   auto found = fAssetCache.find(key);
   if (found == fAssetCache.end()) return false;
   std::vector<dtpAssetDetail>& filed = found->second;
-  auto it = std::find_if(filed.begin(), filed.end(), [&](const dtpAssetDetail& e) { return sameAsset(e, asset); });
+  auto it = std::find_if(filed.begin(), filed.end(), [&](const dtpAssetDetail& e) { return e.isSameAsset(asset); });
   if (it == filed.end()) return false;
   filed.erase(it);  // an emptied list stays filed
   return true;

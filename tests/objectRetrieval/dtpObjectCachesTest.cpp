@@ -283,3 +283,38 @@ TEST_F(ObjectCachesTest, AConnectionChangeEmptiesTheCaches) {
   EXPECT_TRUE(service().fAttrCache.empty());
   EXPECT_FALSE(service().hasUserTypeID(product(L"P-SPADE")));
 }
+
+TEST_F(ObjectCachesTest, ValuesAreEqualWhenTheirTextsAndAssetsAre) {
+  dtpAttributeValue base = valueOf(dtpAttribID(L"Image"), {L"x"});
+  base.assets = {asset(L"spade.jpg", L"Primary Image")};
+  base.paraStyleName = L"Body";
+  struct Case {
+    const char* name;
+    std::function<void(dtpAttributeValue&)> change;
+    bool equal;
+  };
+  const std::vector<Case> cases = {
+      {"asset version, size and content do not count",
+       [](dtpAttributeValue& v) {
+         v.assets[0].version = L"7";
+         v.assets[0].width = 10;
+         v.assets[0].content = {1, 2};
+       },
+       true},
+      {"asset name", [](dtpAttributeValue& v) { v.assets[0].name = L"rake.jpg"; }, false},
+      {"asset path", [](dtpAttributeValue& v) { v.assets[0].relativePath = L"other.jpg"; }, false},
+      {"asset object", [](dtpAttributeValue& v) { v.assets[0].assetRef.objectID = L"A-OTHER"; }, false},
+      {"asset reference type", [](dtpAttributeValue& v) { v.assets[0].referenceType = dtpAttribID(L"Back"); }, false},
+      {"one asset more", [](dtpAttributeValue& v) { v.assets.push_back(v.assets[0]); }, false},
+      {"value texts", [](dtpAttributeValue& v) { v.values.push_back(L"y"); }, false},
+      {"paragraph style", [](dtpAttributeValue& v) { v.paraStyleName.clear(); }, false},
+      {"attribute position", [](dtpAttributeValue& v) { v.attribID.setPriceNumber(2); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dtpAttributeValue changed = base;
+    c.change(changed);
+    EXPECT_EQ(changed == base, c.equal);
+    EXPECT_EQ(changed != base, !c.equal);
+  }
+}
