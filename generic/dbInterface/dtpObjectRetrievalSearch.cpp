@@ -5,10 +5,10 @@
 #include "ObjectRetrievalWSBinding.h"
 #include "SearchSoapDataAdaptor.h"
 #include "SoapCallRetry.h"
-#include "UserDetailHolder.h"
 #include "dtpDBInterface.h"
 #include "dtpInterfaceUtils.h"
 #include "dtpLogFunctions.h"
+#include "dtpObjUserDetailHolder.h"
 #include "dtpObjectDetailConversion.h"
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpObjectRetrievalLog.h"
@@ -25,7 +25,7 @@ void runServiceCall(const char* method, const std::wstring& info, Call call, Con
   if (!connection.isUsable()) return;
   ObjectRetrievalWSBinding binding;
   getEndpoint(binding.endpoint, connection, binding.soap, method, info);
-  UserDetailHolder<obj__UserDetail> user(connection, binding.soap);
+  dtpObjUserDetailHolder user(connection, binding.soap);
   const int status = callWithRetries(binding.soap, [&] { return call(binding, &user.userDetail); });
   if (status != SOAP_OK) {
     // Without a context nothing was sent, and there is nothing to report.

@@ -261,3 +261,25 @@ TEST_F(PrefetchTest, AFaultLeavesTheBatchUnansweredAndFiledAsEmpty) {
   EXPECT_TRUE(value(product(L"P-SPADE"), dtpAttribID(L"ProductName")).values.empty());
   EXPECT_EQ(objectListCalls(), 1u);
 }
+
+TEST_F(PrefetchTest, ChildrenAreFiledUnderTheirOwnKeysOnly) {
+  const dtpZOLTObjectRef garden(L"CL-GARDEN", L"Classification");
+  dtpObjectDetailRequest classification = request(garden);
+  classification.getChildSelector().attributes.insert(dtpAttribID(L"ProductName"));
+  service().prefetchData({classification}, true);
+  server->clearRequests();
+
+  const auto& children = service().getRefObjectsForRefType(kContext, kWorkspace, garden, L"", L"", L"");
+  ASSERT_EQ(children.size(), 3u);
+  EXPECT_EQ(children[2].objectRef, product(L"P-CAN"));
+  EXPECT_EQ(value(product(L"P-CAN"), dtpAttribID(L"ProductName")).values, std::vector<std::wstring>{L"Watering Can"});
+  EXPECT_EQ(service().getUserTypeID(product(L"P-CAN")), L"Tool");
+  EXPECT_EQ(objectListCalls(), 0u);
+  // Nothing of the children is filed under the parent.
+  const dtpAttribID viaChildren = dtpAttribID::pseudoChildrenAttribID(L"");
+  for (const auto& [filedKey, filedValue] : service().fAttrCache)
+    if (filedKey.object == garden) {
+      EXPECT_NE(filedKey.attribute.getSourceRefID().getID(), viaChildren.getSourceRefID().getID())
+          << dtpZOLTStringUtils::toUTF8(filedKey.toString());
+    }
+}
