@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "dtpLogFunctions.h"
+#include "dtpAttributeValue.h"
+#include "dtpObjectDetailRequest.h"
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpObjectWriteDetail.h"
 #include "dtpPlaceData.h"
@@ -292,6 +294,26 @@ void dtpZOLTLogicEvent::raiseAfterSetRowData(dtpPageItem* item, std::uint64_t ro
   raise(kAfterSetRowData, lend(pageItem, item), keep(rowNumber, row));
 }
 
+void dtpZOLTLogicEvent::raiseBeforeMountPlan(dtpDocument* document, const dtpObjectDetail& detail) {
+  raisePlanEvent(kBeforeMountPlan, document, detail);
+}
+
+void dtpZOLTLogicEvent::raiseAfterMountPlan(dtpDocument* document, const dtpObjectDetail& detail) {
+  raisePlanEvent(kAfterMountPlan, document, detail);
+}
+
+void dtpZOLTLogicEvent::raiseBeforeMountPlanCell(dtpDocument* document, const dtpObjectDetail& detail) {
+  raisePlanEvent(kBeforeMountPlanCell, document, detail);
+}
+
+void dtpZOLTLogicEvent::raiseAfterMountPlanCell(dtpDocument* document, const dtpObjectDetail& detail) {
+  raisePlanEvent(kAfterMountPlanCell, document, detail);
+}
+
+void dtpZOLTLogicEvent::raisePlanEvent(std::int32_t eventType, dtpDocument* document, const dtpObjectDetail& detail) {
+  raise(eventType, lendDocument(*this, document), lend(plannedObjectDetail, detail));
+}
+
 void dtpZOLTLogicEvent::raiseBeforeTableMount(dtpTable& table) {
   dtpTableMount::FilteredTable data(table);
   raise(kBeforeTableMount, lend(tableMount, &data));
@@ -452,6 +474,7 @@ std::wstring dtpZOLTLogicEvent::getValue(const std::wstring& name) {
   if (indtpZOLTLogicEvent::getPlatformValue(*this, name, text)) return text;
   if (hasPrefix(name, kRestApi)) return getRestApiValue(name);
   if (placeData && placeData->hasCurrentEntry()) return getPlaceEntryValue(name);
+  if (!plannedObjectDetail.objectRef.isEmpty()) return getPlannedParentValue(name);
   if (writeDetail) return getWriteDetailValue(name);
   return std::wstring();
 }
@@ -480,7 +503,44 @@ std::wstring dtpZOLTLogicEvent::getPlaceEntryValue(const std::wstring& name) {
   if (name == kMountY) return dtpZOLTStringUtils::fromDouble(placeData->getY());
   if (name == kTemplateID)
     return placeData->getMountType() == kTemplateMountType ? placeData->getMountSource() : std::wstring();
+  if (name == kObjectType) return getPlaceEntryUserType(objectRef);
+  if (hasPrefix(name, kAttribute)) {
+    dtpVersionDetail version = getPlaceEntryVersion();
+    return getAttributeText(version.contextID, version.workspaceID, version.versionObjectID, objectRef, name);
+  }
   return std::wstring();
+}
+
+// The user type is fetched once per object and kept by the retrieval service.
+std::wstring dtpZOLTLogicEvent::getPlaceEntryUserType(const dtpZOLTObjectRef& objectRef) {
+  dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::getInstance();
+  if (!retrieval.hasUserTypeID(objectRef)) {
+    dtpObjectDetailRequest request(getPlaceEntryVersion(), objectRef);
+    retrieval.addUserType(retrieval.getSingleObjectDetail(request, true));
+  }
+  return retrieval.hasUserTypeID(objectRef) ? retrieval.getUserTypeID(objectRef) : std::wstring();
+}
+
+std::wstring dtpZOLTLogicEvent::getAttributeText(const dtpContextID& contextID, const dtpWorkspaceID& workspaceID,
+                                                 const std::wstring& versionObjectID,
+                                                 const dtpZOLTObjectRef& objectRef, const std::wstring& name) {
+  dtpAttribID attribID(name.substr(kAttribute.size()));
+  return dtpObjectRetrievalInterface::getInstance()
+      .getAttributeValue(contextID, workspaceID, objectRef, attribID, versionObjectID, std::wstring())
+      .getValueString(L", ", true);
+}
+
+// During a plan event attributes are read from the planned object's parent on
+// its first path from the root.
+std::wstring dtpZOLTLogicEvent::getPlannedParentValue(const std::wstring& name) {
+  if (!hasPrefix(name, kAttribute)) return std::wstring();
+  const dtpObjectDetail& planned = plannedObjectDetail;
+  dtpObjectDetailRequest request(planned.workspaceID, planned.contextID, planned.objectRef, planned.contextID,
+                                 std::wstring(), std::wstring());
+  std::vector<std::vector<dtpObjectDetail>> paths = dtpObjectRetrievalInterface::getInstance().getPathsToObject(request);
+  if (paths.empty() || paths.front().size() < 2) return std::wstring();
+  const dtpObjectDetail& parent = paths.front()[paths.front().size() - 2];
+  return getAttributeText(planned.contextID, planned.workspaceID, std::wstring(), parent.objectRef, name);
 }
 
 bool dtpZOLTLogicEvent::setValue(const std::wstring& name, const std::wstring& value) {

@@ -13,6 +13,7 @@
 
 #include "Subject.h"
 #include "UIDRef.h"
+#include "dtpObjectDetail.h"
 #include "dtpVersionDetail.h"
 
 class dtpDocument;
@@ -100,6 +101,7 @@ class dtpZOLTLogicEvent : public Subject {
   MountItems* getMountItems() const { return mountItems; }
   const MountItems* getMountItemsConst() const { return mountItems; }
   dtpPageItem* getPageItem() const { return pageItem; }
+  const dtpObjectDetail& getPlannedObjectDetail() const { return plannedObjectDetail; }
   dtpPlaceHandler* getPlaceHandler() const { return placeHandler; }
   dtpObjectWriteDetail* getWriteDetail() const { return writeDetail; }
   dtpTableMount::FilteredTable* getTableMount() const { return tableMount; }
@@ -164,6 +166,12 @@ class dtpZOLTLogicEvent : public Subject {
   void raisePerformTableMountPlugin(dtpPageItem* item, dtpTableMount::FilteredTable* data);
   void raiseAfterColumnBalancing(dtpDocument* document, dtpPlaceData* placeData);
   void raiseCustomEvent(dtpDocument* document, const std::wstring& eventName);
+  // Scripts see a copy of the planned object's detail; the caller's stays as it was.
+  void raiseBeforeMountPlan(dtpDocument* document, const dtpObjectDetail& detail);
+  void raiseAfterMountPlan(dtpDocument* document, const dtpObjectDetail& detail);
+  void raiseBeforeMountPlanCell(dtpDocument* document, const dtpObjectDetail& detail);
+  void raiseAfterMountPlanCell(dtpDocument* document, const dtpObjectDetail& detail);
+  void raisePlanEvent(std::int32_t eventType, dtpDocument* document, const dtpObjectDetail& detail);
 
  private:
   dtpZOLTLogicEvent();
@@ -180,6 +188,11 @@ class dtpZOLTLogicEvent : public Subject {
   dtpVersionDetail getPlaceEntryVersion() const;
   std::wstring getPlaceEntryValue(const std::wstring& name);
   bool setPlaceDataValue(const std::wstring& name, const std::wstring& value);
+  std::wstring getPlaceEntryUserType(const dtpZOLTObjectRef& objectRef);
+  std::wstring getAttributeText(const dtpContextID& contextID, const dtpWorkspaceID& workspaceID,
+                                const std::wstring& versionObjectID, const dtpZOLTObjectRef& objectRef,
+                                const std::wstring& name);
+  std::wstring getPlannedParentValue(const std::wstring& name);
   std::wstring getWriteDetailValue(const std::wstring& name) const;
   void setTableMountValue(const std::wstring& value);
   void setWriteDetailValue(const std::wstring& name, const std::wstring& value);
@@ -189,6 +202,7 @@ class dtpZOLTLogicEvent : public Subject {
   dtpPlaceData* placeData = nullptr;
   MountItems* mountItems = nullptr;
   dtpPageItem* pageItem = nullptr;
+  dtpObjectDetail plannedObjectDetail;
   dtpObjectWriteDetail* writeDetail = nullptr;
   std::int32_t type = kNoEvent;
   dtpPlaceHandler* placeHandler = nullptr;

@@ -223,3 +223,50 @@ TEST_F(LogicEventValuesTest, PerformTableMountPluginChangesTheCallersOwnData) {
   EXPECT_EQ(reply.fTable.fRows.size(), 1u);
   EXPECT_EQ(event().getTableMount(), nullptr);
 }
+
+TEST_F(LogicEventValuesTest, UserTypeAndAttributesOfThePlaceEntryComeFromTheServerOnce) {
+  dtpPlaceData data;
+  data.addObjectPlace(dtpZOLTObjectRef(L"P-SPADE", L"Product"));
+  data.addVersionID(L"VER-STD");
+  DuringRaise inside([&](dtpZOLTLogicEvent& e) {
+    EXPECT_EQ(e.getValue(L"objectType"), L"Tool");
+    EXPECT_EQ(e.getValue(L"objectType"), L"Tool");
+    EXPECT_EQ(e.getValue(L"attribute:ProductName"), L"Spade");
+    EXPECT_EQ(e.getValue(L"attribute:Price"), L"24.90, 21.50");
+    EXPECT_EQ(e.getValue(L"attribute:"), L"");
+  });
+  event().raiseBeforeMount(&data, nullptr);
+  std::size_t fetches = calls("ObjectRetrievalWS");
+  event().raiseBeforeMount(&data, nullptr);
+  // The user type was kept and the attribute values came from the cache.
+  EXPECT_EQ(calls("ObjectRetrievalWS"), fetches);
+}
+
+TEST_F(LogicEventValuesTest, PlanEventsReadAttributesOfThePlannedObjectsParentAndKeepTheCallersDetail) {
+  dtpObjectDetail planned;
+  planned.objectRef = dtpZOLTObjectRef(L"PP-GARDEN-1", L"Planned Page");
+  planned.contextID = dtpContextID(L"EN");
+  planned.workspaceID = dtpWorkspaceID(L"Main");
+  planned.name = L"Garden, page 1";
+  std::vector<std::wstring> seen;
+  DuringRaise inside([&](dtpZOLTLogicEvent& e) {
+    seen.push_back(e.getValue(L"event") + L"=" + e.getValue(L"attribute:SectionColour"));
+    e.setValue(L"attribute:SectionColour", L"red");  // no write request: taken, changes nothing
+  });
+  event().raiseBeforeMountPlan(nullptr, planned);
+  event().raiseAfterMountPlanCell(nullptr, planned);
+  EXPECT_EQ(seen, (std::vector<std::wstring>{L"beforeMountPlan=green", L"afterMountPlanCell=green"}));
+  EXPECT_EQ(planned.name, L"Garden, page 1");
+  EXPECT_TRUE(event().getPlannedObjectDetail().objectRef.isEmpty());
+  EXPECT_EQ(event().getValue(L"attribute:SectionColour"), L"");
+
+  // The first object below the root has no parent on its path.
+  dtpObjectDetail top;
+  top.objectRef = dtpZOLTObjectRef(L"PG-2027", L"PublicationGroup");
+  top.contextID = dtpContextID(L"EN");
+  top.workspaceID = dtpWorkspaceID(L"Main");
+  seen.clear();
+  event().raiseBeforeMountPlan(nullptr, top);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], L"beforeMountPlan=");
+}
