@@ -260,13 +260,9 @@ TEST_F(LogicEventValuesTest, PlanEventsReadAttributesOfThePlannedObjectsParentAn
   EXPECT_TRUE(event().getPlannedObjectDetail().objectRef.isEmpty());
   EXPECT_EQ(event().getValue(L"attribute:SectionColour"), L"");
 
-  // The first object below the root has no parent on its path.
-  dtpObjectDetail top;
-  top.objectRef = dtpZOLTObjectRef(L"PG-2027", L"PublicationGroup");
-  top.contextID = dtpContextID(L"EN");
-  top.workspaceID = dtpWorkspaceID(L"Main");
+  // No path from the root: nothing to read.
+  server->failWithFault("/IntegrationAPI/ObjectRetrievalWS", "SOAP-ENV:Server", "no paths today");
   seen.clear();
-  event().raiseBeforeMountPlan(nullptr, top);
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0], L"beforeMountPlan=");
+  event().raiseBeforeMountPlan(nullptr, planned);
+  EXPECT_EQ(seen, std::vector<std::wstring>{L"beforeMountPlan="});
 }
