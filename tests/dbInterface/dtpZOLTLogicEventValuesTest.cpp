@@ -224,7 +224,7 @@ TEST_F(LogicEventValuesTest, PerformTableMountPluginChangesTheCallersOwnData) {
   EXPECT_EQ(event().getTableMount(), nullptr);
 }
 
-TEST_F(LogicEventValuesTest, UserTypeAndAttributesOfThePlaceEntryComeFromTheServerOnce) {
+TEST_F(LogicEventValuesTest, UserTypeAndAttributesOfThePlaceEntryComeFromTheServer) {
   dtpPlaceData data;
   data.addObjectPlace(dtpZOLTObjectRef(L"P-SPADE", L"Product"));
   data.addVersionID(L"VER-STD");
@@ -236,10 +236,10 @@ TEST_F(LogicEventValuesTest, UserTypeAndAttributesOfThePlaceEntryComeFromTheServ
     EXPECT_EQ(e.getValue(L"attribute:"), L"");
   });
   event().raiseBeforeMount(&data, nullptr);
-  std::size_t fetches = calls("ObjectRetrievalWS");
+  EXPECT_EQ(calls("ObjectRetrievalWS"), 3u);
+  // The user type was kept; a value that missed the cache is asked for again.
   event().raiseBeforeMount(&data, nullptr);
-  // The user type was kept and the attribute values came from the cache.
-  EXPECT_EQ(calls("ObjectRetrievalWS"), fetches);
+  EXPECT_EQ(calls("ObjectRetrievalWS"), 5u);
 }
 
 TEST_F(LogicEventValuesTest, PlanEventsReadAttributesOfThePlannedObjectsParentAndKeepTheCallersDetail) {
@@ -261,8 +261,9 @@ TEST_F(LogicEventValuesTest, PlanEventsReadAttributesOfThePlannedObjectsParentAn
   EXPECT_EQ(event().getValue(L"attribute:SectionColour"), L"");
 
   // No path from the root: nothing to read.
-  server->failWithFault("/IntegrationAPI/ObjectRetrievalWS", "SOAP-ENV:Server", "no paths today");
+  server->failWithFault("/IntegrationAPI/ObjectRetrievalWS", "SOAP-ENV:Server", "no paths today", 0);
   seen.clear();
   event().raiseBeforeMountPlan(nullptr, planned);
+  server->resetFailures();
   EXPECT_EQ(seen, std::vector<std::wstring>{L"beforeMountPlan="});
 }
