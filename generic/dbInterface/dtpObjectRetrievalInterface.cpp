@@ -11,6 +11,7 @@
 #include "dtpInterfaceUtils.h"
 #include "dtpLogFunctions.h"
 #include "dtpObjUserDetailHolder.h"
+#include "dtpObjectRetrievalLog.h"
 #include "dtpObjectDetailConversion.h"
 #include "dtpPerformance.h"
 #include "dtpZOLTAppDataHolder.h"
@@ -45,6 +46,10 @@ void dtpObjectRetrievalInterface::setCallHookForTesting(std::function<void(struc
   callHook() = std::move(hook);
 }
 
+void dtpObjectRetrievalCallHook(struct soap* soap) {
+  if (callHook()) callHook()(soap);
+}
+
 dtpObjectRetrievalInterface::dtpObjectRetrievalInterface() = default;
 dtpObjectRetrievalInterface::~dtpObjectRetrievalInterface() = default;
 
@@ -60,32 +65,24 @@ std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::getObjectDetail(
   dtpPerformance::Item timing(2, std::string("getObjectDetail"));
   for (const auto& request : requests) timing.addInfo(request.objectRef.toString());
 
-  const dtpDBConnection& connection = dtpDBInterface::getInstance().getConnection();
-  if (!connection.isUsable()) return result;
-
-  ObjectRetrievalWSBinding binding;
-  getEndpoint(binding.endpoint, connection, binding.soap, "getObjectDetail", L"");
-  if (binding.soap && callHook()) callHook()(binding.soap);
-  dtpObjUserDetailHolder user(connection, binding.soap);
-
   ObjDetailSoapArrayHolder retrievers(requests);
   AssetDetailArrayHolder assets(assetDetails);
   obj__ObjectDetailRetrieverArray retrieverArray;
-  for (auto& retriever : retrievers.getSoapArray()) retrieverArray.value.push_back(&retriever);
   obj__AssetDetailArray assetArray;
-  for (auto& asset : assets.getSoapArray()) assetArray.value.push_back(&asset);
-
   obj__ObjectDetailArray* reply = nullptr;
-  int status = callWithRetries(binding.soap, [&] {
-    reply = nullptr;
-    return binding.getObjectList(&user.userDetail, &retrieverArray, &assetArray, reply);
-  });
-  if (status != SOAP_OK) {
-    // the fault text is the server's: never a format
-    if (binding.soap) dtpLogErrorAlert(DTP_SRC, "%s", getSoapFaultText(binding.soap).c_str());
-    return result;
-  }
-  if (reply) dtpObjectDetailConversion::convertObjectDetailList(reply->value, result);
+  dtpRunObjectRetrievalCall(
+      "getObjectDetail", std::wstring(),
+      [&](ObjectRetrievalWSBinding& binding, obj__UserDetail* user) {
+        if (retrieverArray.value.empty())
+          for (auto& retriever : retrievers.getSoapArray()) retrieverArray.value.push_back(&retriever);
+        if (assetArray.value.empty())
+          for (auto& asset : assets.getSoapArray()) assetArray.value.push_back(&asset);
+        reply = nullptr;
+        return binding.getObjectList(user, &retrieverArray, &assetArray, reply);
+      },
+      [&] {
+        if (reply) dtpObjectDetailConversion::convertObjectDetailList(reply->value, result);
+      });
   return result;
 }
 

@@ -14,35 +14,11 @@
 #include "dtpObjectRetrievalLog.h"
 #include "dtpZOLTStringUtils.h"
 
-namespace {
-
-// The standard frame of one call: nothing without a usable connection; one
-// context, endpoint and credentials per call; retries; a fault is reported
-// and leaves the result empty. `call` sends one attempt, `convert` reads the reply.
-template <class Call, class Convert>
-void runServiceCall(const char* method, const std::wstring& info, Call call, Convert convert) {
-  const dtpDBConnection& connection = dtpDBInterface::getInstance().getConnection();
-  if (!connection.isUsable()) return;
-  ObjectRetrievalWSBinding binding;
-  getEndpoint(binding.endpoint, connection, binding.soap, method, info);
-  dtpObjUserDetailHolder user(connection, binding.soap);
-  const int status = callWithRetries(binding.soap, [&] { return call(binding, &user.userDetail); });
-  if (status != SOAP_OK) {
-    // Without a context nothing was sent, and there is nothing to report.
-    if (binding.soap)
-      dtpLogErrorAlert(dtpObjectRetrievalSourceFile(), __LINE__, method, "%s", getSoapFaultText(binding.soap).c_str());
-    return;
-  }
-  convert();
-}
-
-}  // namespace
-
 std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::search(const dtpSearchParameters& parameters) {
   std::vector<dtpObjectDetail> result;
   SearchSoapDataAdaptor adaptor(&parameters);
   obj__SearchResult* reply = nullptr;
-  runServiceCall(
+  dtpRunObjectRetrievalCall(
       "search", std::wstring(),
       [&](ObjectRetrievalWSBinding& binding, obj__UserDetail* user) {
         if (!adaptor.soapData) adaptor.convert();
@@ -80,7 +56,7 @@ std::vector<dtpTypeAheadMatch> dtpObjectRetrievalInterface::typeAheadSearch(cons
     parameters.filterObjectTypeIDs.push_back(dtpZOLTStringUtils::toUTF8(typeID));
 
   obj__TypeAheadResponse* reply = nullptr;
-  runServiceCall(
+  dtpRunObjectRetrievalCall(
       "typeAheadSearch", std::wstring(),
       [&](ObjectRetrievalWSBinding& binding, obj__UserDetail* user) {
         return binding.typeAheadSearch(user, &parameters, reply);
@@ -105,7 +81,7 @@ std::vector<dtpTypeAheadMatch> dtpObjectRetrievalInterface::typeAheadSearch(cons
 std::vector<std::wstring> dtpObjectRetrievalInterface::getNodeFilters() {
   std::vector<std::wstring> result;
   obj__GetNodeFiltersResponse* reply = nullptr;
-  runServiceCall(
+  dtpRunObjectRetrievalCall(
       "getNodeFilters", std::wstring(),
       [&](ObjectRetrievalWSBinding& binding, obj__UserDetail* user) { return binding.getNodeFilters(user, reply); },
       [&] {
@@ -119,7 +95,7 @@ std::vector<std::vector<dtpObjectDetail>> dtpObjectRetrievalInterface::getPathsT
   std::vector<std::vector<dtpObjectDetail>> result;
   ObjDetailSoapDataAdaptor adaptor(&request);
   obj__ObjectPathArray* reply = nullptr;
-  runServiceCall(
+  dtpRunObjectRetrievalCall(
       "getPathsToObject", request.objectRef.toString(),
       [&](ObjectRetrievalWSBinding& binding, obj__UserDetail* user) {
         if (!adaptor.soapData) adaptor.convert();
