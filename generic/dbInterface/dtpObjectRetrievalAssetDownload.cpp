@@ -8,7 +8,6 @@
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "dtpObjectRetrievalInterface.h"
-#include "dtpProcessFolder.h"
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTAssetUtils.h"
 
@@ -53,9 +52,6 @@ std::vector<unsigned char> dtpObjectRetrievalInterface::downloadAssetDetail(cons
     request.perform();
   }
 
-  if (log.isRecording()) {
-    inZOLTAssetUtils::writeFile(getProcessSubFolder(kCommsFolder) + assetFileName(log.downloadCounter), content, true);
-    ++log.downloadCounter;
-  }
+  recordDownload(L"asset", content);
   return content;
 }

@@ -141,7 +141,7 @@ std::wstring dtpObjectRetrievalInterface::getAssetLocation() const {
 
 void dtpObjectRetrievalInterface::executeRestAPIGet(const std::string& path, std::size_t reserve,
                                                     std::vector<unsigned char>& body) {
-  if (!dtpDBInterface::getInstance().getConnection().isUsable()) return;
+  if (path.empty() || !dtpDBInterface::getInstance().getConnection().isUsable()) return;
   std::string serverPath = !path.empty() && path[0] == '/' ? path : "/" + path;
   if (reserve) body.reserve(body.size() + reserve);
   dtpCurlWrapperWithAuthentication request(serverPath, "0xa7a00kZOLTErrorInRestapiCall", "executeRestAPIGet");

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "dtpTypeAheadRequest.h"
 #include "dtpWorkspaceID.h"
 #include "dtpZOLTObjectRef.h"
+#include "dtpZOLTProgressBar.h"
 
 struct soap;
 namespace dtpTableMount {
@@ -217,4 +219,39 @@ class dtpObjectRetrievalInterface : public Observer {
   dtpAttributeValue collectRefAttributeValue(const std::vector<dtpObjectDetail>& objects,
                                              const dtpAttribID& attribID) const;
   // ---- end of caches, prefetch, getters, search and object paths ----
+
+  // ---- REST export and document download ----
+  // Implemented in dtpObjectRetrievalExport.cpp.
+ public:
+  // The export of an asset, made by a background process on the server; the
+  // export-result cache answers first. Empty on failure.
+  std::wstring getExportContent(const dtpZOLTObjectRef& assetRef, const dtpContextID& contextID,
+                                const dtpWorkspaceID& workspaceID);
+  // The location of the started process, empty on failure.
+  std::wstring startExportProcess(const dtpZOLTObjectRef& assetRef, const dtpContextID& contextID,
+                                  const dtpWorkspaceID& workspaceID);
+  // Polls the process every kExportPollSeconds until it reports that it has
+  // finished (true), a request fails, the reply is no process status or the
+  // user cancels the progress bar (false).
+  bool waitForProcessToFinish(const std::wstring& location, const dtpContextID& contextID,
+                              const dtpWorkspaceID& workspaceID);
+  std::wstring getExportResult(const std::wstring& path, const dtpContextID& contextID,
+                               const dtpWorkspaceID& workspaceID);
+  // The document a background process made (the reply body whatever its HTTP
+  // status); empty without a usable connection. Recording keeps a copy.
+  std::vector<unsigned char> downloadFile(const std::string& bgProcessID);
+
+  static constexpr int kExportPollSeconds = 3;
+  // Replaces the wait between polls (tests); an empty function restores sleeping.
+  static void setExportWaitFunction(std::function<void(int seconds)> wait);
+  // Makes the bar of the export wait (the logic shell's host bar); without
+  // one the wait shows none.
+  using ProgressBarFactory = std::function<std::unique_ptr<dtpZOLTProgressBar>(const std::wstring& title)>;
+  static void setProgressBarFactory(ProgressBarFactory factory);
+
+ private:
+  // While recording: the bytes go to the comms folder as the prefix followed
+  // by the log's download counter, which advances.
+  static void recordDownload(const wchar_t* prefix, const std::vector<unsigned char>& content);
+  // ---- end of REST export and document download ----
 };

@@ -1,0 +1,3 @@
+#include "dtpZOLTProgressBar.h"
+
+dtpZOLTProgressBar::~dtpZOLTProgressBar() = default;

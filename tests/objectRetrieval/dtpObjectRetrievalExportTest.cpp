@@ -1,0 +1,270 @@
+// The export of an asset through a background process of the stand-in server
+// (polls counted, never slept), and the document download with its recording.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../dbInterface/dtpLogonTestFixture.h"
+#include "dtpObjectRetrievalInterface.h"
+#include "dtpZOLTProgressBar.h"
+#include "inZOLTHostGlue.h"
+
+namespace {
+
+std::string text(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// What the wait showed on its bar; cancels once it has shown cancelAt positions.
+struct BarTrace {
+  std::vector<std::wstring> titles;
+  std::vector<int> positions;
+  std::size_t cancelAt = 0;  // 0: never
+  int open = 0;
+};
+
+class TracedBar : public dtpZOLTProgressBar {
+ public:
+  explicit TracedBar(BarTrace& trace) : trace(trace) { ++trace.open; }
+  ~TracedBar() override { --trace.open; }
+  void setPosition(int position) override { trace.positions.push_back(position); }
+  bool wasCancelled() override { return trace.cancelAt && trace.positions.size() >= trace.cancelAt; }
+
+ private:
+  BarTrace& trace;
+};
+
+class ExportTest : public dtpLogonTestFixture {
+ protected:
+  void SetUp() override {
+    dtpLogonTestFixture::SetUp();
+    startLog({{"BGProcess", "debug"},
+              {"commsState", "msgrecord"},
+              {category("generic/dbInterface/dtpObjectRetrievalExport.cpp"), "error"}});
+    setPreferences(0);
+    dtpObjectRetrievalInterface::setExportWaitFunction([this](int seconds) { polls.push_back(seconds); });
+    dtpObjectRetrievalInterface::setProgressBarFactory([this](const std::wstring& title) {
+      bar.titles.push_back(title);
+      return std::make_unique<TracedBar>(bar);
+    });
+  }
+  void TearDown() override {
+    dtpObjectRetrievalInterface::setExportWaitFunction(nullptr);
+    dtpObjectRetrievalInterface::setProgressBarFactory(nullptr);
+    dtpLogonTestFixture::TearDown();
+  }
+
+  static dtpObjectRetrievalInterface& service() { return dtpObjectRetrievalInterface::getInstance(); }
+  // The process ID of a location "/restapi/bgpinstance/N/status".
+  static std::string processID(const std::wstring& location) {
+    std::string text = dtpZOLTStringUtils::toUTF8(location);
+    const std::string prefix = "/restapi/bgpinstance/";
+    if (text.rfind(prefix, 0) != 0) return {};
+    return text.substr(prefix.size(), text.find('/', prefix.size()) - prefix.size());
+  }
+  std::filesystem::path commsFile(const std::string& name) const { return processFolder() / "comms" / name; }
+
+  std::vector<int> polls;
+  BarTrace bar;
+  const dtpZOLTObjectRef spade{L"A-SPADE", L"Asset"};
+  const dtpContextID context{L"EN \u00FC&"};  // escaped in every request
+  const dtpWorkspaceID workspace{L"Main"};
+};
+
+const std::string kQuery = "?context=EN%20%C3%BC%26&workspace=Main";
+
+}  // namespace
+
+TEST_F(ExportTest, ExportIsStartedPolledUntilFinishedAndItsResultFetched) {
+  ASSERT_TRUE(logon());
+  server->clearRequests();
+  std::wstring content = service().getExportContent(spade, context, workspace);
+
+  auto requests = server->requests();
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].target, "/restapi/backgroundprocesses/Exporter");
+  EXPECT_EQ(requests[0].body, "assetID=A-SPADE&context=EN%20%C3%BC%26&workspace=Main");
+  EXPECT_EQ(requests[0].header("Authorization"), "Basic YWRtaW46YWRtaW4=");
+  const std::string id = requests[1].path.substr(21, requests[1].path.find('/', 21) - 21);
+  ASSERT_FALSE(id.empty());
+  const std::string location = "/restapi/bgpinstance/" + id;
+  for (int poll : {1, 2}) {
+    EXPECT_EQ(requests[poll].method, "GET");
+    EXPECT_EQ(requests[poll].target, location + "/status" + kQuery);
+  }
+  EXPECT_EQ(requests[3].target, location + "/attachment/OUTPUTFILE" + kQuery);
+
+  EXPECT_EQ(content, dtpZOLTStringUtils::fromUTF8("<export process=\"" + id +
+                                                  "\" assetID=\"A-SPADE\" context=\"EN \xC3\xBC&amp;\" "
+                                                  "workspace=\"Main\">spade.jpg</export>\n"));
+  EXPECT_EQ(polls, std::vector<int>{3}) << "one wait between the running and the finished status";
+  EXPECT_EQ(bar.titles,
+            std::vector<std::wstring>{translateString("0xa7a00kZOLTWaitingForBGProcess") +
+                                      dtpZOLTStringUtils::fromUTF8(id)});
+  EXPECT_EQ(bar.positions, (std::vector<int>{50, 100}));
+  EXPECT_EQ(bar.open, 0) << "the bar is closed after the wait";
+  const std::string log = logText();
+  EXPECT_NE(log.find("Started location is: " + location + "/status"), std::string::npos) << log;
+  EXPECT_NE(log.find("Export file is: <export"), std::string::npos);
+}
+
+TEST_F(ExportTest, CachedExportsAreAnsweredWithoutARequest) {
+  ASSERT_TRUE(logon());
+  server->clearRequests();
+  service().fExportCache[spade] = L"<export>kept</export>";
+  EXPECT_EQ(service().getExportContent(spade, context, workspace), L"<export>kept</export>");
+  EXPECT_TRUE(server->requests().empty());
+  EXPECT_EQ(service().fExportCache.size(), 1u);
+
+  // Another asset is not cached by the call itself.
+  EXPECT_FALSE(service().getExportContent({L"A-RAKE", L"Asset"}, context, workspace).empty());
+  EXPECT_EQ(service().fExportCache.size(), 1u);
+}
+
+TEST_F(ExportTest, StatusRepliesDecideTheWait) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, std::string>> replies;  // HTTP status, body
+    std::size_t cancelAt;
+    bool finished;
+    std::vector<int> positions;
+    std::size_t waits;
+    const char* logged;
+  };
+  const std::vector<Case> cases = {
+      {"any Finished value ends at once", {{200, "<?xml version=\"1.0\"?>\n<Process Finished=\"false\"/>"}}, 0, true,
+       {100}, 0, "Export status is: <?xml"},
+      {"progress, then finished",
+       {{200, "<Process id=\"77\" Progress=\"40\"/>"}, {200, "<Process Finished=\"\" Progress=\"90\">x</Process>"}},
+       0, true, {40, 100}, 1, "Export status is: <Process id=\"77\""},
+      {"unreadable progress counts as 0", {{200, "<Process Progress=\"soon\"/>"}, {200, "<Process Finished=\"1\"/>"}},
+       0, true, {0, 100}, 1, nullptr},
+      {"cancelled by the user", {{200, "<Process Progress=\"40\"/>"}}, 1, false, {40}, 0, nullptr},
+      {"no process element", {{200, "<Status state=\"running\"/>"}}, 0, false, {}, 0,
+       "response not as expected [<Status state=\"running\"/>]"},
+      {"not UTF-8", {{200, "<Process Finished=\"\xFF\"/>"}}, 0, false, {}, 0, "response not as expected []"},
+      {"HTTP error", {{500, "<Process Finished=\"1\"/>"}}, 0, false, {}, 0,
+       "waitForProcessToFinish failed for [/restapi/bgpinstance/77/status]"},
+  };
+  ASSERT_TRUE(logon());
+  const std::wstring location = L"/restapi/bgpinstance/77/status";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server->resetFailures();
+    server->clearRequests();
+    polls.clear();
+    bar = BarTrace{};
+    bar.cancelAt = c.cancelAt;
+    for (const auto& [status, body] : c.replies)
+      server->answerRaw("/restapi/bgpinstance/77/status", body, 1, status, "application/xml");
+    EXPECT_EQ(service().waitForProcessToFinish(location, context, workspace), c.finished);
+    EXPECT_EQ(bar.positions, c.positions);
+    EXPECT_EQ(bar.titles.size(), 1u);
+    EXPECT_EQ(bar.open, 0);
+    EXPECT_EQ(polls.size(), c.waits);
+    auto requests = server->requests();
+    ASSERT_EQ(requests.size(), c.replies.size());
+    EXPECT_EQ(requests[0].target, "/restapi/bgpinstance/77/status" + kQuery);
+    if (c.logged) EXPECT_NE(logText().find(c.logged), std::string::npos) << logText();
+  }
+}
+
+TEST_F(ExportTest, FailuresGiveAnEmptyExportAndAnErrorEntry) {
+  // Without a connection nothing is asked.
+  EXPECT_TRUE(service().getExportContent(spade, context, workspace).empty());
+  EXPECT_FALSE(service().waitForProcessToFinish(L"/restapi/bgpinstance/1/status", context, workspace));
+  EXPECT_TRUE(service().getExportResult(L"/restapi/bgpinstance/1/attachment/OUTPUTFILE", context, workspace).empty());
+  EXPECT_TRUE(server->requests().empty());
+  EXPECT_NE(logText().find("startExportProcess called with invalid info [], [A-SPADE]"), std::string::npos);
+
+  ASSERT_TRUE(logon());
+  server->clearRequests();
+  EXPECT_TRUE(service().startExportProcess({L"", L"Asset"}, context, workspace).empty());
+  EXPECT_TRUE(server->requests().empty()) << "an incomplete reference is not sent";
+  EXPECT_NE(logText().find("startExportProcess called with invalid info [admin], []"), std::string::npos);
+  EXPECT_FALSE(service().waitForProcessToFinish(L"", context, workspace));
+  EXPECT_NE(logText().find("waitForProcessToFinish called with invalid info [admin], []"), std::string::npos);
+
+  // An object that is no asset: the server refuses, nothing is polled.
+  EXPECT_TRUE(service().getExportContent({L"P-100", L"Product"}, context, workspace).empty());
+  EXPECT_EQ(server->requests().size(), 1u);
+  EXPECT_NE(logText().find("startExportProcess failed for [P-100, Product]"), std::string::npos);
+  EXPECT_TRUE(bar.titles.empty());
+
+  // A broken status reply: the wait ends and no result is fetched. Processes
+  // are numbered one after the other, so the next one's status is known.
+  const std::string started = processID(service().startExportProcess(spade, context, workspace));
+  ASSERT_FALSE(started.empty());
+  const std::string next = "/restapi/bgpinstance/" + std::to_string(std::stoi(started) + 1);
+  server->clearRequests();
+  server->answerRaw(next + "/status", "<html>busy</html>", 1, 200, "text/html");
+  EXPECT_TRUE(service().getExportContent(spade, context, workspace).empty());
+  auto requests = server->requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].path, next + "/status");
+  EXPECT_NE(logText().find("response not as expected [<html>busy</html>]"), std::string::npos);
+
+  // A result path that fails.
+  server->clearRequests();
+  EXPECT_TRUE(service().getExportResult(L"/restapi/bgpinstance/999999/attachment/OUTPUTFILE", context, workspace)
+                  .empty());
+  EXPECT_NE(logText().find("getExportResult failed for [/restapi/bgpinstance/999999/attachment/OUTPUTFILE]"),
+            std::string::npos);
+  EXPECT_TRUE(zhost::testing::alerts().empty()) << "HTTP errors are no transport failures";
+}
+
+TEST_F(ExportTest, DocumentDownloadReturnsTheBytesAndRecordsThemWithTheSharedCounter) {
+  ASSERT_TRUE(logon());
+  const std::string id = processID(service().startExportProcess(spade, context, workspace));
+  ASSERT_FALSE(id.empty());
+  server->clearRequests();
+  dtpLog& log = dtpLog::getInstance();
+  log.downloadCounter = 5;
+
+  std::vector<unsigned char> document = service().downloadFile(id);
+  EXPECT_EQ(text(document), "<export process=\"" + id +
+                                "\" assetID=\"A-SPADE\" context=\"EN \xC3\xBC&amp;\" workspace=\"Main\">spade.jpg"
+                                "</export>\n");
+  auto requests = server->requestsTo("/IntegrationAPI/documentdownload");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_NE(requests[0].header("Content-Type").find("multipart/form-data"), std::string::npos);
+  EXPECT_NE(requests[0].body.find("name=\"bgProcessID\"\r\n\r\n" + id + "\r\n"), std::string::npos);
+  EXPECT_EQ(readFile(commsFile("file_download5")), text(document));
+  EXPECT_EQ(log.downloadCounter, 6);
+
+  // An error body is the result and is recorded too; the asset download goes on with the same counter.
+  EXPECT_EQ(text(service().downloadFile("no-such")), "no background process no-such\n");
+  EXPECT_EQ(readFile(commsFile("file_download6")), "no background process no-such\n");
+  service().downloadAssetDetail(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), spade);
+  EXPECT_TRUE(std::filesystem::exists(commsFile("asset7")));
+  EXPECT_EQ(log.downloadCounter, 8);
+
+  // Without a connection: nothing asked, nothing recorded.
+  dtpDBInterface::resetForTesting();
+  server->clearRequests();
+  EXPECT_TRUE(service().downloadFile(id).empty());
+  EXPECT_TRUE(server->requests().empty());
+  EXPECT_EQ(log.downloadCounter, 8);
+}
+
+TEST_F(ExportTest, DownloadsAreNotRecordedWithoutTheRecordingLevel) {
+  startLog({{"commsState", "info"}});
+  ASSERT_TRUE(logon());
+  dtpLog& log = dtpLog::getInstance();
+  log.downloadCounter = 1;
+  EXPECT_FALSE(service().downloadFile("no-such").empty());
+  EXPECT_FALSE(std::filesystem::exists(commsFile("file_download1")));
+  EXPECT_EQ(log.downloadCounter, 1);
+}
+
+TEST_F(ExportTest, RestGetOfAnEmptyPathAsksNothing) {
+  ASSERT_TRUE(logon());
+  server->clearRequests();
+  std::vector<unsigned char> body = {'x'};
+  service().executeRestAPIGet("", 8, body);
+  EXPECT_TRUE(server->requests().empty());
+  EXPECT_EQ(text(body), "x");
+}
