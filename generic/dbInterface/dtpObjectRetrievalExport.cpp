@@ -150,13 +150,15 @@ bool dtpObjectRetrievalInterface::waitForProcessToFinish(const std::wstring& loc
     }
     const std::wstring status = decode(reply);
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, "BGProcess", "Export status is: %ls", status.c_str());
+    // Only the tag is read; a cut-off tag is as unexpected as none.
     const std::size_t start = status.find(L"<Process");
-    if (start == std::wstring::npos) {
+    const std::size_t tagEnd = start == std::wstring::npos ? start : status.find(L'>', start);
+    if (tagEnd == std::wstring::npos) {
       dtpLogMessage(DTP_SRC, kLogError, "response not as expected [%ls]\n", status.c_str());
       return false;
     }
     dtpXMLElement process;
-    process.parseElement(status.substr(start));
+    process.parseElement(status.substr(start, tagEnd + 1 - start));
     if (process.hasAttribute(L"Finished")) {
       if (bar) bar->setPosition(100);
       return true;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,13 @@ class ExportTest : public dtpLogonTestFixture {
   void SetUp() override {
     dtpLogonTestFixture::SetUp();
     startLog({{"BGProcess", "debug"},
-              {"commsState", "msgrecord"},
+              {"commsState", recording() ? "msgrecord" : "info"},
               {category("generic/dbInterface/dtpObjectRetrievalExport.cpp"), "error"}});
     setPreferences(0);
-    dtpObjectRetrievalInterface::setExportWaitFunction([this](int seconds) { polls.push_back(seconds); });
+    dtpObjectRetrievalInterface::setExportWaitFunction([this](int seconds) {
+      polls.push_back(seconds);
+      if (polls.size() > 20) throw std::runtime_error("the wait never ends");
+    });
     dtpObjectRetrievalInterface::setProgressBarFactory([this](const std::wstring& title) {
       bar.titles.push_back(title);
       return std::make_unique<TracedBar>(bar);
@@ -55,6 +59,7 @@ class ExportTest : public dtpLogonTestFixture {
     dtpLogonTestFixture::TearDown();
   }
 
+  virtual bool recording() const { return true; }
   static dtpObjectRetrievalInterface& service() { return dtpObjectRetrievalInterface::getInstance(); }
   // The process ID of a location "/restapi/bgpinstance/N/status".
   static std::string processID(const std::wstring& location) {
@@ -63,6 +68,8 @@ class ExportTest : public dtpLogonTestFixture {
     if (text.rfind(prefix, 0) != 0) return {};
     return text.substr(prefix.size(), text.find('/', prefix.size()) - prefix.size());
   }
+  // Clients keep the password in its base64 form; REST calls send it decoded.
+  bool logonAsStored() { return logon(L"admin", "YWRtaW4="); }
   std::filesystem::path commsFile(const std::string& name) const { return processFolder() / "comms" / name; }
 
   std::vector<int> polls;
@@ -77,12 +84,12 @@ const std::string kQuery = "?context=EN%20%C3%BC%26&workspace=Main";
 }  // namespace
 
 TEST_F(ExportTest, ExportIsStartedPolledUntilFinishedAndItsResultFetched) {
-  ASSERT_TRUE(logon());
+  ASSERT_TRUE(logonAsStored());
   server->clearRequests();
   std::wstring content = service().getExportContent(spade, context, workspace);
 
   auto requests = server->requests();
-  ASSERT_EQ(requests.size(), 4u);
+  ASSERT_EQ(requests.size(), 4u) << logText();
   EXPECT_EQ(requests[0].method, "POST");
   EXPECT_EQ(requests[0].target, "/restapi/backgroundprocesses/Exporter");
   EXPECT_EQ(requests[0].body, "assetID=A-SPADE&context=EN%20%C3%BC%26&workspace=Main");
@@ -111,7 +118,7 @@ TEST_F(ExportTest, ExportIsStartedPolledUntilFinishedAndItsResultFetched) {
 }
 
 TEST_F(ExportTest, CachedExportsAreAnsweredWithoutARequest) {
-  ASSERT_TRUE(logon());
+  ASSERT_TRUE(logonAsStored());
   server->clearRequests();
   service().fExportCache[spade] = L"<export>kept</export>";
   EXPECT_EQ(service().getExportContent(spade, context, workspace), L"<export>kept</export>");
@@ -144,11 +151,12 @@ TEST_F(ExportTest, StatusRepliesDecideTheWait) {
       {"cancelled by the user", {{200, "<Process Progress=\"40\"/>"}}, 1, false, {40}, 0, nullptr},
       {"no process element", {{200, "<Status state=\"running\"/>"}}, 0, false, {}, 0,
        "response not as expected [<Status state=\"running\"/>]"},
+      {"cut-off process tag", {{200, "<Process Progress=\"40\""}}, 0, false, {}, 0, "response not as expected"},
       {"not UTF-8", {{200, "<Process Finished=\"\xFF\"/>"}}, 0, false, {}, 0, "response not as expected []"},
       {"HTTP error", {{500, "<Process Finished=\"1\"/>"}}, 0, false, {}, 0,
        "waitForProcessToFinish failed for [/restapi/bgpinstance/77/status]"},
   };
-  ASSERT_TRUE(logon());
+  ASSERT_TRUE(logonAsStored());
   const std::wstring location = L"/restapi/bgpinstance/77/status";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,7 +175,9 @@ TEST_F(ExportTest, StatusRepliesDecideTheWait) {
     auto requests = server->requests();
     ASSERT_EQ(requests.size(), c.replies.size());
     EXPECT_EQ(requests[0].target, "/restapi/bgpinstance/77/status" + kQuery);
-    if (c.logged) EXPECT_NE(logText().find(c.logged), std::string::npos) << logText();
+    if (c.logged) {
+      EXPECT_NE(logText().find(c.logged), std::string::npos) << logText();
+    }
   }
 }
 
@@ -179,8 +189,9 @@ TEST_F(ExportTest, FailuresGiveAnEmptyExportAndAnErrorEntry) {
   EXPECT_TRUE(server->requests().empty());
   EXPECT_NE(logText().find("startExportProcess called with invalid info [], [A-SPADE]"), std::string::npos);
 
-  ASSERT_TRUE(logon());
+  ASSERT_TRUE(logonAsStored());
   server->clearRequests();
+  zhost::testing::clearAlerts();
   EXPECT_TRUE(service().startExportProcess({L"", L"Asset"}, context, workspace).empty());
   EXPECT_TRUE(server->requests().empty()) << "an incomplete reference is not sent";
   EXPECT_NE(logText().find("startExportProcess called with invalid info [admin], []"), std::string::npos);
@@ -213,10 +224,17 @@ TEST_F(ExportTest, FailuresGiveAnEmptyExportAndAnErrorEntry) {
   EXPECT_NE(logText().find("getExportResult failed for [/restapi/bgpinstance/999999/attachment/OUTPUTFILE]"),
             std::string::npos);
   EXPECT_TRUE(zhost::testing::alerts().empty()) << "HTTP errors are no transport failures";
+
+  // A server that cannot be reached is shown under the REST key.
+  const std::size_t bars = bar.titles.size();
+  connect("http://127.0.0.1:1", "stand-in-access-token");
+  EXPECT_TRUE(service().getExportContent(spade, context, workspace).empty());
+  EXPECT_TRUE(alerted("0xa7a00kZOLTErrorInRestapiCall"));
+  EXPECT_EQ(bar.titles.size(), bars) << "no wait without a process";
 }
 
 TEST_F(ExportTest, DocumentDownloadReturnsTheBytesAndRecordsThemWithTheSharedCounter) {
-  ASSERT_TRUE(logon());
+  ASSERT_TRUE(logonAsStored());
   const std::string id = processID(service().startExportProcess(spade, context, workspace));
   ASSERT_FALSE(id.empty());
   server->clearRequests();
@@ -250,9 +268,13 @@ TEST_F(ExportTest, DocumentDownloadReturnsTheBytesAndRecordsThemWithTheSharedCou
   EXPECT_EQ(log.downloadCounter, 8);
 }
 
-TEST_F(ExportTest, DownloadsAreNotRecordedWithoutTheRecordingLevel) {
-  startLog({{"commsState", "info"}});
-  ASSERT_TRUE(logon());
+class ExportWithoutRecordingTest : public ExportTest {
+ protected:
+  bool recording() const override { return false; }
+};
+
+TEST_F(ExportWithoutRecordingTest, DownloadsAreNotRecordedWithoutTheRecordingLevel) {
+  ASSERT_TRUE(logonAsStored());
   dtpLog& log = dtpLog::getInstance();
   log.downloadCounter = 1;
   EXPECT_FALSE(service().downloadFile("no-such").empty());
@@ -261,7 +283,7 @@ TEST_F(ExportTest, DownloadsAreNotRecordedWithoutTheRecordingLevel) {
 }
 
 TEST_F(ExportTest, RestGetOfAnEmptyPathAsksNothing) {
-  ASSERT_TRUE(logon());
+  ASSERT_TRUE(logonAsStored());
   server->clearRequests();
   std::vector<unsigned char> body = {'x'};
   service().executeRestAPIGet("", 8, body);
