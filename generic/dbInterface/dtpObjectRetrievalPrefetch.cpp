@@ -52,11 +52,16 @@ void dtpObjectRetrievalInterface::prefetchData(const std::vector<dtpObjectDetail
 
   if (dtpLog::getInstance().getDynamicConfig("disablePrefetch").empty()) {
     const std::wstring assetType = dtpZOLTObjectRef::createAssetObjectRef(std::wstring(), 0).objectTypeID;
+    const dtpAttribID exportData = dtpAttribID::pseudoExportData();
     std::size_t next = 0;
     while (next < requests.size()) {
       std::vector<dtpObjectDetailRequest> batch;
       for (; next < requests.size(); ++next) {
         const dtpObjectDetailRequest& request = requests[next];
+        // Export content comes by REST, once per object, ahead of the batch's SOAP call.
+        const dtpObjectDetailSelector* selector = request.findSelector();
+        if (selector && selector->attributes.count(exportData) && !fExportCache.count(request.objectRef))
+          fExportCache[request.objectRef] = getExportContent(request.objectRef, request.contextID, request.workspaceID);
         batch.push_back(request);
         if (next + 1 == requests.size() || endsBatch(request, assetType)) {
           ++next;

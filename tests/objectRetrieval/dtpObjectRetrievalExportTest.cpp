@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "../dbInterface/dtpLogonTestFixture.h"
+#include "dtpObjectDetailRequest.h"
+#include "dtpObjectDetailSelector.h"
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpZOLTProgressBar.h"
 #include "inZOLTHostGlue.h"
@@ -289,4 +291,28 @@ TEST_F(ExportTest, RestGetOfAnEmptyPathAsksNothing) {
   service().executeRestAPIGet("", 8, body);
   EXPECT_TRUE(server->requests().empty());
   EXPECT_EQ(text(body), "x");
+}
+
+TEST_F(ExportTest, PrefetchFetchesExportContentOncePerObjectBeforeItsBatch) {
+  ASSERT_TRUE(logonAsStored());
+  dtpObjectDetailRequest exported{workspace, context, spade, context, std::wstring(), std::wstring()};
+  exported.getSelector().attributes.insert(dtpAttribID::pseudoExportData());
+  dtpObjectDetailRequest plain{workspace, context, dtpZOLTObjectRef(L"P-SPADE", L"Product"), context,
+                               std::wstring(), std::wstring()};
+  plain.getSelector().attributes.insert(dtpAttribID(L"ProductName"));
+  server->clearRequests();
+  service().prefetchData({plain, exported}, true);
+  auto requests = server->requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests[0].target, "/restapi/backgroundprocesses/Exporter") << "the export comes before the batch";
+  EXPECT_EQ(server->requestsTo("/restapi/backgroundprocesses/Exporter").size(), 1u);
+  ASSERT_EQ(service().fExportCache.count(spade), 1u);
+  EXPECT_NE(service().fExportCache.at(spade).find(L"spade.jpg"), std::wstring::npos);
+
+  // Kept while the caches are: the next prefetch asks for no second export.
+  service().setClearCacheOnPrefetch(false);
+  server->clearRequests();
+  service().prefetchData({exported}, true);
+  EXPECT_TRUE(server->requestsTo("/restapi/backgroundprocesses/Exporter").empty());
+  service().setClearCacheOnPrefetch(true);
 }
