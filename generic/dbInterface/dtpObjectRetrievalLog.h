@@ -6,9 +6,7 @@
 #include <string>
 
 #include "ObjectRetrievalWSBinding.h"
-#include "SoapCallRetry.h"
-#include "dtpDBInterface.h"
-#include "dtpInterfaceUtils.h"
+#include "SoapServiceCall.h"
 #include "dtpLogFunctions.h"
 #include "dtpObjUserDetailHolder.h"
 
@@ -26,25 +24,10 @@ inline const char* dtpObjectRetrievalSourceFile() {
 // Hands each call's context to the test seam, when one is set.
 void dtpObjectRetrievalCallHook(struct soap* soap);
 
-// The standard frame of one call: nothing without a usable connection; one
-// context, endpoint and credentials per call; retries; a fault is reported
-// and leaves the result empty. `call` sends one attempt, `convert` reads the
-// reply, which lives only as long as the call's context.
+// The standard frame of one call, under the service's source file and with
+// its test seam; the operation's name stands for the function in alerts.
 template <class Call, class Convert>
 void dtpRunObjectRetrievalCall(const char* method, const std::wstring& info, Call call, Convert convert) {
-  const dtpDBConnection& connection = dtpDBInterface::getInstance().getConnection();
-  if (!connection.isUsable()) return;
-  ObjectRetrievalWSBinding binding;
-  getEndpoint(binding.endpoint, connection, binding.soap, method, info);
-  if (binding.soap) dtpObjectRetrievalCallHook(binding.soap);
-  dtpObjUserDetailHolder user(connection, binding.soap);
-  const int status = callWithRetries(binding.soap, [&] { return call(binding, &user.userDetail); });
-  if (status != SOAP_OK) {
-    // Without a context nothing was sent, and there is nothing to report; the
-    // fault text is the server's, never a format.
-    if (binding.soap)
-      dtpLogErrorAlert(dtpObjectRetrievalSourceFile(), __LINE__, method, "%s", getSoapFaultText(binding.soap).c_str());
-    return;
-  }
-  convert();
+  runConnectedSoapCall<ObjectRetrievalWSBinding, dtpObjUserDetailHolder>(
+      {dtpObjectRetrievalSourceFile(), method, method, info, dtpObjectRetrievalCallHook}, call, convert);
 }

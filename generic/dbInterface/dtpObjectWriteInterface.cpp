@@ -5,7 +5,7 @@
 #include "ObjWriteDetailReplyConversion.h"
 #include "ObjWriteDetailSoapDataAdaptor.h"
 #include "ObjectWriteWSBinding.h"
-#include "SoapCallRetry.h"
+#include "SoapServiceCall.h"
 #include "UserDetailHolder.h"
 #include "dtpCurlWrapperWithAuthentication.h"
 #include "dtpDBInterface.h"
@@ -38,57 +38,48 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+using WriteUserDetail = UserDetailHolder<objw__UserDetail>;
+
+}  // namespace
+
 dtpObjectWriteDetail dtpObjectWriteInterface::writeObject(const dtpObjectWriteDetail& request) {
-  const dtpDBConnection& connection = dtpDBInterface::getInstance().getConnection();
-  if (!connection.isUsable()) return dtpObjectWriteDetail(std::wstring());
-
-  ObjectWriteWSBinding binding;
-  getEndpoint(binding.endpoint, connection, binding.soap, "writeObject", request.objectRef.toString());
-  UserDetailHolder<objw__UserDetail> user(connection, binding.soap);
+  dtpObjectWriteDetail result{std::wstring()};
   ObjWriteDetailSoapDataAdaptor adaptor(&request);
-
   objw__ObjectWriteDetail* reply = nullptr;
-  int status = callWithRetries(binding.soap, [&] {
-    // Converted on the first attempt only, so a document is uploaded once.
-    if (!adaptor.soapData) adaptor.convert();
-    reply = nullptr;
-    return binding.write(&user.userDetail, adaptor.soapData, reply);
-  });
-  if (status != SOAP_OK) {
-    if (binding.soap) dtpLogErrorAlert(DTP_SRC, "%s", getSoapFaultText(binding.soap).c_str());
-    return dtpObjectWriteDetail(std::wstring());
-  }
-  return ObjWriteDetailReplyConversion::convert(reply);
+  runConnectedSoapCall<ObjectWriteWSBinding, WriteUserDetail>(
+      {__FILE__, __func__, "writeObject", request.objectRef.toString()},
+      [&](ObjectWriteWSBinding& binding, objw__UserDetail* user) {
+        // Converted on the first attempt only, so a document is uploaded once.
+        if (!adaptor.soapData) adaptor.convert();
+        reply = nullptr;
+        return binding.write(user, adaptor.soapData, reply);
+      },
+      [&] { result = ObjWriteDetailReplyConversion::convert(reply); });
+  return result;
 }
 
 dtpObjectWriteDetail dtpObjectWriteInterface::preDocumentWrite(const dtpObjectWriteDetail& request,
                                                                const std::wstring& newObjectUserType) {
-  const dtpDBConnection& connection = dtpDBInterface::getInstance().getConnection();
-  if (!connection.isUsable()) return request;
   dtpObjectWriteDetail result(request);
-
-  ObjectWriteWSBinding binding;
-  getEndpoint(binding.endpoint, connection, binding.soap, "preDocumentWrite", request.objectRef.toString());
-  UserDetailHolder<objw__UserDetail> user(connection, binding.soap);
   ObjWriteDetailSoapDataAdaptor adaptor(&request);
-
   objw__ObjectWriteDetail* reply = nullptr;
-  int status = callWithRetries(binding.soap, [&] {
-    if (!adaptor.soapData) adaptor.convert();
-    reply = nullptr;
-    return binding.preDocumentWrite(&user.userDetail, adaptor.soapData,
-                                    dtpZOLTStringUtils::toUTF8(newObjectUserType), reply);
-  });
-  if (status != SOAP_OK) {
-    if (binding.soap) dtpLogErrorAlert(DTP_SRC, "%s", getSoapFaultText(binding.soap).c_str());
-    return result;
-  }
-  if (reply) {
-    result.status = dtpZOLTStringUtils::fromUTF8Ptr(reply->status);
-    result.objectRef = dtpZOLTObjectRef(dtpZOLTStringUtils::fromUTF8Ptr(reply->objectID),
-                                        dtpZOLTStringUtils::fromUTF8(reply->objectType));
-    result.currentRevision = dtpZOLTStringUtils::fromUTF8(reply->currentRevision);
-  }
+  runConnectedSoapCall<ObjectWriteWSBinding, WriteUserDetail>(
+      {__FILE__, __func__, "preDocumentWrite", request.objectRef.toString()},
+      [&](ObjectWriteWSBinding& binding, objw__UserDetail* user) {
+        if (!adaptor.soapData) adaptor.convert();
+        reply = nullptr;
+        return binding.preDocumentWrite(user, adaptor.soapData, dtpZOLTStringUtils::toUTF8(newObjectUserType),
+                                        reply);
+      },
+      [&] {
+        if (!reply) return;
+        result.status = dtpZOLTStringUtils::fromUTF8Ptr(reply->status);
+        result.objectRef = dtpZOLTObjectRef(dtpZOLTStringUtils::fromUTF8Ptr(reply->objectID),
+                                            dtpZOLTStringUtils::fromUTF8(reply->objectType));
+        result.currentRevision = dtpZOLTStringUtils::fromUTF8(reply->currentRevision);
+      });
   return result;
 }
 
@@ -100,22 +91,17 @@ dtpServiceResult dtpObjectWriteInterface::documentWrite(const dtpObjectWriteDeta
   ObjWriteDetailSoapDataAdaptor adaptor(&request);
   adaptor.convert();
 
-  ObjectWriteWSBinding binding;
-  getEndpoint(binding.endpoint, connection, binding.soap, "documentWrite", request.objectRef.toString());
-  UserDetailHolder<objw__UserDetail> user(connection, binding.soap);
-
   std::string replyText;
-  int status = callWithRetries(binding.soap, [&] {
-    replyText.clear();
-    std::string* reply = nullptr;
-    int code = binding.documentWrite(&user.userDetail, adaptor.soapData, reply);
-    if (code == SOAP_OK && reply) replyText = *reply;
-    return code;
-  });
-  if (status != SOAP_OK) {
-    if (binding.soap) dtpLogErrorAlert(DTP_SRC, "%s", getSoapFaultText(binding.soap).c_str());
-    replyText.clear();
-  }
+  std::string* reply = nullptr;
+  runSoapCall<ObjectWriteWSBinding, WriteUserDetail>(
+      connection, {__FILE__, __func__, "documentWrite", request.objectRef.toString()},
+      [&](ObjectWriteWSBinding& binding, objw__UserDetail* user) {
+        reply = nullptr;
+        return binding.documentWrite(user, adaptor.soapData, reply);
+      },
+      [&] {
+        if (reply) replyText = *reply;
+      });
   return dtpServiceResult(dtpZOLTStringUtils::fromUTF8(replyText));
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+// The standard frame every SOAP service operation runs in.
+
+#include <string>
+
+#include "SoapCallRetry.h"
+#include "dtpDBInterface.h"
+#include "dtpInterfaceUtils.h"
+#include "dtpLogFunctions.h"
+
+// Where a call's fault alert is written (the service's own source file and
+// function), the operation named to the endpoint with its detail, and the
+// test seam that sees each call's context, if the service has one.
+struct SoapCallSite {
+  const char* file;
+  const char* function;
+  const char* method;
+  std::wstring info;
+  void (*hook)(struct soap*) = nullptr;
+};
+
+// One context, endpoint and credentials per call; retries; a fault is reported
+// and leaves the result alone. `call(binding, userDetail)` sends one attempt,
+// `convert` reads the reply, which lives only as long as the call's context.
+template <class Binding, class UserHolder, class Call, class Convert>
+void runSoapCall(const dtpDBConnection& connection, const SoapCallSite& site, Call call, Convert convert) {
+  Binding binding;
+  getEndpoint(binding.endpoint, connection, binding.soap, site.method, site.info);
+  if (binding.soap && site.hook) site.hook(binding.soap);
+  UserHolder user(connection, binding.soap);
+  const int status = callWithRetries(binding.soap, [&] { return call(binding, &user.userDetail); });
+  if (status != SOAP_OK) {
+    // Without a context nothing was sent, and there is nothing to report; the
+    // fault text is the server's, never a format.
+    if (binding.soap)
+      dtpLogErrorAlert(site.file, __LINE__, site.function, "%s", getSoapFaultText(binding.soap).c_str());
+    return;
+  }
+  convert();
+}
+
+// The same on the current connection; nothing is sent without a usable one.
+template <class Binding, class UserHolder, class Call, class Convert>
+void runConnectedSoapCall(const SoapCallSite& site, Call call, Convert convert) {
+  const dtpDBConnection& connection = dtpDBInterface::getInstance().getConnection();
+  if (!connection.isUsable()) return;
+  runSoapCall<Binding, UserHolder>(connection, site, call, convert);
+}
