@@ -3,10 +3,9 @@
 #include <memory>
 
 #include "ConversionWSSoapBinding.h"
-#include "SoapCallRetry.h"
+#include "SoapServiceCall.h"
 #include "UserDetailHolder.h"
 #include "dtpDBInterface.h"
-#include "dtpInterfaceUtils.h"
 #include "dtpLogFunctions.h"
 #include "dtpZOLTStringUtils.h"
 
@@ -46,31 +45,32 @@ void dtpConvInterface::loadCache() {
   const dtpDBConnection& connection = dtpDBInterface::getInstance().getConnection();
   if (!connection.isUsable()) return;
 
-  {
-    ConversionWSSoapBinding binding;
-    getEndpoint(binding.endpoint, connection, binding.soap, "loadCache", L"");
-    UserDetailHolder<conv__UserDetail> user(connection, binding.soap);
-    conv__ConvDetailArray* reply = nullptr;
-    int status = callWithRetries(binding.soap, [&] {
-      return binding.getConvDetail(&user.userDetail, std::string(kRequestFormat), reply);
-    });
-    if (status != SOAP_OK) {
-      if (binding.soap) dtpLogErrorAlert(DTP_SRC, "%s", getSoapFaultText(binding.soap).c_str());
-    } else if (reply) {
-      convDetails.reserve(convDetails.size() + reply->value.size());
-      for (const conv__ConvDetail* entry : reply->value) {
-        if (!entry) continue;
-        dtpConvDetail detail(dtpDBInterface::getStatusOK(), entry->pubID, entry->convNo,
-                             dtpZOLTStringUtils::fromUTF8(entry->name),
-                             dtpZOLTStringUtils::fromUTF8Ptr(entry->convStart),
-                             dtpZOLTStringUtils::fromUTF8Ptr(entry->convStop),
-                             entry->wrapInTags ? *entry->wrapInTags : false);
-        dtpLogMessage(DTP_SRC, kLogInfo, "dtpConvDetail: %ls, %d, %lld, %ls, %ls, %ls, %ls", detail.status.c_str(),
-                      detail.pubID, static_cast<long long>(detail.convNo), detail.name.c_str(),
-                      detail.convStart.c_str(), detail.convStop.c_str(), detail.wrapInTags ? L"true" : L"false");
-        convDetails.push_back(std::move(detail));
-      }
-    }
+  const std::size_t known = convDetails.size();
+  conv__ConvDetailArray* reply = nullptr;
+  runSoapCall<ConversionWSSoapBinding, UserDetailHolder<conv__UserDetail>>(
+      connection, {__FILE__, __func__, "loadCache", L""},
+      [&](ConversionWSSoapBinding& binding, conv__UserDetail* user) {
+        return binding.getConvDetail(user, std::string(kRequestFormat), reply);
+      },
+      [&] {
+        if (!reply) return;
+        convDetails.reserve(convDetails.size() + reply->value.size());
+        for (const conv__ConvDetail* entry : reply->value) {
+          if (!entry) continue;
+          dtpConvDetail detail(dtpDBInterface::getStatusOK(), entry->pubID, entry->convNo,
+                               dtpZOLTStringUtils::fromUTF8(entry->name),
+                               dtpZOLTStringUtils::fromUTF8Ptr(entry->convStart),
+                               dtpZOLTStringUtils::fromUTF8Ptr(entry->convStop),
+                               entry->wrapInTags ? *entry->wrapInTags : false);
+          convDetails.push_back(std::move(detail));
+        }
+      });
+  // Logged here rather than in the reading, where the function name would be the lambda's.
+  for (std::size_t i = known; i < convDetails.size(); ++i) {
+    const dtpConvDetail& detail = convDetails[i];
+    dtpLogMessage(DTP_SRC, kLogInfo, "dtpConvDetail: %ls, %d, %lld, %ls, %ls, %ls, %ls", detail.status.c_str(),
+                  detail.pubID, static_cast<long long>(detail.convNo), detail.name.c_str(), detail.convStart.c_str(),
+                  detail.convStop.c_str(), detail.wrapInTags ? L"true" : L"false");
   }
   needsReload = false;
 }
