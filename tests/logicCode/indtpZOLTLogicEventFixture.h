@@ -5,70 +5,32 @@
 // written into the scripts folder and a value handler that keeps what the
 // scripts report through the value "seen".
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "HostTesting.h"
+#include "LogFileTestFixture.h"
 #include "ScriptRunner.h"
-#include "dtpLog.h"
-#include "dtpProcessFolder.h"
 #include "dtpProcessFolderChange.h"
 #include "dtpScriptFolderObserver.h"
 #include "dtpZOLTLogicEvent.h"
 #include "dtpZOLTStringUtils.h"
 #include "indtpZOLTLogicEvent.h"
-#include "indtpZOLTUtils.h"
 
-class LogicEventTest : public ::testing::Test {
+class LogicEventTest : public LogFileTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zoltevent-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    dtpProcessFolderTesting::setUserFolder((root / "home").wstring());
-    reset();
-    ASSERT_TRUE(zhost::testing::registerLinkedPlugIn(PluginID(0xA7A00)));
-    zhost::testing::setHomeFolder((root / "host-home").string());
-    std::filesystem::create_directories(processFolder() / "logs");
-    logPath = processFolder() / "logs" / "events.log";
-    std::ofstream(processFolder() / "inZOLTLogOptions.xml")
-        << "<dtpLogOptions>\n"
-        << "<dtpLogFile targetName=\"events\" file=\"" << logPath.string() << "\" maxsize=\"1M\" skipHeader=\"1\" />\n"
-        << "<dtpLogRule category=\"dtpZOLTLogicEvent\" level=\"finest\" target=\"events\" />\n"
-        << "</dtpLogOptions>\n";
-    dtpLog::getInstance().initialise();
-  }
-  void TearDown() override {
-    reset();
-    dtpProcessFolderTesting::setUserFolder(std::nullopt);
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
-  static void reset() {
+  LogicEventTest() : LogFileTest("zoltevent", "events", {{"dtpZOLTLogicEvent", "finest"}}) {}
+
+  void reset() override {
     dtpZOLTLogicEvent::resetForTesting();
     indtpZOLTLogicEvent::resetForTesting();
-    dtpLog::resetForTesting();
-    indtpZOLTUtils::resetForTesting();
-    dtpProcessFolderTesting::reset();
+    resetLogAndFolders();
     zhost::testing::resetScripting();
     zhost::testing::resetHost();
   }
 
-  std::filesystem::path processFolder() const { return root / "home" / "zolt-dtp" / "indesign"; }
-
-  static std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  std::string logText() const { return readFile(logPath); }
   static std::size_t count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -76,9 +38,6 @@ class LogicEventTest : public ::testing::Test {
   }
 
   dtpZOLTLogicEvent& event() { return dtpZOLTLogicEvent::getInstance(); }
-
-  std::filesystem::path root;
-  std::filesystem::path logPath;
 };
 
 class ScriptReports : public dtpZOLTLogicEvent::ValueHandler {
