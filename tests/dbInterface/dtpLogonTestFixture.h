@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ConnectionTestFixture.h"
 #include "HostTesting.h"
+#include "StandInServerTestFixture.h"
 #include "ZoltTestServer.h"
 #include "dtpLogFunctions.h"
 #include "dtpAuthenticateInterface.h"
@@ -19,19 +19,10 @@
 #include "dtpPlaybackRun.h"
 #include "dtpVersionInterface.h"
 
-class dtpLogonTestFixture : public ConnectionTestFixture {
+class dtpLogonTestFixture : public StandInServerTestFixture {
  protected:
-  static void SetUpTestSuite() {
-    server = new ZoltTestServer();
-    ASSERT_TRUE(server->start()) << server->startError();
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-
   void SetUp() override {
-    ConnectionTestFixture::SetUp();
+    StandInServerTestFixture::SetUp();
     resetServices();
     ASSERT_NE(server, nullptr);
     if (!server->running()) {
@@ -45,7 +36,7 @@ class dtpLogonTestFixture : public ConnectionTestFixture {
   void TearDown() override {
     resetServices();
     dtpDBInterface::setClockForTesting(nullptr);
-    ConnectionTestFixture::TearDown();
+    StandInServerTestFixture::TearDown();
   }
 
   static void resetServices() {
@@ -102,6 +93,5 @@ class dtpLogonTestFixture : public ConnectionTestFixture {
     return false;
   }
 
-  static inline ZoltTestServer* server = nullptr;
   std::int64_t clock = 1800000000;
 };

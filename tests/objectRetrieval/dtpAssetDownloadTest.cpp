@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../dbInterface/ConnectionTestFixture.h"
+#include "../dbInterface/StandInServerTestFixture.h"
 #include "WireObjects.h"
 #include "ZoltTestServer.h"
 #include "dtpObjectDetailConversion.h"
@@ -17,25 +17,17 @@ using Conversion = dtpObjectDetailConversion;
 
 std::string text(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-class AssetDownloadTest : public ConnectionTestFixture {
+class AssetDownloadTest : public StandInServerTestFixture {
  protected:
-  static void SetUpTestSuite() {
-    server = new ZoltTestServer();
-    ASSERT_TRUE(server->start()) << server->startError();
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
   void SetUp() override {
-    ConnectionTestFixture::SetUp();
+    StandInServerTestFixture::SetUp();
     dtpObjectRetrievalInterface::resetForTesting();
     ASSERT_NE(server, nullptr);
     server->clearRequests();
   }
   void TearDown() override {
     dtpObjectRetrievalInterface::resetForTesting();
-    ConnectionTestFixture::TearDown();
+    StandInServerTestFixture::TearDown();
   }
 
   void connectWithToken() { connect(server->baseUrl(), "stand-in-access-token"); }
@@ -59,11 +51,8 @@ class AssetDownloadTest : public ConnectionTestFixture {
     return asset;
   }
 
-  static ZoltTestServer* server;
   WireObjects w;
 };
-
-ZoltTestServer* AssetDownloadTest::server = nullptr;
 
 const std::string kSpade =
     "<asset nodeID=\"A-SPADE\" nodeType=\"Asset\" contextID=\"EN\" workspaceID=\"Main\">spade.jpg</asset>\n";
