@@ -366,6 +366,16 @@ bool hasPrefix(const std::wstring& name, const std::wstring& prefix) {
   return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
 }
 
+// The attribute an "attribute:" value names: its ID alone.
+dtpAttribID attributeIDOf(const std::wstring& name) { return dtpAttribID(name.substr(kAttribute.size())); }
+
+dtpObjectWriteDetail::Attrib singleValueWrite(const dtpAttribID& attribID, const std::wstring& value) {
+  dtpObjectWriteDetail::Attrib attrib;
+  attrib.attribID = attribID;
+  attrib.values.assign(1, value);
+  return attrib;
+}
+
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -481,7 +491,7 @@ std::wstring dtpZOLTLogicEvent::getValue(const std::wstring& name) {
 
 std::wstring dtpZOLTLogicEvent::getWriteDetailValue(const std::wstring& name) const {
   if (!hasPrefix(name, kAttribute)) return std::wstring();
-  dtpAttribID attribID(name.substr(kAttribute.size()));
+  dtpAttribID attribID = attributeIDOf(name);
   for (const dtpObjectWriteDetail::Attrib& attrib : writeDetail->attributes)
     if (attrib.attribID.compareTo(attribID) == 0 && attrib.values.size() == 1) return attrib.values.front();
   return std::wstring();
@@ -524,7 +534,7 @@ std::wstring dtpZOLTLogicEvent::getPlaceEntryUserType(const dtpZOLTObjectRef& ob
 std::wstring dtpZOLTLogicEvent::getAttributeText(const dtpContextID& contextID, const dtpWorkspaceID& workspaceID,
                                                  const std::wstring& versionObjectID,
                                                  const dtpZOLTObjectRef& objectRef, const std::wstring& name) {
-  dtpAttribID attribID(name.substr(kAttribute.size()));
+  dtpAttribID attribID = attributeIDOf(name);
   return dtpObjectRetrievalInterface::getInstance()
       .getAttributeValue(contextID, workspaceID, objectRef, attribID, versionObjectID, std::wstring())
       .getValueString(L", ", true);
@@ -588,26 +598,20 @@ void dtpZOLTLogicEvent::setWriteDetailValue(const std::wstring& name, const std:
     element.parseTree(value);
     dtpObjectWriteDetail::AdditionalWrites write;
     write.objectRef = dtpZOLTObjectRef(element.getAttributeRef(L"O"), element.getAttributeRef(L"OT"));
-    dtpObjectWriteDetail::Attrib attrib;
-    attrib.attribID = dtpAttribID(element.getAttributeRef(L"A"));
-    attrib.values.assign(1, element.getAttributeRef(L"V"));
-    write.attributes.push_back(attrib);
+    write.attributes.push_back(
+        singleValueWrite(dtpAttribID(element.getAttributeRef(L"A")), element.getAttributeRef(L"V")));
     writeDetail->additionalWrites.push_back(write);
     return;
   }
   if (!hasPrefix(name, kAttribute)) return;
-  dtpAttribID attribID(name.substr(kAttribute.size()));
+  dtpAttribID attribID = attributeIDOf(name);
   bool found = false;
   for (dtpObjectWriteDetail::Attrib& attrib : writeDetail->attributes) {
     if (attrib.attribID.compareTo(attribID) != 0) continue;
     attrib.values.assign(1, value);
     found = true;
   }
-  if (found) return;
-  dtpObjectWriteDetail::Attrib attrib;
-  attrib.attribID = attribID;
-  attrib.values.assign(1, value);
-  writeDetail->attributes.push_back(attrib);
+  if (!found) writeDetail->attributes.push_back(singleValueWrite(attribID, value));
 }
 
 bool dtpZOLTLogicEvent::setPlaceDataValue(const std::wstring& name, const std::wstring& value) {
