@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "Observer.h"
+#include "LogicEventObserver.h"
 #include "dtpLogonTestFixture.h"
 #include "dtpObjectWriteDetail.h"
 #include "dtpPlaceData.h"
@@ -12,20 +12,6 @@
 #include "dtpTableMount.h"
 #include "dtpZOLTLogicEvent.h"
 #include "indtpZOLTLogicEvent.h"
-
-namespace {
-
-// Runs a function inside the raise, where scripts would read the values.
-class DuringRaise : public Observer {
- public:
-  explicit DuringRaise(std::function<void(dtpZOLTLogicEvent&)> body) : body(std::move(body)) {
-    attach(&dtpZOLTLogicEvent::getInstance());
-  }
-  void update(Subject*) override { body(dtpZOLTLogicEvent::getInstance()); }
-  std::function<void(dtpZOLTLogicEvent&)> body;
-};
-
-}  // namespace
 
 class LogicEventValuesTest : public dtpLogonTestFixture {
  protected:
@@ -56,7 +42,7 @@ class LogicEventValuesTest : public dtpLogonTestFixture {
 
 TEST_F(LogicEventValuesTest, CurrentPlaceEntryIsReadAndItsPositionAndTemplateSet) {
   dtpPlaceData data = spadePlaceData();
-  DuringRaise inside([&](dtpZOLTLogicEvent& e) {
+  LogicEventObserver inside([&](dtpZOLTLogicEvent& e) {
     EXPECT_EQ(e.getValue(L"objectID"), L"P-SPADE");
     EXPECT_EQ(e.getValue(L"objectBaseType"), L"Product");
     EXPECT_EQ(e.getValue(L"version"), L"VER-DE");
@@ -89,7 +75,7 @@ TEST_F(LogicEventValuesTest, VersionOfTheEntryComesFromThePlaceDataBeforeTheServ
   dtpPlaceData none;
   none.addObjectPlace(dtpZOLTObjectRef(L"P-SPADE", L"Product"));
   std::wstring ownVersion, noVersion;
-  DuringRaise inside([&](dtpZOLTLogicEvent& e) {
+  LogicEventObserver inside([&](dtpZOLTLogicEvent& e) {
     (e.getPlaceData() == &own ? ownVersion : noVersion) = e.getValue(L"version");
   });
   event().raiseAfterColumnBalancing(nullptr, &own);
@@ -102,7 +88,7 @@ TEST_F(LogicEventValuesTest, VersionOfTheEntryComesFromThePlaceDataBeforeTheServ
 TEST_F(LogicEventValuesTest, PlaceDataWithoutACurrentEntryAnswersNothingButStillTakesItsValues) {
   dtpPlaceData data = spadePlaceData();
   data.setCurrentIndex(1);
-  DuringRaise inside([&](dtpZOLTLogicEvent& e) {
+  LogicEventObserver inside([&](dtpZOLTLogicEvent& e) {
     EXPECT_EQ(e.getValue(L"objectID"), L"");
     EXPECT_EQ(e.getValue(L"mountX"), L"");
     EXPECT_FALSE(e.setValue(L"objectID", L"x"));
@@ -121,7 +107,7 @@ TEST_F(LogicEventValuesTest, WriteRequestAttributesAreReadSetAndAddedDuringTheDo
   twoValues.values = {L"1", L"2"};
   write.attributes = {single, twoValues};
 
-  DuringRaise inside([&](dtpZOLTLogicEvent& e) {
+  LogicEventObserver inside([&](dtpZOLTLogicEvent& e) {
     EXPECT_EQ(e.getValue(L"attribute:Status"), L"draft");
     EXPECT_EQ(e.getValue(L"attribute:Pages"), L"");  // more than one value is never answered
     EXPECT_EQ(e.getValue(L"attribute:Missing"), L"");
@@ -178,7 +164,7 @@ dtpTable twoRowTable() {
 TEST_F(LogicEventValuesTest, BeforeTableMountShowsTheTableAndHandsBackOnlyTheScriptFlag) {
   dtpTable table = twoRowTable();
   std::wstring xml;
-  DuringRaise inside([&](dtpZOLTLogicEvent& e) {
+  LogicEventObserver inside([&](dtpZOLTLogicEvent& e) {
     xml = e.getValue(L"tablePluginXML");
     EXPECT_EQ(e.getValue(L"tablePluginData"), L"keep=2");
     std::wstring changed = xml;
@@ -200,7 +186,7 @@ TEST_F(LogicEventValuesTest, BeforeTableMountShowsTheTableAndHandsBackOnlyTheScr
 
 TEST_F(LogicEventValuesTest, BeforeTableMountWithoutScriptDecisionLeavesTheFlagClear) {
   dtpTable table = twoRowTable();
-  DuringRaise inside([&](dtpZOLTLogicEvent& e) {
+  LogicEventObserver inside([&](dtpZOLTLogicEvent& e) {
     EXPECT_TRUE(e.setValue(L"tablePluginXML", L"<FilteredTable/>"));  // no use-script flag: ignored
   });
   event().raiseBeforeTableMount(table);
@@ -211,7 +197,7 @@ TEST_F(LogicEventValuesTest, PerformTableMountPluginChangesTheCallersOwnData) {
   dtpTableMount::FilteredTable data(twoRowTable());
   dtpTableMount::Response reply;
   data.copyMountState(dtpTableMount::Request(), reply);
-  DuringRaise inside([&](dtpZOLTLogicEvent& e) {
+  LogicEventObserver inside([&](dtpZOLTLogicEvent& e) {
     EXPECT_EQ(e.getTableMount(), &data);
     EXPECT_TRUE(e.setValue(L"tablePluginXML",
                            L"<FilteredTable useScriptMountPlugin=\"1\" action=\"5\"><FilteredColumn/>"
@@ -228,7 +214,7 @@ TEST_F(LogicEventValuesTest, UserTypeAndAttributesOfThePlaceEntryComeFromTheServ
   dtpPlaceData data;
   data.addObjectPlace(dtpZOLTObjectRef(L"P-SPADE", L"Product"));
   data.addVersionID(L"VER-STD");
-  DuringRaise inside([&](dtpZOLTLogicEvent& e) {
+  LogicEventObserver inside([&](dtpZOLTLogicEvent& e) {
     EXPECT_EQ(e.getValue(L"objectType"), L"Tool");
     EXPECT_EQ(e.getValue(L"objectType"), L"Tool");
     EXPECT_EQ(e.getValue(L"attribute:ProductName"), L"Spade");
@@ -249,7 +235,7 @@ TEST_F(LogicEventValuesTest, PlanEventsReadAttributesOfThePlannedObjectsParentAn
   planned.workspaceID = dtpWorkspaceID(L"Main");
   planned.name = L"Garden, page 1";
   std::vector<std::wstring> seen;
-  DuringRaise inside([&](dtpZOLTLogicEvent& e) {
+  LogicEventObserver inside([&](dtpZOLTLogicEvent& e) {
     seen.push_back(e.getValue(L"event") + L"=" + e.getValue(L"attribute:SectionColour"));
     e.setValue(L"attribute:SectionColour", L"red");  // no write request: taken, changes nothing
   });

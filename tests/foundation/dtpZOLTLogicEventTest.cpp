@@ -10,19 +10,9 @@
 #include <thread>
 
 #include "../logicCode/indtpZOLTLogicEventFixture.h"
-#include "Observer.h"
+#include "LogicEventObserver.h"
 
 namespace {
-
-// Calls a function for every notification of the event object.
-class EventObserver : public Observer {
- public:
-  explicit EventObserver(std::function<void(dtpZOLTLogicEvent&)> onUpdate) : onUpdate(std::move(onUpdate)) {
-    attach(&dtpZOLTLogicEvent::getInstance());
-  }
-  void update(Subject*) override { onUpdate(dtpZOLTLogicEvent::getInstance()); }
-  std::function<void(dtpZOLTLogicEvent&)> onUpdate;
-};
 
 class RecordingValueHandler : public dtpZOLTLogicEvent::ValueHandler {
  public:
@@ -90,7 +80,7 @@ TEST_F(LogicEventTest, ObserversSeeTheEventAndItsDataOnlyDuringTheRaise) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     int calls = 0;
-    EventObserver observer([&](dtpZOLTLogicEvent& e) {
+    LogicEventObserver observer([&](dtpZOLTLogicEvent& e) {
       ++calls;
       EXPECT_EQ(e.getType(), c.type);
       EXPECT_EQ(e.getValue(L"event"), e.getEventName(c.type));
@@ -207,7 +197,7 @@ TEST_F(LogicEventTest, EveryRaiseHoldsItsOwnDataAndClearsItOnEveryWayOut) {
     SCOPED_TRACE(c.what);
     {
       int calls = 0;
-      EventObserver observer([&](E& e) {
+      LogicEventObserver observer([&](E& e) {
         ++calls;
         EXPECT_EQ(e.getType(), c.type);
         expectHeld(heldBy(e), c.held);
@@ -218,7 +208,7 @@ TEST_F(LogicEventTest, EveryRaiseHoldsItsOwnDataAndClearsItOnEveryWayOut) {
       expectHeld(heldBy(event()), Held());
     }
     {
-      EventObserver observer([](E&) { throw std::runtime_error("observer failed"); });
+      LogicEventObserver observer([](E&) { throw std::runtime_error("observer failed"); });
       EXPECT_THROW(c.raise(event()), std::runtime_error);
       EXPECT_EQ(event().getType(), 0);
       expectHeld(heldBy(event()), Held());
@@ -228,7 +218,7 @@ TEST_F(LogicEventTest, EveryRaiseHoldsItsOwnDataAndClearsItOnEveryWayOut) {
 
 TEST_F(LogicEventTest, AddPageInsideAnotherEventPutsThatEventsDocumentBack) {
   UIDRef seenAfterInner;
-  EventObserver observer([&](dtpZOLTLogicEvent& e) {
+  LogicEventObserver observer([&](dtpZOLTLogicEvent& e) {
     if (e.getType() != dtpZOLTLogicEvent::kBeforeInsertPages) return;
     e.raiseBeforeAddPage(kOtherDocument);
     seenAfterInner = e.getDocumentRef();
@@ -249,7 +239,7 @@ TEST_F(LogicEventTest, AnExceptionLeavesNoEventDataAndReleasesTheLock) {
       {"add page", [](dtpZOLTLogicEvent& e) { e.raiseAfterAddPage(kDocument); }},
       {"row", [](dtpZOLTLogicEvent& e) { e.raiseAfterSetRowData(nullptr, 12); }},
   };
-  EventObserver observer([](dtpZOLTLogicEvent&) { throw std::runtime_error("observer failed"); });
+  LogicEventObserver observer([](dtpZOLTLogicEvent&) { throw std::runtime_error("observer failed"); });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_THROW(c.raise(event()), std::runtime_error);
@@ -275,7 +265,7 @@ TEST_F(LogicEventTest, PickupStateAndRetriggerFlagGoBackToTheRaiser) {
   } cases[] = {{L"1", true}, {L"0", false}, {L"true", false}, {L"01", false}, {L"1 ", false}, {L"", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "value '" << std::string(c.value, c.value + wcslen(c.value)) << "'");
-    EventObserver observer([&](dtpZOLTLogicEvent& e) {
+    LogicEventObserver observer([&](dtpZOLTLogicEvent& e) {
       EXPECT_EQ(e.getValue(L"pickupItemState"), L"1");
       EXPECT_TRUE(e.setValue(L"pickupItemState", c.value));
       EXPECT_TRUE(e.setValue(L"retriggerEvent", c.value));
