@@ -26,10 +26,13 @@ function(zolt_plugin_target target)
   target_include_directories(${target} PUBLIC
     ${CMAKE_SOURCE_DIR}
     ${CMAKE_SOURCE_DIR}/generic/foundation
+    ${CMAKE_SOURCE_DIR}/generic/events
     ${CMAKE_SOURCE_DIR}/generic/references
     ${CMAKE_SOURCE_DIR}/generic/document
     ${CMAKE_SOURCE_DIR}/generic/placement
-    ${CMAKE_SOURCE_DIR}/generic/dbInterface
+    ${CMAKE_SOURCE_DIR}/generic/dbInterface/connection
+    ${CMAKE_SOURCE_DIR}/generic/dbInterface/objectRetrieval
+    ${CMAKE_SOURCE_DIR}/generic/dbInterface/catalogue
     ${CMAKE_SOURCE_DIR}/generic/placeHandling
     ${CMAKE_SOURCE_DIR}/generic/functionHandling
     ${CMAKE_SOURCE_DIR}/indesign/common

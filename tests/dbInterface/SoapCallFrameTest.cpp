@@ -142,7 +142,7 @@ TEST_F(SoapCallFrameTest, TransportSettings) {
 }
 
 TEST_F(SoapCallFrameTest, RetryPolicy) {
-  startLog({{sourceCategory("generic/dbInterface/SoapRetryCounter.cpp"), "info"}});
+  startLog({{sourceCategory("generic/dbInterface/connection/SoapRetryCounter.cpp"), "info"}});
   struct Case {
     const char* name;
     int maxRetries;

@@ -44,7 +44,7 @@ class ExportTest : public dtpLogonTestFixture {
     dtpLogonTestFixture::SetUp();
     startLog({{"BGProcess", "debug"},
               {"commsState", recording() ? "msgrecord" : "info"},
-              {category("generic/dbInterface/dtpObjectRetrievalExport.cpp"), "error"}});
+              {category("generic/dbInterface/objectRetrieval/dtpObjectRetrievalExport.cpp"), "error"}});
     setPreferences(0);
     dtpObjectRetrievalInterface::setExportWaitFunction([this](int seconds) {
       polls.push_back(seconds);

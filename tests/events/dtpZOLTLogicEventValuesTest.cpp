@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "LogicEventObserver.h"
-#include "dtpLogonTestFixture.h"
+#include "../dbInterface/dtpLogonTestFixture.h"
 #include "dtpObjectWriteDetail.h"
 #include "dtpPlaceData.h"
 #include "dtpTable.h"
