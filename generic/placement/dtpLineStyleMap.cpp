@@ -1,0 +1,223 @@
+#include "dtpLineStyleMap.h"
+
+#include <limits>
+
+#include "dtpLogFunctions.h"
+#include "dtpStoredRecord.h"
+
+namespace {
+
+const char* const kCategory = "LineStyles";
+const wchar_t* const kStyleTag = L"ST";
+
+// Stroke type and colour tint that styles of the older format had implicitly.
+constexpr uint32_t kLegacyStrokeType = 23081;
+constexpr double kLegacyColourTint = 100;
+
+// The tree reader nests once per tag that is not self-closing (a closing tag
+// counts too), so their number bounds its depth.
+std::size_t countOpenTags(const std::wstring& text) {
+  std::size_t count = 0;
+  for (std::size_t open = text.find(L'<'); open != std::wstring::npos; open = text.find(L'<', open + 1)) {
+    const std::size_t close = text.find(L'>', open);
+    if (close == std::wstring::npos) break;
+    if (text[close - 1] != L'/') ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+// --- LineStyle
+
+const wchar_t* dtpLineStyleMap::LineStyle::stringKey(int field) {
+  static const wchar_t* const keys[] = {L"NA", L"COL", L"Gc"};
+  return field >= 0 && field < 3 ? keys[field] : nullptr;
+}
+
+const wchar_t* dtpLineStyleMap::LineStyle::numberKey(int field) {
+  static const wchar_t* const keys[] = {L"WT", L"LI", L"RI", L"AI", L"BI", L"Ct", L"Gt"};
+  return field >= 0 && field < 7 ? keys[field] : nullptr;
+}
+
+dtpLineStyleMap::LineStyle::LineStyle(const dtpXMLElement& element) {
+  setName(kStyleTag, true);
+  if (element.name != kStyleTag) return;
+  for (const auto& [key, value] : element.attributes)
+    if (!value.empty()) attributes.emplace(key, value);
+}
+
+dtpLineStyleMap::LineStyle::~LineStyle() = default;
+
+std::wstring dtpLineStyleMap::LineStyle::getStringValue(int field) const {
+  const wchar_t* key = stringKey(field);
+  return key ? getAttributeRef(key) : std::wstring();
+}
+
+double dtpLineStyleMap::LineStyle::getNumericValue(int field) const {
+  const wchar_t* key = numberKey(field);
+  double value = 0;
+  if (key) getDoubleAttribute(key, value);
+  return value;
+}
+
+uint32_t dtpLineStyleMap::LineStyle::getLineType(bool ignoreType) const {
+  if (ignoreType) return 0;
+  uint64_t value = 0;
+  getULongAttribute(L"LT", value);
+  return value <= std::numeric_limits<uint32_t>::max() ? static_cast<uint32_t>(value) : 0;
+}
+
+bool dtpLineStyleMap::LineStyle::operator==(const LineStyle& other) const {
+  return name == other.name && attributes == other.attributes;
+}
+
+// --- dtpLineStyleMap
+
+bool dtpLineStyleMap::operator==(const dtpLineStyleMap& other) const {
+  return styles == other.styles && LI == other.LI && RI == other.RI && AI == other.AI && BI == other.BI;
+}
+
+dtpLineStyleMap::Styles::iterator dtpLineStyleMap::find(const std::wstring& styleName) {
+  for (auto it = styles.begin(); it != styles.end(); ++it)
+    if (it->getAttributeRef(L"NA") == styleName) return it;
+  return styles.end();
+}
+
+dtpLineStyleMap::Styles::const_iterator dtpLineStyleMap::find(const std::wstring& styleName) const {
+  for (auto it = styles.begin(); it != styles.end(); ++it)
+    if (it->getAttributeRef(L"NA") == styleName) return it;
+  return styles.end();
+}
+
+void dtpLineStyleMap::getStyleNumber(const std::wstring& styleName, int field, double& out) const {
+  if (styleName.empty()) return;
+  auto it = find(styleName);
+  if (it == styles.end()) return;
+  const double value = it->getNumericValue(field);
+  if (value != 0) out = value;
+}
+
+std::wstring dtpLineStyleMap::toString() const {
+  dtpXMLElement root;
+  root.setName(L"IN", true);
+  root.setIntAttribute(L"VER", formatVersion);
+  root.setDoubleAttribute(L"LI", LI);
+  root.setDoubleAttribute(L"RI", RI);
+  root.setDoubleAttribute(L"AI", AI);
+  root.setDoubleAttribute(L"BI", BI);
+  std::wstring text;
+  if (formatVersion >= 1) {
+    for (const LineStyle& style : styles) root.addChild(style);
+    text = root.toString(3);
+    dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "to [%ls]\n", text.c_str());
+  } else {
+    text = root.toString(0);
+    for (const LineStyle& style : styles) {
+      dtpXMLElement legacy = style;
+      for (const wchar_t* key : {L"Ct", L"Gc", L"Gt", L"LT"}) legacy.removeAttribute(key);
+      text += legacy.toString(0);
+    }
+    dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "legacy to [%ls]\n", text.c_str());
+  }
+  return text;
+}
+
+bool dtpLineStyleMap::fromString(const std::wstring& text) {
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "from [%ls]\n", text.c_str());
+  styles.clear();
+  LI = RI = AI = BI = 0;
+  if (text.size() > dtpStoredRecord::kMaxTextLength) {
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "line styles of %zu characters not read (at most %zu)\n",
+                          text.size(), dtpStoredRecord::kMaxTextLength);
+    return false;
+  }
+
+  bool whole = true;
+  dtpXMLElement root;
+  if (text.find(L"VER=\"") != std::wstring::npos) {
+    if (countOpenTags(text) > kMaxOpenTags) {
+      dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
+                            "line styles nest more than %zu tags, only the insets read\n", kMaxOpenTags);
+      root.parseElement(text);
+      whole = false;
+    } else {
+      root.parseTree(text);
+    }
+  } else {
+    root.parseElement(text);
+  }
+  root.getDoubleAttribute(L"LI", LI);
+  root.getDoubleAttribute(L"RI", RI);
+  root.getDoubleAttribute(L"AI", AI);
+  root.getDoubleAttribute(L"BI", BI);
+
+  auto roomForMore = [&] {
+    if (styles.size() < kMaxStyles) return true;
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "more than %zu line styles, the rest not read\n",
+                          kMaxStyles);
+    whole = false;
+    return false;
+  };
+
+  if (root.hasAttribute(L"VER")) {
+    for (const dtpXMLElement& child : root.children) {
+      if (!roomForMore()) break;
+      styles.emplace_back(child);
+    }
+    return whole;
+  }
+
+  // Older format: every "<ST " up to the next "/>" is one style.
+  std::size_t end = std::wstring::npos;
+  for (std::size_t start = text.find(L"<ST "); start != std::wstring::npos; start = text.find(L"<ST ", start + 1)) {
+    // Starts that share the previous end share its "/>" too.
+    if (end == std::wstring::npos || end < start) end = text.find(L"/>", start);
+    if (end == std::wstring::npos) {
+      dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
+                            "line style does not end in \"/>\", it and the rest not read\n");
+      whole = false;
+      break;
+    }
+    if (end + 2 - start > kMaxStyleLength) {
+      dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
+                            "line style of more than %zu characters, it and the rest not read\n", kMaxStyleLength);
+      whole = false;
+      break;
+    }
+    if (!roomForMore()) break;
+    dtpXMLElement element;
+    element.parseElement(text.substr(start, end + 2 - start));
+    LineStyle& style = styles.emplace_back(element);
+    style.setDoubleAttribute(L"Ct", kLegacyColourTint);
+    style.setULongAttribute(L"LT", kLegacyStrokeType);
+  }
+  formatVersion = 0;
+  return whole;
+}
+
+void dtpLineStyleMap::set(const std::wstring& styleName, int kind, const std::wstring& value) {
+  auto it = find(styleName);
+  if (it == styles.end()) return;
+  formatVersion = 1;
+  if (kind == 1)
+    it->setAttribute(L"COL", value);
+  else if (kind == 2)
+    it->setAttribute(L"Gc", value);
+  else
+    dtpLogMessage(DTP_SRC, kLogError, "unhandled string property %d, %ls\n", kind, value.c_str());
+}
+
+void dtpLineStyleMap::setNumber(const std::wstring& styleName, int field, double value) {
+  auto it = find(styleName);
+  if (it == styles.end()) return;
+  formatVersion = 1;
+  if (const wchar_t* key = LineStyle::numberKey(field)) it->setDoubleAttribute(key, value);
+}
+
+void dtpLineStyleMap::setStrokeType(const std::wstring& styleName, bool keepType, uint32_t value) {
+  auto it = find(styleName);
+  if (it == styles.end()) return;
+  formatVersion = 1;
+  if (!keepType) it->setULongAttribute(L"LT", value);
+}
