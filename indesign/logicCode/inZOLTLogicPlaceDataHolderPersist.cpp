@@ -1,0 +1,36 @@
+#include "inZOLTLogicPlaceDataHolderPersist.h"
+
+#include "HostRegistry.h"
+#include "IDocument.h"
+#include "dtpStoredRecord.h"
+#include "dtpXMLElement.h"
+
+const ImplementationID kinZOLTLogicPlaceDataHolderPersistImpl{0xA7A1D};
+
+ZHOST_PERSIST_IMPLEMENTATION(inZOLTLogicPlaceDataHolderPersist, 0xA7A1D);
+ZHOST_ADD_IN(kSplineItemBoss, {{PMIID(IinZOLTLogicPlaceDataHolder::kDefaultIID), ImplementationID(0xA7A1D)}});
+
+namespace {
+const char* const kCategory = "dtpZOLTPlaceDataHolder";
+
+// The record's own text constructor cannot tell whether it read the text whole;
+// its element reader can.
+bool readPlace(dtpZOLTPlaceDataHolder& record, const std::wstring& text) {
+  dtpXMLElement element;
+  bool whole = dtpStoredRecord::parseElement(text, element, kCategory);
+  record = dtpZOLTPlaceDataHolder(element);
+  return whole;
+}
+}  // namespace
+
+inZOLTLogicPlaceDataHolderPersist::inZOLTLogicPlaceDataHolderPersist(IPMUnknown* boss) : CPMUnknown(boss) {}
+
+void inZOLTLogicPlaceDataHolderPersist::setDataHolder(const dtpZOLTPlaceDataHolder& newHolder) {
+  if (!holder.differs(newHolder)) return;
+  PreDirty(kInvalidImpl, true);
+  holder.modify() = newHolder;
+}
+
+void inZOLTLogicPlaceDataHolderPersist::ReadWrite(IPMStream* stream, ImplementationID) {
+  if (holder.readWrite(stream, readPlace, kCategory)) PreDirty(kInvalidImpl, true);
+}

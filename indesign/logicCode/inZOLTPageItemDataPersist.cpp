@@ -1,0 +1,28 @@
+#include "inZOLTPageItemDataPersist.h"
+
+#include "HostRegistry.h"
+#include "IDocument.h"
+
+const ImplementationID kinZOLTPageItemDataPersistImpl{0xA7A04};
+
+ZHOST_PERSIST_IMPLEMENTATION(inZOLTPageItemDataPersist, 0xA7A04);
+ZHOST_ADD_IN(kSplineItemBoss, {{PMIID(IinZOLTPageItemData::kDefaultIID), ImplementationID(0xA7A04)}});
+
+inZOLTPageItemDataPersist::inZOLTPageItemDataPersist(IPMUnknown* boss) : CPMUnknown(boss) {}
+
+void inZOLTPageItemDataPersist::setHeightToContentFlag(bool fit) {
+  if (holder.get().FH == fit) return;
+  PreDirty(kInvalidImpl, true);
+  holder.modify().FH = fit;
+}
+
+void inZOLTPageItemDataPersist::setPageItemData(const dtpZOLTPageItemDataHolder& newHolder) {
+  if (!holder.differs(newHolder)) return;
+  PreDirty(kInvalidImpl, true);
+  holder.modify() = newHolder;
+}
+
+void inZOLTPageItemDataPersist::ReadWrite(IPMStream* stream, ImplementationID) {
+  auto read = [](dtpZOLTPageItemDataHolder& record, const std::wstring& text) { return record.fromString(text); };
+  if (holder.readWrite(stream, read, "inZOLTPageItemDataPersist")) PreDirty(kInvalidImpl, true);
+}
