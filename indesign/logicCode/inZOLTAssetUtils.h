@@ -1,16 +1,56 @@
 #pragma once
-// Files of server assets and documents on the local disk. So far the plain
-// byte-file reading and writing that recorded downloads use.
+// Files of server assets and documents on the local disk: where they lie,
+// writing what object retrieval downloaded unless an identical file is there,
+// and plain byte files.
+//
+// Names and IDs that come from the server become single path elements only:
+// a name that would leave its folder ("..", a "/") is refused with an error
+// entry and an empty path, and nothing is written.
 
 #include <string>
 #include <vector>
 
+#include "FileUtils.h"
+
+class dtpAssetDetail;
+class dtpContextID;
+class dtpWorkspaceID;
+
 namespace inZOLTAssetUtils {
+// With a relative path: the asset in the shared asset location, as a
+// ":"-separated path, nothing checked. Otherwise the asset's file in the
+// temporary folder (["LowRes"/]context/workspace/name[objectID].ext), written
+// when missing or changed.
+std::wstring getAssetDetailIncID(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                 const dtpAssetDetail& asset, bool lowResolution);
+// A server document in the temporary folder under a name made unique by the
+// ID and a counter of this process: Catalog.indd, "D/7" -> Catalog[D_7]-0.indd.
+std::wstring writeDocumentIncID(const dtpAssetDetail& document, const std::wstring& id);
+// The same with "[text]" and no counter.
+std::wstring writeDocumentWithSuffix(const dtpAssetDetail& document, const std::wstring& text);
+// The document under its own name in the document folder / the template folder (TP).
+std::wstring writeToDocumentFolder(const dtpAssetDetail& document);
+std::wstring writeToPreferenceFolder(const dtpAssetDetail& document);
+// The path of the name in the document folder; nothing is written.
+std::wstring getDocumentFolderPath(const std::wstring& fileName);
+// The file exists in the document folder; isOpen (when given) tells whether a
+// document open in the host has that file.
+bool documentFileExists(const std::wstring& fileName, bool* isOpen = nullptr);
+// Writes the record's content to the file unless it already has the record's
+// edit date and size; the file then gets the edit date. The file's path,
+// also when writing failed (logged; an incomplete file is removed).
+std::wstring writeData(const IDFile& file, const dtpAssetDetail& record);
+
 // Replaces the file's content with the bytes, creating it when missing.
-// direct: through POSIX calls (mode 0666); otherwise through a file stream.
-// True when the file could be opened.
+// direct: through POSIX calls (mode 0666); otherwise through a host file.
+// False, with an error entry, when the file cannot be opened or not all bytes
+// were written.
 bool writeFile(const std::wstring& path, const std::vector<unsigned char>& bytes, bool direct);
 // direct: appends the whole file to the bytes; otherwise the bytes become the
-// file's content. False, bytes unchanged, when the file cannot be opened.
+// file's content. False, with an error entry and the bytes unchanged, for a
+// missing file, one that is not a regular file, or a failed read.
 bool readFile(const std::wstring& path, std::vector<unsigned char>& bytes, bool direct);
+
+// The counter of unique document names starts again at 0 (tests only).
+void resetForTesting();
 }  // namespace inZOLTAssetUtils
