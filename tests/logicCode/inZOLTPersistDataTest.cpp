@@ -75,7 +75,7 @@ const std::vector<RecordKind>& kinds() {
        [](IPMUnknown* o, int n) { InterfacePtr<IinZOLTLogicDocPersistData>(o)->setDataHolder(docRecord(n)); },
        [](const UIDRef& o) { return InterfacePtr<IinZOLTLogicDocPersistData>(o)->getDataHolder().toString(); },
        [](int n) { return docRecord(n).toString(); },
-       {{L"<ZOLTDOCDATA V=\"kept\">\n\t<VERS DV=\"a\" />\n", L"kept"}, {L"ZOLTDOCDATA V=\"kept\"", L""}},
+       {{L"<ZOLTDOCDATA V=\"kept\">\n\t<VERS DV=\"a\" />", L"kept"}, {L"ZOLTDOCDATA V=\"kept\"", L""}},
        L"<ZOLTDOCDATA W=\"w\" C=\"c\">\n</ZOLTDOCDATA>"},
       {"page-item data", false, kinZOLTSetPageItemDataCmdBoss, PMIID(IinZOLTPageItemData::kDefaultIID),
        "0xa7a00kinZOLTLogicStringKeyPageItemPersistCmd",
@@ -89,7 +89,7 @@ const std::vector<RecordKind>& kinds() {
        [](IPMUnknown* o, int n) { InterfacePtr<IinZOLTLogicPlaceDataHolder>(o)->setDataHolder(placeRecord(n)); },
        [](const UIDRef& o) { return InterfacePtr<IinZOLTLogicPlaceDataHolder>(o)->getDataHolder().toString(); },
        [](int n) { return placeRecord(n).toString(); },
-       {{L"<ZOLTPLACE PL=\"kept\" X=\"1", L""}, {std::wstring(9u << 20, L' '), L""}},
+       {{L"<ZOLTPLACE PL=\"kept\" X=\"1", L""}, {L"ZOLTPLACE PL=\"kept\" />", L""}},
        L"<ZOLTPLACE X=\"1\" PL=\"p\" />"},
   };
   return all;
