@@ -148,14 +148,16 @@ std::wstring getAssetDetailIncID(const dtpContextID& context, const dtpWorkspace
   std::size_t dot = name.rfind(L'.');
   if (dot != std::wstring::npos && !asset.assetRef.objectID.empty() && !asset.assetRef.objectTypeID.empty())
     name.insert(dot, L"[" + asset.assetRef.objectID + L"]");
-  if (refusedName("asset file name", name) || refusedName("context folder", context.getID()) ||
-      refusedName("workspace folder", workspace.getID()))
+  // An empty ID adds no level.
+  if (refusedName("asset file name", name) ||
+      (!context.getID().empty() && refusedName("context folder", context.getID())) ||
+      (!workspace.getID().empty() && refusedName("workspace folder", workspace.getID())))
     return std::wstring();
 
   std::wstring folder = getProcessSubFolder(kTmpFolder);
   if (lowResolution) appendPathComponent(folder, L"LowRes");
-  appendPathComponent(folder, context.getID());
-  appendPathComponent(folder, workspace.getID());
+  for (const std::wstring& level : {context.getID(), workspace.getID()})
+    if (!level.empty()) appendPathComponent(folder, level);
   ensureFolderExists(folder);
   IDFile file = fileOf(folder);
   FileUtils::AppendPath(&file, toPMString(name));

@@ -80,6 +80,7 @@ TEST_F(inZOLTAssetUtilsTest, WhereAnAssetLies) {
       {"no extension", L"logo", L"A1", L"Image", L"", L"C", false, L"C/W/logo"},
       {"incomplete reference", L"photo.jpg", L"A1", L"", L"", L"C", false, L"C/W/photo.jpg"},
       {"last full stop", L"a.b.png", L"A2", L"Image", L"", L"C", false, L"C/W/a.b[A2].png"},
+      {"no context", L"a.png", L"", L"", L"", L"", false, L"W/a.png"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
