@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "IGeometry.h"
 #include "IPMUnknown.h"
 #include "PMRect.h"
 #include "PMString.h"
@@ -40,6 +41,7 @@ class ILayerList : public IPMUnknown {
   virtual IDocumentLayer* QueryLayer(int32 index) const = 0;
   // The index of the first layer of that name, or -1.
   virtual int32 FindByName(const PMString& name) const = 0;
+  virtual int32 GetLayerIndex(UID layer) const = 0;
 };
 
 class IDocumentLayer : public IPMUnknown {
@@ -48,12 +50,20 @@ class IDocumentLayer : public IPMUnknown {
   virtual PMString GetName() const = 0;
   virtual bool IsVisible() const = 0;
   virtual bool IsLocked() const = 0;
+  // 1 for an ordinary (content) layer.
+  virtual int32 GetLayerType() const = 0;
 };
 
 class ISpreadLayer : public IPMUnknown {
  public:
   static constexpr uint32 kDefaultIID = 0x303;
+  // 0 for the pages layer.
   virtual UID GetDocLayerUID() const = 0;
+  // Those of the document layer (the pages layer: empty, unlocked, visible).
+  virtual PMString GetName() const = 0;
+  virtual bool IsLocked() const = 0;
+  virtual bool IsVisible() const = 0;
+  virtual bool IsPagesLayer() const = 0;
 };
 
 class INewLayerCmdData : public IPMUnknown {
@@ -68,6 +78,7 @@ class ISpreadList : public IPMUnknown {
   static constexpr uint32 kDefaultIID = 0x501;
   virtual int32 GetSpreadCount() const = 0;
   virtual UID GetNthSpreadUID(int32 index) const = 0;
+  virtual int32 GetSpreadIndex(UID spread) const = 0;
 };
 
 class ISpread : public IPMUnknown {
@@ -75,6 +86,15 @@ class ISpread : public IPMUnknown {
   static constexpr uint32 kDefaultIID = 0x502;
   // The spread layer of a document layer (its hierarchy, one reference), or nil.
   virtual IHierarchy* QueryLayer(const IDocumentLayer* layer, int32 position = 0, bool wantGuideLayer = false) const = 0;
+  virtual int32 GetNumPages() const = 0;
+  virtual UID GetNthPageUID(int32 index) const = 0;
+  // -1 when the page is not on this spread.
+  virtual int32 GetPageIndex(UID page) const = 0;
+  // The items of one page (README: the page of an item).
+  virtual void GetItemsOnPage(int32 pageIndex, UIDList* items, bool includePage = true, bool includePasteboard = false,
+                              bool topLevelOnly = true) const = 0;
+  // Every top-level item of the content layers, until the manipulator answers false.
+  virtual void ForEachPageItem(ItemManipulator& manipulator) const = 0;
 };
 
 // Paragraph styles: a name table with a hierarchy of groups and styles.
@@ -111,12 +131,14 @@ class ZHOST_API Documents {
   // Nothing is opened when the file is not a readable document.
   static ErrorCode open(const std::string& path, UIDRef* document);
   static void close(IDataBase* db);
+  // False for null and for closed databases.
+  static bool isOpen(const IDataBase* db);
   static std::vector<IDataBase*> all();
-  // Appends a spread below the last one.
+  // Appends a spread of one page below the last one, without undo.
   static UID addSpread(IDataBase* db);
   // A paragraph style in the owner's style table, inside the groups named (created as needed).
   static UID addParagraphStyle(const UIDRef& owner, const std::vector<std::string>& groups, const std::string& name);
-  // A frame (class 0x6201) under a parent, its path bounds given in the parent's coordinates.
+  // A frame (class 0x6201) under a parent, its path bounds given in the parent's coordinates, without undo.
   static UIDRef createPageItem(const UIDRef& parent, const PMRect& bounds);
 };
 }  // namespace zhost

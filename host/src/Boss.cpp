@@ -98,7 +98,9 @@ Boss* toBoss(const IPMUnknown* anyInterface) {
   return dynamic_cast<Boss*>(boss);
 }
 
-DataBase::~DataBase() {
+DataBase::~DataBase() { clear(); }
+
+void DataBase::clear() {
   // Objects may refer to each other while they go; drop them in UID order.
   while (!fObjects.empty()) fObjects.erase(fObjects.begin());
 }

@@ -4,6 +4,7 @@
 #include "CmdUtils.h"
 #include "ErrorStringService.h"
 #include "HostInternal.h"
+#include "ILayout.h"
 #include "InterfacePtr.h"
 
 namespace zhost {
@@ -123,6 +124,16 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
   if (s.errorCode != kSuccess) return s.errorCode;
   auto* cmd = dynamic_cast<Command*>(command);
   if (!cmd) return kFailure;
+  if (const UIDList* items = cmd->GetItemList(); items && items->GetDataBase()) {
+    bool open = false;
+    for (auto& db : s.databases) open = open || db.get() == items->GetDataBase();
+    if (!open) {
+      PMString text("the command's items belong to a closed document");
+      text.SetTranslatable(false);
+      ErrorUtils::PMSetGlobalErrorCode(kClosedDocumentError, &text);
+      return kClosedDocumentError;
+    }
+  }
   InterfacePtr<ICommand> keep(command, PMIID(ICommand::kDefaultIID));
   const size_t start = s.journal.size();
   ++s.commandDepth;

@@ -7,6 +7,7 @@
 #include "IDocument.h"
 #include "IGeometry.h"
 #include "InterfacePtr.h"
+#include "LayoutInternal.h"
 
 namespace zhost {
 namespace {
@@ -62,180 +63,6 @@ class DocumentImpl final : public CPMUnknown<IDocument> {
  private:
   UID fWorkspace;
   PMString fName;
-};
-
-class LayerListImpl final : public CPMUnknown<ILayerList> {
- public:
-  using CPMUnknown::CPMUnknown;
-  int32 GetCount() const override { return int32(fLayers.size()); }
-  UID GetNthLayerUID(int32 i) const override { return i >= 0 && i < GetCount() ? fLayers[size_t(i)] : kInvalidUID; }
-  IDocumentLayer* QueryLayer(int32 i) const override {
-    UID uid = GetNthLayerUID(i);
-    return uid == kInvalidUID ? nil : static_cast<IDocumentLayer*>(::GetDataBase(this)->Instantiate(uid, PMIID(IDocumentLayer::kDefaultIID)));
-  }
-  int32 FindByName(const PMString& name) const override {
-    for (int32 i = 0; i < GetCount(); ++i) {
-      InterfacePtr<IDocumentLayer> layer(QueryLayer(i));
-      if (layer && layer->GetName() == name) return i;
-    }
-    return -1;
-  }
-  void append(UID layer) {
-    PreDirty();
-    fLayers.push_back(layer);
-  }
-  void ReadWrite(IPMStream* s, ImplementationID) override { xferUIDs(s, fLayers); }
-
- private:
-  std::vector<UID> fLayers;
-};
-
-class DocumentLayerImpl final : public CPMUnknown<IDocumentLayer> {
- public:
-  using CPMUnknown::CPMUnknown;
-  PMString GetName() const override { return fName; }
-  bool IsVisible() const override { return fVisible; }
-  bool IsLocked() const override { return fLocked; }
-  void init(const PMString& name, bool visible, bool locked) {
-    PreDirty();
-    fName = name;
-    fName.SetTranslatable(false);
-    fVisible = visible;
-    fLocked = locked;
-  }
-  void ReadWrite(IPMStream* s, ImplementationID) override {
-    xferString(s, fName);
-    s->XferBool(fVisible);
-    s->XferBool(fLocked);
-  }
-
- private:
-  PMString fName;
-  bool fVisible = true, fLocked = false;
-};
-
-class SpreadListImpl final : public CPMUnknown<ISpreadList> {
- public:
-  using CPMUnknown::CPMUnknown;
-  int32 GetSpreadCount() const override { return int32(fSpreads.size()); }
-  UID GetNthSpreadUID(int32 i) const override { return i >= 0 && i < GetSpreadCount() ? fSpreads[size_t(i)] : kInvalidUID; }
-  void append(UID spread) {
-    PreDirty();
-    fSpreads.push_back(spread);
-  }
-  void ReadWrite(IPMStream* s, ImplementationID) override { xferUIDs(s, fSpreads); }
-
- private:
-  std::vector<UID> fSpreads;
-};
-
-class HierarchyImpl final : public CPMUnknown<IHierarchy> {
- public:
-  using CPMUnknown::CPMUnknown;
-  UID GetParentUID() const override { return fParent; }
-  IHierarchy* QueryParent() const override { return query(fParent); }
-  int32 GetChildCount() const override { return int32(fChildren.size()); }
-  UID GetChildUID(int32 i) const override { return i >= 0 && i < GetChildCount() ? fChildren[size_t(i)] : kInvalidUID; }
-  IHierarchy* QueryChild(int32 i) const override { return query(GetChildUID(i)); }
-  void AddChild(UID child) override {
-    PreDirty();
-    fChildren.push_back(child);
-    InterfacePtr<IHierarchy> c(query(child));
-    if (auto* impl = dynamic_cast<HierarchyImpl*>(c.get())) impl->setParent(::GetUID(this));
-  }
-  void RemoveChild(UID child) override {
-    PreDirty();
-    std::erase(fChildren, child);
-  }
-  void setParent(UID parent) {
-    PreDirty();
-    fParent = parent;
-  }
-  void ReadWrite(IPMStream* s, ImplementationID) override {
-    s->XferReference(fParent);
-    xferUIDs(s, fChildren);
-  }
-
- private:
-  IHierarchy* query(UID uid) const {
-    IDataBase* db = ::GetDataBase(this);
-    return uid == kInvalidUID || !db ? nil : static_cast<IHierarchy*>(db->Instantiate(uid, PMIID(IHierarchy::kDefaultIID)));
-  }
-  UID fParent;
-  std::vector<UID> fChildren;
-};
-
-class SpreadLayerImpl final : public CPMUnknown<ISpreadLayer> {
- public:
-  using CPMUnknown::CPMUnknown;
-  UID GetDocLayerUID() const override { return fLayer; }
-  void init(UID layer) {
-    PreDirty();
-    fLayer = layer;
-  }
-  void ReadWrite(IPMStream* s, ImplementationID) override { s->XferReference(fLayer); }
-
- private:
-  UID fLayer;
-};
-
-class SpreadImpl final : public CPMUnknown<ISpread> {
- public:
-  using CPMUnknown::CPMUnknown;
-  IHierarchy* QueryLayer(const IDocumentLayer* layer, int32, bool) const override {
-    UID layerUID = ::GetUID(layer);
-    InterfacePtr<IHierarchy> self(this, PMIID(IHierarchy::kDefaultIID));
-    if (!self || layerUID == kInvalidUID) return nil;
-    for (int32 i = 0; i < self->GetChildCount(); ++i) {
-      InterfacePtr<ISpreadLayer> spreadLayer(::GetDataBase(this), self->GetChildUID(i), PMIID(ISpreadLayer::kDefaultIID));
-      if (spreadLayer && spreadLayer->GetDocLayerUID() == layerUID) return self->QueryChild(i);
-    }
-    return nil;
-  }
-};
-
-class GeometryImpl final : public CPMUnknown<IGeometry> {
- public:
-  using CPMUnknown::CPMUnknown;
-  PMRect GetPathBoundingBox() const override { return fBounds; }
-  PMRect GetStrokeBoundingBox() const override { return fBounds; }
-  PMRect GetStrokeBoundingBox(const PMMatrix& m) const override { return m.TransformRect(fBounds); }
-  void SetPathBoundingBox(const PMRect& bounds) override {
-    PreDirty();
-    fBounds = bounds;
-  }
-  void ReadWrite(IPMStream* s, ImplementationID) override {
-    PMReal l = fBounds.Left(), t = fBounds.Top(), r = fBounds.Right(), b = fBounds.Bottom();
-    s->XferReal(l);
-    s->XferReal(t);
-    s->XferReal(r);
-    s->XferReal(b);
-    fBounds = PMRect(l, t, r, b);
-  }
-
- private:
-  PMRect fBounds;
-};
-
-class TransformImpl final : public CPMUnknown<ITransform> {
- public:
-  using CPMUnknown::CPMUnknown;
-  PMMatrix GetInnerToParentMatrix() const override { return fMatrix; }
-  void SetInnerToParentMatrix(const PMMatrix& m) override {
-    PreDirty();
-    fMatrix = m;
-  }
-  void ReadWrite(IPMStream* s, ImplementationID) override {
-    PMReal v[6];
-    for (int i = 0; i < 6; ++i) {
-      v[i] = fMatrix.Get(i);
-      s->XferReal(v[i]);
-    }
-    fMatrix = PMMatrix(v[0], v[1], v[2], v[3], v[4], v[5]);
-  }
-
- private:
-  PMMatrix fMatrix;
 };
 
 class StyleInfoImpl final : public CPMUnknown<IStyleInfo> {
@@ -331,65 +158,17 @@ class StyleGroupManagerImpl final : public CPMUnknown<IStyleGroupManager> {
   UID fRoot, fDefault;
 };
 
-class NewLayerCmdData final : public CPMUnknown<INewLayerCmdData> {
- public:
-  using CPMUnknown::CPMUnknown;
-  void Set(const UIDRef& layerList, const PMString* name, bool isVisible, bool isLocked, bool, bool, int32, bool,
-           bool) override {
-    fList = layerList;
-    fName = name ? *name : PMString();
-    fVisible = isVisible;
-    fLocked = isLocked;
-  }
-  UIDRef fList;
-  PMString fName;
-  bool fVisible = true, fLocked = false;
-};
-
 template <class T>
 T* impl(IDataBase* db, UID uid, uint32 iid) {
   InterfacePtr<IPMUnknown> i(db, uid, PMIID(iid));
   return dynamic_cast<T*>(i.get());
 }
 
-UID newLayer(IDataBase* db, UID docUID, const PMString& name, bool visible, bool locked) {
-  auto* list = impl<LayerListImpl>(db, docUID, ILayerList::kDefaultIID);
-  auto* spreads = impl<SpreadListImpl>(db, docUID, ISpreadList::kDefaultIID);
-  if (!list || !spreads) return kInvalidUID;
-  UID layer = db->NewUID(ClassID(kDocumentLayerBoss));
-  impl<DocumentLayerImpl>(db, layer, IDocumentLayer::kDefaultIID)->init(name, visible, locked);
-  list->append(layer);
-  for (int32 i = 0; i < spreads->GetSpreadCount(); ++i) {
-    UID spreadLayer = db->NewUID(ClassID(kSpreadLayerBoss));
-    impl<SpreadLayerImpl>(db, spreadLayer, ISpreadLayer::kDefaultIID)->init(layer);
-    InterfacePtr<IHierarchy>(db, spreads->GetNthSpreadUID(i), PMIID(IHierarchy::kDefaultIID))->AddChild(spreadLayer);
-  }
-  return layer;
-}
-
-class NewLayerCmd final : public Command {
- public:
-  explicit NewLayerCmd(IPMUnknown* boss) : Command(boss) {}
-
- protected:
-  void Do() override {
-    InterfacePtr<INewLayerCmdData> data(this, PMIID(INewLayerCmdData::kDefaultIID));
-    auto* d = dynamic_cast<NewLayerCmdData*>(data.get());
-    if (!d || !d->fList.GetDataBase() || newLayer(d->fList.GetDataBase(), d->fList.GetUID(), d->fName, d->fVisible,
-                                                   d->fLocked) == kInvalidUID)
-      ErrorUtils::PMSetGlobalErrorCode(kFailure);
-  }
-  PMString* CreateName() override { return new PMString("New Layer"); }
-};
-
 template <class T>
 HostImplementation* make(IPMUnknown* boss) {
   return new T(boss);
 }
 
-// Spreads are stacked on the pasteboard, 1000 points apart.
-constexpr double kSpreadPitch = 1000;
-const PMRect kPageBounds(-306, -396, 306, 396);
 }  // namespace
 
 void registerDocumentClasses() {
@@ -402,16 +181,6 @@ void registerDocumentClasses() {
     bool persistent;
   } impls[] = {
       {kDocumentImpl, "HostDocument", &make<DocumentImpl>, true},
-      {kLayerListImpl, "HostLayerList", &make<LayerListImpl>, true},
-      {kDocumentLayerImpl, "HostDocumentLayer", &make<DocumentLayerImpl>, true},
-      {kSpreadListImpl, "HostSpreadList", &make<SpreadListImpl>, true},
-      {kSpreadImpl, "HostSpread", &make<SpreadImpl>, false},
-      {kSpreadLayerImpl, "HostSpreadLayer", &make<SpreadLayerImpl>, true},
-      {kGeometryImpl, "HostGeometry", &make<GeometryImpl>, true},
-      {kTransformImpl, "HostTransform", &make<TransformImpl>, true},
-      {kHierarchyImpl, "HostHierarchy", &make<HierarchyImpl>, true},
-      {kNewLayerCmdImpl, "HostNewLayerCmd", &make<NewLayerCmd>, false},
-      {kNewLayerCmdDataImpl, "HostNewLayerCmdData", &make<NewLayerCmdData>, false},
       {kStyleGroupManagerImpl, "HostStyleGroupManager", &make<StyleGroupManagerImpl>, true},
       {kStyleHierarchyImpl, "HostStyleHierarchy", &make<StyleHierarchyImpl>, true},
       {kStyleInfoImpl, "HostStyleInfo", &make<StyleInfoImpl>, true},
@@ -420,21 +189,7 @@ void registerDocumentClasses() {
   auto cls = [&](uint32 id, const char* name, std::vector<std::pair<PMIID, ImplementationID>> interfaces) {
     r.registerClass(ClassEntry{ClassID(id), name, std::move(interfaces), false}, host);
   };
-  const PMIID hier(IHierarchy::kDefaultIID), geo(IGeometry::kDefaultIID), tr(ITransform::kDefaultIID);
-  cls(kDocBoss, "kDocBoss",
-      {{PMIID(IDocument::kDefaultIID), ImplementationID(kDocumentImpl)},
-       {PMIID(ILayerList::kDefaultIID), ImplementationID(kLayerListImpl)},
-       {PMIID(ISpreadList::kDefaultIID), ImplementationID(kSpreadListImpl)}});
-  cls(kDocumentLayerBoss, "kDocumentLayerBoss", {{PMIID(IDocumentLayer::kDefaultIID), ImplementationID(kDocumentLayerImpl)}});
-  cls(kSpreadBoss, "kSpreadBoss",
-      {{PMIID(ISpread::kDefaultIID), ImplementationID(kSpreadImpl)},
-       {hier, ImplementationID(kHierarchyImpl)},
-       {geo, ImplementationID(kGeometryImpl)},
-       {tr, ImplementationID(kTransformImpl)}});
-  cls(kSpreadLayerBoss, "kSpreadLayerBoss",
-      {{PMIID(ISpreadLayer::kDefaultIID), ImplementationID(kSpreadLayerImpl)}, {hier, ImplementationID(kHierarchyImpl)}});
-  cls(kSplineItemBoss, "kSplineItemBoss",
-      {{hier, ImplementationID(kHierarchyImpl)}, {geo, ImplementationID(kGeometryImpl)}, {tr, ImplementationID(kTransformImpl)}});
+  cls(kDocBoss, "kDocBoss", {{PMIID(IDocument::kDefaultIID), ImplementationID(kDocumentImpl)}});
   cls(kDocWorkspaceBoss, "kDocWorkspaceBoss",
       {{PMIID(IWorkspace::kDefaultIID), ImplementationID(kWorkspaceImpl)},
        {PMIID(ISubject::kDefaultIID), ImplementationID(kSubjectImpl)},
@@ -445,9 +200,7 @@ void registerDocumentClasses() {
   cls(kParaStyleBoss, "kParaStyleBoss",
       {{PMIID(IStyleGroupHierarchy::kDefaultIID), ImplementationID(kStyleHierarchyImpl)},
        {PMIID(IStyleInfo::kDefaultIID), ImplementationID(kStyleInfoImpl)}});
-  cls(kNewLayerCmdBoss, "kNewLayerCmdBoss",
-      {{PMIID(ICommand::kDefaultIID), ImplementationID(kNewLayerCmdImpl)},
-       {PMIID(INewLayerCmdData::kDefaultIID), ImplementationID(kNewLayerCmdDataImpl)}});
+  layout::registerLayoutCommands();
 }
 
 UIDRef Documents::newDocument(const std::string& name) {
@@ -460,8 +213,14 @@ UIDRef Documents::newDocument(const std::string& name) {
   PMString docName(name.c_str());
   docName.SetTranslatable(false);
   impl<DocumentImpl>(db, doc, IDocument::kDefaultIID)->init(workspace, docName);
-  addSpread(db);
-  newLayer(db, doc, PMString("Layer 1", PMString::kDontTranslateDuringCall), true, false);
+  layout::newLayer(db, PMString("Layer 1", PMString::kDontTranslateDuringCall), true, false);
+  UID master = layout::newSpread(db, true, -1, 1, kInvalidUID);
+  layout::impl<layout::MasterSpreadImpl>(db, master, IMasterSpread::kDefaultIID)->set(layout::text("A"), layout::text("Master"));
+  layout::newSpread(db, false, -1, 1, master);
+  UID section = db->NewUID(ClassID(kSectionBoss));
+  layout::impl<layout::SectionImpl>(db, section, ISection::kDefaultIID)
+      ->set(layout::documentPages(db).front(), 1, layout::text(""), layout::text(""), 0, 0);
+  layout::impl<layout::SectionListImpl>(db, doc, ISectionList::kDefaultIID)->insert(section);
   addParagraphStyle(UIDRef(db, workspace), {}, "[Basic Paragraph]");
   state().quiet = wasQuiet;
   db->SetModified(false);
@@ -469,21 +228,11 @@ UIDRef Documents::newDocument(const std::string& name) {
 }
 
 UID Documents::addSpread(IDataBase* db) {
-  UID doc = db ? db->GetRootUID() : kInvalidUID;
-  auto* spreads = doc == kInvalidUID ? nullptr : impl<SpreadListImpl>(db, doc, ISpreadList::kDefaultIID);
-  auto* layers = spreads ? impl<LayerListImpl>(db, doc, ILayerList::kDefaultIID) : nullptr;
-  if (!layers) return kInvalidUID;
-  UID spread = db->NewUID(ClassID(kSpreadBoss));
-  InterfacePtr<IGeometry>(db, spread, PMIID(IGeometry::kDefaultIID))->SetPathBoundingBox(kPageBounds);
-  InterfacePtr<ITransform>(db, spread, PMIID(ITransform::kDefaultIID))
-      ->SetInnerToParentMatrix(PMMatrix(1, 0, 0, 1, 0, kSpreadPitch * spreads->GetSpreadCount()));
-  spreads->append(spread);
-  InterfacePtr<IHierarchy> h(db, spread, PMIID(IHierarchy::kDefaultIID));
-  for (int32 i = 0; i < layers->GetCount(); ++i) {
-    UID spreadLayer = db->NewUID(ClassID(kSpreadLayerBoss));
-    impl<SpreadLayerImpl>(db, spreadLayer, ISpreadLayer::kDefaultIID)->init(layers->GetNthLayerUID(i));
-    h->AddChild(spreadLayer);
-  }
+  if (!layout::isOpen(db)) return kInvalidUID;
+  bool wasQuiet = state().quiet;
+  state().quiet = true;
+  UID spread = layout::newSpread(db, false, -1, 1, kInvalidUID);
+  state().quiet = wasQuiet;
   return spread;
 }
 
@@ -520,13 +269,19 @@ UID Documents::addParagraphStyle(const UIDRef& owner, const std::vector<std::str
 
 UIDRef Documents::createPageItem(const UIDRef& parent, const PMRect& bounds) {
   IDataBase* db = parent.GetDataBase();
+  if (!layout::isOpen(db)) return UIDRef();
   InterfacePtr<IHierarchy> p(parent, PMIID(IHierarchy::kDefaultIID));
   if (!p) return UIDRef();
+  bool wasQuiet = state().quiet;
+  state().quiet = true;
   UID item = db->NewUID(ClassID(kSplineItemBoss));
   InterfacePtr<IGeometry>(db, item, PMIID(IGeometry::kDefaultIID))->SetPathBoundingBox(bounds);
   p->AddChild(item);
+  state().quiet = wasQuiet;
   return UIDRef(db, item);
 }
+
+bool Documents::isOpen(const IDataBase* db) { return layout::isOpen(db); }
 
 std::vector<IDataBase*> Documents::all() {
   std::vector<IDataBase*> result;
@@ -541,7 +296,7 @@ void Documents::close(IDataBase* db) {
 
 namespace {
 const char* const kMagic = "zhost-document";
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
 
 std::string hex(uint32 n) {
   char b[16];
@@ -574,11 +329,17 @@ ErrorCode Documents::save(IDataBase* idb, const std::string& path) {
 }
 
 // The database of a file, or nil when the file is not a readable database.
-static DataBase* readDataBase(const std::string& path) {
+static DataBase* readDataBase(const std::string& path, ErrorCode* error = nullptr) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return nullptr;
   std::string line;
-  if (!std::getline(file, line) || line != std::string(kMagic) + ' ' + std::to_string(kVersion)) return nullptr;
+  if (!std::getline(file, line)) return nullptr;
+  if (line == std::string(kMagic) + " 1") {
+    // The model before pages, masters and sections cannot be brought forward.
+    if (error) *error = kFileVersionError;
+    return nullptr;
+  }
+  if (line != std::string(kMagic) + ' ' + std::to_string(kVersion)) return nullptr;
   struct Object {
     uint32 uid;
     uint32 cls;
@@ -635,7 +396,9 @@ static DataBase* readDataBase(const std::string& path) {
 }
 
 ErrorCode Documents::open(const std::string& path, UIDRef* document) {
-  DataBase* db = readDataBase(path);
+  ErrorCode error = kFailure;
+  DataBase* db = readDataBase(path, &error);
+  if (error == kFileVersionError) return kFileVersionError;
   if (!db) return kFailure;
   if (document) *document = UIDRef(db, db->GetRootUID());
   return kSuccess;

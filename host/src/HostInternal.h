@@ -78,6 +78,8 @@ class DataBase final : public IDataBase {
   // Without undo records: used by undo itself and by reading files.
   Boss* createObject(UID uid, ClassID classID, std::map<ImplementationID, Tokens> state);
   void eraseObject(UID uid);
+  // Drops every object (closing).
+  void clear();
   const std::map<UID, std::unique_ptr<Boss>>& objects() const { return fObjects; }
   uint32 nextUID() const { return fNext; }
   void setNextUID(uint32 next) { fNext = next; }
@@ -110,6 +112,8 @@ class HostSequence;
 struct HostState {
   // Databases (documents and the session's); owned.
   std::vector<std::unique_ptr<DataBase>> databases;
+  // Closed databases, emptied, kept until reset so that stale references stay harmless.
+  std::vector<std::unique_ptr<DataBase>> closed;
   DataBase* sessionDB = nullptr;
   Boss* session = nullptr;
   Boss* utils = nullptr;

@@ -161,7 +161,8 @@ void dropDataBase(DataBase* db) {
     if (it->get() == db) {
       std::unique_ptr<DataBase> owned = std::move(*it);
       s.databases.erase(it);
-      owned.reset();
+      owned->clear();
+      s.closed.push_back(std::move(owned));
       return;
     }
   }
@@ -206,6 +207,7 @@ void resetHost() {
     utils->Release();
   }
   while (!s.databases.empty()) dropDataBase(s.databases.back().get());
+  s.closed.clear();
   s.sessionDB = nullptr;
   s.sessionRemoved = false;
   s.errorCode = kSuccess;

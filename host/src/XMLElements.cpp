@@ -144,3 +144,8 @@ UIDRef XMLElements::create(IDataBase* db, UID parent, const std::string& tag) {
   return UIDRef(db, uid);
 }
 }  // namespace zhost
+
+namespace zhost::layout {
+void forgetObject(IDataBase*, UID) {}
+void afterCopy(IDataBase*, UID, IDataBase*, UID) {}
+}  // namespace zhost::layout

@@ -1,5 +1,6 @@
 #include "HostTestPlugIn.h"
 
+#include "IDocument.h"
 #include "ISession.h"
 
 namespace hosttest {
@@ -57,6 +58,7 @@ ZHOST_IMPLEMENTATION(SetTestValueCmd, kSetTestValueCmdImpl);
 
 ZHOST_CLASS(kTestValueBoss, "kTestValueBoss", {{PMIID(IID_ITESTVALUE), ImplementationID(kTestValueImpl)}});
 ZHOST_ADD_IN(kWorkspaceBoss.Get(), {{PMIID(IID_ITESTVALUE), ImplementationID(kTestValueImpl)}});
+ZHOST_ADD_IN(kSplineItemBoss, {{PMIID(IID_ITESTVALUE), ImplementationID(kTestValueImpl)}});
 ZHOST_CLASS(kSetTestValueCmdBoss, "kSetTestValueCmdBoss",
             {{PMIID(ICommand::kDefaultIID), ImplementationID(kSetTestValueCmdImpl)},
              {PMIID(IID_ITESTVALUE), ImplementationID(kTransientValueImpl)}});
