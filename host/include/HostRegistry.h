@@ -33,7 +33,7 @@ struct ErrorStringEntry {
 };
 
 // Services a plug-in offers by kind (for instance error strings).
-enum class ServiceKind { kErrorString = 1 };
+enum class ServiceKind { kErrorString = 1, kResponder = 2 };
 
 // What one plug-in library brings: what a real host reads from its resources
 // and from the factories registered at library load.

@@ -944,5 +944,6 @@ void registerLayoutCommands() {
                   host);
   registerLayoutClasses();
   registerPageItemClasses();
+  registerImageClasses();
 }
 }  // namespace zhost::layout

@@ -481,4 +481,7 @@ void repairSections(IDataBase* db);
 void registerLayoutClasses();
 void registerLayoutCommands();
 void registerPageItemClasses();
+void registerImageClasses();
+void forgetLinks(IDataBase* db, UID uid);
+void copyLinks(IDataBase* from, UID source, IDataBase* to, UID copy);
 }  // namespace zhost::layout

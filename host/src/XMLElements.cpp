@@ -4,6 +4,7 @@
 #include "HostRegistry.h"
 #include "IIDXMLElement.h"
 #include "InterfacePtr.h"
+#include "LayoutInternal.h"
 
 namespace zhost {
 namespace {
@@ -146,6 +147,6 @@ UIDRef XMLElements::create(IDataBase* db, UID parent, const std::string& tag) {
 }  // namespace zhost
 
 namespace zhost::layout {
-void forgetObject(IDataBase*, UID) {}
-void afterCopy(IDataBase*, UID, IDataBase*, UID) {}
+void forgetObject(IDataBase* db, UID uid) { forgetLinks(db, uid); }
+void afterCopy(IDataBase* from, UID source, IDataBase* to, UID copy) { copyLinks(from, source, to, copy); }
 }  // namespace zhost::layout

@@ -8,6 +8,7 @@
 #include "HostTestFixture.h"
 #include "IDocument.h"
 #include "IGeometry.h"
+#include "ILayout.h"
 #include "HostTestPlugIn.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -66,7 +67,7 @@ TEST_F(HostDocument, NewLayersGetSpreadLayersAndAbortRemovesThem) {
 
   ASSERT_EQ(addLayer(doc, "Kept"), kSuccess);
   EXPECT_EQ(zhost::CommandProcessor::undoCount(), 1);
-  EXPECT_EQ(addLayer(UIDRef(), "Broken"), kFailure);
+  EXPECT_EQ(addLayer(UIDRef(), "Broken"), kWrongItemError);
   ErrorUtils::PMSetGlobalErrorCode(kSuccess);
 }
 
@@ -95,7 +96,7 @@ TEST_F(HostDocument, SaveIsDeterministicAndOpenRestoresTheModel) {
   ASSERT_EQ(zhost::Documents::save(doc.GetDataBase(), second.string()), kSuccess);
   std::string text = read(first);
   EXPECT_EQ(text, read(second));
-  EXPECT_EQ(text.rfind("zhost-document 1\n", 0), 0u);
+  EXPECT_EQ(text.rfind("zhost-document 2\n", 0), 0u);
   EXPECT_NE(text.find("Pr\\u00FCfung"), std::string::npos);
 
   UIDRef opened;
@@ -117,7 +118,7 @@ TEST_F(HostDocument, UnreadableFilesOpenNothing) {
     const char* what;
     std::string content;
   } cases[] = {
-      {"other version", "zhost-document 2" + text.substr(text.find('\n'))},
+      {"other version", "zhost-document 3" + text.substr(text.find('\n'))},
       {"not a document", "hello\n"},
       {"unknown class", text + "object 999 class 0x12345\n"},
       {"broken text", text + "  impl 0x7F210 t:\"open\n"},
@@ -142,7 +143,7 @@ TEST_F(HostDocument, SessionDataSurvivesSaveAndLoad) {
   ASSERT_EQ(zhost::SessionPreferences::save(file.string()), kSuccess);
   ASSERT_EQ(hosttest::setValue(workspace, 18), kSuccess);
 
-  std::ofstream(folder / "bad.zdoc") << "zhost-document 1\nroot 1\n";
+  std::ofstream(folder / "bad.zdoc") << "zhost-document 2\nroot 1\n";
   EXPECT_EQ(zhost::SessionPreferences::load((folder / "bad.zdoc").string()), kFailure);
   EXPECT_EQ(hosttest::valueOf(GetExecutionContextSession()->GetWorkspaceRef()), 18);
   EXPECT_EQ(zhost::SessionPreferences::load(folder.string() + "/missing"), kFailure);

@@ -1,6 +1,7 @@
 #include "HostTestPlugIn.h"
 
 #include "IDocument.h"
+#include "ILinks.h"
 #include "ISession.h"
 
 namespace hosttest {
@@ -56,6 +57,20 @@ class SetTestValueCmd : public Command {
 };
 ZHOST_IMPLEMENTATION(SetTestValueCmd, kSetTestValueCmdImpl);
 
+class TestResponder : public CPMUnknown<IResponder> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  std::vector<uint32> GetSignals() const override { return {kBeforeUpdateLinkSignal, kAfterUpdateLinkSignal}; }
+  void Respond(IPMUnknown* manager) override {
+    InterfacePtr<ILinkCmdSignalData> data(manager, PMIID(ILinkCmdSignalData::kDefaultIID));
+    const UIDList* links = data && data->GetCommand() ? data->GetCommand()->GetItemList() : nullptr;
+    signalsHeard().push_back({data ? data->GetSignal() : 0, links ? links->Length() : -1});
+  }
+};
+ZHOST_IMPLEMENTATION(TestResponder, 0xEE004);
+ZHOST_CLASS(0xEE004, "kTestResponderBoss", {{PMIID(IResponder::kDefaultIID), ImplementationID(0xEE004)}});
+ZHOST_SERVICE(::zhost::ServiceKind::kResponder, 0xEE004);
+
 ZHOST_CLASS(kTestValueBoss, "kTestValueBoss", {{PMIID(IID_ITESTVALUE), ImplementationID(kTestValueImpl)}});
 ZHOST_ADD_IN(kWorkspaceBoss.Get(), {{PMIID(IID_ITESTVALUE), ImplementationID(kTestValueImpl)}});
 ZHOST_ADD_IN(kSplineItemBoss, {{PMIID(IID_ITESTVALUE), ImplementationID(kTestValueImpl)}});
@@ -73,6 +88,11 @@ ErrorCode setValue(const UIDRef& object, int32 number, const std::u16string& tex
   data->set(number, text);
   cmd->SetItemList(UIDList(object));
   return CmdUtils::ProcessCommand(cmd);
+}
+
+std::vector<std::pair<uint32, int32>>& signalsHeard() {
+  static std::vector<std::pair<uint32, int32>> heard;
+  return heard;
 }
 
 int32 valueOf(const UIDRef& object) {

@@ -2,6 +2,7 @@
 // A small plug-in of the tests (prefix 0xEE000): a persistent value, a command that sets it.
 
 #include <string>
+#include <vector>
 
 #include "CmdUtils.h"
 #include "HostRegistry.h"
@@ -30,4 +31,6 @@ UIDRef newTestObject(IDataBase* db);
 // Processes the set command on the object; the value -1 makes the command fail.
 ErrorCode setValue(const UIDRef& object, int32 number, const std::u16string& text = u"");
 int32 valueOf(const UIDRef& object);
+// The update-link signals the test responder heard, with the number of links of each.
+std::vector<std::pair<uint32, int32>>& signalsHeard();
 }  // namespace hosttest
