@@ -6,6 +6,7 @@
 #include "HostInternal.h"
 #include "IDocument.h"
 #include "IGeometry.h"
+#include "IIDXMLElement.h"
 #include "InterfacePtr.h"
 #include "LayoutInternal.h"
 
@@ -222,6 +223,7 @@ UIDRef Documents::newDocument(const std::string& name) {
       ->set(layout::documentPages(db).front(), 1, layout::text(""), layout::text(""), 0, 0);
   layout::impl<layout::SectionListImpl>(db, doc, ISectionList::kDefaultIID)->insert(section);
   addParagraphStyle(UIDRef(db, workspace), {}, "[Basic Paragraph]");
+  XMLElements::addStructure(db);
   state().quiet = wasQuiet;
   db->SetModified(false);
   return UIDRef(db, doc);
