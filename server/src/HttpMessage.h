@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@ struct HttpRequest {
   std::string version; // "HTTP/1.1"
   HeaderList headers;  // in arrival order, names as sent
   std::string body;    // de-chunked
+  std::uint64_t connection = 0; // which accepted connection carried it (1, 2, ...)
 
   std::string header(const std::string& name) const { return findHeader(headers, name); }
 };

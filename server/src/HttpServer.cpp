@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -263,11 +264,13 @@ void HttpServer::run() {
     }
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    std::thread([this, fd] {
-      std::unique_ptr<ByteStream> stream =
-          streamFactory_ ? streamFactory_(fd) : std::make_unique<SocketStream>(fd);
-      serveConnection(*stream);
-    }).detach();
+    // Listed before its thread runs, so that a drop that follows the accept sees it.
+    auto connection = std::make_unique<Connection>(Connection{fd, ++accepted_});
+    {
+      std::lock_guard lock(connectionsMutex_);
+      connections_.insert(connection.get());
+    }
+    std::thread([this, c = connection.release()] { serveConnection(std::unique_ptr<Connection>(c)); }).detach();
   }
 }
 
@@ -277,9 +280,50 @@ void HttpServer::stop() {
     ::shutdown(listenFd_, SHUT_RDWR);
 }
 
-void HttpServer::serveConnection(ByteStream& stream) {
+std::size_t HttpServer::dropIdleConnections() {
+  std::lock_guard lock(connectionsMutex_);
+  std::size_t dropped = 0;
+  for (Connection* connection : connections_) {
+    if (!connection->idle || connection->dropped)
+      continue;
+    connection->dropped = true;
+    // Wakes the connection's thread, which then closes it.
+    ::shutdown(connection->fd, SHUT_RDWR);
+    ++dropped;
+  }
+  return dropped;
+}
+
+// Waits, as an idle connection, for the first byte of the next request.
+bool HttpServer::awaitRequest(Connection& connection, const ByteStream& stream, const HttpRequestReader& reader) {
+  int result = 1;
+  if (!reader.buffered() && !stream.pending()) {
+    pollfd ready{connection.fd, POLLIN, 0};
+    do
+      result = ::poll(&ready, 1, -1);
+    while (result < 0 && errno == EINTR);
+  }
+  std::lock_guard lock(connectionsMutex_);
+  if (connection.dropped)
+    return false;
+  connection.idle = false;
+  return result > 0;
+}
+
+void HttpServer::serveConnection(std::unique_ptr<Connection> connection) {
+  std::unique_ptr<ByteStream> stream =
+      streamFactory_ ? streamFactory_(connection->fd) : std::make_unique<SocketStream>(connection->fd);
+  serveRequests(*connection, *stream);
+  // Out of the list before the stream closes the descriptor, which may be reused.
+  std::lock_guard lock(connectionsMutex_);
+  connections_.erase(connection.get());
+}
+
+void HttpServer::serveRequests(Connection& connection, ByteStream& stream) {
   HttpRequestReader reader(stream);
   for (;;) {
+    if (!awaitRequest(connection, stream, reader))
+      return;
     HttpRequest request;
     HttpRequestReader::Result result = reader.next(request);
     if (result == HttpRequestReader::Result::Closed)
@@ -290,11 +334,14 @@ void HttpServer::serveConnection(ByteStream& stream) {
       stream.writeAll(out.data(), out.size());
       return;
     }
+    request.connection = connection.number;
     HttpResponse response = handler_(request);
     bool close = wantsClose(request);
     std::string out = serialiseResponse(response, close);
     if (!stream.writeAll(out.data(), out.size()) || close)
       return;
+    std::lock_guard lock(connectionsMutex_);
+    connection.idle = true;
   }
 }
 

@@ -4,8 +4,11 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 
 namespace zoltserver {
@@ -17,6 +20,8 @@ public:
   // Bytes read, 0 at end of stream, negative on error.
   virtual long read(char* buffer, std::size_t size) = 0;
   virtual bool writeAll(const char* data, std::size_t size) = 0;
+  // Bytes already taken off the socket but not yet read (TLS records).
+  virtual bool pending() const { return false; }
 };
 
 // Reads HTTP/1.x requests off a stream, one after the other.
@@ -27,6 +32,8 @@ public:
   enum class Result { Ok, Closed, Malformed, TooLarge };
   // Answers "100 Continue" itself when the client waits for it.
   Result next(HttpRequest& request);
+  // Bytes of a further request already read (pipelining).
+  bool buffered() const { return pos_ < buffer_.size(); }
 
   static constexpr std::size_t maxHeaderBytes = 64 * 1024;
   static constexpr std::size_t maxBodyBytes = 256u * 1024 * 1024;
@@ -45,7 +52,8 @@ private:
 std::string serialiseResponse(const HttpResponse& response, bool closeAfter);
 
 // A loopback HTTP/1.1 server: one thread per connection, keep-alive, chunked
-// request bodies. Every request goes to one handler.
+// request bodies. Every request goes to one handler, marked with the number of
+// the connection that carried it.
 class HttpServer {
 public:
   using Handler = std::function<HttpResponse(const HttpRequest&)>;
@@ -64,15 +72,30 @@ public:
   void run();
   void stop();
 
-  // Serves one connection until it closes; public for the TLS front.
-  void serveConnection(ByteStream& stream);
+  // Closes every connection that waits for its next request, so that a
+  // client's kept connection is dead on its next call. Answers how many.
+  std::size_t dropIdleConnections();
 
 private:
+  struct Connection {
+    int fd;
+    std::uint64_t number;
+    bool idle = true; // between requests: from a reply to the next request's first byte
+    bool dropped = false;
+  };
+
+  void serveConnection(std::unique_ptr<Connection> connection);
+  void serveRequests(Connection& connection, ByteStream& stream);
+  bool awaitRequest(Connection& connection, const ByteStream& stream, const HttpRequestReader& reader);
+
   Handler handler_;
   StreamFactory streamFactory_;
   int listenFd_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
+  std::uint64_t accepted_ = 0;
+  std::mutex connectionsMutex_;
+  std::set<Connection*> connections_;
 };
 
 } // namespace zoltserver

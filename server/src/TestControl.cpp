@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <set>
 
 namespace zoltserver {
 
@@ -73,6 +74,19 @@ HttpResponse TestControl::handle(const HttpRequest& request) {
     std::lock_guard lock(mutex_);
     requests_.clear();
     return HttpResponse::text(200, "cleared\n");
+  }
+  if (name == "connections" && request.method == "GET") {
+    // The connections that carried the journal's requests: control requests
+    // are not journaled, so their connections do not count.
+    std::lock_guard lock(mutex_);
+    std::set<std::uint64_t> connections;
+    for (const HttpRequest& r : requests_)
+      connections.insert(r.connection);
+    return HttpResponse::text(200, std::to_string(connections.size()) + "\n");
+  }
+  if (name == "drop-connections" && request.method == "POST") {
+    std::size_t dropped = dropConnections_ ? dropConnections_() : 0;
+    return HttpResponse::text(200, "dropped " + std::to_string(dropped) + "\n");
   }
   if (name == "links" && request.method == "GET") {
     // "wait=N": a link arrives on its own connection, so a test may ask for

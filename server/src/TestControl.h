@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,12 +12,16 @@
 
 namespace zoltserver {
 
-// What tests steer: the journal of received requests and canned replies that
-// replace the normal answer of a path for a number of calls. Reached under
-// "/_control/" on the server's own port (see server/README.md).
+// What tests steer: the journal of received requests, the connections they
+// came on, and canned replies that replace the normal answer of a path for a
+// number of calls. Reached under "/_control/" on the server's own port (see
+// server/README.md).
 class TestControl {
 public:
   static bool isControlPath(const std::string& path);
+
+  // What "drop-connections" calls: closes the idle kept-alive connections.
+  void setConnectionDropper(std::function<std::size_t()> dropper) { dropConnections_ = std::move(dropper); }
 
   HttpResponse handle(const HttpRequest& request);
 
@@ -44,6 +49,7 @@ private:
   std::vector<std::string> links_;
   std::condition_variable linkArrived_;
   std::deque<Override> overrides_;
+  std::function<std::size_t()> dropConnections_;
 };
 
 std::string xmlEscape(const std::string& text);

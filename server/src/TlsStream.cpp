@@ -30,6 +30,7 @@ public:
       return n;
     return SSL_get_error(ssl_, n) == SSL_ERROR_ZERO_RETURN ? 0 : -1;
   }
+  bool pending() const override { return ssl_ && handshakeDone_ && SSL_pending(ssl_) > 0; }
   bool writeAll(const char* data, std::size_t size) override {
     if (!handshake())
       return false;

@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
 
   zoltserver::StandInServer app(catalogue);
   zoltserver::HttpServer http([&app](const zoltserver::HttpRequest& r) { return app.handle(r); });
+  app.setConnectionDropper([&http] { return http.dropIdleConnections(); });
   if (tls)
     http.setStreamFactory([&tls](int fd) { return tls->wrap(fd); });
   if (!http.listen(port, error)) {

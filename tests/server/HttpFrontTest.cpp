@@ -99,6 +99,50 @@ TEST_F(HttpFront, KeepsTheConnectionForFurtherRequests) {
   EXPECT_EQ(server().requestsTo("/second").at(0).body, "abc");
 }
 
+TEST_F(HttpFront, CountsTheConnectionsThatCarriedRequests) {
+  ZoltTestHttpConnection kept(server().port());
+  ASSERT_TRUE(kept.connected());
+  auto onKept = [&kept](const std::string& path) {
+    EXPECT_TRUE(kept.sendRaw("GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+    return kept.readReply().status;
+  };
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(onKept("/kept"), 404);
+  EXPECT_EQ(server().connectionsAccepted(), 1);
+  server().send("GET", "/own");
+  server().send("POST", "/own", "x");
+  // The count's own control calls, one connection each, add nothing.
+  EXPECT_EQ(server().connectionsAccepted(), 3);
+  EXPECT_EQ(server().connectionsAccepted(), 3);
+
+  server().clearRequests();
+  EXPECT_EQ(server().connectionsAccepted(), 0);
+  EXPECT_EQ(onKept("/kept"), 404);
+  EXPECT_EQ(server().connectionsAccepted(), 1);
+}
+
+TEST_F(HttpFront, DroppingConnectionsClosesTheIdleKeptOnes) {
+  ZoltTestHttpConnection kept(server().port());
+  ASSERT_TRUE(kept.sendRaw("GET /before HTTP/1.1\r\nHost: x\r\n\r\n"));
+  auto before = kept.readReply();
+  ASSERT_EQ(before.status, 404);
+  ASSERT_EQ(before.header("Connection"), "keep-alive");
+  ZoltTestHttpConnection fresh(server().port()); // accepted, no request yet
+
+  auto reply = server().send("POST", "/_control/drop-connections");
+  EXPECT_EQ(reply.status, 200); // the control's own connection is busy, not idle
+  // Both, and any a test before left behind.
+  ASSERT_EQ(reply.body.rfind("dropped ", 0), 0u) << reply.body;
+  EXPECT_GE(std::atoi(reply.body.c_str() + 8), 2) << reply.body;
+
+  kept.sendRaw("GET /after HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_EQ(kept.readReply().status, 0);
+  fresh.sendRaw("GET /after HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_EQ(fresh.readReply().status, 0);
+  EXPECT_TRUE(server().requestsTo("/after").empty());
+  EXPECT_EQ(server().send("GET", "/after").status, 404);
+}
+
 TEST_F(HttpFront, AnswersContinueWhenTheClientWaitsForIt) {
   ZoltTestHttpConnection c(server().port());
   ASSERT_TRUE(c.sendRaw("POST /upload HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 4\r\n\r\n"));

@@ -209,6 +209,15 @@ std::vector<ZoltTestServer::Request> ZoltTestServer::requestsTo(const std::strin
 
 void ZoltTestServer::clearRequests() { control("POST", "requests/clear", {}); }
 
+int ZoltTestServer::connectionsAccepted() const {
+  std::string text;
+  if (!control("GET", "connections", {}, &text))
+    return -1;
+  return std::atoi(text.c_str());
+}
+
+void ZoltTestServer::dropIdleConnections() { control("POST", "drop-connections", {}); }
+
 std::vector<std::string> ZoltTestServer::links(std::size_t atLeast) const {
   std::vector<std::string> result;
   std::string text;
