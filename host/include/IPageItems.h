@@ -81,6 +81,26 @@ class IGraphicFrameData : public IPMUnknown {
   virtual UID GetContentUID() const = 0;
 };
 
+// The path of a rectangle or graphic frame.
+class IPathGeometry : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x16CF;
+  // The corners, clockwise from the top left, in inner coordinates.
+  virtual std::vector<PMPoint> GetPoints() const = 0;
+};
+
+class IPathUtils : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x2C39;
+  // A new rectangular graphic frame under a spread layer (or without parent for
+  // the null reference), its rectangle given in the space; recorded for undo.
+  // The null reference on a locked layer or a parent that cannot hold items.
+  virtual UIDRef CreateRectangleSpline(const UIDRef& parent, const PMRect& rect, int32 frameKind, int32 strokeKind,
+                                       const CoordinateSpace& space, IDataBase* db = nil) = 0;
+  // 2 for a rectangle whose sides follow its inner axes, 0 otherwise.
+  virtual int32 ClassifyPath(const IPathGeometry* path) const = 0;
+};
+
 // Fill of an item.
 class IGraphicStyle : public IPMUnknown {
  public:

@@ -18,6 +18,8 @@ enum : uint32 {
   kBehaviorDataImpl,
   kSwatchImpl,
   kSwatchListImpl,
+  kPathGeometryImpl,
+  kPathUtilsImpl,
 };
 constexpr uint32 kSwatchBoss = 0x7F11F;
 
@@ -33,6 +35,44 @@ class LockPositionImpl final : public CPMUnknown<ILockPosition> {
 
  private:
   bool fLocked = false;
+};
+
+class PathGeometryImpl final : public CPMUnknown<IPathGeometry> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  std::vector<PMPoint> GetPoints() const override {
+    InterfacePtr<IGeometry> g(this, PMIID(IGeometry::kDefaultIID));
+    PMRect r = g ? g->GetPathBoundingBox() : PMRect();
+    return {r.LeftTop(), PMPoint(r.Right(), r.Top()), r.RightBottom(), PMPoint(r.Left(), r.Bottom())};
+  }
+};
+
+class PathUtilsImpl final : public CPMUnknown<IPathUtils> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  UIDRef CreateRectangleSpline(const UIDRef& parent, const PMRect& rect, int32, int32, const CoordinateSpace& space,
+                               IDataBase* database) override {
+    IDataBase* db = parent.GetDataBase() ? parent.GetDataBase() : database;
+    if (!isOpen(db) || !(rect.Width() > 0 && rect.Height() > 0)) return UIDRef();
+    if (parent.GetDataBase()) {
+      ClassID c = db->GetClass(parent.GetUID());
+      if (c != ClassID(kSpreadLayerBoss) && c != ClassID(kGroupItemBoss) && c != ClassID(kAppearanceItemBoss))
+        return UIDRef();
+      InterfacePtr<ISpreadLayer> sl(parent, PMIID(ISpreadLayer::kDefaultIID));
+      if ((sl && sl->IsPagesLayer()) || onLockedLayer(db, parent.GetUID())) return UIDRef();
+    }
+    // The rectangle in the parent's coordinates (inner: the new frame's own, which are the parent's).
+    PMRect inner = rect;
+    if (space.kind == CoordinateSpace::kPasteboard && parent.GetDataBase())
+      inner = space.matrix.Then(innerToPasteboard(db, parent.GetUID()).Inverse()).TransformRect(rect);
+    else
+      inner = space.matrix.TransformRect(rect);
+    UID item = db->NewUID(ClassID(kSplineItemBoss));
+    InterfacePtr<IGeometry>(db, item, PMIID(IGeometry::kDefaultIID))->SetPathBoundingBox(inner);
+    if (parent.GetDataBase()) impl<HierarchyImpl>(db, parent.GetUID(), IHierarchy::kDefaultIID)->AddChild(item);
+    return UIDRef(db, item);
+  }
+  int32 ClassifyPath(const IPathGeometry* path) const override { return path ? 2 : 0; }
 };
 
 class ItemLockDataImpl final : public CPMUnknown<IItemLockData> {
@@ -421,6 +461,8 @@ void registerPageItemClasses() {
       {kBehaviorDataImpl, "HostBehaviorData", &make<BehaviorDataImpl>, true},
       {kSwatchImpl, "HostSwatch", &make<SwatchImpl>, true},
       {kSwatchListImpl, "HostSwatchList", &make<SwatchListImpl>, true},
+      {kPathGeometryImpl, "HostPathGeometry", &make<PathGeometryImpl>, false},
+      {kPathUtilsImpl, "HostPathUtils", &make<PathUtilsImpl>, false},
   };
   for (const I& i : impls) r.registerImplementation({ImplementationID(i.id), i.name, i.factory, i.persistent}, host);
   auto on = [](uint32 iid, uint32 implID) { return std::make_pair(PMIID(iid), ImplementationID(implID)); };
@@ -434,7 +476,8 @@ void registerPageItemClasses() {
     all.insert(all.end(), extra.begin(), extra.end());
     r.registerClass(ClassEntry{ClassID(id), name, std::move(all), false}, host);
   };
-  cls(kSplineItemBoss, "kSplineItemBoss", {on(IGraphicFrameData::kDefaultIID, kGraphicFrameDataImpl)});
+  cls(kSplineItemBoss, "kSplineItemBoss",
+      {on(IGraphicFrameData::kDefaultIID, kGraphicFrameDataImpl), on(IPathGeometry::kDefaultIID, kPathGeometryImpl)});
   cls(kImageItemBoss, "kImageItemBoss", {});
   cls(kGroupItemBoss, "kGroupItemBoss", {});
   cls(kButtonBoss, "kButtonBoss", {on(IBehaviorList::kDefaultIID, kBehaviorListImpl)});
@@ -448,7 +491,8 @@ void registerPageItemClasses() {
   r.registerClass(ClassEntry{ClassID(kDocBoss), "", {on(IID_ISWATCHLIST, kSwatchListImpl)}, true}, host);
   r.registerClass(ClassEntry{ClassID(kUtilsBoss), "",
                              {on(IPageItemTypeUtils::kDefaultIID, kTypeUtilsImpl), on(ILayerUtils::kDefaultIID, kLayerUtilsImpl),
-                              on(ISwatchUtils::kDefaultIID, kSwatchUtilsImpl), on(IArrangeUtils::kDefaultIID, kArrangeUtilsImpl)},
+                              on(ISwatchUtils::kDefaultIID, kSwatchUtilsImpl), on(IArrangeUtils::kDefaultIID, kArrangeUtilsImpl),
+                              on(IPathUtils::kDefaultIID, kPathUtilsImpl)},
                              true},
                   host);
 }

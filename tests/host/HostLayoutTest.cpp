@@ -376,3 +376,41 @@ TEST_F(HostLayout, PageItemsGroupTransformOrderLockDeleteAndCopy) {
   EXPECT_EQ(other.bounds(copied).Left(), doc.bounds(g).Left() + 5);
   EXPECT_EQ(hosttest::valueOf(a), 41);
 }
+
+TEST_F(HostLayout, RectanglesMadeByThePathUtility) {
+  Doc doc = newDocument("paths");
+  ASSERT_EQ(doc.newSpread(1), kSuccess);
+  UID locked = doc.newLayer("Locked", true);
+  InterfacePtr<IPathUtils> paths(static_cast<IPathUtils*>(UtilsBoss::QueryUtils(PMIID(IPathUtils::kDefaultIID))));
+  CoordinateSpace inner, pasteboard;
+  inner.kind = CoordinateSpace::kInner;
+  pasteboard.kind = CoordinateSpace::kPasteboard;
+  struct {
+    const char* what;
+    UIDRef parent;
+    PMRect rect;
+    CoordinateSpace space;
+    PMRect expected;  // pasteboard; empty: refused
+  } cases[] = {
+      {"spread coordinates", doc.spreadLayer(doc.spread(1), 0), PMRect(0, 0, 10, 20), inner, PMRect(0, 1000, 10, 1020)},
+      {"pasteboard", doc.spreadLayer(doc.spread(1), 0), PMRect(0, 1000, 10, 1020), pasteboard, PMRect(0, 1000, 10, 1020)},
+      {"locked layer", doc.spreadLayer(doc.spread(0), 1), PMRect(0, 0, 10, 10), inner, PMRect()},
+      {"a page", doc.at(doc.page(0)), PMRect(0, 0, 10, 10), inner, PMRect()},
+      {"empty rectangle", doc.spreadLayer(doc.spread(0), 0), PMRect(0, 0, 0, 10), inner, PMRect()},
+  };
+  IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+  std::vector<UIDRef> made;
+  for (auto& c : cases) {
+    UIDRef r = paths->CreateRectangleSpline(c.parent, c.rect, 2, 1, c.space);
+    EXPECT_EQ(r.GetDataBase() != nullptr, c.expected.Width() > 0) << c.what;
+    if (!r.GetDataBase()) continue;
+    made.push_back(r);
+    EXPECT_EQ(doc.bounds(r.GetUID()), c.expected) << c.what;
+    InterfacePtr<IPathGeometry> path(r, PMIID(IPathGeometry::kDefaultIID));
+    EXPECT_EQ(paths->ClassifyPath(path), 2);
+    EXPECT_EQ(path->GetPoints().size(), 4u);
+  }
+  CmdUtils::AbortCommandSequence(seq);
+  for (const UIDRef& r : made) EXPECT_FALSE(r.ExistsInDB());
+  (void)locked;
+}
