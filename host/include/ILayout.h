@@ -143,6 +143,35 @@ class IMasterItemsUtils : public IPMUnknown {
   virtual void GetMasterItemsOnPage(const UIDRef& page, int32 area, UIDList* items) const = 0;
 };
 
+// Alternate layouts: the stand-in has one layout per document, named after it.
+class ILayoutNames : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x4C0C;
+  virtual void GetLayoutNames(const UIDRef& document, int32 which, std::vector<PMString>* names) const = 0;
+};
+
+// Units of measure (classes: points kPointsUnitBoss, millimetres 0x1205, inches kInchesUnitBoss).
+constexpr uint32 kMillimetresUnitBoss = 0x1205;
+constexpr uint32 kPointsUnitBoss = 0x7F125;
+constexpr uint32 kInchesUnitBoss = 0x7F126;
+
+class IUnitOfMeasure : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x7F06D;
+  virtual PMReal UnitsToPoints(PMReal value) const = 0;
+  virtual PMReal PointsToUnits(PMReal value) const = 0;
+};
+
+// On the session.
+class IMeasurementSystem : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x1203;
+  // The index of the unit class, -1 when the system has none.
+  virtual int32 Location(ClassID unitClass) const = 0;
+  // A new unit (one reference), or nil.
+  virtual IUnitOfMeasure* QueryUnitOfMeasure(int32 index) const = 0;
+};
+
 // Command data.
 class IBoolData : public IPMUnknown {
  public:

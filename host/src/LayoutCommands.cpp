@@ -945,5 +945,6 @@ void registerLayoutCommands() {
   registerLayoutClasses();
   registerPageItemClasses();
   registerImageClasses();
+  registerUnitClasses();
 }
 }  // namespace zhost::layout

@@ -482,6 +482,7 @@ void registerLayoutClasses();
 void registerLayoutCommands();
 void registerPageItemClasses();
 void registerImageClasses();
+void registerUnitClasses();
 void forgetLinks(IDataBase* db, UID uid);
 void copyLinks(IDataBase* from, UID source, IDataBase* to, UID copy);
 }  // namespace zhost::layout

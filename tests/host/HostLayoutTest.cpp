@@ -414,3 +414,27 @@ TEST_F(HostLayout, RectanglesMadeByThePathUtility) {
   for (const UIDRef& r : made) EXPECT_FALSE(r.ExistsInDB());
   (void)locked;
 }
+
+TEST_F(HostLayout, UnitsOfTheSessionAndTheDocumentsOneLayout) {
+  InterfacePtr<IMeasurementSystem> ms(GetExecutionContextSession(), PMIID(IMeasurementSystem::kDefaultIID));
+  ASSERT_TRUE(ms);
+  struct {
+    uint32 unit;
+    double units, points;
+  } cases[] = {{kMillimetresUnitBoss, 25.4, 72}, {kPointsUnitBoss, 10, 10}, {kInchesUnitBoss, 2, 144}};
+  for (auto& c : cases) {
+    InterfacePtr<IUnitOfMeasure> unit(ms->QueryUnitOfMeasure(ms->Location(ClassID(c.unit))));
+    ASSERT_TRUE(unit) << c.unit;
+    EXPECT_NEAR(double(unit->UnitsToPoints(c.units)), c.points, 1e-9);
+    EXPECT_NEAR(double(unit->PointsToUnits(c.points)), c.units, 1e-9);
+  }
+  EXPECT_EQ(ms->Location(ClassID(0x12345)), -1);
+  EXPECT_FALSE(InterfacePtr<IUnitOfMeasure>(ms->QueryUnitOfMeasure(-1)));
+
+  Doc doc = newDocument("Catalogue");
+  InterfacePtr<ILayoutNames> layouts(static_cast<ILayoutNames*>(UtilsBoss::QueryUtils(PMIID(ILayoutNames::kDefaultIID))));
+  std::vector<PMString> names;
+  layouts->GetLayoutNames(doc.ref, 2, &names);
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0].GetUTF8String(), "Catalogue");
+}
