@@ -322,12 +322,17 @@ void dtpLog::initialise() {
 
   std::vector<QueuedEntry> pending;
   pending.swap(queue);
+  std::size_t dropped = droppedEntries;
+  queuedBytes = 0;
+  droppedEntries = 0;
   for (const QueuedEntry& e : pending) {
     if (e.wide)
       writeWide(e.level, e.category, e.source, e.wideText, false);
     else
       write(e.level, e.category, e.source, e.text, false);
   }
+  if (dropped > 0)
+    dtpLogMessage(DTP_SRC, kLogWarning, "%zu log entries made before the log was initialised were dropped", dropped);
   applyDynamicSettingsToPreferences();
 }
 
@@ -357,6 +362,13 @@ void dtpLog::writeEntry(std::int32_t level, const std::string& category, const s
                         const std::string* text, const std::wstring* wideText, bool monitor) {
   std::lock_guard<std::recursive_mutex> lock(logMutex());
   if (!initialised) {
+    std::size_t bytes = category.size() + source.size() + (text ? text->size() : 0) +
+                        (wideText ? wideText->size() * sizeof(wchar_t) : 0);
+    if (queue.size() >= kMaxQueuedEntries || bytes > kMaxQueuedBytes - queuedBytes) {
+      ++droppedEntries;
+      return;
+    }
+    queuedBytes += bytes;
     QueuedEntry e;
     e.wide = wideText != nullptr;
     e.level = level;

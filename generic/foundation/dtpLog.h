@@ -1,8 +1,10 @@
 #pragma once
 // The one log of the process: rules and targets from the options file in the
-// process folder, queued entries until initialisation, rotated files,
+// process folder, queued entries until initialisation (the first ones only:
+// a process that is never initialised must not grow), rotated files,
 // monitoring of errors and warnings, and the record and playback switches.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -32,6 +34,11 @@ class dtpLog : public Observer {
     std::int32_t level = 0;
     int target = -1;  // index into the targets, -1 for none
   };
+
+  // Before initialisation the first entries are queued, up to these bounds; the
+  // rest are counted, and the count is logged at initialisation.
+  static constexpr std::size_t kMaxQueuedEntries = 1000;
+  static constexpr std::size_t kMaxQueuedBytes = 1024 * 1024;
 
   static dtpLog& getInstance();
   // Destroys the instance and forgets the options check time (tests only).
@@ -119,4 +126,6 @@ class dtpLog : public Observer {
   bool shuttingDown = false;
   bool initialised = false;
   std::vector<QueuedEntry> queue;
+  std::size_t queuedBytes = 0;
+  std::size_t droppedEntries = 0;
 };

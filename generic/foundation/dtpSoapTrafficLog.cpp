@@ -34,11 +34,14 @@ void maskCallPassword(std::string& line) {
     std::size_t next = line.find(kCallMarker, at + kCallMarker.size());
     std::size_t end = next == std::string::npos ? line.size() : next;
     int quotes = 0;
-    for (std::size_t i = at; i < end; ++i) {
-      if (line[i] == '"')
-        ++quotes;
-      else if (quotes == 5)
-        line[i] = '#';
+    std::size_t from = at;
+    while (from < end && quotes < 5)
+      if (line[from++] == '"') ++quotes;
+    if (quotes == 5) {
+      std::size_t close = line.find('"', from);
+      if (close == std::string::npos || close > end) close = end;
+      line.replace(from, close - from, kMask);
+      if (next != std::string::npos) next = next - (close - from) + kMask.size();
     }
     at = next;
   }
@@ -67,8 +70,10 @@ bool maskBetween(std::string& text, const std::string& opening, const std::strin
     std::size_t close = text.find(closing, from);
     // A value without its closing text on this line is masked to the line end.
     std::size_t end = close == std::string::npos ? text.size() : close;
-    for (std::size_t i = from; i < end; ++i) text[i] = '#';
-    p = close == std::string::npos ? std::string::npos : text.find(opening, close + closing.size());
+    // The same mask for every value: not even its length is shown.
+    text.replace(from, end - from, kMask);
+    if (close == std::string::npos) break;
+    p = text.find(opening, from + kMask.size() + closing.size());
   }
   return true;
 }

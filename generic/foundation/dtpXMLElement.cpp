@@ -1,8 +1,13 @@
 #include "dtpXMLElement.h"
 
+#include <algorithm>
+#include <cwchar>
 #include <locale>
+#include <random>
 #include <sstream>
 #include <string_view>
+
+#include "dtpLogFunctions.h"
 
 #include "dtpZOLTStringUtils.h"
 
@@ -29,70 +34,155 @@ inline bool isElementQuote(wchar_t c) {
 
 inline bool isTreeQuote(wchar_t c) { return c == L'"' || c == L'\u201C' || c == L'\u201D'; }
 
-// Entities are matched against the whole text, so one that starts before end
-// and reaches past it is still decoded.
-std::wstring decode(std::wstring_view text, std::size_t first, std::size_t end) {
-  std::wstring out;
-  if (end > text.size()) end = text.size();
-  if (first >= end) return out;
-  out.reserve(end - first);
-  std::size_t i = first;
-  while (i < end) {
-    wchar_t c = text[i];
-    if (c != L'&') {
-      out += c;
-      ++i;
-      continue;
-    }
-    std::wstring_view rest = text.substr(i);
-    if (rest.starts_with(kQuot)) {
-      out += L'"';
-      i += kQuot.size();
-    } else if (rest.starts_with(kApos)) {
-      out += L'\'';
-      i += kApos.size();
-    } else if (rest.starts_with(kLt)) {
-      out += L'<';
-      i += kLt.size();
-    } else if (rest.starts_with(kGt)) {
-      out += L'>';
-      i += kGt.size();
-    } else if (rest.starts_with(kAmp)) {
-      out += L'&';
-      i += kAmp.size();
-    } else {
-      out += L'&';
-      ++i;
-    }
+const wchar_t* find(const wchar_t* from, const wchar_t* end, wchar_t c) {
+  return from < end ? std::wmemchr(from, c, static_cast<std::size_t>(end - from)) : nullptr;
+}
+
+// Appends text[first, end) with the entities replaced. Entities are matched up
+// to textEnd, so one that starts before end and reaches past it is still decoded.
+void appendDecoded(std::wstring& out, const wchar_t* text, std::size_t first, std::size_t end, std::size_t textEnd) {
+  const wchar_t* p = text + first;
+  const wchar_t* stop = text + end;
+  const wchar_t* amp = find(p, stop, L'&');
+  if (!amp) {
+    out.append(p, stop);
+    return;
   }
-  return out;
+  out.reserve(out.size() + (end - first));
+  const std::wstring_view whole(text, textEnd);
+  while (amp) {
+    out.append(p, amp);
+    std::wstring_view rest = whole.substr(static_cast<std::size_t>(amp - text));
+    std::size_t skip = 1;
+    wchar_t c = L'&';
+    if (rest.starts_with(kQuot)) {
+      c = L'"';
+      skip = kQuot.size();
+    } else if (rest.starts_with(kApos)) {
+      c = L'\'';
+      skip = kApos.size();
+    } else if (rest.starts_with(kLt)) {
+      c = L'<';
+      skip = kLt.size();
+    } else if (rest.starts_with(kGt)) {
+      c = L'>';
+      skip = kGt.size();
+    } else if (rest.starts_with(kAmp)) {
+      skip = kAmp.size();
+    }
+    out += c;
+    p = amp + skip;
+    amp = find(p, stop, L'&');
+  }
+  if (p < stop) out.append(p, stop);
+}
+
+// The attribute key, then its value decoded in place: no temporary value string.
+// Records are written in name order, so the end is the usual place of a new key.
+void setDecoded(std::map<std::wstring, std::wstring>& attributes, std::wstring&& key, const wchar_t* text,
+                std::size_t first, std::size_t end, std::size_t textEnd) {
+  std::wstring& value = attributes.try_emplace(attributes.end(), std::move(key))->second;
+  value.clear();
+  if (first < end) appendDecoded(value, text, first, end, textEnd);
+}
+
+// The first "</name>" at or after from. Each '<' is looked at once, so the
+// search is linear however many tags nearly match.
+std::size_t findClosing(std::wstring_view text, std::size_t from, std::wstring_view name) {
+  const wchar_t* begin = text.data();
+  const wchar_t* end = begin + text.size();
+  for (const wchar_t* lt = find(begin + std::min(from, text.size()), end, L'<'); lt; lt = find(lt + 1, end, L'<')) {
+    if (lt + 1 >= end || lt[1] != L'/') continue;
+    const wchar_t* p = lt + 2;
+    while (p < end && isNameChar(*p)) ++p;
+    if (p < end && *p == L'>' && std::wstring_view(lt + 2, static_cast<std::size_t>(p - lt - 2)) == name)
+      return static_cast<std::size_t>(lt - begin);
+    lt = p - 1;
+  }
+  return npos;
+}
+
+// ---- writing ----
+
+std::size_t encodedExtra(wchar_t c) {
+  switch (c) {
+    case L'"':
+    case L'\u201C':
+    case L'\u201D':
+    case L'\'':
+      return kQuot.size() - 1;
+    case L'&':
+      return kAmp.size() - 1;
+    case L'<':
+    case L'>':
+      return kLt.size() - 1;
+    default:
+      return 0;
+  }
+}
+
+std::size_t encodedSize(const std::wstring& value) {
+  std::size_t size = value.size();
+  for (wchar_t c : value) size += encodedExtra(c);
+  return size;
 }
 
 void appendEncoded(std::wstring& out, const std::wstring& value) {
-  for (wchar_t c : value) {
-    switch (c) {
+  const wchar_t* run = value.data();
+  const wchar_t* end = run + value.size();
+  for (const wchar_t* p = run; p < end; ++p) {
+    std::wstring_view entity;
+    switch (*p) {
       case L'"':
       case L'\u201C':
       case L'\u201D':
-        out += kQuot;
+        entity = kQuot;
         break;
       case L'&':
-        out += kAmp;
+        entity = kAmp;
         break;
       case L'\'':
-        out += kApos;
+        entity = kApos;
         break;
       case L'<':
-        out += kLt;
+        entity = kLt;
         break;
       case L'>':
-        out += kGt;
+        entity = kGt;
         break;
       default:
-        out += c;
-        break;
+        continue;
     }
+    out.append(run, p);
+    out.append(entity);
+    run = p + 1;
   }
+  out.append(run, end);
+}
+
+// '<', the name, a space and the attributes, without the end of the tag.
+std::size_t openingSize(const dtpXMLElement& e) {
+  std::size_t size = 2 + e.name.size();
+  for (const auto& [key, value] : e.attributes) size += key.size() + 4 + encodedSize(value);
+  return size;
+}
+
+std::size_t closingSize(const dtpXMLElement& e) { return 3 + e.name.size(); }
+
+std::size_t treeSize(const dtpXMLElement& e) {
+  std::size_t size = openingSize(e);
+  if (e.children.empty()) return size + 2;
+  size += 1 + closingSize(e);
+  for (const auto& child : e.children) size += treeSize(child);
+  return size;
+}
+
+std::size_t indentedSize(const dtpXMLElement& e, unsigned depth) {
+  std::size_t size = depth + openingSize(e);
+  if (e.children.empty()) return size + 3;
+  size += 2 + depth + closingSize(e) + 1;
+  for (const auto& child : e.children) size += indentedSize(child, depth + 1);
+  return size;
 }
 
 void appendOpening(std::wstring& out, const dtpXMLElement& e) {
@@ -138,81 +228,286 @@ void appendIndented(std::wstring& out, const dtpXMLElement& e, unsigned depth) {
   out += L'\n';
 }
 
-void readChildren(dtpXMLElement& e, std::wstring_view content);
+// ---- the tree parser ----
 
-// Reads one node of t at p into e and leaves p behind what it consumed. Further
-// passes over the same element append to its name and attributes.
-void readNode(dtpXMLElement& e, std::size_t& p, std::wstring_view t) {
-  std::size_t open = t.find(L'<', p);
-  if (open == npos) {
-    p = t.size();
-    return;
+// Names are hashed modulo 2^61 - 1 with a base drawn once per process, so that
+// no input can be made to collide on purpose.
+constexpr std::uint64_t kHashModulus = (std::uint64_t{1} << 61) - 1;
+
+std::uint64_t hashBase() {
+  static const std::uint64_t base = [] {
+    std::random_device device;
+    std::uint64_t drawn = (std::uint64_t{device()} << 32) ^ device();
+    return 1024 + drawn % (kHashModulus - 2048);
+  }();
+  return base;
+}
+
+inline std::uint64_t hashStep(std::uint64_t hash, wchar_t c, std::uint64_t base) {
+  unsigned __int128 product = static_cast<unsigned __int128>(hash) * base;
+  std::uint64_t h = static_cast<std::uint64_t>(product & kHashModulus) + static_cast<std::uint64_t>(product >> 61);
+  h += static_cast<std::uint64_t>(c);
+  while (h >= kHashModulus) h -= kHashModulus;
+  return h;
+}
+
+// Every closing tag "</name>" of the text, found in one pass, grouped by name.
+// The content of an element ends at the first closing tag of its name after its
+// opening tag; this answers that in constant time (amortised) instead of a
+// search through the rest of the text. The reader asks at positions that never
+// go back, so each name keeps a cursor that only moves forward.
+class ClosingTags {
+ public:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+
+  void reset(const wchar_t* text, std::size_t size) {
+    fText = text;
+    fSize = size;
+    fBuilt = false;
   }
-  p = open + 1;
-  std::size_t nameStart = p;
-  while (p < t.size() && isNameChar(t[p])) ++p;
-  e.name.append(t.substr(nameStart, p - nameStart));
 
-  std::wstring key;
-  bool nameMode = true;
-  bool waiting = true;
-  std::size_t quote = 0;
-  bool endedAtGt = false;
-  for (; p < t.size(); ++p) {
-    wchar_t c = t[p];
-    if (c == L'>') {
-      endedAtGt = true;
-      break;
+  // The group of the closing tags of this name, kNone when the text has none.
+  std::uint32_t group(const wchar_t* name, std::size_t length, std::uint64_t hash) {
+    if (!fBuilt) build();
+    std::size_t mask = fSlots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& s = fSlots[i];
+      if (s.group == kNone) return kNone;
+      if (s.hash == hash && s.length == length &&
+          std::wmemcmp(fText + fTags[s.tag].position + 2, name, length) == 0)
+        return s.group;
     }
-    if (nameMode) {
-      if (isNameChar(c))
-        key += c;
-      else if (!isSpace(c))
-        nameMode = false;
-    } else if (isTreeQuote(c)) {
-      if (waiting) {
-        quote = p;
-        waiting = false;
-      } else {
-        e.attributes[key] = decode(t, quote + 1, p);
-        key.clear();
-        nameMode = true;
-        waiting = true;
+  }
+
+  // Position of the first closing tag of the group at or after from and before
+  // limit, npos when there is none.
+  std::size_t next(std::uint32_t group, std::size_t from, std::size_t limit) {
+    if (group == kNone) return npos;
+    std::size_t& cursor = fCursor[group];
+    const std::size_t end = fGroupStart[group + 1];
+    while (cursor < end && fPositions[cursor] < from) ++cursor;
+    return cursor < end && fPositions[cursor] < limit ? fPositions[cursor] : npos;
+  }
+
+  // Large tables are not kept for the next parse.
+  void release() {
+    if (fTags.capacity() > 4096) {
+      fTags = {};
+      fSlots = {};
+      fPositions = {};
+      fGroupStart = {};
+      fCursor = {};
+    }
+  }
+
+ private:
+  struct Tag {
+    std::size_t position;
+    std::uint64_t hash;
+    std::uint32_t length;
+    std::uint32_t group;
+  };
+  struct Slot {
+    std::uint64_t hash;
+    std::size_t length;
+    std::uint32_t tag;
+    std::uint32_t group;
+  };
+
+  void build() {
+    fBuilt = true;
+    fTags.clear();
+    const std::uint64_t base = hashBase();
+    const wchar_t* end = fText + fSize;
+    for (const wchar_t* lt = find(fText, end, L'<'); lt; lt = find(lt + 1, end, L'<')) {
+      if (lt + 1 >= end || lt[1] != L'/') continue;
+      const wchar_t* p = lt + 2;
+      std::uint64_t hash = 0;
+      while (p < end && isNameChar(*p)) hash = hashStep(hash, *p++, base);
+      if (p >= end || *p != L'>') continue;
+      fTags.push_back({static_cast<std::size_t>(lt - fText), hash, static_cast<std::uint32_t>(p - lt - 2), 0});
+      lt = p;
+    }
+
+    std::size_t slots = 16;
+    while (slots < 2 * fTags.size()) slots *= 2;
+    fSlots.assign(slots, Slot{0, 0, 0, kNone});
+    std::uint32_t groups = 0;
+    for (std::uint32_t t = 0; t < fTags.size(); ++t) {
+      Tag& tag = fTags[t];
+      for (std::size_t i = tag.hash & (slots - 1);; i = (i + 1) & (slots - 1)) {
+        Slot& s = fSlots[i];
+        if (s.group == kNone) {
+          s = Slot{tag.hash, tag.length, t, groups++};
+          tag.group = s.group;
+          break;
+        }
+        if (s.hash == tag.hash && s.length == tag.length &&
+            std::wmemcmp(fText + fTags[s.tag].position + 2, fText + tag.position + 2, tag.length) == 0) {
+          tag.group = s.group;
+          break;
+        }
       }
     }
-  }
-  std::size_t gt = p;
-  p = endedAtGt ? gt + 1 : t.size() + 1;
-  e.contentStart = static_cast<int64_t>(p);
 
-  if (endedAtGt && t[gt - 1] == L'/') {
-    e.contentEnd = e.contentStart;
-    return;
+    // Positions grouped by name, each group in text order.
+    fGroupStart.assign(groups + 1, 0);
+    for (const Tag& tag : fTags) ++fGroupStart[tag.group + 1];
+    for (std::uint32_t g = 0; g < groups; ++g) fGroupStart[g + 1] += fGroupStart[g];
+    fCursor.assign(fGroupStart.begin(), fGroupStart.end() - 1);
+    fPositions.resize(fTags.size());
+    for (const Tag& tag : fTags) fPositions[fCursor[tag.group]++] = tag.position;
+    fCursor.assign(fGroupStart.begin(), fGroupStart.end() - 1);
   }
-  std::wstring closing = L"</" + e.name + L">";
-  std::size_t end = p > t.size() ? npos : t.find(closing, p);
-  if (end == npos) {
-    e.contentEnd = e.contentStart;
-    return;
-  }
-  e.contentEnd = static_cast<int64_t>(end);
-  if (end > p) {
-    readChildren(e, t.substr(p, end - p));
-    p = end + closing.size();
-  }
-}
 
-void readChildren(dtpXMLElement& e, std::wstring_view content) {
-  std::size_t first = content.find(L'<');
-  std::size_t lastGt = content.rfind(L'>');
-  if (first == npos || lastGt == npos || lastGt < first) return;
-  std::size_t p = first;
-  while (p < content.size()) {
-    dtpXMLElement child;
-    readNode(child, p, content);
-    if (!child.name.empty()) e.children.push_back(std::move(child));
+  const wchar_t* fText = nullptr;
+  std::size_t fSize = 0;
+  bool fBuilt = false;
+  std::vector<Tag> fTags;
+  std::vector<Slot> fSlots;
+  std::vector<std::size_t> fPositions;
+  std::vector<std::size_t> fGroupStart;
+  std::vector<std::size_t> fCursor;
+};
+
+// Reads nested elements of one text in a single forward pass. Positions are
+// absolute in the text; a view is [base, limit), and the positions stored in an
+// element are relative to the base of the view it was read from.
+class TreeReader {
+ public:
+  TreeReader(const wchar_t* text, std::size_t size, ClosingTags& tags)
+      : fText(text), fSize(size), fTags(tags), fBase(hashBase()) {
+    tags.reset(text, size);
   }
-}
+
+  // The repeated passes of the root: each appends to its name, attributes and
+  // children. False when the text nests too deep.
+  bool readRoot(dtpXMLElement& root, std::size_t length) {
+    std::size_t p = 0;
+    while (p < length)
+      if (!readNode(root, p, 0, fSize, 1, true)) return false;
+    return true;
+  }
+
+ private:
+  // Reads one node at p into e and leaves p behind what it consumed.
+  bool readNode(dtpXMLElement& e, std::size_t& p, std::size_t base, std::size_t limit, unsigned depth, bool root) {
+    const wchar_t* t = fText;
+    const wchar_t* open = find(t + p, t + limit, L'<');
+    if (!open) {
+      p = limit;
+      return true;
+    }
+    p = static_cast<std::size_t>(open - t) + 1;
+    const std::size_t nameStart = p;
+    std::uint64_t hash = root ? fRootHash : 0;
+    while (p < limit && isNameChar(t[p])) hash = hashStep(hash, t[p++], fBase);
+    if (p > nameStart) e.name.append(t + nameStart, p - nameStart);
+    if (root) fRootHash = hash;
+
+    // Attribute keys are the name characters before a non-space, so they may be
+    // broken by white space; only then are they gathered in fKey.
+    std::size_t keyStart = 0;
+    std::size_t keyLength = 0;
+    bool keyGathered = false;
+    bool nameMode = true;
+    bool waiting = true;
+    std::size_t quote = 0;
+    bool endedAtGt = false;
+    for (; p < limit; ++p) {
+      const wchar_t c = t[p];
+      if (c == L'>') {
+        endedAtGt = true;
+        break;
+      }
+      if (nameMode) {
+        if (isNameChar(c)) {
+          if (keyLength == 0) {
+            keyStart = p;
+          } else if (!keyGathered && keyStart + keyLength != p) {
+            fKey.assign(t + keyStart, keyLength);
+            keyGathered = true;
+          }
+          if (keyGathered) fKey += c;
+          ++keyLength;
+        } else if (!isSpace(c)) {
+          nameMode = false;
+        }
+      } else if (isTreeQuote(c)) {
+        if (waiting) {
+          quote = p;
+          waiting = false;
+        } else {
+          std::wstring key = keyGathered ? fKey : std::wstring(t + keyStart, keyLength);
+          setDecoded(e.attributes, std::move(key), t, quote + 1, p, limit);
+          keyLength = 0;
+          keyGathered = false;
+          nameMode = true;
+          waiting = true;
+        }
+      }
+    }
+    const std::size_t gt = p;
+    p = endedAtGt ? gt + 1 : limit + 1;
+    e.contentStart = static_cast<int64_t>(p - base);
+    if (endedAtGt && t[gt - 1] == L'/') {
+      e.contentEnd = e.contentStart;
+      return true;
+    }
+
+    std::size_t end = npos;
+    if (p <= limit) {
+      std::uint32_t group;
+      if (!root) {
+        group = fTags.group(t + nameStart, e.name.size(), hash);
+      } else {
+        // The root's name only grows; it is looked up again only when it did.
+        if (fRootGroupFor != e.name.size() || !fRootLookedUp) {
+          fRootGroup = fTags.group(e.name.data(), e.name.size(), hash);
+          fRootGroupFor = e.name.size();
+          fRootLookedUp = true;
+        }
+        group = fRootGroup;
+      }
+      end = fTags.next(group, p, limit);
+    }
+    if (end == npos) {
+      e.contentEnd = e.contentStart;
+      return true;
+    }
+    e.contentEnd = static_cast<int64_t>(end - base);
+    if (end > p) {
+      if (!readChildren(e, p, end, depth)) return false;
+      p = end + 3 + e.name.size();
+    }
+    return true;
+  }
+
+  bool readChildren(dtpXMLElement& e, std::size_t first, std::size_t end, unsigned depth) {
+    const wchar_t* t = fText;
+    const wchar_t* open = find(t + first, t + end, L'<');
+    // Nothing to read without a '>' after the first '<'.
+    if (!open || !find(open, t + end, L'>')) return true;
+    if (depth >= dtpXMLElement::kMaxDepth) return false;
+    std::size_t p = static_cast<std::size_t>(open - t);
+    while (p < end) {
+      dtpXMLElement& child = e.children.emplace_back();
+      if (!readNode(child, p, first, end, depth + 1, false)) return false;
+      if (child.name.empty()) e.children.pop_back();
+    }
+    return true;
+  }
+
+  const wchar_t* fText;
+  std::size_t fSize;
+  ClosingTags& fTags;
+  const std::uint64_t fBase;
+  std::wstring fKey;
+  std::uint64_t fRootHash = 0;
+  bool fRootLookedUp = false;
+  std::size_t fRootGroupFor = 0;
+  std::uint32_t fRootGroup = ClosingTags::kNone;
+};
 
 // Stream extraction in the POSIX locale: leading white space skipped, the number
 // at the start read; no number or out of range gives 0.
@@ -255,15 +550,17 @@ void dtpXMLElement::parseElement(const std::wstring& text) {
   contentEnd = 0;
   const std::size_t n = text.size();
   if (n <= 2 || text[0] != L'<' || text[n - 1] != L'>') return;
+  const wchar_t* t = text.data();
 
   std::size_t i = 1;
-  while (isNameChar(text[i])) ++i;  // the final '>' stops this
-  name.assign(text, 1, i - 1);
+  while (isNameChar(t[i])) ++i;  // the final '>' stops this
+  name.assign(t + 1, i - 1);
 
-  std::wstring key;
+  std::size_t keyStart = 0;
+  std::size_t keyLength = 0;
   std::size_t mark = npos;
   for (; i < n; ++i) {
-    wchar_t c = text[i];
+    const wchar_t c = t[i];
     if (c == L'>') {
       // The first '>' ends the tag, also one inside a quoted value.
       contentStart = static_cast<int64_t>(i + 1);
@@ -271,26 +568,27 @@ void dtpXMLElement::parseElement(const std::wstring& text) {
       contentEnd = static_cast<int64_t>(last) - 2;
       return;
     }
-    if (key.empty()) {
+    if (keyLength == 0) {
       if (isNameChar(c)) {
         if (mark == npos) mark = i;
       } else if (mark != npos) {
-        key.assign(text, mark, i - mark);
+        keyStart = mark;
+        keyLength = i - mark;
         mark = npos;
       }
     } else if (isElementQuote(c)) {
       if (mark == npos) {
         mark = i + 1;
       } else {
-        attributes[key] = decode(text, mark, i);
-        key.clear();
+        setDecoded(attributes, std::wstring(t + keyStart, keyLength), t, mark, i, n);
+        keyLength = 0;
         mark = npos;
       }
     }
   }
 }
 
-void dtpXMLElement::parseTree(const std::wstring& text) {
+bool dtpXMLElement::parseTree(const std::wstring& text) {
   name.clear();
   attributes.clear();
   children.clear();
@@ -298,27 +596,45 @@ void dtpXMLElement::parseTree(const std::wstring& text) {
   contentEnd = 0;
   std::size_t length = text.size();
   while (length > 0 && isSpace(text[length - 1])) --length;
-  if (length < 3 || text[0] != L'<' || text[length - 1] != L'>') return;
+  if (length < 3 || text[0] != L'<' || text[length - 1] != L'>') return true;
+
+  // The closing tag tables are kept for the next parse on this thread.
+  thread_local ClosingTags tags;
+  TreeReader reader(text.data(), text.size(), tags);
   // Repeated passes: a leading declaration is read into the root as well.
-  std::size_t p = 0;
-  while (p < length) readNode(*this, p, text);
+  bool read = reader.readRoot(*this, length);
+  tags.release();
+  if (read) return true;
+
+  name.clear();
+  attributes.clear();
+  children.clear();
+  contentStart = 0;
+  contentEnd = 0;
+  dtpLogMessage(DTP_SRC, kLogError, "XML text not read: its elements nest deeper than %u levels",
+                static_cast<unsigned>(kMaxDepth));
+  return false;
 }
 
 std::wstring dtpXMLElement::toString(int mode) const {
   std::wstring out;
   switch (mode) {
     case 0:
+      out.reserve(openingSize(*this) + 2);
       appendOpening(out, *this);
       out += L"/>";
       break;
     case 1:
+      out.reserve(openingSize(*this) + 1);
       appendOpening(out, *this);
       out += L'>';
       break;
     case 3:
+      out.reserve(treeSize(*this));
       appendTree(out, *this);
       break;
     case 4:
+      out.reserve(openingSize(*this) + 1 + closingSize(*this));
       appendOpening(out, *this);
       out += L'>';
       appendClosing(out, *this);
@@ -332,19 +648,25 @@ std::wstring dtpXMLElement::toString(int mode) const {
 
 std::wstring dtpXMLElement::toIndentedString(unsigned depth) const {
   std::wstring out;
+  out.reserve(indentedSize(*this, depth));
   appendIndented(out, *this, depth);
   return out;
 }
 
 std::wstring dtpXMLElement::encodeEntities(const std::wstring& value) {
   std::wstring out;
-  out.reserve(value.size());
+  out.reserve(encodedSize(value));
   appendEncoded(out, value);
   return out;
 }
 
 std::wstring dtpXMLElement::decodeEntities(const std::wstring& text, std::size_t first, std::size_t end) {
-  return decode(text, first, end);
+  std::wstring out;
+  if (end > text.size()) end = text.size();
+  if (first >= end) return out;
+  out.reserve(end - first);
+  appendDecoded(out, text.data(), first, end, text.size());
+  return out;
 }
 
 std::wstring dtpXMLElement::nextElementText(const std::wstring& text, std::size_t& position) {
@@ -359,11 +681,10 @@ std::wstring dtpXMLElement::nextElementText(const std::wstring& text, std::size_
   }
   std::size_t nameEnd = start + 1;
   while (nameEnd < text.size() && isNameChar(text[nameEnd])) ++nameEnd;
-  std::wstring closing = L"</" + text.substr(start + 1, nameEnd - start - 1) + L">";
-  std::size_t end = text.find(closing, close);
+  std::size_t end = findClosing(text, close, std::wstring_view(text).substr(start + 1, nameEnd - start - 1));
   if (end == npos) return std::wstring();
   position = start;
-  return text.substr(start, end + closing.size() - start);
+  return text.substr(start, end + (nameEnd - start) + 2 - start);
 }
 
 bool dtpXMLElement::hasAttribute(const std::wstring& key) const { return attributes.find(key) != attributes.end(); }

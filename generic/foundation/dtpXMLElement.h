@@ -7,6 +7,8 @@
 // apostrophes do not quote, an element cannot contain one of its own name, text
 // with leading white space is not parsed. Keep it that way.
 //
+// Parsing takes time linear in the text, whatever its nesting or malformation.
+//
 // Character classes are those of the POSIX locale whatever the process locale
 // is: name characters are ASCII letters and digits, white space is
 // space, \t, \n, \v, \f, \r. Numbers are read and written in the POSIX format.
@@ -46,8 +48,13 @@ class dtpXMLElement {
 
   // One tag: name, attributes and content range. Children are left as they were.
   void parseElement(const std::wstring& text);
-  // An element with all nested children.
-  void parseTree(const std::wstring& text);
+  // An element with all nested children. Text whose elements nest deeper than
+  // kMaxDepth levels (the root is level 1) is not read: the element is left
+  // empty, an error is logged and the answer is false. True otherwise, also for
+  // text that is no XML (which leaves the element empty as well).
+  bool parseTree(const std::wstring& text);
+  // Far above any record or server reply; it bounds the reader's recursion.
+  static constexpr unsigned kMaxDepth = 256;
 
   // 0 self-closing tag, 1 opening tag, 3 whole tree, 4 opening tag directly
   // followed by the closing tag, any other value the closing tag.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dtpLogTestFixture.h"
 #include "dtpXMLElement.h"
 #include "dtpZOLTStringUtils.h"
 
@@ -124,6 +125,12 @@ TEST(XMLElementParseTree, ReadsNestedChildren) {
       {L"<R><R><x/></R><y/></R>", L"Ry(R,x)"},
       {L"<a>text<b/>more<!-- note --><?pi x?><c></c></a>", L"a(b,c)"},
       {L"<a><b>unclosed</a>", L"a(b)"},
+      // a closing tag past the end of the parent's content does not close
+      {L"<a><b><c></b></c></a>", L"a(b(c))"},
+      {L"<p><b></p><c/></b><d/>", L"pcd(b)"},
+      {L"<a><x></><y/></></a>", L"a(x,y)"},
+      // unclosed repeats: each pass over the root appends to its name
+      {L"<a><a><a>", L"aaa"},
       {L"<p/>", L"p"},
       {L"<p></p>", L"p"},
       {L"<p>\n  <c/>\n</p>\n\t ", L"p(c)"},
@@ -136,6 +143,47 @@ TEST(XMLElementParseTree, ReadsNestedChildren) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
     EXPECT_EQ(names(tree(c.text)), c.structure);
   }
+}
+
+// Opening tags of distinct names (an element cannot contain its own name), then
+// the closing tags.
+std::wstring nested(unsigned depth) {
+  std::wstring text;
+  for (unsigned i = 0; i < depth; ++i) text += L"<e" + std::to_wstring(i) + L" n=\"" + std::to_wstring(i) + L"\">";
+  for (unsigned i = depth; i-- > 0;) text += L"</e" + std::to_wstring(i) + L">";
+  return text;
+}
+
+class XMLElementDepthTest : public dtpLogTestFixture {};
+
+TEST_F(XMLElementDepthTest, DeeperNestingIsNotReadAndLogged) {
+  installOptions("writing.xml");
+  dtpLog::getInstance().initialise();
+  dtpXMLElement e;
+  ASSERT_TRUE(e.parseTree(nested(dtpXMLElement::kMaxDepth)));
+  unsigned depth = 1;
+  for (const dtpXMLElement* at = &e; !at->children.empty(); at = &at->children[0]) ++depth;
+  EXPECT_EQ(depth, dtpXMLElement::kMaxDepth);
+  EXPECT_EQ(dtpLog::getInstance().getLastError(), L"");
+
+  // Nothing of a deeper text is kept, also not what was read before the limit;
+  // far deeper text (as fuzzing found) does not exhaust the stack.
+  for (unsigned tooDeep : {dtpXMLElement::kMaxDepth + 1, 20000u}) {
+    SCOPED_TRACE(tooDeep);
+    e = tree(L"<old a=\"1\"><c/></old>");
+    EXPECT_FALSE(e.parseTree(nested(tooDeep)));
+    EXPECT_EQ(e.name, L"");
+    EXPECT_TRUE(e.attributes.empty());
+    EXPECT_TRUE(e.children.empty());
+    EXPECT_EQ(e.contentStart, 0);
+    EXPECT_EQ(e.contentEnd, 0);
+    EXPECT_EQ(dtpLog::getInstance().getLastError(), L"XML text not read: its elements nest deeper than 256 levels");
+  }
+  // Unclosed tags nest nothing: any number of them is read.
+  std::wstring unclosed;
+  for (int i = 0; i < 5000; ++i) unclosed += L"<a>";
+  EXPECT_TRUE(e.parseTree(unclosed));
+  EXPECT_EQ(e.name, std::wstring(5000, L'a'));
 }
 
 TEST(XMLElementParseTree, ReadsAttributesWithItsOwnQuotes) {

@@ -39,17 +39,19 @@ TEST_F(dtpSoapTrafficLogTest, MaskingTable) {
       {"Authorization: Basic dXNlcjpwYXNz", "Authorization: Basic ######"},
       {"Authorization: Basic dXNlcjpwYXNz x", "Authorization: Basic ###### x"},
       {"Proxy-Authorization: Basic cHJveHk6cHc=", "Proxy-Authorization: Basic ######"},
-      {"<password>secret12</password>", "<password>########</password>"},
+      {"<password>secret12</password>", "<password>######</password>"},
+      {"<password>a much longer secret of forty characters</password>", "<password>######</password>"},
       {"<a><password>one</password><password>two</password></a>",
-       "<a><password>###</password><password>###</password></a>"},
-      {"<password></password><x>kept</x>", "<password></password><x>kept</x>"},
-      {"<password>runs to the end", "<password>###############"},
-      {"Authorization: Basic abc <password>pw</password>", "Authorization: Basic ###### <password>##</password>"},
-      {"<login password=\"pw1\" user=\"u\"/>", "<login password=\"###\" user=\"u\"/>"},
-      {"{pass=\\\"pw\\\"}", "{pass=\\\"##\\\"}"},
+       "<a><password>######</password><password>######</password></a>"},
+      {"<password></password><x>kept</x>", "<password>######</password><x>kept</x>"},
+      {"<password>runs to the end", "<password>######"},
+      {"Authorization: Basic abc <password>pw</password>", "Authorization: Basic ###### <password>######</password>"},
+      {"<login password=\"pw1\" user=\"u\"/>", "<login password=\"######\" user=\"u\"/>"},
+      {"{pass=\\\"pw\\\"}", "{pass=\\\"######\\\"}"},
       {"connectToDatabase(\"srv\", \"user\", \"s3cret\", 1)", "connectToDatabase(\"srv\", \"user\", \"######\", 1)"},
+      {"connectToDatabase(\"srv\", \"user\", \"p\")", "connectToDatabase(\"srv\", \"user\", \"######\")"},
       {"connectToDatabase(\"a\",\"b\",\"c\") connectToDatabase(\"d\",\"e\",\"f\")",
-       "connectToDatabase(\"a\",\"b\",\"#\") connectToDatabase(\"d\",\"e\",\"#\")"},
+       "connectToDatabase(\"a\",\"b\",\"######\") connectToDatabase(\"d\",\"e\",\"######\")"},
       {"POST /IntegrationAPI/VersionWS HTTP/1.1", "POST /IntegrationAPI/VersionWS HTTP/1.1"},
   };
   for (const auto& c : cases) {
@@ -72,7 +74,7 @@ TEST_F(dtpSoapTrafficLogTest, PiecesBecomeLines) {
   send("other", "\n<password>shown</password>\n");
   EXPECT_EQ(written(),
             "POST /IntegrationAPI/AuthenticationWS HTTP/1.1\nAuthorization: Bearer ######\n"
-            "<password>##</password>\nHTTP/1.1 200 OK\nend\n<password>shown</password>\n");
+            "<password>######</password>\nHTTP/1.1 200 OK\nend\n<password>shown</password>\n");
 }
 
 TEST_F(dtpSoapTrafficLogTest, DisabledCategoryDropsItsBytes) {
