@@ -147,8 +147,10 @@ void BM_PugiParseWide(benchmark::State& state) {
 }
 BENCHMARK(BM_PugiParseWide)->Apply(sizes);
 
+// Writing the tree parsed from the text, as pugixml writes its own.
 void BM_ToString(benchmark::State& state) {
-  const dtpXMLElement& root = records(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  dtpXMLElement root;
+  root.parseTree(recordsText(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
   for (auto _ : state) {
     std::wstring text = root.toString(3);
     benchmark::DoNotOptimize(text.data());

@@ -127,7 +127,22 @@ std::size_t encodedSize(const std::wstring& value) {
   return size;
 }
 
-void appendEncoded(std::wstring& out, const std::wstring& value) {
+// Writes into a string sized beforehand, without a capacity check per piece.
+struct Writer {
+  wchar_t* p;
+  void put(wchar_t c) { *p++ = c; }
+  void put(const wchar_t* text, std::size_t n) {
+    if (n) std::wmemcpy(p, text, n);
+    p += n;
+  }
+  void put(std::wstring_view text) { put(text.data(), text.size()); }
+  void tabs(unsigned n) {
+    std::wmemset(p, L'\t', n);
+    p += n;
+  }
+};
+
+void putEncoded(Writer& out, const std::wstring& value) {
   const wchar_t* run = value.data();
   const wchar_t* end = run + value.size();
   for (const wchar_t* p = run; p < end; ++p) {
@@ -153,11 +168,11 @@ void appendEncoded(std::wstring& out, const std::wstring& value) {
       default:
         continue;
     }
-    out.append(run, p);
-    out.append(entity);
+    out.put(run, static_cast<std::size_t>(p - run));
+    out.put(entity);
     run = p + 1;
   }
-  out.append(run, end);
+  out.put(run, static_cast<std::size_t>(end - run));
 }
 
 // '<', the name, a space and the attributes, without the end of the tag.
@@ -185,47 +200,56 @@ std::size_t indentedSize(const dtpXMLElement& e, unsigned depth) {
   return size;
 }
 
-void appendOpening(std::wstring& out, const dtpXMLElement& e) {
-  out += L'<';
-  out += e.name;
-  out += L' ';
+void putOpening(Writer& out, const dtpXMLElement& e) {
+  out.put(L'<');
+  out.put(e.name);
+  out.put(L' ');
   for (const auto& [key, value] : e.attributes) {
-    out += key;
-    out += L"=\"";
-    appendEncoded(out, value);
-    out += L"\" ";
+    out.put(key);
+    out.put(L"=\"", 2);
+    putEncoded(out, value);
+    out.put(L"\" ", 2);
   }
 }
 
-void appendClosing(std::wstring& out, const dtpXMLElement& e) {
-  out += L"</";
-  out += e.name;
-  out += L'>';
+void putClosing(Writer& out, const dtpXMLElement& e) {
+  out.put(L"</", 2);
+  out.put(e.name);
+  out.put(L'>');
 }
 
-void appendTree(std::wstring& out, const dtpXMLElement& e) {
-  appendOpening(out, e);
+void putTree(Writer& out, const dtpXMLElement& e) {
+  putOpening(out, e);
   if (e.children.empty()) {
-    out += L"/>";
+    out.put(L"/>", 2);
     return;
   }
-  out += L'>';
-  for (const auto& child : e.children) appendTree(out, child);
-  appendClosing(out, e);
+  out.put(L'>');
+  for (const auto& child : e.children) putTree(out, child);
+  putClosing(out, e);
 }
 
-void appendIndented(std::wstring& out, const dtpXMLElement& e, unsigned depth) {
-  out.append(depth, L'\t');
-  appendOpening(out, e);
+void putIndented(Writer& out, const dtpXMLElement& e, unsigned depth) {
+  out.tabs(depth);
+  putOpening(out, e);
   if (e.children.empty()) {
-    out += L"/>\n";
+    out.put(L"/>\n", 3);
     return;
   }
-  out += L">\n";
-  for (const auto& child : e.children) appendIndented(out, child, depth + 1);
-  out.append(depth, L'\t');
-  appendClosing(out, e);
-  out += L'\n';
+  out.put(L">\n", 2);
+  for (const auto& child : e.children) putIndented(out, child, depth + 1);
+  out.tabs(depth);
+  putClosing(out, e);
+  out.put(L'\n');
+}
+
+// A string of the size given, filled by write.
+template <typename Write>
+std::wstring written(std::size_t size, Write&& write) {
+  std::wstring out(size, L'\0');
+  Writer w{out.data()};
+  write(w);
+  return out;
 }
 
 // ---- the tree parser ----
@@ -291,7 +315,7 @@ class ClosingTags {
 
   // Large tables are not kept for the next parse.
   void release() {
-    if (fTags.capacity() > 4096) {
+    if (fTags.capacity() > 65536) {
       fTags = {};
       fSlots = {};
       fPositions = {};
@@ -617,47 +641,37 @@ bool dtpXMLElement::parseTree(const std::wstring& text) {
 }
 
 std::wstring dtpXMLElement::toString(int mode) const {
-  std::wstring out;
+  const dtpXMLElement& e = *this;
   switch (mode) {
     case 0:
-      out.reserve(openingSize(*this) + 2);
-      appendOpening(out, *this);
-      out += L"/>";
-      break;
+      return written(openingSize(e) + 2, [&](Writer& w) {
+        putOpening(w, e);
+        w.put(L"/>", 2);
+      });
     case 1:
-      out.reserve(openingSize(*this) + 1);
-      appendOpening(out, *this);
-      out += L'>';
-      break;
+      return written(openingSize(e) + 1, [&](Writer& w) {
+        putOpening(w, e);
+        w.put(L'>');
+      });
     case 3:
-      out.reserve(treeSize(*this));
-      appendTree(out, *this);
-      break;
+      return written(treeSize(e), [&](Writer& w) { putTree(w, e); });
     case 4:
-      out.reserve(openingSize(*this) + 1 + closingSize(*this));
-      appendOpening(out, *this);
-      out += L'>';
-      appendClosing(out, *this);
-      break;
+      return written(openingSize(e) + 1 + closingSize(e), [&](Writer& w) {
+        putOpening(w, e);
+        w.put(L'>');
+        putClosing(w, e);
+      });
     default:
-      appendClosing(out, *this);
-      break;
+      return written(closingSize(e), [&](Writer& w) { putClosing(w, e); });
   }
-  return out;
 }
 
 std::wstring dtpXMLElement::toIndentedString(unsigned depth) const {
-  std::wstring out;
-  out.reserve(indentedSize(*this, depth));
-  appendIndented(out, *this, depth);
-  return out;
+  return written(indentedSize(*this, depth), [&](Writer& w) { putIndented(w, *this, depth); });
 }
 
 std::wstring dtpXMLElement::encodeEntities(const std::wstring& value) {
-  std::wstring out;
-  out.reserve(encodedSize(value));
-  appendEncoded(out, value);
-  return out;
+  return written(encodedSize(value), [&](Writer& w) { putEncoded(w, value); });
 }
 
 std::wstring dtpXMLElement::decodeEntities(const std::wstring& text, std::size_t first, std::size_t end) {
