@@ -118,6 +118,19 @@ void BM_ParseTree(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseTree)->Apply(sizes);
 
+// Copying the parsed tree makes the same heap blocks without reading text:
+// the floor of any parse into this element model.
+void BM_CopyTree(benchmark::State& state) {
+  dtpXMLElement parsed;
+  parsed.parseTree(recordsText(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+  for (auto _ : state) {
+    dtpXMLElement e(parsed);
+    benchmark::DoNotOptimize(e.children.size());
+  }
+  setLabel(state);
+}
+BENCHMARK(BM_CopyTree)->Apply(sizes);
+
 // pugixml on the UTF-8 text, its own form: parsed in place of a copy, as
 // load_buffer does.
 void BM_PugiParse(benchmark::State& state) {
@@ -219,6 +232,18 @@ void BM_ParseDepth(benchmark::State& state) {
   state.counters["chars"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_ParseDepth)->Arg(2)->Arg(128)->Unit(benchmark::kMillisecond);
+
+// The floor at each depth: deeper trees have more elements with children, each
+// with its own list.
+void BM_CopyDepth(benchmark::State& state) {
+  dtpXMLElement parsed;
+  parsed.parseTree(nestedText(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    dtpXMLElement e(parsed);
+    benchmark::DoNotOptimize(e.children.size());
+  }
+}
+BENCHMARK(BM_CopyDepth)->Arg(2)->Arg(128)->Unit(benchmark::kMillisecond);
 
 void BM_ToIndentedString(benchmark::State& state) {
   const dtpXMLElement& root = records(kItems, 1);

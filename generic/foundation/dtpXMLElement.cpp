@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "dtpLogFunctions.h"
-
 #include "dtpZOLTStringUtils.h"
 
 namespace {
