@@ -1,15 +1,20 @@
 #include "HttpServer.h"
 
+#include "Accept.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 namespace zoltserver {
@@ -75,6 +80,14 @@ bool parseSize(const std::string& text, int base, std::size_t& out) {
   return true;
 }
 
+// Control bytes (NUL, CR, ...) have no place in a request line or header line.
+bool hasControlByte(const std::string& text) {
+  for (unsigned char c : text)
+    if ((c < 0x20 && c != '\t') || c == 0x7f)
+      return true;
+  return false;
+}
+
 bool wantsClose(const HttpRequest& request) {
   std::string connection = request.header("Connection");
   if (request.version == "HTTP/1.0")
@@ -91,8 +104,10 @@ bool HttpRequestReader::fill() {
   }
   char chunk[16384];
   long n = stream_.read(chunk, sizeof chunk);
-  if (n <= 0)
+  if (n <= 0) {
+    streamFailed_ = true;
     return false;
+  }
   buffer_.append(chunk, static_cast<std::size_t>(n));
   return true;
 }
@@ -153,6 +168,7 @@ HttpRequestReader::Result HttpRequestReader::readChunked(std::string& body) {
 
 HttpRequestReader::Result HttpRequestReader::next(HttpRequest& request) {
   request = HttpRequest{};
+  streamFailed_ = false;
   std::size_t budget = maxHeaderBytes;
   std::string line;
   // Stray line breaks between requests are allowed.
@@ -161,6 +177,8 @@ HttpRequestReader::Result HttpRequestReader::next(HttpRequest& request) {
       return buffer_.size() == pos_ ? Result::Closed : Result::Malformed;
   } while (line.empty());
 
+  if (hasControlByte(line))
+    return Result::Malformed;
   std::size_t sp1 = line.find(' ');
   std::size_t sp2 = sp1 == std::string::npos ? sp1 : line.find(' ', sp1 + 1);
   if (sp2 == std::string::npos)
@@ -181,7 +199,7 @@ HttpRequestReader::Result HttpRequestReader::next(HttpRequest& request) {
     if (line.empty())
       break;
     std::size_t colon = line.find(':');
-    if (colon == std::string::npos || colon == 0)
+    if (colon == std::string::npos || colon == 0 || hasControlByte(line))
       return Result::Malformed;
     request.headers.emplace_back(line.substr(0, colon), trim(line.substr(colon + 1)));
   }
@@ -211,6 +229,10 @@ HttpRequestReader::Result HttpRequestReader::next(HttpRequest& request) {
 }
 
 std::string serialiseResponse(const HttpResponse& response, bool closeAfter) {
+  for (const auto& [name, value] : response.headers)
+    if (name.find_first_of(std::string("\r\n\0", 3)) != std::string::npos ||
+        value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+      return serialiseResponse(HttpResponse::text(500, "a reply header holds a line break or NUL byte\n"), closeAfter);
   std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " + reasonPhrase(response.status) + "\r\n";
   for (const auto& [name, value] : response.headers) {
     if (strcasecmp(name.c_str(), "Content-Length") == 0 || strcasecmp(name.c_str(), "Connection") == 0)
@@ -256,21 +278,33 @@ bool HttpServer::listen(int port, std::string& error) {
 
 void HttpServer::run() {
   while (!stopping_) {
-    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED)
-        continue;
+    int fd = acceptConnection(listenFd_);
+    if (fd < 0)
       break;
-    }
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    // Bounds every read and write, the TLS handshake's included.
+    timeval timeout{readTimeoutMs_ / 1000, (readTimeoutMs_ % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     // Listed before its thread runs, so that a drop that follows the accept sees it.
     auto connection = std::make_unique<Connection>(Connection{fd, ++accepted_});
     {
       std::lock_guard lock(connectionsMutex_);
       connections_.insert(connection.get());
     }
-    std::thread([this, c = connection.release()] { serveConnection(std::unique_ptr<Connection>(c)); }).detach();
+    try {
+      std::thread([this, c = connection.get()] { serveConnection(std::unique_ptr<Connection>(c)); }).detach();
+      connection.release();
+    } catch (const std::system_error&) {
+      // No thread left: refuse this one and wait for running connections to end.
+      {
+        std::lock_guard lock(connectionsMutex_);
+        connections_.erase(connection.get());
+      }
+      ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
 }
 
@@ -300,7 +334,7 @@ bool HttpServer::awaitRequest(Connection& connection, const ByteStream& stream, 
   if (!reader.buffered() && !stream.pending()) {
     pollfd ready{connection.fd, POLLIN, 0};
     do
-      result = ::poll(&ready, 1, -1);
+      result = ::poll(&ready, 1, readTimeoutMs_);
     while (result < 0 && errno == EINTR);
   }
   std::lock_guard lock(connectionsMutex_);
@@ -326,7 +360,8 @@ void HttpServer::serveRequests(Connection& connection, ByteStream& stream) {
       return;
     HttpRequest request;
     HttpRequestReader::Result result = reader.next(request);
-    if (result == HttpRequestReader::Result::Closed)
+    // Nobody to answer when the peer went away or silent mid-request.
+    if (result == HttpRequestReader::Result::Closed || reader.streamFailed())
       return;
     if (result != HttpRequestReader::Result::Ok) {
       int status = result == HttpRequestReader::Result::TooLarge ? 413 : 400;

@@ -32,6 +32,8 @@ public:
   enum class Result { Ok, Closed, Malformed, TooLarge };
   // Answers "100 Continue" itself when the client waits for it.
   Result next(HttpRequest& request);
+  // The stream ended, failed or timed out during the last request.
+  bool streamFailed() const { return streamFailed_; }
   // Bytes of a further request already read (pipelining).
   bool buffered() const { return pos_ < buffer_.size(); }
 
@@ -47,8 +49,10 @@ private:
   ByteStream& stream_;
   std::string buffer_;
   std::size_t pos_ = 0;
+  bool streamFailed_ = false;
 };
 
+// A reply whose header would carry a line break or NUL byte becomes a 500.
 std::string serialiseResponse(const HttpResponse& response, bool closeAfter);
 
 // A loopback HTTP/1.1 server: one thread per connection, keep-alive, chunked
@@ -63,6 +67,9 @@ public:
 
   explicit HttpServer(Handler handler);
   void setStreamFactory(StreamFactory factory) { streamFactory_ = std::move(factory); }
+  // How long a connection may send nothing, within a request or between
+  // requests, before it is closed; also bounds the writing of a reply.
+  void setReadTimeout(int milliseconds) { readTimeoutMs_ = milliseconds; }
   ~HttpServer();
 
   // Binds 127.0.0.1:port (0 chooses a free port).
@@ -92,6 +99,7 @@ private:
   StreamFactory streamFactory_;
   int listenFd_ = -1;
   int port_ = 0;
+  int readTimeoutMs_ = 5000;
   std::atomic<bool> stopping_{false};
   std::uint64_t accepted_ = 0;
   std::mutex connectionsMutex_;

@@ -1,5 +1,7 @@
 #include "LinkListener.h"
 
+#include "Accept.h"
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -51,12 +53,9 @@ bool LinkListener::listen(const std::string& path, std::string& error) {
 
 void LinkListener::run() {
   for (;;) {
-    int connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) {
-      if (errno == EINTR || errno == ECONNABORTED)
-        continue;
+    int connection = acceptConnection(fd_);
+    if (connection < 0)
       return;
-    }
     // One connection after the other, so that links are recorded in the order
     // the client sent them; a silent peer holds the queue for at most 5 s.
     timeval timeout{5, 0};

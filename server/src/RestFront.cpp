@@ -5,9 +5,13 @@
 #include "Router.h"
 #include "TestControl.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace zoltserver {
 
@@ -40,6 +44,46 @@ bool safeRelativePath(const std::string& path) {
     pos = end + 1;
   }
   return true;
+}
+
+// A NUL byte would cut the name short in the file system's hands.
+bool holdsNul(const std::string& name) {
+  return name.find('\0') != std::string::npos;
+}
+
+// The regular file `relative` below `folder`; a symbolic link may lead
+// elsewhere inside the folder, never out of it.
+bool readFileInside(const std::string& folder, const std::string& relative, std::string& content) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path root = fs::canonical(folder, error);
+  if (error)
+    return false;
+  fs::path file = fs::canonical(root / relative, error);
+  if (error)
+    return false;
+  auto inside = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+  if (inside.first != root.end() || inside.second == file.end())
+    return false;
+  // Not blocking on a FIFO; nothing but a regular file is read.
+  int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct stat status {};
+  bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  char chunk[16384];
+  while (ok) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    content.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return ok;
 }
 
 const char* const instancePrefix = "/restapi/bgpinstance/";
@@ -131,19 +175,14 @@ HttpResponse RestFront::restFile(const HttpRequest& request) const {
   if (request.method != "GET")
     return methodNotAllowed("GET");
   std::string relative = request.path.size() > 9 ? request.path.substr(9) : std::string();
-  if (!safeRelativePath(relative))
+  // The path keeps its percent escapes.
+  if (holdsNul(relative) || relative.find("%00") != std::string::npos)
+    return HttpResponse::text(400, "a file name holds a NUL byte\n");
+  std::string content;
+  if (!safeRelativePath(relative) || !readFileInside(catalogue_.dataDir() + "/rest", relative, content))
     return HttpResponse::text(404, "no such resource: " + request.path + "\n");
-  std::string file = catalogue_.dataDir() + "/rest/" + relative;
-  std::error_code error;
-  std::ifstream in;
-  if (std::filesystem::is_regular_file(file, error))
-    in.open(file, std::ios::binary);
-  if (!in.is_open())
-    return HttpResponse::text(404, "no such resource: " + request.path + "\n");
-  std::ostringstream content;
-  content << in.rdbuf();
   bool xml = relative.size() > 4 && relative.compare(relative.size() - 4, 4, ".xml") == 0;
-  return HttpResponse::text(200, content.str(),
+  return HttpResponse::text(200, content,
                             xml ? "application/xml; charset=utf-8" : "application/octet-stream");
 }
 
@@ -187,6 +226,8 @@ HttpResponse RestFront::fileUpload(const HttpRequest& request) const {
   auto form = parseForm(request);
   if (!form || field(*form, "path").empty() || !findPart(*form, "data"))
     return HttpResponse::text(400, "a form with path and data is needed\n");
+  if (holdsNul(field(*form, "path")))
+    return HttpResponse::text(400, "the path holds a NUL byte\n");
   return HttpResponse::text(200, "OK\n");
 }
 
@@ -197,6 +238,8 @@ HttpResponse RestFront::documentUpload(const HttpRequest& request) {
   std::string name = form ? field(*form, "name") : std::string();
   if (name.empty() || !findPart(*form, "data"))
     return HttpResponse::text(400, "a form with name and data is needed\n");
+  if (holdsNul(name))
+    return HttpResponse::text(400, "the name holds a NUL byte\n");
   std::lock_guard<std::mutex> lock(mutex_);
   std::string path = "/documents/" + std::to_string(nextDocument_++) + "/" + name;
   return HttpResponse::text(200, path + "\n");

@@ -137,6 +137,9 @@ HttpResponse TestControl::addOverride(const std::string& body) {
     if (eq == std::string::npos)
       return HttpResponse::text(400, "expected key=value: " + line + "\n");
     std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    // Values end up in the reply's head: a CR or NUL there would split it.
+    if (value.find_first_of(std::string("\r\0", 2)) != std::string::npos)
+      return HttpResponse::text(400, "the value of " + key + " holds a line break or NUL byte\n");
     if (key == "path")
       entry.path = value;
     else if (key == "times")

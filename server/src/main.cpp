@@ -1,5 +1,6 @@
 // zolt-stand-in-server: the stand-in ZOLT server for tests and demos.
 //   zolt-stand-in-server [--port N] [--data DIR] [--tls-cert FILE --tls-key FILE] [--link-socket PATH]
+//                        [--read-timeout SECONDS] [--max-open-files N]
 // Binds 127.0.0.1 only. The first line on stdout is "listening on 127.0.0.1:PORT".
 
 #include "Catalogue.h"
@@ -8,9 +9,12 @@
 #include "StandInServer.h"
 #include "TlsStream.h"
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -23,24 +27,43 @@
 namespace {
 
 int usage(const char* self) {
-  std::fprintf(stderr, "usage: %s [--port N] [--data DIR] [--tls-cert FILE --tls-key FILE] [--link-socket PATH]\n", self);
+  std::fprintf(stderr,
+               "usage: %s [--port N] [--data DIR] [--tls-cert FILE --tls-key FILE] [--link-socket PATH]"
+               " [--read-timeout SECONDS] [--max-open-files N]\n",
+               self);
   return 2;
+}
+
+bool parseNumber(const char* text, long low, long high, long& out) {
+  char* end = nullptr;
+  errno = 0;
+  long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || value < low || value > high)
+    return false;
+  out = value;
+  return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
   int port = 0;
+  long readTimeout = 5, maxOpenFiles = 0;
   std::string dataDir = ZOLT_SERVER_DATA_DIR;
   std::string certificateFile, keyFile, linkSocket;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    long value = 0;
     if (arg == "--port" && i + 1 < argc) {
-      char* end = nullptr;
-      long value = std::strtol(argv[++i], &end, 10);
-      if (*end != '\0' || value < 0 || value > 65535)
+      if (!parseNumber(argv[++i], 0, 65535, value))
         return usage(argv[0]);
       port = static_cast<int>(value);
+    } else if (arg == "--read-timeout" && i + 1 < argc) {
+      if (!parseNumber(argv[++i], 1, 3600, readTimeout))
+        return usage(argv[0]);
+    } else if (arg == "--max-open-files" && i + 1 < argc) {
+      if (!parseNumber(argv[++i], 16, 1 << 20, maxOpenFiles))
+        return usage(argv[0]);
     } else if (arg == "--data" && i + 1 < argc) {
       dataDir = argv[++i];
     } else if (arg == "--tls-cert" && i + 1 < argc) {
@@ -72,6 +95,17 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // For tests that run the server out of descriptors.
+  if (maxOpenFiles > 0) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(maxOpenFiles);
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+      std::fprintf(stderr, "cannot limit open files to %ld: %s\n", maxOpenFiles, std::strerror(errno));
+      return 1;
+    }
+  }
+
   // Signals are taken by sigwait below, not by whichever thread runs.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -84,6 +118,7 @@ int main(int argc, char** argv) {
   zoltserver::StandInServer app(catalogue);
   zoltserver::HttpServer http([&app](const zoltserver::HttpRequest& r) { return app.handle(r); });
   app.setConnectionDropper([&http] { return http.dropIdleConnections(); });
+  http.setReadTimeout(static_cast<int>(readTimeout * 1000));
   if (tls)
     http.setStreamFactory([&tls](int fd) { return tls->wrap(fd); });
   if (!http.listen(port, error)) {

@@ -152,15 +152,19 @@ TEST_F(HttpFront, AnswersContinueWhenTheClientWaitsForIt) {
 }
 
 TEST_F(HttpFront, MalformedRequestsGetBadRequestAndAClosedConnection) {
-  const char* cases[] = {
+  const std::string cases[] = {
       "NONSENSE\r\n\r\n",
       "GET /x HTTP/2.0\r\n\r\n",
       "GET /x HTTP/1.1\r\nno colon here\r\n\r\n",
       "POST /x HTTP/1.1\r\nContent-Length: 12x\r\n\r\n",
       "POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
       "POST /x HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n",
+      std::string("GET /x\0.txt HTTP/1.1\r\n\r\n", 24),
+      "GET /x\ry HTTP/1.1\r\n\r\n",
+      "GET /x HTTP/1.1\r\nX-Split: a\rInjected: b\r\n\r\n",
+      std::string("GET /x HTTP/1.1\r\nX-Nul: a\0b\r\n\r\n", 31),
   };
-  for (const char* raw : cases) {
+  for (const std::string& raw : cases) {
     SCOPED_TRACE(raw);
     ZoltTestHttpConnection c(server().port());
     ASSERT_TRUE(c.sendRaw(raw));
@@ -221,8 +225,17 @@ TEST_F(HttpFront, RejectsIncompleteControlRequests) {
   };
   for (const char* body : bodies)
     EXPECT_EQ(server().send("POST", "/_control/overrides", body).status, 400) << body;
+  // A value that would end the reply header early, or smuggle one in.
+  const std::string values[] = {"text/plain\rX-Injected: 1", std::string("text/plain\0x", 12)};
+  for (const std::string& value : values) {
+    auto refused = server().send("POST", "/_control/overrides", "path=/x\nstatus=200\ncontent-type=" + value + "\n");
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(refused.body, "the value of content-type holds a line break or NUL byte\n");
+  }
   EXPECT_EQ(server().send("GET", "/_control/nothing").status, 404);
-  EXPECT_EQ(server().send("GET", "/x").status, 404);
+  auto untouched = server().send("GET", "/x");
+  EXPECT_EQ(untouched.status, 404);
+  EXPECT_EQ(untouched.header("X-Injected"), "");
 }
 
 TEST_F(HttpFront, ServesConnectionsSideBySide) {

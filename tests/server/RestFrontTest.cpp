@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -125,6 +130,8 @@ TEST_F(RestFront, RestReadsAnswerSampleFilesAndNothingOutsideThem) {
       {"GET", "/restapi/../users.txt", "", 404, ""},
       {"GET", "/restapi/sample/../../users.txt", "", 404, ""},
       {"GET", "/restapi/%2e%2e/users.txt", "", 404, ""},
+      {"GET", std::string("/restapi/sample/values.xml\0.txt", 31), "", 400, ""},
+      {"GET", "/restapi/sample/values.xml%00.txt", "", 400, ""},
       {"GET", "/restapi/sample", "", 404, ""},
       {"POST", "/restapi/sample/values.xml", "x=1", 405, ""},
   };
@@ -239,6 +246,44 @@ TEST_F(RestFront, MalformedFormsAreRefused) {
                           {editor[0], {"Content-Type", "text/plain"}})
                 .status,
             400);
+}
+
+TEST(RestFiles, OnlyRegularFilesInsideTheRestFolderAreServed) {
+  namespace fs = std::filesystem;
+  std::string folder = fs::temp_directory_path().string() + "/zlr-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const fs::path data = fs::path(folder) / "data", rest = data / "rest";
+  fs::copy(ZOLT_SERVER_DATA_DIR, data, fs::copy_options::recursive);
+  std::ofstream(fs::path(folder) / "secret.txt") << "outside the data folder";
+  fs::create_symlink(fs::path(folder) / "secret.txt", rest / "sample" / "leak.txt");
+  fs::create_symlink("../../users.txt", rest / "sample" / "users.txt");
+  fs::create_directory_symlink(folder, rest / "outside");
+  fs::create_symlink("values.xml", rest / "sample" / "alias.xml");
+  ASSERT_EQ(::mkfifo((rest / "sample" / "pipe.xml").c_str(), 0600), 0);
+  {
+    ZoltTestServer server(data.string());
+    ASSERT_TRUE(server.start()) << server.startError();
+    struct Case {
+      const char* target;
+      int status;
+    };
+    const Case cases[] = {
+        {"/restapi/sample/leak.txt", 404},   // link to a file outside
+        {"/restapi/sample/users.txt", 404},  // link up to the catalogue's own files
+        {"/restapi/outside/secret.txt", 404}, // through a linked folder
+        {"/restapi/sample/pipe.xml", 404},   // no regular file; must not block either
+        {"/restapi/sample/alias.xml", 200},  // a link that stays inside
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.target);
+      auto reply = server.send("GET", c.target, {}, editor);
+      EXPECT_EQ(reply.status, c.status) << reply.body;
+      EXPECT_EQ(reply.body.find("outside the data folder"), std::string::npos);
+      EXPECT_EQ(reply.body.find("editor="), std::string::npos);
+    }
+  }
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <strings.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +82,7 @@ bool ZoltTestServer::start() {
     args.insert(args.end(), {"--tls-cert", certificateFile_, "--tls-key", keyFile_});
   if (!linkSocket_.empty())
     args.insert(args.end(), {"--link-socket", linkSocket_});
+  args.insert(args.end(), arguments_.begin(), arguments_.end());
   std::vector<char*> argv;
   for (std::string& a : args)
     argv.push_back(a.data());
@@ -368,6 +370,9 @@ ZoltTestHttpConnection::ZoltTestHttpConnection(int port, const std::string& caFi
     close();
     return;
   }
+  // A server that never answers fails the test instead of hanging it.
+  timeval limit{60, 0};
+  ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   if (caFile.empty())
     return;
   context_ = SSL_CTX_new(TLS_client_method());

@@ -54,6 +54,11 @@ public:
   // socket at `path` (use a path in the test's own temporary folder).
   void useLinkSocket(std::string path) { linkSocket_ = std::move(path); }
 
+  // Before start(): further options of the server, e.g. {"--read-timeout", "1"}.
+  void addArguments(const std::vector<std::string>& arguments) {
+    arguments_.insert(arguments_.end(), arguments.begin(), arguments.end());
+  }
+
   bool start();
   void stop();
   bool running() const { return pid_ > 0; }
@@ -108,6 +113,7 @@ private:
 
   std::string dataDir_;
   std::string certificateFile_, keyFile_, caFile_, linkSocket_;
+  std::vector<std::string> arguments_;
   std::string error_;
   pid_t pid_ = -1;
   int port_ = 0;
