@@ -19,6 +19,8 @@ class IDataBase {
   virtual void SetModified(bool modified) = 0;
   // The name the database was opened or created with.
   virtual std::string GetName() const = 0;
+  // The file it was last saved to or opened from; empty for an untitled database.
+  virtual std::string GetFilePath() const = 0;
 
  protected:
   virtual ~IDataBase() = default;

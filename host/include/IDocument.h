@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FileUtils.h"
 #include "IGeometry.h"
 #include "IPMUnknown.h"
 #include "PMRect.h"
@@ -30,6 +31,32 @@ class IDocument : public IPMUnknown {
   static constexpr uint32 kDefaultIID = 0xE02;
   virtual UID GetDocWorkSpace() const = 0;
   virtual PMString GetName() const = 0;
+  // 1 when the document has a file, 0 for an untitled document.
+  virtual int32 GetSaveState() const = 0;
+};
+
+constexpr uint32 kOpenDocCmdBoss = 0xE05;
+
+class IOpenFileCmdData : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x730B;
+  // openMode 0: the file itself; 2: an untitled copy of it.
+  virtual void Set(const IDFile& file, int32 uiFlags = 0, int32 openMode = 0, int32 reserved1 = 0,
+                   int32 reserved2 = 0) = 0;
+};
+
+// On the utilities object: saving and closing documents.
+class IDocumentFileHandler : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x15F;
+  // True for an open document that has a file.
+  virtual bool CanSave(const UIDRef& document) const = 0;
+  // Each answers the result and sets the global error (with a text) on failure.
+  virtual ErrorCode Save(const UIDRef& document, int32 uiFlags = 0) = 0;
+  virtual ErrorCode SaveAs(const UIDRef& document, const IDFile& file, int32 uiFlags = 0) = 0;
+  virtual bool CanClose(const UIDRef& document) const = 0;
+  // Closes without saving.
+  virtual void Close(const UIDRef& document, int32 uiFlags = 0, bool allowCancel = false, int32 closeMode = 1) = 0;
 };
 
 class ILayerList : public IPMUnknown {

@@ -51,6 +51,10 @@ class DocumentImpl final : public CPMUnknown<IDocument> {
   using CPMUnknown::CPMUnknown;
   UID GetDocWorkSpace() const override { return fWorkspace; }
   PMString GetName() const override { return fName; }
+  int32 GetSaveState() const override {
+    IDataBase* db = ::GetDataBase(this);
+    return db && !db->GetFilePath().empty() ? 1 : 0;
+  }
   void init(UID workspace, const PMString& name) {
     PreDirty();
     fWorkspace = workspace;
@@ -172,6 +176,8 @@ HostImplementation* make(IPMUnknown* boss) {
 
 }  // namespace
 
+void registerDocumentFileClasses();
+
 void registerDocumentClasses() {
   HostRegistry& r = HostRegistry::instance();
   const std::string host = "host";
@@ -202,6 +208,7 @@ void registerDocumentClasses() {
       {{PMIID(IStyleGroupHierarchy::kDefaultIID), ImplementationID(kStyleHierarchyImpl)},
        {PMIID(IStyleInfo::kDefaultIID), ImplementationID(kStyleInfoImpl)}});
   layout::registerLayoutCommands();
+  registerDocumentFileClasses();
 }
 
 UIDRef Documents::newDocument(const std::string& name) {
@@ -327,6 +334,7 @@ ErrorCode Documents::save(IDataBase* idb, const std::string& path) {
   file.close();
   if (!file) return kFailure;
   db->SetModified(false);
+  if (db != state().sessionDB) db->setFilePath(path);
   return kSuccess;
 }
 
@@ -402,8 +410,86 @@ ErrorCode Documents::open(const std::string& path, UIDRef* document) {
   DataBase* db = readDataBase(path, &error);
   if (error == kFileVersionError) return kFileVersionError;
   if (!db) return kFailure;
+  db->setFilePath(path);
   if (document) *document = UIDRef(db, db->GetRootUID());
   return kSuccess;
+}
+
+namespace {
+class OpenFileCmdData final : public CPMUnknown<IOpenFileCmdData> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void Set(const IDFile& file, int32, int32 mode, int32, int32) override {
+    fFile = file;
+    fMode = mode;
+  }
+  IDFile fFile;
+  int32 fMode = 0;
+};
+
+class OpenDocCmd final : public Command {
+ public:
+  explicit OpenDocCmd(IPMUnknown* boss) : Command(boss) {}
+
+ protected:
+  void Do() override {
+    InterfacePtr<IOpenFileCmdData> d(this, PMIID(IOpenFileCmdData::kDefaultIID));
+    auto* data = dynamic_cast<OpenFileCmdData*>(d.get());
+    UIDRef doc;
+    ErrorCode e = data ? Documents::open(data->fFile.path(), &doc) : kFailure;
+    if (e != kSuccess)
+      return layout::fail(e, "cannot open " + (data ? data->fFile.path() : std::string("nothing")) +
+                                 (e == kFileVersionError ? ": document file version 1 is no longer supported" : ""));
+    // A copy is untitled: saving it never overwrites the file it came from.
+    if (data->fMode == 2) dynamic_cast<DataBase*>(doc.GetDataBase())->setFilePath("");
+    SetItemList(UIDList(doc));
+  }
+  PMString* CreateName() override { return new PMString("Open"); }
+};
+
+class DocumentFileHandler final : public CPMUnknown<IDocumentFileHandler> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  bool CanSave(const UIDRef& doc) const override {
+    return layout::isOpen(doc.GetDataBase()) && !doc.GetDataBase()->GetFilePath().empty();
+  }
+  ErrorCode Save(const UIDRef& doc, int32) override {
+    if (!CanSave(doc)) return failed(kFailure, "the document has no file to save to");
+    return saveTo(doc, doc.GetDataBase()->GetFilePath());
+  }
+  ErrorCode SaveAs(const UIDRef& doc, const IDFile& file, int32) override {
+    if (!layout::isOpen(doc.GetDataBase())) return failed(kClosedDocumentError, "the document is closed");
+    return saveTo(doc, file.path());
+  }
+  bool CanClose(const UIDRef& doc) const override { return layout::isOpen(doc.GetDataBase()); }
+  void Close(const UIDRef& doc, int32, bool, int32) override {
+    if (CanClose(doc)) Documents::close(doc.GetDataBase());
+  }
+
+ private:
+  static ErrorCode failed(ErrorCode code, const std::string& text) {
+    layout::fail(code, text);
+    return code;
+  }
+  static ErrorCode saveTo(const UIDRef& doc, const std::string& path) {
+    ErrorCode e = Documents::save(doc.GetDataBase(), path);
+    return e == kSuccess ? e : failed(e, "cannot write " + path);
+  }
+};
+}  // namespace
+
+void registerDocumentFileClasses() {
+  HostRegistry& r = HostRegistry::instance();
+  const std::string host = "host";
+  r.registerImplementation({ImplementationID(0x7F2F0), "HostOpenDocCmd", &make<OpenDocCmd>, false}, host);
+  r.registerImplementation({ImplementationID(0x7F2F1), "HostOpenFileCmdData", &make<OpenFileCmdData>, false}, host);
+  r.registerImplementation({ImplementationID(0x7F2F2), "HostDocumentFileHandler", &make<DocumentFileHandler>, false}, host);
+  r.registerClass({ClassID(kOpenDocCmdBoss), "kOpenDocCmdBoss",
+                   {{PMIID(ICommand::kDefaultIID), ImplementationID(0x7F2F0)},
+                    {PMIID(IOpenFileCmdData::kDefaultIID), ImplementationID(0x7F2F1)}}},
+                  host);
+  r.registerClass({ClassID(kUtilsBoss), "", {{PMIID(IDocumentFileHandler::kDefaultIID), ImplementationID(0x7F2F2)}}, true},
+                  host);
 }
 
 ErrorCode SessionPreferences::save(const std::string& path) {

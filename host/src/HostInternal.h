@@ -72,6 +72,8 @@ class DataBase final : public IDataBase {
   bool IsModified() const override { return fModified; }
   void SetModified(bool modified) override { fModified = modified; }
   std::string GetName() const override { return fName; }
+  std::string GetFilePath() const override { return fFile; }
+  void setFilePath(std::string file) { fFile = std::move(file); }
 
   void setRoot(UID uid) { fRoot = uid; }
   Boss* boss(UID uid) const;
@@ -86,6 +88,7 @@ class DataBase final : public IDataBase {
 
  private:
   std::string fName;
+  std::string fFile;
   std::map<UID, std::unique_ptr<Boss>> fObjects;
   uint32 fNext = 1;
   UID fRoot;

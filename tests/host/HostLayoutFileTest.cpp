@@ -150,3 +150,46 @@ TEST_F(HostLayoutFile, ItemsOfClosedDocumentsAreRefused) {
   for (auto& c : cases) EXPECT_EQ(c.act(), kClosedDocumentError) << c.what;
   EXPECT_EQ(zhost::Layout::pasteboardBounds(frame), PMRect());
 }
+
+TEST_F(HostLayoutFile, DocumentsSaveThroughTheirFileAndOpenByCommand) {
+  Doc doc = newDocument("filed");
+  InterfacePtr<IDocumentFileHandler> files(
+      static_cast<IDocumentFileHandler*>(UtilsBoss::QueryUtils(PMIID(IDocumentFileHandler::kDefaultIID))));
+  EXPECT_EQ(query<IDocument>(doc.ref)->GetSaveState(), 0);
+  EXPECT_FALSE(files->CanSave(doc.ref));
+  EXPECT_EQ(files->Save(doc.ref), kFailure);
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  auto path = folder / "filed.zdoc";
+  ASSERT_EQ(files->SaveAs(doc.ref, IDFile(path.string())), kSuccess);
+  EXPECT_EQ(query<IDocument>(doc.ref)->GetSaveState(), 1);
+  EXPECT_EQ(doc.db()->GetFilePath(), path.string());
+  ASSERT_EQ(doc.newSpread(1), kSuccess);
+  ASSERT_EQ(files->Save(doc.ref), kSuccess);
+
+  struct {
+    const char* what;
+    std::string file;
+    int32 mode;
+    ErrorCode expected;
+    int32 saveState;
+  } cases[] = {{"the file", path.string(), 0, kSuccess, 1},
+               {"a copy", path.string(), 2, kSuccess, 0},
+               {"no file", (folder / "none.zdoc").string(), 0, kFailure, 0}};
+  for (auto& c : cases) {
+    const size_t open = zhost::Documents::all().size();
+    auto cmd = command(kOpenDocCmdBoss);
+    data<IOpenFileCmdData>(cmd)->Set(IDFile(c.file), 0, c.mode);
+    ASSERT_EQ(run(cmd), c.expected) << c.what;
+    if (c.expected != kSuccess) {
+      EXPECT_EQ(zhost::Documents::all().size(), open) << c.what;
+      continue;
+    }
+    ASSERT_EQ(cmd->GetItemList()->Length(), 1);
+    Doc opened{cmd->GetItemList()->GetRef(0)};
+    EXPECT_EQ(opened.pages(), 2) << c.what;
+    EXPECT_EQ(query<IDocument>(opened.ref)->GetSaveState(), c.saveState) << c.what;
+  }
+  files->Close(doc.ref);
+  EXPECT_FALSE(zhost::Documents::isOpen(doc.db()));
+  EXPECT_FALSE(files->CanClose(doc.ref));
+}
