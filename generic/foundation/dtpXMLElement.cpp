@@ -18,6 +18,9 @@ constexpr std::wstring_view kApos = L"&apos;";
 constexpr std::wstring_view kLt = L"&lt;";
 constexpr std::wstring_view kGt = L"&gt;";
 constexpr std::wstring_view kAmp = L"&amp;";
+// Guillemets quote values for parseElement, so a value must not carry them bare.
+constexpr std::wstring_view kLaquo = L"&#171;";
+constexpr std::wstring_view kRaquo = L"&#187;";
 
 // POSIX classes, so that stored records parse the same in every process locale.
 inline bool isNameChar(wchar_t c) {
@@ -68,6 +71,12 @@ void appendDecoded(std::wstring& out, const wchar_t* text, std::size_t first, st
       skip = kGt.size();
     } else if (rest.starts_with(kAmp)) {
       skip = kAmp.size();
+    } else if (rest.starts_with(kLaquo)) {
+      c = L'\u00AB';
+      skip = kLaquo.size();
+    } else if (rest.starts_with(kRaquo)) {
+      c = L'\u00BB';
+      skip = kRaquo.size();
     }
     out += c;
     p = amp + skip;
@@ -115,6 +124,9 @@ std::size_t encodedExtra(wchar_t c) {
     case L'<':
     case L'>':
       return kLt.size() - 1;
+    case L'\u00AB':
+    case L'\u00BB':
+      return kLaquo.size() - 1;
     default:
       return 0;
   }
@@ -163,6 +175,12 @@ void putEncoded(Writer& out, const std::wstring& value) {
         break;
       case L'>':
         entity = kGt;
+        break;
+      case L'\u00AB':
+        entity = kLaquo;
+        break;
+      case L'\u00BB':
+        entity = kRaquo;
         break;
       default:
         continue;

@@ -63,7 +63,8 @@ class dtpXMLElement {
   std::wstring toIndentedString(unsigned depth = 0) const;
 
   static std::wstring encodeEntities(const std::wstring& value);
-  // text[first, end) with the five entities replaced (single pass).
+  // text[first, end) with the five entities and the guillemets' character
+  // references replaced (single pass).
   static std::wstring decodeEntities(const std::wstring& text, std::size_t first, std::size_t end);
 
   // Text of the next whole element at or after position; position is set to its

@@ -354,7 +354,7 @@ TEST(XMLElementToString, TreeSurvivesWritingAndParsing) {
 
 TEST(XMLElementEntities, EncodeAndDecode) {
   EXPECT_EQ(dtpXMLElement::encodeEntities(L"\"\u201C\u201D&'<>\u00AB\u00BBz"),
-            L"&quot;&quot;&quot;&amp;&apos;&lt;&gt;\u00AB\u00BBz");
+            L"&quot;&quot;&quot;&amp;&apos;&lt;&gt;&#171;&#187;z");
   struct Case {
     std::wstring text;
     std::size_t first, end;
@@ -363,12 +363,25 @@ TEST(XMLElementEntities, EncodeAndDecode) {
   const std::vector<Case> cases = {
       {L"&amp;lt;", 0, 8, L"&lt;"},  // a single pass
       {L"&quot;&apos;&lt;&gt;&amp;", 0, 26, L"\"'<>&"},
+      {L"&#171;g&#187;&#172;", 0, 19, L"\u00ABg\u00BB&#172;"},
       {L"x&unknown;&", 0, 11, L"x&unknown;&"},
       {L"ab&amp;cd", 1, 4, L"b&"},  // an entity reaching past the end is still decoded
       {L"abc", 2, 1, L""},
       {L"abc", 1, 99, L"bc"},
   };
   for (const auto& c : cases) EXPECT_EQ(dtpXMLElement::decodeEntities(c.text, c.first, c.end), c.out) << c.first;
+}
+
+// A guillemet in a stored value must not end it when the record is read back
+// as one element: the rest of the value and the next attribute would be lost.
+TEST(XMLElementEntities, GuillemetsSurviveWritingAndParsingOneElement) {
+  dtpXMLElement e;
+  e.setName(L"ZOLTPAGEDATA");
+  e.setAttribute(L"FID", L"a\u00ABb\u00BBc");
+  e.setAttribute(L"NID", L"7");
+  dtpXMLElement back;
+  back.parseElement(e.toString(0));
+  EXPECT_EQ(back.attributes, e.attributes);
 }
 
 // ---- attributes ----
