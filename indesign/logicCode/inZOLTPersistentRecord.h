@@ -24,7 +24,6 @@ class inZOLTPersistentRecord {
     unread.reset();
     return record;
   }
-  bool hasUnreadText() const { return unread.has_value(); }
   // What the next write stores.
   std::wstring storedText() const { return unread ? *unread : record.toString(); }
 
