@@ -11,6 +11,8 @@
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IGeometry.h"
+#include "ILayout.h"
+#include "IPageItems.h"
 #include "IPMStream.h"
 #include "ISession.h"
 #include "IinZOLTLogicDocPersistData.h"
@@ -305,4 +307,42 @@ TEST_F(inZOLTPersistDataTest, StoredTextIsReplacedOnlyWhenReadWhole) {
       EXPECT_NE(readFile(saved("again.zdoc")).find(fileToken(text)), std::string::npos);
     }
   }
+}
+
+TEST_F(inZOLTPersistDataTest, EveryKindOfItemAndEveryPageKeepsItsRecords) {
+  const RecordKind& itemData = kinds()[1];
+  const RecordKind& place = kinds()[2];
+  InterfacePtr<IHierarchy> frame(item, PMIID(IHierarchy::kDefaultIID));
+  const UIDRef layer(db, frame->GetParentUID());
+  frame = {};
+  UIDList members(db);
+  members.Append(zhost::Documents::createPageItem(layer, PMRect(20, 20, 30, 30)).GetUID());
+  members.Append(zhost::Documents::createPageItem(layer, PMRect(40, 20, 50, 30)).GetUID());
+  struct Target {
+    const char* what;
+    UIDRef object;
+    bool pageItem;  // pages carry only their plan mark
+  } targets[] = {
+      {"group", zhost::PageItems::group(members), true},
+      {"button", zhost::PageItems::button(layer, PMRect(60, 20, 70, 30), "https://example.com"), true},
+      {"multi-state object", zhost::PageItems::multiStateObject(layer, {{"one", {PMRect(80, 20, 90, 30)}}}), true},
+      {"page", UIDRef(db, InterfacePtr<IPageList>(doc, PMIID(IPageList::kDefaultIID))->GetNthPageUID(0)), false},
+  };
+  for (const Target& t : targets) {
+    SCOPED_TRACE(t.what);
+    ASSERT_EQ(store(place, t.object, 4), kSuccess);
+    if (t.pageItem) {
+      ASSERT_EQ(store(itemData, t.object, 4), kSuccess);
+    }
+  }
+  reopen(saved("kinds.zdoc"));
+  for (const Target& t : targets) {
+    SCOPED_TRACE(t.what);
+    const UIDRef object(db, t.object.GetUID());
+    EXPECT_EQ(place.held(object), place.text(4));
+    if (t.pageItem) {
+      EXPECT_EQ(itemData.held(object), itemData.text(4));
+    }
+  }
+  EXPECT_FALSE(db->IsModified());
 }
