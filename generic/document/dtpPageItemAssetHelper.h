@@ -1,0 +1,36 @@
+#pragma once
+// The host side of a generic asset frame: the images placed in it from
+// server assets, their links and their arrangement in the frame.
+
+#include <set>
+#include <string>
+#include <vector>
+
+class dtpAssetDetail;
+class dtpPageItemHelper;
+class dtpZOLTPageItemDataHolder;
+
+class dtpPageItemAssetHelper {
+ public:
+  // Pasteboard bounds in points.
+  struct Location {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const Location&) const = default;
+  };
+
+  virtual ~dtpPageItemAssetHelper() = default;
+  virtual void reserved1() {}
+  virtual bool clear() = 0;
+  virtual bool mountAssets(const std::vector<dtpAssetDetail>& assets, const dtpZOLTPageItemDataHolder& frameData,
+                           dtpPageItemHelper* frameHelper, bool replace, bool arrange) = 0;
+  virtual std::vector<Location> getContentLocations() const = 0;
+  virtual bool canModify() const = 0;
+  virtual std::vector<dtpAssetDetail> getBasicAssetDetails(bool withFile) const = 0;
+  virtual void setZOLTPageItemData(const dtpZOLTPageItemDataHolder& data) = 0;
+  virtual std::vector<dtpAssetDetail> reserved2() const { return {}; }
+  virtual void reserved3() {}
+  virtual int reserved4() const { return 0; }
+  virtual void resetAssetPath(const std::vector<dtpAssetDetail>& assets) = 0;
+  virtual std::set<std::wstring> getAssetFilenames() const = 0;
+  virtual bool sizeFrameToContent() = 0;
+};
