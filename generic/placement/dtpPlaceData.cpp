@@ -98,6 +98,7 @@ dtpPlaceData::dtpPlaceData(const dtpXMLElement& element) {
     if (isAttrib) {
       int32_t textType = 0;
       child.getIntAttribute(L"texttype", textType);
+      warnIfNotANumber(child, L"texttype");
       addAttribPlace(objectRef, dtpAttribID(child), textType);
     } else {
       addObjectPlace(objectRef);
@@ -204,12 +205,20 @@ dtpXMLElement dtpPlaceData::toXMLElement() const {
   // the same mount object.
   element.setObjectRefAttributes(L"autopageMountObject", L"autopageMountObjectType", fAutopageMountObject);
 
+  // The reader takes only entries of the first entry's kind, and only
+  // "attribplace" carries an attribute ID: a record with any entry that is not
+  // a plain object entry writes every entry as "attribplace" (text type 0 left
+  // out), so that all of them read back.
+  bool objectsOnly = true;
+  for (const PlaceEntry& entry : fPlaceEntries)
+    if (entry.textType != 0 || entry.attribID.compareTo(dtpAttribID()) != 0) objectsOnly = false;
+
   for (const PlaceEntry& entry : fPlaceEntries) {
     dtpXMLElement ref;
     ref.setName(kObjectRefTag);
     ref.setObjectRefAttributes(L"O", L"OT", entry.objectRef);
     dtpXMLElement place;
-    if (entry.textType != 0) {
+    if (!objectsOnly) {
       place.setName(kAttribPlaceTag);
       place.setIntAttribute(L"texttype", entry.textType);
       // Every part of the attribute ID, so that filter, reference and

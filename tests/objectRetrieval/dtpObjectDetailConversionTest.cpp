@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "HostTesting.h"
 #include "ObjectRetrievalWSBinding.h"
 #include "SoapWire.h"
 #include "WireObjects.h"
@@ -636,4 +637,72 @@ TEST_F(ConversionTest, CellModesNoteStatusAndTexts) {
   dtpPlanVariant converted = Conversion::convertPlanVariant(&variant);
   EXPECT_EQ(converted.name, L"n");
   EXPECT_EQ(converted.mountLayers, std::vector<std::wstring>{L"L"});
+}
+
+TEST_F(ConversionTest, RepliesNestedTooDeepOrTooLargeAreRefusedWhole) {
+  zhost::testing::clearAlerts();
+  // A chain of object details, each the only child of the one before.
+  auto chain = [&](int levels) {
+    obj__ObjectDetail* top = nullptr;
+    for (int i = 0; i < levels; ++i) {
+      auto* o = w.make<obj__ObjectDetail>();
+      o->objectID = w.text("L" + std::to_string(levels - i));
+      if (top) o->objectDetail = {top};
+      top = o;
+    }
+    return top;
+  };
+  auto variants = [&](int levels) {
+    obj__PlanVariant* top = nullptr;
+    for (int i = 0; i < levels; ++i) {
+      auto* v = w.make<obj__PlanVariant>();
+      v->name = "V";
+      if (top) v->priceVariants = {top};
+      top = v;
+    }
+    return top;
+  };
+  // Twenty levels of two references to one shared object: 2^21 records.
+  auto shared = [&] {
+    obj__ObjectDetail* below = w.make<obj__ObjectDetail>();
+    for (int i = 0; i < 20; ++i) {
+      auto* o = w.make<obj__ObjectDetail>();
+      o->objectDetail = {below, below};
+      below = o;
+    }
+    return below;
+  };
+  struct Case {
+    const char* name;
+    obj__ObjectDetail* item;
+    bool refused;
+  } cases[] = {
+      {"256 levels", chain(256), false},
+      {"257 levels", chain(257), true},
+      {"shared below", shared(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zhost::testing::clearAlerts();
+    std::vector<dtpObjectDetail> details(1);
+    Conversion::convertObjectDetailList({c.item, chain(2)}, details);
+    EXPECT_EQ(details.size(), c.refused ? 1u : 3u) << "all or nothing";
+    const dtpObjectDetail single = Conversion::convertObjectDetail(c.item);
+    EXPECT_EQ(single.objectRef.objectID.empty(), c.refused);
+    EXPECT_EQ(zhost::testing::alerts().size(), c.refused ? 2u : 0u);
+  }
+
+  zhost::testing::clearAlerts();
+  EXPECT_EQ(Conversion::convertPlanVariant(variants(256)).name, L"V");
+  EXPECT_TRUE(Conversion::convertPlanVariant(variants(257)).name.empty());
+  auto* plan = w.make<obj__PagePlan>();
+  plan->planVariants = {variants(300)};
+  auto* withPlan = w.make<obj__ObjectDetail>();
+  withPlan->objectID = w.text("P");
+  withPlan->pagePlan = plan;
+  EXPECT_TRUE(Conversion::convertObjectDetail(withPlan).objectRef.objectID.empty()) << "variants count as levels";
+  EXPECT_EQ(zhost::testing::alerts().size(), 2u);
+
+  // A later reply is converted as usual.
+  EXPECT_EQ(Conversion::convertObjectDetail(chain(3)).objectRef.objectID, L"L1");
 }

@@ -134,6 +134,46 @@ TEST_F(dtpPlaceDataXML, WrittenTextReadsBackTheSameRequest) {
   EXPECT_EQ(read.getPlaceEntries()[1].textType, 2);
 }
 
+TEST_F(dtpPlaceDataXML, MixedEntriesSurviveAWriteAndARead) {
+  // Entries whose kind the reader would not take back from a mixed list.
+  const wchar_t* const untyped = L"<placedata><attribplace A=\"a\"><objectref O=\"p1\" OT=\"P\"/></attribplace>"
+                                 L"<attribplace A=\"b\" texttype=\"1\"><objectref O=\"p2\" OT=\"P\"/></attribplace>"
+                                 L"<attribplace A=\"c\" texttype=\"zero\"><objectref O=\"p3\" OT=\"P\"/></attribplace>"
+                                 L"</placedata>";
+  dtpPlaceData built;
+  built.addObjectPlace(dtpZOLTObjectRef(L"p1", L"P"));
+  built.addAttribPlace(dtpZOLTObjectRef(L"p2", L"P"), dtpAttribID(L"b"), 1);
+  built.addAttribPlace(dtpZOLTObjectRef(L"p3", L"P"), dtpAttribID(L"c"), 0);
+  struct Case {
+    const char* name;
+    dtpPlaceData record;
+  } cases[] = {{"read with entries lacking a text type", dtpPlaceData(std::wstring(untyped))},
+               {"object entry before attribute entries", built}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.record.getPlaceEntryCount(), 3u);
+    const std::wstring written = c.record.toXMLElement().toString(3);
+    const dtpPlaceData reread(written);
+    ASSERT_EQ(reread.getPlaceEntryCount(), 3u) << testing::PrintToString(written);
+    for (std::size_t i = 0; i < 3; ++i) {
+      const auto& before = c.record.getPlaceEntries()[i];
+      const auto& after = reread.getPlaceEntries()[i];
+      EXPECT_EQ(after.objectRef, before.objectRef) << i;
+      EXPECT_EQ(after.attribID.compareTo(before.attribID), 0) << i;
+      EXPECT_EQ(after.textType, before.textType) << i;
+    }
+    EXPECT_EQ(reread.toXMLElement().toString(3), written);
+  }
+  const std::string log = takeLog();
+  EXPECT_NE(log.find("placedata attribute texttype is not a number: \"zero\""), std::string::npos) << log;
+
+  // Object entries alone keep the object form.
+  dtpPlaceData objects;
+  objects.addObjectPlace(dtpZOLTObjectRef(L"p1", L"P"));
+  objects.addObjectPlace(dtpZOLTObjectRef(L"p2", L"P"));
+  for (const dtpXMLElement& child : objects.toXMLElement().children) EXPECT_EQ(child.name, L"objectplace");
+}
+
 TEST_F(dtpPlaceDataXML, DoublesKeepSixSignificantDigits) {
   dtpPlaceData data;
   data.setMountPosition(123.456789, 0.1);

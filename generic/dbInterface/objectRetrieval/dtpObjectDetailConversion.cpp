@@ -6,6 +6,7 @@
 #include <sstream>
 #include <utility>
 
+#include "dtpLogFunctions.h"
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpZOLTStringUtils.h"
 #include "soapH.h"
@@ -51,6 +52,68 @@ std::set<const obj__ObjectDetail*>& detailPath() {
 std::set<const obj__PlanVariant*>& variantPath() {
   static std::set<const obj__PlanVariant*> path;
   return path;
+}
+
+// Bounds of one reply's conversion. The reader resolves shared elements, so a
+// small reply can describe a tree too deep for the stack or, by sharing, too
+// large for memory. Real replies stay far below both; a reply that passes
+// either is refused whole instead of being half read.
+constexpr std::size_t kMaxNesting = 256;
+constexpr std::size_t kMaxRecords = 100000;
+
+struct ReplyBounds {
+  std::size_t depth = 0;
+  std::size_t records = 0;
+  bool exceeded = false;
+};
+
+ReplyBounds& replyBounds() {
+  static ReplyBounds bounds;
+  return bounds;
+}
+
+// One nested record; converts nothing more once a bound is passed.
+class NestingGuard {
+ public:
+  NestingGuard() : entered(enter()) {}
+  ~NestingGuard() {
+    if (entered) --replyBounds().depth;
+  }
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+  bool ok() const { return entered; }
+
+ private:
+  static bool enter() {
+    ReplyBounds& b = replyBounds();
+    if (b.exceeded || b.depth >= kMaxNesting || b.records >= kMaxRecords) {
+      b.exceeded = true;
+      return false;
+    }
+    ++b.depth;
+    ++b.records;
+    return true;
+  }
+  bool entered;
+};
+
+// Runs the outermost conversion of a reply within the bounds; false (and an
+// error) when they were passed, and the caller then keeps nothing of it.
+template <class Convert>
+bool convertWithinBounds(Convert convert) {
+  ReplyBounds& b = replyBounds();
+  if (b.depth > 0) {
+    convert();
+    return !b.exceeded;
+  }
+  b = ReplyBounds();
+  convert();
+  const bool exceeded = b.exceeded;
+  b = ReplyBounds();
+  if (exceeded)
+    dtpLogErrorAlert(DTP_SRC, "Server reply refused: objects nested deeper than %zu levels or more than %zu of them",
+                     kMaxNesting, kMaxRecords);
+  return !exceeded;
 }
 
 // Whole values, or one record per term value (algorithm shared by the object's
@@ -191,13 +254,29 @@ std::vector<std::wstring> dtpObjectDetailConversion::convertStringList(const std
 
 void dtpObjectDetailConversion::convertObjectDetailList(const std::vector<obj__ObjectDetail*>& items,
                                                         std::vector<dtpObjectDetail>& details) {
-  details.reserve(details.size() + items.size());
-  for (const obj__ObjectDetail* item : items) details.push_back(convertObjectDetail(item));
+  std::vector<dtpObjectDetail> converted;
+  converted.reserve(items.size());
+  const bool within = convertWithinBounds([&] {
+    for (const obj__ObjectDetail* item : items) converted.push_back(convertObjectDetail(item));
+  });
+  if (!within) return;
+  details.reserve(details.size() + converted.size());
+  for (dtpObjectDetail& detail : converted) details.push_back(std::move(detail));
 }
 
 dtpObjectDetail dtpObjectDetailConversion::convertObjectDetail(const obj__ObjectDetail* item) {
   dtpObjectDetail detail;
   if (!item) return detail;
+  if (!convertWithinBounds([&] {
+        NestingGuard nesting;
+        if (nesting.ok()) detail = convertObjectDetailWithin(item);
+      }))
+    return dtpObjectDetail();
+  return detail;
+}
+
+dtpObjectDetail dtpObjectDetailConversion::convertObjectDetailWithin(const obj__ObjectDetail* item) {
+  dtpObjectDetail detail;
   PathGuard<obj__ObjectDetail> guard(detailPath(), item);
 
   detail.status = Utils::fromUTF8(item->status);
@@ -447,6 +526,16 @@ dtpCellMount dtpObjectDetailConversion::convertCellMount(const obj__CellMount* i
 dtpPlanVariant dtpObjectDetailConversion::convertPlanVariant(const obj__PlanVariant* item) {
   dtpPlanVariant variant;
   if (!item) return variant;
+  if (!convertWithinBounds([&] {
+        NestingGuard nesting;
+        if (nesting.ok()) variant = convertPlanVariantWithin(item);
+      }))
+    return dtpPlanVariant();
+  return variant;
+}
+
+dtpPlanVariant dtpObjectDetailConversion::convertPlanVariantWithin(const obj__PlanVariant* item) {
+  dtpPlanVariant variant;
   PathGuard<obj__PlanVariant> guard(variantPath(), item);
   if (item->isDefault) variant.isDefault = *item->isDefault;
   variant.name = convertReplyText(item->name);

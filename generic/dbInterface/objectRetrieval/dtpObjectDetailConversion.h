@@ -51,6 +51,16 @@ class dtpObjectDetailConversion {
   static dtpCellMount convertCellMount(const obj__CellMount* item);
   static dtpPlanVariant convertPlanVariant(const obj__PlanVariant* item);
 
+  // A reply whose objects or plan variants nest deeper than 256 levels, or
+  // that holds more than 100000 of them (shared elements count each time they
+  // are reached), is refused whole with an error alert: a list call appends
+  // nothing, a single record is the default one.
+ private:
+  static dtpObjectDetail convertObjectDetailWithin(const obj__ObjectDetail* item);
+  static dtpPlanVariant convertPlanVariantWithin(const obj__PlanVariant* item);
+
+ public:
+
   // Day, month and year as read (two-digit years up to 49 in this century),
   // then the time; reading stops at the first unreadable part.
   static std::tm convertEditDate(const std::string& text);

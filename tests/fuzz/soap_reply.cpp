@@ -1,0 +1,281 @@
+// Every SOAP reply the server may send: the first byte picks the operation,
+// the rest is the reply body (or, with the high bit set, the whole HTTP
+// reply). Each binding reads it through the wire seam; the object retrieval
+// and write replies also go through their conversions into our records.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AttributeGroupWSSoapBinding.h"
+#include "AuthenticationWSSoapBinding.h"
+#include "ContextWSSoapBinding.h"
+#include "ConversionWSSoapBinding.h"
+#include "FuzzSetup.h"
+#include "ObjWriteDetailReplyConversion.h"
+#include "ObjectRetrievalWSBinding.h"
+#include "ObjectTypeWSSoapBinding.h"
+#include "ObjectWriteWSBinding.h"
+#include "ReferenceTypeWSSoapBinding.h"
+#include "SoapWire.h"
+#include "TableTypeWSSoapBinding.h"
+#include "VersionWSSoapBinding.h"
+#include "WfmWSSoapBinding.h"
+#include "WorkspaceWSSoapBinding.h"
+#include "dtpDBInterface.h"
+#include "dtpObjectDetailConversion.h"
+#include "dtpObjectRetrievalInterface.h"
+#include "dtpTableMount.h"
+#include "dtpZOLTAppDataHolder.h"
+#include "indtpZOLTUtils.h"
+
+namespace {
+
+std::string gReply;
+bool gRaw = false;
+
+void queue(SoapWire& wire) {
+  if (gRaw)
+    wire.replyRaw(gReply);
+  else
+    wire.reply(gReply);
+}
+
+// One binding call with default request parts on a wired context.
+template <class Binding, class Call>
+void onBinding(Call call) {
+  Binding binding;
+  if (!binding.soap) return;
+  soap_set_mode(binding.soap, SOAP_C_UTFSTRING);
+  SoapWire wire(binding.soap);
+  queue(wire);
+  call(binding);
+}
+
+dtpObjectDetailRequest request() {
+  return dtpObjectDetailRequest(dtpWorkspaceID(L"Main"), dtpContextID(L"DE"), dtpZOLTObjectRef(L"P-1", L"Product"),
+                                dtpContextID(L"DE"), L"", L"");
+}
+
+using Operation = void (*)();
+
+const Operation kOperations[] = {
+    [] {
+      onBinding<AuthenticationWSSoapBinding>([](auto& b) {
+        auth__UserDetail user;
+        auth__AuthReply* reply = nullptr;
+        b.authenticate(&user, reply);
+      });
+    },
+    [] {
+      onBinding<AuthenticationWSSoapBinding>([](auto& b) {
+        auth__UserDetail user;
+        auth__GetConfigResponse* reply = nullptr;
+        b.getConfigSetting(&user, "name", reply);
+      });
+    },
+    [] {
+      onBinding<ContextWSSoapBinding>([](auto& b) {
+        context__UserDetail user;
+        context__ContextDetailArray* reply = nullptr;
+        b.getContextList(&user, reply);
+      });
+    },
+    [] {
+      onBinding<WorkspaceWSSoapBinding>([](auto& b) {
+        workspace__UserDetail user;
+        workspace__WorkspaceDetailArray* reply = nullptr;
+        b.getWorkspaceList(&user, reply);
+      });
+    },
+    [] {
+      onBinding<ConversionWSSoapBinding>([](auto& b) {
+        conv__UserDetail user;
+        conv__ConvDetailArray* reply = nullptr;
+        b.getConvDetail(&user, "InDesign", reply);
+      });
+    },
+    [] {
+      onBinding<VersionWSSoapBinding>([](auto& b) {
+        version__UserDetail user;
+        version__VersionObjectArray versions;
+        version__VersionDetailArray* reply = nullptr;
+        b.getMapping(&user, &versions, reply);
+      });
+    },
+    [] {
+      onBinding<AttributeGroupWSSoapBinding>([](auto& b) {
+        attrib__UserDetail user;
+        attrib__AttributeGroupDetail* reply = nullptr;
+        b.getAttributeGroup(&user, "G", "DE", "Main", true, reply);
+        attrib__AttributeGroupDetail* path = nullptr;
+        b.getPathToAttribute(&user, "DE", "Main", "A", path);
+      });
+    },
+    [] {
+      onBinding<AttributeGroupWSSoapBinding>([](auto& b) {
+        attrib__UserDetail user;
+        attrib__StringArray ids;
+        attrib__AttributeList* reply = nullptr;
+        b.getAttributeDetails(&user, "DE", "Main", &ids, reply);
+      });
+    },
+    [] {
+      onBinding<AttributeGroupWSSoapBinding>([](auto& b) {
+        attrib__UserDetail user;
+        attrib__TransformList* reply = nullptr;
+        b.getTransformations(&user, "DE", "Main", "T", false, reply);
+      });
+    },
+    [] {
+      onBinding<AttributeGroupWSSoapBinding>([](auto& b) {
+        attrib__UserDetail user;
+        attrib__AllTransformList* reply = nullptr;
+        b.getAllTransformations(&user, "DE", "Main", reply);
+      });
+    },
+    [] {
+      onBinding<ObjectTypeWSSoapBinding>([](auto& b) {
+        objt__UserDetail user;
+        objt__StringList types;
+        objt__ObjectUserTypeIconArray* reply = nullptr;
+        b.getObjectUserTypeIcon(&user, &types, true, reply);
+      });
+    },
+    [] {
+      onBinding<ObjectTypeWSSoapBinding>([](auto& b) {
+        objt__UserDetail user;
+        objt__UserTypeDetail* reply = nullptr;
+        b.getUserTypeDetail(&user, "DE", "Main", "U", reply);
+      });
+    },
+    [] {
+      onBinding<ReferenceTypeWSSoapBinding>([](auto& b) {
+        refType__UserDetail user;
+        refType__ReferenceTypeDetailList* reply = nullptr;
+        b.getProductReferenceTypeDetailList(&user, "DE", reply);
+      });
+    },
+    [] {
+      onBinding<TableTypeWSSoapBinding>([](auto& b) {
+        tableType__UserDetail user;
+        tableType__TableTypeDetailArray* reply = nullptr;
+        b.getList(&user, "P", "DE", "Main", reply);
+      });
+    },
+    [] {
+      onBinding<WfmWSSoapBinding>([](auto& b) {
+        wfm__UserDetail user;
+        wfm__TaskInfoArray* reply = nullptr;
+        b.getTaskList(&user, "V", reply);
+      });
+    },
+    [] {
+      onBinding<WfmWSSoapBinding>([](auto& b) {
+        wfm__UserDetail user;
+        wfm__TaskInfoStatus* reply = nullptr;
+        b.lockTask(&user, "T", reply);
+      });
+    },
+    [] {
+      onBinding<ObjectWriteWSBinding>([](auto& b) {
+        objw__UserDetail user;
+        objw__ObjectWriteDetail detail;
+        objw__ObjectWriteDetail* reply = nullptr;
+        if (b.write(&user, &detail, reply) == SOAP_OK) ObjWriteDetailReplyConversion::convert(reply);
+      });
+    },
+    [] {
+      onBinding<ObjectWriteWSBinding>([](auto& b) {
+        objw__UserDetail user;
+        objw__ObjectWriteDetail detail;
+        objw__ObjectWriteDetail* reply = nullptr;
+        if (b.preDocumentWrite(&user, &detail, "U", reply) == SOAP_OK) ObjWriteDetailReplyConversion::convert(reply);
+      });
+    },
+    [] {
+      onBinding<ObjectWriteWSBinding>([](auto& b) {
+        objw__UserDetail user;
+        objw__ObjectWriteDetail detail;
+        std::string* reply = nullptr;
+        b.documentWrite(&user, &detail, reply);
+      });
+    },
+    [] {
+      onBinding<ObjectRetrievalWSBinding>([](auto& b) {
+        obj__UserDetail user;
+        obj__MountRequest mount;
+        obj__MountResponse* reply = nullptr;
+        b.getMountSettings(&user, &mount, nullptr, reply);
+      });
+    },
+    [] {
+      onBinding<ObjectRetrievalWSBinding>([](auto& b) {
+        obj__UserDetail user;
+        obj__PagePlanStateList plans;
+        obj__GetPlanStateResponse* reply = nullptr;
+        b.checkPlansForPublication(&user, "PUB", &plans, reply);
+      });
+    },
+    [] {
+      onBinding<ObjectRetrievalWSBinding>([](auto& b) {
+        obj__UserDetail user;
+        obj__PagePlanStateList plans;
+        obj__GetPlanStateResponse* reply = nullptr;
+        b.getPlanState(&user, "D", "S", &plans, reply);
+      });
+    },
+    // Through the object retrieval service and its conversions.
+    [] { dtpObjectRetrievalInterface::getInstance().getObjectDetailList({request()}); },
+    [] { dtpObjectRetrievalInterface::getInstance().getPathsToObject(request()); },
+    [] {
+      dtpSearchParameters parameters;
+      parameters.searchString = L"s";
+      parameters.searchTypes = {1, 2};
+      dtpObjectRetrievalInterface::getInstance().search(parameters);
+    },
+    [] {
+      dtpTypeAheadRequest typeAhead;
+      typeAhead.searchString = L"s";
+      dtpObjectRetrievalInterface::getInstance().typeAheadSearch(typeAhead);
+    },
+    [] { dtpObjectRetrievalInterface::getInstance().getNodeFilters(); },
+    [] {
+      dtpTableMount::Request mount(L"", false, false, 200, 300, 280);
+      mount.colWidths = {50, 50};
+      mount.rowHeights = {12, 12};
+      dtpObjectRetrievalInterface::getInstance().tableMounted(request(), mount);
+    },
+};
+
+void setUpService() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // Nobody listens there: asset downloads that a reply asks for fail at once.
+  dtpDBInterface::getInstance().setConnection(
+      std::make_unique<dtpDBConnection>(L"http://127.0.0.1:9", L"user", "secret", L"", 0, L"", ""));
+  dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+  preferences.MSR = 0;
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+  dtpObjectRetrievalInterface::setCallHookForTesting([](struct soap* soap) {
+    static std::unique_ptr<SoapWire> wire;
+    wire = std::make_unique<SoapWire>(soap);
+    soap_set_mode(soap, SOAP_C_UTFSTRING);
+    queue(*wire);
+  });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  zfuzz::environment();
+  setUpService();
+  constexpr std::size_t count = sizeof kOperations / sizeof kOperations[0];
+  gRaw = (data[0] & 0x80) != 0;
+  gReply = zfuzz::bytes(data + 1, size - 1);
+  kOperations[(data[0] & 0x7F) % count]();
+  dtpObjectRetrievalInterface::getInstance().clearCache(false);
+  zfuzz::endInput();
+  return 0;
+}
