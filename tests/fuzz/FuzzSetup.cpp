@@ -6,7 +6,9 @@
 #include <fstream>
 
 #include "HostTesting.h"
+#include "SoapRetryCounter.h"
 #include "dtpLog.h"
+#include "dtpObjectRetrievalInterface.h"
 #include "dtpProcessFolder.h"
 
 namespace zfuzz {
@@ -41,6 +43,10 @@ const std::filesystem::path& environment() {
   std::filesystem::create_directories(processFolder / "logs");
   writeFile(processFolder / "inZOLTLogOptions.xml", "<dtpLogOptions>\n</dtpLogOptions>\n");
   dtpLog::getInstance().initialise();
+  // Retries and export polls do not wait.
+  SoapRetryCounter::setWaitFunction([](int) {});
+  dtpObjectRetrievalInterface::setExportWaitFunction([](int) {});
+  zhost::testing::setSleep([](std::chrono::milliseconds) {});
   return root;
 }
 

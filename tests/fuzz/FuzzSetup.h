@@ -11,8 +11,9 @@
 namespace zfuzz {
 
 // Once per process: a temporary home folder with its process folder, a fresh
-// host with the logic plug-in registered and a log without targets (errors are
-// looked up, nothing is written). Removed at exit. Returns the root folder.
+// host with the logic plug-in registered, a log without targets (errors are
+// looked up, nothing is written) and no waiting between retries. Removed at
+// exit. Returns the root folder.
 const std::filesystem::path& environment();
 
 // Forgets what the host records per input (alerts), which would otherwise grow

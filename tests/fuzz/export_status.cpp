@@ -22,7 +22,6 @@ LoopbackHttpServer& server() {
     dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
     preferences.MSR = 0;
     indtpZOLTUtils::setZOLTAppDataHolder(preferences);
-    dtpObjectRetrievalInterface::setExportWaitFunction([](int) {});
     return s;
   }();
   return *instance;

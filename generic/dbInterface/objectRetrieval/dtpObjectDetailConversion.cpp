@@ -54,17 +54,20 @@ std::set<const obj__PlanVariant*>& variantPath() {
   return path;
 }
 
-// Bounds of one reply's conversion. The reader resolves shared elements, so a
-// small reply can describe a tree too deep for the stack or, by sharing, too
-// large for memory. Real replies stay far below both; a reply that passes
-// either is refused whole instead of being half read.
+// Bounds of one reply's conversion. The reader resolves references to
+// elements read before, so a small reply can describe a tree too deep for the
+// stack or, by sharing, too large for memory. Literal replies share nothing and
+// nest a few levels; a reply that passes either bound is refused whole instead
+// of being half read.
 constexpr std::size_t kMaxNesting = 256;
-constexpr std::size_t kMaxRecords = 100000;
+constexpr std::size_t kMaxRepeated = 1000;  // records converted again through a shared element
 
 struct ReplyBounds {
+  bool active = false;
   std::size_t depth = 0;
-  std::size_t records = 0;
+  std::size_t repeated = 0;
   bool exceeded = false;
+  std::set<const void*> converted;
 };
 
 ReplyBounds& replyBounds() {
@@ -75,7 +78,7 @@ ReplyBounds& replyBounds() {
 // One nested record; converts nothing more once a bound is passed.
 class NestingGuard {
  public:
-  NestingGuard() : entered(enter()) {}
+  explicit NestingGuard(const void* item) : entered(enter(item)) {}
   ~NestingGuard() {
     if (entered) --replyBounds().depth;
   }
@@ -84,14 +87,14 @@ class NestingGuard {
   bool ok() const { return entered; }
 
  private:
-  static bool enter() {
+  static bool enter(const void* item) {
     ReplyBounds& b = replyBounds();
-    if (b.exceeded || b.depth >= kMaxNesting || b.records >= kMaxRecords) {
+    if (!b.converted.insert(item).second) ++b.repeated;
+    if (b.exceeded || b.depth >= kMaxNesting || b.repeated > kMaxRepeated) {
       b.exceeded = true;
       return false;
     }
     ++b.depth;
-    ++b.records;
     return true;
   }
   bool entered;
@@ -102,17 +105,17 @@ class NestingGuard {
 template <class Convert>
 bool convertWithinBounds(Convert convert) {
   ReplyBounds& b = replyBounds();
-  if (b.depth > 0) {
+  if (b.active) {
     convert();
     return !b.exceeded;
   }
-  b = ReplyBounds();
+  b.active = true;
   convert();
   const bool exceeded = b.exceeded;
   b = ReplyBounds();
   if (exceeded)
-    dtpLogErrorAlert(DTP_SRC, "Server reply refused: objects nested deeper than %zu levels or more than %zu of them",
-                     kMaxNesting, kMaxRecords);
+    dtpLogErrorAlert(DTP_SRC, "Server reply refused: objects nested deeper than %zu levels or shared more than %zu times",
+                     kMaxNesting, kMaxRepeated);
   return !exceeded;
 }
 
@@ -268,7 +271,7 @@ dtpObjectDetail dtpObjectDetailConversion::convertObjectDetail(const obj__Object
   dtpObjectDetail detail;
   if (!item) return detail;
   if (!convertWithinBounds([&] {
-        NestingGuard nesting;
+        NestingGuard nesting(item);
         if (nesting.ok()) detail = convertObjectDetailWithin(item);
       }))
     return dtpObjectDetail();
@@ -527,7 +530,7 @@ dtpPlanVariant dtpObjectDetailConversion::convertPlanVariant(const obj__PlanVari
   dtpPlanVariant variant;
   if (!item) return variant;
   if (!convertWithinBounds([&] {
-        NestingGuard nesting;
+        NestingGuard nesting(item);
         if (nesting.ok()) variant = convertPlanVariantWithin(item);
       }))
     return dtpPlanVariant();

@@ -52,9 +52,9 @@ class dtpObjectDetailConversion {
   static dtpPlanVariant convertPlanVariant(const obj__PlanVariant* item);
 
   // A reply whose objects or plan variants nest deeper than 256 levels, or
-  // that holds more than 100000 of them (shared elements count each time they
-  // are reached), is refused whole with an error alert: a list call appends
-  // nothing, a single record is the default one.
+  // that reaches shared ones more than 1000 times again, is refused whole with
+  // an error alert: a list call appends nothing, a single record is the
+  // default one.
  private:
   static dtpObjectDetail convertObjectDetailWithin(const obj__ObjectDetail* item);
   static dtpPlanVariant convertPlanVariantWithin(const obj__PlanVariant* item);

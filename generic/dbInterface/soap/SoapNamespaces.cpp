@@ -1,5 +1,7 @@
 #include "SoapNamespaces.h"
 
+#include "SoapContextLimits.h"
+
 // Written out rather than taken from a generated .nsmap: soapcpp2 leaves out
 // the rows of services without operations, and the row order is part of the
 // wire format (declarations on every request envelope).
@@ -27,6 +29,7 @@ struct Namespace* const soap_namespaces = namespaces;
 struct soap* zoltSoapNewContext() {
   struct soap* soap = soap_new();
   if (soap && !soap->namespaces) soap_set_namespaces(soap, namespaces);
+  zoltSoapLimitContext(soap);
   return soap;
 }
 
