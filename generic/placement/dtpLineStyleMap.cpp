@@ -135,7 +135,10 @@ bool dtpLineStyleMap::fromString(const std::wstring& text) {
 
   bool whole = true;
   dtpXMLElement root;
-  if (text.find(L"VER=\"") != std::wstring::npos) {
+  // The current format carries VER on its first element; an older text may
+  // hold the same letters in a style, which must not switch the reading.
+  root.parseElement(text);
+  if (root.hasAttribute(L"VER")) {
     if (countOpenTags(text) > kMaxOpenTags) {
       dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
                             "line styles nest more than %zu tags, only the insets read\n", kMaxOpenTags);
@@ -144,8 +147,6 @@ bool dtpLineStyleMap::fromString(const std::wstring& text) {
     } else {
       root.parseTree(text);
     }
-  } else {
-    root.parseElement(text);
   }
   root.getDoubleAttribute(L"LI", LI);
   root.getDoubleAttribute(L"RI", RI);

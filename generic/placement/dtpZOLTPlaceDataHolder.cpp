@@ -5,6 +5,7 @@
 #include "dtpPlaceData.h"
 #include "dtpStoredRecord.h"
 #include "dtpXMLElement.h"
+#include "dtpZOLTStringUtils.h"
 
 namespace {
 
@@ -109,7 +110,8 @@ dtpXMLElement dtpZOLTPlaceDataHolder::toXMLElement() const {
   e.setDoubleAttribute(L"Xd", Xd);
   e.setDoubleAttribute(L"Yd", Yd);
   e.setAttribute(L"T", T);
-  if (!T.empty()) e.setIntAttribute(L"MT", MT);
+  // Written also when 0: a missing MT with a mount source reads as 2.
+  if (!T.empty()) e.setAttribute(L"MT", dtpZOLTStringUtils::fromInt(MT));
   e.setAttribute(L"S", S);
   e.setLongAttribute(L"NS", NS);
   e.setObjectRefAttributes(L"AMO", L"AMOT", AMO);

@@ -371,7 +371,9 @@ static DataBase* readDataBase(const std::string& path, ErrorCode* error = nullpt
     words >> word;
     if (word == "name") {
       Tokens t;
-      if (!TokenStream::fromText(line.substr(5), t) || t.size() != 1 || t[0].kind != 't') return nullptr;
+      // The token follows the word; a line of the word alone has none.
+      if (!TokenStream::fromText(line.substr(line.find(word) + word.size()), t) || t.size() != 1 || t[0].kind != 't')
+        return nullptr;
       name = utf16ToUTF8(t[0].text);
     } else if (word == "root") {
       if (!(words >> a) || !number(a, root)) return nullptr;

@@ -69,6 +69,14 @@ TEST_F(dtpLineStyleMapTest, OlderFormatGetsItsImplicitTintAndStrokeAndIsWrittenB
   EXPECT_EQ(map.formatVersion, 0);
   EXPECT_EQ(map.styles, twoStyles().styles);
 
+  // A style's own VER attribute does not make the text the current format.
+  dtpLineStyleMap withVER;
+  EXPECT_TRUE(withVER.fromString(L"<IN LI=\"2\" /><ST COL=\"Black\" NA=\"h\" VER=\"b\" /><ST COL=\"Red\" NA=\"c\" />"));
+  EXPECT_EQ(withVER.styles.size(), 2u);
+  dtpLineStyleMap reread;
+  EXPECT_TRUE(reread.fromString(withVER.toString()));
+  EXPECT_EQ(reread.styles, withVER.styles);
+
   // Empty text is the older format with nothing in it.
   dtpLineStyleMap empty = twoStyles();
   EXPECT_TRUE(empty.fromString(L""));

@@ -74,8 +74,11 @@ TEST_F(dtpZOLTPlaceDataHolderTest, MountTypeCountsOnlyWithAMountSource) {
       {L"<ZOLTPLACE T=\"tpl\" MT=\"3\" />", 3},
       {L"<ZOLTPLACE T=\"tpl\" MT=\"0\" />", 0},
   };
-  for (const auto& [text, mountType] : cases)
-    EXPECT_EQ(dtpZOLTPlaceDataHolder(std::wstring(text)).MT, mountType) << testing::PrintToString(std::wstring(text));
+  for (const auto& [text, mountType] : cases) {
+    const dtpZOLTPlaceDataHolder read{std::wstring(text)};
+    EXPECT_EQ(read.MT, mountType) << testing::PrintToString(std::wstring(text));
+    EXPECT_EQ(dtpZOLTPlaceDataHolder(read.toString()).MT, mountType) << "written and read again";
+  }
 
   dtpZOLTPlaceDataHolder noSource = fullRecord();
   noSource.T.clear();
