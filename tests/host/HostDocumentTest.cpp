@@ -123,7 +123,7 @@ TEST_F(HostDocument, UnreadableFilesOpenNothing) {
       {"unknown class", text + "object 999 class 0x12345\n"},
       {"broken text", text + "  impl 0x7F210 t:\"open\n"},
       {"unknown line", text + "garbage\n"},
-      {"name without its text", "zhost-document 1\nname\n"},
+      {"name without its text", text.substr(0, text.find('\n') + 1) + "name\n"},
   };
   const size_t before = zhost::Documents::all().size();
   for (const Case& c : cases) {
