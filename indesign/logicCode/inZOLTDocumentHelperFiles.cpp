@@ -1,0 +1,257 @@
+// The document and its file: link data, name, saving, its bytes, and opening,
+// adopting and closing documents.
+
+#include <cstdio>
+
+#include "CmdUtils.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IDocumentFiles.h"
+#include "ISession.h"
+#include "IinZOLTLogicDocPersistData.h"
+#include "dtpZOLTDocDataHolder.h"
+#include "inZOLTDocumentHelper.h"
+#include "inZOLTDocumentHelperInternal.h"
+#include "inZOLTHostGlue.h"
+#include "inZOLTLogicDeleteFileCmd.h"
+#include "inZOLTLogicUtils.h"
+#include "indtpZOLTUtils.h"
+
+namespace {
+constexpr uint32 kSetDocDataCmdBoss = 0xA7A08;
+// The host's save-as answer for a save the user cancelled.
+constexpr ErrorCode kCancelError = 2;
+constexpr std::size_t kBlockSize = 1024;
+
+UIDRef openDocumentFile(const IDFile& file, int32 openMode) {
+  InterfacePtr<ICommand> openDocCmd(CmdUtils::CreateCommand(ClassID(kOpenDocCmdBoss)));
+  if (!openDocCmd) {
+    DTP_ASSERT(openDocCmd);
+    return UIDRef();
+  }
+  InterfacePtr<IOpenFileCmdData> openFileCmdData(openDocCmd);
+  if (!openFileCmdData) {
+    DTP_ASSERT(openFileCmdData);
+    return UIDRef();
+  }
+  openFileCmdData->Set(file, 0, openMode, 0, 0);
+  if (!inZOLTLogicUtils::processCommand(openDocCmd)) return UIDRef();
+  const UIDList* items = openDocCmd->GetItemList();
+  return items && items->Length() == 1 ? items->GetRef(0) : UIDRef();
+}
+
+InterfacePtr<IDocFileHandler> queryDocFileHandler() {
+  return inZOLTDocumentHelperInternal::queryUtils<IDocFileHandler>();
+}
+}  // namespace
+
+const dtpZOLTDocDataHolder& inZOLTDocumentHelper::getZOLTDocData() {
+  // Kept for the library's life, so that every caller may hold on to it.
+  static const dtpZOLTDocDataHolder* const empty = new dtpZOLTDocDataHolder();
+  InterfacePtr<IinZOLTLogicDocPersistData> docPersist;
+  if (document.GetDataBase()) docPersist = InterfacePtr<IinZOLTLogicDocPersistData>(document);
+  if (!docPersist) {
+    DTP_ASSERT(docPersist);
+    return *empty;
+  }
+  // The record belongs to the document's database, which outlives this call.
+  return docPersist->getDataHolder();
+}
+
+void inZOLTDocumentHelper::setZOLTDocData(const dtpZOLTDocDataHolder& data) {
+  InterfacePtr<ICommand> setDataCmd(CmdUtils::CreateCommand(ClassID(kSetDocDataCmdBoss)));
+  if (!setDataCmd) {
+    DTP_ASSERT(setDataCmd);
+    return;
+  }
+  InterfacePtr<IinZOLTLogicDocPersistData> setData(setDataCmd);
+  if (!setData) {
+    DTP_ASSERT(setData);
+    return;
+  }
+  setData->setDataHolder(data);
+  setDataCmd->SetItemList(UIDList(document));
+  inZOLTLogicUtils::processCommand(setDataCmd);
+}
+
+std::wstring inZOLTDocumentHelper::getDocumentName() {
+  InterfacePtr<IDocument> theDoc;
+  if (document.GetDataBase()) theDoc = InterfacePtr<IDocument>(document);
+  if (!theDoc) {
+    DTP_ASSERT(theDoc);
+    return std::wstring();
+  }
+  return fromPMString(theDoc->GetName());
+}
+
+void inZOLTDocumentHelper::saveDocument() {
+  InterfacePtr<IDocument> theDoc;
+  if (document.GetDataBase()) theDoc = InterfacePtr<IDocument>(document);
+  if (!theDoc) {
+    DTP_ASSERT(theDoc);
+    return;
+  }
+  if (!document.GetDataBase()->GetSysFile()) {
+    dtpLogErrorAlert(DTP_SRC, "Document has never been saved - can't save it");
+    return;
+  }
+  InterfacePtr<IDocFileHandler> docFileHandler = queryDocFileHandler();
+  if (!docFileHandler) {
+    DTP_ASSERT(docFileHandler);
+    return;
+  }
+  if (!docFileHandler->CanSave(document)) return;
+  docFileHandler->Save(document, 0);
+  inZOLTLogicUtils::chkSuccess(ErrorUtils::PMGetGlobalErrorCode(), "Error saving document %d\n");
+}
+
+bool inZOLTDocumentHelper::saveDocumentAs(const std::wstring& path, bool relative) {
+  if (!isValid()) return false;
+  std::wstring full = relative ? indtpZOLTUtils::getDocumentFolder() + path : path;
+  InterfacePtr<IDocFileHandler> docFileHandler = queryDocFileHandler();
+  if (!docFileHandler) {
+    DTP_ASSERT(docFileHandler);
+    return false;
+  }
+  ErrorCode code = docFileHandler->SaveAs(document, FileUtils::PMStringToSysFile(toPMString(full)), 0);
+  if (code == kSuccess) code = ErrorUtils::PMGetGlobalErrorCode();
+  if (code == kSuccess) return true;
+  if (code == kCancelError) {
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    return false;
+  }
+  PMString text = ErrorUtils::PMGetGlobalErrorString();
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  dtpLogErrorAlert(DTP_SRC, "SaveDocumentAs failed with error %d: %s", code, text.GetUTF8String().c_str());
+  return false;
+}
+
+std::vector<unsigned char> inZOLTDocumentHelper::getDocumentData() {
+  std::vector<unsigned char> bytes;
+  IDataBase* db = document.GetDataBase();
+  if (!db) {
+    DTP_ASSERT(db);
+    return bytes;
+  }
+  const IDFile* file = db->GetSysFile();
+  FILE* stream = file ? inZOLTCompatUtils::openFile(*file, "rb") : nullptr;
+  if (!stream) return bytes;
+  if (std::fseek(stream, 0, SEEK_END) == 0) {
+    long size = std::ftell(stream);
+    if (size > 0) bytes.reserve(std::size_t(size));
+    std::rewind(stream);
+  }
+  unsigned char block[kBlockSize];
+  std::size_t got = 0;
+  do {
+    got = std::fread(block, 1, kBlockSize, stream);
+    bytes.insert(bytes.end(), block, block + got);
+  } while (got == kBlockSize);
+  if (std::ferror(stream)) {
+    dtpLogErrorAlert(DTP_SRC, "Error reading file %d", int(bytes.size()));
+    bytes.clear();
+  }
+  std::fclose(stream);
+  return bytes;
+}
+
+// The stand-in host has no stories, so there is nothing to compose.
+void inZOLTDocumentHelper::recomposeDocument() {}
+
+bool inZOLTDocumentHelper::open(const std::wstring& path, bool withoutWindow) {
+  UIDRef opened = openDocumentFile(FileUtils::PMStringToSysFile(toPMString(path)), IOpenFileCmdData::kOpenOriginal);
+  if (!opened.GetDataBase()) return false;
+  document = opened;
+  if (!withoutWindow) openDocumentWindow();
+  return true;
+}
+
+dtpDocumentHelper* inZOLTDocumentHelper::openCopy() {
+  InterfacePtr<IDocument> theDoc;
+  if (document.GetDataBase()) theDoc = InterfacePtr<IDocument>(document);
+  if (!theDoc) {
+    DTP_ASSERT(theDoc);
+    return nullptr;
+  }
+  const IDFile* file = document.GetDataBase()->GetSysFile();
+  if (!file) {
+    dtpLogErrorAlert(DTP_SRC, "Document has never been saved - can't open copy");
+    return nullptr;
+  }
+  UIDRef copy = openDocumentFile(*file, IOpenFileCmdData::kOpenCopy);
+  return copy.GetDataBase() ? new inZOLTDocumentHelper(copy) : nullptr;
+}
+
+bool inZOLTDocumentHelper::adoptOpenDocument(const std::wstring& path) {
+  ISession* session = inZOLTCompatUtils::getExecutionContextSession();
+  InterfacePtr<IApplication> app;
+  if (session) app = InterfacePtr<IApplication>(session, PMIID(IApplication::kDefaultIID));
+  if (!app) {
+    DTP_ASSERT(app);
+    return false;
+  }
+  InterfacePtr<IDocumentList> documentList(app->QueryDocumentList());
+  if (!documentList) {
+    DTP_ASSERT(documentList);
+    return false;
+  }
+  InterfacePtr<IDocument> found(documentList->FindDoc(FileUtils::PMStringToSysFile(toPMString(path))));
+  if (!found) return false;
+  document = ::GetUIDRef(found);
+  return true;
+}
+
+int32_t inZOLTDocumentHelper::openDocumentWindow() {
+  // The host has no layout windows: the window command does not exist.
+  constexpr uint32 kOpenLayoutWindowCmdBoss = 0x1D01C;
+  constexpr uint32 kOpenLayoutWindowCmdData = 0x1D025;
+  constexpr uint32 kLayoutWindow = 0x112;
+  InterfacePtr<ICommand> windowCmd(CmdUtils::CreateCommand(ClassID(kOpenLayoutWindowCmdBoss)));
+  if (!windowCmd) return 1;
+  InterfacePtr<IPMUnknown> windowData(windowCmd, PMIID(kOpenLayoutWindowCmdData));
+  if (!windowData) return 1;
+  windowCmd->SetItemList(UIDList(document));
+  if (!inZOLTLogicUtils::processCommand(windowCmd)) return 1;
+  InterfacePtr<IPMUnknown> window(windowData, PMIID(kLayoutWindow));
+  return window ? 0 : 1;
+}
+
+void inZOLTDocumentHelper::closeDocument(int32_t closeMode, bool deleteLocalFile) {
+  IDataBase* db = document.GetDataBase();
+  if (!db) {
+    DTP_ASSERT(db);
+    return;
+  }
+  std::wstring localFile;
+  if (deleteLocalFile && db->GetSysFile()) localFile = fromPMString(inZOLTCompatUtils::toPosixPath(*db->GetSysFile()));
+  InterfacePtr<IDocFileHandler> docFileHandler = queryDocFileHandler();
+  if (!docFileHandler) {
+    DTP_ASSERT(docFileHandler);
+  } else if (docFileHandler->CanClose(document)) {
+    docFileHandler->Close(document, 0, false, closeMode);
+  }
+  if (!deleteLocalFile) return;
+  InterfacePtr<ICommand> deleteFileCmd(CmdUtils::CreateCommand(ClassID(kinZOLTLogicDeleteFileCmdBoss)));
+  if (!deleteFileCmd) {
+    DTP_ASSERT(deleteFileCmd);
+    return;
+  }
+  InterfacePtr<IStringData> stringData(deleteFileCmd);
+  if (!stringData) {
+    DTP_ASSERT(stringData);
+    return;
+  }
+  stringData->Set(toPMString(localFile));
+  ISession* session = inZOLTCompatUtils::getExecutionContextSession();
+  UIDRef workspace = session ? session->GetWorkspaceRef() : UIDRef();
+  if (!workspace.GetDataBase()) {
+    dtpSoftwareAssert(DTP_SRC, "workspace");
+    return;
+  }
+  deleteFileCmd->SetItemList(UIDList(workspace));
+  // Run later, once the host has finished closing the document.
+  CmdUtils::ScheduleCommand(deleteFileCmd, 0);
+}
+
+// Writing the kept errors into the document needs the error frame, which the host side does not have yet.
+void inZOLTDocumentHelper::displayErrorsOnDocument() {}

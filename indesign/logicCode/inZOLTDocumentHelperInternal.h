@@ -1,0 +1,32 @@
+#pragma once
+// Small pieces shared by the inZOLTDocumentHelper*.cpp files.
+
+#include "IGeometry.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "PMRect.h"
+#include "UIDRef.h"
+#include "dtpLogFunctions.h"
+#include "inZOLTCompatUtils.h"
+
+// Every part of the helper reports under the helper's one source file, its log category.
+#undef DTP_SRC
+#define DTP_SRC ZOLT_SOURCE_ROOT "indesign/logicCode/inZOLTDocumentHelper.cpp", __LINE__, __func__
+
+namespace inZOLTDocumentHelperInternal {
+// A utility of the host's utilities object, holding the one reference the host hands out.
+template <class I>
+InterfacePtr<I> queryUtils() {
+  return InterfacePtr<I>(static_cast<I*>(UtilsBoss::QueryUtils(PMIID(I::kDefaultIID))));
+}
+
+// The object's geometry bounds in pasteboard coordinates; false when it has no geometry.
+inline bool pasteboardBounds(const UIDRef& object, PMRect& bounds) {
+  InterfacePtr<IGeometry> geometry(object);
+  InterfacePtr<ITransform> transform(object);
+  if (!geometry || !transform) return false;
+  bounds = geometry->GetPathBoundingBox();
+  inZOLTCompatUtils::transformInnerRectToPasteboard(transform, &bounds);
+  return true;
+}
+}  // namespace inZOLTDocumentHelperInternal

@@ -1,0 +1,79 @@
+// The server objects placed on one page, found through the place elements
+// whose content lies on the page.
+
+#include "IDocument.h"
+#include "IIDXMLElement.h"
+#include "ILayout.h"
+#include "ISession.h"
+#include "dtpZOLTPlaceDataHolder.h"
+#include "inZOLTCompatUtils.h"
+#include "inZOLTDocumentHelper.h"
+#include "inZOLTDocumentHelperInternal.h"
+#include "inZOLTLogicUtils.h"
+
+std::set<UID> inZOLTDocumentHelper::getItemsOnPage(int32_t pageIndex) {
+  std::set<UID> items;
+  InterfacePtr<ISpreadList> spreadList(document);
+  if (!spreadList) {
+    DTP_ASSERT(spreadList);
+    return items;
+  }
+  int32_t indexInSpread = pageIndex;
+  InterfacePtr<ISpread> spread(pageIndex >= 0 ? queryISpreadForPageIndex(indexInSpread) : nil);
+  if (!spread) {
+    DTP_ASSERT(spread);
+    return items;
+  }
+  if (indexInSpread >= spread->GetNumPages()) return items;
+  UIDList onPage(document.GetDataBase());
+  spread->GetItemsOnPage(indexInSpread, &onPage, true, false, true);
+  for (int32 i = 0; i < onPage.Length(); ++i) {
+    UIDRef frame = inZOLTLogicUtils::getHierarchyAncestorRef(onPage.GetRef(i));
+    if (frame.GetDataBase()) items.insert(frame.GetUID());
+  }
+  return items;
+}
+
+std::vector<dtpZOLTObjectRef> inZOLTDocumentHelper::getPlacedItems(int32_t pageNumber) {
+  std::vector<dtpZOLTObjectRef> result;
+  int32_t index = toPageIndex(pageNumber);
+  // The page-item iterator over the whole document is not there yet; the
+  // page's own items give the same top-level frames.
+  std::set<UID> onPage = getItemsOnPage(index);
+  IDataBase* db = document.GetDataBase();
+  InterfacePtr<IXMLUtils> xmlUtils = inZOLTDocumentHelperInternal::queryUtils<IXMLUtils>();
+  InterfacePtr<IIDXMLElement> rootXMLElement(xmlUtils && db ? xmlUtils->QueryRootElement(db) : nil);
+  if (!rootXMLElement) {
+    DTP_ASSERT(rootXMLElement);
+    return result;
+  }
+  UID placeTag = getPlaceTagUID();
+  std::set<dtpZOLTObjectRef> objects;
+  for (int32 i = 0; i < rootXMLElement->GetChildCount(); ++i) {
+    InterfacePtr<IIDXMLElement> element(rootXMLElement->GetNthChild(i).Instantiate());
+    if (!element) {
+      DTP_ASSERT(element);
+      return {};
+    }
+    if (element->GetTagUID() != placeTag) continue;
+    bool counts = false;
+    for (int32 c = element->GetChildCount() - 1; c >= 0 && !counts; --c) {
+      InterfacePtr<IIDXMLElement> childElem(element->GetNthChild(c).Instantiate());
+      if (!childElem) {
+        DTP_ASSERT(childElem);
+        return {};
+      }
+      XMLContentReference content = childElem->GetContentReference();
+      if (content.type != inZOLTCompatUtils::getXMLContentType()) continue;
+      if (!db->IsValidUID(content.uid)) {
+        dtpSoftwareAssert(DTP_SRC, "unknown");
+        return {};
+      }
+      UIDRef frame = inZOLTLogicUtils::getHierarchyAncestorRef(UIDRef(db, content.uid));
+      counts = frame.GetDataBase() && onPage.count(frame.GetUID());
+    }
+    if (counts) objects.insert(dtpZOLTPlaceDataHolder(inZOLTLogicUtils::makeXMLElement(element)).O);
+  }
+  result.assign(objects.begin(), objects.end());
+  return result;
+}

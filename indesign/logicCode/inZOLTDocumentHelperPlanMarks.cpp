@@ -1,0 +1,91 @@
+// The plan mark of each page: the place record naming the planned page that
+// was mounted on it, kept by the page and changed through its set command.
+
+#include "CmdUtils.h"
+#include "HostRegistry.h"
+#include "ILayout.h"
+#include "IinZOLTLogicPlaceDataHolder.h"
+#include "dtpZOLTPlaceDataHolder.h"
+#include "inZOLTDocumentHelper.h"
+#include "inZOLTDocumentHelperInternal.h"
+#include "inZOLTLogicUtils.h"
+
+// Pages keep their plan mark like page items keep their place record.
+ZHOST_ADD_IN(kPageBoss, {{PMIID(IinZOLTLogicPlaceDataHolder::kDefaultIID), ImplementationID(0xA7A1D)}});
+
+namespace {
+constexpr uint32 kSetPlaceDataHolderCmdBoss = 0xA7A13;
+
+void storeMark(const UIDRef& page, const dtpZOLTPlaceDataHolder& mark) {
+  InterfacePtr<ICommand> setDataCmd(CmdUtils::CreateCommand(ClassID(kSetPlaceDataHolderCmdBoss)));
+  if (!setDataCmd) {
+    DTP_ASSERT(setDataCmd);
+    return;
+  }
+  InterfacePtr<IinZOLTLogicPlaceDataHolder> setData(setDataCmd);
+  if (!setData) {
+    DTP_ASSERT(setData);
+    return;
+  }
+  setData->setDataHolder(mark);
+  setDataCmd->SetItemList(UIDList(page));
+  inZOLTLogicUtils::processCommand(setDataCmd);
+}
+}  // namespace
+
+void inZOLTDocumentHelper::markPage(int32_t pageNumber, const dtpPlaceData& placeData) {
+  InterfacePtr<IPageList> pageList(document);
+  if (!pageList) {
+    DTP_ASSERT(pageList);
+    return;
+  }
+  int32 count = pageList->GetPageCount();
+  int32 first = getPageNumber(0);
+  int32 index = pageNumber - first;
+  if (index < 0 || index >= count) {
+    dtpLogMessage(DTP_SRC, kLogError, "Invalid page number requested %d (%d - %d)\n", pageNumber, first,
+                  first + count);
+    return;
+  }
+  storeMark(UIDRef(document.GetDataBase(), pageList->GetNthPageUID(index)), dtpZOLTPlaceDataHolder(placeData, 0, 0));
+}
+
+void inZOLTDocumentHelper::addPageMarkings(dtpPageMarkingTable& table) {
+  InterfacePtr<IPageList> pageList(document);
+  if (!pageList) {
+    DTP_ASSERT(pageList);
+    return;
+  }
+  for (int32 i = 0; i < pageList->GetPageCount(); ++i) {
+    InterfacePtr<IinZOLTLogicPlaceDataHolder> zoltPlaceDataHolder(document.GetDataBase(), pageList->GetNthPageUID(i));
+    if (!zoltPlaceDataHolder) {
+      DTP_ASSERT(zoltPlaceDataHolder);
+      return;
+    }
+    const std::wstring& plan = zoltPlaceDataHolder->getDataHolder().PL;
+    if (!plan.empty()) ++table[getPageNumber(i)][plan];
+  }
+}
+
+void inZOLTDocumentHelper::updatePlanMarking(int32_t pageIndex, const std::wstring& planID) {
+  InterfacePtr<IPageList> pageList(document);
+  if (!pageList) {
+    DTP_ASSERT(pageList);
+    return;
+  }
+  int32 count = pageList->GetPageCount();
+  if (pageIndex < 0 || pageIndex >= count) {
+    dtpLogMessage(DTP_SRC, kLogError, "Invalid page index requested %d (%d)\n", pageIndex, count);
+    return;
+  }
+  UIDRef page(document.GetDataBase(), pageList->GetNthPageUID(pageIndex));
+  InterfacePtr<IinZOLTLogicPlaceDataHolder> zoltPlaceDataHolder(page);
+  if (!zoltPlaceDataHolder) {
+    DTP_ASSERT(zoltPlaceDataHolder);
+    return;
+  }
+  dtpZOLTPlaceDataHolder mark = zoltPlaceDataHolder->getDataHolder();
+  if (mark.PL == planID) return;
+  mark.PL = planID;
+  storeMark(page, mark);
+}
