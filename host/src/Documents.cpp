@@ -177,6 +177,7 @@ HostImplementation* make(IPMUnknown* boss) {
 }  // namespace
 
 void registerDocumentFileClasses();
+void registerDocumentListClasses();
 
 void registerDocumentClasses() {
   HostRegistry& r = HostRegistry::instance();
@@ -209,6 +210,7 @@ void registerDocumentClasses() {
        {PMIID(IStyleInfo::kDefaultIID), ImplementationID(kStyleInfoImpl)}});
   layout::registerLayoutCommands();
   registerDocumentFileClasses();
+  registerDocumentListClasses();
 }
 
 UIDRef Documents::newDocument(const std::string& name) {
@@ -515,18 +517,12 @@ ErrorCode SessionPreferences::load(const std::string& path) {
 }  // namespace zhost
 
 static PMMatrix innerToPasteboard(const ITransform* item) {
-  PMMatrix m;
+  // Spread layers have no transform of their own: the walk goes on through
+  // them, so that pages and page items reach their spread's matrix.
   IDataBase* db = GetDataBase(item);
-  InterfacePtr<const ITransform> current(item, PMIID(ITransform::kDefaultIID));
-  // Walk up the hierarchy: each parent's matrix follows the child's.
-  for (int guard = 0; current && guard < 1000; ++guard) {
-    m = m.Then(current->GetInnerToParentMatrix());
-    InterfacePtr<IHierarchy> h(current, PMIID(IHierarchy::kDefaultIID));
-    UID parent = h ? h->GetParentUID() : kInvalidUID;
-    if (parent == kInvalidUID || !db) break;
-    current = InterfacePtr<const ITransform>(db, parent, PMIID(ITransform::kDefaultIID));
-  }
-  return m;
+  UID uid = GetUID(item);
+  if (db && uid != kInvalidUID) return zhost::layout::innerToPasteboard(db, uid);
+  return item->GetInnerToParentMatrix();
 }
 
 PMMatrix InnerToPasteboardMatrix(const ITransform* item) { return item ? innerToPasteboard(item) : PMMatrix(); }

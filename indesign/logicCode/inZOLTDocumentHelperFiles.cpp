@@ -6,7 +6,7 @@
 #include "CmdUtils.h"
 #include "IDataBase.h"
 #include "IDocument.h"
-#include "IDocumentFiles.h"
+#include "IDocumentList.h"
 #include "ISession.h"
 #include "IinZOLTLogicDocPersistData.h"
 #include "dtpZOLTDocDataHolder.h"
@@ -22,6 +22,9 @@ constexpr uint32 kSetDocDataCmdBoss = 0xA7A08;
 // The host's save-as answer for a save the user cancelled.
 constexpr ErrorCode kCancelError = 2;
 constexpr std::size_t kBlockSize = 1024;
+// Open modes: the file itself, or an untitled copy of it.
+constexpr int32 kOpenOriginal = 0;
+constexpr int32 kOpenCopy = 2;
 
 UIDRef openDocumentFile(const IDFile& file, int32 openMode) {
   InterfacePtr<ICommand> openDocCmd(CmdUtils::CreateCommand(ClassID(kOpenDocCmdBoss)));
@@ -40,8 +43,8 @@ UIDRef openDocumentFile(const IDFile& file, int32 openMode) {
   return items && items->Length() == 1 ? items->GetRef(0) : UIDRef();
 }
 
-InterfacePtr<IDocFileHandler> queryDocFileHandler() {
-  return inZOLTDocumentHelperInternal::queryUtils<IDocFileHandler>();
+InterfacePtr<IDocumentFileHandler> queryDocFileHandler() {
+  return inZOLTDocumentHelperInternal::queryUtils<IDocumentFileHandler>();
 }
 }  // namespace
 
@@ -91,11 +94,11 @@ void inZOLTDocumentHelper::saveDocument() {
     DTP_ASSERT(theDoc);
     return;
   }
-  if (!document.GetDataBase()->GetSysFile()) {
+  if (theDoc->GetSaveState() != 1) {
     dtpLogErrorAlert(DTP_SRC, "Document has never been saved - can't save it");
     return;
   }
-  InterfacePtr<IDocFileHandler> docFileHandler = queryDocFileHandler();
+  InterfacePtr<IDocumentFileHandler> docFileHandler = queryDocFileHandler();
   if (!docFileHandler) {
     DTP_ASSERT(docFileHandler);
     return;
@@ -108,7 +111,7 @@ void inZOLTDocumentHelper::saveDocument() {
 bool inZOLTDocumentHelper::saveDocumentAs(const std::wstring& path, bool relative) {
   if (!isValid()) return false;
   std::wstring full = relative ? indtpZOLTUtils::getDocumentFolder() + path : path;
-  InterfacePtr<IDocFileHandler> docFileHandler = queryDocFileHandler();
+  InterfacePtr<IDocumentFileHandler> docFileHandler = queryDocFileHandler();
   if (!docFileHandler) {
     DTP_ASSERT(docFileHandler);
     return false;
@@ -133,8 +136,8 @@ std::vector<unsigned char> inZOLTDocumentHelper::getDocumentData() {
     DTP_ASSERT(db);
     return bytes;
   }
-  const IDFile* file = db->GetSysFile();
-  FILE* stream = file ? inZOLTCompatUtils::openFile(*file, "rb") : nullptr;
+  std::string path = db->GetFilePath();
+  FILE* stream = path.empty() ? nullptr : inZOLTCompatUtils::openFile(IDFile(path), "rb");
   if (!stream) return bytes;
   if (std::fseek(stream, 0, SEEK_END) == 0) {
     long size = std::ftell(stream);
@@ -159,7 +162,7 @@ std::vector<unsigned char> inZOLTDocumentHelper::getDocumentData() {
 void inZOLTDocumentHelper::recomposeDocument() {}
 
 bool inZOLTDocumentHelper::open(const std::wstring& path, bool withoutWindow) {
-  UIDRef opened = openDocumentFile(FileUtils::PMStringToSysFile(toPMString(path)), IOpenFileCmdData::kOpenOriginal);
+  UIDRef opened = openDocumentFile(FileUtils::PMStringToSysFile(toPMString(path)), kOpenOriginal);
   if (!opened.GetDataBase()) return false;
   document = opened;
   if (!withoutWindow) openDocumentWindow();
@@ -173,12 +176,11 @@ dtpDocumentHelper* inZOLTDocumentHelper::openCopy() {
     DTP_ASSERT(theDoc);
     return nullptr;
   }
-  const IDFile* file = document.GetDataBase()->GetSysFile();
-  if (!file) {
+  if (theDoc->GetSaveState() != 1) {
     dtpLogErrorAlert(DTP_SRC, "Document has never been saved - can't open copy");
     return nullptr;
   }
-  UIDRef copy = openDocumentFile(*file, IOpenFileCmdData::kOpenCopy);
+  UIDRef copy = openDocumentFile(IDFile(document.GetDataBase()->GetFilePath()), kOpenCopy);
   return copy.GetDataBase() ? new inZOLTDocumentHelper(copy) : nullptr;
 }
 
@@ -223,8 +225,9 @@ void inZOLTDocumentHelper::closeDocument(int32_t closeMode, bool deleteLocalFile
     return;
   }
   std::wstring localFile;
-  if (deleteLocalFile && db->GetSysFile()) localFile = fromPMString(inZOLTCompatUtils::toPosixPath(*db->GetSysFile()));
-  InterfacePtr<IDocFileHandler> docFileHandler = queryDocFileHandler();
+  if (deleteLocalFile && !db->GetFilePath().empty())
+    localFile = fromPMString(inZOLTCompatUtils::toPosixPath(IDFile(db->GetFilePath())));
+  InterfacePtr<IDocumentFileHandler> docFileHandler = queryDocFileHandler();
   if (!docFileHandler) {
     DTP_ASSERT(docFileHandler);
   } else if (docFileHandler->CanClose(document)) {

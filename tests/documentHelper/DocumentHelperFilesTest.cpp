@@ -2,7 +2,7 @@
 // the file's bytes, opening, copies, adopting and closing.
 
 #include "DocumentHelperFixture.h"
-#include "IDocumentFiles.h"
+#include "IDocumentList.h"
 #include "IinZOLTLogicDocPersistData.h"
 #include "dtpZOLTDocDataHolder.h"
 #include "indtpZOLTUtils.h"

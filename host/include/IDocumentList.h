@@ -1,0 +1,22 @@
+#pragma once
+// The application's list of open documents (see "Session, documents and files"
+// in host/README.md).
+
+#include "FileUtils.h"
+#include "IPMUnknown.h"
+
+class IDocument;
+
+class IDocumentList : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x7F0A1;
+  // The open document whose file is the file (one reference), nil when none.
+  virtual IDocument* FindDoc(const IDFile& file) const = 0;
+};
+
+// On the session.
+class IApplication : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x7F0A0;
+  virtual IDocumentList* QueryDocumentList() const = 0;
+};
