@@ -2,16 +2,12 @@
 // was mounted on it, kept by the page and changed through its set command.
 
 #include "CmdUtils.h"
-#include "HostRegistry.h"
 #include "ILayout.h"
 #include "IinZOLTLogicPlaceDataHolder.h"
 #include "dtpZOLTPlaceDataHolder.h"
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTDocumentHelperInternal.h"
 #include "inZOLTLogicUtils.h"
-
-// Pages keep their plan mark like page items keep their place record.
-ZHOST_ADD_IN(kPageBoss, {{PMIID(IinZOLTLogicPlaceDataHolder::kDefaultIID), ImplementationID(0xA7A1D)}});
 
 namespace {
 constexpr uint32 kSetPlaceDataHolderCmdBoss = 0xA7A13;
