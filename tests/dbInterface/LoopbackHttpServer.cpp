@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <cstdint>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -110,7 +111,7 @@ LoopbackHttpServer::LoopbackHttpServer() = default;
 
 LoopbackHttpServer::~LoopbackHttpServer() { stop(); }
 
-bool LoopbackHttpServer::start(const TestCertificate* tls) {
+bool LoopbackHttpServer::start(const TestCertificate* tls, int port) {
   if (tls) {
     SSL_CTX* context = SSL_CTX_new(TLS_server_method());
     BIO* certBio = BIO_new_mem_buf(tls->certificatePEM.data(), static_cast<int>(tls->certificatePEM.size()));
@@ -134,6 +135,7 @@ bool LoopbackHttpServer::start(const TestCertificate* tls) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
   if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(listener, 16) != 0)
     return false;
   socklen_t length = sizeof(address);
@@ -161,9 +163,14 @@ std::string LoopbackHttpServer::url(const std::string& scheme) const {
 void LoopbackHttpServer::reply(int status, const std::string& body, const std::string& extraHeaders) {
   std::string text = "HTTP/1.1 " + std::to_string(status) + " Status\r\nContent-Type: text/xml; charset=utf-8\r\n" +
                      extraHeaders + "Content-Length: " + std::to_string(body.size()) +
-                     "\r\nConnection: close\r\n\r\n" + body;
+                     "\r\nConnection: " + (keepAlive ? "keep-alive" : "close") + "\r\n\r\n" + body;
   std::lock_guard<std::mutex> lock(mutex);
   replies.push_back(text);
+}
+
+void LoopbackHttpServer::dropConnection() {
+  std::lock_guard<std::mutex> lock(mutex);
+  replies.push_back(std::string());  // no reply at all
 }
 
 std::vector<LoopbackHttpServer::Request> LoopbackHttpServer::requests() const {
@@ -184,10 +191,10 @@ void LoopbackHttpServer::run() {
 }
 
 void LoopbackHttpServer::serve(int fd) {
-  timeval timeout{5, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
   SSL* ssl = nullptr;
   if (sslContext) {
+    timeval timeout{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
     ssl = SSL_new(static_cast<SSL_CTX*>(sslContext));
     SSL_set_fd(ssl, fd);
     if (SSL_accept(ssl) != 1) {
@@ -195,62 +202,82 @@ void LoopbackHttpServer::serve(int fd) {
       SSL_free(ssl);
       return;
     }
+    if (SSL_session_reused(ssl)) ++handshakeResumptions;
   }
-  auto readSome = [&](char* buffer, int size) -> int {
-    return ssl ? SSL_read(ssl, buffer, size) : static_cast<int>(recv(fd, buffer, static_cast<std::size_t>(size), 0));
-  };
   std::string data;
-  char buffer[4096];
-  std::size_t headEnd;
-  while ((headEnd = data.find("\r\n\r\n")) == std::string::npos) {
-    int n = readSome(buffer, sizeof(buffer));
-    if (n <= 0) break;
-    data.append(buffer, static_cast<std::size_t>(n));
-  }
-  if (headEnd != std::string::npos) {
-    Request request;
-    request.head = data.substr(0, headEnd);
-    std::string body = data.substr(headEnd + 4);
-    std::string lengthText = request.header("Content-Length");
-    bool chunked = strcasecmp(request.header("Transfer-Encoding").c_str(), "chunked") == 0;
-    std::size_t wanted = lengthText.empty() ? 0 : std::stoul(lengthText);
-    auto complete = [&] { return chunked ? body.find("0\r\n\r\n") != std::string::npos : body.size() >= wanted; };
-    while (!complete()) {
-      int n = readSome(buffer, sizeof(buffer));
-      if (n <= 0) break;
-      body.append(buffer, static_cast<std::size_t>(n));
-    }
-    if (chunked) {  // undo the chunking
-      std::string plain;
-      std::size_t at = 0;
-      while (at < body.size()) {
-        std::size_t lineEnd = body.find("\r\n", at);
-        if (lineEnd == std::string::npos) break;
-        std::size_t size = std::stoul(body.substr(at, lineEnd - at), nullptr, 16);
-        if (size == 0) break;
-        plain += body.substr(lineEnd + 2, size);
-        at = lineEnd + 2 + size + 2;
-      }
-      body = plain;
-    }
-    request.body = body;
-    std::string answer;
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      received.push_back(request);
-      if (!replies.empty()) {
-        answer = replies.front();
-        replies.pop_front();
-      }
-    }
-    if (answer.empty()) answer = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-    if (ssl)
-      SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
-    else
-      (void)!send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+  while (serveRequest(fd, ssl, data)) {
   }
   if (ssl) {
     SSL_shutdown(ssl);
     SSL_free(ssl);
   }
+}
+
+// False when the connection is to be closed.
+bool LoopbackHttpServer::serveRequest(int fd, void* tls, std::string& data) {
+  SSL* ssl = static_cast<SSL*>(tls);
+  // Waits in short steps, so that a connection kept open does not hold up stop().
+  auto readSome = [&](char* buffer, int size) -> int {
+    for (int waited = 0; !(ssl && SSL_pending(ssl)); waited += 50) {
+      if (stopping || waited >= 5000) return 0;
+      pollfd wait{fd, POLLIN, 0};
+      if (poll(&wait, 1, 50) > 0) break;
+    }
+    return ssl ? SSL_read(ssl, buffer, size) : static_cast<int>(recv(fd, buffer, static_cast<std::size_t>(size), 0));
+  };
+  char buffer[4096];
+  std::size_t headEnd;
+  while ((headEnd = data.find("\r\n\r\n")) == std::string::npos) {
+    int n = readSome(buffer, sizeof(buffer));
+    if (n <= 0) return false;
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+  Request request;
+  request.head = data.substr(0, headEnd);
+  std::string body = data.substr(headEnd + 4);
+  data.clear();
+  std::string lengthText = request.header("Content-Length");
+  bool chunked = strcasecmp(request.header("Transfer-Encoding").c_str(), "chunked") == 0;
+  std::size_t wanted = lengthText.empty() ? 0 : std::stoul(lengthText);
+  auto complete = [&] { return chunked ? body.find("0\r\n\r\n") != std::string::npos : body.size() >= wanted; };
+  while (!complete()) {
+    int n = readSome(buffer, sizeof(buffer));
+    if (n <= 0) break;
+    body.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (chunked) {  // undo the chunking
+    std::string plain;
+    std::size_t at = 0;
+    while (at < body.size()) {
+      std::size_t lineEnd = body.find("\r\n", at);
+      if (lineEnd == std::string::npos) break;
+      std::size_t size = std::stoul(body.substr(at, lineEnd - at), nullptr, 16);
+      if (size == 0) break;
+      plain += body.substr(lineEnd + 2, size);
+      at = lineEnd + 2 + size + 2;
+    }
+    body = plain;
+  } else if (body.size() > wanted) {  // the start of the next request
+    data = body.substr(wanted);
+    body.resize(wanted);
+  }
+  request.body = body;
+  std::string answer;
+  bool queued = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    received.push_back(request);
+    if (!replies.empty()) {
+      answer = replies.front();
+      replies.pop_front();
+      queued = true;
+    }
+  }
+  if (queued && answer.empty()) return false;  // dropped
+  if (answer.empty()) answer = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+  if (ssl)
+    SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
+  else
+    (void)!send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+  return answer.find("Connection: keep-alive\r\n") != std::string::npos;
 }

@@ -41,21 +41,29 @@ class LoopbackHttpServer {
   LoopbackHttpServer();
   ~LoopbackHttpServer();
 
-  // Plain HTTP, or HTTPS with the given certificate. False when no port.
-  bool start(const TestCertificate* tls = nullptr);
+  // Plain HTTP, or HTTPS with the given certificate; on the given port, or a
+  // free one. False when no port.
+  bool start(const TestCertificate* tls = nullptr, int port = 0);
   void stop();
   int port() const { return listenPort; }
   std::string url(const std::string& scheme = "http") const;
 
   // Replies in the order given; when none is left, 200 with an empty body.
+  // Each closes its connection, unless keep-alive was asked for before.
   void reply(int status, const std::string& body, const std::string& extraHeaders = {});
+  // Later replies keep their connection open for the next request.
+  void keepConnectionsAlive() { keepAlive = true; }
+  // The next request is read and its connection closed without a reply.
+  void dropConnection();
   std::vector<Request> requests() const;
   int connections() const { return connectionCount; }
   int failedHandshakes() const { return handshakeFailures; }
+  int resumedHandshakes() const { return handshakeResumptions; }
 
  private:
   void run();
   void serve(int fd);
+  bool serveRequest(int fd, void* ssl, std::string& data);
 
   int listener = -1;
   int listenPort = 0;
@@ -64,6 +72,8 @@ class LoopbackHttpServer {
   std::atomic<bool> stopping{false};
   std::atomic<int> connectionCount{0};
   std::atomic<int> handshakeFailures{0};
+  std::atomic<int> handshakeResumptions{0};
+  std::atomic<bool> keepAlive{false};
   mutable std::mutex mutex;
   std::deque<std::string> replies;
   std::vector<Request> received;

@@ -2,7 +2,22 @@
 // The retry loop every service operation runs around its binding call.
 
 #include "SoapRetryCounter.h"
+#include "dtpInterfaceUtils.h"
 #include "soapH.h"
+
+// One attempt. A kept connection that the server closed while it lay idle
+// fails before anything comes back: such an attempt is made once more at once,
+// on a new connection, and does not count as a retry.
+template <class Call>
+int callOnLiveConnection(struct soap* soap, Call& call) {
+  beginSoapAttempt(soap);
+  int status = call();
+  if (status == SOAP_OK || !endFailedSoapAttempt(soap)) return status;
+  beginSoapAttempt(soap);
+  status = call();
+  if (status != SOAP_OK) endFailedSoapAttempt(soap);
+  return status;
+}
 
 // Calls until the call succeeds or the retry policy gives up; answers the last
 // status (the context keeps its error). Without a context nothing is repeated.
@@ -11,7 +26,7 @@ int callWithRetries(struct soap* soap, Call call) {
   SoapRetryCounter counter;
   int status = SOAP_OK;
   do {
-    status = call();
+    status = callOnLiveConnection(soap, call);
     if (status == SOAP_OK || !soap) break;
   } while (counter.retry(soap));
   return status;

@@ -3,6 +3,7 @@
 // creates the handle and sets the request up.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,4 +37,7 @@ class dtpCurlWrapper : public dtpPerformance::Item {
   const char* errorMessageKey;
   CURL* handle = nullptr;
   curl_slist* headerList = nullptr;
+  // Connections and TLS sessions the handle shares with other requests; it
+  // outlives the handle.
+  std::shared_ptr<CURLSH> share;
 };

@@ -28,6 +28,10 @@ class dtpCurlWrapperWithAuthentication : public dtpCurlWrapper {
   // The response headers come in front of the body in the reply.
   void includeHeaders();
 
+  // Requests to the same server with the same credentials, proxy and CA
+  // bundle share their connections and TLS sessions; this closes them.
+  static void resetSharedConnectionsForTesting();
+
  protected:
   curl_slist* setUpRequest(const std::string& path);
 

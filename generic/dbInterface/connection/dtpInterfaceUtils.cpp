@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "ConnectionStamp.h"
+#include "SoapNamespaces.h"
 #include "dtpCertificates.h"
 #include "dtpDBConnection.h"
 #include "dtpLog.h"
@@ -43,6 +45,8 @@ struct TransportHooks {
   size_t (*recv)(struct soap*, char*, size_t) = nullptr;
   SOAP_SOCKET (*open)(struct soap*, const char*, const char*, int) = nullptr;
   int (*post)(struct soap*, const char*, const char*, int, const char*, const char*, ULONG64) = nullptr;
+  int (*close)(struct soap*) = nullptr;
+  int (*poll)(struct soap*) = nullptr;
   // The runtime forgets credentials after a request; every retry sends them again.
   std::string bearer;
   std::string proxyUser;
@@ -50,6 +54,13 @@ struct TransportHooks {
   bool hasProxy = false;
   bool playback = false;
   bool record = false;
+  // The connection the context keeps between calls: what it was made with,
+  // whether its TLS client context serves as it is, and what the current
+  // attempt did with it.
+  ConnectionStamp stamp;
+  bool tlsReady = false;
+  bool opened = false;
+  std::size_t received = 0;
 };
 
 TransportHooks* hooksOf(struct soap* soap) {
@@ -80,6 +91,7 @@ size_t hookedRecv(struct soap* soap, char* buffer, size_t capacity) {
     received = hooks->recv(soap, buffer, capacity);
     if (hooks->record) dtpLog::getInstance().logCommsMessage(buffer, received, 1);
   }
+  hooks->received += received;
   logTraffic("soap:recv", buffer, received);
   return received;
 }
@@ -105,6 +117,14 @@ SOAP_SOCKET playbackOpen(struct soap*, const char*, const char*, int) {
   return pair[0];
 }
 
+SOAP_SOCKET hookedOpen(struct soap* soap, const char* endpoint, const char* host, int port) {
+  TransportHooks* hooks = hooksOf(soap);
+  if (!hooks) return SOAP_INVALID_SOCKET;
+  hooks->opened = true;
+  if (hooks->playback) return playbackOpen(soap, endpoint, host, port);
+  return hooks->open(soap, endpoint, host, port);
+}
+
 void deleteHooks(struct soap*, struct soap_plugin* plugin) { delete static_cast<TransportHooks*>(plugin->data); }
 
 int createHooks(struct soap* soap, struct soap_plugin* plugin, void*) {
@@ -114,6 +134,8 @@ int createHooks(struct soap* soap, struct soap_plugin* plugin, void*) {
   hooks->recv = soap->frecv;
   hooks->open = soap->fopen;
   hooks->post = soap->fpost;
+  hooks->close = soap->fclose;
+  hooks->poll = soap->fpoll;
   plugin->id = kTransportPluginId;
   plugin->data = hooks;
   plugin->fcopy = nullptr;
@@ -121,10 +143,55 @@ int createHooks(struct soap* soap, struct soap_plugin* plugin, void*) {
   soap->fsend = hookedSend;
   soap->frecv = hookedRecv;
   soap->fpost = hookedPost;
+  soap->fopen = hookedOpen;
   return SOAP_OK;
 }
 
+// --- the kept connection -------------------------------------------------------
+
+// Ends the connection; the TLS client context and the session stay for the next one.
+void closeConnection(struct soap* soap) {
+  if (!soap_valid_socket(soap->socket)) return;
+  const int error = soap->error;
+  soap->keep_alive = 0;
+  soap_closesock(soap);
+  soap->error = error;
+}
+
+// Ends the connection and forgets the TLS client context with its authorities
+// and session: loading a bundle adds to the authorities of a context, it never
+// takes any away.
+void dropConnection(struct soap* soap) {
+  closeConnection(soap);
+  if (soap->ssl) {
+    SSL_free(soap->ssl);
+    soap->ssl = nullptr;
+  }
+  if (soap->session) {
+    SSL_SESSION_free(soap->session);
+    soap->session = nullptr;
+  }
+  if (soap->ctx) {
+    SSL_CTX_free(soap->ctx);
+    soap->ctx = nullptr;
+  }
+}
+
+// Whether a context given back may serve a later call with what it holds.
+bool mayKeepContext(struct soap* soap) {
+  TransportHooks* hooks = hooksOf(soap);
+  if (!hooks || hooks->playback) return false;
+  // A context whose transport was replaced (a test seam) is not ours to keep.
+  if (soap->fsend != hookedSend || soap->frecv != hookedRecv || soap->fpost != hookedPost ||
+      soap->fopen != hookedOpen || soap->fclose != hooks->close || soap->fpoll != hooks->poll)
+    return false;
+  // After a failure, or with bytes beyond the reply, the stream is out of step.
+  if (soap->error != SOAP_OK || soap->bufidx < soap->buflen || !soap->keep_alive) closeConnection(soap);
+  return soap_valid_socket(soap->socket) || (soap->ctx && hooks->tlsReady);
+}
+
 TransportHooks* installTransportHooks(struct soap* soap) {
+  zoltSoapSetContextKeeper(mayKeepContext);
   TransportHooks* hooks = hooksOf(soap);
   if (!hooks) {
     if (soap_register_plugin(soap, createHooks) != SOAP_OK) return nullptr;
@@ -136,25 +203,50 @@ TransportHooks* installTransportHooks(struct soap* soap) {
   dtpLog& log = dtpLog::getInstance();
   hooks->playback = log.isPlayback();
   hooks->record = !hooks->playback && log.isRecording();
-  soap->fopen = hooks->playback ? playbackOpen : hooks->open;
   return hooks;
 }
 
-void setUpTLS(struct soap* soap) {
+// True when the bundle loaded as it was; a bundle that loaded only after it was
+// written afresh is loaded once more by the next call, which then removes the
+// previous copy.
+bool setUpTLS(struct soap* soap, std::string bundle) {
   soap->fsslverify = sslVerifyCallbackImpl;
-  std::string bundle = getCertificatesFile(false);
   if (soap_ssl_client_context(soap, SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION, nullptr, nullptr, bundle.c_str(),
                               nullptr, nullptr) == SOAP_OK) {
     removeOldCertificatesFile();
-    return;
+    return true;
   }
+  dropConnection(soap);
   bundle = getCertificatesFile(true);
   if (soap_ssl_client_context(soap, SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION, nullptr, nullptr, bundle.c_str(),
                               nullptr, nullptr) == SOAP_OK) {
     soap->error = SOAP_OK;
-    return;
+    return false;
   }
   dtpLogErrorAlert(DTP_SRC, "%s", getSoapFaultText(soap).c_str());
+  return false;
+}
+
+// The connection and TLS client context a context kept serve the call when
+// they were made with the same settings and CA bundle; otherwise they go, and
+// the bundle is loaded into a new TLS client context.
+void prepareConnection(struct soap* soap, TransportHooks* hooks, bool isHttps, const dtpDBConnection& connection) {
+  const std::string bundle = isHttps ? getCertificatesFile(false) : std::string();
+  if (!hooks) {
+    dropConnection(soap);
+    if (isHttps) setUpTLS(soap, bundle);
+    return;
+  }
+  const std::string mode = hooks->playback ? "playback" : "";
+  if (!hooks->stamp.matches(connection, mode, bundle)) {
+    dropConnection(soap);
+    hooks->tlsReady = false;
+    hooks->stamp.take(connection, mode, bundle);
+  }
+  if (isHttps && !hooks->tlsReady) {
+    dropConnection(soap);
+    hooks->tlsReady = setUpTLS(soap, bundle);
+  }
 }
 
 }  // namespace
@@ -226,6 +318,11 @@ void setKeepAlive(struct soap* soap, bool isHttps, const dtpDBConnection& connec
 #endif
 
   TransportHooks* hooks = installTransportHooks(soap);
+  // A kept context still holds the settings of its previous call.
+  soap->proxy_host = nullptr;
+  soap->proxy_userid = nullptr;
+  soap->proxy_passwd = nullptr;
+  soap->bearer = nullptr;
 
   if (!connection.proxyHost.empty()) {
     // Copies in the context: they live as long as the call that uses them.
@@ -244,7 +341,23 @@ void setKeepAlive(struct soap* soap, bool isHttps, const dtpDBConnection& connec
     }
   }
 
-  if (isHttps) setUpTLS(soap);
+  prepareConnection(soap, hooks, isHttps, connection);
+}
+
+void beginSoapAttempt(struct soap* soap) {
+  TransportHooks* hooks = soap ? hooksOf(soap) : nullptr;
+  if (!hooks) return;
+  hooks->opened = false;
+  hooks->received = 0;
+}
+
+bool endFailedSoapAttempt(struct soap* soap) {
+  if (!soap) return false;
+  TransportHooks* hooks = hooksOf(soap);
+  const bool dropped = soap->error == SOAP_EOF || soap->error == SOAP_TCP_ERROR || soap->error == SOAP_SSL_ERROR;
+  const bool stale = hooks && !hooks->playback && !hooks->opened && hooks->received == 0 && dropped;
+  closeConnection(soap);
+  return stale;
 }
 
 std::string getSoapFaultText(struct soap* soap) {

@@ -17,8 +17,17 @@ class dtpWorkspaceID;
 void getEndpoint(const char*& endpoint, const dtpDBConnection& connection, struct soap* soap,
                  const char* operationName, const std::wstring& info);
 // Keep-alive, UTF-8, receive time-out, proxy, traffic log, record or playback
-// hooks, and TLS with the CA bundle for HTTPS.
+// hooks, and TLS with the CA bundle for HTTPS. A context kept from an earlier
+// call keeps its connection and TLS client context while server, credentials,
+// proxy and CA bundle stay the same; otherwise they are dropped.
 void setKeepAlive(struct soap* soap, bool isHttps, const dtpDBConnection& connection);
+// Around each attempt of a call: the first marks its start; the second, after
+// a failed attempt, closes its connection (the stream may hold the rest of an
+// error reply) and answers true when the attempt went out on a kept connection
+// that the server had closed and nothing came back, so that it may be sent
+// once more, on a new connection.
+void beginSoapAttempt(struct soap* soap);
+bool endFailedSoapAttempt(struct soap* soap);
 // "SOAP FAULT: code string" with a hint on HTTP 401 or the detail; empty
 // without an error.
 std::string getSoapFaultText(struct soap* soap);

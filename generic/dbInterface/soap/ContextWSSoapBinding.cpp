@@ -3,9 +3,9 @@
 #include "SoapNamespaces.h"
 
 ContextWSSoapBinding::ContextWSSoapBinding()
-    : soap(zoltSoapNewContext()), endpoint("http://serverip:80/IntegrationAPI/ContextWS") {}
+    : soap(zoltSoapTakeCallContext()), endpoint("http://serverip:80/IntegrationAPI/ContextWS") {}
 
-ContextWSSoapBinding::~ContextWSSoapBinding() { zoltSoapFreeContext(soap); }
+ContextWSSoapBinding::~ContextWSSoapBinding() { zoltSoapReturnCallContext(soap); }
 
 int ContextWSSoapBinding::getContextList(context__UserDetail* in0, context__ContextDetailArray*& result) {
   if (!soap) return SOAP_EOM;

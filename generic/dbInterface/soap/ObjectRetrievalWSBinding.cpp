@@ -3,9 +3,9 @@
 #include "SoapNamespaces.h"
 
 ObjectRetrievalWSBinding::ObjectRetrievalWSBinding()
-    : soap(zoltSoapNewContext()), endpoint("http://serverip:80/IntegrationAPI/ObjectRetrievalWS") {}
+    : soap(zoltSoapTakeCallContext()), endpoint("http://serverip:80/IntegrationAPI/ObjectRetrievalWS") {}
 
-ObjectRetrievalWSBinding::~ObjectRetrievalWSBinding() { zoltSoapFreeContext(soap); }
+ObjectRetrievalWSBinding::~ObjectRetrievalWSBinding() { zoltSoapReturnCallContext(soap); }
 
 int ObjectRetrievalWSBinding::getObjectList(obj__UserDetail* userDetail, obj__ObjectDetailRetrieverArray* retrievers,
                                             obj__AssetDetailArray* assetDetails, obj__ObjectDetailArray*& result) {

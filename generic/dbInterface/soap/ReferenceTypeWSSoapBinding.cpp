@@ -3,9 +3,9 @@
 #include "SoapNamespaces.h"
 
 ReferenceTypeWSSoapBinding::ReferenceTypeWSSoapBinding()
-    : soap(zoltSoapNewContext()), endpoint("http://serverip:80/IntegrationAPI/ReferenceTypeWS") {}
+    : soap(zoltSoapTakeCallContext()), endpoint("http://serverip:80/IntegrationAPI/ReferenceTypeWS") {}
 
-ReferenceTypeWSSoapBinding::~ReferenceTypeWSSoapBinding() { zoltSoapFreeContext(soap); }
+ReferenceTypeWSSoapBinding::~ReferenceTypeWSSoapBinding() { zoltSoapReturnCallContext(soap); }
 
 int ReferenceTypeWSSoapBinding::getAssetReferenceTypeDetailList(refType__UserDetail* userDetail, std::string displayContext, refType__ReferenceTypeDetailList*& result) {
   if (!soap) return SOAP_EOM;

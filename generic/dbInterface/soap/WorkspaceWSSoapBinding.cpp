@@ -3,9 +3,9 @@
 #include "SoapNamespaces.h"
 
 WorkspaceWSSoapBinding::WorkspaceWSSoapBinding()
-    : soap(zoltSoapNewContext()), endpoint("http://serverip:80/IntegrationAPI/WorkspaceWS") {}
+    : soap(zoltSoapTakeCallContext()), endpoint("http://serverip:80/IntegrationAPI/WorkspaceWS") {}
 
-WorkspaceWSSoapBinding::~WorkspaceWSSoapBinding() { zoltSoapFreeContext(soap); }
+WorkspaceWSSoapBinding::~WorkspaceWSSoapBinding() { zoltSoapReturnCallContext(soap); }
 
 int WorkspaceWSSoapBinding::getWorkspaceList(workspace__UserDetail* in0, workspace__WorkspaceDetailArray*& result) {
   if (!soap) return SOAP_EOM;

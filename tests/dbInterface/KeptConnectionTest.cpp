@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ConnectionStamp.h"
+#include "ConnectionTestFixture.h"
+#include "LoopbackHttpServer.h"
+#include "SoapWire.h"
+#include "dtpContextInterface.h"
+#include "dtpCurlWrapperWithAuthentication.h"
+
+// Calls keep their connection and TLS client context for the next call while
+// the settings stay; a kept connection that went stale is replaced once; a
+// change of CA bundle or server certificate is never answered from what was
+// verified before.
+
+namespace {
+
+const std::string kContextReply = SoapWire::envelope(
+    "<context:getContextListResponse><list><value><id>c1</id><name>Print</name><status>OK</status></value>"
+    "</list></context:getContextListResponse>");
+
+enum class Client { Soap, Rest };
+
+const char* nameOf(Client client) { return client == Client::Soap ? "SOAP" : "REST"; }
+
+class KeptConnectionTest : public ConnectionTestFixture {
+ protected:
+  void SetUp() override {
+    ConnectionTestFixture::SetUp();
+    startLog({});
+    setPreferences(5);
+  }
+
+  // One call of the client's kind, as the services make it.
+  static bool call(Client client) {
+    const dtpDBConnection& connection = dtpDBInterface::getInstance().getConnection();
+    if (client == Client::Soap) {
+      auto contexts = getContextList(connection);
+      return contexts->size() == 1 && (*contexts)[0].contextID.getID() == L"c1";
+    }
+    std::vector<unsigned char> reply;
+    dtpCurlWrapperWithAuthentication request("/restapi/values", "kZOLTErrorInRestapiCall", "rest get");
+    request.setWriteCallback(dtpCurlWrapper::appendToBuffer, &reply);
+    return request.perform() && std::string(reply.begin(), reply.end()) == "values";
+  }
+  static void queueAnswer(LoopbackHttpServer& server, Client client) {
+    server.reply(200, client == Client::Soap ? kContextReply : "values");
+  }
+};
+
+}  // namespace
+
+TEST_F(KeptConnectionTest, StaleKeptConnectionIsReplacedOnceWithoutCountingAsRetry) {
+  struct Case {
+    const char* name;
+    bool dropKept;  // the server drops the kept connection, else a new one
+    bool succeeds;
+    int requests;
+    int connections;
+  } cases[] = {
+      {"kept connection dropped: sent again on a new one", true, true, 3, 2},
+      {"new connection dropped: a failure like any other", false, false, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dropKeptConnections();
+    LoopbackHttpServer server;
+    server.keepConnectionsAlive();
+    ASSERT_TRUE(server.start());
+    connect(server.url());
+    if (c.dropKept) {
+      queueAnswer(server, Client::Soap);
+      ASSERT_TRUE(call(Client::Soap));
+    }
+    server.dropConnection();
+    queueAnswer(server, Client::Soap);
+    waits.clear();
+    std::string before = logText();
+    EXPECT_EQ(call(Client::Soap), c.succeeds);
+    EXPECT_EQ(static_cast<int>(server.requests().size()), c.requests);
+    EXPECT_EQ(server.connections(), c.connections);
+    EXPECT_TRUE(waits.empty());
+    EXPECT_EQ(logText().find("Retrying (", before.size()), std::string::npos);
+  }
+}
+
+// --- TLS -----------------------------------------------------------------------
+
+class KeptTlsTest : public KeptConnectionTest {
+ protected:
+  std::filesystem::path bundle() const { return processFolder() / "cacerts.pem"; }
+
+  TestCertificateAuthority authority{"zolt test CA"};
+  TestCertificateAuthority stranger{"unknown CA"};
+};
+
+TEST_F(KeptTlsTest, NewConnectionResumesTheSessionOfTheKeptTlsContext) {
+  for (Client client : {Client::Soap, Client::Rest}) {
+    SCOPED_TRACE(nameOf(client));
+    dropKeptConnections();
+    LoopbackHttpServer server;  // closes every connection after its reply
+    TestCertificate certificate = authority.issueServerCertificate();
+    ASSERT_TRUE(server.start(&certificate));
+    writeFile(bundle(), authority.certificatePEM());
+    connect(server.url("https"));
+    for (int n = 0; n < 3; ++n) {
+      queueAnswer(server, client);
+      EXPECT_TRUE(call(client)) << n;
+    }
+    EXPECT_EQ(server.connections(), 3);
+    EXPECT_EQ(server.resumedHandshakes(), 2);
+  }
+}
+
+TEST_F(KeptTlsTest, ChangedBundleIsNeverAnsweredFromTheKeptConnection) {
+  for (Client client : {Client::Soap, Client::Rest}) {
+    SCOPED_TRACE(nameOf(client));
+    dropKeptConnections();
+    LoopbackHttpServer server;
+    server.keepConnectionsAlive();
+    TestCertificate certificate = authority.issueServerCertificate();
+    ASSERT_TRUE(server.start(&certificate));
+    writeFile(bundle(), authority.certificatePEM());
+    connect(server.url("https"));
+    queueAnswer(server, client);
+    ASSERT_TRUE(call(client));
+    queueAnswer(server, client);
+    ASSERT_TRUE(call(client));
+    EXPECT_EQ(server.connections(), 1);
+
+    // The bundle no longer holds the server's authority: the next call makes a
+    // new handshake, without the kept session, and is refused.
+    writeFile(bundle(), stranger.certificatePEM());
+    queueAnswer(server, client);
+    EXPECT_FALSE(call(client));
+    EXPECT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(server.connections(), 2);
+
+    // Trusted again: a new, fully verified connection.
+    writeFile(bundle(), authority.certificatePEM());
+    EXPECT_TRUE(call(client));
+    EXPECT_EQ(server.connections(), 3);
+    EXPECT_EQ(server.resumedHandshakes(), 0);
+  }
+}
+
+TEST_F(KeptTlsTest, NewServerCertificateIsVerifiedOnTheNextConnection) {
+  struct Case {
+    const char* name;
+    bool trusted;
+  } cases[] = {{"another certificate of the same authority", true}, {"a certificate of an unknown authority", false}};
+  for (Client client : {Client::Soap, Client::Rest}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(nameOf(client)) + ": " + c.name);
+      dropKeptConnections();
+      writeFile(bundle(), authority.certificatePEM());
+      int port = 0;
+      {
+        LoopbackHttpServer first;
+        first.keepConnectionsAlive();
+        TestCertificate certificate = authority.issueServerCertificate();
+        ASSERT_TRUE(first.start(&certificate));
+        port = first.port();
+        connect(first.url("https"));
+        queueAnswer(first, client);
+        ASSERT_TRUE(call(client));
+      }
+      // Another server on the same address, which knows nothing of the session.
+      LoopbackHttpServer second;
+      second.keepConnectionsAlive();
+      TestCertificate certificate = (c.trusted ? authority : stranger).issueServerCertificate();
+      ASSERT_TRUE(second.start(&certificate, port));
+      queueAnswer(second, client);
+      EXPECT_EQ(call(client), c.trusted);
+      EXPECT_EQ(second.requests().size(), c.trusted ? 1u : 0u);
+      EXPECT_EQ(second.resumedHandshakes(), 0);
+    }
+  }
+}
+
+// --- what a kept connection was made with ---------------------------------------
+
+class ConnectionStampTest : public ConnectionTestFixture {};
+
+TEST_F(ConnectionStampTest, AnyChangeOfServerCredentialsProxyOrModeIsSeen) {
+  const dtpDBConnection base(L"https://h:8443", L"u", "p", L"px", 3128, L"pu", "cHc=");
+  struct Case {
+    const char* name;
+    void (*change)(dtpDBConnection&);
+    bool same;
+  } cases[] = {
+      {"nothing", [](dtpDBConnection&) {}, true},
+      {"server", [](dtpDBConnection& c) { c.serverURL = L"https://h:8444"; }, false},
+      {"user", [](dtpDBConnection& c) { c.userName = L"v"; }, false},
+      {"password", [](dtpDBConnection& c) { c.password = "q"; }, false},
+      {"token", [](dtpDBConnection& c) { c.accessToken = "t"; }, false},
+      {"proxy host", [](dtpDBConnection& c) { c.proxyHost = L"py"; }, false},
+      {"proxy port", [](dtpDBConnection& c) { c.proxyPort = 3129; }, false},
+      {"proxy user", [](dtpDBConnection& c) { c.proxyUser = L"pv"; }, false},
+      {"proxy password", [](dtpDBConnection& c) { c.proxyPassword = "cHd="; }, false},
+      // Fields run together alike must still differ.
+      {"user and password shifted", [](dtpDBConnection& c) { c.userName = L"up"; c.password = ""; }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConnectionStamp stamp;
+    EXPECT_FALSE(stamp.matches(base, "", ""));
+    stamp.take(base, "", "");
+    dtpDBConnection changed = base;
+    c.change(changed);
+    EXPECT_EQ(stamp.matches(changed, "", ""), c.same);
+  }
+  ConnectionStamp stamp;
+  stamp.take(base, "", "");
+  EXPECT_FALSE(stamp.matches(base, "playback", ""));
+  stamp.clear();
+  EXPECT_FALSE(stamp.matches(base, "", ""));
+}
+
+TEST_F(ConnectionStampTest, AnyRewriteOfTheBundleIsSeen) {
+  const dtpDBConnection connection(L"https://h", "t");
+  const std::string path = (root / "cacerts.pem").string();
+  const std::string other = (root / "other.pem").string();
+  struct Case {
+    const char* name;
+    void (*change)(const std::string& path);
+    bool same;
+  } cases[] = {
+      {"untouched", [](const std::string&) {}, true},
+      // Same size at once after: the file's times may not tell.
+      {"same size, other content", [](const std::string& p) { writeFile(p, "BBBB\n"); }, false},
+      {"removed", [](const std::string& p) { std::filesystem::remove(p); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(path, "AAAA\n");
+    ConnectionStamp stamp;
+    stamp.take(connection, "", path);
+    c.change(path);
+    EXPECT_EQ(stamp.matches(connection, "", path), c.same);
+    EXPECT_FALSE(stamp.matches(connection, "", other));
+  }
+}
