@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,13 +9,16 @@
 #include "ConnectionTestFixture.h"
 #include "LoopbackHttpServer.h"
 #include "SoapWire.h"
+#include "StandInServerTestFixture.h"
 #include "dtpContextInterface.h"
 #include "dtpCurlWrapperWithAuthentication.h"
+#include "dtpWorkspaceInterface.h"
 
 // Calls keep their connection and TLS client context for the next call while
 // the settings stay; a kept connection that went stale is replaced once; a
 // change of CA bundle or server certificate is never answered from what was
-// verified before.
+// verified before. The loopback server shows the edge cases; the stand-in
+// server counts the connections of the calls the services make.
 
 namespace {
 
@@ -177,6 +182,72 @@ TEST_F(KeptTlsTest, NewServerCertificateIsVerifiedOnTheNextConnection) {
       EXPECT_EQ(second.requests().size(), c.trusted ? 1u : 0u);
       EXPECT_EQ(second.resumedHandshakes(), 0);
     }
+  }
+}
+
+// --- what the stand-in server sees -----------------------------------------------
+
+class KeptStandInConnectionTest : public StandInServerTestFixture {
+ protected:
+  void SetUp() override {
+    StandInServerTestFixture::SetUp();
+    startLog({});
+    setPreferences(0);
+    server->clearRequests();  // counts the connections from here on
+  }
+  // Callers hand the password over in the base64 form it is kept in.
+  static std::unique_ptr<dtpDBConnection> account(const std::string& user, const std::string& password) {
+    return std::make_unique<dtpDBConnection>(dtpZOLTStringUtils::fromUTF8(server->baseUrl()),
+                                             dtpZOLTStringUtils::fromUTF8(user),
+                                             base64Encode(password.data(), password.size()), L"", 0, L"", "");
+  }
+  // Two SOAP services and two REST requests, as the services make them.
+  static void callAll() {
+    const dtpDBConnection& connection = dtpDBInterface::getInstance().getConnection();
+    EXPECT_EQ(getContextList(connection)->size(), 2u);
+    EXPECT_EQ(getWorkspaceList(connection)->size(), 3u);
+    for (int n = 0; n < 2; ++n) {
+      std::vector<unsigned char> reply;
+      dtpCurlWrapperWithAuthentication request("/restapi/sample/values.xml", "kZOLTErrorInRestapiCall", "rest get");
+      request.setWriteCallback(dtpCurlWrapper::appendToBuffer, &reply);
+      EXPECT_TRUE(request.perform());
+    }
+  }
+};
+
+TEST_F(KeptStandInConnectionTest, ConnectionsLastUntilServerOrCredentialsChange) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<dtpDBConnection>()> connection;
+    int newConnections;  // one for SOAP, one for REST, or none
+  } cases[] = {
+      {"first calls", [] { return account("admin", "admin"); }, 2},
+      {"the same settings again", [] { return account("admin", "admin"); }, 0},
+      {"another user", [] { return account("editor", "zolt"); }, 2},
+      {"an access token", [] {
+         return std::make_unique<dtpDBConnection>(dtpZOLTStringUtils::fromUTF8(server->baseUrl()),
+                                                  "stand-in-access-token");
+       }, 2},
+      {"back to the first user", [] { return account("admin", "admin"); }, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = server->connectionsAccepted();
+    dtpDBInterface::getInstance().setConnection(c.connection());
+    callAll();
+    EXPECT_EQ(server->connectionsAccepted() - before, c.newConnections);
+  }
+}
+
+TEST_F(KeptStandInConnectionTest, ConnectionClosedByTheServerIsReplaced) {
+  dtpDBInterface::getInstance().setConnection(account("admin", "admin"));
+  callAll();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const int before = server->connectionsAccepted();
+    server->dropIdleConnections();
+    callAll();
+    EXPECT_EQ(server->connectionsAccepted() - before, 2);
   }
 }
 

@@ -19,9 +19,10 @@ struct SoapCallSite {
   void (*hook)(struct soap*) = nullptr;
 };
 
-// One context, endpoint and credentials per call; retries; a fault is reported
-// and leaves the result alone. `call(binding, userDetail)` sends one attempt,
-// `convert` reads the reply, which lives only as long as the call's context.
+// One binding, endpoint and credentials per call (the binding's context, with
+// its connection, may be kept from an earlier call); retries; a fault is
+// reported and leaves the result alone. `call(binding, userDetail)` sends one
+// attempt, `convert` reads the reply, whose records go with the binding.
 template <class Binding, class UserHolder, class Call, class Convert>
 void runSoapCall(const dtpDBConnection& connection, const SoapCallSite& site, Call call, Convert convert) {
   Binding binding;

@@ -185,7 +185,10 @@ bool mayKeepContext(struct soap* soap) {
   if (soap->fsend != hookedSend || soap->frecv != hookedRecv || soap->fpost != hookedPost ||
       soap->fopen != hookedOpen || soap->fclose != hooks->close || soap->fpoll != hooks->poll)
     return false;
-  // After a failure, or with bytes beyond the reply, the stream is out of step.
+  // Line ends after the envelope are the end of the reply's body; any other
+  // byte beyond the reply, or a failure, leaves the stream out of step.
+  while (soap->bufidx < soap->buflen && soap->buf[soap->bufidx] && std::strchr(" \t\r\n", soap->buf[soap->bufidx]))
+    ++soap->bufidx;
   if (soap->error != SOAP_OK || soap->bufidx < soap->buflen || !soap->keep_alive) closeConnection(soap);
   return soap_valid_socket(soap->socket) || (soap->ctx && hooks->tlsReady);
 }
