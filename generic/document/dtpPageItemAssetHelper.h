@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-class dtpAssetDetail;
+#include "dtpAssetDetail.h"
 class dtpPageItemHelper;
 class dtpZOLTPageItemDataHolder;
 
