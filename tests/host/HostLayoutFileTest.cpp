@@ -10,27 +10,7 @@
 using namespace layoutfixture;
 
 namespace {
-class HostLayoutFile : public zhost::testing::HostTest {
- protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    folder = std::filesystem::temp_directory_path() /
-             ("zhost-layoutfile-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(folder);
-    HostTest::TearDown();
-  }
-  static std::string read(const std::filesystem::path& p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-  std::filesystem::path folder;
-};
+class HostLayoutFile : public FolderTest {};
 }  // namespace
 
 TEST_F(HostLayoutFile, MultiStateObjectsShowTheirActiveStateAndButtonsKeepURLs) {

@@ -10,27 +10,7 @@
 using namespace layoutfixture;
 
 namespace {
-class HostLayout : public zhost::testing::HostTest {
- protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    folder = std::filesystem::temp_directory_path() /
-             ("zhost-layout-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(folder);
-    HostTest::TearDown();
-  }
-  static std::string read(const std::filesystem::path& p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-  std::filesystem::path folder;
-};
+class HostLayout : public FolderTest {};
 
 UID ownerPage(const Doc& doc, UID item) {
   InterfacePtr<ILayoutUtils> utils(static_cast<ILayoutUtils*>(UtilsBoss::QueryUtils(PMIID(ILayoutUtils::kDefaultIID))));

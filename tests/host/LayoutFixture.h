@@ -1,6 +1,9 @@
 #pragma once
 // Builds layout documents through the host's own commands, for the layout tests.
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,29 @@
 #include "InterfacePtr.h"
 
 namespace layoutfixture {
+
+// A host test with a temporary folder of its own, removed afterwards.
+class FolderTest : public zhost::testing::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = std::filesystem::temp_directory_path() /
+             (std::string("zhost-") + info->test_suite_name() + "-" + std::to_string(::getpid()) + "-" + info->name());
+    std::filesystem::create_directories(folder);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(folder);
+    HostTest::TearDown();
+  }
+  static std::string read(const std::filesystem::path& p) {
+    std::ifstream f(p);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  std::filesystem::path folder;
+};
 template <class I>
 InterfacePtr<I> query(const UIDRef& ref) {
   return InterfacePtr<I>(ref, PMIID(I::kDefaultIID));
