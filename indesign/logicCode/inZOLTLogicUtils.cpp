@@ -8,9 +8,20 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "dtpLogFunctions.h"
+#include "dtpPageItemAsset.h"
+#include "dtpPageItemButton.h"
+#include "dtpPageItemGroup.h"
 #include "dtpPageItemIDData.h"
+#include "dtpPageItemMultiState.h"
+#include "dtpPageItemTable.h"
+#include "dtpPageItemText.h"
 #include "dtpXMLElement.h"
 #include "inZOLTHostGlue.h"
+#include "inZOLTPageItemAssetHelper.h"
+#include "inZOLTPageItemButtonHelper.h"
+#include "inZOLTPageItemHelper.h"
+#include "inZOLTPageItemMultiStateHelper.h"
+#include "inZOLTTablePageItemHelper.h"
 
 namespace inZOLTLogicUtils {
 bool chkSuccess(ErrorCode code, const char* format) {
@@ -175,5 +186,31 @@ void setElementAttributes(const IIDXMLElement* pElem, const dtpXMLElement& eleme
       chkSuccess(xmlAttrUtils->CreateAttribute(ref, toWideString(name), toWideString(value), 1),
                  "CreateAttribute %d\n");
   }
+}
+
+dtpPageItem* createPageItem(const UIDRef& reference) {
+  if (reference == UIDRef::gNull) return nullptr;
+  auto* helper = new inZOLTPageItemHelper(reference);
+  // Buttons and multi-state objects are groups too, so the group test comes last.
+  if (helper->isTextItem()) {
+    // The host text helper comes with the host's stories.
+    return new dtpPageItemText(helper, nullptr, nullptr);
+  }
+  if (helper->isMultiStateObject())
+    return new dtpPageItemMultiState(helper, new inZOLTPageItemGroupHelper(reference),
+                                     new inZOLTPageItemMultiStateHelper(reference));
+  if (helper->isButton())
+    return new dtpPageItemButton(helper, new inZOLTPageItemGroupHelper(reference),
+                                 new inZOLTPageItemButtonHelper(reference));
+  if (helper->isAssetItem()) return new dtpPageItemAsset(helper, new inZOLTPageItemAssetHelper(reference));
+  if (helper->isGroupItem(false)) return new dtpPageItemGroup(helper, new inZOLTPageItemGroupHelper(reference));
+  bool table = helper->isTableItem();
+  delete helper;
+  if (table) {
+    // The host table helper comes with the host's tables.
+    return new dtpPageItemTable(new inZOLTTablePageItemHelper(reference), nullptr);
+  }
+  dtpLogMessage(DTP_SRC, kLogError, "Don't know how to handle that item\n");
+  return nullptr;
 }
 }  // namespace inZOLTLogicUtils

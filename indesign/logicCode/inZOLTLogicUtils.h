@@ -1,6 +1,6 @@
 #pragma once
 // Host helpers of the logic plug-in: processing commands with error reports,
-// the document of a host object, layers by name.
+// the document of a host object, layers by name, generic page items of host items.
 
 #include "ICommand.h"
 #include "UIDRef.h"
@@ -11,6 +11,7 @@ class IDataBase;
 class IDocument;
 class IDocumentLayer;
 class IIDXMLElement;
+class dtpPageItem;
 class dtpPageItemIDData;
 class dtpXMLElement;
 
@@ -40,4 +41,7 @@ void getElementAttributes(dtpXMLElement& element, const IIDXMLElement* hostEleme
 dtpXMLElement makeXMLElement(const IIDXMLElement* hostElement);
 // Makes the host element's attributes equal to those of element.
 void setElementAttributes(const IIDXMLElement* hostElement, const dtpXMLElement& element);
+// The generic page item of the host item's kind with its helpers, owned by
+// the caller; null for the null reference and for items of no known kind.
+dtpPageItem* createPageItem(const UIDRef& reference);
 }  // namespace inZOLTLogicUtils
