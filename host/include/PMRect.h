@@ -28,3 +28,9 @@ class PMRect {
  private:
   PMReal fLeft, fTop, fRight, fBottom;
 };
+
+// True when the two rectangles overlap with a positive area.
+constexpr bool Intersect(const PMRect& a, const PMRect& b) {
+  return double(a.Left()) < double(b.Right()) && double(b.Left()) < double(a.Right()) &&
+         double(a.Top()) < double(b.Bottom()) && double(b.Top()) < double(a.Bottom());
+}

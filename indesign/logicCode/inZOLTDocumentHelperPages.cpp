@@ -8,11 +8,13 @@
 #include "ILayout.h"
 #include "ISession.h"
 #include "dtpLogFunctions.h"
+#include "dtpPageItemIteratorFilter.h"
 #include "dtpZOLTLogicEvent.h"
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTDocumentHelperInternal.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTLogicUtils.h"
+#include "inZOLTPageItemIterator.h"
 
 using inZOLTDocumentHelperInternal::pasteboardBounds;
 
@@ -387,10 +389,45 @@ std::wstring inZOLTDocumentHelper::getMasterPageName(int32_t pageIndex) {
   return masterName(masterSpread);
 }
 
-dtpPageItemIterator* inZOLTDocumentHelper::createPageItemIteratorForNthPage(const dtpPageItemIteratorFilter&,
-                                                                            int32_t) {
-  // The host page-item iterator does not exist yet; no iterator can be made.
-  return nullptr;
+dtpPageItemIterator* inZOLTDocumentHelper::createPageItemIteratorForNthPage(const dtpPageItemIteratorFilter& filter,
+                                                                            int32_t pageIndex) {
+  int32_t indexInSpread = pageIndex;
+  InterfacePtr<ISpread> theSpread(queryISpreadForPageIndex(indexInSpread));
+  if (!theSpread) {
+    DTP_ASSERT(theSpread);
+    return nullptr;
+  }
+  IDataBase* db = document.GetDataBase();
+  UIDRef page(db, theSpread->GetNthPageUID(indexInSpread));
+  PMRect pageBounds;
+  if (!pasteboardBounds(page, pageBounds)) {
+    dtpSoftwareAssert(DTP_SRC, "pageGeom");
+    return nullptr;
+  }
+  // Items of earlier pages of the spread that reach onto this page belong to it too.
+  UIDList items(db);
+  for (int32 i = 0; i <= indexInSpread; ++i) {
+    UIDList onPage(db);
+    theSpread->GetItemsOnPage(i, &onPage, false, false, true);
+    for (UID item : onPage) {
+      PMRect itemBounds;
+      if (i == indexInSpread || (pasteboardBounds(UIDRef(db, item), itemBounds) && Intersect(itemBounds, pageBounds)))
+        items.Append(item);
+    }
+  }
+  if (filter.masterSpreads) {
+    InterfacePtr<ILayoutUtils> layoutUtils = inZOLTDocumentHelperInternal::queryUtils<ILayoutUtils>();
+    InterfacePtr<IMasterItemsUtils> masterItemsUtils = inZOLTDocumentHelperInternal::queryUtils<IMasterItemsUtils>();
+    if (!layoutUtils || !masterItemsUtils) {
+      DTP_ASSERT(layoutUtils && masterItemsUtils);
+    } else {
+      UIDList masterItems(db);
+      masterItemsUtils->GetMasterItemsOnPage(
+          page, layoutUtils->GetPageArea(indexInSpread, theSpread->GetNumPages()), &masterItems);
+      for (UID item : masterItems) items.Append(item);
+    }
+  }
+  return new inZOLTPageItemIterator(filter, items);
 }
 
 int32_t inZOLTDocumentHelper::getPageIndex(int32_t spreadNumber, bool side, bool quiet) {
