@@ -27,7 +27,7 @@ Boss::~Boss() {
 }
 
 void Boss::Release() const {
-  if (--fRefs == 0 && !fDB) delete this;
+  if (--fRefs == 0 && !fDB && !fDetached) delete this;
 }
 
 HostImplementation* Boss::implementationByID(ImplementationID id) const {
@@ -129,7 +129,16 @@ Boss* DataBase::createObject(UID uid, ClassID classID, std::map<ImplementationID
   return raw;
 }
 
-void DataBase::eraseObject(UID uid) { fObjects.erase(uid); }
+void DataBase::eraseObject(UID uid) {
+  auto found = fObjects.find(uid);
+  if (found == fObjects.end()) return;
+  // A reference still held keeps the object, detached, until the database goes.
+  if (found->second->held()) {
+    found->second->detach();
+    fDetached.push_back(std::move(found->second));
+  }
+  fObjects.erase(found);
+}
 
 UID DataBase::NewUID(ClassID classID) {
   if (!HostRegistry::instance().isClass(classID)) return kInvalidUID;

@@ -48,10 +48,17 @@ class Boss final : public IPMUnknown {
   std::map<ImplementationID, Tokens> persistentState() const;
   void setPending(std::map<ImplementationID, Tokens> pending) { fPending = std::move(pending); }
   void remove(PMIID interfaceID) { fRemoved.insert(interfaceID); }
+  bool held() const { return fRefs > 0; }
+  // Deleted while references to it are still held: it belongs to no database any more.
+  void detach() {
+    fDB = nullptr;
+    fDetached = true;
+  }
 
  private:
   ClassID fClass;
   DataBase* fDB;
+  bool fDetached = false;
   UID fUID;
   mutable int fRefs = 0;
   mutable std::map<ImplementationID, std::unique_ptr<HostImplementation>> fImpls;
@@ -90,6 +97,8 @@ class DataBase final : public IDataBase {
   std::string fName;
   std::string fFile;
   std::map<UID, std::unique_ptr<Boss>> fObjects;
+  // Deleted objects that were still referenced; freed with the database.
+  std::vector<std::unique_ptr<Boss>> fDetached;
   uint32 fNext = 1;
   UID fRoot;
   bool fModified = false;

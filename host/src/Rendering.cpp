@@ -2,12 +2,19 @@
 
 #include <cmath>
 
+#include <csetjmp>
+#include <cstdlib>
+#include <cstdio>
+
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <jpeglib.h>
 
 #include "ILinks.h"
 #include "IPageItems.h"
 #include "LayoutInternal.h"
+#include "SnapshotUtilsEx.h"
+#include "StreamInternal.h"
 
 namespace zhost {
 namespace {
@@ -21,7 +28,7 @@ void apply(cairo_t* cr, const PMMatrix& m) {
 }
 
 // Draws an item and its children; toPage maps pasteboard to page coordinates.
-void drawItem(cairo_t* cr, IDataBase* db, UID item, const PMMatrix& toPage, int depth) {
+void drawItem(cairo_t* cr, IDataBase* db, UID item, const PMMatrix& toPage, bool fullResolution, int depth) {
   if (depth > 100) return;
   ClassID cls = db->GetClass(item);
   InterfacePtr<IGeometry> g(db, item, PMIID(IGeometry::kDefaultIID));
@@ -34,11 +41,18 @@ void drawItem(cairo_t* cr, IDataBase* db, UID item, const PMMatrix& toPage, int 
     apply(cr, m);
     cairo_rectangle(cr, r.Left(), r.Top(), r.Width(), r.Height());
     cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
-    cairo_fill_preserve(cr);
-    cairo_move_to(cr, r.Left(), r.Top());
-    cairo_line_to(cr, r.Right(), r.Bottom());
-    cairo_move_to(cr, r.Right(), r.Top());
-    cairo_line_to(cr, r.Left(), r.Bottom());
+    if (fullResolution) {
+      cairo_fill_preserve(cr);
+      cairo_move_to(cr, r.Left(), r.Top());
+      cairo_line_to(cr, r.Right(), r.Bottom());
+      cairo_move_to(cr, r.Right(), r.Top());
+      cairo_line_to(cr, r.Left(), r.Bottom());
+    } else {
+      // A proxy: the box alone.
+      cairo_fill(cr);
+      cairo_restore(cr);
+      return;
+    }
     cairo_restore(cr);
     cairo_set_source_rgb(cr, 0.4, 0.4, 0.4);
     cairo_set_line_width(cr, 0.5);
@@ -66,16 +80,16 @@ void drawItem(cairo_t* cr, IDataBase* db, UID item, const PMMatrix& toPage, int 
     cairo_clip(cr);
   }
   auto* h = impl<HierarchyImpl>(db, item, IHierarchy::kDefaultIID);
-  for (UID child : h ? h->children() : std::vector<UID>{}) drawItem(cr, db, child, toPage, depth + 1);
+  for (UID child : h ? h->children() : std::vector<UID>{}) drawItem(cr, db, child, toPage, fullResolution, depth + 1);
   if (cls == ClassID(kSplineItemBoss)) cairo_reset_clip(cr);
 }
 
-void drawPage(cairo_t* cr, IDataBase* db, UID page, double scale) {
-  PMRect bounds = pasteboardBounds(db, page);
+// Draws the items of the spread that overlap the area (pasteboard coordinates);
+// toImage maps pasteboard to image coordinates.
+void drawArea(cairo_t* cr, IDataBase* db, UID spread, const PMRect& area, const PMMatrix& toImage,
+              bool fullResolution) {
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
-  PMMatrix toPage = innerToPasteboard(db, page).Inverse().Then(PMMatrix(scale, 0, 0, scale, 0, 0));
-  UID spread = spreadOf(db, page);
   // Back layers first: index 0 of the layer list is the front layer.
   std::vector<UID> layers = contentLayersOf(db, spread);
   for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
@@ -84,12 +98,17 @@ void drawPage(cairo_t* cr, IDataBase* db, UID page, double scale) {
     auto* h = impl<HierarchyImpl>(db, *it, IHierarchy::kDefaultIID);
     for (UID item : h ? h->children() : std::vector<UID>{}) {
       PMRect b = pasteboardBounds(db, item);
-      bool overlaps = b.Left() < bounds.Right() && b.Right() > bounds.Left() && b.Top() < bounds.Bottom() &&
-                      b.Bottom() > bounds.Top();
-      if (overlaps) drawItem(cr, db, item, toPage, 0);
+      bool overlaps = b.Left() < area.Right() && b.Right() > area.Left() && b.Top() < area.Bottom() &&
+                      b.Bottom() > area.Top();
+      if (overlaps) drawItem(cr, db, item, toImage, fullResolution, 0);
     }
   }
   cairo_identity_matrix(cr);
+}
+
+void drawPage(cairo_t* cr, IDataBase* db, UID page, double scale) {
+  PMMatrix toPage = innerToPasteboard(db, page).Inverse().Then(PMMatrix(scale, 0, 0, scale, 0, 0));
+  drawArea(cr, db, spreadOf(db, page), pasteboardBounds(db, page), toPage, true);
 }
 }  // namespace
 
@@ -129,4 +148,146 @@ ErrorCode Rendering::exportPagePreview(IDataBase* db, int32 pageIndex, const std
   cairo_surface_destroy(surface);
   return ok ? kSuccess : kFailure;
 }
+
+namespace {
+constexpr double kMaxPixels = 40e6;
+
+struct JpegError {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+void jpegFailed(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+}  // namespace
 }  // namespace zhost
+
+struct SnapshotUtilsEx::Image {
+  IDataBase* db = nullptr;
+  UID spread;
+  UID page;             // page snapshots only
+  PMRect area;          // pasteboard coordinates
+  PMMatrix toImage;     // pasteboard to image pixels
+  cairo_surface_t* surface = nullptr;
+  ~Image() {
+    if (surface) cairo_surface_destroy(surface);
+  }
+};
+
+using namespace zhost::layout;
+
+namespace {
+// The image of the area (in the space that toImage maps from), or nil for sizes out of bounds.
+std::unique_ptr<SnapshotUtilsEx::Image> makeImage(IDataBase* db, UID spread, const PMRect& inner, const PMMatrix& toArea,
+                                                  const PMMatrix& areaToPasteboard, double xScale, double yScale,
+                                                  double resolution, double bleed) {
+  if (!isOpen(db) || !(xScale > 0 && xScale <= 10) || !(yScale > 0 && yScale <= 10) ||
+      !(resolution > 0 && resolution <= 2400) || !(bleed >= 0))
+    return nullptr;
+  PMRect area(double(inner.Left()) - bleed, double(inner.Top()) - bleed, double(inner.Right()) + bleed,
+              double(inner.Bottom()) + bleed);
+  double px = xScale * resolution / 72.0, py = yScale * resolution / 72.0;
+  double w = std::max(1.0, std::round(double(area.Width()) * px)), h = std::max(1.0, std::round(double(area.Height()) * py));
+  if (w * h > zhost::kMaxPixels) return nullptr;
+  auto image = std::make_unique<SnapshotUtilsEx::Image>();
+  image->db = db;
+  image->spread = spread;
+  image->area = areaToPasteboard.TransformRect(area);
+  image->toImage = areaToPasteboard.Inverse().Then(toArea).Then(
+      PMMatrix(px, 0, 0, py, -double(area.Left()) * px, -double(area.Top()) * py));
+  image->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(w), int(h));
+  cairo_t* cr = cairo_create(image->surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return image;
+}
+}  // namespace
+
+SnapshotUtilsEx::SnapshotUtilsEx(const PMRect& area, const PMMatrix& matrix, const UIDRef& spread, PMReal xScale,
+                                 PMReal yScale, PMReal resolution, PMReal, PMReal bleed, int32, bool, bool) {
+  IDataBase* db = spread.GetDataBase();
+  if (!isOpen(db) || db->GetClass(spread.GetUID()) != ClassID(kSpreadBoss)) return;
+  // The area lies in the matrix's space; the matrix maps the spread's inner space into it.
+  PMMatrix spreadToPasteboard = innerToPasteboard(db, spread.GetUID());
+  fImage = makeImage(db, spread.GetUID(), area, PMMatrix(), matrix.Inverse().Then(spreadToPasteboard),
+                     double(xScale), double(yScale), double(resolution), double(bleed));
+}
+
+SnapshotUtilsEx::SnapshotUtilsEx(const UIDRef& page, PMReal xScale, PMReal yScale, PMReal resolution, PMReal,
+                                 PMReal bleed, int32, bool, bool) {
+  IDataBase* db = page.GetDataBase();
+  if (!isOpen(db) || db->GetClass(page.GetUID()) != ClassID(kPageBoss)) return;
+  InterfacePtr<IGeometry> g(page, PMIID(IGeometry::kDefaultIID));
+  if (!g) return;
+  fImage = makeImage(db, spreadOf(db, page.GetUID()), g->GetPathBoundingBox(), PMMatrix(),
+                     innerToPasteboard(db, page.GetUID()), double(xScale), double(yScale), double(resolution),
+                     double(bleed));
+  if (fImage) fImage->page = page.GetUID();
+}
+
+SnapshotUtilsEx::~SnapshotUtilsEx() = default;
+
+ErrorCode SnapshotUtilsEx::Draw(UID page, int32, bool fullResolutionGraphics, PMReal, int32, int32, IIdleTimer*, void*,
+                                int32) {
+  if (!fImage) return kOutOfRangeError;
+  if (!isOpen(fImage->db)) return kClosedDocumentError;
+  if (fImage->page != kInvalidUID || spreadOf(fImage->db, page) != fImage->spread ||
+      fImage->db->GetClass(page) != ClassID(kPageBoss))
+    return kWrongItemError;
+  cairo_t* cr = cairo_create(fImage->surface);
+  zhost::drawArea(cr, fImage->db, fImage->spread, fImage->area, fImage->toImage, fullResolutionGraphics);
+  cairo_destroy(cr);
+  return kSuccess;
+}
+
+ErrorCode SnapshotUtilsEx::Draw(int32, bool fullResolutionGraphics, PMReal, int32, int32, IIdleTimer*, void*, int32) {
+  if (!fImage) return kOutOfRangeError;
+  if (!isOpen(fImage->db)) return kClosedDocumentError;
+  if (fImage->page == kInvalidUID) return kWrongItemError;
+  cairo_t* cr = cairo_create(fImage->surface);
+  zhost::drawArea(cr, fImage->db, fImage->spread, fImage->area, fImage->toImage, fullResolutionGraphics);
+  cairo_destroy(cr);
+  return kSuccess;
+}
+
+ErrorCode SnapshotUtilsEx::ExportImageToJPEG(IPMStream* stream, int32 encoding, int32 quality, bool grayscale) {
+  static const int kQualities[] = {25, 50, 75, 95};
+  if (!fImage || !stream || encoding < 0 || encoding > 1 || quality < 0 || quality > 3) return kOutOfRangeError;
+  cairo_surface_flush(fImage->surface);
+  unsigned char* pixels = cairo_image_surface_get_data(fImage->surface);
+  int width = cairo_image_surface_get_width(fImage->surface), height = cairo_image_surface_get_height(fImage->surface);
+  int stride = cairo_image_surface_get_stride(fImage->surface);
+
+  jpeg_compress_struct info{};
+  zhost::JpegError error;
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = zhost::jpegFailed;
+  unsigned char* out = nullptr;
+  unsigned long outSize = 0;
+  if (setjmp(error.jump)) {
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return kFailure;
+  }
+  jpeg_create_compress(&info);
+  jpeg_mem_dest(&info, &out, &outSize);
+  info.image_width = JDIMENSION(width);
+  info.image_height = JDIMENSION(height);
+  // Cairo keeps a pixel as one native 32-bit word: blue, green, red, unused on little-endian machines.
+  info.input_components = 4;
+  info.in_color_space = JCS_EXT_BGRX;
+  jpeg_set_defaults(&info);
+  if (grayscale) jpeg_set_colorspace(&info, JCS_GRAYSCALE);
+  jpeg_set_quality(&info, kQualities[quality], TRUE);
+  if (encoding == 1) jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = pixels + size_t(info.next_scanline) * size_t(stride);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  zhost::writeRawBytes(stream, out, outSize);
+  std::free(out);
+  return stream->HasError() ? kFailure : kSuccess;
+}

@@ -53,6 +53,20 @@ TEST_F(HostCore, BossAnswersItsInterfacesAndForgetsRemovedOnes) {
   EXPECT_EQ(CmdUtils::CreateCommand(ClassID(0xEE0FF)), nullptr);
 }
 
+TEST_F(HostCore, AnObjectDeletedWhileHeldStaysSafeToRelease) {
+  UIDRef object = newTestObject(db);
+  InterfacePtr<ITestValue> value(object, PMIID(IID_ITESTVALUE));
+  ASSERT_TRUE(value);
+  value->set(3, u"kept");
+  db->DeleteUID(object.GetUID());
+  EXPECT_FALSE(db->IsValidUID(object.GetUID()));
+  EXPECT_FALSE(InterfacePtr<ITestValue>(object, PMIID(IID_ITESTVALUE)));
+  // The held reference still reads, belongs to no database, and is released without harm.
+  EXPECT_EQ(value->number(), 3);
+  EXPECT_EQ(::GetDataBase(value), nullptr);
+  value = InterfacePtr<ITestValue>();
+}
+
 TEST_F(HostCore, PersistentStateRoundTripsThroughTheStream) {
   UIDRef object = newTestObject(db);
   InterfacePtr<ITestValue> value(object, PMIID(IID_ITESTVALUE));

@@ -5,9 +5,14 @@
 #include <regex>
 #include <sstream>
 
+#include "DecodedJpeg.h"
 #include "ILinks.h"
+#include "IPMStream.h"
+#include "IXferBytes.h"
 #include "LayoutFixture.h"
 #include "Rendering.h"
+#include "SnapshotUtilsEx.h"
+#include "StreamUtil.h"
 
 using namespace layoutfixture;
 
@@ -83,4 +88,111 @@ TEST_F(HostRendering, PagesBecomePDFPagesAndPreviewImages) {
   EXPECT_FALSE(std::filesystem::exists(folder / "x.png"));
   zhost::Documents::close(doc.db());
   EXPECT_EQ(zhost::Rendering::exportPDF(doc.db(), (folder / "x.pdf").string()), kClosedDocumentError);
+}
+
+namespace {
+// Records the size of every write.
+class RecordingXfer : public IXferBytes {
+ public:
+  uint32 Read(void*, uint32) override { return 0; }
+  uint32 Write(void* buffer, uint32 count) override {
+    writes.push_back(count);
+    auto* b = static_cast<unsigned char*>(buffer);
+    bytes.insert(bytes.end(), b, b + count);
+    return count;
+  }
+  uint32 Seek(int32, SeekFromWhere) override { return 0; }
+  void Flush() override {}
+  StreamState GetStreamState() override { return kStreamStateGood; }
+  void SetEndOfStream() override {}
+  std::vector<uint32> writes;
+  std::vector<unsigned char> bytes;
+};
+
+std::vector<unsigned char> exportJPEG(SnapshotUtilsEx& snapshot, int32 encoding, int32 quality, ErrorCode* code,
+                                      bool buffered = true, std::vector<uint32>* writes = nullptr) {
+  RecordingXfer xfer;
+  IPMStream* stream = StreamUtil::CreateMemoryStreamWrite(&xfer, false, buffered);
+  *code = snapshot.ExportImageToJPEG(stream, encoding, quality, false);
+  StreamUtil::CloseStream(stream);
+  if (writes) *writes = xfer.writes;
+  return xfer.bytes;
+}
+}  // namespace
+
+TEST_F(HostRendering, SnapshotsDrawPagesAndSpreadAreasIntoJPEGImages) {
+  Doc doc = newDocument("snap");
+  ASSERT_EQ(doc.newPages(doc.spread(0), 1, 1), kSuccess);  // pages at x -612..0 and 0..612
+  UIDRef frame = doc.frame(doc.spreadLayer(doc.spread(0), 0), PMRect(-400, -300, -200, -100));
+  auto import = command(kImportCmdBoss);
+  data<IImportCmdData>(import)->Set(doc.db(), FileUtils::SysFileToFileURL(IDFile(std::string(ZOLT_SOURCE_DIR) +
+                                                                                   "/tests/fixtures/host/red-3x2.png")));
+  ASSERT_EQ(run(import), kSuccess);
+  auto place = command(kPlaceItemInGraphicFrameCmdBoss, import->GetItemList());
+  data<IPlacePICmdData>(place)->Set(frame, {PMPoint(-400, -300)});
+  ASSERT_EQ(run(place), kSuccess);
+  UIDList frames(frame);
+  auto fit = command(kFitCmdBoss, &frames);
+  data<IIntData>(fit)->Set(1);
+  ASSERT_EQ(run(fit), kSuccess);  // the image fills the frame's width, centred at (-300, -200)
+
+  UIDRef spread = doc.at(doc.spread(0));
+  // Two pixels a point; the image's centre is at (624, 392).
+  SnapshotUtilsEx page(doc.at(doc.page(0)), 1, 1, 144, 72, 0, 1, false, false);
+  ASSERT_EQ(page.Draw(0x1200, false, 3.0, 1, 0, nullptr, nullptr, 0), kSuccess);
+  ErrorCode code = kFailure;
+  DecodedJpeg proxy;
+  ASSERT_TRUE(proxy.decode(exportJPEG(page, 0, 2, &code)));
+  ASSERT_EQ(page.Draw(0x1200, true, 3.0, 1, 0, nullptr, nullptr, 0), kSuccess);
+  // A third of the first page, seen at 36 dots per inch, widened by 10 points.
+  SnapshotUtilsEx area(PMRect(-412, -312, -200, -100), PMMatrix(), spread, 1, 1, 36, 36, 10, 1, false, false);
+  ASSERT_EQ(area.Draw(doc.page(0), 0x1200, true, 3.0, 1, 0, nullptr, nullptr, 0), kSuccess);
+
+  std::vector<uint32> writes;
+  DecodedJpeg image;
+  ASSERT_TRUE(image.decode(exportJPEG(page, 0, 2, &code, true, &writes)));
+  EXPECT_EQ(code, kSuccess);
+  EXPECT_EQ(image.width, 1224);
+  EXPECT_EQ(image.height, 1584);
+  for (size_t i = 0; i + 1 < writes.size(); ++i) EXPECT_EQ(writes[i], 4096u) << "buffered writes come in blocks";
+  EXPECT_LT(image.grey(524, 392), 235) << "the image's grey, away from its diagonals";
+  EXPECT_GT(image.grey(524, 392), 180);
+  EXPECT_GT(image.grey(1000, 1000), 245);
+  EXPECT_LT(image.grey(624, 392), proxy.grey(624, 392) - 20) << "the diagonals cross; a proxy has none";
+  EXPECT_NEAR(proxy.grey(524, 392), image.grey(524, 392), 8);
+
+  std::vector<unsigned char> bytes = exportJPEG(area, 1, 3, &code, false, &writes);
+  ASSERT_TRUE(image.decode(bytes));
+  EXPECT_TRUE(image.progressive);
+  EXPECT_EQ(image.width, 116);  // (212 + 20) x 36 / 72
+  EXPECT_EQ(image.height, 116);
+  EXPECT_EQ(writes, std::vector<uint32>{uint32(bytes.size())}) << "unbuffered: the encoder's one hand-over";
+
+  struct {
+    const char* what;
+    ErrorCode code;
+  } refused[] = {
+      {"page of another spread", area.Draw(kInvalidUID, 0, true, 3.0, 1, 0, nullptr, nullptr, 0)},
+      {"page drawn as an area", page.Draw(doc.page(0), 0, true, 3.0, 1, 0, nullptr, nullptr, 0)},
+  };
+  for (auto& r : refused) EXPECT_EQ(r.code, kWrongItemError) << r.what;
+  SnapshotUtilsEx tooLarge(doc.at(doc.page(0)), 10, 10, 2400, 72, 0, 1, false, false);
+  EXPECT_EQ(tooLarge.Draw(0, true, 3.0, 1, 0, nullptr, nullptr, 0), kOutOfRangeError);
+  EXPECT_TRUE(exportJPEG(tooLarge, 0, 2, &code).empty());
+  EXPECT_EQ(code, kOutOfRangeError);
+  EXPECT_TRUE(exportJPEG(page, 2, 2, &code).empty());
+  EXPECT_EQ(code, kOutOfRangeError) << "no such encoding";
+  EXPECT_TRUE(exportJPEG(page, 0, 4, &code).empty());
+  EXPECT_EQ(code, kOutOfRangeError) << "no such quality";
+
+  // Token operations have no place in a byte stream.
+  RecordingXfer xfer;
+  IPMStream* stream = StreamUtil::CreateMemoryStreamWrite(&xfer, false, false);
+  int32 number = 5;
+  stream->XferInt32(number);
+  EXPECT_TRUE(stream->HasError());
+  StreamUtil::CloseStream(stream);
+
+  zhost::Documents::close(doc.db());
+  EXPECT_EQ(page.Draw(0, true, 3.0, 1, 0, nullptr, nullptr, 0), kClosedDocumentError);
 }
