@@ -3,6 +3,7 @@
 
 #include "IDocument.h"
 #include "ILayout.h"
+#include "ISession.h"
 #include "dtpLogFunctions.h"
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTDocumentHelperInternal.h"
@@ -63,15 +64,33 @@ bool inZOLTDocumentHelper::getPageInfo(dtpPageInfo& info, int32_t pageIndex) {
 }
 
 namespace {
-// Points per millimetre, as the host's millimetre unit converts.
-constexpr double kPointsPerMillimetre = 72.0 / 25.4;
+// The host's millimetre unit, one reference, or nil (asserted).
+IUnitOfMeasure* queryMillimetres() {
+  ISession* session = inZOLTCompatUtils::getExecutionContextSession();
+  InterfacePtr<IMeasurementSystem> ms;
+  if (session) ms = InterfacePtr<IMeasurementSystem>(session, PMIID(IMeasurementSystem::kDefaultIID));
+  if (!ms) {
+    DTP_ASSERT(ms);
+    return nil;
+  }
+  InterfacePtr<IUnitOfMeasure> unit(ms->QueryUnitOfMeasure(ms->Location(ClassID(kMillimetresUnitBoss))));
+  if (!unit) {
+    DTP_ASSERT(unit);
+    return nil;
+  }
+  return unit.forget();
+}
 }  // namespace
 
 double inZOLTDocumentHelper::convertMillimetresToPoints(double millimetres) {
-  return millimetres * kPointsPerMillimetre;
+  InterfacePtr<IUnitOfMeasure> unit(queryMillimetres());
+  return unit ? double(unit->UnitsToPoints(millimetres)) : 0;
 }
 
-void inZOLTDocumentHelper::convertDTPToMillimetres(double& value) { value /= kPointsPerMillimetre; }
+void inZOLTDocumentHelper::convertDTPToMillimetres(double& value) {
+  InterfacePtr<IUnitOfMeasure> unit(queryMillimetres());
+  if (unit) value = unit->PointsToUnits(value);
+}
 
 bool inZOLTDocumentHelper::getPageNCoordinates(int32_t pageNumber, double rect[4]) {
   InterfacePtr<IDocument> doc(document);

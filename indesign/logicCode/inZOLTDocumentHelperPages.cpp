@@ -1,6 +1,8 @@
 // Pages of the document helper: geometry, numbering, new pages and masters.
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <cwchar>
 
 #include "CmdUtils.h"
@@ -221,9 +223,42 @@ int32_t inZOLTDocumentHelper::getNumPages() {
     DTP_ASSERT(doc);
     return 0;
   }
-  // Every document of the stand-in host has a single layout, so no section is
-  // filtered out as belonging to another layout.
-  return pageList->GetPageCount();
+  InterfacePtr<ILayoutNames> layoutNames = inZOLTDocumentHelperInternal::queryUtils<ILayoutNames>();
+  std::vector<PMString> names;
+  if (layoutNames) layoutNames->GetLayoutNames(document, 2, &names);
+  if (names.size() <= 1) return pageList->GetPageCount();
+
+  // Alternate layouts: the pages of sections named after the second and later layouts are not counted.
+  for (std::size_t i = 0; i < names.size(); ++i)
+    dtpLogCategoryMessage(DTP_SRC, kLogDebug, "tablet", "section name %d is %s", int(i), names[i].GetUTF8String().c_str());
+  InterfacePtr<ISectionList> sectionList(document);
+  if (!sectionList) {
+    DTP_ASSERT(sectionList);
+    return 0;
+  }
+  IDataBase* db = document.GetDataBase();
+  std::set<int32> filtered;
+  for (int32 i = 0; i < sectionList->GetSectionCount(); ++i) {
+    InterfacePtr<ISection> section(db, sectionList->GetNthSectionUID(i));
+    if (!section) {
+      DTP_ASSERT(section);
+      return 0;
+    }
+    std::string name = section->GetName().GetUTF8String();
+    bool isFiltered = std::find_if(names.begin() + 1, names.end(), [&](const PMString& n) {
+                        return n.GetUTF8String() == name;
+                      }) != names.end();
+    if (isFiltered) filtered.insert(i);
+    dtpLogCategoryMessage(DTP_SRC, kLogDebug, "tablet", isFiltered ? "section name %s is filtered"
+                                                                   : "section name %s NOT filtered", name.c_str());
+  }
+  int32_t count = 0;
+  for (int32 p = 0; p < pageList->GetPageCount(); ++p) {
+    int32 sectionIndex = pageList->GetSectionIndex(pageList->GetNthPageUID(p));
+    dtpLogCategoryMessage(DTP_SRC, kLogDebug, "tablet", "section index for page %d is %d", int(p), int(sectionIndex));
+    if (sectionIndex >= 0 && !filtered.count(sectionIndex)) ++count;
+  }
+  return count;
 }
 
 int32_t inZOLTDocumentHelper::getNumSpreads() {

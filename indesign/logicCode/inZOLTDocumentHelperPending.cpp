@@ -13,7 +13,6 @@ void inZOLTDocumentHelper::markPlacedItemsAt(const dtpPlaceData&, const std::vec
                                              const dtpLayerVersionMap&, double, double) {}
 bool inZOLTDocumentHelper::unplaceElement(IIDXMLElement*, std::set<std::wstring>&) { return false; }
 
-std::vector<unsigned char> inZOLTDocumentHelper::getPagePreview(int32_t, bool, int32_t) { return {}; }
 
 bool inZOLTDocumentHelper::moveItems(int32_t, const std::set<dtpPageItem*>& items, double, double) {
   return items.empty();

@@ -87,4 +87,12 @@ TEST_F(DocumentHelperPageInfo, MillimetresAndPoints) {
   double value = 144.0;
   helper.convertDTPToMillimetres(value);
   EXPECT_DOUBLE_EQ(value, 50.8);
+
+  // Without the session's measurement system nothing is converted.
+  zhost::testing::removeInterface(GetExecutionContextSession(), PMIID(IMeasurementSystem::kDefaultIID));
+  takeLog();
+  EXPECT_EQ(helper.convertMillimetresToPoints(25.4), 0.0);
+  helper.convertDTPToMillimetres(value);
+  EXPECT_DOUBLE_EQ(value, 50.8);
+  EXPECT_NE(takeLog().find("queryMillimetres, ms\n"), std::string::npos);
 }
