@@ -63,6 +63,9 @@ class ZHOST_API StreamUtil {
   static std::unique_ptr<zhost::ByteStream> CreatePointerStreamRead(const char* buffer, size_t length);
   // Hands every byte written to the sink (not owned); nil for a nil sink.
   static std::unique_ptr<zhost::ByteStream> CreateXferBytesStreamWrite(IXferBytes* sink);
+  // Hands the bytes written to the sink: buffered, in blocks of 4096 and the rest
+  // when the stream goes; unbuffered, as they come. Deletes the sink when it owns it.
+  static std::unique_ptr<zhost::ByteStream> CreateMemoryStreamWrite(IXferBytes* sink, bool ownsSink, bool buffered);
 };
 
 // A range of a story (class 0x2C0).

@@ -1,39 +1,32 @@
-#include "StreamUtil.h"
+// Write streams that hand their bytes to a plug-in's sink in blocks.
 
 #include <algorithm>
 #include <vector>
 
-#include "IPMStream.h"
-#include "IXferBytes.h"
+#include "ITaggedText.h"
 #include "StreamInternal.h"
 
 namespace zhost {
 namespace {
 constexpr size_t kBlockSize = 4096;
 
-class MemoryWriteStream final : public IPMStream, public RawByteSink {
+class MemoryWriteStream final : public ByteStream, public RawByteSink {
  public:
-  MemoryWriteStream(IXferBytes* xfer, bool ownsXfer, bool buffered)
-      : fXfer(xfer), fOwnsXfer(ownsXfer), fBuffered(buffered) {}
+  MemoryWriteStream(IXferBytes* sink, bool ownsSink, bool buffered)
+      : fSink(sink), fOwnsSink(ownsSink), fBuffered(buffered) {}
   ~MemoryWriteStream() override {
     flush();
-    if (fOwnsXfer) delete fXfer;
+    if (fOwnsSink) delete fSink;
   }
 
   bool IsReading() const override { return false; }
   bool IsWriting() const override { return true; }
   void XferByte(uint8& value) override { writeBytes(&value, 1); }
-  // A byte stream holds no tokens.
-  void XferBool(bool&) override { fError = true; }
-  void XferInt16(int16&) override { fError = true; }
-  void XferInt32(int32&) override { fError = true; }
-  void XferInt64(int64&) override { fError = true; }
-  void XferReal(PMReal&) override { fError = true; }
-  void XferReference(UID&) override { fError = true; }
-  void XferText(std::u16string&) override { fError = true; }
-  bool HasError() const override { return fError; }
+  size_t Tell() const override { return fPosition; }
+  bool Seek(size_t) override { return false; }
 
   void writeBytes(const uint8* bytes, size_t count) override {
+    fPosition += count;
     if (!fBuffered) {
       send(bytes, count);
       return;
@@ -53,15 +46,14 @@ class MemoryWriteStream final : public IPMStream, public RawByteSink {
     fBlock.clear();
   }
   void send(const uint8* bytes, size_t count) {
-    if (!fXfer || count == 0) return;
-    if (fXfer->Write(const_cast<uint8*>(bytes), uint32(count)) != count) fError = true;
+    if (count > 0 && fSink->Write(const_cast<uint8*>(bytes), uint32(count)) != count) fError = true;
   }
 
-  IXferBytes* fXfer;
-  bool fOwnsXfer;
+  IXferBytes* fSink;
+  bool fOwnsSink;
   bool fBuffered;
   std::vector<uint8> fBlock;
-  bool fError = false;
+  size_t fPosition = 0;
 };
 }  // namespace
 
@@ -77,10 +69,8 @@ void writeRawBytes(IPMStream* stream, const uint8* bytes, size_t count) {
 }
 }  // namespace zhost
 
-IPMStream* StreamUtil::CreateMemoryStreamWrite(IXferBytes* xfer, bool ownsXfer, bool buffered) {
-  return new zhost::MemoryWriteStream(xfer, ownsXfer, buffered);
-}
-
-void StreamUtil::CloseStream(IPMStream* stream) {
-  delete dynamic_cast<zhost::MemoryWriteStream*>(stream);
+std::unique_ptr<zhost::ByteStream> StreamUtil::CreateMemoryStreamWrite(IXferBytes* sink, bool ownsSink,
+                                                                       bool buffered) {
+  if (!sink) return nullptr;
+  return std::make_unique<zhost::MemoryWriteStream>(sink, ownsSink, buffered);
 }

@@ -3,11 +3,10 @@
 
 #include "IDocument.h"
 #include "ILayout.h"
-#include "IPMStream.h"
 #include "IPageItems.h"
 #include "ISession.h"
+#include "ITaggedText.h"
 #include "SnapshotUtilsEx.h"
-#include "StreamUtil.h"
 #include "dtpAuthenticateInterface.h"
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTDocumentHelper.h"
@@ -120,15 +119,15 @@ std::vector<unsigned char> inZOLTDocumentHelper::getPagePreview(int32_t pageInde
   }
 
   inZOLTVecUcharXfer sink(result);
-  IPMStream* memStream = StreamUtil::CreateMemoryStreamWrite(&sink, false, true);
+  std::unique_ptr<zhost::ByteStream> memStream = StreamUtil::CreateMemoryStreamWrite(&sink, false, true);
   if (!memStream) {
     DTP_ASSERT(memStream);
     return result;
   }
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "ExportImageToJPEG\n");
-  ErrorCode code = snapshot->ExportImageToJPEG(memStream, 0, 2, false);
-  // Closing writes the last block into the vector.
-  StreamUtil::CloseStream(memStream);
+  ErrorCode code = snapshot->ExportImageToJPEG(memStream.get(), 0, 2, false);
+  // Releasing the stream writes its last block into the vector.
+  memStream.reset();
   if (code != kSuccess)
     dtpLogErrorAlert(DTP_SRC, "Error exporting to JPEG. Document: %ls, page index: %d. Error Code: %d \n",
                      getDocumentName().c_str(), itemsOnly ? indexInSpread : pageIndex, int(code));

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "IXferBytes.h"
+#include "ITaggedText.h"
 
 class inZOLTVecUcharXfer : public IXferBytes {
  public:
@@ -14,9 +14,10 @@ class inZOLTVecUcharXfer : public IXferBytes {
 
   uint32 Read(void*, uint32) override { return 0; }
   uint32 Write(void* buffer, uint32 count) override;
-  uint32 Seek(int32, SeekFromWhere) override { return 0; }
+  uint32 Seek(int32, int32) override { return 0; }
   void Flush() override {}
-  StreamState GetStreamState() override { return kStreamStateGood; }
+  // Always good.
+  int32 GetStreamState() override { return 0; }
   void SetEndOfStream() override {}
 
  private:

@@ -168,5 +168,5 @@ TEST(VecUcharXfer, AppendsWhatIsWrittenAndGrowsToExactlyWhatIsNeeded) {
   EXPECT_EQ(bytes, (std::vector<unsigned char>{1, 2, 7, 8, 9}));
   EXPECT_EQ(bytes.capacity(), 5u);
   EXPECT_EQ(sink.Read(block, 3), 0u) << "the sink cannot be read";
-  EXPECT_EQ(sink.GetStreamState(), IXferBytes::kStreamStateGood);
+  EXPECT_EQ(sink.GetStreamState(), 0);
 }

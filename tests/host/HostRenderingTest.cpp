@@ -7,12 +7,10 @@
 
 #include "DecodedJpeg.h"
 #include "ILinks.h"
-#include "IPMStream.h"
-#include "IXferBytes.h"
+#include "ITaggedText.h"
 #include "LayoutFixture.h"
 #include "Rendering.h"
 #include "SnapshotUtilsEx.h"
-#include "StreamUtil.h"
 
 using namespace layoutfixture;
 
@@ -101,9 +99,9 @@ class RecordingXfer : public IXferBytes {
     bytes.insert(bytes.end(), b, b + count);
     return count;
   }
-  uint32 Seek(int32, SeekFromWhere) override { return 0; }
+  uint32 Seek(int32, int32) override { return 0; }
   void Flush() override {}
-  StreamState GetStreamState() override { return kStreamStateGood; }
+  int32 GetStreamState() override { return 0; }
   void SetEndOfStream() override {}
   std::vector<uint32> writes;
   std::vector<unsigned char> bytes;
@@ -112,9 +110,9 @@ class RecordingXfer : public IXferBytes {
 std::vector<unsigned char> exportJPEG(SnapshotUtilsEx& snapshot, int32 encoding, int32 quality, ErrorCode* code,
                                       bool buffered = true, std::vector<uint32>* writes = nullptr) {
   RecordingXfer xfer;
-  IPMStream* stream = StreamUtil::CreateMemoryStreamWrite(&xfer, false, buffered);
-  *code = snapshot.ExportImageToJPEG(stream, encoding, quality, false);
-  StreamUtil::CloseStream(stream);
+  std::unique_ptr<zhost::ByteStream> stream = StreamUtil::CreateMemoryStreamWrite(&xfer, false, buffered);
+  *code = snapshot.ExportImageToJPEG(stream.get(), encoding, quality, false);
+  stream.reset();
   if (writes) *writes = xfer.writes;
   return xfer.bytes;
 }
@@ -184,14 +182,6 @@ TEST_F(HostRendering, SnapshotsDrawPagesAndSpreadAreasIntoJPEGImages) {
   EXPECT_EQ(code, kOutOfRangeError) << "no such encoding";
   EXPECT_TRUE(exportJPEG(page, 0, 4, &code).empty());
   EXPECT_EQ(code, kOutOfRangeError) << "no such quality";
-
-  // Token operations have no place in a byte stream.
-  RecordingXfer xfer;
-  IPMStream* stream = StreamUtil::CreateMemoryStreamWrite(&xfer, false, false);
-  int32 number = 5;
-  stream->XferInt32(number);
-  EXPECT_TRUE(stream->HasError());
-  StreamUtil::CloseStream(stream);
 
   zhost::Documents::close(doc.db());
   EXPECT_EQ(page.Draw(0, true, 3.0, 1, 0, nullptr, nullptr, 0), kClosedDocumentError);
