@@ -119,6 +119,14 @@ class ITextWrap : public IPMUnknown {
   virtual void Set(int32 mode, const PMRect& offsets) = 0;
 };
 
+// On the utilities object.
+class ITextWrapUtils : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x3734;
+  // The target takes the source's wrap mode and offsets (undoable).
+  virtual ErrorCode CopyTextWrap(const UIDRef& source, const UIDRef& target) = 0;
+};
+
 class ISwatchUtils : public IPMUnknown {
  public:
   static constexpr uint32 kDefaultIID = 0x16108;

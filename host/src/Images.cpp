@@ -121,6 +121,7 @@ enum : uint32 {
   kFitCmdImpl,
   kUpdateLinkCmdImpl,
   kSignalDataImpl,
+  kTextWrapUtilsImpl,
 };
 constexpr uint32 kSignalMgrBoss = 0x7F122;
 
@@ -228,6 +229,11 @@ ErrorCode readImage(const std::string& uri, ImageInfo* info) {
   return e;
 }
 
+ErrorCode refuse(ErrorCode code, const std::string& message) {
+  fail(code, message);
+  return code;
+}
+
 class LinkResourceUtilsImpl final : public CPMUnknown<ILinkResourceUtils> {
  public:
   using CPMUnknown::CPMUnknown;
@@ -245,18 +251,31 @@ class LinkUtilsImpl final : public CPMUnknown<ILinkUtils> {
   using CPMUnknown::CPMUnknown;
   ErrorCode RelinkLink(const UIDRef& link, const std::string& uri, UIDRef* result) override {
     IDataBase* db = link.GetDataBase();
-    if (!isOpen(db)) return kClosedDocumentError;
+    if (!isOpen(db)) return refuse(kClosedDocumentError, "Relink: the document is closed");
     auto* l = impl<LinkImpl>(db, link.GetUID(), ILink::kDefaultIID);
-    if (!l) return kWrongItemError;
-    if (onLockedLayer(db, l->GetObject())) return kLockedLayerError;
+    if (!l) return refuse(kWrongItemError, "Relink: no link");
+    if (onLockedLayer(db, l->GetObject())) return refuse(kLockedLayerError, "Relink: the image is on a locked layer");
     ImageInfo info;
-    std::string message;
-    ErrorCode e = Images::readHeader(pathOfURI(uri), &info, &message);
-    if (e != kSuccess) return e;
+    if (ErrorCode e = readImage(uri, &info); e != kSuccess) return e;
     impl<LinkResourceImpl>(db, l->GetResource(), ILinkResource::kDefaultIID)->set(uri, info);
     InterfacePtr<IGeometry> g(db, l->GetObject(), PMIID(IGeometry::kDefaultIID));
     if (g) g->SetPathBoundingBox(PMRect(0, 0, info.width, info.height));
     if (result) *result = link;
+    return kSuccess;
+  }
+};
+
+class TextWrapUtilsImpl final : public CPMUnknown<ITextWrapUtils> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  ErrorCode CopyTextWrap(const UIDRef& source, const UIDRef& target) override {
+    IDataBase* db = target.GetDataBase();
+    if (!isOpen(source.GetDataBase()) || !isOpen(db)) return refuse(kClosedDocumentError, "Text wrap: the document is closed");
+    InterfacePtr<ITextWrap> from(source, PMIID(ITextWrap::kDefaultIID));
+    InterfacePtr<ITextWrap> to(target, PMIID(ITextWrap::kDefaultIID));
+    if (!from || !to) return refuse(kWrongItemError, "Text wrap: an item without text wrap");
+    if (onLockedLayer(db, target.GetUID())) return refuse(kLockedLayerError, "Text wrap: the item is on a locked layer");
+    to->Set(from->GetMode(), from->GetOffsets());
     return kSuccess;
   }
 };
@@ -462,7 +481,10 @@ void copyLinks(IDataBase* from, UID source, IDataBase* to, UID copy) {
   newLink(to, copy, r->GetURI(), info);
 }
 
+void registerAdornmentClasses();
+
 void registerImageClasses() {
+  registerAdornmentClasses();
   HostRegistry& r = HostRegistry::instance();
   const std::string host = "host";
   struct I {
@@ -485,6 +507,7 @@ void registerImageClasses() {
       {kFitCmdImpl, "HostFitCmd", &make<FitCmd>, false},
       {kUpdateLinkCmdImpl, "HostUpdateLinkCmd", &make<UpdateLinkCmd>, false},
       {kSignalDataImpl, "HostLinkCmdSignalData", &make<SignalDataImpl>, false},
+      {kTextWrapUtilsImpl, "HostTextWrapUtils", &make<TextWrapUtilsImpl>, false},
   };
   for (const I& i : impls) r.registerImplementation({ImplementationID(i.id), i.name, i.factory, i.persistent}, host);
   auto on = [](uint32 iid, uint32 implID) { return std::make_pair(PMIID(iid), ImplementationID(implID)); };
@@ -505,7 +528,7 @@ void registerImageClasses() {
   cls(kUpdateLinkCmdBoss, "kUpdateLinkCmdBoss", {{cmd, ImplementationID(kUpdateLinkCmdImpl)}}, false);
   cls(kUtilsBoss, "",
       {on(ILinkResourceUtils::kDefaultIID, kLinkResourceUtilsImpl), on(ILinkUtils::kDefaultIID, kLinkUtilsImpl),
-       on(IURIUtils::kDefaultIID, kURIUtilsImpl)},
+       on(IURIUtils::kDefaultIID, kURIUtilsImpl), on(ITextWrapUtils::kDefaultIID, kTextWrapUtilsImpl)},
       true);
 }
 }  // namespace layout

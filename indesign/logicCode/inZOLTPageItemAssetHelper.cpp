@@ -19,43 +19,10 @@
 #include "inZOLTCompatUtils.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTLogicUtils.h"
+#include "inZOLTPageItemAssetHelperInternal.h"
 #include "inZOLTPageItemHelper.h"
 
-namespace {
-constexpr double kEdgeTolerance = 1e-8;
-
-template <class I>
-InterfacePtr<I> queryUtils(const char* name) {
-  InterfacePtr<I> utils(static_cast<I*>(UtilsBoss::QueryUtils(PMIID(I::kDefaultIID))));
-  if (!utils) dtpSoftwareAssert(DTP_SRC, name);
-  return utils;
-}
-
-PMRect boundsIn(const UIDRef& item, int32 kind, int32 flag) {
-  InterfacePtr<IGeometryUtils> geometryUtils(queryUtils<IGeometryUtils>("geometryUtils"));
-  if (!geometryUtils) return PMRect();
-  CoordinateSpace space;
-  space.kind = kind;
-  return geometryUtils->GetItemBounds(item, space, flag);
-}
-
-// Present: it can be read and is not empty.
-bool fileIsPresent(const std::wstring& path) {
-  std::error_code error;
-  auto size = std::filesystem::file_size(std::filesystem::path(path), error);
-  return !error && size != 0;
-}
-
-bool deleteItems(const UIDList& items) {
-  InterfacePtr<ICommand> deleteCmd(CmdUtils::CreateCommand(ClassID(kDeleteCmdBoss)));
-  if (!deleteCmd) {
-    dtpSoftwareAssert(DTP_SRC, "deleteCmd");
-    return false;
-  }
-  deleteCmd->SetItemList(items);
-  return inZOLTLogicUtils::processCommand(deleteCmd);
-}
-}  // namespace
+using namespace inZOLTAssetFrame;
 
 UIDList inZOLTPageItemAssetHelper::getDataLinkRefList() const {
   UIDList items(fItem.GetDataBase());
@@ -79,12 +46,6 @@ bool inZOLTPageItemAssetHelper::clear() {
     if (!deleteItems(UIDList(items.GetRef(i)))) return false;
   }
   return true;
-}
-
-bool inZOLTPageItemAssetHelper::mountAssets(const std::vector<dtpAssetDetail>&, const dtpZOLTPageItemDataHolder&,
-                                            dtpPageItemHelper*, bool, bool) {
-  // Placing and arranging assets is not in this helper yet.
-  return false;
 }
 
 PMRect inZOLTPageItemAssetHelper::getLocation() const {
@@ -141,10 +102,6 @@ std::vector<dtpAssetDetail> inZOLTPageItemAssetHelper::getBasicAssetDetails(bool
 
 void inZOLTPageItemAssetHelper::setZOLTPageItemData(const dtpZOLTPageItemDataHolder& data) {
   inZOLTPageItemHelper(fItem).setZOLTPageItemData(data);
-}
-
-void inZOLTPageItemAssetHelper::resetAssetPath(const std::vector<dtpAssetDetail>&) {
-  // Relinking to new local files is not in this helper yet.
 }
 
 UIDRef inZOLTPageItemAssetHelper::getLinkedObject(const UIDRef& item) const {
@@ -333,10 +290,10 @@ bool inZOLTPageItemAssetHelper::scaleItemCmd(const UIDRef& item, double percent)
     dtpSoftwareAssert(DTP_SRC, "itemGeom");
     return false;
   }
-  // The inner bounds' centre, where scaling leaves the item in place.
+  // About the top-left corner: the image stays where it was placed and
+  // arranged, and grows to the right and downwards only.
   PMRect inner = itemGeom->GetPathBoundingBox();
-  PMPoint centre((double(inner.Left()) + double(inner.Right())) / 2, (double(inner.Top()) + double(inner.Bottom())) / 2);
-  PMRect asParent(centre.X(), centre.Y(), centre.X(), centre.Y());
+  PMRect asParent(inner.Left(), inner.Top(), inner.Left(), inner.Top());
   InterfacePtr<ITransform> transform(item);
   inZOLTCompatUtils::transformInnerRectToParent(transform, &asParent);
   CoordinateSpace space;

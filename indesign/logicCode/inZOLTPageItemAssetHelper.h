@@ -35,8 +35,35 @@ class inZOLTPageItemAssetHelper : public dtpPageItemAssetHelper {
   // The link of an image, null when it has not exactly one.
   UIDRef getLinkedObject(const UIDRef& item) const;
 
+  // Each scales item, one of the frame's graphic items, to its share of the
+  // frame: count items side by side (width) or one above the other (height),
+  // gap apart; a count of 0 gives it the whole frame. The frame's asset size
+  // value, when positive, is the largest scale allowed.
+  bool fitAssetToFrameWidth(const UIDRef& item, int32_t count, double gap);
+  bool fitAssetToFrameHeight(const UIDRef& item, int32_t count, double gap);
+  bool scaleAssetToFrame(const UIDRef& item, int32_t count);
+  // Points the item's link at the asset's current local file and gives the
+  // item the asset's reference and version; item becomes the relinked image.
+  bool reimportAsset(UIDRef& item, const dtpAssetDetail& asset, const dtpZOLTPageItemDataHolder& frameData);
+
   static UIDRef findPlaceableItem(const UIDRef& item);
 
  private:
+  // Where the next asset goes, from the frame's inner top-left corner: x and y,
+  // and the far edge of the current row (across) or column (down), gap included.
+  struct Arrangement {
+    double x = 0, y = 0, edge = 0;
+  };
+  // ASO, MAA and the size value of the frame's stored link data.
+  bool sizeItem(const UIDRef& item, const dtpZOLTPageItemDataHolder& stored, int32_t count, bool newlyImported);
+  bool fitAssetToFrame(const UIDRef& item, int32_t count, double gap, bool across);
+  bool mountAsset(const dtpAssetDetail& asset, Arrangement& at, const dtpZOLTPageItemDataHolder& frameData,
+                  const dtpZOLTPageItemDataHolder& stored, int32_t count, UIDRef& item);
+  void advancePastItem(const UIDRef& item, Arrangement& at, bool across, double gap) const;
+  bool arrangeItem(const UIDRef& item, Arrangement& at, bool across, double gap);
+  // The item's link data as it goes with a mounted asset.
+  void markAsset(const UIDRef& item, dtpZOLTPageItemDataHolder data, const dtpZOLTPageItemDataHolder& frameData,
+                 const dtpAssetDetail& asset) const;
+
   UIDRef fItem;
 };

@@ -130,6 +130,8 @@ TEST_F(HostImage, PlacedImagesFitTheirFramesAndKeepTheirLinks) {
 
   InterfacePtr<ILinkUtils> linkUtils(static_cast<ILinkUtils*>(UtilsBoss::QueryUtils(PMIID(ILinkUtils::kDefaultIID))));
   EXPECT_EQ(linkUtils->RelinkLink(link, uri(kImages + "not-an-image.txt"), nullptr), kImageFormatError);
+  EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kImageFormatError);
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
   EXPECT_EQ(query<ILinkResource>(resource)->GetPath(), kImages + "red-3x2.png");
 
   std::filesystem::path copy = std::filesystem::temp_directory_path() / ("zhost-image-" + std::to_string(::getpid()) + ".gif");

@@ -1,0 +1,5 @@
+#include "dtpDocument.h"
+
+#include "dtpDocumentHelper.h"
+
+dtpDocument::~dtpDocument() { delete fHelper; }

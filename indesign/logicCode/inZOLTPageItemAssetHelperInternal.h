@@ -1,0 +1,49 @@
+#pragma once
+// Small host look-ups shared by the asset helper's sources.
+
+#include <filesystem>
+#include <string>
+
+#include "CmdUtils.h"
+#include "IGeometry.h"
+#include "IPageItems.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "dtpLogFunctions.h"
+#include "inZOLTLogicUtils.h"
+
+namespace inZOLTAssetFrame {
+constexpr double kEdgeTolerance = 1e-8;
+
+template <class I>
+InterfacePtr<I> queryUtils(const char* name) {
+  InterfacePtr<I> utils(static_cast<I*>(UtilsBoss::QueryUtils(PMIID(I::kDefaultIID))));
+  if (!utils) dtpSoftwareAssert(DTP_SRC, name);
+  return utils;
+}
+
+inline PMRect boundsIn(const UIDRef& item, int32 kind, int32 flag) {
+  InterfacePtr<IGeometryUtils> geometryUtils(queryUtils<IGeometryUtils>("geometryUtils"));
+  if (!geometryUtils) return PMRect();
+  CoordinateSpace space;
+  space.kind = kind;
+  return geometryUtils->GetItemBounds(item, space, flag);
+}
+
+// Present: it can be read and is not empty.
+inline bool fileIsPresent(const std::wstring& path) {
+  std::error_code error;
+  auto size = std::filesystem::file_size(std::filesystem::path(path), error);
+  return !path.empty() && !error && size != 0;
+}
+
+inline bool deleteItems(const UIDList& items) {
+  InterfacePtr<ICommand> deleteCmd(CmdUtils::CreateCommand(ClassID(kDeleteCmdBoss)));
+  if (!deleteCmd) {
+    dtpSoftwareAssert(DTP_SRC, "deleteCmd");
+    return false;
+  }
+  deleteCmd->SetItemList(items);
+  return inZOLTLogicUtils::processCommand(deleteCmd);
+}
+}  // namespace inZOLTAssetFrame

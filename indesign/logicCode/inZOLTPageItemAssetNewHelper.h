@@ -1,0 +1,34 @@
+#pragma once
+// The asset frame still to be made in a host document: collects rectangle,
+// document and layer, makes a rectangular graphic frame once, then hands out
+// the page-item and asset helpers of that frame.
+
+#include "UIDRef.h"
+#include "dtpPageItemAssetNewHelper.h"
+
+class inZOLTPageItemAssetNewHelper : public dtpPageItemAssetNewHelper {
+ public:
+  inZOLTPageItemAssetNewHelper() = default;
+
+  bool setLocation(const dtpDocPoint& topLeft, double right, double bottom) override;
+  bool setLocationFromItem(const dtpPageItem* item) override;
+  bool setDocument(const dtpDocument* document) override;
+  bool create() override;
+  bool createInline(const dtpPageItem* textItem, int32_t index, double width, double height) override;
+  bool makeInline(const dtpPageItem* textItem, int32_t index, const dtpPageItemIDData& source) override;
+  bool setLayer(const std::wstring& name, bool create) override;
+  dtpPageItemHelper* getPageItemHelper() const override;
+  dtpPageItemAssetHelper* getAssetHelper() const override;
+
+  // The made frame; null before.
+  const UIDRef& getFrameRef() const { return fItem; }
+
+ private:
+  UIDRef fDocument;
+  double fLeft = 0, fRight = 0, fTop = 0, fBottom = 0;
+  bool fCreated = false;
+  bool fLocationSet = false;
+  UIDRef fItem;
+  std::wstring fLayerName;
+  bool fCreateLayer = false;
+};

@@ -1,0 +1,166 @@
+// Asset frames still to be made: the rectangle with its least size, making
+// the frame once on the named layer (created on request), the refusals that
+// make nothing, undo, and the helpers handed out afterwards.
+
+#include <memory>
+
+#include "../support/LogFileTestFixture.h"
+#include "../support/PageItemDocument.h"
+#include "HostTesting.h"
+#include "dtpDocument.h"
+#include "inZOLTDocumentHelper.h"
+#include "inZOLTPageItemAssetHelper.h"
+#include "inZOLTPageItemAssetNewHelper.h"
+#include "inZOLTPageItemHelper.h"
+
+namespace {
+PMRect bounds(const UIDRef& item) { return zhost::Layout::pasteboardBounds(item); }
+}  // namespace
+
+class NewAssetFrameTest : public LogFileTest {
+ protected:
+  NewAssetFrameTest() : LogFileTest("zoltnewasset", "newasset", {{"inZOLTPageItemAssetNewHelper", "debug"}}) {}
+
+  void SetUp() override {
+    LogFileTest::SetUp();
+    doc = std::make_unique<PageItemDocument>("new");
+    document = std::make_unique<dtpDocument>(new inZOLTDocumentHelper(doc->doc));
+  }
+  void TearDown() override {
+    document.reset();
+    doc.reset();
+    LogFileTest::TearDown();
+  }
+  // A helper with document, layer and rectangle set.
+  std::unique_ptr<inZOLTPageItemAssetNewHelper> prepared(const PMRect& r, const wchar_t* layer = L"Layer 1",
+                                                         bool createLayer = false) {
+    auto helper = std::make_unique<inZOLTPageItemAssetNewHelper>();
+    EXPECT_TRUE(helper->setDocument(document.get()));
+    EXPECT_TRUE(helper->setLayer(layer, createLayer));
+    EXPECT_TRUE(helper->setLocation(dtpDocPoint{r.Left(), r.Top()}, r.Right(), r.Bottom()));
+    return helper;
+  }
+  int32 itemsOnSpread() const {
+    int32 n = 0;
+    InterfacePtr<IHierarchy> spread(doc->db(), doc->spread(0), PMIID(IHierarchy::kDefaultIID));
+    for (int32 i = 0; i < spread->GetChildCount(); ++i) {
+      InterfacePtr<IHierarchy> layer(spread->QueryChild(i));
+      if (!InterfacePtr<ISpreadLayer>(layer, PMIID(ISpreadLayer::kDefaultIID))->IsPagesLayer()) n += layer->GetChildCount();
+    }
+    return n;
+  }
+
+  std::unique_ptr<PageItemDocument> doc;
+  std::unique_ptr<dtpDocument> document;
+};
+
+TEST_F(NewAssetFrameTest, MakesOneFrameOnTheLayerAndHandsOutItsHelpers) {
+  auto helper = prepared(PMRect(-100, -200, 50, -120));
+  EXPECT_EQ(helper->getAssetHelper(), nullptr);
+  EXPECT_EQ(helper->getPageItemHelper(), nullptr);
+  int32 before = zhost::CommandProcessor::undoCount();
+  ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+  ASSERT_TRUE(helper->create());
+  CmdUtils::EndCommandSequence(sequence);
+  UIDRef frame = helper->getFrameRef();
+  EXPECT_EQ(bounds(frame), PMRect(-100, -200, 50, -120));
+  InterfacePtr<IPageItemTypeUtils> types(
+      static_cast<IPageItemTypeUtils*>(UtilsBoss::QueryUtils(PMIID(IPageItemTypeUtils::kDefaultIID))));
+  EXPECT_EQ(types->IsGraphicFrame(frame), 1);
+  EXPECT_EQ(inZOLTPageItemHelper(frame).getLayerName(), L"Layer 1");
+
+  // Made once: a second call answers true and makes nothing.
+  EXPECT_TRUE(helper->create());
+  EXPECT_EQ(itemsOnSpread(), 1);
+
+  std::unique_ptr<dtpPageItemAssetHelper> first(helper->getAssetHelper());
+  std::unique_ptr<dtpPageItemAssetHelper> second(helper->getAssetHelper());
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first.get(), second.get());
+  EXPECT_EQ(dynamic_cast<inZOLTPageItemAssetHelper*>(first.get())->getDataLinkRefList().Length(), 0);
+  std::unique_ptr<dtpPageItemHelper> pageItem(helper->getPageItemHelper());
+  ASSERT_TRUE(pageItem);
+  double l, t, r, b;
+  pageItem->getBounds(l, t, r, b);
+  EXPECT_EQ(PMRect(l, t, r, b), PMRect(-100, -200, 50, -120));
+
+  EXPECT_EQ(zhost::CommandProcessor::undoCount(), before + 1);
+  ASSERT_TRUE(zhost::CommandProcessor::undo());
+  EXPECT_FALSE(frame.ExistsInDB());
+}
+
+TEST_F(NewAssetFrameTest, ATooSmallRectangleIsReportedAndGrown) {
+  inZOLTPageItemAssetNewHelper helper;
+  zhost::testing::clearAlerts();
+  EXPECT_TRUE(helper.setLocation(dtpDocPoint{100, 100}, 100, 150));
+  ASSERT_EQ(zhost::testing::alerts().size(), 1u);
+  EXPECT_NE(zhost::testing::alerts()[0].text.find("inZOLTPageItemAssetNewHelper::setLocation size is 0"),
+            std::string::npos);
+  EXPECT_TRUE(helper.setDocument(document.get()));
+  EXPECT_TRUE(helper.setLayer(L"Layer 1", false));
+  ASSERT_TRUE(helper.create());
+  EXPECT_EQ(bounds(helper.getFrameRef()), PMRect(100, 100, 118, 150));
+
+  inZOLTPageItemAssetNewHelper flat;
+  flat.setLocation(dtpDocPoint{10, 10}, 20, 0);
+  flat.setDocument(document.get());
+  flat.setLayer(L"Layer 1", false);
+  ASSERT_TRUE(flat.create());
+  EXPECT_EQ(bounds(flat.getFrameRef()), PMRect(10, 10, 20, 28));
+}
+
+TEST_F(NewAssetFrameTest, LayerIsFoundOrMadeOnRequest) {
+  auto missing = prepared(PMRect(0, 0, 50, 50), L"Pictures", false);
+  EXPECT_FALSE(missing->create());
+  auto made = prepared(PMRect(0, 0, 50, 50), L"Pictures", true);
+  ASSERT_TRUE(made->create());
+  EXPECT_EQ(inZOLTPageItemHelper(made->getFrameRef()).getLayerName(), L"Pictures");
+}
+
+TEST_F(NewAssetFrameTest, RefusalsMakeNothing) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<inZOLTPageItemAssetNewHelper>()> make;
+  };
+  const Case cases[] = {
+      {"no layer name", [&] { return prepared(PMRect(0, 0, 50, 50), L""); }},
+      {"corner outside every spread", [&] { return prepared(PMRect(0, -2000, 50, -1900)); }},
+      {"no location",
+       [&] {
+         auto h = std::make_unique<inZOLTPageItemAssetNewHelper>();
+         h->setDocument(document.get());
+         h->setLayer(L"Layer 1", false);
+         return h;
+       }},
+      {"no document",
+       [&] {
+         auto h = std::make_unique<inZOLTPageItemAssetNewHelper>();
+         h->setLayer(L"Layer 1", false);
+         h->setLocation(dtpDocPoint{0, 0}, 50, 50);
+         return h;
+       }},
+      {"locked layer",
+       [&] {
+         doc->newLayer("Locked", true);
+         return prepared(PMRect(0, 0, 50, 50), L"Locked");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto helper = c.make();
+    EXPECT_FALSE(helper->create());
+    EXPECT_EQ(helper->getAssetHelper(), nullptr);
+    EXPECT_EQ(itemsOnSpread(), 0);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+  }
+
+  dtpDocument withoutHelper(nullptr);
+  inZOLTPageItemAssetNewHelper helper;
+  takeLog();
+  EXPECT_FALSE(helper.setDocument(&withoutHelper));
+  EXPECT_NE(takeLog().find(", docHelper\n"), std::string::npos);
+
+  auto closed = prepared(PMRect(0, 0, 50, 50));
+  zhost::Documents::close(doc->db());
+  EXPECT_FALSE(closed->create());
+}
