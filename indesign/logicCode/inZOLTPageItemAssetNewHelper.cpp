@@ -6,6 +6,8 @@
 #include "InterfacePtr.h"
 #include "dtpDocument.h"
 #include "dtpLogFunctions.h"
+#include "dtpPageItem.h"
+#include "dtpPageItemIDData.h"
 #include "inZOLTCompatUtils.h"
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTHostGlue.h"
@@ -83,6 +85,37 @@ dtpPageItemAssetHelper* inZOLTPageItemAssetNewHelper::getAssetHelper() const {
   return fCreated ? new inZOLTPageItemAssetHelper(fItem) : nullptr;
 }
 
-bool inZOLTPageItemAssetNewHelper::setLocationFromItem(const dtpPageItem*) { return fLocationSet; }
-bool inZOLTPageItemAssetNewHelper::createInline(const dtpPageItem*, int32_t, double, double) { return fCreated; }
-bool inZOLTPageItemAssetNewHelper::makeInline(const dtpPageItem*, int32_t, const dtpPageItemIDData&) { return fCreated; }
+bool inZOLTPageItemAssetNewHelper::setLocationFromItem(const dtpPageItem* item) {
+  if (!item) return fLocationSet;
+  double left, top, right, bottom;
+  // An item whose bounds cannot be read gives no rectangle to take.
+  if (!item->getBounds(left, top, right, bottom, false, false)) return false;
+  fLeft = left;
+  fTop = top;
+  fRight = right;
+  fBottom = bottom;
+  fLayerName = item->getLayerName();
+  if (item->getTextHelper()) {
+    // The text frame is the item's own host frame.
+    auto* frameHelper = dynamic_cast<inZOLTPageItemHelper*>(item->getPageItemHelper());
+    if (frameHelper) fDocument = inZOLTLogicUtils::getDocumentUIDRef(frameHelper->getFrameUIDRef().GetDataBase());
+  }
+  fLocationSet = true;
+  return true;
+}
+
+// Both need the story of a host text frame, which the host's text items do
+// not hand out yet: after the guards they report the missing story.
+bool inZOLTPageItemAssetNewHelper::createInline(const dtpPageItem* textItem, int32_t, double, double) {
+  if (fLocationSet || !textItem || fCreated || !textItem->getTextHelper()) return fCreated;
+  dtpSoftwareAssert(DTP_SRC, "textModel");
+  return false;
+}
+
+bool inZOLTPageItemAssetNewHelper::makeInline(const dtpPageItem* textItem, int32_t, const dtpPageItemIDData& source) {
+  if (fLocationSet || !textItem || fCreated || !textItem->getTextHelper() ||
+      !inZOLTLogicUtils::getUIDRef(source).GetDataBase())
+    return fCreated;
+  dtpSoftwareAssert(DTP_SRC, "textModel");
+  return false;
+}

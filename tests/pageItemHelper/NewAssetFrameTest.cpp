@@ -8,6 +8,8 @@
 #include "../support/PageItemDocument.h"
 #include "HostTesting.h"
 #include "dtpDocument.h"
+#include "dtpPageItem.h"
+#include "dtpPageItemIDData.h"
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTPageItemAssetHelper.h"
 #include "inZOLTPageItemAssetNewHelper.h"
@@ -163,4 +165,40 @@ TEST_F(NewAssetFrameTest, RefusalsMakeNothing) {
   auto closed = prepared(PMRect(0, 0, 50, 50));
   zhost::Documents::close(doc->db());
   EXPECT_FALSE(closed->create());
+}
+
+TEST_F(NewAssetFrameTest, TakesPlaceAndLayerFromAnotherItem) {
+  UID pictures = doc->newLayer("Pictures", false);
+  ASSERT_NE(pictures, kInvalidUID);
+  UIDRef model = doc->frame(PMRect(20, 30, 80, 90), 0, 1);
+  dtpPageItem item(new inZOLTPageItemHelper(model));
+  inZOLTPageItemAssetNewHelper helper;
+  EXPECT_FALSE(helper.setLocationFromItem(nullptr));
+  dtpPageItem bare;
+  EXPECT_FALSE(helper.setLocationFromItem(&bare));
+  ASSERT_TRUE(helper.setLocationFromItem(&item));
+  EXPECT_TRUE(helper.setLocationFromItem(nullptr));  // a location is set now
+  ASSERT_TRUE(helper.setDocument(document.get()));
+  ASSERT_TRUE(helper.create());
+  EXPECT_EQ(bounds(helper.getFrameRef()), PMRect(20, 30, 80, 90));
+  EXPECT_EQ(inZOLTPageItemHelper(helper.getFrameRef()).getLayerName(), L"Pictures");
+  EXPECT_NE(helper.getFrameRef(), model);
+}
+
+TEST_F(NewAssetFrameTest, InlineFramesNeedATextItemAndAnUnplacedHelper) {
+  UIDRef frame = doc->frame(PMRect(20, 30, 80, 90));
+  dtpPageItem notText(new inZOLTPageItemHelper(frame));
+  dtpPageItemIDData source;
+  inZOLTPageItemAssetNewHelper helper;
+  EXPECT_FALSE(helper.createInline(&notText, 0, 20, 20));
+  EXPECT_FALSE(helper.createInline(nullptr, 0, 20, 20));
+  EXPECT_FALSE(helper.makeInline(&notText, 0, source));
+  EXPECT_EQ(itemsOnSpread(), 1);
+
+  // Once made, they only answer true.
+  auto made = prepared(PMRect(0, 0, 50, 50));
+  ASSERT_TRUE(made->create());
+  EXPECT_TRUE(made->createInline(&notText, 0, 20, 20));
+  EXPECT_TRUE(made->makeInline(&notText, 0, source));
+  EXPECT_EQ(itemsOnSpread(), 2);
 }
