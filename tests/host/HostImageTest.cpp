@@ -189,3 +189,29 @@ TEST_F(HostImage, CopiesGetLinksOfTheirOwnAndLockedLayersRefusePlacing) {
   EXPECT_EQ(query<IGraphicFrameData>(lockedFrame)->GetContentUID(), kInvalidUID);
   (void)locked;
 }
+
+TEST_F(HostImage, TextWrapIsCopiedUndoablyExceptOntoLockedLayers) {
+  UIDRef source = doc.frame(doc.spreadLayer(doc.spread(0), 0), PMRect(0, 0, 10, 10));
+  query<ITextWrap>(source)->Set(1, PMRect(1, 2, 3, 4));
+  InterfacePtr<ITextWrapUtils> wrapUtils(
+      static_cast<ITextWrapUtils*>(UtilsBoss::QueryUtils(PMIID(ITextWrapUtils::kDefaultIID))));
+  ASSERT_TRUE(wrapUtils);
+  ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+  ASSERT_EQ(wrapUtils->CopyTextWrap(source, frame), kSuccess);
+  CmdUtils::EndCommandSequence(sequence);
+  EXPECT_EQ(query<ITextWrap>(frame)->GetMode(), 1);
+  EXPECT_EQ(query<ITextWrap>(frame)->GetOffsets(), PMRect(1, 2, 3, 4));
+  ASSERT_TRUE(zhost::CommandProcessor::undo());
+  EXPECT_EQ(query<ITextWrap>(frame)->GetMode(), 0);
+
+  UID locked = doc.newLayer("Locked");
+  UIDRef lockedFrame = doc.frame(doc.spreadLayer(doc.spread(0), 1), PMRect(0, 20, 10, 30));
+  ASSERT_EQ(doc.layerFlag(kLockLayerCmdBoss, locked, true), kSuccess);
+  EXPECT_EQ(wrapUtils->CopyTextWrap(source, lockedFrame), kLockedLayerError);
+  EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kLockedLayerError);
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  EXPECT_EQ(query<ITextWrap>(lockedFrame)->GetMode(), 0);
+  zhost::Documents::close(doc.db());
+  EXPECT_EQ(wrapUtils->CopyTextWrap(source, frame), kClosedDocumentError);
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+}

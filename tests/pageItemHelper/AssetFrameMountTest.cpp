@@ -273,3 +273,22 @@ TEST_F(AssetFrameMountTest, ResetAssetPathRelinksToTheAssetsCurrentFiles) {
   EXPECT_EQ(linkedFile(helper, imageOf(helper, L"A2")), "moved[A2].tif");
   EXPECT_EQ(linkedFile(helper, imageOf(helper, L"A1")), "red-3x2[A1].png");
 }
+
+TEST_F(AssetFrameMountTest, NewImagesFollowAReusedOneInItsRowAndTakeItsWrap) {
+  UIDRef frame = assetFrame(PMRect(0, 0, 20, 100), 2, std::nullopt, true, 2);
+  inZOLTPageItemAssetHelper helper(frame);
+  const dtpZOLTPageItemDataHolder data = frameData(2, std::nullopt, true, 2);
+  ASSERT_TRUE(helper.mountAssets({asset(L"A1", L"1", "tiny-4x5.gif")}, data, nullptr, false, true));
+  UIDRef reused = imageOf(helper, L"A1");
+  InterfacePtr<ITextWrap>(reused, PMIID(ITextWrap::kDefaultIID))->Set(1, PMRect(1, 2, 3, 4));
+
+  ASSERT_TRUE(helper.mountAssets({asset(L"A2", L"1", "grey-6x8-le.tif"), asset(L"A3", L"1", "header-7x9.jpg")}, data,
+                                 nullptr, false, true));
+  EXPECT_EQ(imageOf(helper, L"A2"), reused);
+  UIDRef added = imageOf(helper, L"A3");
+  EXPECT_EQ(bounds(reused), PMRect(0, 0, 6, 8));
+  EXPECT_EQ(bounds(added), PMRect(8, 0, 15, 9));
+  InterfacePtr<ITextWrap> wrap(added, PMIID(ITextWrap::kDefaultIID));
+  EXPECT_EQ(wrap->GetMode(), 1);
+  EXPECT_EQ(wrap->GetOffsets(), PMRect(1, 2, 3, 4));
+}
