@@ -37,8 +37,10 @@ inline bool fileIsPresent(const std::wstring& path) {
   return !path.empty() && !error && size != 0;
 }
 
-inline bool deleteItems(const UIDList& items) {
+// noCommand (when given) tells a host without delete command from a failed deletion.
+inline bool deleteItems(const UIDList& items, bool* noCommand = nullptr) {
   InterfacePtr<ICommand> deleteCmd(CmdUtils::CreateCommand(ClassID(kDeleteCmdBoss)));
+  if (noCommand) *noCommand = !deleteCmd;
   if (!deleteCmd) {
     dtpSoftwareAssert(DTP_SRC, "deleteCmd");
     return false;

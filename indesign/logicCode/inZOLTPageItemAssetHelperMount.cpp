@@ -224,7 +224,7 @@ bool inZOLTPageItemAssetHelper::mountAssets(const std::vector<dtpAssetDetail>& a
       unmatched.push_back(item);
       continue;
     }
-      if (replace || asset->version != data.RV) {
+    if (replace || asset->version != data.RV) {
       data.copyContextFrom(frameData);
       inZOLTPageItemHelper(item).setZOLTPageItemData(data);
       if (!reimportAsset(item, *asset, frameData)) result = false;
@@ -233,13 +233,12 @@ bool inZOLTPageItemAssetHelper::mountAssets(const std::vector<dtpAssetDetail>& a
     remaining.erase(asset);
   }
 
-  InterfacePtr<ICommand> probe(CmdUtils::CreateCommand(ClassID(kDeleteCmdBoss)));
-  if (!probe && !unmatched.empty()) {
-    dtpSoftwareAssert(DTP_SRC, "deleteCmd");
-    return false;
-  }
+  bool noCommand = false;
   if (replace && !unmatched.empty()) {
-    if (!deleteItems(listOf(fItem.GetDataBase(), unmatched))) result = false;
+    if (!deleteItems(listOf(fItem.GetDataBase(), unmatched), &noCommand)) {
+      if (noCommand) return false;
+      result = false;
+    }
     unmatched.clear();
   }
 
@@ -272,7 +271,10 @@ bool inZOLTPageItemAssetHelper::mountAssets(const std::vector<dtpAssetDetail>& a
     }
   }
 
-  if (!unmatched.empty() && !deleteItems(listOf(fItem.GetDataBase(), unmatched))) result = false;
+  if (!unmatched.empty() && !deleteItems(listOf(fItem.GetDataBase(), unmatched), &noCommand)) {
+    if (noCommand) return false;
+    result = false;
+  }
 
   if (result && (placed || arrange)) {
     alignContent(stored.IA);
