@@ -7,6 +7,7 @@
 #include "IDocument.h"
 #include "IGeometry.h"
 #include "IIDXMLElement.h"
+#include "ITextAttributes.h"
 #include "InterfacePtr.h"
 #include "LayoutInternal.h"
 
@@ -28,6 +29,7 @@ enum : uint32 {
   kStyleGroupManagerImpl,
   kStyleHierarchyImpl,
   kStyleInfoImpl,
+  kCharStyleGroupManagerImpl,
 };
 
 void xferUIDs(IPMStream* s, std::vector<UID>& uids) {
@@ -178,6 +180,7 @@ HostImplementation* make(IPMUnknown* boss) {
 
 void registerDocumentFileClasses();
 void registerDocumentListClasses();
+UID addStyle(const UIDRef& owner, const std::vector<std::string>& groups, const std::string& name, bool character);
 
 void registerDocumentClasses() {
   HostRegistry& r = HostRegistry::instance();
@@ -192,6 +195,7 @@ void registerDocumentClasses() {
       {kStyleGroupManagerImpl, "HostStyleGroupManager", &make<StyleGroupManagerImpl>, true},
       {kStyleHierarchyImpl, "HostStyleHierarchy", &make<StyleHierarchyImpl>, true},
       {kStyleInfoImpl, "HostStyleInfo", &make<StyleInfoImpl>, true},
+      {kCharStyleGroupManagerImpl, "HostCharStyleGroupManager", &make<StyleGroupManagerImpl>, true},
   };
   for (const I& i : impls) r.registerImplementation({ImplementationID(i.id), i.name, i.factory, i.persistent}, host);
   auto cls = [&](uint32 id, const char* name, std::vector<std::pair<PMIID, ImplementationID>> interfaces) {
@@ -204,6 +208,13 @@ void registerDocumentClasses() {
        {PMIID(IStyleGroupManager::kDefaultIID), ImplementationID(kStyleGroupManagerImpl)}});
   r.registerClass(ClassEntry{ClassID(kWorkspaceBoss), "", {{PMIID(IStyleGroupManager::kDefaultIID), ImplementationID(kStyleGroupManagerImpl)}}, true},
                   host);
+  // Character styles: a second table of the same shape.
+  for (ClassID ws : {ClassID(kDocWorkspaceBoss), ClassID(kWorkspaceBoss)})
+    r.registerClass(ClassEntry{ws, "", {{PMIID(IID_ICHARSTYLEGROUPMANAGER), ImplementationID(kCharStyleGroupManagerImpl)}}, true},
+                    host);
+  cls(kCharStyleBoss, "kCharStyleBoss",
+      {{PMIID(IStyleGroupHierarchy::kDefaultIID), ImplementationID(kStyleHierarchyImpl)},
+       {PMIID(IStyleInfo::kDefaultIID), ImplementationID(kStyleInfoImpl)}});
   cls(kStyleGroupBoss, "kStyleGroupBoss", {{PMIID(IStyleGroupHierarchy::kDefaultIID), ImplementationID(kStyleHierarchyImpl)}});
   cls(kParaStyleBoss, "kParaStyleBoss",
       {{PMIID(IStyleGroupHierarchy::kDefaultIID), ImplementationID(kStyleHierarchyImpl)},
@@ -248,8 +259,14 @@ UID Documents::addSpread(IDataBase* db) {
 }
 
 UID Documents::addParagraphStyle(const UIDRef& owner, const std::vector<std::string>& groups, const std::string& name) {
+  return addStyle(owner, groups, name, false);
+}
+
+UID addStyle(const UIDRef& owner, const std::vector<std::string>& groups, const std::string& name, bool character) {
   IDataBase* db = owner.GetDataBase();
-  auto* manager = db ? impl<StyleGroupManagerImpl>(db, owner.GetUID(), IStyleGroupManager::kDefaultIID) : nullptr;
+  auto* manager = db ? impl<StyleGroupManagerImpl>(db, owner.GetUID(), character ? IID_ICHARSTYLEGROUPMANAGER
+                                                                                  : IStyleGroupManager::kDefaultIID)
+                     : nullptr;
   if (!manager) return kInvalidUID;
   if (manager->root() == kInvalidUID) {
     UID root = db->NewUID(ClassID(kStyleGroupBoss));
@@ -270,7 +287,7 @@ UID Documents::addParagraphStyle(const UIDRef& owner, const std::vector<std::str
     }
     parent = found;
   }
-  UID style = db->NewUID(ClassID(kParaStyleBoss));
+  UID style = db->NewUID(ClassID(character ? kCharStyleBoss : kParaStyleBoss));
   impl<StyleHierarchyImpl>(db, style, IStyleGroupHierarchy::kDefaultIID)->init(parent, "");
   impl<StyleInfoImpl>(db, style, IStyleInfo::kDefaultIID)->setName(PMString(name));
   impl<StyleHierarchyImpl>(db, parent, IStyleGroupHierarchy::kDefaultIID)->addChild(style);

@@ -1,5 +1,6 @@
 #include "IPageItems.h"
 #include "LayoutInternal.h"
+#include "TextInternal.h"
 
 namespace zhost::layout {
 namespace {
@@ -384,6 +385,7 @@ void deleteTree(IDataBase* db, UID uid) {
   if (auto* h = impl<HierarchyImpl>(db, uid, IHierarchy::kDefaultIID))
     if (auto* p = impl<HierarchyImpl>(db, h->GetParentUID(), IHierarchy::kDefaultIID)) p->RemoveChild(uid);
   forgetObject(db, uid);
+  text::forgetTextObject(db, uid);
   db->DeleteUID(uid);
 }
 
@@ -432,7 +434,10 @@ UID copyTree(IDataBase* from, UID uid, IDataBase* to, UID parent, int32 position
   UID copy = map[uid];
   // The copy is nobody's child until it is added; XML marks stay with the original.
   if (auto* h = impl<HierarchyImpl>(to, copy, IHierarchy::kDefaultIID)) h->setParent(kInvalidUID);
-  for (UID u : tree) afterCopy(from, u, to, map[u]);
+  for (UID u : tree) {
+    afterCopy(from, u, to, map[u]);
+    text::afterTextCopy(from, u, to, map[u]);
+  }
   if (parent != kInvalidUID)
     if (auto* p = impl<HierarchyImpl>(to, parent, IHierarchy::kDefaultIID)) p->AddChild(copy, position);
   return copy;

@@ -97,6 +97,9 @@ HostCommandLineArgs gArgs;
 
 void registerDocumentClasses();
 void registerXMLClasses();
+namespace text {
+void registerTextCommands();
+}
 
 void registerHostClasses() {
   HostRegistry& r = HostRegistry::instance();
@@ -139,6 +142,7 @@ void registerHostClasses() {
   r.registerName(IDKind::kInterface, IPageItemBroadcast::kDefaultIID, "IID_IPAGEITEMBROADCAST", host);
   registerDocumentClasses();
   registerXMLClasses();
+  text::registerTextCommands();
 }
 
 HostState& state() {

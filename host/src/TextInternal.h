@@ -1,0 +1,192 @@
+#pragma once
+// The text model's implementations, shared by the story, frame, command and
+// composer sources; private to the host library.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ITextAttributes.h"
+#include "ITextFrame.h"
+#include "ITextModel.h"
+#include "IWaxStrand.h"
+#include "LayoutInternal.h"
+
+class TextScrap {
+ public:
+  struct Run {
+    int32 length = 0;
+    UID style;
+    AttributeBossList overrides;
+    bool operator==(const Run&) const = default;
+  };
+  struct Anchor {
+    TextIndex at = 0;
+    UID item;
+  };
+  IDataBase* db = nil;
+  std::u16string text;
+  std::vector<Run> paraRuns, charRuns;
+  std::vector<Anchor> anchors;  // items of db, copied again at each paste
+};
+
+namespace zhost::text {
+using Run = TextScrap::Run;
+using Anchor = TextScrap::Anchor;
+
+// Implementation IDs of the text model (private range).
+enum : uint32 {
+  kStoryImpl = 0x7F540,
+  kStoryAttributesImpl,
+  kStyleAttributesImpl,
+  kComposeScannerImpl,
+  kStoryLockImpl,
+  kParaStrandImpl,
+  kAttrStrandImpl,
+  kWaxStrandImpl,
+  kTextModelCmdsImpl,
+  kMultiColumnImpl,
+  kColumnSettingsImpl,
+  kColumnImpl,
+  kFrameListImpl,
+  kTextParcelListImpl,
+  kParcelListImpl,
+  kParcelComposerImpl,
+  kFrameListComposerImpl,
+  kFrameInsetUtilsImpl,
+  kTextUtilsImpl,
+  kTextWrapUtilsImpl,
+  kStyleManagerImpl,
+  kTextCommandBase = 0x7F570,  // commands and their data from here on
+};
+
+constexpr int32 kMaxStoryLength = 1 << 26;
+constexpr int32 kMaxStyleDepth = 32;
+
+// One change of the story, for the composer (composition after one edit is incremental).
+struct Edit {
+  TextIndex at = 0;
+  int32 inserted = 0, deleted = 0;
+  TextIndex attributesEnd = -1;  // an attribute change of [at, attributesEnd)
+};
+
+class StoryImpl final : public CPMUnknown<ITextModel> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  int32 TotalLength() const override { return int32(fText.size()); }
+  int32 GetPrimaryStoryThreadSpan() const override { return TotalLength(); }
+  int32 CopyText(TextIndex start, int32 length, WideString* text) const override;
+  IFrameList* QueryFrameList() const override;
+  ITextParcelList* QueryTextParcelList(TextIndex at) const override;
+  IPMUnknown* QueryStrand(ClassID strandClass, PMIID interfaceID) const override;
+  std::shared_ptr<TextScrap> CopyRange(TextIndex start, int32 length) const override;
+  UID GetOwnedItem(TextIndex at) const override;
+  TextIndex FindOwnedItem(UID item) const override;
+  void ReadWrite(IPMStream* s, ImplementationID) override;
+
+  // Changes (no checks beyond the ones stated; the callers check indices).
+  void init(UID frameList, UID paragraphStyle);
+  void insert(TextIndex at, const std::u16string& units);
+  // Inserts a scrap's text, runs and anchors (anchored items copied into this database).
+  void paste(TextIndex at, const TextScrap& scrap);
+  // Deletes [at, at + length); anchored items in it are deleted.
+  void erase(TextIndex at, int32 length);
+  void applyStyle(TextIndex at, int32 length, UID style, bool paragraphs, bool clearOverrides);
+  void applyOverrides(TextIndex at, int32 length, const AttributeBossList& overrides, bool paragraphs);
+  void addAnchor(TextIndex at, UID item);
+  void setFrames(std::vector<UID> frames);
+  void setFrameList(UID frameList);
+
+  const std::u16string& text() const { return fText; }
+  const std::vector<Run>& paraRuns() const { return fParaRuns; }
+  const std::vector<Run>& charRuns() const { return fCharRuns; }
+  const std::vector<Anchor>& anchors() const { return fAnchors; }
+  const std::vector<UID>& frames() const { return fFrames; }
+  UID frameList() const { return fFrameList; }
+  TextIndex paragraphStart(TextIndex at) const;
+  TextIndex paragraphEnd(TextIndex at) const;  // index after the paragraph's return
+  // The run holding the index and its start.
+  static size_t runAt(const std::vector<Run>& runs, TextIndex at, TextIndex* runStart);
+
+  // Composer bookkeeping (not saved).
+  uint64 version() const { return fVersion; }
+  // The edits since a version; false when they are not known (read from a stream).
+  bool editsSince(uint64 version, std::vector<Edit>* edits) const;
+
+ private:
+  void changed(Edit edit);
+  void mergeRuns(std::vector<Run>& runs);
+  void splitAt(std::vector<Run>& runs, TextIndex at);
+  void normalizeParagraphRuns();
+
+  std::u16string fText = u"\r";
+  std::vector<Run> fParaRuns{Run{1, kInvalidUID, {}}};
+  std::vector<Run> fCharRuns{Run{1, kInvalidUID, {}}};
+  std::vector<Anchor> fAnchors;
+  std::vector<UID> fFrames;
+  UID fFrameList;
+  uint64 fVersion = 1;
+  uint64 fKnownFrom = 1;  // edits are known for versions after this one
+  std::vector<Edit> fEdits;
+};
+
+StoryImpl* story(IDataBase* db, UID uid);
+StoryImpl* storyOf(const IPMUnknown* anyInterfaceOfStory);
+
+// Effective attributes.
+bool styleValue(IDataBase* db, UID style, ClassID attribute, AttributeValue* value);
+bool effectiveValue(const StoryImpl* s, TextIndex at, ClassID attribute, AttributeValue* value);
+
+// Frames.
+struct ColumnSettings {
+  TextFrameOptions options;
+  UID storyUID;
+};
+// The multi-column item of a text frame, a multi-column item itself, or 0.
+UID multiColumnOf(IDataBase* db, UID item);
+UID frameOfMultiColumn(IDataBase* db, UID multiColumn);
+UID storyOfMultiColumn(IDataBase* db, UID multiColumn);
+TextFrameOptions optionsOf(IDataBase* db, UID multiColumn);
+std::vector<UID> columnsOf(IDataBase* db, UID multiColumn);
+// A new text frame with a new story (no undo of its own: recorded as any change).
+UID newTextFrame(IDataBase* db, UID parent, const PMRect& bounds, const TextFrameOptions& options, UID* storyUID = nil);
+UID newStory(IDataBase* db);
+void setFrameListStory(IDataBase* db, UID list, UID story);
+void setOptions(IDataBase* db, UID multiColumn, const TextFrameOptions& options);
+// Threading; a text on failure.
+std::string linkFrames(IDataBase* db, UID a, UID b);
+std::string unlinkFrames(IDataBase* db, UID a, UID b);
+UID defaultParagraphStyle(IDataBase* db);
+bool isStyle(IDataBase* db, UID style, bool paragraph);
+
+// Composer.
+struct ComposedColumn {
+  UID column, multiColumn;
+  PMRect bounds;  // inner coordinates of the frame
+  PMMatrix toPasteboard;
+  int32 maxLines = 0;
+  UID page;
+  int32 firstLine = 0, lineCount = 0;
+  TextIndex textStart = 0;
+  int32 textSpan = 0;
+};
+class ComposedStory;
+// Composes when the story or its frames changed; answers the composed state (never nil for a story).
+ComposedStory* composed(IDataBase* db, UID storyUID);
+bool isDamaged(IDataBase* db, UID storyUID);
+const std::vector<ComposedColumn>& columnsOfStory(ComposedStory* c);
+TextIndex hitTest(ComposedStory* c, UID multiColumn, const PMPoint& pasteboard);
+IWaxStrand* waxStrand(ComposedStory* c);
+class LineRec;
+const std::vector<LineRec>& linesOfStory(ComposedStory* c);
+// Undo and reading bring composed state back by composing again.
+void composeNow(IDataBase* db, UID storyUID);
+
+void registerTextModel();
+void registerTextFrames();
+void registerTextCommands();
+void registerComposer();
+// Hooks of the page-item code.
+void forgetTextObject(IDataBase* db, UID uid);
+void afterTextCopy(IDataBase* from, UID source, IDataBase* to, UID copy);
+}  // namespace zhost::text
