@@ -125,6 +125,8 @@ class ITextWrapUtils : public IPMUnknown {
   static constexpr uint32 kDefaultIID = 0x3734;
   // The target takes the source's wrap mode and offsets (undoable).
   virtual ErrorCode CopyTextWrap(const UIDRef& source, const UIDRef& target) = 0;
+  // Text frames (or their multi-column items) whose text ignores the wrap of other items (undoable).
+  virtual ErrorCode SetIgnoreWrap(const UIDList& textFrames, bool ignore) = 0;
 };
 
 class ISwatchUtils : public IPMUnknown {

@@ -133,12 +133,6 @@ class ITextUtils : public IPMUnknown {
   virtual ITextModel* QueryTextModel(const UIDRef& item) const = 0;
 };
 
-class ITextWrapUtils : public IPMUnknown {
- public:
-  static constexpr uint32 kDefaultIID = 0x3734;
-  // Items: multi-column items; recorded for undo.
-  virtual ErrorCode SetIgnoreWrap(const UIDList& textFrames, bool ignore) = 0;
-};
 
 struct TextFrameOptions {
   int32 columns = 1;

@@ -4,6 +4,7 @@
 #include "ILinks.h"
 #include "IPageItems.h"
 #include "LayoutInternal.h"
+#include "TextInternal.h"
 
 namespace zhost {
 namespace {
@@ -278,6 +279,7 @@ class TextWrapUtilsImpl final : public CPMUnknown<ITextWrapUtils> {
     to->Set(from->GetMode(), from->GetOffsets());
     return kSuccess;
   }
+  ErrorCode SetIgnoreWrap(const UIDList& frames, bool ignore) override { return text::setIgnoreWrap(frames, ignore); }
 };
 
 class URIUtilsImpl final : public CPMUnknown<IURIUtils> {

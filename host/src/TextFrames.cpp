@@ -306,23 +306,6 @@ class TextUtilsImpl final : public CPMUnknown<ITextUtils> {
   }
 };
 
-class TextWrapUtilsImpl final : public CPMUnknown<ITextWrapUtils> {
- public:
-  using CPMUnknown::CPMUnknown;
-  ErrorCode SetIgnoreWrap(const UIDList& frames, bool ignore) override {
-    IDataBase* db = frames.GetDataBase();
-    for (UID u : frames)
-      if (!settings(db, multiColumnOf(db, u))) return kWrongItemError;
-    for (UID u : frames) {
-      ColumnSettingsImpl* s = settings(db, multiColumnOf(db, u));
-      TextFrameOptions o = s->options();
-      o.ignoreWrap = ignore;
-      s->set(o);
-    }
-    return kSuccess;
-  }
-};
-
 // ---- Commands
 class OptionsData final : public CPMUnknown<ITextFrameOptionsData> {
  public:
@@ -481,6 +464,20 @@ UID newTextFrame(IDataBase* db, UID parent, const PMRect& bounds, const TextFram
   return frame;
 }
 
+ErrorCode setIgnoreWrap(const UIDList& frames, bool ignore) {
+  IDataBase* db = frames.GetDataBase();
+  if (!layout::isOpen(db)) return kClosedDocumentError;
+  for (UID u : frames)
+    if (!settings(db, multiColumnOf(db, u))) return kWrongItemError;
+  for (UID u : frames) {
+    ColumnSettingsImpl* s = settings(db, multiColumnOf(db, u));
+    TextFrameOptions o = s->options();
+    o.ignoreWrap = ignore;
+    s->set(o);
+  }
+  return kSuccess;
+}
+
 std::string linkFrames(IDataBase* db, UID a, UID b) {
   StoryImpl* sa = story(db, storyOfMultiColumn(db, a));
   StoryImpl* sb = story(db, storyOfMultiColumn(db, b));
@@ -576,7 +573,6 @@ void registerTextFrames() {
       {kFrameListComposerImpl, "HostFrameListComposer", &layout::make<FrameListComposerImpl>, false},
       {kFrameInsetUtilsImpl, "HostFrameInsetUtils", &layout::make<FrameInsetUtilsImpl>, false},
       {kTextUtilsImpl, "HostTextUtils", &layout::make<TextUtilsImpl>, false},
-      {kTextWrapUtilsImpl, "HostTextWrapUtils", &layout::make<TextWrapUtilsImpl>, false},
       {kTextCommandBase + 20, "HostFrameListData", &layout::make<FrameListData>, true},
       {kTextCommandBase + 21, "HostMultiColumnGeometry", &layout::make<MultiColumnGeometry>, false},
       {kTextCommandBase + 22, "HostTextLinkCmd", &layout::make<TextLinkCmd>, false},
@@ -605,8 +601,7 @@ void registerTextFrames() {
                              false},
                   host);
   r.registerClass(ClassEntry{ClassID(kUtilsBoss), "",
-                             {on(IFrameInsetUtils::kDefaultIID, kFrameInsetUtilsImpl), on(ITextUtils::kDefaultIID, kTextUtilsImpl),
-                              on(ITextWrapUtils::kDefaultIID, kTextWrapUtilsImpl)},
+                             {on(IFrameInsetUtils::kDefaultIID, kFrameInsetUtilsImpl), on(ITextUtils::kDefaultIID, kTextUtilsImpl)},
                              true},
                   host);
   const PMIID cmd(ICommand::kDefaultIID);

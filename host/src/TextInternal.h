@@ -55,7 +55,7 @@ enum : uint32 {
   kFrameListComposerImpl,
   kFrameInsetUtilsImpl,
   kTextUtilsImpl,
-  kTextWrapUtilsImpl,
+  kTextWrapUtilsUnused,
   kStyleManagerImpl,
   kTextCommandBase = 0x7F570,  // commands and their data from here on
 };
@@ -153,6 +153,7 @@ UID newTextFrame(IDataBase* db, UID parent, const PMRect& bounds, const TextFram
 UID newStory(IDataBase* db);
 void setFrameListStory(IDataBase* db, UID list, UID story);
 void setOptions(IDataBase* db, UID multiColumn, const TextFrameOptions& options);
+ErrorCode setIgnoreWrap(const UIDList& frames, bool ignore);
 // Threading; a text on failure.
 std::string linkFrames(IDataBase* db, UID a, UID b);
 std::string unlinkFrames(IDataBase* db, UID a, UID b);
