@@ -4,6 +4,7 @@
 // join the caller's command sequence. The operations are split by topic over
 // the inZOLTDocumentHelper*.cpp files.
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 
 class ISpread;
 class IGeometry;
+class XMLReference;
 
 class inZOLTDocumentHelper : public dtpDocumentHelper {
  public:
@@ -132,7 +134,27 @@ class inZOLTDocumentHelper : public dtpDocumentHelper {
   UID getPlaceTagUID();
   // The UIDs of the top-level frames on the page.
   std::set<UID> getItemsOnPage(int32_t pageIndex);
+  // Place elements (one reference each, or nil); tag 0 is the place tag. The first
+  // whose record names the object; the one of the mount's object at the index.
+  IIDXMLElement* queryPlaceElement(const dtpZOLTObjectRef& object, UID tag);
+  IIDXMLElement* queryPlaceElement(const dtpZOLTPlaceDataHolder::PlanCellMount& mount, UID tag,
+                                   std::size_t objectIndex);
+  // The element of the record's placement, rewritten from the record (keeping the
+  // stored offsets unless told to overwrite them), or a new one.
+  IIDXMLElement* queryPlaceElement(UID tag, dtpZOLTPlaceDataHolder record, bool overwriteOffsets);
+  // Marks the item under the parent element at the running index.
+  void tagPageItem(UID tag, dtpPageItem* item, const XMLReference& parent, int32& index);
+  void setItemVersionInfo(dtpPageItem* item, const dtpLayerVersion& version, const dtpWorkspaceID& ownWorkspace);
+  // Deletes the frame of the object, collecting the versions of its link data.
+  void removePlacedItem(IDataBase* database, UID uid, std::set<std::wstring>& versionIDs);
 
  private:
+  IIDXMLElement* queryRootXMLElement();
+  // One reference, or nil; unreadable tells whether the walk stopped at an element it could not read.
+  IIDXMLElement* findPlaceElement(UID tag, const std::function<bool(dtpZOLTPlaceDataHolder&)>& matches,
+                                  bool* unreadable = nullptr);
+  void markItems(const dtpPlaceData& placeData, const std::vector<dtpPageItem*>& items,
+                 const dtpLayerVersionMap& layerVersions, double x, double y, bool overwriteOffsets);
+
   UIDRef document;
 };

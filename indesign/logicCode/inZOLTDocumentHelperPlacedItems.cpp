@@ -5,11 +5,13 @@
 #include "IIDXMLElement.h"
 #include "ILayout.h"
 #include "ISession.h"
+#include "dtpPageItemIteratorFilter.h"
 #include "dtpZOLTPlaceDataHolder.h"
 #include "inZOLTCompatUtils.h"
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTDocumentHelperInternal.h"
 #include "inZOLTLogicUtils.h"
+#include "inZOLTPageItemIterator.h"
 
 std::set<UID> inZOLTDocumentHelper::getItemsOnPage(int32_t pageIndex) {
   std::set<UID> items;
@@ -37,9 +39,14 @@ std::set<UID> inZOLTDocumentHelper::getItemsOnPage(int32_t pageIndex) {
 std::vector<dtpZOLTObjectRef> inZOLTDocumentHelper::getPlacedItems(int32_t pageNumber) {
   std::vector<dtpZOLTObjectRef> result;
   int32_t index = toPageIndex(pageNumber);
-  // The page-item iterator over the whole document is not there yet; the
-  // page's own items give the same top-level frames.
-  std::set<UID> onPage = getItemsOnPage(index);
+  std::set<UID> onPage;
+  const dtpPageItemIteratorFilter filter(true, true, false, false, true, false, true, false, false, false);
+  inZOLTPageItemIterator iterator(filter, this);
+  while (iterator.next()) {
+    if (iterator.getPageIndex() != index) continue;
+    UIDRef frame = inZOLTLogicUtils::getHierarchyAncestorRef(iterator.getCurrentRef());
+    if (frame.GetDataBase()) onPage.insert(frame.GetUID());
+  }
   IDataBase* db = document.GetDataBase();
   InterfacePtr<IXMLUtils> xmlUtils = inZOLTDocumentHelperInternal::queryUtils<IXMLUtils>();
   InterfacePtr<IIDXMLElement> rootXMLElement(xmlUtils && db ? xmlUtils->QueryRootElement(db) : nil);

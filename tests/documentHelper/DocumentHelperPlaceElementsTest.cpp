@@ -153,9 +153,10 @@ TEST_F(DocumentHelperPlaceElements, TidyTagsDeletesTagsThatMarkNothing) {
 }
 
 TEST_F(DocumentHelperPlaceElements, PlacedItemsOfAPageByNumber) {
-  Doc doc = makeDocument({1, 1});
+  Doc doc = makeDocument({1, 1, 1});
   helperSectionStart(doc, 3);
   PMRect second = doc.bounds(doc.page(1));
+  PMRect third = doc.bounds(doc.page(2));
   UID onFirst = frame(doc);
   UID onSecond = doc.frame(doc.spreadLayer(doc.spread(1), 0),
                            PMRect(second.Left() + 10, second.Top() + 10, second.Left() + 90, second.Top() + 90))
@@ -163,10 +164,13 @@ TEST_F(DocumentHelperPlaceElements, PlacedItemsOfAPageByNumber) {
   UID alsoOnSecond = doc.frame(doc.spreadLayer(doc.spread(1), 0),
                                PMRect(second.Left() + 100, second.Top() + 10, second.Left() + 190, second.Top() + 90))
                          .GetUID();
-  UID onPasteboard = doc.frame(doc.spreadLayer(doc.spread(0), 0), PMRect(-2000, 0, -1900, 100)).GetUID();
+  // Items on the pasteboard belong to the nearest page of their spread.
+  UID onThird = doc.frame(doc.spreadLayer(doc.spread(2), 0),
+                          PMRect(third.Right() + 100, third.Top(), third.Right() + 200, third.Top() + 100))
+                    .GetUID();
   // Last child on the page, first one elsewhere: counts once.
   UIDRef p1 = placeElement(doc, record(L"P1", L"PL", 10));
-  element(doc, p1, "Frame", onPasteboard);
+  element(doc, p1, "Frame", onThird);
   element(doc, p1, "Frame", onSecond);
   // The same object placed twice gives one entry.
   UIDRef p1Again = placeElement(doc, record(L"P1", L"PL", 10));
@@ -178,5 +182,6 @@ TEST_F(DocumentHelperPlaceElements, PlacedItemsOfAPageByNumber) {
   inZOLTDocumentHelper helper(doc.ref);
   EXPECT_EQ(helper.getPlacedItems(4), (std::vector<dtpZOLTObjectRef>{{L"P1", L"Product"}}));
   EXPECT_EQ(helper.getPlacedItems(3), (std::vector<dtpZOLTObjectRef>{{L"P0", L"Product"}}));
+  EXPECT_EQ(helper.getPlacedItems(5), (std::vector<dtpZOLTObjectRef>{{L"P1", L"Product"}}));
   EXPECT_TRUE(helper.getPlacedItems(9).empty());
 }

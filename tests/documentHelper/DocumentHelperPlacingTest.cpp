@@ -1,0 +1,254 @@
+// Placements through the document helper: marking placed items under place
+// elements with their layer's versions, removing placements again, and
+// finding what was mounted for an object or a planned cell.
+
+#include <memory>
+
+#include "DocumentHelperFixture.h"
+#include "IIDXMLElement.h"
+#include "dtpPageItem.h"
+#include "dtpPlaceData.h"
+#include "dtpZOLTPageItemDataHolder.h"
+#include "inZOLTLogicUtils.h"
+#include "inZOLTPageItemHelper.h"
+
+using layoutfixture::Doc;
+using layoutfixture::query;
+
+namespace {
+using Items = std::vector<std::unique_ptr<dtpPageItem>>;
+
+class DocumentHelperPlacing : public DocumentHelperTest {
+ protected:
+  void SetUp() override {
+    DocumentHelperTest::SetUp();
+    doc = makeDocument({1, 1});
+    page = doc.bounds(doc.page(0));
+  }
+  // A frame on the first page at (x, y) from its corner, 40 points square.
+  UID frameAt(double x, double y, int32 layer = 0, int32 spread = 0) const {
+    PMRect p = doc.bounds(doc.page(spread));
+    return doc
+        .frame(doc.spreadLayer(doc.spread(spread), layer),
+               PMRect(p.Left() + x, p.Top() + y, p.Left() + x + 40, p.Top() + y + 40))
+        .GetUID();
+  }
+  dtpPageItem* item(UID uid) {
+    made.emplace_back(inZOLTLogicUtils::createPageItem(doc.at(uid)));
+    return made.back().get();
+  }
+  static dtpPlaceData placing(const wchar_t* object, const wchar_t* plan = L"PL", const wchar_t* section = L"") {
+    dtpPlaceData data;
+    data.addObjectPlace(dtpZOLTObjectRef(object, L"Product"));
+    data.setPlannedPage(dtpZOLTObjectRef::createPlannedPageObjectRef(plan));
+    data.setCellRect(10, 20, 110, 220);
+    data.setCellID(L"cell");
+    data.setSection(section, 0);
+    return data;
+  }
+  InterfacePtr<IIDXMLElement> root() const {
+    InterfacePtr<IXMLUtils> utils(static_cast<IXMLUtils*>(UtilsBoss::QueryUtils(PMIID(IXMLUtils::kDefaultIID))));
+    return InterfacePtr<IIDXMLElement>(utils->QueryRootElement(doc.db()));
+  }
+  // The records of the place elements under the root, in order.
+  std::vector<dtpZOLTPlaceDataHolder> records() const {
+    std::vector<dtpZOLTPlaceDataHolder> all;
+    InterfacePtr<IIDXMLElement> r = root();
+    for (int32 i = 0; i < r->GetChildCount(); ++i) {
+      InterfacePtr<IIDXMLElement> e(r->GetNthChild(i).Instantiate());
+      if (e->GetTagString().GetUTF8String() == "ZOLTPLACE")
+        all.emplace_back(inZOLTLogicUtils::makeXMLElement(e));
+    }
+    return all;
+  }
+  // What the children of the i-th element under the root mark.
+  std::vector<UID> marked(int32 i) const {
+    std::vector<UID> uids;
+    InterfacePtr<IIDXMLElement> e(root()->GetNthChild(i).Instantiate());
+    for (int32 c = 0; e && c < e->GetChildCount(); ++c)
+      uids.push_back(InterfacePtr<IIDXMLElement>(e->GetNthChild(c).Instantiate())->GetContentReference().uid);
+    return uids;
+  }
+  dtpZOLTPageItemDataHolder linkData(UID uid) const { return inZOLTPageItemHelper(doc.at(uid)).getZOLTPageItemData(); }
+  static std::set<UID> uidsOf(const std::set<dtpPageItem*>& items) {
+    std::set<UID> uids;
+    for (dtpPageItem* i : items) {
+      uids.insert(dynamic_cast<inZOLTPageItemHelper*>(i->getPageItemHelper())->getFrameUIDRef().GetUID());
+      delete i;
+    }
+    return uids;
+  }
+
+  Doc doc;
+  PMRect page;
+  Items made;
+};
+}  // namespace
+
+TEST_F(DocumentHelperPlacing, MarkingTagsEveryPlacedFrameUnderOnePlaceElement) {
+  UID prices = doc.newLayer("Prices");
+  ASSERT_EQ(doc.layerFlag(kShowHideLayerCmdBoss, prices, false), kSuccess);
+  UID plain = frameAt(10, 10);
+  UID a = frameAt(60, 10), b = frameAt(110, 10);
+  UIDList members(doc.db());
+  members.Append(a);
+  members.Append(b);
+  UID group = zhost::PageItems::group(members).GetUID();
+  UID hidden = frameAt(10, 60, 1);
+  dtpPlaceData data = placing(L"P1");
+  data.setWorkspaceID(dtpWorkspaceID(L"W-own"));
+  data.getVersionDetail().mappings[L"Template"] = {};  // the placement's own version for unmapped layers
+  data.getVersionDetail().versionObjectID = L"V-own";
+  dtpLayerVersionMap versions{{L"Prices", {L"V2", dtpContextID(L"C2"), dtpWorkspaceID(L"W2"), {L"V2", L"V3"}}}};
+
+  inZOLTDocumentHelper helper(doc.ref);
+  EXPECT_EQ(undoEntriesOf([&] { helper.markPlacedItemsAt(data, {item(plain), item(group), item(hidden)}, versions, 5, 7); }),
+            1);
+  ASSERT_EQ(records().size(), 1u);
+  EXPECT_EQ(records()[0].O, dtpZOLTObjectRef(L"P1", L"Product"));
+  EXPECT_EQ(records()[0].Xd, 5);
+  EXPECT_EQ(records()[0].Yd, 7);
+  // A group gets no element of its own: its frames do.
+  EXPECT_EQ(marked(0), (std::vector<UID>{plain, a, b, hidden}));
+  EXPECT_EQ(helper.getLayers(true), (std::set<std::wstring>{L"Layer 1"})) << "the hidden layer is hidden again";
+
+  dtpZOLTPageItemDataHolder onPrices = linkData(hidden);
+  EXPECT_EQ(onPrices.MO, L"V2");
+  EXPECT_EQ(onPrices.MC, dtpContextID(L"C2"));
+  EXPECT_EQ(onPrices.W, dtpWorkspaceID(L"W2"));
+  EXPECT_EQ(onPrices.OW, dtpWorkspaceID(L"W-own"));
+  EXPECT_EQ(onPrices.versions, (std::set<std::wstring>{L"V2", L"V3"}));
+  EXPECT_EQ(linkData(plain).MO, L"V-own");
+  EXPECT_EQ(linkData(a).MO, L"V-own") << "group members take the group's versions";
+  EXPECT_TRUE(linkData(plain).versions.empty());
+
+  // Marking the same placement again appends to its element; only the positioned form moves its offsets.
+  UID later = frameAt(10, 110);
+  helper.markPlacedItems(data, {item(later)}, {});
+  EXPECT_EQ(records().size(), 1u);
+  EXPECT_EQ(records()[0].Xd, 5);
+  EXPECT_EQ(marked(0).back(), later);
+  helper.markPlacedItemsAt(data, {}, {}, 1, 2);
+  EXPECT_EQ(records()[0].Xd, 1);
+  EXPECT_EQ(records()[0].Yd, 2);
+
+  // Undo takes the marking back completely.
+  while (zhost::CommandProcessor::undoCount() > 0) zhost::CommandProcessor::undo();
+  EXPECT_TRUE(records().empty());
+  EXPECT_TRUE(linkData(hidden).MO.empty());
+}
+
+TEST_F(DocumentHelperPlacing, UnplacingRemovesThePlacedFramesAndTheirElement) {
+  UID first = frameAt(10, 10), second = frameAt(60, 10), other = frameAt(110, 10);
+  dtpLayerVersionMap versions{{L"Layer 1", {L"V1", dtpContextID(L"C"), dtpWorkspaceID(L"W"), {L"V1", L"V2"}}}};
+  inZOLTDocumentHelper helper(doc.ref);
+  helper.markPlacedItems(placing(L"P1"), {item(first), item(second)}, versions);
+  helper.markPlacedItems(placing(L"P2"), {item(other)}, {});
+
+  // Refused without removing anything.
+  dtpPlaceData two = placing(L"P1");
+  two.addObjectPlace(dtpZOLTObjectRef(L"P2", L"Product"));
+  dtpPlaceData galley = placing(L"P1");
+  galley.setPlaceOptions(false, true, false, 0);
+  dtpPlaceData none;
+  none.addObjectPlace(dtpZOLTObjectRef());
+  for (dtpPlaceData* refused : {&two, &galley, &none}) EXPECT_FALSE(helper.unplaceCurrent(*refused));
+  dtpPlaceData untouched;
+  EXPECT_FALSE(helper.unplaceLatest({}, false, untouched));
+  EXPECT_TRUE(helper.unplaceLatest({dtpZOLTObjectRef(L"P2", L"Product")}, true, two)) << "skipped";
+  EXPECT_EQ(records().size(), 2u);
+
+  // The last object that has a placement goes first.
+  dtpPlaceData latest;
+  EXPECT_TRUE(helper.unplaceLatest({dtpZOLTObjectRef(L"P1", L"Product"), dtpZOLTObjectRef(L"P2", L"Product"),
+                                    dtpZOLTObjectRef(L"P3", L"Product")},
+                                   false, latest));
+  EXPECT_EQ(latest.getCurrentObjectRef(), dtpZOLTObjectRef(L"P2", L"Product"));
+  EXPECT_FALSE(doc.db()->IsValidUID(other));
+  ASSERT_EQ(records().size(), 1u);
+
+  dtpPlaceData current = placing(L"P1");
+  EXPECT_EQ(undoEntriesOf([&] { EXPECT_TRUE(helper.unplaceCurrent(current)); }), 1);
+  EXPECT_TRUE(records().empty());
+  EXPECT_FALSE(doc.db()->IsValidUID(first));
+  EXPECT_FALSE(doc.db()->IsValidUID(second));
+  EXPECT_EQ(current.getVersionIDs(), (std::vector<std::wstring>{L"V1", L"V2"}));
+  EXPECT_EQ(current.getPlannedPage().objectID, L"PL");
+
+  zhost::CommandProcessor::undo();
+  EXPECT_EQ(records().size(), 1u);
+  EXPECT_TRUE(doc.db()->IsValidUID(first));
+  // A mount removes the placements of each of its objects in its cell.
+  dtpZOLTPlaceDataHolder::PlanCellMount mount = records()[0].toPlanCellMount();
+  mount.objects.push_back(dtpZOLTObjectRef(L"P7", L"Product"));
+  EXPECT_TRUE(helper.unplaceMount(mount));
+  EXPECT_TRUE(records().empty());
+  EXPECT_FALSE(doc.db()->IsValidUID(second));
+}
+
+TEST_F(DocumentHelperPlacing, MountedItemsByObjectSectionAndCell) {
+  inZOLTDocumentHelper helper(doc.ref);
+  EXPECT_TRUE(uidsOf([&] {
+                std::set<dtpPageItem*> items;
+                helper.getMountedItems(items, dtpZOLTObjectRef());
+                return items;
+              }())
+                  .empty());
+  EXPECT_TRUE(helper.collectMountedItems().empty());
+
+  UID inner = frameAt(10, 10), beside = frameAt(60, 10);
+  UIDList pair(doc.db());
+  pair.Append(inner);
+  pair.Append(beside);
+  UIDRef innerGroup = zhost::PageItems::group(pair);
+  UID outer = zhost::PageItems::group(UIDList(innerGroup)).GetUID();
+  UID inA = frameAt(10, 60), inB = frameAt(60, 60), sameCell = frameAt(110, 60), noPlan = frameAt(10, 110);
+  helper.markPlacedItems(placing(L"P1", L"PL", L"A"), {item(inner), item(inA)}, {});
+  helper.markPlacedItems(placing(L"P1", L"PL", L"B"), {item(inB)}, {});
+  helper.markPlacedItems(placing(L"P2", L"PL", L"A"), {item(sameCell)}, {});
+  dtpPlaceData planless = placing(L"P3", L"");
+  helper.markPlacedItems(planless, {item(noPlan)}, {});
+
+  auto mountedFor = [&](const dtpZOLTObjectRef& object) {
+    std::set<dtpPageItem*> items{nullptr};  // old contents are dropped
+    helper.getMountedItems(items, object);
+    return uidsOf(items);
+  };
+  // A frame inside nested groups counts as the outer group.
+  EXPECT_EQ(mountedFor(dtpZOLTObjectRef(L"P1", L"Product")), (std::set<UID>{outer, inA, inB}));
+  EXPECT_EQ(mountedFor(dtpZOLTObjectRef()), (std::set<UID>{outer, inA, inB, sameCell, noPlan}));
+
+  // The place data's own section wins over the first one found.
+  dtpPlaceData sectionB = placing(L"P1", L"PL", L"B");
+  std::set<dtpPageItem*> items;
+  helper.getMountedItemsForPlaceData(items, sectionB);
+  EXPECT_EQ(uidsOf(items), (std::set<UID>{inB}));
+  dtpPlaceData sectionC = placing(L"P1", L"PL", L"C");
+  helper.getMountedItemsForPlaceData(items, sectionC);
+  EXPECT_EQ(uidsOf(items), (std::set<UID>{outer, inA}));
+
+  // One cell of the plan: the frames mounted into it; the placement without plan is left out.
+  zhost::StringTable::set("0xa7b00kZOLTMountSourceTemplate", "Template");
+  dtpMountedCellTable cells = helper.collectMountedItems();
+  ASSERT_EQ(cells.size(), 1u);
+  const dtpMountedCell& cell = cells.begin()->second;
+  EXPECT_EQ(cells.begin()->first.cellID, L"cell");
+  EXPECT_EQ(cells.begin()->first.left, 10);
+  EXPECT_EQ(cell.mountSource, L"Template");
+  EXPECT_EQ(cell.items.size(), 4u);  // the outer group, the frames of sections A and B, and P2
+}
+
+TEST_F(DocumentHelperPlacing, PlanNotesAreOnlyFoundInText) {
+  // Plan notes are stories; a frame marked as a plan note is none.
+  UID note = frameAt(10, 10);
+  inZOLTDocumentHelper helper(doc.ref);
+  dtpPlaceData noteData;
+  noteData.addObjectPlace(dtpZOLTObjectRef::createPlanNoteObjectRef(L"N1"));
+  helper.markPlacedItems(noteData, {item(note)}, {});
+  dtpZOLTPageItemDataHolder data = linkData(note);
+  data.SR = 4;
+  inZOLTPageItemHelper(doc.at(note)).setZOLTPageItemData(data);
+  EXPECT_TRUE(helper.getNoteChanges(0).empty());
+  helper.deletePlanNotes(1, L"Layer 1");
+  EXPECT_TRUE(doc.db()->IsValidUID(note));
+}
