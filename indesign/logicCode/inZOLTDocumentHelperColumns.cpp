@@ -10,7 +10,9 @@
 #include "IinZOLTPageItemData.h"
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTDocumentHelperInternal.h"
+#include "dtpPageItem.h"
 #include "inZOLTLogicUtils.h"
+#include "inZOLTPageItemHelper.h"
 
 using inZOLTDocumentHelperInternal::pasteboardBounds;
 
@@ -26,8 +28,9 @@ struct SpaceEvent {
 // Collects, for every item of the plug-in that overlaps a column, where it starts and ends.
 class SpacedUsedCollector : public ItemManipulator {
  public:
-  SpacedUsedCollector(const std::vector<dtpPagePlaceData::Column>& columns, std::vector<SpaceEvent>& events)
-      : columns(columns), events(events) {}
+  SpacedUsedCollector(const std::vector<dtpPagePlaceData::Column>& columns, std::vector<SpaceEvent>& events,
+                      const std::vector<dtpPageItem*>& excluded)
+      : columns(columns), events(events), excluded(excluded) {}
 
   bool ManipulateItem(IHierarchy* pItemHier) override {
     if (!pItemHier) {
@@ -36,6 +39,9 @@ class SpacedUsedCollector : public ItemManipulator {
     }
     InterfacePtr<IinZOLTPageItemData> itemData(pItemHier, PMIID(IinZOLTPageItemData::kDefaultIID));
     if (!itemData) return true;
+    inZOLTPageItemHelper self(::GetUIDRef(pItemHier));
+    for (const dtpPageItem* item : excluded)
+      if (item && item->getPageItemHelper() && self.isSameItem(item->getPageItemHelper())) return true;
     PMRect bounds;
     InterfacePtr<IGeometry> itemGeometry(pItemHier, PMIID(IGeometry::kDefaultIID));
     if (!itemGeometry) {
@@ -56,6 +62,7 @@ class SpacedUsedCollector : public ItemManipulator {
  private:
   const std::vector<dtpPagePlaceData::Column>& columns;
   std::vector<SpaceEvent>& events;
+  const std::vector<dtpPageItem*>& excluded;
 };
 
 // The page's bounds in pasteboard coordinates; false (asserted) without geometry.
@@ -128,7 +135,7 @@ bool fillColumnData(inZOLTDocumentHelper& helper, const UIDRef& page, const PMRe
 }
 
 // Adds the stretches taken by the items of the page's spread to the record's columns.
-bool addUsedSpace(const UIDRef& page, dtpPagePlaceData& record) {
+bool addUsedSpace(const UIDRef& page, dtpPagePlaceData& record, const std::vector<dtpPageItem*>& excluded) {
   InterfacePtr<IHierarchy> pageHier(page);
   if (!pageHier) {
     DTP_ASSERT(pageHier);
@@ -150,7 +157,7 @@ bool addUsedSpace(const UIDRef& page, dtpPagePlaceData& record) {
     return false;
   }
   std::vector<SpaceEvent> events;
-  SpacedUsedCollector collector(record.columns, events);
+  SpacedUsedCollector collector(record.columns, events, excluded);
   spread->ForEachPageItem(collector);
   std::sort(events.begin(), events.end(), [](const SpaceEvent& a, const SpaceEvent& b) {
     return a.column != b.column ? a.column < b.column : a.position < b.position;
@@ -173,7 +180,7 @@ bool addUsedSpace(const UIDRef& page, dtpPagePlaceData& record) {
 }  // namespace
 
 bool inZOLTDocumentHelper::getColumnData(dtpPagePlaceData& page, int32_t pageIndex, bool withUsedSpace,
-                                         const std::vector<dtpPageItem*>&) {
+                                         const std::vector<dtpPageItem*>& excluded) {
   if (!isValid()) return false;
   InterfacePtr<IPageList> pageList(document);
   if (!pageList) {
@@ -186,7 +193,7 @@ bool inZOLTDocumentHelper::getColumnData(dtpPagePlaceData& page, int32_t pageInd
   if (!pageBounds(pageRef, bounds)) return false;
   if (!fillColumnData(*this, pageRef, bounds, page, pageIndex)) return false;
   page.pageIndex = pageIndex;
-  return withUsedSpace ? addUsedSpace(pageRef, page) : true;
+  return withUsedSpace ? addUsedSpace(pageRef, page, excluded) : true;
 }
 
 bool inZOLTDocumentHelper::getColumnCount(dtpPagePlaceData& page, int32_t pageIndex) {
@@ -212,7 +219,7 @@ bool inZOLTDocumentHelper::getColumnDataForItem(dtpPagePlaceData& page, double x
     if (contains) {
       if (!fillColumnData(*this, pageRef, r, page, i)) continue;
       page.pageIndex = i;
-      return withUsedSpace ? addUsedSpace(pageRef, page) : true;
+      return withUsedSpace ? addUsedSpace(pageRef, page, {}) : true;
     }
     // Measured one side at a time; an earlier page keeps its place on a tie.
     for (double distance : {double(r.Left()) - x, x - double(r.Right()), double(r.Top()) - y, y - double(r.Bottom())}) {
@@ -228,11 +235,11 @@ bool inZOLTDocumentHelper::getColumnDataForItem(dtpPagePlaceData& page, double x
   PMRect r;
   if (!pageBounds(pageRef, r) || !fillColumnData(*this, pageRef, r, page, nearest)) return false;
   page.pageIndex = nearest;
-  return withUsedSpace ? addUsedSpace(pageRef, page) : true;
+  return withUsedSpace ? addUsedSpace(pageRef, page, {}) : true;
 }
 
 bool inZOLTDocumentHelper::getNextColumnData(dtpPagePlaceData& page, bool withUsedSpace,
-                                             const std::vector<dtpPageItem*>&, bool& pageCreated) {
+                                             const std::vector<dtpPageItem*>& excluded, bool& pageCreated) {
   if (!isValid() || page.columns.empty()) {
     dtpLogMessage(DTP_SRC, kLogError, "Contract condition error with getNextColumnData, %d : %d\n",
                   isValid() ? 0 : 1, int(page.columns.size()));
@@ -254,7 +261,7 @@ bool inZOLTDocumentHelper::getNextColumnData(dtpPagePlaceData& page, bool withUs
   UIDRef pageRef(document.GetDataBase(), pageList->GetNthPageUID(next));
   PMRect bounds;
   if (!pageBounds(pageRef, bounds) || !fillColumnData(*this, pageRef, bounds, page, next)) return false;
-  return withUsedSpace ? addUsedSpace(pageRef, page) : true;
+  return withUsedSpace ? addUsedSpace(pageRef, page, excluded) : true;
 }
 
 bool inZOLTDocumentHelper::setColumns(int32_t pageIndex, const dtpPagePlaceData& page) {

@@ -1,7 +1,11 @@
 // Column data through the document helper: columns of a page, the space its
 // items take, the page under a point, the next page and writing columns back.
 
+#include <memory>
+
 #include "DocumentHelperFixture.h"
+#include "dtpPageItem.h"
+#include "inZOLTLogicUtils.h"
 
 using layoutfixture::Doc;
 using layoutfixture::query;
@@ -16,8 +20,8 @@ class DocumentHelperColumns : public DocumentHelperTest {
     ASSERT_EQ(layoutfixture::run(cmd), kSuccess);
   }
   // A frame on spread 0's first layer, spanning x0..x1 and y0..y1 in pasteboard coordinates.
-  static void frame(const Doc& doc, double x0, double y0, double x1, double y1) {
-    doc.frame(doc.spreadLayer(doc.spread(0), 0), PMRect(x0, y0, x1, y1));
+  static UIDRef frame(const Doc& doc, double x0, double y0, double x1, double y1) {
+    return doc.frame(doc.spreadLayer(doc.spread(0), 0), PMRect(x0, y0, x1, y1));
   }
   using Intervals = std::vector<std::pair<double, double>>;
   static Intervals intervals(const dtpPagePlaceData::Column& c) {
@@ -58,9 +62,9 @@ TEST_F(DocumentHelperColumns, UsedSpaceMergesOverlapsPerColumn) {
   Doc doc = makeDocument({1});
   setColumns(doc, 0, {0, 200, 220, 540});
   frame(doc, -250, 100, -200, 200);
-  frame(doc, -260, 150, -210, 300);  // overlaps the first: one interval 100-300
+  UIDRef overlapping = frame(doc, -260, 150, -210, 300);  // overlaps the first: one interval 100-300
   frame(doc, -240, -300, -220, -250);
-  frame(doc, 0, 0, 50, 20);
+  UIDRef top = frame(doc, 0, 0, 50, 20);
   frame(doc, 60, 40, 100, 60);    // separate from the one above: two intervals
   frame(doc, -100, -380, -70, -370);  // ends on the first column's right edge: counts there only
   frame(doc, -70, -360, -50, -350);   // touches both column edges: no column
@@ -70,6 +74,13 @@ TEST_F(DocumentHelperColumns, UsedSpaceMergesOverlapsPerColumn) {
   ASSERT_EQ(page.columns.size(), 2u);
   EXPECT_EQ(intervals(page.columns[0]), (Intervals{{-380, -370}, {-300, -250}, {100, 300}}));
   EXPECT_EQ(intervals(page.columns[1]), (Intervals{{0, 20}, {40, 60}}));
+
+  // Excluded items take no space.
+  std::unique_ptr<dtpPageItem> first(inZOLTLogicUtils::createPageItem(overlapping));
+  std::unique_ptr<dtpPageItem> second(inZOLTLogicUtils::createPageItem(top));
+  ASSERT_TRUE(helper.getColumnData(page, 0, true, {first.get(), second.get(), nullptr}));
+  EXPECT_EQ(intervals(page.columns[0]), (Intervals{{-380, -370}, {-300, -250}, {100, 200}}));
+  EXPECT_EQ(intervals(page.columns[1]), (Intervals{{40, 60}}));
 }
 
 TEST_F(DocumentHelperColumns, PageUnderAPointOrTheNearestPage) {
