@@ -1,6 +1,8 @@
 #pragma once
 // Small pieces shared by the inZOLTDocumentHelper*.cpp files.
 
+#include <vector>
+
 #include "IGeometry.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -29,4 +31,10 @@ inline bool pasteboardBounds(const UIDRef& object, PMRect& bounds) {
   inZOLTCompatUtils::transformInnerRectToPasteboard(transform, &bounds);
   return true;
 }
+
+// Whether the object is a story.
+bool isStory(const UIDRef& object);
+// The columns of a story's thread in frame order; false (asserted) when its text
+// model or frame list is missing.
+bool storyFrames(const UIDRef& story, std::vector<UIDRef>& frames);
 }  // namespace inZOLTDocumentHelperInternal

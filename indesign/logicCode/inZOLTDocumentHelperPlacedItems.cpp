@@ -76,8 +76,15 @@ std::vector<dtpZOLTObjectRef> inZOLTDocumentHelper::getPlacedItems(int32_t pageN
         dtpSoftwareAssert(DTP_SRC, "unknown");
         return {};
       }
-      UIDRef frame = inZOLTLogicUtils::getHierarchyAncestorRef(UIDRef(db, content.uid));
-      counts = frame.GetDataBase() && onPage.count(frame.GetUID());
+      std::vector<UIDRef> frames{UIDRef(db, content.uid)};
+      if (inZOLTDocumentHelperInternal::isStory(frames[0]) &&
+          !inZOLTDocumentHelperInternal::storyFrames(frames[0], frames))
+        return {};
+      // A story counts on every page one of its frames lies on.
+      for (auto f = frames.rbegin(); f != frames.rend() && !counts; ++f) {
+        UIDRef frame = inZOLTLogicUtils::getHierarchyAncestorRef(*f);
+        counts = frame.GetDataBase() && onPage.count(frame.GetUID());
+      }
     }
     if (counts) objects.insert(dtpZOLTPlaceDataHolder(inZOLTLogicUtils::makeXMLElement(element)).O);
   }

@@ -7,6 +7,7 @@
 #include "CmdUtils.h"
 #include "IIDXMLElement.h"
 #include "IPageItems.h"
+#include "ITextFrame.h"
 #include "dtpPageItem.h"
 #include "dtpPageItemIteratorFilter.h"
 #include "dtpPlaceData.h"
@@ -19,7 +20,6 @@
 #include "inZOLTPageItemHelper.h"
 
 namespace {
-constexpr uint32 kStoryBoss = 0x201;
 
 dtpZOLTPlaceDataHolder readRecord(const IIDXMLElement* element) {
   return dtpZOLTPlaceDataHolder(inZOLTLogicUtils::makeXMLElement(element));
@@ -35,8 +35,17 @@ InterfacePtr<IXMLElementCommands> queryElementCommands() {
 
 // The element that marks the object, or the null reference.
 XMLReference markOf(const UIDRef& object) {
+  if (!object.GetDataBase()) return XMLReference();
   InterfacePtr<IXMLReferenceData> data(object);
   return data ? data->GetReference() : XMLReference();
+}
+
+// The story a text frame shows.
+UIDRef storyOf(const UIDRef& textFrame) {
+  InterfacePtr<IHierarchy> frame(textFrame);
+  InterfacePtr<IHierarchy> multiColumn(frame && frame->GetChildCount() > 0 ? frame->QueryChild(0) : nil);
+  InterfacePtr<IMultiColumnTextFrame> text(multiColumn, PMIID(IMultiColumnTextFrame::kDefaultIID));
+  return text ? UIDRef(textFrame.GetDataBase(), text->GetTextModelUID()) : UIDRef();
 }
 
 // Whether the element lies somewhere under the parent.
@@ -173,9 +182,8 @@ void inZOLTDocumentHelper::tagPageItem(UID tag, dtpPageItem* item, const XMLRefe
       dtpLogErrorAlert(DTP_SRC, "Should never have a null page item text helper.....\n");
       return;
     }
-    // Stories are not in the host yet: the story's element is moved under the
-    // place element, or made for the item, once text models exist.
-    XMLReference storyElement = markOf(ref);
+    // The story's element moves under the place element; without one the frame gets an element.
+    XMLReference storyElement = markOf(storyOf(ref));
     if (storyElement.GetDataBase())
       moveUnder(storyElement, parent, index);
     else
@@ -300,8 +308,11 @@ bool inZOLTDocumentHelper::unplaceElement(IIDXMLElement* placeElement, std::set<
       dtpSoftwareAssert(DTP_SRC, "unknown");
       return false;
     }
-    if (db->GetClass(content) == ClassID(kStoryBoss)) {
-      // Stories are not in the host yet; their frames go once text models exist.
+    if (inZOLTDocumentHelperInternal::isStory(UIDRef(db, content))) {
+      std::vector<UIDRef> frames;
+      if (!inZOLTDocumentHelperInternal::storyFrames(UIDRef(db, content), frames)) return false;
+      for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame)
+        removePlacedItem(db, frame->GetUID(), versionIDs);
       continue;
     }
     removePlacedItem(db, content, versionIDs);

@@ -16,18 +16,12 @@
 #include "inZOLTLogicUtils.h"
 #include "inZOLTPageItemHelper.h"
 
-namespace {
-constexpr uint32 kStoryBoss = 0x201;
+using inZOLTDocumentHelperInternal::isStory;
+using inZOLTDocumentHelperInternal::storyFrames;
 
+namespace {
 dtpZOLTPlaceDataHolder readRecord(const IIDXMLElement* element) {
   return dtpZOLTPlaceDataHolder(inZOLTLogicUtils::makeXMLElement(element));
-}
-
-// The text frames of a story in frame order; false when its text model cannot be read.
-bool storyFrames(const UIDRef&, std::vector<UIDRef>& frames) {
-  // The host has no stories yet, so no content is a story and none has frames.
-  frames.clear();
-  return true;
 }
 }  // namespace
 
@@ -78,7 +72,7 @@ bool MountedItemsBuilder::acceptElement(const IIDXMLElement* element) {
 
 void MountedItemsBuilder::processContent(const UIDRef& content, const IIDXMLElement*) {
   std::vector<UIDRef> frames;
-  if (database->GetClass(content.GetUID()) == ClassID(kStoryBoss)) {
+  if (isStory(content)) {
     if (!storyFrames(content, frames)) return;
   } else {
     frames.push_back(content);
@@ -138,7 +132,7 @@ bool AbstractPageNotePlaceTagVisitor::acceptElement(const IIDXMLElement* element
 
 void AbstractPageNotePlaceTagVisitor::processContent(const UIDRef& content, const IIDXMLElement* element) {
   // Plan notes are text: only stories count.
-  if (database->GetClass(content.GetUID()) != ClassID(kStoryBoss)) return;
+  if (!isStory(content)) return;
   std::vector<UIDRef> frames;
   if (!storyFrames(content, frames)) return;
   for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame) {
