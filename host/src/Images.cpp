@@ -7,6 +7,9 @@
 #include "TextInternal.h"
 
 namespace zhost {
+namespace text {
+void registerInlineClasses();
+}
 namespace {
 // Outside input: everything the reader looks at is bounded.
 constexpr size_t kMaxHeaderBytes = 1 << 20;
@@ -487,6 +490,7 @@ void registerAdornmentClasses();
 
 void registerImageClasses() {
   registerAdornmentClasses();
+  text::registerInlineClasses();
   HostRegistry& r = HostRegistry::instance();
   const std::string host = "host";
   struct I {

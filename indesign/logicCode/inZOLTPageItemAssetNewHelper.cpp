@@ -1,6 +1,11 @@
 #include "inZOLTPageItemAssetNewHelper.h"
 
+#include "CmdUtils.h"
 #include "IDocument.h"
+#include "IInlineCmds.h"
+#include "ILayout.h"
+#include "ITextFrame.h"
+#include "ITextModelCmds.h"
 #include "IPageItems.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -18,6 +23,8 @@
 namespace {
 // The least width and height of a frame, in points.
 constexpr double kLeastSize = 18;
+// Copies page items into another document without parent.
+constexpr uint32 kCopyToDocumentCmdBoss = 0xF04;
 }  // namespace
 
 bool inZOLTPageItemAssetNewHelper::setLocation(const dtpDocPoint& topLeft, double right, double bottom) {
@@ -104,18 +111,93 @@ bool inZOLTPageItemAssetNewHelper::setLocationFromItem(const dtpPageItem* item) 
   return true;
 }
 
-// Both need the story of a host text frame, which the host's text items do
-// not hand out yet: after the guards they report the missing story.
-bool inZOLTPageItemAssetNewHelper::createInline(const dtpPageItem* textItem, int32_t, double, double) {
+bool inZOLTPageItemAssetNewHelper::createInline(const dtpPageItem* textItem, int32_t index, double width, double height) {
   if (fLocationSet || !textItem || fCreated || !textItem->getTextHelper()) return fCreated;
-  dtpSoftwareAssert(DTP_SRC, "textModel");
-  return false;
+  InterfacePtr<ITextModel> textModel(queryStory(textItem));
+  if (!textModel) {
+    dtpSoftwareAssert(DTP_SRC, "textModel");
+    return false;
+  }
+  UIDRef frame = createInlineFrame(textModel, index, width, height);
+  if (frame.GetDataBase()) {
+    fItem = frame;
+    fCreated = true;
+  }
+  return fCreated;
 }
 
 bool inZOLTPageItemAssetNewHelper::makeInline(const dtpPageItem* textItem, int32_t, const dtpPageItemIDData& source) {
   if (fLocationSet || !textItem || fCreated || !textItem->getTextHelper() ||
       !inZOLTLogicUtils::getUIDRef(source).GetDataBase())
     return fCreated;
-  dtpSoftwareAssert(DTP_SRC, "textModel");
+  InterfacePtr<ITextModel> textModel(queryStory(textItem));
+  if (!textModel) {
+    dtpSoftwareAssert(DTP_SRC, "textModel");
+    return false;
+  }
+  // Copying the source into the document, with the paragraph style at its
+  // anchor, takes a copy command that the stand-in host does not have yet.
+  InterfacePtr<ICommand> copyCmd(CmdUtils::CreateCommand(ClassID(kCopyToDocumentCmdBoss)));
+  if (!copyCmd) dtpSoftwareAssert(DTP_SRC, "copyCmd");
   return false;
+}
+
+ITextModel* inZOLTPageItemAssetNewHelper::queryStory(const dtpPageItem* textItem) {
+  // The text item's own frame holds the story.
+  auto* frameHelper = dynamic_cast<inZOLTPageItemHelper*>(textItem->getPageItemHelper());
+  UIDRef frame = frameHelper ? frameHelper->getFrameUIDRef() : UIDRef();
+  InterfacePtr<IGraphicFrameData> frameData;
+  if (frame.GetDataBase()) frameData = InterfacePtr<IGraphicFrameData>(frame);
+  if (!frameData) return nil;
+  InterfacePtr<IMultiColumnTextFrame> textFrame(frame.GetDataBase(), frameData->GetContentUID());
+  return textFrame ? textFrame->QueryTextModel() : nil;
+}
+
+UIDRef inZOLTPageItemAssetNewHelper::createInlineFrame(ITextModel* story, int32_t index, double width, double height) {
+  InterfacePtr<IPathUtils> pathUtils(static_cast<IPathUtils*>(UtilsBoss::QueryUtils(PMIID(IPathUtils::kDefaultIID))));
+  if (!pathUtils) {
+    dtpSoftwareAssert(DTP_SRC, "pathUtils");
+    return UIDRef();
+  }
+  UIDRef frame = pathUtils->CreateRectangleSpline(UIDRef(), PMRect(0, 0, width, height), 2, 1,
+                                                  inZOLTCompatUtils::makeCoordinateSpaceKind2(), ::GetDataBase(story));
+  UIDRef anchored = makeInline(story, index, frame);
+  // A frame that could not be anchored is not left behind without parent.
+  if (!anchored.GetDataBase() && frame.ExistsInDB()) inZOLTPageItemHelper(frame).destroy();
+  return anchored;
+}
+
+UIDRef inZOLTPageItemAssetNewHelper::makeInline(ITextModel* story, int32_t index, const UIDRef& item) {
+  if (!item.GetDataBase()) return UIDRef();
+  InterfacePtr<ITextModelCmds> textModelCmds(story, PMIID(ITextModelCmds::kDefaultIID));
+  if (!textModelCmds) {
+    dtpSoftwareAssert(DTP_SRC, "textModelCmds");
+    return UIDRef();
+  }
+  InterfacePtr<ICommand> insertTextCmd(
+      textModelCmds->InsertCmd(index, std::make_shared<WideString>(std::u16string(1, u'\uFFFC'))));
+  if (!insertTextCmd) {
+    dtpSoftwareAssert(DTP_SRC, "insertTextCmd");
+    return UIDRef();
+  }
+  if (!inZOLTLogicUtils::processCommand(insertTextCmd)) return UIDRef();
+  InterfacePtr<ICommand> changeILGCmd(CmdUtils::CreateCommand(ClassID(kChangeILGCmdBoss)));
+  if (!changeILGCmd) {
+    dtpSoftwareAssert(DTP_SRC, "changeILGCmd");
+    return UIDRef();
+  }
+  InterfacePtr<IRangeData> rangeData(changeILGCmd, PMIID(IRangeData::kDefaultIID));
+  if (!rangeData) {
+    dtpSoftwareAssert(DTP_SRC, "rangeData");
+    return UIDRef();
+  }
+  InterfacePtr<IUIDData> ilgUIDData(changeILGCmd, PMIID(IUIDData::kDefaultIID));
+  if (!ilgUIDData) {
+    dtpSoftwareAssert(DTP_SRC, "ilgUIDData");
+    return UIDRef();
+  }
+  rangeData->Set(index, index);
+  ilgUIDData->Set(item);
+  changeILGCmd->SetItemList(UIDList(::GetUIDRef(story)));
+  return inZOLTLogicUtils::processCommand(changeILGCmd) ? item : UIDRef();
 }

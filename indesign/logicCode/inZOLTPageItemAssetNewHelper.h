@@ -4,6 +4,8 @@
 // the page-item and asset helpers of that frame.
 
 #include "UIDRef.h"
+
+class ITextModel;
 #include "dtpPageItemAssetNewHelper.h"
 
 class inZOLTPageItemAssetNewHelper : public dtpPageItemAssetNewHelper {
@@ -23,7 +25,15 @@ class inZOLTPageItemAssetNewHelper : public dtpPageItemAssetNewHelper {
   // The made frame; null before.
   const UIDRef& getFrameRef() const { return fItem; }
 
+  // A frame of the size without parent in the story's document, anchored at the index.
+  static UIDRef createInlineFrame(ITextModel* story, int32_t index, double width, double height);
+  // Anchors the item at the index (a new U+FFFC); the item, or null on failure.
+  static UIDRef makeInline(ITextModel* story, int32_t index, const UIDRef& item);
+
  private:
+  // The story of the text item's frame (one reference), nil when none.
+  static ITextModel* queryStory(const dtpPageItem* textItem);
+
   UIDRef fDocument;
   double fLeft = 0, fRight = 0, fTop = 0, fBottom = 0;
   bool fCreated = false;

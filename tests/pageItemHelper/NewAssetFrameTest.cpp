@@ -8,7 +8,11 @@
 #include "../support/PageItemDocument.h"
 #include "HostTesting.h"
 #include "dtpDocument.h"
+#include "ITextFrame.h"
+#include "ITextModel.h"
 #include "dtpPageItem.h"
+#include "dtpPageItemText.h"
+#include "dtpPageItemTextHelper.h"
 #include "dtpPageItemIDData.h"
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTPageItemAssetHelper.h"
@@ -16,6 +20,9 @@
 #include "inZOLTPageItemHelper.h"
 
 namespace {
+// A text item only has to have a text helper here.
+struct TextHelper : dtpPageItemTextHelper {};
+
 PMRect bounds(const UIDRef& item) { return zhost::Layout::pasteboardBounds(item); }
 }  // namespace
 
@@ -185,20 +192,64 @@ TEST_F(NewAssetFrameTest, TakesPlaceAndLayerFromAnotherItem) {
   EXPECT_NE(helper.getFrameRef(), model);
 }
 
-TEST_F(NewAssetFrameTest, InlineFramesNeedATextItemAndAnUnplacedHelper) {
-  UIDRef frame = doc->frame(PMRect(20, 30, 80, 90));
-  dtpPageItem notText(new inZOLTPageItemHelper(frame));
+TEST_F(NewAssetFrameTest, InlineFrameIsAnchoredInTheTextItemsStoryUndoably) {
+  UIDRef textFrame = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(0, 0, 200, 100));
+  UIDRef story = zhost::Text::story(textFrame);
+  ASSERT_TRUE(zhost::Text::insert(story, 0, std::string("ab")));
+  dtpPageItemText textItem(new inZOLTPageItemHelper(textFrame), new TextHelper, nullptr);
+
+  inZOLTPageItemAssetNewHelper helper;
+  ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+  ASSERT_TRUE(helper.createInline(&textItem, 1, 20, 30));
+  CmdUtils::EndCommandSequence(sequence);
+  EXPECT_EQ(zhost::Text::text(story), "a\uFFFCb\r");
+  UIDRef frame = helper.getFrameRef();
+  EXPECT_EQ(InterfacePtr<ITextModel>(story, PMIID(ITextModel::kDefaultIID))->GetOwnedItem(1), frame.GetUID());
+  EXPECT_EQ(InterfacePtr<IGeometry>(frame, PMIID(IGeometry::kDefaultIID))->GetPathBoundingBox(), PMRect(0, 0, 20, 30));
+  std::unique_ptr<dtpPageItemAssetHelper> assets(helper.getAssetHelper());
+  EXPECT_TRUE(assets);
+
+  // Made once.
+  EXPECT_TRUE(helper.createInline(&textItem, 0, 20, 30));
+  EXPECT_TRUE(helper.makeInline(&textItem, 0, dtpPageItemIDData(frame)));
+  EXPECT_EQ(zhost::Text::text(story), "a\uFFFCb\r");
+
+  ASSERT_TRUE(zhost::CommandProcessor::undo());
+  EXPECT_EQ(zhost::Text::text(story), "ab\r");
+  EXPECT_FALSE(frame.ExistsInDB());
+}
+
+TEST_F(NewAssetFrameTest, InlineFramesAreRefusedWithoutTextItemStoryOrRoom) {
+  UIDRef textFrame = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(0, 0, 200, 100));
+  UIDRef story = zhost::Text::story(textFrame);
+  dtpPageItemText textItem(new inZOLTPageItemHelper(textFrame), new TextHelper, nullptr);
+  dtpPageItem notText(new inZOLTPageItemHelper(doc->frame(PMRect(20, 30, 80, 90))));
   dtpPageItemIDData source;
+
   inZOLTPageItemAssetNewHelper helper;
   EXPECT_FALSE(helper.createInline(&notText, 0, 20, 20));
   EXPECT_FALSE(helper.createInline(nullptr, 0, 20, 20));
-  EXPECT_FALSE(helper.makeInline(&notText, 0, source));
-  EXPECT_EQ(itemsOnSpread(), 1);
+  // Past the story's end: reported, nothing anchored.
+  EXPECT_FALSE(helper.createInline(&textItem, 5, 20, 20));
+  EXPECT_EQ(zhost::Text::text(story), "\r");
+  EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
 
-  // Once made, they only answer true.
-  auto made = prepared(PMRect(0, 0, 50, 50));
-  ASSERT_TRUE(made->create());
-  EXPECT_TRUE(made->createInline(&notText, 0, 20, 20));
-  EXPECT_TRUE(made->makeInline(&notText, 0, source));
-  EXPECT_EQ(itemsOnSpread(), 2);
+  inZOLTPageItemAssetNewHelper placed;
+  placed.setLocation(dtpDocPoint{0, 0}, 50, 50);
+  EXPECT_FALSE(placed.createInline(&textItem, 0, 20, 20));
+
+  // Copying another item in takes a host command the stand-in lacks: reported, nothing changed.
+  UIDRef model = doc->frame(PMRect(0, 300, 10, 310));
+  takeLog();
+  EXPECT_FALSE(helper.makeInline(&textItem, 0, source));
+  EXPECT_FALSE(helper.makeInline(&textItem, 0, dtpPageItemIDData(model)));
+  EXPECT_NE(takeLog().find(", copyCmd\n"), std::string::npos);
+  EXPECT_EQ(zhost::Text::text(story), "\r");
+
+  // A text item whose frame holds no story.
+  dtpPageItemText storyless(new inZOLTPageItemHelper(doc->frame(PMRect(0, 200, 10, 210))), new TextHelper, nullptr);
+  takeLog();
+  EXPECT_FALSE(helper.createInline(&storyless, 0, 20, 20));
+  EXPECT_NE(takeLog().find(", textModel\n"), std::string::npos);
+  EXPECT_EQ(zhost::Text::text(story), "\r");
 }
