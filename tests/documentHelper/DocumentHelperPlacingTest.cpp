@@ -9,6 +9,7 @@
 #include "dtpPageItem.h"
 #include "dtpPlaceData.h"
 #include "dtpZOLTPageItemDataHolder.h"
+#include "dtpZOLTStringUtils.h"
 #include "inZOLTLogicUtils.h"
 #include "inZOLTPageItemHelper.h"
 
@@ -46,14 +47,14 @@ class DocumentHelperPlacing : public DocumentHelperTest {
     data.setSection(section, 0);
     return data;
   }
-  InterfacePtr<IIDXMLElement> root() const {
+  InterfacePtr<IIDXMLElement> root(IDataBase* db = nullptr) const {
     InterfacePtr<IXMLUtils> utils(static_cast<IXMLUtils*>(UtilsBoss::QueryUtils(PMIID(IXMLUtils::kDefaultIID))));
-    return InterfacePtr<IIDXMLElement>(utils->QueryRootElement(doc.db()));
+    return InterfacePtr<IIDXMLElement>(utils->QueryRootElement(db ? db : doc.db()));
   }
   // The records of the place elements under the root, in order.
-  std::vector<dtpZOLTPlaceDataHolder> records() const {
+  std::vector<dtpZOLTPlaceDataHolder> records(IDataBase* db = nullptr) const {
     std::vector<dtpZOLTPlaceDataHolder> all;
-    InterfacePtr<IIDXMLElement> r = root();
+    InterfacePtr<IIDXMLElement> r = root(db);
     for (int32 i = 0; i < r->GetChildCount(); ++i) {
       InterfacePtr<IIDXMLElement> e(r->GetNthChild(i).Instantiate());
       if (e->GetTagString().GetUTF8String() == "ZOLTPLACE")
@@ -131,6 +132,16 @@ TEST_F(DocumentHelperPlacing, MarkingTagsEveryPlacedFrameUnderOnePlaceElement) {
   helper.markPlacedItemsAt(data, {}, {}, 1, 2);
   EXPECT_EQ(records()[0].Xd, 1);
   EXPECT_EQ(records()[0].Yd, 2);
+
+  // The placement is kept in the document's file.
+  ASSERT_TRUE(helper.saveDocumentAs(dtpZOLTStringUtils::fromUTF8((LogFileTest::root / "placed.zdoc").string()), false));
+  std::unique_ptr<dtpDocumentHelper> copy(helper.openCopy());
+  ASSERT_NE(copy, nullptr);
+  IDataBase* copyDB = dynamic_cast<inZOLTDocumentHelper&>(*copy).getDocumentRef().GetDataBase();
+  ASSERT_EQ(records(copyDB).size(), 1u);
+  EXPECT_EQ(records(copyDB)[0], records()[0]);
+  EXPECT_EQ(inZOLTPageItemHelper(UIDRef(copyDB, hidden)).getZOLTPageItemData().MO, L"V2");
+  copy->close(false);
 
   // Undo takes the marking back completely.
   while (zhost::CommandProcessor::undoCount() > 0) zhost::CommandProcessor::undo();
