@@ -145,8 +145,8 @@ class inZOLTDocumentHelper : public dtpDocumentHelper {
   // Marks the item under the parent element at the running index.
   void tagPageItem(UID tag, dtpPageItem* item, const XMLReference& parent, int32& index);
   void setItemVersionInfo(dtpPageItem* item, const dtpLayerVersion& version, const dtpWorkspaceID& ownWorkspace);
-  // Deletes the frame of the object, collecting the versions of its link data.
-  void removePlacedItem(IDataBase* database, UID uid, std::set<std::wstring>& versionIDs);
+  // Deletes the frame of the object, collecting the versions of its link data; false when the frame stayed.
+  bool removePlacedItem(IDataBase* database, UID uid, std::set<std::wstring>& versionIDs);
 
  private:
   IIDXMLElement* queryRootXMLElement();

@@ -292,6 +292,7 @@ bool inZOLTDocumentHelper::unplaceElement(IIDXMLElement* placeElement, std::set<
   XMLReference reference = placeElement->GetXMLReference();
   std::vector<XMLReference> children;
   for (int32 i = 0; i < placeElement->GetChildCount(); ++i) children.push_back(placeElement->GetNthChild(i));
+  bool removedAll = true;
   for (auto c = children.rbegin(); c != children.rend(); ++c) {
     UID content = kInvalidUID;
     {
@@ -312,11 +313,13 @@ bool inZOLTDocumentHelper::unplaceElement(IIDXMLElement* placeElement, std::set<
       std::vector<UIDRef> frames;
       if (!inZOLTDocumentHelperInternal::storyFrames(UIDRef(db, content), frames)) return false;
       for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame)
-        removePlacedItem(db, frame->GetUID(), versionIDs);
+        removedAll = removePlacedItem(db, frame->GetUID(), versionIDs) && removedAll;
       continue;
     }
-    removePlacedItem(db, content, versionIDs);
+    removedAll = removePlacedItem(db, content, versionIDs) && removedAll;
   }
+  // A frame that stayed (a locked layer) keeps its placement: the caller's sequence can undo the rest.
+  if (!removedAll) return false;
   InterfacePtr<IXMLElementCommands> commands = queryElementCommands();
   if (!commands) {
     DTP_ASSERT(commands);
@@ -326,13 +329,14 @@ bool inZOLTDocumentHelper::unplaceElement(IIDXMLElement* placeElement, std::set<
   return true;
 }
 
-void inZOLTDocumentHelper::removePlacedItem(IDataBase* database, UID uid, std::set<std::wstring>& versionIDs) {
+bool inZOLTDocumentHelper::removePlacedItem(IDataBase* database, UID uid, std::set<std::wstring>& versionIDs) {
   UIDRef frame = inZOLTLogicUtils::getHierarchyAncestorRef(UIDRef(database, uid));
   std::unique_ptr<dtpPageItem> item(frame.GetDataBase() ? inZOLTLogicUtils::createPageItem(frame) : nullptr);
-  if (!item) return;
+  if (!item) return true;
   const dtpZOLTPageItemDataHolder& data = item->getZOLTPageItemData();
   versionIDs.insert(data.versions.begin(), data.versions.end());
   item->destroy();
+  return !database->IsValidUID(frame.GetUID());
 }
 
 bool inZOLTDocumentHelper::unplaceLatest(const std::vector<dtpZOLTObjectRef>& objects, bool skip,

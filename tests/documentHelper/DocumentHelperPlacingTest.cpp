@@ -189,6 +189,12 @@ TEST_F(DocumentHelperPlacing, UnplacingRemovesThePlacedFramesAndTheirElement) {
   zhost::CommandProcessor::undo();
   EXPECT_EQ(records().size(), 1u);
   EXPECT_TRUE(doc.db()->IsValidUID(first));
+  // A frame on a locked layer stays, and so does its placement.
+  ASSERT_EQ(doc.layerFlag(kLockLayerCmdBoss, doc.layer(0), true), kSuccess);
+  abortAfter([&] { EXPECT_FALSE(helper.unplaceCurrent(current)); });
+  EXPECT_EQ(records().size(), 1u);
+  EXPECT_TRUE(doc.db()->IsValidUID(first) && doc.db()->IsValidUID(second));
+  ASSERT_EQ(doc.layerFlag(kLockLayerCmdBoss, doc.layer(0), false), kSuccess);
   // A mount removes the placements of each of its objects in its cell.
   dtpZOLTPlaceDataHolder::PlanCellMount mount = records()[0].toPlanCellMount();
   mount.objects.push_back(dtpZOLTObjectRef(L"P7", L"Product"));
