@@ -8,6 +8,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <jpeglib.h>
 
 #include "ILinks.h"
@@ -15,6 +16,7 @@
 #include "LayoutInternal.h"
 #include "SnapshotUtilsEx.h"
 #include "StreamInternal.h"
+#include "TextInternal.h"
 
 namespace zhost {
 namespace {
@@ -25,6 +27,59 @@ void apply(cairo_t* cr, const PMMatrix& m) {
   cairo_matrix_init(&cm, double(m.Get(0)), double(m.Get(1)), double(m.Get(2)), double(m.Get(3)), double(m.Get(4)),
                     double(m.Get(5)));
   cairo_set_matrix(cr, &cm);
+}
+
+// Draws the composed lines a multi-column item shows, glyph by glyph at their
+// composed positions, so that the page shows what the composer set.
+void drawText(cairo_t* cr, IDataBase* db, UID multiColumn, const PMMatrix& toPage) {
+  // The font caches live until the process ends; give them back then, so that
+  // leak checks see only what the host itself keeps.
+  static const bool releaseAtExit = [] {
+    std::atexit([] {
+      cairo_debug_reset_static_data();
+      FcFini();
+    });
+    return true;
+  }();
+  (void)releaseAtExit;
+  UID storyUID = text::storyOfMultiColumn(db, multiColumn);
+  InterfacePtr<ITextModel> model(db, storyUID, PMIID(ITextModel::kDefaultIID));
+  InterfacePtr<IWaxStrand> wax(db, storyUID, PMIID(IWaxStrand::kDefaultIID));
+  if (!model || !wax) return;
+  std::vector<UID> columns = text::columnsOf(db, multiColumn);
+  std::unique_ptr<IWaxIterator> it(wax->NewWaxLineIterator());
+  cairo_save(cr);
+  cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  for (const IWaxLine* line = it->GetNthWaxLine(0); line; line = it->GetNextWaxLine()) {
+    if (std::find(columns.begin(), columns.end(), line->GetFrameUID()) == columns.end()) continue;
+    WideString chars;
+    model->CopyText(line->TextOrigin(), line->GetTextSpan(), &chars);
+    apply(cr, line->GetTransform().Then(toPage));
+    // A 10-point monospaced face advances 6 points, as the composer does.
+    cairo_set_font_size(cr, 10);
+    for (int32 r = 0; r < line->GetRunCount(); ++r) {
+      const IWaxRun* run = line->GetRun(r);
+      const IWaxGlyphs* glyphs = run->GetGlyphs();
+      double x = run->GetXPosition();
+      for (int32 g = 0; glyphs && g < glyphs->GetGlyphCount(); ++g) {
+        double w = glyphs->GetGlyphWidth(g);
+        size_t at = size_t(run->TextOrigin() + g - line->TextOrigin());
+        char16_t c = at < chars.units().size() ? chars.units()[at] : u' ';
+        if (c == 0xFFFC) {
+          cairo_rectangle(cr, x + 0.5, -9.5, w - 1, 9);
+          cairo_set_line_width(cr, 0.5);
+          cairo_stroke(cr);
+        } else if (c > 0x20 && w > 0 && !(c >= 0xD800 && c < 0xE000)) {
+          std::string utf8 = utf16ToUTF8(std::u16string(1, c));
+          cairo_move_to(cr, x, -3);
+          cairo_show_text(cr, utf8.c_str());
+        }
+        x += w;
+      }
+    }
+  }
+  cairo_restore(cr);
 }
 
 // Draws an item and its children; toPage maps pasteboard to page coordinates.
@@ -79,6 +134,7 @@ void drawItem(cairo_t* cr, IDataBase* db, UID item, const PMMatrix& toPage, bool
     cairo_restore(cr);
     cairo_clip(cr);
   }
+  if (cls == ClassID(kMultiColumnItemBoss)) return drawText(cr, db, item, toPage);
   auto* h = impl<HierarchyImpl>(db, item, IHierarchy::kDefaultIID);
   for (UID child : h ? h->children() : std::vector<UID>{}) drawItem(cr, db, child, toPage, fullResolution, depth + 1);
   if (cls == ClassID(kSplineItemBoss)) cairo_reset_clip(cr);
