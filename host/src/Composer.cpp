@@ -202,7 +202,9 @@ void ComposedStory::buildColumns(const std::vector<FrameSignature>& frames) {
     int32 n = std::max<int32>(1, int32(f.columns.size()));
     double gutter = o.gutter;
     double width = o.fixedColumnWidth ? double(o.columnWidth) : (right - left - gutter * (n - 1)) / n;
-    int32 maxLines = bottom > top ? int32(std::floor((bottom - top) / kLeading + kEpsilon)) : 0;
+    // Bounds read from a file may be anything: no lines for what is not a depth.
+    double depth = (bottom - top) / kLeading + kEpsilon;
+    int32 maxLines = depth >= 1 ? int32(std::min(std::floor(depth), double(kUnlimitedLines))) : 0;
     for (int32 i = 0; i < int32(f.columns.size()); ++i) {
       ComposedColumn c;
       c.column = f.columns[size_t(i)];
@@ -485,15 +487,18 @@ void ComposedStory::compose(StoryImpl* s, const std::vector<Edit>* edits) {
       Setter trial(s, columns, this);
       trial.run(t, st.column + 1, kUnlimitedLines, &probe, [](const Setter::State&) { return false; });
       int32 total = std::max<int32>(1, int32(probe.size()));
-      limit = total;
-      for (int32 l = std::max<int32>(1, (total + n - 1) / n); l < total; ++l) {
+      // More lines per column never fit less: search the smallest that fits.
+      int32 lo = std::max<int32>(1, (total + n - 1) / n), hi = total;
+      while (lo < hi) {
+        int32 l = lo + (hi - lo) / 2;
         Setter::State u = st;
         Setter fit(s, columns, this);
-        if (fit.run(u, to, l, nullptr, [](const Setter::State&) { return false; }) != Setter::kNoRoom) {
-          limit = l;
-          break;
-        }
+        if (fit.run(u, to, l, nullptr, [](const Setter::State&) { return false; }) != Setter::kNoRoom)
+          hi = l;
+        else
+          lo = l + 1;
       }
+      limit = lo;
       UID frame = frameOfMultiColumn(db, mc);
       InterfacePtr<IGeometry> g(db, frame, PMIID(IGeometry::kDefaultIID));
       if (g) {

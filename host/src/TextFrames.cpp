@@ -535,7 +535,8 @@ void forgetTextObject(IDataBase* db, UID uid) {
     if (!s) return;
     std::vector<Anchor> anchors = s->anchors();
     UID list = s->frameList();
-    for (const Anchor& a : anchors) layout::deleteTree(db, a.item);
+    for (const Anchor& a : anchors)
+      if (isAnchorable(db, a.item)) layout::deleteTree(db, a.item);
     if (list != kInvalidUID && db->IsValidUID(list)) db->DeleteUID(list);
   }
 }

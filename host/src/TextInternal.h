@@ -159,6 +159,8 @@ std::string linkFrames(IDataBase* db, UID a, UID b);
 std::string unlinkFrames(IDataBase* db, UID a, UID b);
 UID defaultParagraphStyle(IDataBase* db);
 bool isStyle(IDataBase* db, UID style, bool paragraph);
+// Page items that may hang on an anchor (no parent of their own; anchors read from a file may name anything).
+bool isAnchorable(IDataBase* db, UID item);
 
 // Composer.
 struct ComposedColumn {

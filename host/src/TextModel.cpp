@@ -441,7 +441,7 @@ void StoryImpl::paste(TextIndex at, const TextScrap& scrap) {
     if (a.at >= at) a.at += n;
   IDataBase* db = ::GetDataBase(this);
   for (const Anchor& a : scrap.anchors) {
-    UID copy = layout::isOpen(scrap.db) ? layout::copyTree(scrap.db, a.item, db, kInvalidUID) : kInvalidUID;
+    UID copy = isAnchorable(scrap.db, a.item) ? layout::copyTree(scrap.db, a.item, db, kInvalidUID) : kInvalidUID;
     if (copy != kInvalidUID) fAnchors.push_back({at + a.at, copy});
   }
   std::sort(fAnchors.begin(), fAnchors.end(), [](const Anchor& a, const Anchor& b) { return a.at < b.at; });
@@ -474,7 +474,8 @@ void StoryImpl::erase(TextIndex at, int32 length) {
   mergeRuns(fCharRuns);
   normalizeParagraphRuns();
   changed(Edit{at, 0, length, -1});
-  for (UID item : going) layout::deleteTree(db, item);
+  for (UID item : going)
+    if (isAnchorable(db, item)) layout::deleteTree(db, item);
 }
 
 void StoryImpl::applyStyle(TextIndex at, int32 length, UID style, bool paragraphs, bool clearOverrides) {
@@ -538,6 +539,16 @@ void StoryImpl::setFrames(std::vector<UID> frames) {
 void StoryImpl::setFrameList(UID frameList) {
   PreDirty();
   fFrameList = frameList;
+}
+
+bool isAnchorable(IDataBase* db, UID item) {
+  if (!layout::isOpen(db) || !db->IsValidUID(item)) return false;
+  ClassID c = db->GetClass(item);
+  if (c != ClassID(kSplineItemBoss) && c != ClassID(kImageItemBoss) && c != ClassID(kGroupItemBoss) &&
+      c != ClassID(kButtonBoss) && c != ClassID(kMultiStateObjectBoss))
+    return false;
+  InterfacePtr<IHierarchy> h(db, item, PMIID(IHierarchy::kDefaultIID));
+  return h && h->GetParentUID() == kInvalidUID;
 }
 
 // ---- Attributes
