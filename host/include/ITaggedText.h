@@ -16,8 +16,10 @@ class IDocument;
 
 constexpr uint32 kTaggedTextImportProviderBoss = 0x8A01;
 constexpr uint32 kTaggedTextExportProviderBoss = 0x8A14;
+// Deletes the stories of its item list; none may be shown in a frame.
+constexpr uint32 kDeleteStoryCmdBoss = 0x246;
 // Malformed tagged text, or an export the provider cannot make.
-constexpr ErrorCode kTaggedTextError = 0x7F0EA;
+constexpr ErrorCode kTaggedTextError = 0x7F0EF;
 
 // A source or sink of bytes under a stream.
 class IXferBytes {
@@ -121,12 +123,11 @@ class IHyperlinkTable : public IPMUnknown {
     PMString url;
     bool hidden = false;
   };
+  // Its source is the text that carries its key (host/README.md).
   struct Hyperlink {
     PMString name;
+    int32 key = 0;
     int32 destinationKey = 0;
-    UID textModel;
-    int32 start = 0;
-    int32 length = 0;
   };
   // The greatest key in use, 0 for none.
   virtual int32 GetUniqueKeyValue() const = 0;

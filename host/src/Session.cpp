@@ -100,6 +100,9 @@ void registerXMLClasses();
 namespace text {
 void registerTextCommands();
 }
+namespace taggedtext {
+void registerTaggedTextObjects();
+}
 
 void registerHostClasses() {
   HostRegistry& r = HostRegistry::instance();
@@ -143,6 +146,7 @@ void registerHostClasses() {
   registerDocumentClasses();
   registerXMLClasses();
   text::registerTextCommands();
+  taggedtext::registerTaggedTextObjects();
 }
 
 HostState& state() {
