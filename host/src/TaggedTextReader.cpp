@@ -97,6 +97,15 @@ std::u16string decodeValue(const std::u16string& raw, bool styleName, size_t bas
   return out;
 }
 
+// A style's full path: empty (no style), or names none of which is empty.
+std::u16string styleValue(const std::u16string& raw, size_t base) {
+  std::u16string path = decodeValue(raw, true, base);
+  if (!path.empty() && (path.front() == kGroupSeparator || path.back() == kGroupSeparator ||
+                        path.find(std::u16string{kGroupSeparator, kGroupSeparator}) != std::u16string::npos))
+    throw Fault{"style path with an empty name", base};
+  return path;
+}
+
 int32 number(const std::u16string& raw, const char* what, size_t base) {
   if (raw.empty() || raw.size() > 10) throw Fault{std::string(what) + " is not a number", base};
   int64 value = 0;
@@ -208,14 +217,14 @@ class Reader {
   void handle(const Tag& tag, size_t at) {
     const std::u16string& n = tag.name;
     if (n == u"pstyle" || n == u"ParaStyle") {
-      fParagraphStyle = decodeValue(tag.value, true, at);
+      fParagraphStyle = styleValue(tag.value, at);
     } else if (n == u"cstyle" || n == u"CharStyle") {
-      setCharacterStyle(decodeValue(tag.value, true, at));
+      setCharacterStyle(styleValue(tag.value, at));
     } else if (n == u"dps" || n == u"DefineParaStyle") {
-      define(fOut.paragraphStyles, decodeValue(tag.value, true, at));
+      define(fOut.paragraphStyles, styleValue(tag.value, at));
       skipLineEnd();
     } else if (n == u"dcs" || n == u"DefineCharStyle") {
-      define(fOut.characterStyles, decodeValue(tag.value, true, at));
+      define(fOut.characterStyles, styleValue(tag.value, at));
       skipLineEnd();
     } else if (n == u"Hyperlink") {
       hyperlink(tag.value, at);
@@ -243,7 +252,7 @@ class Reader {
         link.length = number(raw, "hyperlink length", at);
         length = true;
       } else if (name == u"CharStyleRef") {
-        link.characterStyle = decodeValue(raw, true, at);
+        link.characterStyle = styleValue(raw, at);
       } else {
         throw Fault{"unknown hyperlink attribute <" + narrow(name) + ":", at};
       }
