@@ -2,6 +2,8 @@
 // provider (a range of a story to a stream).
 
 #include "ICommand.h"
+#include <map>
+
 #include "IDocument.h"
 #include "TaggedText.h"
 #include "TaggedTextInternal.h"
@@ -102,18 +104,24 @@ class ImportProviderImpl final : public CPMUnknown<IImportProvider> {
   }
 
   static UID build(IDataBase* db, const TaggedText::Content& content, HyperlinkTableImpl* table) {
-    for (const auto& style : content.paragraphStyles) findOrMakeStyle(db, style, false);
-    for (const auto& style : content.characterStyles) findOrMakeStyle(db, style, true);
+    std::map<std::pair<std::u16string, bool>, UID> styles;
+    auto styleOf = [&](const std::u16string& path, bool character) {
+      auto [it, added] = styles.try_emplace({path, character}, kInvalidUID);
+      if (added) it->second = findOrMakeStyle(db, path, character);
+      return it->second;
+    };
+    for (const auto& style : content.paragraphStyles) styleOf(style, false);
+    for (const auto& style : content.characterStyles) styleOf(style, true);
     const UID storyUID = text::newStory(db);
     text::StoryImpl* story = text::story(db, storyUID);
     story->insert(0, content.text);
 
-    const UID defaultStyle = findOrMakeStyle(db, u"", false);
+    const UID defaultStyle = styleOf(u"", false);
     // Neighbouring paragraphs of one style take one application.
     for (size_t i = 0; i < content.paragraphs.size();) {
       size_t j = i + 1;
       while (j < content.paragraphs.size() && content.paragraphs[j].style == content.paragraphs[i].style) ++j;
-      const UID style = findOrMakeStyle(db, content.paragraphs[i].style, false);
+      const UID style = styleOf(content.paragraphs[i].style, false);
       const int32 start = content.paragraphs[i].start;
       // The last paragraph takes the story's own final return with it.
       const int32 end = content.paragraphs[j - 1].end + (j == content.paragraphs.size() ? 1 : 0);
@@ -121,7 +129,7 @@ class ImportProviderImpl final : public CPMUnknown<IImportProvider> {
       i = j;
     }
     for (const auto& run : content.characters)
-      story->applyStyle(run.start, run.end - run.start, findOrMakeStyle(db, run.style, true), false, false);
+      story->applyStyle(run.start, run.end - run.start, styleOf(run.style, true), false, false);
 
     for (const auto& d : content.destinations) {
       if (table->findDestination(d.key) >= 0) continue;

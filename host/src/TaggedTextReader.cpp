@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <set>
 
 #include "TaggedText.h"
 
@@ -183,8 +184,8 @@ class Reader {
       runs.push_back({fCharacterStart, end, fCharacterStyle});
   }
 
-  static void define(std::vector<std::u16string>& list, std::u16string name) {
-    if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(std::move(name));
+  void define(std::vector<std::u16string>& list, std::u16string name) {
+    if (fDefined.insert({&list, name}).second) list.push_back(std::move(name));
   }
 
   void step() {
@@ -306,6 +307,7 @@ class Reader {
   int32 fCharacterStart = 0;
   std::u16string fCharacterStyle;
   std::vector<size_t> fHyperlinkOffsets;
+  std::set<std::pair<const void*, std::u16string>> fDefined;
 };
 
 }  // namespace

@@ -17,7 +17,10 @@ class Writer {
   std::u16string run() {
     out(fASCII ? u"<ASCII-MAC>\r" : u"<UNICODE-MAC>\r");
     definitions();
-    size_t paragraph = 0, run = 0;
+    std::vector<const TaggedText::Hyperlink*> links;
+    for (const auto& link : fIn.hyperlinks) links.push_back(&link);
+    std::stable_sort(links.begin(), links.end(), [](auto* a, auto* b) { return a->start < b->start; });
+    size_t paragraph = 0, run = 0, link = 0;
     bool open = false;
     const int32 size = int32(fIn.text.size());
     for (int32 i = 0; i <= size; ++i) {
@@ -39,8 +42,7 @@ class Writer {
         out(u">");
         open = true;
       }
-      for (const auto& link : fIn.hyperlinks)
-        if (link.start == i) hyperlink(link);
+      while (link < links.size() && links[link]->start <= i) hyperlink(*links[link++]);
       if (i < size) character(fIn.text[size_t(i)]);
     }
     if (open) out(fShort ? u"<cstyle:>" : u"<CharStyle:>");
