@@ -156,9 +156,13 @@ class Reader {
     if (fPos < fIn.size() && fIn[fPos] == '\n') ++fPos;
   }
 
+  // A carriage return, however written, ends a paragraph.
   void append(char16_t c, size_t at) {
     if (reserved(c)) throw Fault{"reserved character", at};
-    fOut.text += c;
+    if (c == '\r')
+      endParagraph();
+    else
+      fOut.text += c;
   }
 
   void endParagraph() {

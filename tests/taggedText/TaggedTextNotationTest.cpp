@@ -54,6 +54,7 @@ TEST(TaggedTextNotation, EscapesAndLineEnds) {
       {u"<0xD83D><0xDE00>", u"\U0001F600"},
       {u"a\r\nb\nc\rd", u"a\rb\rc\rd"},
       {u"a\r\r\nb", u"a\r\rb"},
+      {u"a\\\rb<0x000D>c\\\nd<0x000A>", u"a\rb\rc\nd\n"},
       {u"\ta:b>", u"\ta:b>"},
   };
   for (const auto& k : cases) {
@@ -199,6 +200,7 @@ TEST(TaggedTextNotation, WhatIsWrittenReadsBackTheSame) {
       u"<ASCII-MAC>x<Hyperlink:=<HyperlinkName:n\\<1><HyperlinkDest:d\\:1><HyperlinkDestKey:3><HyperlinkLength:1>"
       u"<CharStyleRef:S>>y<HyperlinkDestDefn:=<HyperlinkDestName:d\\:1><HyperlinkDestKey:3>"
       u"<HyperlinkDestUrl:http\\://e\\>><Hidden:0>>",
+      u"<ASCII-MAC><pstyle:P>a\\\rb<0x000D><pstyle:Q>c\\\nd<0x000A>",
       u"<ASCII-MAC>",
   };
   for (const auto& input : inputs) {
