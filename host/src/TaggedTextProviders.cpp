@@ -158,6 +158,7 @@ class ImportProviderImpl final : public CPMUnknown<IImportProvider> {
 TaggedText::Content contentOf(IDataBase* db, const text::StoryImpl* story, TextIndex start, TextIndex end) {
   TaggedText::Content c;
   c.text = story->text().substr(size_t(start), size_t(end - start));
+  if (start == end) return c;
   TextIndex pos = 0;
   for (const auto& run : story->paraRuns()) {
     const TextIndex runEnd = pos + run.length;

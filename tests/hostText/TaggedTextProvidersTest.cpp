@@ -5,6 +5,8 @@
 #include "CmdUtils.h"
 #include "HostTestFixture.h"
 #include "IDocument.h"
+#include "IGeometry.h"
+#include "ILayout.h"
 #include "ISession.h"
 #include "ITaggedText.h"
 #include "ITextAttributes.h"
