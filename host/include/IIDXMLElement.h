@@ -1,5 +1,5 @@
 #pragma once
-// XML elements of a document's structure and the utilities that change their attributes.
+// XML elements of a document's structure; their utilities are in IXMLUtils.h.
 
 #include <string>
 
@@ -31,8 +31,10 @@ class ZHOST_API XMLReference {
   UID fUID;
 };
 
-// What an element marks: type 0 nothing, 1 a page item or story.
+// What an element marks: type 0 nothing, 1 a page item or story, 2 a range of
+// a story's text (the UID is the story's).
 struct XMLContentReference {
+  enum { kNone = 0, kObject = 1, kTextRange = 2 };
   UID uid;
   int32 type = 0;
 };
@@ -58,7 +60,7 @@ class IIDXMLElement : public IPMUnknown {
   virtual XMLContentReference GetContentReference() const = 0;
 };
 
-// On page items (and later stories): the element that marks them.
+// On page items and text models: the element that marks them.
 class IXMLReferenceData : public IPMUnknown {
  public:
   static constexpr uint32 kDefaultIID = 0xBF08;
@@ -77,48 +79,6 @@ class IXMLTagList : public IPMUnknown {
   virtual PMString GetTagName(UID tag) const = 0;
 };
 
-// On the utilities object.
-class IXMLUtils : public IPMUnknown {
- public:
-  static constexpr uint32 kDefaultIID = 0xBF1D;
-  // The document's root element (one reference), or nil.
-  virtual IIDXMLElement* QueryRootElement(IDataBase* db) const = 0;
-  virtual UIDRef GetTagList(IDataBase* db) const = 0;
-  // The XML reference data of an object (one reference), or nil.
-  virtual IXMLReferenceData* QueryXMLReferenceData(const UIDRef& object) const = 0;
-};
-
-class IXMLTagCommands : public IPMUnknown {
- public:
-  static constexpr uint32 kDefaultIID = 0xBF3D;
-  // A new tag in the tag list; kWrongItemError when the name is empty or taken.
-  virtual ErrorCode CreateTag(const UIDRef& tagList, const WideString& name, int32 color, UID* created) = 0;
-};
-
-class IXMLElementCommands : public IPMUnknown {
- public:
-  static constexpr uint32 kDefaultIID = 0xBF30;
-  // A new element under the parent at the index (-1 or past the end: appended),
-  // marking the content when its UID is not 0.
-  virtual ErrorCode CreateElement(UID tag, UID content, const XMLReference& parent, int32 index, int32 flag1,
-                                  int32 flag2, XMLReference* created) = 0;
-  virtual ErrorCode MoveElement(const XMLReference& element, const XMLReference& parent, int32 index,
-                                int32 flag = -1) = 0;
-  // Deletes the element with its children; the content stays, unmarked.
-  virtual ErrorCode DeleteElement(const XMLReference& element, bool flag = true) = 0;
-};
-
-// On the host's utilities object. Each answers kFailure when the element is
-// missing, when the attribute to create exists, or the one to change or delete does not.
-class IXMLAttributeCommands : public IPMUnknown {
- public:
-  static constexpr uint32 kDefaultIID = 0xBF3C;
-  virtual ErrorCode CreateAttribute(const UIDRef& element, const WideString& name, const WideString& value,
-                                    int32 flags) = 0;
-  virtual ErrorCode SetAttributeValue(const UIDRef& element, const WideString& name, const WideString& value) = 0;
-  virtual ErrorCode DeleteAttribute(const UIDRef& element, const WideString& name) = 0;
-};
-
 namespace zhost {
 class ZHOST_API XMLElements {
  public:
@@ -129,3 +89,5 @@ class ZHOST_API XMLElements {
   static void addStructure(IDataBase* db);
 };
 }  // namespace zhost
+
+#include "IXMLUtils.h"

@@ -6,8 +6,10 @@
 #include "IPageItems.h"
 #include "InterfacePtr.h"
 #include "LayoutInternal.h"
+#include "TextXMLInternal.h"
 
 namespace zhost {
+using namespace xml;
 namespace {
 constexpr uint32 kXMLElementImpl = 0x7F230;
 constexpr uint32 kXMLAttributeCommandsImpl = 0x7F231;
@@ -19,140 +21,6 @@ constexpr uint32 kXMLUtilsImpl = 0x7F236;
 constexpr uint32 kXMLTagCommandsImpl = 0x7F237;
 constexpr uint32 kXMLElementCommandsImpl = 0x7F238;
 constexpr uint32 IID_IXMLSTRUCTURE = 0x7F06C;
-
-PMString text(const std::u16string& units) {
-  PMString p{WideString(units)};
-  p.SetTranslatable(false);
-  return p;
-}
-
-class XMLElementImpl final : public CPMUnknown<IIDXMLElement> {
- public:
-  using CPMUnknown::CPMUnknown;
-  PMString GetTagString() const override { return text(fTag); }
-  int32 GetAttributeCount() const override { return int32(fAttributes.size()); }
-  PMString GetAttributeNameAt(int32 i) const override {
-    return i >= 0 && i < GetAttributeCount() ? text(fAttributes[size_t(i)].first) : PMString();
-  }
-  PMString GetAttributeValueAt(int32 i) const override {
-    return i >= 0 && i < GetAttributeCount() ? text(fAttributes[size_t(i)].second) : PMString();
-  }
-  bool HasAttribute(const PMString& name) const override { return find(name.GetWideString().units()) != fAttributes.end(); }
-  PMString GetAttributeValue(const PMString& name) const override {
-    auto it = find(name.GetWideString().units());
-    return it == fAttributes.end() ? PMString() : text(it->second);
-  }
-  UID GetParentUID() const override { return fParent; }
-  int32 GetChildCount() const override { return int32(fChildren.size()); }
-  UID GetNthChildUID(int32 i) const override {
-    return i >= 0 && i < GetChildCount() ? fChildren[size_t(i)] : kInvalidUID;
-  }
-  UID GetTagUID() const override { return fTagUID; }
-  XMLReference GetXMLReference() const override { return XMLReference(::GetDataBase(this), ::GetUID(this)); }
-  XMLReference GetParent() const override {
-    return fParent == kInvalidUID ? XMLReference() : XMLReference(::GetDataBase(this), fParent);
-  }
-  XMLReference GetNthChild(int32 i) const override {
-    UID c = GetNthChildUID(i);
-    return c == kInvalidUID ? XMLReference() : XMLReference(::GetDataBase(this), c);
-  }
-  XMLContentReference GetContentReference() const override { return fContent; }
-
-  void ReadWrite(IPMStream* s, ImplementationID) override {
-    s->XferText(fTag);
-    s->XferReference(fTagUID);
-    s->XferReference(fParent);
-    s->XferReference(fContent.uid);
-    s->XferInt32(fContent.type);
-    layout::xferUIDs(s, fChildren);
-    int32 n = int32(fAttributes.size());
-    s->XferInt32(n);
-    if (s->IsReading()) fAttributes.assign(size_t(std::clamp(n, 0, 1 << 16)), {});
-    for (auto& [name, value] : fAttributes) {
-      s->XferText(name);
-      s->XferText(value);
-    }
-  }
-
-  void init(UID parent, UID tagUID, const std::u16string& tag, UID content) {
-    PreDirty();
-    fParent = parent;
-    fTagUID = tagUID;
-    fTag = tag;
-    fContent = content == kInvalidUID ? XMLContentReference() : XMLContentReference{content, 1};
-  }
-  void setParent(UID parent) {
-    PreDirty();
-    fParent = parent;
-  }
-  void clearContent() {
-    PreDirty();
-    fContent = XMLContentReference();
-  }
-  void addChild(UID child, int32 index = -1) {
-    PreDirty();
-    if (index < 0 || index > GetChildCount()) index = GetChildCount();
-    fChildren.insert(fChildren.begin() + index, child);
-  }
-  void removeChild(UID child) {
-    PreDirty();
-    std::erase(fChildren, child);
-  }
-  const std::vector<UID>& children() const { return fChildren; }
-  bool create(const std::u16string& name, const std::u16string& value) {
-    if (find(name) != fAttributes.end()) return false;
-    PreDirty();
-    fAttributes.push_back({name, value});
-    return true;
-  }
-  bool set(const std::u16string& name, const std::u16string& value) {
-    if (find(name) == fAttributes.end()) return false;
-    PreDirty();
-    std::find_if(fAttributes.begin(), fAttributes.end(), [&](auto& a) { return a.first == name; })->second = value;
-    return true;
-  }
-  bool remove(const std::u16string& name) {
-    if (find(name) == fAttributes.end()) return false;
-    PreDirty();
-    std::erase_if(fAttributes, [&](auto& a) { return a.first == name; });
-    return true;
-  }
-
- private:
-  using Attributes = std::vector<std::pair<std::u16string, std::u16string>>;
-  Attributes::const_iterator find(const std::u16string& name) const {
-    return std::find_if(fAttributes.begin(), fAttributes.end(), [&](auto& a) { return a.first == name; });
-  }
-  std::u16string fTag;
-  UID fTagUID;
-  UID fParent;
-  XMLContentReference fContent;
-  std::vector<UID> fChildren;
-  Attributes fAttributes;
-};
-
-XMLElementImpl* element(const UIDRef& ref) {
-  if (!layout::isOpen(ref.GetDataBase()) && ref.GetDataBase()) return nullptr;
-  InterfacePtr<IIDXMLElement> e(ref, PMIID(IIDXMLElement::kDefaultIID));
-  return dynamic_cast<XMLElementImpl*>(e.get());
-}
-
-class XMLReferenceDataImpl final : public CPMUnknown<IXMLReferenceData> {
- public:
-  using CPMUnknown::CPMUnknown;
-  XMLReference GetReference() const override {
-    return fElement == kInvalidUID ? XMLReference() : XMLReference(::GetDataBase(this), fElement);
-  }
-  void set(UID element) {
-    PreDirty();
-    fElement = element;
-  }
-  UID elementUID() const { return fElement; }
-  void ReadWrite(IPMStream* s, ImplementationID) override { s->XferReference(fElement); }
-
- private:
-  UID fElement;
-};
 
 class XMLTagImpl final : public CPMUnknown<IStringData> {
  public:
@@ -218,22 +86,6 @@ UID newTag(IDataBase* db, XMLTagListImpl* list, const WideString& name) {
   return tag;
 }
 
-XMLReferenceDataImpl* mark(IDataBase* db, UID content) {
-  return layout::impl<XMLReferenceDataImpl>(db, content, IXMLReferenceData::kDefaultIID);
-}
-
-// Deletes an element and its children; what they marked stays, unmarked.
-void deleteElement(IDataBase* db, UID uid) {
-  XMLElementImpl* e = element(UIDRef(db, uid));
-  if (!e) return;
-  std::vector<UID> children = e->children();
-  for (auto it = children.rbegin(); it != children.rend(); ++it) deleteElement(db, *it);
-  XMLContentReference content = e->GetContentReference();
-  if (auto* m = mark(db, content.uid); m && m->elementUID() == uid) m->set(kInvalidUID);
-  if (XMLElementImpl* parent = element(UIDRef(db, e->GetParentUID()))) parent->removeChild(uid);
-  db->DeleteUID(uid);
-}
-
 class XMLAttributeCommands final : public CPMUnknown<IXMLAttributeCommands> {
  public:
   using CPMUnknown::CPMUnknown;
@@ -251,6 +103,22 @@ class XMLAttributeCommands final : public CPMUnknown<IXMLAttributeCommands> {
   }
 };
 
+// Story elements and text elements hold only the story's text elements.
+bool holdsText(IDataBase* db, const XMLElementImpl* e) {
+  XMLContentReference c = e->GetContentReference();
+  return c.type == XMLContentReference::kTextRange ||
+         (c.type == XMLContentReference::kObject && storyOf(db, c.uid) == c.uid);
+}
+
+bool touchesText(IDataBase* db, UID uid) {
+  XMLElementImpl* e = element(UIDRef(db, uid));
+  if (!e) return false;
+  if (holdsText(db, e)) return true;
+  for (UID c : e->children())
+    if (touchesText(db, c)) return true;
+  return false;
+}
+
 class XMLUtilsImpl final : public CPMUnknown<IXMLUtils> {
  public:
   using CPMUnknown::CPMUnknown;
@@ -266,6 +134,24 @@ class XMLUtilsImpl final : public CPMUnknown<IXMLUtils> {
     if (!layout::isOpen(object.GetDataBase())) return nil;
     return static_cast<IXMLReferenceData*>(
         object.GetDataBase()->Instantiate(object.GetUID(), PMIID(IXMLReferenceData::kDefaultIID)));
+  }
+  IXMLReferenceData* QueryXMLReferenceData(const UIDRef& story, TextIndex index) const override {
+    IDataBase* db = story.GetDataBase();
+    if (!layout::isOpen(db) || storyOf(db, story.GetUID()) != story.GetUID()) return nil;
+    TextIndex s = 0, e = 0;
+    if (!storyRange(db, story.GetUID(), &s, &e) || index < s || index > e) return nil;
+    return QueryXMLReferenceData(story);
+  }
+  ErrorCode GetElementMarkerPositions(const XMLReference& e, TextIndex* start, TextIndex* end) const override {
+    IDataBase* db = e.GetDataBase();
+    if (db && !layout::isOpen(db)) return kClosedDocumentError;
+    return markerPositions(db, e.GetUID(), start, end);
+  }
+  XMLReference GetElementAt(const UIDRef& story, TextIndex index) const override {
+    IDataBase* db = story.GetDataBase();
+    if (!layout::isOpen(db)) return XMLReference();
+    UID found = elementAt(db, story.GetUID(), index);
+    return found == kInvalidUID ? XMLReference() : XMLReference(db, found);
   }
 };
 
@@ -291,21 +177,44 @@ class XMLElementCommandsImpl final : public CPMUnknown<IXMLElementCommands> {
     IDataBase* db = parent.GetDataBase();
     if (db && !layout::isOpen(db)) return kClosedDocumentError;
     XMLElementImpl* p = element(UIDRef(db, parent.GetUID()));
-    XMLTagListImpl* tags = tagList(db);
-    if (!p || !tags || tags->indexOf(tag) < 0) return kWrongItemError;
+    if (!p || !isTag(db, tag) || holdsText(db, p)) return kWrongItemError;
     XMLReferenceDataImpl* m = nullptr;
     if (content != kInvalidUID) {
+      // A text frame's element is its story's.
+      if (UID story = storyOf(db, content); story != kInvalidUID) content = story;
       m = mark(db, content);
       if (!m) return kWrongItemError;
       // An object is marked by one element at most.
       if (m->elementUID() != kInvalidUID) return kWrongItemError;
     }
-    UID uid = db->NewUID(ClassID(kXMLElementBoss));
-    element(UIDRef(db, uid))->init(parent.GetUID(), tag, tags->GetTagName(tag).GetWideString().units(), content);
-    p->addChild(uid, index);
-    if (m) m->set(uid);
+    UID uid = newElement(db, parent.GetUID(), index, tag, content, XMLContentReference::kObject);
     if (created) *created = XMLReference(db, uid);
     return kSuccess;
+  }
+  ErrorCode CreateElement(UID tag, const UIDRef& story, TextIndex start, TextIndex end, const XMLReference& parent,
+                          int32, XMLReference* created) override {
+    IDataBase* db = story.GetDataBase();
+    if (db && !layout::isOpen(db)) return kClosedDocumentError;
+    if (parent.GetDataBase() && parent.GetDataBase() != db) return kWrongItemError;
+    UID made;
+    ErrorCode result = createTextElement(db, tag, story.GetUID(), start, end, parent.GetUID(), &made);
+    if (result == kSuccess && created) *created = XMLReference(db, made);
+    return result;
+  }
+  ErrorCode CreateElement(const WideString& tagName, const UIDRef& story, TextIndex start, TextIndex end,
+                          const XMLReference& parent, int32 flag, XMLReference* created) override {
+    IDataBase* db = story.GetDataBase();
+    if (db && !layout::isOpen(db)) return kClosedDocumentError;
+    if (tagName.empty() || !tagList(db)) return kWrongItemError;
+    UID tag = tagList(db)->GetTag(tagName);
+    // A tag made for a range that is then refused would stay behind: check first.
+    if (tag == kInvalidUID) {
+      TextIndex s = 0, e = 0;
+      if (!storyRange(db, story.GetUID(), &s, &e)) return kWrongItemError;
+      if (start < 0 || start > end || end > e) return kOutOfRangeError;
+      tag = acquireTag(db, tagName);
+    }
+    return CreateElement(tag, story, start, end, parent, flag, created);
   }
   ErrorCode MoveElement(const XMLReference& e, const XMLReference& parent, int32 index, int32) override {
     IDataBase* db = e.GetDataBase();
@@ -313,6 +222,8 @@ class XMLElementCommandsImpl final : public CPMUnknown<IXMLElementCommands> {
     XMLElementImpl* moving = element(UIDRef(db, e.GetUID()));
     XMLElementImpl* target = parent.GetDataBase() == db ? element(UIDRef(db, parent.GetUID())) : nullptr;
     if (!moving || !target) return kWrongItemError;
+    // Text elements keep to their text; only a story's text elements go under its elements.
+    if (moving->marksText() || holdsText(db, target)) return kWrongItemError;
     // Not into itself or one of its descendants.
     for (UID up = parent.GetUID(); up != kInvalidUID;) {
       if (up == e.GetUID()) return kWrongItemError;
@@ -327,9 +238,24 @@ class XMLElementCommandsImpl final : public CPMUnknown<IXMLElementCommands> {
   ErrorCode DeleteElement(const XMLReference& e, bool) override {
     IDataBase* db = e.GetDataBase();
     if (db && !layout::isOpen(db)) return kClosedDocumentError;
-    XMLStructureImpl* s = structure(db);
-    if (!element(UIDRef(db, e.GetUID())) || (s && s->fRoot == e.GetUID())) return kWrongItemError;
+    XMLElementImpl* gone = element(UIDRef(db, e.GetUID()));
+    if (!gone || rootElement(db) == e.GetUID()) return kWrongItemError;
+    if (gone->marksText()) return untagText(db, e.GetUID());
+    if (touchesText(db, e.GetUID()))
+      return runTextCommand("Untag Text", [&] {
+        deleteElement(db, e.GetUID());
+        return kSuccess;
+      });
     deleteElement(db, e.GetUID());
+    return kSuccess;
+  }
+  ErrorCode SetElementTag(const XMLReference& e, const WideString& tagName) override {
+    IDataBase* db = e.GetDataBase();
+    if (db && !layout::isOpen(db)) return kClosedDocumentError;
+    XMLElementImpl* target = element(UIDRef(db, e.GetUID()));
+    if (!target || tagName.empty() || !tagList(db)) return kWrongItemError;
+    UID tag = acquireTag(db, tagName);
+    target->setTag(tag, tagName.units());
     return kSuccess;
   }
 };
@@ -340,7 +266,66 @@ HostImplementation* make(IPMUnknown* boss) {
 }
 }  // namespace
 
+namespace xml {
+XMLElementImpl* element(const UIDRef& ref) {
+  if (!layout::isOpen(ref.GetDataBase()) && ref.GetDataBase()) return nullptr;
+  InterfacePtr<IIDXMLElement> e(ref, PMIID(IIDXMLElement::kDefaultIID));
+  return dynamic_cast<XMLElementImpl*>(e.get());
+}
+
+XMLReferenceDataImpl* mark(IDataBase* db, UID object) {
+  return layout::impl<XMLReferenceDataImpl>(db, object, IXMLReferenceData::kDefaultIID);
+}
+
+UID rootElement(IDataBase* db) {
+  XMLStructureImpl* s = structure(db);
+  return s ? s->fRoot : kInvalidUID;
+}
+
+UID acquireTag(IDataBase* db, const WideString& name) {
+  XMLTagListImpl* tags = tagList(db);
+  if (!tags || name.empty()) return kInvalidUID;
+  UID tag = tags->GetTag(name);
+  return tag != kInvalidUID ? tag : newTag(db, tags, name);
+}
+
+bool isTag(IDataBase* db, UID tag) {
+  XMLTagListImpl* tags = tagList(db);
+  return tags && tag != kInvalidUID && tags->indexOf(tag) >= 0;
+}
+
+PMString tagName(IDataBase* db, UID tag) {
+  XMLTagListImpl* tags = tagList(db);
+  return tags ? tags->GetTagName(tag) : PMString();
+}
+
+UID newElement(IDataBase* db, UID parent, int32 index, UID tag, UID content, int32 type) {
+  UID uid = db->NewUID(ClassID(kXMLElementBoss));
+  element(UIDRef(db, uid))->init(parent, tag, tagName(db, tag).GetWideString().units(), content, type);
+  if (XMLElementImpl* p = element(UIDRef(db, parent))) p->addChild(uid, index);
+  if (type == XMLContentReference::kObject && content != kInvalidUID)
+    if (XMLReferenceDataImpl* m = mark(db, content)) m->set(uid);
+  return uid;
+}
+
+void deleteElement(IDataBase* db, UID uid) {
+  XMLElementImpl* e = element(UIDRef(db, uid));
+  if (!e) return;
+  XMLContentReference content = e->GetContentReference();
+  // A story element takes its text elements (and their markers) along.
+  if (content.type == XMLContentReference::kObject && storyOf(db, content.uid) == content.uid)
+    forgetTextElements(db, content.uid, false);
+  std::vector<UID> children = e->children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) deleteElement(db, *it);
+  if (content.type == XMLContentReference::kObject)
+    if (auto* m = mark(db, content.uid); m && m->elementUID() == uid) m->set(kInvalidUID);
+  if (XMLElementImpl* parent = element(UIDRef(db, e->GetParentUID()))) parent->removeChild(uid);
+  db->DeleteUID(uid);
+}
+}  // namespace xml
+
 void registerXMLClasses() {
+  xml::registerTextXMLClasses();
   HostRegistry& r = HostRegistry::instance();
   const std::string host = "host";
   struct I {
@@ -409,6 +394,7 @@ IIDXMLElement* XMLReference::Instantiate() const {
 namespace zhost::layout {
 void forgetObject(IDataBase* db, UID uid) {
   forgetLinks(db, uid);
+  if (storyOf(db, uid) == uid) forgetTextElements(db, uid, true);
   if (auto* m = mark(db, uid); m && m->elementUID() != kInvalidUID) deleteElement(db, m->elementUID());
 }
 
@@ -416,5 +402,6 @@ void afterCopy(IDataBase* from, UID source, IDataBase* to, UID copy) {
   copyLinks(from, source, to, copy);
   // The copy is unmarked: the element marks the original.
   if (auto* m = mark(to, copy); m && m->elementUID() != kInvalidUID) m->set(kInvalidUID);
+  if (storyOf(to, copy) == copy) untagCopiedStory(to, copy);
 }
 }  // namespace zhost::layout

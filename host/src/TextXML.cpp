@@ -1,0 +1,563 @@
+// XML elements over story text: ranges bracketed by U+FEFF markers, kept with
+// the story and moved by its edits, and the XML import into an element.
+#include <fstream>
+#include <set>
+
+#include "HostRegistry.h"
+#include "ISession.h"
+#include "IDocument.h"
+#include "TextXMLInternal.h"
+
+namespace zhost::xml {
+namespace {
+constexpr uint32 IID_ITEXTMARKERS = 0x7F0C8;
+constexpr uint32 kTextMarkersImpl = 0x7F3E0;
+constexpr uint32 kXMLImportOptionsImpl = 0x7F3E1;
+constexpr uint32 kImportXMLDataImpl = 0x7F3E2;
+constexpr uint32 kPMUnknownDataImpl = 0x7F3E3;
+constexpr uint32 kImportXMLCmdImpl = 0x7F3E4;
+constexpr uint32 kTextXMLCmdImpl = 0x7F3E5;
+constexpr uint32 kTextXMLCmdBoss = 0x7F1E0;
+constexpr char16_t kMarker = 0xFEFF;
+
+// ---- The story, as the elements over its text need it
+namespace story {
+bool exists(IDataBase*, UID) { return false; }
+UID ofFrame(IDataBase*, UID) { return kInvalidUID; }
+int32 length(IDataBase*, UID) { return 0; }
+char16_t at(IDataBase*, UID, TextIndex) { return 0; }
+// Inserts and removes characters as they are, markers included, without the
+// marker rules of ordinary edits.
+void insertRaw(IDataBase*, UID, TextIndex, const std::u16string&) {}
+void removeRaw(IDataBase*, UID, TextIndex, int32) {}
+}  // namespace story
+
+// The positions of a story's text elements, kept with the story.
+class TextMarkersImpl final : public CPMUnknown<IPMUnknown> {
+ public:
+  struct Entry {
+    UID element;
+    TextIndex start = 0, end = 0;
+  };
+  using CPMUnknown::CPMUnknown;
+
+  const std::vector<Entry>& entries() const { return fEntries; }
+  const Entry* find(UID element) const {
+    for (const Entry& e : fEntries)
+      if (e.element == element) return &e;
+    return nullptr;
+  }
+  void add(const Entry& entry) {
+    PreDirty();
+    auto at = std::find_if(fEntries.begin(), fEntries.end(), [&](const Entry& e) { return e.start > entry.start; });
+    fEntries.insert(at, entry);
+  }
+  void clear() {
+    if (fEntries.empty()) return;
+    PreDirty();
+    fEntries.clear();
+  }
+  // Text inserted at the index moves every marker at the index or after.
+  void inserted(TextIndex at, int32 count) {
+    if (count <= 0 || std::none_of(fEntries.begin(), fEntries.end(), [&](const Entry& e) { return e.end >= at; }))
+      return;
+    PreDirty();
+    for (Entry& e : fEntries) {
+      if (e.start >= at) e.start += count;
+      if (e.end >= at) e.end += count;
+    }
+  }
+  // Drops the entries of the elements and moves the other markers back over the
+  // characters removed (sorted indexes).
+  void removed(const std::set<UID>& elements, const std::vector<TextIndex>& characters) {
+    PreDirty();
+    std::erase_if(fEntries, [&](const Entry& e) { return elements.count(e.element) != 0; });
+    auto before = [&](TextIndex i) {
+      return TextIndex(std::lower_bound(characters.begin(), characters.end(), i) - characters.begin());
+    };
+    for (Entry& e : fEntries) {
+      e.start -= before(e.start);
+      e.end -= before(e.end);
+    }
+  }
+
+  void ReadWrite(IPMStream* s, ImplementationID) override {
+    int32 n = int32(fEntries.size());
+    s->XferInt32(n);
+    if (s->IsReading()) fEntries.assign(size_t(std::clamp(n, 0, 1 << 20)), {});
+    for (Entry& e : fEntries) {
+      s->XferReference(e.element);
+      s->XferInt32(e.start);
+      s->XferInt32(e.end);
+    }
+    // A stored table that is not a set of nested ranges is not used.
+    if (s->IsReading() && !wellFormed()) fEntries.clear();
+  }
+
+ private:
+  bool wellFormed() const {
+    std::vector<TextIndex> open;
+    for (size_t i = 0; i < fEntries.size(); ++i) {
+      const Entry& e = fEntries[i];
+      if (e.start < 0 || e.end <= e.start || (i > 0 && e.start <= fEntries[i - 1].start)) return false;
+      while (!open.empty() && open.back() < e.start) open.pop_back();
+      if (!open.empty() && e.end >= open.back()) return false;
+      open.push_back(e.end);
+    }
+    return true;
+  }
+  std::vector<Entry> fEntries;
+};
+using Entry = TextMarkersImpl::Entry;
+
+TextMarkersImpl* markers(IDataBase* db, UID story) {
+  return story::exists(db, story) ? layout::impl<TextMarkersImpl>(db, story, IID_ITEXTMARKERS) : nullptr;
+}
+
+bool isMarker(IDataBase* db, UID story, TextIndex i) { return story::at(db, story, i) == kMarker; }
+
+// An entry whose markers are where the table says.
+bool sound(IDataBase* db, UID story, const Entry& e) {
+  return e.end < story::length(db, story) && isMarker(db, story, e.start) && isMarker(db, story, e.end);
+}
+
+UID storyElement(IDataBase* db, UID story) {
+  XMLReferenceDataImpl* m = mark(db, story);
+  return m ? m->elementUID() : kInvalidUID;
+}
+
+// The element and its descendants.
+void subtree(IDataBase* db, UID uid, std::set<UID>* out) {
+  out->insert(uid);
+  if (XMLElementImpl* e = element(UIDRef(db, uid)))
+    for (UID c : e->children()) subtree(db, c, out);
+}
+
+// Removes single characters, the last first.
+void removeCharacters(IDataBase* db, UID story, const std::vector<TextIndex>& sorted) {
+  for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) story::removeRaw(db, story, *it, 1);
+}
+
+class TextXMLCmd final : public Command {
+ public:
+  explicit TextXMLCmd(IPMUnknown* boss) : Command(boss) {}
+  std::function<ErrorCode()> fChange;
+  std::string fName;
+
+ protected:
+  void Do() override {
+    ErrorCode result = fChange ? fChange() : kFailure;
+    if (result != kSuccess && ErrorUtils::PMGetGlobalErrorCode() == kSuccess) layout::fail(result, fName + " failed");
+  }
+  PMString* CreateName() override { return new PMString(layout::text(fName.c_str())); }
+};
+
+// ---- The XML import's objects
+class PMUnknownDataImpl final : public CPMUnknown<IPMUnknownData> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  ~PMUnknownDataImpl() override { SetPMUnknown(nil); }
+  void SetPMUnknown(IPMUnknown* object) override {
+    if (object) object->AddRef();
+    if (fObject) fObject->Release();
+    fObject = object;
+  }
+  IPMUnknown* GetPMUnknown() const override { return fObject; }
+
+ private:
+  IPMUnknown* fObject = nil;
+};
+
+class XMLImportOptionsImpl final : public CPMUnknown<IXMLImportOptions> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  bool GetImportWhitespace() const override { return fWhitespace; }
+  void SetImportWhitespace(bool keep) override {
+    PreDirty();
+    fWhitespace = keep;
+  }
+  void CopyOptions(const IXMLImportOptions* from) override {
+    if (from) SetImportWhitespace(from->GetImportWhitespace());
+  }
+  void ReadWrite(IPMStream* s, ImplementationID) override { s->XferBool(fWhitespace); }
+
+ private:
+  bool fWhitespace = true;
+};
+
+class ImportXMLDataImpl final : public CPMUnknown<IImportXMLData> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void Set(IDataBase* db, const IDFile& file, const XMLReference& element) override {
+    fDB = db;
+    fFile = file;
+    fElement = element;
+  }
+  IDataBase* GetDataBase() const override { return fDB; }
+  IDFile GetImportFile() const override { return fFile; }
+  XMLReference GetImportPoint() const override { return fElement; }
+
+ private:
+  IDataBase* fDB = nil;
+  IDFile fFile;
+  XMLReference fElement;
+};
+
+class ImportXMLCmd final : public Command {
+ public:
+  explicit ImportXMLCmd(IPMUnknown* boss) : Command(boss) {}
+
+ protected:
+  void Do() override {
+    InterfacePtr<IPMUnknownData> holder(this, PMIID(IPMUnknownData::kDefaultIID));
+    IPMUnknown* object = holder ? holder->GetPMUnknown() : nil;
+    InterfacePtr<IImportXMLData> data(object, PMIID(IImportXMLData::kDefaultIID));
+    if (!data) return layout::fail(kWrongItemError, "Import XML: no import data");
+    IDataBase* db = data->GetDataBase();
+    if (!layout::isOpen(db)) return layout::fail(kClosedDocumentError, "Import XML: the document is closed");
+    if (data->GetImportPoint().GetDataBase() != db)
+      return layout::fail(kWrongItemError, "Import XML: the element is not in the document");
+    InterfacePtr<IXMLImportOptions> options(object, PMIID(IXMLImportOptions::kDefaultIID));
+    ErrorCode result = importXML(db, data->GetImportFile(), data->GetImportPoint().GetUID(),
+                                 !options || options->GetImportWhitespace());
+    // importXML sets the error text of its own failures.
+    if (result != kSuccess && ErrorUtils::PMGetGlobalErrorCode() == kSuccess)
+      layout::fail(result, "Import XML: the element marks no text");
+  }
+  PMString* CreateName() override { return new PMString(layout::text("Import XML")); }
+};
+
+// Flattens imported content into text with markers and the elements it holds.
+struct Flat {
+  struct Made {
+    const XMLImportNode* node;
+    int32 parent;  // index into the made elements, -1 for the import point
+    TextIndex start, end;
+  };
+  std::u16string text;
+  std::vector<Made> made;
+  bool whitespace = true;
+
+  void content(const XMLImportNode& node, int32 parent) {
+    for (const XMLImportNode& child : node.children) {
+      if (child.tag.empty()) {
+        addText(child.text);
+        continue;
+      }
+      int32 self = int32(made.size());
+      made.push_back({&child, parent, TextIndex(text.size()), 0});
+      text += kMarker;
+      content(child, self);
+      made[size_t(self)].end = TextIndex(text.size());
+      text += kMarker;
+    }
+  }
+  void addText(const std::u16string& run) {
+    if (!whitespace && std::all_of(run.begin(), run.end(), [](char16_t c) { return c == ' ' || c == '\t' || c == '\n'; }))
+      return;
+    for (char16_t c : run) {
+      // Markers and anchors come only with the elements and items they stand for.
+      if (c == kMarker || c == 0xFFFC) continue;
+      text += c == '\n' ? u'\r' : c;
+    }
+  }
+};
+}  // namespace
+
+// ---- Shared with the element utilities
+ErrorCode runTextCommand(const char* name, const std::function<ErrorCode()>& change) {
+  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kTextXMLCmdBoss)));
+  auto* text = dynamic_cast<TextXMLCmd*>(cmd.get());
+  if (!text) return kFailure;
+  text->fChange = change;
+  text->fName = name;
+  return CmdUtils::ProcessCommand(cmd.get());
+}
+
+UID storyOf(IDataBase* db, UID object) {
+  if (!layout::isOpen(db) || object == kInvalidUID || !db->IsValidUID(object)) return kInvalidUID;
+  if (story::exists(db, object)) return object;
+  return story::ofFrame(db, object);
+}
+
+bool storyRange(IDataBase* db, UID s, TextIndex* start, TextIndex* end) {
+  if (storyOf(db, s) != s) return false;
+  *start = 0;
+  *end = story::length(db, s) - 1;
+  return true;
+}
+
+UID acquireStoryElement(IDataBase* db, UID story) {
+  if (UID e = storyElement(db, story); e != kInvalidUID) return e;
+  UID root = rootElement(db);
+  UID tag = acquireTag(db, WideString("Story"));
+  if (root == kInvalidUID || tag == kInvalidUID) return kInvalidUID;
+  return newElement(db, root, -1, tag, story, XMLContentReference::kObject);
+}
+
+ErrorCode createTextElement(IDataBase* db, UID tag, UID story, TextIndex start, TextIndex end, UID hint,
+                            UID* created) {
+  TextMarkersImpl* table = markers(db, story);
+  if (!table || !isTag(db, tag)) return kWrongItemError;
+  if (start < 0 || start > end || end > story::length(db, story) - 1) return kOutOfRangeError;
+  // The range may hold both markers of an element or neither; the innermost
+  // element whose content holds it becomes the parent.
+  const Entry* inside = nullptr;
+  for (const Entry& x : table->entries()) {
+    bool both = start <= x.start && x.end < end;
+    bool within = x.start < start && end <= x.end;
+    bool apart = end <= x.start || start > x.end;
+    if (!both && !within && !apart) return kWrongItemError;
+    if (within) inside = &x;  // sorted by start: the last one is the innermost
+  }
+  UID parent = inside ? inside->element : storyElement(db, story);
+  if (parent == kInvalidUID && (rootElement(db) == kInvalidUID || hint != kInvalidUID)) return kWrongItemError;
+  // A parent given must be that element or one of its ancestors within the story.
+  if (hint != kInvalidUID) {
+    UID whole = storyElement(db, story);
+    bool found = false;
+    for (UID up = parent; up != kInvalidUID && !found;) {
+      found = up == hint;
+      XMLElementImpl* e = up == whole ? nullptr : element(UIDRef(db, up));
+      up = e ? e->GetParentUID() : kInvalidUID;
+    }
+    if (!found) return kWrongItemError;
+  }
+  std::vector<UID> held;
+  for (const Entry& x : table->entries())
+    if (start <= x.start && x.end < end) held.push_back(x.element);
+  return runTextCommand("Tag Text", [=] {
+    UID into = parent != kInvalidUID ? parent : acquireStoryElement(db, story);
+    XMLElementImpl* p = element(UIDRef(db, into));
+    if (!p) return kWrongItemError;
+    // The new element stands before the first child that starts at or after the range.
+    int32 index = 0;
+    for (UID c : p->children()) {
+      const Entry* x = table->find(c);
+      if (!x || x->start >= start) break;
+      ++index;
+    }
+    story::insertRaw(db, story, end, std::u16string(1, kMarker));
+    table->inserted(end, 1);
+    story::insertRaw(db, story, start, std::u16string(1, kMarker));
+    table->inserted(start, 1);
+    UID made = newElement(db, into, index, tag, story, XMLContentReference::kTextRange);
+    XMLElementImpl* e = element(UIDRef(db, made));
+    for (UID c : held) {
+      XMLElementImpl* child = element(UIDRef(db, c));
+      if (!child || child->GetParentUID() != into) continue;
+      p->removeChild(c);
+      child->setParent(made);
+      e->addChild(c);
+    }
+    table->add({made, start, end + 1});
+    *created = made;
+    return kSuccess;
+  });
+}
+
+ErrorCode markerPositions(IDataBase* db, UID uid, TextIndex* start, TextIndex* end) {
+  XMLElementImpl* e = element(UIDRef(db, uid));
+  if (!e) return kWrongItemError;
+  XMLContentReference c = e->GetContentReference();
+  if (c.type == XMLContentReference::kObject && storyOf(db, c.uid) == c.uid) {
+    *start = 0;
+    *end = story::length(db, c.uid) - 1;
+    return kSuccess;
+  }
+  TextMarkersImpl* table = c.type == XMLContentReference::kTextRange ? markers(db, c.uid) : nullptr;
+  const Entry* x = table ? table->find(uid) : nullptr;
+  if (!x || !sound(db, c.uid, *x)) return kWrongItemError;
+  *start = x->start;
+  *end = x->end;
+  return kSuccess;
+}
+
+UID elementAt(IDataBase* db, UID story, TextIndex index) {
+  TextMarkersImpl* table = markers(db, story);
+  UID whole = storyElement(db, story);
+  if (!table || whole == kInvalidUID || index < 0 || index >= story::length(db, story)) return kInvalidUID;
+  UID found = whole;
+  for (const Entry& x : table->entries()) {
+    if (x.start > index) break;
+    if (index <= x.end && sound(db, story, x)) found = x.element;
+  }
+  return found;
+}
+
+ErrorCode untagText(IDataBase* db, UID uid) {
+  XMLElementImpl* e = element(UIDRef(db, uid));
+  if (!e || !e->marksText()) return kWrongItemError;
+  UID story = e->GetContentReference().uid;
+  TextMarkersImpl* table = markers(db, story);
+  const Entry* x = table ? table->find(uid) : nullptr;
+  if (!x || !sound(db, story, *x)) return kWrongItemError;
+  return runTextCommand("Untag Text", [=] {
+    std::set<UID> gone;
+    subtree(db, uid, &gone);
+    std::vector<TextIndex> characters;
+    for (const Entry& y : table->entries())
+      if (gone.count(y.element)) characters.insert(characters.end(), {y.start, y.end});
+    std::sort(characters.begin(), characters.end());
+    removeCharacters(db, story, characters);
+    table->removed(gone, characters);
+    deleteElement(db, uid);
+    return kSuccess;
+  });
+}
+
+void forgetTextElements(IDataBase* db, UID story, bool storyGoes) {
+  TextMarkersImpl* table = markers(db, story);
+  if (!table || table->entries().empty()) return;
+  std::set<UID> gone;
+  std::vector<TextIndex> characters;
+  for (const Entry& x : table->entries()) {
+    gone.insert(x.element);
+    if (sound(db, story, x)) characters.insert(characters.end(), {x.start, x.end});
+  }
+  std::sort(characters.begin(), characters.end());
+  if (!storyGoes) removeCharacters(db, story, characters);
+  table->clear();
+  if (XMLElementImpl* whole = element(UIDRef(db, storyElement(db, story)))) {
+    std::vector<UID> children = whole->children();
+    for (UID c : children)
+      if (gone.count(c)) deleteElement(db, c);
+  }
+}
+
+void untagCopiedStory(IDataBase* db, UID story) {
+  TextMarkersImpl* table = markers(db, story);
+  if (!table) return;
+  std::vector<TextIndex> characters;
+  for (TextIndex i = 0, n = story::length(db, story); i < n; ++i)
+    if (isMarker(db, story, i)) characters.push_back(i);
+  removeCharacters(db, story, characters);
+  table->clear();
+}
+
+ErrorCode importXML(IDataBase* db, const IDFile& file, UID target, bool whitespace) {
+  TextIndex s = 0, e = 0;
+  if (markerPositions(db, target, &s, &e) != kSuccess) return kWrongItemError;
+  XMLElementImpl* into = element(UIDRef(db, target));
+  UID story = into->marksText() ? into->GetContentReference().uid : storyOf(db, into->GetContentReference().uid);
+  TextMarkersImpl* table = markers(db, story);
+  if (!table) return kWrongItemError;
+  std::string bytes;
+  {
+    std::ifstream in(file.path(), std::ios::binary);
+    if (!in) {
+      layout::fail(kXMLImportError, "Import XML: cannot read " + file.path());
+      return kXMLImportError;
+    }
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    if (size < 0 || size_t(size) > XMLImport::kMaxBytes) {
+      layout::fail(kXMLImportError, "Import XML: " + file.path() + " is larger than 16 MiB");
+      return kXMLImportError;
+    }
+    in.seekg(0);
+    bytes.resize(size_t(size));
+    in.read(bytes.data(), size);
+    if (!in) {
+      layout::fail(kXMLImportError, "Import XML: cannot read " + file.path());
+      return kXMLImportError;
+    }
+  }
+  XMLImportNode root;
+  std::string message;
+  if (!XMLImport::read(bytes, &root, &message)) {
+    layout::fail(kXMLImportError, "Import XML: " + file.path() + ", " + message);
+    return kXMLImportError;
+  }
+  Flat flat;
+  flat.whitespace = whitespace;
+  flat.content(root, -1);
+  // Inside a text element at the end of its content (its end marker's index); in
+  // a story before its final return.
+  TextIndex at = e;
+  story::insertRaw(db, story, at, flat.text);
+  table->inserted(at, int32(flat.text.size()));
+  std::vector<UID> made;
+  for (const Flat::Made& m : flat.made) {
+    UID parent = m.parent < 0 ? target : made[size_t(m.parent)];
+    UID uid = newElement(db, parent, -1, acquireTag(db, WideString(m.node->tag)), story,
+                         XMLContentReference::kTextRange);
+    XMLElementImpl* el = element(UIDRef(db, uid));
+    for (const auto& [name, value] : m.node->attributes) el->create(name, value);
+    table->add({uid, at + m.start, at + m.end});
+    made.push_back(uid);
+  }
+  return kSuccess;
+}
+
+// ---- Hooks of the story's edits
+void textInserted(IDataBase* db, UID story, TextIndex at, int32 count) {
+  if (TextMarkersImpl* table = markers(db, story)) table->inserted(at, count);
+}
+
+std::vector<std::pair<TextIndex, int32>> textDeleting(IDataBase* db, UID story, TextIndex start, int32 length) {
+  TextIndex end = start + length;
+  TextMarkersImpl* table = markers(db, story);
+  if (!table || table->entries().empty() || length <= 0) return {{start, length}};
+  // Elements whose two markers lie in the range go with it; lone markers stay.
+  std::set<UID> gone;
+  std::vector<TextIndex> kept;
+  for (const Entry& x : table->entries()) {
+    bool s = x.start >= start && x.start < end, e = x.end >= start && x.end < end;
+    if (s && e) gone.insert(x.element);
+    else if (s) kept.push_back(x.start);
+    else if (e) kept.push_back(x.end);
+  }
+  std::sort(kept.begin(), kept.end());
+  std::vector<std::pair<TextIndex, int32>> pieces;
+  std::vector<TextIndex> characters;
+  TextIndex from = start;
+  for (TextIndex k : kept) {
+    if (k > from) pieces.emplace_back(from, k - from);
+    from = k + 1;
+  }
+  if (end > from) pieces.emplace_back(from, end - from);
+  for (auto& [a, n] : pieces)
+    for (TextIndex i = a; i < a + n; ++i) characters.push_back(i);
+  table->removed(gone, characters);
+  // The gone elements that head a gone subtree take the rest along.
+  for (UID g : gone) {
+    XMLElementImpl* el = element(UIDRef(db, g));
+    if (el && !gone.count(el->GetParentUID())) deleteElement(db, g);
+  }
+  std::reverse(pieces.begin(), pieces.end());
+  return pieces;
+}
+
+void registerTextXMLClasses() {
+  HostRegistry& r = HostRegistry::instance();
+  const std::string host = "host";
+  struct I {
+    uint32 id;
+    const char* name;
+    ImplementationFactory factory;
+    bool persistent;
+  } impls[] = {
+      {kTextMarkersImpl, "HostTextMarkers", &layout::make<TextMarkersImpl>, true},
+      {kXMLImportOptionsImpl, "HostXMLImportOptions", &layout::make<XMLImportOptionsImpl>, true},
+      {kImportXMLDataImpl, "HostImportXMLData", &layout::make<ImportXMLDataImpl>, false},
+      {kPMUnknownDataImpl, "HostPMUnknownData", &layout::make<PMUnknownDataImpl>, false},
+      {kImportXMLCmdImpl, "HostImportXMLCmd", &layout::make<ImportXMLCmd>, false},
+      {kTextXMLCmdImpl, "HostTextXMLCmd", &layout::make<TextXMLCmd>, false},
+  };
+  for (const I& i : impls) r.registerImplementation({ImplementationID(i.id), i.name, i.factory, i.persistent}, host);
+  auto on = [](uint32 iid, uint32 implID) { return std::make_pair(PMIID(iid), ImplementationID(implID)); };
+  r.registerClass({ClassID(kTextXMLCmdBoss), "kTextXMLCmdBoss", {on(ICommand::kDefaultIID, kTextXMLCmdImpl)}}, host);
+  r.registerClass({ClassID(kImportXMLCmdBoss),
+                   "kImportXMLCmdBoss",
+                   {on(ICommand::kDefaultIID, kImportXMLCmdImpl), on(IPMUnknownData::kDefaultIID, kPMUnknownDataImpl)}},
+                  host);
+  r.registerClass({ClassID(kXMLImportDataBoss),
+                   "kXMLImportDataBoss",
+                   {on(IImportXMLData::kDefaultIID, kImportXMLDataImpl),
+                    on(IXMLImportOptions::kDefaultIID, kXMLImportOptionsImpl)}},
+                  host);
+  r.registerClass({ClassID(kDocWorkspaceBoss), "", {on(IXMLImportOptions::kDefaultIID, kXMLImportOptionsImpl)}, true},
+                  host);
+}
+}  // namespace zhost::xml
