@@ -21,15 +21,18 @@ constexpr uint32 kTextXMLCmdBoss = 0x7F1E0;
 constexpr char16_t kMarker = 0xFEFF;
 
 // ---- The story, as the elements over its text need it
+// Set while markers are put into a story: the story keeps them.
+bool gPlacingMarkers = false;
+
 namespace story {
 bool exists(IDataBase*, UID) { return false; }
 UID ofFrame(IDataBase*, UID) { return kInvalidUID; }
 int32 length(IDataBase*, UID) { return 0; }
 char16_t at(IDataBase*, UID, TextIndex) { return 0; }
-// Inserts and removes characters as they are, markers included, without the
-// marker rules of ordinary edits.
-void insertRaw(IDataBase*, UID, TextIndex, const std::u16string&) {}
-void removeRaw(IDataBase*, UID, TextIndex, int32) {}
+// Inserts characters, markers included (the story's insertion moves the markers after them).
+void insertMarked(IDataBase*, UID, TextIndex, const std::u16string&) {}
+// Removes characters (the story's removal moves the markers after them).
+void remove(IDataBase*, UID, TextIndex, int32) {}
 }  // namespace story
 
 // The positions of a story's text elements, kept with the story.
@@ -67,18 +70,26 @@ class TextMarkersImpl final : public CPMUnknown<IPMUnknown> {
       if (e.end >= at) e.end += count;
     }
   }
-  // Drops the entries of the elements and moves the other markers back over the
-  // characters removed (sorted indexes).
-  void removed(const std::set<UID>& elements, const std::vector<TextIndex>& characters) {
+  // Characters removed: the entries with a marker among them go (answered), the
+  // markers after them move back.
+  std::set<UID> erased(TextIndex at, int32 count) {
+    std::set<UID> gone;
+    if (count <= 0 || std::none_of(fEntries.begin(), fEntries.end(), [&](const Entry& e) { return e.end >= at; }))
+      return gone;
+    PreDirty();
+    auto in = [&](TextIndex i) { return i >= at && i < at + count; };
+    for (const Entry& e : fEntries)
+      if (in(e.start) || in(e.end)) gone.insert(e.element);
+    std::erase_if(fEntries, [&](const Entry& e) { return gone.count(e.element) != 0; });
+    for (Entry& e : fEntries) {
+      if (e.start >= at + count) e.start -= count;
+      if (e.end >= at + count) e.end -= count;
+    }
+    return gone;
+  }
+  void drop(const std::set<UID>& elements) {
     PreDirty();
     std::erase_if(fEntries, [&](const Entry& e) { return elements.count(e.element) != 0; });
-    auto before = [&](TextIndex i) {
-      return TextIndex(std::lower_bound(characters.begin(), characters.end(), i) - characters.begin());
-    };
-    for (Entry& e : fEntries) {
-      e.start -= before(e.start);
-      e.end -= before(e.end);
-    }
   }
 
   void ReadWrite(IPMStream* s, ImplementationID) override {
@@ -135,7 +146,15 @@ void subtree(IDataBase* db, UID uid, std::set<UID>* out) {
 
 // Removes single characters, the last first.
 void removeCharacters(IDataBase* db, UID story, const std::vector<TextIndex>& sorted) {
-  for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) story::removeRaw(db, story, *it, 1);
+  for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) story::remove(db, story, *it, 1);
+}
+
+// Deletes the elements whose heads are not among them too (their subtrees go along).
+void deleteElements(IDataBase* db, const std::set<UID>& gone) {
+  for (UID g : gone) {
+    XMLElementImpl* e = element(UIDRef(db, g));
+    if (e && !gone.count(e->GetParentUID())) deleteElement(db, g);
+  }
 }
 
 class TextXMLCmd final : public Command {
@@ -295,10 +314,11 @@ UID acquireStoryElement(IDataBase* db, UID story) {
   return newElement(db, root, -1, tag, story, XMLContentReference::kObject);
 }
 
-ErrorCode createTextElement(IDataBase* db, UID tag, UID story, TextIndex start, TextIndex end, UID hint,
-                            UID* created) {
+ErrorCode createTextElement(IDataBase* db, UID tag, const WideString& name, UID story, TextIndex start,
+                            TextIndex end, UID hint, UID* created) {
   TextMarkersImpl* table = markers(db, story);
-  if (!table || !isTag(db, tag)) return kWrongItemError;
+  if (!table || (tag != kInvalidUID ? !isTag(db, tag) : name.empty() || rootElement(db) == kInvalidUID))
+    return kWrongItemError;
   if (start < 0 || start > end || end > story::length(db, story) - 1) return kOutOfRangeError;
   // The range may hold both markers of an element or neither; the innermost
   // element whose content holds it becomes the parent.
@@ -329,7 +349,8 @@ ErrorCode createTextElement(IDataBase* db, UID tag, UID story, TextIndex start, 
   return runTextCommand("Tag Text", [=] {
     UID into = parent != kInvalidUID ? parent : acquireStoryElement(db, story);
     XMLElementImpl* p = element(UIDRef(db, into));
-    if (!p) return kWrongItemError;
+    UID tagOfMade = tag != kInvalidUID ? tag : acquireTag(db, name);
+    if (!p || tagOfMade == kInvalidUID) return kWrongItemError;
     // The new element stands before the first child that starts at or after the range.
     int32 index = 0;
     for (UID c : p->children()) {
@@ -337,11 +358,9 @@ ErrorCode createTextElement(IDataBase* db, UID tag, UID story, TextIndex start, 
       if (!x || x->start >= start) break;
       ++index;
     }
-    story::insertRaw(db, story, end, std::u16string(1, kMarker));
-    table->inserted(end, 1);
-    story::insertRaw(db, story, start, std::u16string(1, kMarker));
-    table->inserted(start, 1);
-    UID made = newElement(db, into, index, tag, story, XMLContentReference::kTextRange);
+    story::insertMarked(db, story, end, std::u16string(1, kMarker));
+    story::insertMarked(db, story, start, std::u16string(1, kMarker));
+    UID made = newElement(db, into, index, tagOfMade, story, XMLContentReference::kTextRange);
     XMLElementImpl* e = element(UIDRef(db, made));
     for (UID c : held) {
       XMLElementImpl* child = element(UIDRef(db, c));
@@ -399,8 +418,8 @@ ErrorCode untagText(IDataBase* db, UID uid) {
     for (const Entry& y : table->entries())
       if (gone.count(y.element)) characters.insert(characters.end(), {y.start, y.end});
     std::sort(characters.begin(), characters.end());
+    table->drop(gone);
     removeCharacters(db, story, characters);
-    table->removed(gone, characters);
     deleteElement(db, uid);
     return kSuccess;
   });
@@ -416,8 +435,8 @@ void forgetTextElements(IDataBase* db, UID story, bool storyGoes) {
     if (sound(db, story, x)) characters.insert(characters.end(), {x.start, x.end});
   }
   std::sort(characters.begin(), characters.end());
-  if (!storyGoes) removeCharacters(db, story, characters);
   table->clear();
+  if (!storyGoes) removeCharacters(db, story, characters);
   if (XMLElementImpl* whole = element(UIDRef(db, storyElement(db, story)))) {
     std::vector<UID> children = whole->children();
     for (UID c : children)
@@ -431,8 +450,9 @@ void untagCopiedStory(IDataBase* db, UID story) {
   std::vector<TextIndex> characters;
   for (TextIndex i = 0, n = story::length(db, story); i < n; ++i)
     if (isMarker(db, story, i)) characters.push_back(i);
-  removeCharacters(db, story, characters);
+  // The entries name the original's elements.
   table->clear();
+  removeCharacters(db, story, characters);
 }
 
 ErrorCode importXML(IDataBase* db, const IDFile& file, UID target, bool whitespace) {
@@ -475,8 +495,7 @@ ErrorCode importXML(IDataBase* db, const IDFile& file, UID target, bool whitespa
   // Inside a text element at the end of its content (its end marker's index); in
   // a story before its final return.
   TextIndex at = e;
-  story::insertRaw(db, story, at, flat.text);
-  table->inserted(at, int32(flat.text.size()));
+  story::insertMarked(db, story, at, flat.text);
   std::vector<UID> made;
   for (const Flat::Made& m : flat.made) {
     UID parent = m.parent < 0 ? target : made[size_t(m.parent)];
@@ -492,39 +511,39 @@ ErrorCode importXML(IDataBase* db, const IDFile& file, UID target, bool whitespa
 
 // ---- Hooks of the story's edits
 void textInserted(IDataBase* db, UID story, TextIndex at, int32 count) {
-  if (TextMarkersImpl* table = markers(db, story)) table->inserted(at, count);
+  TextMarkersImpl* table = markers(db, story);
+  if (!table) return;
+  table->inserted(at, count);
+  if (gPlacingMarkers) return;
+  // Markers come only with their elements.
+  std::vector<TextIndex> strays;
+  for (TextIndex i = at; i < at + count; ++i)
+    if (isMarker(db, story, i)) strays.push_back(i);
+  removeCharacters(db, story, strays);
 }
 
-std::vector<std::pair<TextIndex, int32>> textDeleting(IDataBase* db, UID story, TextIndex start, int32 length) {
+void textErased(IDataBase* db, UID story, TextIndex at, int32 count) {
+  if (TextMarkersImpl* table = markers(db, story)) deleteElements(db, table->erased(at, count));
+}
+
+std::vector<std::pair<TextIndex, int32>> deletionPieces(IDataBase* db, UID story, TextIndex start, int32 length) {
   TextIndex end = start + length;
   TextMarkersImpl* table = markers(db, story);
-  if (!table || table->entries().empty() || length <= 0) return {{start, length}};
-  // Elements whose two markers lie in the range go with it; lone markers stay.
-  std::set<UID> gone;
+  if (!table || length <= 0) return {{start, length}};
+  // A marker whose partner lies outside the range stays.
   std::vector<TextIndex> kept;
   for (const Entry& x : table->entries()) {
     bool s = x.start >= start && x.start < end, e = x.end >= start && x.end < end;
-    if (s && e) gone.insert(x.element);
-    else if (s) kept.push_back(x.start);
-    else if (e) kept.push_back(x.end);
+    if (s != e) kept.push_back(s ? x.start : x.end);
   }
   std::sort(kept.begin(), kept.end());
   std::vector<std::pair<TextIndex, int32>> pieces;
-  std::vector<TextIndex> characters;
   TextIndex from = start;
   for (TextIndex k : kept) {
     if (k > from) pieces.emplace_back(from, k - from);
     from = k + 1;
   }
   if (end > from) pieces.emplace_back(from, end - from);
-  for (auto& [a, n] : pieces)
-    for (TextIndex i = a; i < a + n; ++i) characters.push_back(i);
-  table->removed(gone, characters);
-  // The gone elements that head a gone subtree take the rest along.
-  for (UID g : gone) {
-    XMLElementImpl* el = element(UIDRef(db, g));
-    if (el && !gone.count(el->GetParentUID())) deleteElement(db, g);
-  }
   std::reverse(pieces.begin(), pieces.end());
   return pieces;
 }

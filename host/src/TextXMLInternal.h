@@ -178,8 +178,9 @@ bool storyRange(IDataBase* db, UID story, TextIndex* start, TextIndex* end);
 UID storyOf(IDataBase* db, UID object);
 // The story's element, made under the root ("Story") when it has none; 0 on failure.
 UID acquireStoryElement(IDataBase* db, UID story);
-ErrorCode createTextElement(IDataBase* db, UID tag, UID story, TextIndex start, TextIndex end, UID parent,
-                            UID* created);
+// An element over story text, of the tag or (tag 0) of the tag of the name.
+ErrorCode createTextElement(IDataBase* db, UID tag, const WideString& name, UID story, TextIndex start,
+                            TextIndex end, UID parent, UID* created);
 // Removes the markers of a text element and its descendants and deletes them.
 ErrorCode untagText(IDataBase* db, UID element);
 // Before a story element goes: its text elements go, their markers too unless
@@ -193,10 +194,13 @@ ErrorCode importXML(IDataBase* db, const IDFile& file, UID element, bool whitesp
 void registerTextXMLClasses();
 
 // ---- Called by the story's own edits
-// Text of the count inserted at the index.
+// After text of the count was inserted at the index: moves the markers after it
+// and drops markers the text brought (unless they are being placed here).
 void textInserted(IDataBase* db, UID story, TextIndex at, int32 count);
-// Before the story deletes a range: deletes the elements whose markers the range
-// holds and answers the pieces (index, length; last first) that really go, so
-// that lone markers stay.
-std::vector<std::pair<TextIndex, int32>> textDeleting(IDataBase* db, UID story, TextIndex start, int32 length);
+// After characters were removed: the elements that lost a marker go, the markers
+// after them move back.
+void textErased(IDataBase* db, UID story, TextIndex at, int32 count);
+// The pieces (index, length; the last first) of a range to delete so that
+// markers whose partners lie outside it stay.
+std::vector<std::pair<TextIndex, int32>> deletionPieces(IDataBase* db, UID story, TextIndex start, int32 length);
 }  // namespace zhost::xml

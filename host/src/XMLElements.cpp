@@ -170,6 +170,14 @@ class XMLTagCommandsImpl final : public CPMUnknown<IXMLTagCommands> {
 };
 
 class XMLElementCommandsImpl final : public CPMUnknown<IXMLElementCommands> {
+  static ErrorCode createText(IDataBase* db, UID tag, const WideString& name, const UIDRef& story, TextIndex start,
+                              TextIndex end, const XMLReference& parent, XMLReference* created) {
+    UID made;
+    ErrorCode result = createTextElement(db, tag, name, story.GetUID(), start, end, parent.GetUID(), &made);
+    if (result == kSuccess && created) *created = XMLReference(db, made);
+    return result;
+  }
+
  public:
   using CPMUnknown::CPMUnknown;
   ErrorCode CreateElement(UID tag, UID content, const XMLReference& parent, int32 index, int32, int32,
@@ -196,25 +204,15 @@ class XMLElementCommandsImpl final : public CPMUnknown<IXMLElementCommands> {
     IDataBase* db = story.GetDataBase();
     if (db && !layout::isOpen(db)) return kClosedDocumentError;
     if (parent.GetDataBase() && parent.GetDataBase() != db) return kWrongItemError;
-    UID made;
-    ErrorCode result = createTextElement(db, tag, story.GetUID(), start, end, parent.GetUID(), &made);
-    if (result == kSuccess && created) *created = XMLReference(db, made);
-    return result;
+    return createText(db, tag, WideString(), story, start, end, parent, created);
   }
   ErrorCode CreateElement(const WideString& tagName, const UIDRef& story, TextIndex start, TextIndex end,
-                          const XMLReference& parent, int32 flag, XMLReference* created) override {
+                          const XMLReference& parent, int32, XMLReference* created) override {
     IDataBase* db = story.GetDataBase();
     if (db && !layout::isOpen(db)) return kClosedDocumentError;
-    if (tagName.empty() || !tagList(db)) return kWrongItemError;
-    UID tag = tagList(db)->GetTag(tagName);
-    // A tag made for a range that is then refused would stay behind: check first.
-    if (tag == kInvalidUID) {
-      TextIndex s = 0, e = 0;
-      if (!storyRange(db, story.GetUID(), &s, &e)) return kWrongItemError;
-      if (start < 0 || start > end || end > e) return kOutOfRangeError;
-      tag = acquireTag(db, tagName);
-    }
-    return CreateElement(tag, story, start, end, parent, flag, created);
+    if (parent.GetDataBase() && parent.GetDataBase() != db) return kWrongItemError;
+    UID tag = tagList(db) ? tagList(db)->GetTag(tagName) : kInvalidUID;
+    return createText(db, tag, tagName, story, start, end, parent, created);
   }
   ErrorCode MoveElement(const XMLReference& e, const XMLReference& parent, int32 index, int32) override {
     IDataBase* db = e.GetDataBase();
