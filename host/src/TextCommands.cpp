@@ -3,6 +3,7 @@
 #include "HostRegistry.h"
 #include "ITextModelCmds.h"
 #include "TextInternal.h"
+#include "TextXMLInternal.h"
 
 namespace zhost::text {
 namespace {
@@ -51,13 +52,14 @@ class TextCmd final : public Command {
       }
       case kDelete:
         if (!range(false)) return;
-        s->erase(position, length);
+        // Markers whose partners lie outside the range stay.
+        for (auto [at, n] : xml::deletionPieces(db, (*list)[0], position, length)) s->erase(at, n);
         break;
       case kReplace: {
         if (!range(false)) return;
         size_t n = text ? text->units().size() : 0;
         if (int64(total) - length + int64(n) > kMaxStoryLength) return layout::fail(kOutOfRangeError, name() + ": the story would be too long");
-        s->erase(position, length);
+        for (auto [at, n] : xml::deletionPieces(db, (*list)[0], position, length)) s->erase(at, n);
         if (text) s->insert(position, text->units());
         break;
       }

@@ -5,6 +5,7 @@
 #include "IPageItems.h"
 #include "ITextModelCmds.h"
 #include "TextInternal.h"
+#include "TextXMLInternal.h"
 
 namespace zhost {
 UID addStyle(const UIDRef& owner, const std::vector<std::string>& groups, const std::string& name, bool character);
@@ -421,6 +422,7 @@ void StoryImpl::insert(TextIndex at, const std::u16string& units) {
   for (Anchor& a : fAnchors)
     if (a.at >= at) a.at += n;
   changed(Edit{at, n, 0, -1});
+  xml::textInserted(::GetDataBase(this), ::GetUID(this), at, n);
 }
 
 void StoryImpl::paste(TextIndex at, const TextScrap& scrap) {
@@ -448,6 +450,7 @@ void StoryImpl::paste(TextIndex at, const TextScrap& scrap) {
   mergeRuns(fCharRuns);
   normalizeParagraphRuns();
   changed(Edit{at, n, 0, -1});
+  xml::textInserted(db, ::GetUID(this), at, n);
 }
 
 void StoryImpl::erase(TextIndex at, int32 length) {
@@ -474,6 +477,7 @@ void StoryImpl::erase(TextIndex at, int32 length) {
   mergeRuns(fCharRuns);
   normalizeParagraphRuns();
   changed(Edit{at, 0, length, -1});
+  xml::textErased(db, ::GetUID(this), at, length);
   for (UID item : going)
     if (isAnchorable(db, item)) layout::deleteTree(db, item);
 }

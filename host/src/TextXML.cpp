@@ -6,6 +6,7 @@
 #include "HostRegistry.h"
 #include "ISession.h"
 #include "IDocument.h"
+#include "TextInternal.h"
 #include "TextXMLInternal.h"
 
 namespace zhost::xml {
@@ -25,14 +26,32 @@ constexpr char16_t kMarker = 0xFEFF;
 bool gPlacingMarkers = false;
 
 namespace story {
-bool exists(IDataBase*, UID) { return false; }
-UID ofFrame(IDataBase*, UID) { return kInvalidUID; }
-int32 length(IDataBase*, UID) { return 0; }
-char16_t at(IDataBase*, UID, TextIndex) { return 0; }
+text::StoryImpl* of(IDataBase* db, UID uid) { return text::story(db, uid); }
+bool exists(IDataBase* db, UID uid) { return of(db, uid) != nullptr; }
+UID ofFrame(IDataBase* db, UID item) {
+  UID multiColumn = text::multiColumnOf(db, item);
+  return multiColumn != kInvalidUID ? text::storyOfMultiColumn(db, multiColumn) : kInvalidUID;
+}
+int32 length(IDataBase* db, UID uid) {
+  text::StoryImpl* s = of(db, uid);
+  return s ? s->TotalLength() : 0;
+}
+char16_t at(IDataBase* db, UID uid, TextIndex i) {
+  text::StoryImpl* s = of(db, uid);
+  return s && i >= 0 && i < s->TotalLength() ? s->text()[size_t(i)] : 0;
+}
 // Inserts characters, markers included (the story's insertion moves the markers after them).
-void insertMarked(IDataBase*, UID, TextIndex, const std::u16string&) {}
+void insertMarked(IDataBase* db, UID uid, TextIndex i, const std::u16string& units) {
+  text::StoryImpl* s = of(db, uid);
+  if (!s) return;
+  gPlacingMarkers = true;
+  s->insert(i, units);
+  gPlacingMarkers = false;
+}
 // Removes characters (the story's removal moves the markers after them).
-void remove(IDataBase*, UID, TextIndex, int32) {}
+void remove(IDataBase* db, UID uid, TextIndex i, int32 count) {
+  if (text::StoryImpl* s = of(db, uid)) s->erase(i, count);
+}
 }  // namespace story
 
 // The positions of a story's text elements, kept with the story.
@@ -578,5 +597,6 @@ void registerTextXMLClasses() {
                   host);
   r.registerClass({ClassID(kDocWorkspaceBoss), "", {on(IXMLImportOptions::kDefaultIID, kXMLImportOptionsImpl)}, true},
                   host);
+  r.registerClass({ClassID(kTextStoryBoss), "", {on(IID_ITEXTMARKERS, kTextMarkersImpl)}, true}, host);
 }
 }  // namespace zhost::xml

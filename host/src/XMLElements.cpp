@@ -6,6 +6,7 @@
 #include "IPageItems.h"
 #include "InterfacePtr.h"
 #include "LayoutInternal.h"
+#include "ITextModel.h"
 #include "TextXMLInternal.h"
 
 namespace zhost {
@@ -348,7 +349,7 @@ void registerXMLClasses() {
   r.registerClass({ClassID(kXMLTagListBoss), "kXMLTagListBoss", {on(IXMLTagList::kDefaultIID, kXMLTagListImpl)}}, host);
   r.registerClass({ClassID(kXMLTagBoss), "kXMLTagBoss", {on(IStringData::kDefaultIID, kXMLTagImpl)}}, host);
   r.registerClass({ClassID(kDocBoss), "", {on(IID_IXMLSTRUCTURE, kXMLStructureImpl)}, true}, host);
-  for (uint32 cls : {kSplineItemBoss, kImageItemBoss, kGroupItemBoss, kButtonBoss, kMultiStateObjectBoss})
+  for (uint32 cls : {kSplineItemBoss, kImageItemBoss, kGroupItemBoss, kButtonBoss, kMultiStateObjectBoss, kTextStoryBoss})
     r.registerClass({ClassID(cls), "", {on(IXMLReferenceData::kDefaultIID, kXMLReferenceDataImpl)}, true}, host);
   r.registerClass({ClassID(kUtilsBoss), "",
                    {on(IXMLAttributeCommands::kDefaultIID, kXMLAttributeCommandsImpl),

@@ -26,11 +26,11 @@ class TextXMLTest : public textfixture::TextTest {
   // The story's text with each text element's markers written as its tags.
   std::string tagged() const {
     auto xml = utilsOf<IXMLUtils>();
-    std::u16string units = utf8ToUTF16(zhost::Text::text(story));
+    std::u16string units = zhost::utf8ToUTF16(zhost::Text::text(story));
     std::string out;
     for (TextIndex i = 0; i < TextIndex(units.size()); ++i) {
       if (units[size_t(i)] != 0xFEFF) {
-        out += utf16ToUTF8(std::u16string(1, units[size_t(i)]));
+        out += zhost::utf16ToUTF8(std::u16string(1, units[size_t(i)]));
         continue;
       }
       XMLReference e = xml->GetElementAt(story, i);
@@ -168,8 +168,8 @@ TEST_F(TextXMLTest, ElementsAreFoundByIndexAndUntaggingKeepsTheText) {
   ASSERT_EQ(elements->CreateElement(tag, kInvalidUID, root->GetXMLReference(), -1, 0, 1, &other), kSuccess);
   EXPECT_EQ(elements->MoveElement(other, a, 0), kWrongItemError);
   EXPECT_EQ(mark(0, 1, "C", nullptr, other), kWrongItemError);
-  EXPECT_EQ(mark(3, 3, "C", nullptr, b), kWrongItemError);  // B does not hold index 3's gap
-  EXPECT_EQ(mark(4, 4, "C", nullptr, whole->GetXMLReference()), kSuccess);
+  EXPECT_EQ(mark(5, 5, "C", nullptr, b), kWrongItemError);  // the gap before c lies in A, not in B
+  EXPECT_EQ(mark(5, 5, "C", nullptr, whole->GetXMLReference()), kSuccess);
   EXPECT_EQ(tagged(), "a<A><B>b</B><C></C>c</A>d\r");
   ASSERT_TRUE(zhost::CommandProcessor::undo());
 
