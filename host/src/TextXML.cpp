@@ -338,7 +338,9 @@ ErrorCode createTextElement(IDataBase* db, UID tag, const WideString& name, UID 
   TextMarkersImpl* table = markers(db, story);
   if (!table || (tag != kInvalidUID ? !isTag(db, tag) : name.empty() || rootElement(db) == kInvalidUID))
     return kWrongItemError;
-  if (start < 0 || start > end || end > story::length(db, story) - 1) return kOutOfRangeError;
+  if (start < 0 || start > end || end > story::length(db, story) - 1 ||
+      story::length(db, story) > text::kMaxStoryLength - 2)
+    return kOutOfRangeError;
   // The range may hold both markers of an element or neither; the innermost
   // element whose content holds it becomes the parent.
   const Entry* inside = nullptr;
@@ -390,6 +392,7 @@ ErrorCode createTextElement(IDataBase* db, UID tag, const WideString& name, UID 
     }
     table->add({made, start, end + 1});
     *created = made;
+    text::composeNow(db, story);
     return kSuccess;
   });
 }
@@ -440,6 +443,7 @@ ErrorCode untagText(IDataBase* db, UID uid) {
     table->drop(gone);
     removeCharacters(db, story, characters);
     deleteElement(db, uid);
+    text::composeNow(db, story);
     return kSuccess;
   });
 }
@@ -455,7 +459,10 @@ void forgetTextElements(IDataBase* db, UID story, bool storyGoes) {
   }
   std::sort(characters.begin(), characters.end());
   table->clear();
-  if (!storyGoes) removeCharacters(db, story, characters);
+  if (!storyGoes) {
+    removeCharacters(db, story, characters);
+    text::composeNow(db, story);
+  }
   if (XMLElementImpl* whole = element(UIDRef(db, storyElement(db, story)))) {
     std::vector<UID> children = whole->children();
     for (UID c : children)
@@ -511,6 +518,10 @@ ErrorCode importXML(IDataBase* db, const IDFile& file, UID target, bool whitespa
   Flat flat;
   flat.whitespace = whitespace;
   flat.content(root, -1);
+  if (int64(story::length(db, story)) + int64(flat.text.size()) > text::kMaxStoryLength) {
+    layout::fail(kXMLImportError, "Import XML: the story would be too long");
+    return kXMLImportError;
+  }
   // Inside a text element at the end of its content (its end marker's index); in
   // a story before its final return.
   TextIndex at = e;
@@ -525,6 +536,7 @@ ErrorCode importXML(IDataBase* db, const IDFile& file, UID target, bool whitespa
     table->add({uid, at + m.start, at + m.end});
     made.push_back(uid);
   }
+  text::composeNow(db, story);
   return kSuccess;
 }
 
