@@ -14,3 +14,23 @@ class IRangeData : public IPMUnknown {
   virtual TextIndex Start() const = 0;
   virtual TextIndex End() const = 0;
 };
+
+constexpr uint32 kCopyToDocumentCmdBoss = 0xF04;
+
+// On page items: where the item is anchored.
+class IInlineData : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x254;
+  // The story that anchors the item; the null reference when none.
+  virtual UIDRef GetOwningStory() const = 0;
+  // The index of the item's U+FFFC; -1 when not anchored.
+  virtual TextIndex GetIndexInOwningStory() const = 0;
+};
+
+// On the text target (class 0x2C0).
+class IParagraphStyleSuite : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x2B2;
+  // The paragraph style at the target's start; 0 when none.
+  virtual UID GetParagraphStyle() const = 0;
+};

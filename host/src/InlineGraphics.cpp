@@ -1,12 +1,24 @@
-// The change-inline command: a U+FFFC of a story comes to anchor a page item.
+// Anchored page items: the change-inline command, the inline data of page
+// items, the paragraph style at a text target, and copies without parent.
 
+#include "HostInternal.h"
 #include "HostRegistry.h"
 #include "IInlineCmds.h"
+#include "IPageItems.h"
+#include "ITaggedText.h"
+#include "ITextAttributes.h"
 #include "TextInternal.h"
 
 namespace zhost::text {
 namespace {
-enum : uint32 { kChangeILGCmdImpl = 0x7F2E8, kRangeDataImpl };
+enum : uint32 {
+  kChangeILGCmdImpl = 0x7F2E8,
+  kRangeDataImpl,
+  kInlineDataImpl,
+  kParagraphStyleSuiteImpl,
+  kCopyToDocumentCmdImpl,
+  kCopyToDocumentDataImpl,
+};
 
 class RangeDataImpl final : public CPMUnknown<IRangeData> {
  public:
@@ -55,6 +67,85 @@ class ChangeILGCmd final : public Command {
   }
   PMString* CreateName() override { return new PMString("Change Inline"); }
 };
+class InlineDataImpl final : public CPMUnknown<IInlineData> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  UIDRef GetOwningStory() const override {
+    TextIndex at;
+    return find(&at);
+  }
+  TextIndex GetIndexInOwningStory() const override {
+    TextIndex at = -1;
+    find(&at);
+    return at;
+  }
+
+ private:
+  // Stories do not name their anchored items' way back: look through them.
+  UIDRef find(TextIndex* at) const {
+    *at = -1;
+    auto* db = dynamic_cast<DataBase*>(::GetDataBase(this));
+    UID item = ::GetUID(this);
+    if (!db || !layout::isOpen(db)) return UIDRef();
+    for (const auto& [uid, boss] : db->objects()) {
+      if (db->GetClass(uid) != ClassID(kTextStoryBoss)) continue;
+      StoryImpl* s = story(db, uid);
+      TextIndex index = s ? s->FindOwnedItem(item) : -1;
+      if (index < 0) continue;
+      *at = index;
+      return UIDRef(db, uid);
+    }
+    return UIDRef();
+  }
+};
+
+class ParagraphStyleSuiteImpl final : public CPMUnknown<IParagraphStyleSuite> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  UID GetParagraphStyle() const override {
+    InterfacePtr<ITextTarget> target(this, PMIID(ITextTarget::kDefaultIID));
+    InterfacePtr<ITextModel> model(target ? target->GetTextModel() : UIDRef(), PMIID(ITextModel::kDefaultIID));
+    if (!model || target->GetStart() < 0 || target->GetStart() >= model->TotalLength()) return kInvalidUID;
+    InterfacePtr<IAttributeStrand> strand(
+        static_cast<IAttributeStrand*>(model->QueryStrand(ClassID(kParaAttrStrandBoss), PMIID(IAttributeStrand::kDefaultIID))));
+    return strand ? strand->GetStyleUID(target->GetStart()) : kInvalidUID;
+  }
+};
+
+class CopyToDocumentData final : public CPMUnknown<ICopyCmdData> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void Set(const UIDList& items, const UIDRef& target, IPMUnknown*) override {
+    fItems = items;
+    fTarget = target;
+  }
+  void SetOffset(const PMPoint&) override {}
+  UIDList fItems;
+  UIDRef fTarget;
+};
+
+class CopyToDocumentCmd final : public Command {
+ public:
+  explicit CopyToDocumentCmd(IPMUnknown* boss) : Command(boss) {}
+
+ protected:
+  void Do() override {
+    InterfacePtr<ICopyCmdData> data(this, PMIID(ICopyCmdData::kDefaultIID));
+    auto* d = dynamic_cast<CopyToDocumentData*>(data.get());
+    IDataBase* from = d ? d->fItems.GetDataBase() : nullptr;
+    IDataBase* to = d ? d->fTarget.GetDataBase() : nullptr;
+    if (!d || d->fItems.IsEmpty() || !to) return layout::fail(kWrongItemError, "Copy: items and a target document");
+    if (!layout::isOpen(from) || !layout::isOpen(to)) return layout::fail(kClosedDocumentError, "Copy: a document is closed");
+    if (d->fTarget.GetUID() != to->GetRootUID()) return layout::fail(kWrongItemError, "Copy: the target is no document");
+    for (UID u : d->fItems)
+      if (!InterfacePtr<IHierarchy>(from, u, PMIID(IHierarchy::kDefaultIID)))
+        return layout::fail(kWrongItemError, "Copy: UID " + std::to_string(u.Get()) + " is no page item");
+    UIDList made(to);
+    for (UID u : d->fItems) made.Append(layout::copyTree(from, u, to, kInvalidUID));
+    SetItemList(made);
+  }
+  PMString* CreateName() override { return new PMString("Copy"); }
+};
 }  // namespace
 
 void registerInlineClasses() {
@@ -62,6 +153,28 @@ void registerInlineClasses() {
   const std::string host = "host";
   r.registerImplementation({ImplementationID(kChangeILGCmdImpl), "HostChangeILGCmd", &layout::make<ChangeILGCmd>, false}, host);
   r.registerImplementation({ImplementationID(kRangeDataImpl), "HostRangeData", &layout::make<RangeDataImpl>, false}, host);
+  r.registerImplementation({ImplementationID(kInlineDataImpl), "HostInlineData", &layout::make<InlineDataImpl>, false}, host);
+  r.registerImplementation(
+      {ImplementationID(kParagraphStyleSuiteImpl), "HostParagraphStyleSuite", &layout::make<ParagraphStyleSuiteImpl>, false},
+      host);
+  r.registerImplementation(
+      {ImplementationID(kCopyToDocumentCmdImpl), "HostCopyToDocumentCmd", &layout::make<CopyToDocumentCmd>, false}, host);
+  r.registerImplementation(
+      {ImplementationID(kCopyToDocumentDataImpl), "HostCopyToDocumentData", &layout::make<CopyToDocumentData>, false}, host);
+  for (uint32 item : {kSplineItemBoss, kImageItemBoss, kGroupItemBoss, kButtonBoss, kMultiStateObjectBoss})
+    r.registerClass(ClassEntry{ClassID(item), "", {{PMIID(IInlineData::kDefaultIID), ImplementationID(kInlineDataImpl)}}, true},
+                    host);
+  r.registerClass(ClassEntry{ClassID(kTextTargetBoss),
+                             "",
+                             {{PMIID(IParagraphStyleSuite::kDefaultIID), ImplementationID(kParagraphStyleSuiteImpl)}},
+                             true},
+                  host);
+  r.registerClass(ClassEntry{ClassID(kCopyToDocumentCmdBoss),
+                             "kCopyToDocumentCmdBoss",
+                             {{PMIID(ICommand::kDefaultIID), ImplementationID(kCopyToDocumentCmdImpl)},
+                              {PMIID(ICopyCmdData::kDefaultIID), ImplementationID(kCopyToDocumentDataImpl)}},
+                             false},
+                  host);
   r.registerClass(ClassEntry{ClassID(kChangeILGCmdBoss),
                              "kChangeILGCmdBoss",
                              {{PMIID(ICommand::kDefaultIID), ImplementationID(kChangeILGCmdImpl)},

@@ -3,6 +3,8 @@
 #include "CmdUtils.h"
 #include "IDocument.h"
 #include "IInlineCmds.h"
+#include "ITaggedText.h"
+#include "ITextAttributes.h"
 #include "ILayout.h"
 #include "ITextFrame.h"
 #include "ITextModelCmds.h"
@@ -23,8 +25,7 @@
 namespace {
 // The least width and height of a frame, in points.
 constexpr double kLeastSize = 18;
-// Copies page items into another document without parent.
-constexpr uint32 kCopyToDocumentCmdBoss = 0xF04;
+
 }  // namespace
 
 bool inZOLTPageItemAssetNewHelper::setLocation(const dtpDocPoint& topLeft, double right, double bottom) {
@@ -126,20 +127,109 @@ bool inZOLTPageItemAssetNewHelper::createInline(const dtpPageItem* textItem, int
   return fCreated;
 }
 
-bool inZOLTPageItemAssetNewHelper::makeInline(const dtpPageItem* textItem, int32_t, const dtpPageItemIDData& source) {
-  if (fLocationSet || !textItem || fCreated || !textItem->getTextHelper() ||
-      !inZOLTLogicUtils::getUIDRef(source).GetDataBase())
-    return fCreated;
+bool inZOLTPageItemAssetNewHelper::makeInline(const dtpPageItem* textItem, int32_t index,
+                                              const dtpPageItemIDData& source) {
+  UIDRef sourceRef = inZOLTLogicUtils::getUIDRef(source);
+  if (fLocationSet || !textItem || fCreated || !textItem->getTextHelper() || !sourceRef.GetDataBase()) return fCreated;
   InterfacePtr<ITextModel> textModel(queryStory(textItem));
   if (!textModel) {
     dtpSoftwareAssert(DTP_SRC, "textModel");
     return false;
   }
-  // Copying the source into the document, with the paragraph style at its
-  // anchor, takes a copy command that the stand-in host does not have yet.
+  applyStyleToDest(textModel, getSrcParaStyle(sourceRef), index);
+
   InterfacePtr<ICommand> copyCmd(CmdUtils::CreateCommand(ClassID(kCopyToDocumentCmdBoss)));
-  if (!copyCmd) dtpSoftwareAssert(DTP_SRC, "copyCmd");
-  return false;
+  if (!copyCmd) {
+    dtpSoftwareAssert(DTP_SRC, "copyCmd");
+    return false;
+  }
+  InterfacePtr<ICopyCmdData> copyCmdData(copyCmd, PMIID(ICopyCmdData::kDefaultIID));
+  if (!copyCmdData) {
+    dtpSoftwareAssert(DTP_SRC, "copyCmdData");
+    return false;
+  }
+  InterfacePtr<IPMUnknown> dataExchangeHandler(
+      CreateObject(ClassID(kDataExchangeHandlerBoss), PMIID(IDataExchangeHandler::kDefaultIID)));
+  if (!dataExchangeHandler) {
+    dtpSoftwareAssert(DTP_SRC, "dataExchangeHandler");
+    return false;
+  }
+  copyCmdData->Set(UIDList(sourceRef), fDocument, dataExchangeHandler);
+  if (inZOLTLogicUtils::processCommand(copyCmd) && copyCmd->GetItemList() && !copyCmd->GetItemList()->IsEmpty()) {
+    fItem = makeInline(textModel, index, copyCmd->GetItemList()->GetRef(0));
+    fCreated = fItem.GetDataBase() != nil;
+  }
+  return fCreated;
+}
+
+PMString inZOLTPageItemAssetNewHelper::getSrcParaStyle(const UIDRef& source) {
+  InterfacePtr<IHierarchy> itemHier;
+  if (source.GetDataBase()) itemHier = InterfacePtr<IHierarchy>(source);
+  if (!itemHier) {
+    dtpSoftwareAssert(DTP_SRC, "itemHier");
+    return PMString();
+  }
+  // The anchored object: the item or the first of its ancestors that is anchored.
+  InterfacePtr<IInlineData> inlineData;
+  for (InterfacePtr<IHierarchy> level = itemHier; level && !inlineData;
+       level = InterfacePtr<IHierarchy>(level->QueryParent())) {
+    InterfacePtr<IInlineData> candidate(level, PMIID(IInlineData::kDefaultIID));
+    if (candidate && candidate->GetIndexInOwningStory() >= 0) inlineData = candidate;
+  }
+  if (!inlineData) {
+    dtpSoftwareAssert(DTP_SRC, "inlineData");
+    return PMString();
+  }
+  InterfacePtr<ITextTarget> mtTarget(CreateObject2<ITextTarget>(ClassID(kTextTargetBoss)));
+  if (!mtTarget) {
+    dtpSoftwareAssert(DTP_SRC, "mtTarget");
+    return PMString();
+  }
+  InterfacePtr<IDocument> doc(inZOLTLogicUtils::queryDocument(source.GetDataBase()));
+  if (!doc) {
+    dtpSoftwareAssert(DTP_SRC, "doc");
+    return PMString();
+  }
+  UIDRef itemModel = inlineData->GetOwningStory();
+  if (!itemModel.GetDataBase()) {
+    dtpSoftwareAssert(DTP_SRC, "itemModel");
+    return PMString();
+  }
+  TextIndex at = inlineData->GetIndexInOwningStory();
+  mtTarget->SetRange(itemModel, at, at);
+  InterfacePtr<IParagraphStyleSuite> paraStyleSuite(mtTarget, PMIID(IParagraphStyleSuite::kDefaultIID));
+  if (!paraStyleSuite) {
+    dtpSoftwareAssert(DTP_SRC, "paraStyleSuite");
+    return PMString();
+  }
+  InterfacePtr<IStyleInfo> paraStyleInfo(source.GetDataBase(), paraStyleSuite->GetParagraphStyle());
+  if (!paraStyleInfo) {
+    dtpSoftwareAssert(DTP_SRC, "paraStyleInfo");
+    return PMString();
+  }
+  return paraStyleInfo->GetName();
+}
+
+void inZOLTPageItemAssetNewHelper::applyStyleToDest(ITextModel* story, const PMString& name, int32_t index) {
+  InterfacePtr<IDocument> destDoc(inZOLTLogicUtils::queryDocument(::GetDataBase(story)));
+  if (!destDoc) {
+    dtpSoftwareAssert(DTP_SRC, "destDoc");
+    return;
+  }
+  InterfacePtr<IWorkspace> iWorkspace(::GetDataBase(story), destDoc->GetDocWorkSpace(), PMIID(IWorkspace::kDefaultIID));
+  if (!iWorkspace) {
+    dtpSoftwareAssert(DTP_SRC, "iWorkspace");
+    return;
+  }
+  UID style = name.IsEmpty() ? kInvalidUID : inZOLTCompatUtils::getParaStyleUID(iWorkspace, name);
+  if (style == kInvalidUID) return;
+  InterfacePtr<ITextModelCmds> textModelCmds(story, PMIID(ITextModelCmds::kDefaultIID));
+  if (!textModelCmds) {
+    dtpSoftwareAssert(DTP_SRC, "textModelCmds");
+    return;
+  }
+  InterfacePtr<ICommand> applyCmd(textModelCmds->ApplyStyleCmd(index, 1, style, ClassID(kParaAttrStrandBoss), true));
+  if (applyCmd) inZOLTLogicUtils::processCommand(applyCmd);
 }
 
 ITextModel* inZOLTPageItemAssetNewHelper::queryStory(const dtpPageItem* textItem) {

@@ -3,6 +3,7 @@
 // document and layer, makes a rectangular graphic frame once, then hands out
 // the page-item and asset helpers of that frame.
 
+#include "PMString.h"
 #include "UIDRef.h"
 
 class ITextModel;
@@ -29,6 +30,10 @@ class inZOLTPageItemAssetNewHelper : public dtpPageItemAssetNewHelper {
   static UIDRef createInlineFrame(ITextModel* story, int32_t index, double width, double height);
   // Anchors the item at the index (a new U+FFFC); the item, or null on failure.
   static UIDRef makeInline(ITextModel* story, int32_t index, const UIDRef& item);
+  // The name of the paragraph style where the source (or the group holding it) is anchored; empty when none.
+  static PMString getSrcParaStyle(const UIDRef& source);
+  // Gives the paragraph at the index the style of that name, when the story's document has one.
+  static void applyStyleToDest(ITextModel* story, const PMString& name, int32_t index);
 
  private:
   // The story of the text item's frame (one reference), nil when none.

@@ -75,3 +75,41 @@ TEST_F(HostInline, EverythingElseIsRefused) {
   zhost::Documents::close(doc.db());
   EXPECT_EQ(anchor(story, 2, item), kClosedDocumentError);
 }
+
+TEST_F(HostInline, AnchoredItemsKnowTheirStoryAndIndex) {
+  UIDRef textFrame = frame(PMRect(0, 0, 200, 100));
+  UIDRef story = zhost::Text::story(textFrame);
+  UIDRef item = doc.frame(layer, PMRect(300, 0, 320, 20));
+  UIDRef loose = doc.frame(layer, PMRect(300, 40, 320, 60));
+  ASSERT_TRUE(zhost::Text::insertAnchor(story, 0, item.GetUID()));
+  EXPECT_EQ(query<IInlineData>(item)->GetOwningStory(), story);
+  EXPECT_EQ(query<IInlineData>(item)->GetIndexInOwningStory(), 0);
+  ASSERT_TRUE(zhost::Text::insert(story, 0, std::string("ab")));
+  EXPECT_EQ(query<IInlineData>(item)->GetIndexInOwningStory(), 2);
+  EXPECT_EQ(query<IInlineData>(loose)->GetOwningStory(), UIDRef());
+  EXPECT_EQ(query<IInlineData>(loose)->GetIndexInOwningStory(), -1);
+}
+
+TEST_F(HostInline, CopiesGoIntoAnotherDocumentWithoutParent) {
+  UIDRef item = doc.frame(layer, PMRect(300, 0, 320, 20));
+  layoutfixture::Doc other = layoutfixture::newDocument("other");
+  auto copy = [&](const UIDRef& target) {
+    UIDList items(item);
+    auto cmd = layoutfixture::command(kCopyToDocumentCmdBoss);
+    layoutfixture::data<ICopyCmdData>(cmd)->Set(items, target, nullptr);
+    ErrorCode e = run(cmd);
+    return std::make_pair(e, e == kSuccess ? cmd->GetItemList()->GetRef(0) : UIDRef());
+  };
+  auto [code, made] = copy(other.ref);
+  ASSERT_EQ(code, kSuccess);
+  EXPECT_EQ(made.GetDataBase(), other.db());
+  EXPECT_EQ(query<IHierarchy>(made)->GetParentUID(), kInvalidUID);
+  EXPECT_EQ(query<IGeometry>(made)->GetPathBoundingBox(), query<IGeometry>(item)->GetPathBoundingBox());
+  ASSERT_TRUE(zhost::CommandProcessor::undo());
+  EXPECT_FALSE(made.ExistsInDB());
+
+  EXPECT_EQ(copy(other.at(other.layer(0))).first, kWrongItemError);
+  EXPECT_EQ(copy(UIDRef()).first, kWrongItemError);
+  zhost::Documents::close(other.db());
+  EXPECT_EQ(copy(other.ref).first, kClosedDocumentError);
+}

@@ -9,6 +9,7 @@
 #include "HostTesting.h"
 #include "dtpDocument.h"
 #include "ITextFrame.h"
+#include "ITextAttributes.h"
 #include "ITextModel.h"
 #include "dtpPageItem.h"
 #include "dtpPageItemText.h"
@@ -238,12 +239,7 @@ TEST_F(NewAssetFrameTest, InlineFramesAreRefusedWithoutTextItemStoryOrRoom) {
   placed.setLocation(dtpDocPoint{0, 0}, 50, 50);
   EXPECT_FALSE(placed.createInline(&textItem, 0, 20, 20));
 
-  // Copying another item in takes a host command the stand-in lacks: reported, nothing changed.
-  UIDRef model = doc->frame(PMRect(0, 300, 10, 310));
-  takeLog();
-  EXPECT_FALSE(helper.makeInline(&textItem, 0, source));
-  EXPECT_FALSE(helper.makeInline(&textItem, 0, dtpPageItemIDData(model)));
-  EXPECT_NE(takeLog().find(", copyCmd\n"), std::string::npos);
+  EXPECT_FALSE(helper.makeInline(&textItem, 0, source));  // no source
   EXPECT_EQ(zhost::Text::text(story), "\r");
 
   // A text item whose frame holds no story.
@@ -252,4 +248,69 @@ TEST_F(NewAssetFrameTest, InlineFramesAreRefusedWithoutTextItemStoryOrRoom) {
   EXPECT_FALSE(helper.createInline(&storyless, 0, 20, 20));
   EXPECT_NE(takeLog().find(", textModel\n"), std::string::npos);
   EXPECT_EQ(zhost::Text::text(story), "\r");
+}
+
+TEST_F(NewAssetFrameTest, CopyOfAnotherItemIsAnchoredWithTheParagraphStyleOfItsAnchor) {
+  // The source lies anchored in a "Caption" paragraph of another document.
+  PageItemDocument sourceDoc("source");
+  InterfacePtr<IDocument> sourceDocument(sourceDoc.doc, PMIID(IDocument::kDefaultIID));
+  UIDRef sourceWorkspace(sourceDoc.db(), sourceDocument->GetDocWorkSpace());
+  UID caption = zhost::Documents::addParagraphStyle(sourceWorkspace, {}, "Caption");
+  UIDRef sourceStory = zhost::Text::story(zhost::Text::createTextFrame(sourceDoc.spreadLayer(), PMRect(0, 0, 200, 100)));
+  ASSERT_TRUE(zhost::Text::insert(sourceStory, 0, std::string("x")));
+  UIDRef source = sourceDoc.frame(PMRect(300, 0, 340, 30));
+  ASSERT_TRUE(zhost::Text::insertAnchor(sourceStory, 1, source.GetUID()));
+  ASSERT_TRUE(zhost::Text::applyStyle(sourceStory, 0, 1, caption, ClassID(kParaAttrStrandBoss)));
+  UIDRef loose = sourceDoc.frame(PMRect(300, 100, 310, 110));
+
+  auto paragraphStyle = [](const UIDRef& story, TextIndex at) {
+    InterfacePtr<ITextModel> model(story, PMIID(ITextModel::kDefaultIID));
+    InterfacePtr<IAttributeStrand> strand(static_cast<IAttributeStrand*>(
+        model->QueryStrand(ClassID(kParaAttrStrandBoss), PMIID(IAttributeStrand::kDefaultIID))));
+    InterfacePtr<IStyleInfo> info(story.GetDataBase(), strand->GetStyleUID(at), PMIID(IStyleInfo::kDefaultIID));
+    return info ? info->GetName().GetUTF8String() : std::string();
+  };
+  struct Case {
+    const char* name;
+    bool targetHasCaption;
+    UIDRef source;
+    std::string style;
+  } cases[] = {
+      {"style found", true, source, "Caption"},
+      {"style missing in the target", false, source, "[Basic Paragraph]"},
+      {"source not anchored", true, loose, "[Basic Paragraph]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PageItemDocument target("target");
+    dtpDocument targetDocument(new inZOLTDocumentHelper(target.doc));
+    if (c.targetHasCaption) {
+      InterfacePtr<IDocument> d(target.doc, PMIID(IDocument::kDefaultIID));
+      zhost::Documents::addParagraphStyle(UIDRef(target.db(), d->GetDocWorkSpace()), {}, "Caption");
+    }
+    UIDRef textFrame = zhost::Text::createTextFrame(target.spreadLayer(), PMRect(0, 0, 200, 100));
+    UIDRef story = zhost::Text::story(textFrame);
+    ASSERT_TRUE(zhost::Text::insert(story, 0, std::string("ab")));
+    dtpPageItemText textItem(new inZOLTPageItemHelper(textFrame), new TextHelper, nullptr);
+
+    inZOLTPageItemAssetNewHelper helper;
+    ASSERT_TRUE(helper.setDocument(&targetDocument));
+    int32 before = zhost::CommandProcessor::undoCount();
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    ASSERT_TRUE(helper.makeInline(&textItem, 1, dtpPageItemIDData(c.source)));
+    CmdUtils::EndCommandSequence(sequence);
+    UIDRef copy = helper.getFrameRef();
+    EXPECT_EQ(copy.GetDataBase(), target.db());
+    EXPECT_EQ(InterfacePtr<ITextModel>(story, PMIID(ITextModel::kDefaultIID))->GetOwnedItem(1), copy.GetUID());
+    EXPECT_EQ(InterfacePtr<IGeometry>(copy, PMIID(IGeometry::kDefaultIID))->GetPathBoundingBox(),
+              InterfacePtr<IGeometry>(c.source, PMIID(IGeometry::kDefaultIID))->GetPathBoundingBox());
+    EXPECT_EQ(paragraphStyle(story, 1), c.style);
+    EXPECT_TRUE(c.source.ExistsInDB());
+
+    EXPECT_EQ(zhost::CommandProcessor::undoCount(), before + 1);
+    ASSERT_TRUE(zhost::CommandProcessor::undo());
+    EXPECT_EQ(zhost::Text::text(story), "ab\r");
+    EXPECT_EQ(paragraphStyle(story, 1), "[Basic Paragraph]");
+    EXPECT_FALSE(copy.ExistsInDB());
+  }
 }
