@@ -3,13 +3,13 @@
 #include "CmdUtils.h"
 #include "IDocument.h"
 #include "IInlineCmds.h"
-#include "ITaggedText.h"
-#include "ITextAttributes.h"
 #include "ILayout.h"
-#include "ITextFrame.h"
-#include "ITextModelCmds.h"
 #include "IPageItems.h"
 #include "ISession.h"
+#include "ITaggedText.h"
+#include "ITextAttributes.h"
+#include "ITextFrame.h"
+#include "ITextModelCmds.h"
 #include "InterfacePtr.h"
 #include "dtpDocument.h"
 #include "dtpLogFunctions.h"
@@ -25,7 +25,6 @@
 namespace {
 // The least width and height of a frame, in points.
 constexpr double kLeastSize = 18;
-
 }  // namespace
 
 bool inZOLTPageItemAssetNewHelper::setLocation(const dtpDocPoint& topLeft, double right, double bottom) {

@@ -1,5 +1,7 @@
-// The change-inline command: a free U+FFFC of a story comes to anchor a page
-// item, undoably and saved with the document; everything else is refused.
+// Anchored page items: the change-inline command (a free U+FFFC comes to
+// anchor a page item, undoably and saved with the document; everything else
+// is refused), the inline data of page items, and copies into another
+// document without parent.
 
 #include <gtest/gtest.h>
 
