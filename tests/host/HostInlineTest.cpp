@@ -1,12 +1,13 @@
 // Anchored page items: the change-inline command (a free U+FFFC comes to
 // anchor a page item, undoably and saved with the document; everything else
-// is refused), the inline data of page items, and copies into another
-// document without parent.
+// is refused), the inline data of page items, the paragraph style at a text
+// target, and copies into another document without parent.
 
 #include <gtest/gtest.h>
 
 #include "../hostText/TextFixture.h"
 #include "IInlineCmds.h"
+#include "ITaggedText.h"
 
 using namespace textfixture;
 
@@ -114,4 +115,20 @@ TEST_F(HostInline, CopiesGoIntoAnotherDocumentWithoutParent) {
   EXPECT_EQ(copy(UIDRef()).first, kWrongItemError);
   zhost::Documents::close(other.db());
   EXPECT_EQ(copy(other.ref).first, kClosedDocumentError);
+}
+
+TEST_F(HostInline, TextTargetNamesTheParagraphStyleAtItsStart) {
+  UIDRef story = zhost::Text::story(frame(PMRect(0, 0, 200, 100)));
+  ASSERT_TRUE(zhost::Text::insert(story, 0, std::string("a\rb")));
+  UIDRef workspace(doc.db(), query<IDocument>(doc.ref)->GetDocWorkSpace());
+  UID caption = zhost::Documents::addParagraphStyle(workspace, {}, "Caption");
+  ASSERT_TRUE(zhost::Text::applyStyle(story, 2, 1, caption, ClassID(kParaAttrStrandBoss)));
+  InterfacePtr<ITextTarget> target(CreateObject2<ITextTarget>(ClassID(kTextTargetBoss)));
+  ASSERT_TRUE(target);
+  InterfacePtr<IParagraphStyleSuite> suite(target, PMIID(IParagraphStyleSuite::kDefaultIID));
+  EXPECT_EQ(suite->GetParagraphStyle(), kInvalidUID);  // no story yet
+  target->SetRange(story, 2, 2);
+  EXPECT_EQ(suite->GetParagraphStyle(), caption);
+  target->SetRange(story, 0, 1);
+  EXPECT_NE(suite->GetParagraphStyle(), caption);
 }
