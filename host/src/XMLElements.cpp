@@ -132,9 +132,12 @@ class XMLUtilsImpl final : public CPMUnknown<IXMLUtils> {
     return s ? UIDRef(db, s->fTags) : UIDRef();
   }
   IXMLReferenceData* QueryXMLReferenceData(const UIDRef& object) const override {
-    if (!layout::isOpen(object.GetDataBase())) return nil;
-    return static_cast<IXMLReferenceData*>(
-        object.GetDataBase()->Instantiate(object.GetUID(), PMIID(IXMLReferenceData::kDefaultIID)));
+    IDataBase* db = object.GetDataBase();
+    if (!layout::isOpen(db)) return nil;
+    // A text frame answers for its story.
+    UID story = storyOf(db, object.GetUID());
+    UID uid = story != kInvalidUID ? story : object.GetUID();
+    return static_cast<IXMLReferenceData*>(db->Instantiate(uid, PMIID(IXMLReferenceData::kDefaultIID)));
   }
   IXMLReferenceData* QueryXMLReferenceData(const UIDRef& story, TextIndex index) const override {
     IDataBase* db = story.GetDataBase();

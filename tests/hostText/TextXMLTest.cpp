@@ -232,6 +232,8 @@ TEST_F(TextXMLTest, FramesStandForTheirStoriesAndCopiesAreUntagged) {
             kSuccess);
   InterfacePtr<IIDXMLElement> made(frameElement.Instantiate());
   EXPECT_EQ(made->GetContentReference().uid, story.GetUID());
+  InterfacePtr<IXMLReferenceData> ofFrame(xml->QueryXMLReferenceData(textFrame));
+  EXPECT_EQ(ofFrame->GetReference(), frameElement);
   // One element per story, whichever way it is asked for.
   EXPECT_EQ(elements->CreateElement(tag, story.GetUID(), root->GetXMLReference(), -1, 0, 1, nullptr), kWrongItemError);
   ASSERT_EQ(mark(1, 3, "A"), kSuccess);
