@@ -114,11 +114,22 @@ class TextMarkersImpl final : public CPMUnknown<IPMUnknown> {
   void ReadWrite(IPMStream* s, ImplementationID) override {
     int32 n = int32(fEntries.size());
     s->XferInt32(n);
-    if (s->IsReading()) fEntries.assign(size_t(std::clamp(n, 0, 1 << 20)), {});
-    for (Entry& e : fEntries) {
-      s->XferReference(e.element);
-      s->XferInt32(e.start);
-      s->XferInt32(e.end);
+    if (s->IsReading()) {
+      // As many as the stream holds, never more than a story's markers.
+      fEntries.clear();
+      for (int32 i = 0; i < std::min(n, text::kMaxStoryLength / 2) && !s->HasError(); ++i) {
+        Entry e;
+        s->XferReference(e.element);
+        s->XferInt32(e.start);
+        s->XferInt32(e.end);
+        if (!s->HasError()) fEntries.push_back(e);
+      }
+    } else {
+      for (Entry& e : fEntries) {
+        s->XferReference(e.element);
+        s->XferInt32(e.start);
+        s->XferInt32(e.end);
+      }
     }
     // A stored table that is not a set of nested ranges is not used.
     if (s->IsReading() && !wellFormed()) fEntries.clear();

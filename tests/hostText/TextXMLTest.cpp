@@ -323,3 +323,48 @@ TEST_F(TextXMLTest, XMLImportFillsAnElementInOneStepOrNotAtAll) {
   EXPECT_EQ(tagged(), before);
   EXPECT_EQ(zhost::CommandProcessor::undoCount(), undos);
 }
+
+TEST_F(TextXMLTest, StoredMarkerPositionsThatDoNotFitAreNotUsed) {
+  zhost::Text::insert(story, 0, "abcd");
+  XMLReference a, b;
+  ASSERT_EQ(mark(1, 3, "A", &a), kSuccess);
+  ASSERT_EQ(mark(2, 3, "B", &b), kSuccess);
+  const std::string file = (folder / "tagged.zdoc").string();
+  ASSERT_EQ(zhost::Documents::save(db, file), kSuccess);
+  zhost::Documents::close(db);
+  const std::string saved = read(file);
+  const std::string line = "  impl 0x7F3E0 ";
+  const size_t at = saved.find(line), end = saved.find('\n', at);
+  ASSERT_NE(at, std::string::npos);
+  const std::string ua = "u:" + std::to_string(a.GetUID().Get()), ub = "u:" + std::to_string(b.GetUID().Get());
+  struct Case {
+    std::string tokens;
+    bool aFound, bFound;
+  } cases[] = {
+      {"i:2 " + ua + " i:1 i:6 " + ub + " i:2 i:4", true, true},
+      {"i:2 " + ua + " i:1 i:3 " + ub + " i:2 i:6", false, false},  // crossing ranges
+      {"i:5 " + ua + " i:1 i:6", true, false},                       // cut short
+      {"i:1 " + ua + " i:0 i:6", false, false},                      // no marker at 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tokens);
+    std::ofstream(file, std::ios::trunc) << saved.substr(0, at) + line + c.tokens + saved.substr(end);
+    UIDRef reopened;
+    ASSERT_EQ(zhost::Documents::open(file, &reopened), kSuccess);
+    IDataBase* rdb = reopened.GetDataBase();
+    story = UIDRef(rdb, story.GetUID());
+    auto xml = utilsOf<IXMLUtils>();
+    TextIndex s = -1, e = -1;
+    EXPECT_EQ(xml->GetElementMarkerPositions(XMLReference(rdb, a.GetUID()), &s, &e) == kSuccess, c.aFound);
+    EXPECT_EQ(xml->GetElementMarkerPositions(XMLReference(rdb, b.GetUID()), &s, &e) == kSuccess, c.bFound);
+    {
+      // Edits go on without harm.
+      InterfacePtr<ITextModelCmds> edit(story, PMIID(ITextModelCmds::kDefaultIID));
+      InterfacePtr<ICommand> insert(edit->InsertCmd(2, wide("X")));
+      EXPECT_EQ(run(insert.get()), kSuccess);
+      InterfacePtr<ICommand> erase(edit->DeleteCmd(0, 9));
+      EXPECT_EQ(run(erase.get()), kSuccess);
+    }
+    zhost::Documents::close(rdb);
+  }
+}
