@@ -36,5 +36,5 @@ inline bool pasteboardBounds(const UIDRef& object, PMRect& bounds) {
 bool isStory(const UIDRef& object);
 // The columns of a story's thread in frame order; false (asserted) when its text
 // model or frame list is missing.
-bool storyFrames(const UIDRef& story, std::vector<UIDRef>& frames);
+bool storyFrames(UIDRef story, std::vector<UIDRef>& frames);
 }  // namespace inZOLTDocumentHelperInternal

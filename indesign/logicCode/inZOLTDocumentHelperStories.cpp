@@ -9,7 +9,8 @@ bool inZOLTDocumentHelperInternal::isStory(const UIDRef& object) {
   return db && db->IsValidUID(object.GetUID()) && db->GetClass(object.GetUID()) == ClassID(kTextStoryBoss);
 }
 
-bool inZOLTDocumentHelperInternal::storyFrames(const UIDRef& story, std::vector<UIDRef>& frames) {
+// The story is taken by value: it may be an element of the frames it fills.
+bool inZOLTDocumentHelperInternal::storyFrames(UIDRef story, std::vector<UIDRef>& frames) {
   frames.clear();
   InterfacePtr<ITextModel> textModel(story);
   if (!textModel) {

@@ -6,6 +6,7 @@
 
 #include "DocumentHelperFixture.h"
 #include "IIDXMLElement.h"
+#include "ITextFrame.h"
 #include "dtpPageItem.h"
 #include "dtpPlaceData.h"
 #include "dtpZOLTPageItemDataHolder.h"
@@ -268,4 +269,71 @@ TEST_F(DocumentHelperPlacing, PlanNotesAreOnlyFoundInText) {
   EXPECT_TRUE(helper.getNoteChanges(0).empty());
   helper.deletePlanNotes(1, L"Layer 1");
   EXPECT_TRUE(doc.db()->IsValidUID(note));
+}
+
+TEST_F(DocumentHelperPlacing, StoriesCountThroughTheFramesOfTheirThread) {
+  // One story threaded through two frames of the first page and one of the second.
+  auto textFrame = [&](int32 pageIndex, double y) {
+    PMRect p = doc.bounds(doc.page(pageIndex));
+    InterfacePtr<IHierarchy> pageHier(doc.at(doc.page(pageIndex)));
+    UIDRef layer = doc.spreadLayer(pageHier->GetSpreadUID(), 0);
+    InterfacePtr<ITransform> spread(doc.db(), pageHier->GetSpreadUID());
+    PMRect bounds(p.Left() + 10, p.Top() + y, p.Left() + 200, p.Top() + y + 50);
+    TransformPasteboardRectToInner(spread, &bounds);
+    return zhost::Text::createTextFrame(layer, bounds);
+  };
+  UIDRef t1 = textFrame(0, 10), t2 = textFrame(0, 100), t3 = textFrame(1, 10);
+  ASSERT_TRUE(zhost::Text::link(t1, t2));
+  ASSERT_TRUE(zhost::Text::link(t2, t3));
+  UIDRef story = zhost::Text::story(t1);
+  UIDRef note = textFrame(0, 200);
+  UIDRef noteStory = zhost::Text::story(note);
+
+  inZOLTDocumentHelper helper(doc.ref);
+  auto markStory = [&](const dtpPlaceData& data, const UIDRef& content) {
+    InterfacePtr<IIDXMLElement> placeElement(helper.queryPlaceElement(0, dtpZOLTPlaceDataHolder(data, 0, 0), false));
+    ASSERT_TRUE(placeElement);
+    InterfacePtr<IXMLElementCommands> commands(
+        static_cast<IXMLElementCommands*>(UtilsBoss::QueryUtils(PMIID(IXMLElementCommands::kDefaultIID))));
+    XMLReference made;
+    ASSERT_EQ(commands->CreateElement(placeElement->GetTagUID(), content.GetUID(), placeElement->GetXMLReference(), -1,
+                                      0, 1, &made),
+              kSuccess);
+  };
+  markStory(placing(L"P1"), story);
+  dtpPlaceData noteData = placing(L"N-cell");
+  noteData.clearPlaceEntries();
+  noteData.addObjectPlace(dtpZOLTObjectRef::createPlanNoteObjectRef(L"N1"));
+  markStory(noteData, noteStory);
+  dtpZOLTPageItemDataHolder noteLink;
+  noteLink.SR = 4;
+  noteLink.NID = L"note-1";
+  inZOLTPageItemHelper(note).setZOLTPageItemData(noteLink);
+
+  // A story counts on every page one of its frames lies on.
+  EXPECT_EQ(helper.getPlacedItems(1),
+            (std::vector<dtpZOLTObjectRef>{dtpZOLTObjectRef::createPlanNoteObjectRef(L"N1"), {L"P1", L"Product"}}));
+  EXPECT_EQ(helper.getPlacedItems(2), (std::vector<dtpZOLTObjectRef>{{L"P1", L"Product"}}));
+  std::set<dtpPageItem*> items;
+  helper.getMountedItems(items, dtpZOLTObjectRef(L"P1", L"Product"));
+  EXPECT_EQ(uidsOf(items), (std::set<UID>{t1.GetUID(), t2.GetUID(), t3.GetUID()}));
+
+  // Plan notes: changed notes of a page, and notes deleted from one layer.
+  dtpNoteChangeList changes = helper.getNoteChanges(0);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].noteID, L"note-1");
+  EXPECT_TRUE(changes[0].replaced);
+  EXPECT_EQ(changes[0].cellLeft, 10);
+  EXPECT_EQ(changes[0].cellBottom, 220);
+  EXPECT_TRUE(helper.getNoteChanges(1).empty());
+  helper.deletePlanNotes(1, L"Prices");
+  EXPECT_TRUE(doc.db()->IsValidUID(note.GetUID()));
+  helper.deletePlanNotes(1, L"Layer 1");
+  EXPECT_FALSE(doc.db()->IsValidUID(note.GetUID()));
+
+  // Removing the placement deletes every frame of the story, then its element.
+  dtpPlaceData current = placing(L"P1");
+  EXPECT_TRUE(helper.unplaceCurrent(current));
+  for (const UIDRef& t : {t1, t2, t3}) EXPECT_FALSE(doc.db()->IsValidUID(t.GetUID()));
+  EXPECT_TRUE(records().size() == 1u && records()[0].O.objectTypeID == L"PlanNote");
 }
