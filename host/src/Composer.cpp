@@ -446,21 +446,11 @@ void ComposedStory::compose(StoryImpl* s, const std::vector<Edit>* edits) {
     TextIndex last = e.attributesEnd >= 0 ? e.attributesEnd : e.at + e.inserted;
     changeEnd = s->paragraphEnd(std::clamp(last, 0, s->TotalLength() - 1));
     while (keep < lines.size() && lines[keep].start + lines[keep].span <= from) ++keep;
-    if (keep < lines.size()) {
-      st.pos = lines[keep].start;
-      st.column = lines[keep].column;
-      st.slot = lines[keep].slot;
-    } else if (!lines.empty()) {
-      const LineRec& l = lines.back();
-      st.pos = l.start + l.span;
-      st.column = l.column;
-      st.slot = l.slot + 1;
-      char16_t c = l.span > 0 && st.pos - 1 < s->TotalLength() ? s->text()[size_t(st.pos - 1)] : 0;
-      if (c == 0x1C) st.column++, st.slot = 0;
-      if (c == 0x1D || c == 0x1E) st.column = nextFrameColumn(columns, st.column, c == 0x1E), st.slot = 0;
-      // Text behind the lines set is overset: nothing new can be set.
-      if (st.pos <= from && keep == lines.size()) st.pos = from;
-    }
+    // One line more: where the changed paragraph starts may depend on its own attributes.
+    if (keep > 0) --keep;
+    st.pos = lines[keep].start;
+    st.column = lines[keep].column;
+    st.slot = lines[keep].slot;
     old = std::move(lines);
     lines.assign(std::make_move_iterator(old.begin()), std::make_move_iterator(old.begin() + long(keep)));
     j = keep;

@@ -144,39 +144,43 @@ TEST_F(TextTest, HeightToContentFollowsTheText) {
 }
 
 TEST_F(TextTest, IncrementalCompositionGivesTheLinesOfAFullComposition) {
-  // Edits of one character inside and across paragraphs, compared with a story composed anew.
+  // Edits inside and across paragraphs; after each, the lines set incrementally are
+  // compared with those of a full composition (forced by moving a frame away and back).
   std::string base;
   for (int i = 0; i < 40; ++i) base += "word" + std::to_string(i) + (i % 7 == 6 ? "\r" : " ");
+  UIDRef a = frame(PMRect(0, 0, 90, 60));
+  UIDRef b = frame(PMRect(0, 100, 90, 160));
+  ASSERT_TRUE(zhost::Text::link(a, b));
+  UIDRef s = zhost::Text::story(a);
+  ASSERT_TRUE(zhost::Text::insert(s, 0, base));
+  InterfacePtr<IDocument> d(doc.ref, PMIID(IDocument::kDefaultIID));
+  UID indented = zhost::Documents::addParagraphStyle(UIDRef(doc.db(), d->GetDocWorkSpace()), {}, "Indented");
+  zhost::Text::setStyleAttributes(UIDRef(doc.db(), indented), {{ClassID(kTextAttrIndentLeftBoss), AttributeValue::Real(18)}});
+  UID nextFrame = zhost::Documents::addParagraphStyle(UIDRef(doc.db(), d->GetDocWorkSpace()), {}, "Next frame");
+  zhost::Text::setStyleAttributes(UIDRef(doc.db(), nextFrame), {{ClassID(kTextAttrBreakBeforeBoss), AttributeValue::Int(3)}});
   struct Edit {
     const char* what;
-    int32 at;
-    int32 deleted;
-    const char* inserted;
-  } edits[] = {{"insert in a line", 3, 0, "x"},         {"insert a return", 20, 0, "\r"},
-               {"delete a return", 47, 1, ""},          {"insert a space that moves a word", 11, 0, " "},
-               {"delete at the story's start", 0, 1, ""}, {"replace near the end", 200, 2, "zz"}};
+    std::function<ICommand*(ITextModelCmds*)> make;
+  } edits[] = {
+      {"insert in a line", [](ITextModelCmds* c) { return c->InsertCmd(3, wide("x")); }},
+      {"insert a return", [](ITextModelCmds* c) { return c->InsertCmd(20, wide("\r")); }},
+      {"delete a return", [](ITextModelCmds* c) { return c->DeleteCmd(48, 1); }},
+      {"insert a space that moves a word", [](ITextModelCmds* c) { return c->InsertCmd(11, wide(" ")); }},
+      {"delete at the story's start", [](ITextModelCmds* c) { return c->DeleteCmd(0, 1); }},
+      {"indent a paragraph", [&](ITextModelCmds* c) { return c->ApplyStyleCmd(60, 1, indented, ClassID(kParaAttrStrandBoss)); }},
+      {"break before a paragraph", [&](ITextModelCmds* c) { return c->ApplyStyleCmd(60, 1, nextFrame, ClassID(kParaAttrStrandBoss)); }},
+      {"and no more", [&](ITextModelCmds* c) { return c->ApplyStyleCmd(60, 1, indented, ClassID(kParaAttrStrandBoss)); }},
+      {"replace near the end", [](ITextModelCmds* c) { return c->ReplaceCmd(200, 2, wide("zz")); }},
+  };
+  InterfacePtr<IGeometry> g(a, PMIID(IGeometry::kDefaultIID));
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.what);
-    UIDRef a = frame(PMRect(0, 0, 90, 60));
-    UIDRef b = frame(PMRect(0, 100, 90, 160));
-    ASSERT_TRUE(zhost::Text::link(a, b));
-    UIDRef s = zhost::Text::story(a);
-    ASSERT_TRUE(zhost::Text::insert(s, 0, base));
+    ASSERT_EQ(run(InterfacePtr<ICommand>(e.make(cmds(a)))), kSuccess);
+    std::vector<std::string> incremental = lines(a);
+    g->SetPathBoundingBox(PMRect(0, 0, 60, 60));
     lines(a);
-    InterfacePtr<ITextModelCmds> c(cmds(a));
-    if (e.deleted) {
-      ASSERT_EQ(run(InterfacePtr<ICommand>(c->DeleteCmd(e.at, e.deleted))), kSuccess);
-    }
-    if (*e.inserted) {
-      ASSERT_EQ(run(InterfacePtr<ICommand>(c->InsertCmd(e.at, wide(e.inserted)))), kSuccess);
-    }
-    std::string edited = text(a);
-    UIDRef fa = frame(PMRect(0, 0, 90, 60));
-    UIDRef fb = frame(PMRect(0, 100, 90, 160));
-    ASSERT_TRUE(zhost::Text::link(fa, fb));
-    ASSERT_TRUE(zhost::Text::insert(zhost::Text::story(fa), 0, edited.substr(0, edited.size() - 1)));
-    EXPECT_EQ(lines(a), lines(fa));
-    EXPECT_EQ(columns(a), columns(fa));
+    g->SetPathBoundingBox(PMRect(0, 0, 90, 60));
+    EXPECT_EQ(incremental, lines(a));
   }
 }
 }  // namespace
