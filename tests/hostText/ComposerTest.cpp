@@ -127,6 +127,33 @@ TEST_F(TextTest, ThreadedFramesContinueTheStoryAndReportOverset) {
   EXPECT_EQ(run(layoutfixture::command(kTextUnlinkCmdBoss, &back)), kWrongItemError);
 }
 
+TEST_F(TextTest, BreakCharactersMoveTheTextOnToTheNextColumnFrameOrPage) {
+  // Two frames of two columns, each column three lines deep, both on the first page;
+  // a third frame on the next page.
+  ASSERT_EQ(doc.newPages(doc.spread(0), 1, 1), kSuccess);  // pages at x -612..0 and 0..612
+  struct Case {
+    const char* name;
+    const char* text;
+    Spans columns;
+  } cases[] = {
+      {"column break", "a\x1C" "b", {{0, 2}, {2, 2}, {4, 0}, {4, 0}, {4, 0}, {4, 0}}},
+      {"frame break", "a\x1D" "b", {{0, 2}, {2, 0}, {2, 2}, {4, 0}, {4, 0}, {4, 0}}},
+      {"page break", "a\x1E" "b", {{0, 2}, {2, 0}, {2, 0}, {2, 0}, {2, 2}, {4, 0}}},
+  };
+  TextFrameOptions o;
+  o.columns = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UIDRef a = frame(PMRect(-500, -300, -400, -264), o);
+    UIDRef b = frame(PMRect(-300, -300, -200, -264), o);
+    UIDRef n = frame(PMRect(100, -300, 200, -264), o);
+    ASSERT_TRUE(zhost::Text::link(a, b));
+    ASSERT_TRUE(zhost::Text::link(b, n));
+    ASSERT_TRUE(zhost::Text::insert(zhost::Text::story(a), 0, std::string(c.text)));
+    EXPECT_EQ(columns(a), c.columns);
+  }
+}
+
 TEST_F(TextTest, HeightToContentFollowsTheText) {
   TextFrameOptions o;
   o.autoHeight = true;
