@@ -9,6 +9,7 @@ HostImplementation::~HostImplementation() = default;
 void HostImplementation::ReadWrite(IPMStream*, ImplementationID) {}
 
 void HostImplementation::PreDirty(ImplementationID, bool) {
+  ++state().changes;
   Boss* boss = toBoss(fBoss);
   if (!boss || !boss->db()) return;
   boss->db()->SetModified(true);
@@ -121,6 +122,7 @@ IPMUnknown* DataBase::Instantiate(UID uid, PMIID interfaceID) {
 }
 
 Boss* DataBase::createObject(UID uid, ClassID classID, std::map<ImplementationID, Tokens> state) {
+  ++zhost::state().changes;
   auto boss = std::make_unique<Boss>(classID, this, uid);
   boss->setPending(std::move(state));
   Boss* raw = boss.get();
@@ -130,6 +132,7 @@ Boss* DataBase::createObject(UID uid, ClassID classID, std::map<ImplementationID
 }
 
 void DataBase::eraseObject(UID uid) {
+  ++state().changes;
   auto found = fObjects.find(uid);
   if (found == fObjects.end()) return;
   // A reference still held keeps the object, detached, until the database goes.

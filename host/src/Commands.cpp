@@ -13,6 +13,7 @@ bool recording() { return !state().frames.empty() || state().commandDepth > 0; }
 void record(JournalEntry entry) { state().journal.push_back(std::move(entry)); }
 
 void revert(JournalEntry& e) {
+  ++state().changes;
   switch (e.kind) {
     case JournalEntry::kSnapshot: {
       Boss* boss = e.db->boss(e.uid);

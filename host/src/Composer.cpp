@@ -80,10 +80,9 @@ struct FrameSignature {
   PMMatrix matrix;
   TextFrameOptions options;
   std::vector<UID> columns;
-  UID page;
   bool operator==(const FrameSignature& o) const {
     return multiColumn == o.multiColumn && bounds == o.bounds && matrix == o.matrix && columns == o.columns &&
-           page == o.page && options.columns == o.options.columns && double(options.gutter) == double(o.options.gutter) &&
+           options.columns == o.options.columns && double(options.gutter) == double(o.options.gutter) &&
            options.fixedColumnWidth == o.options.fixedColumnWidth &&
            double(options.columnWidth) == double(o.options.columnWidth) && options.insets == o.options.insets &&
            options.autoHeight == o.options.autoHeight;
@@ -107,6 +106,7 @@ class ComposedStory final : public CPMUnknown<IWaxStrand> {
   std::vector<ComposedColumn> columns;
   std::vector<FrameSignature> signature;
   uint64 composedVersion = 0;
+  uint64 seenChanges = 0;  // the host's change count when the composition was last known current
   bool composing = false;
 
  private:
@@ -187,7 +187,6 @@ std::vector<FrameSignature> ComposedStory::currentSignature() const {
     f.matrix = frame != kInvalidUID ? layout::innerToPasteboard(db, frame) : PMMatrix();
     f.options = optionsOf(db, mc);
     f.columns = columnsOf(db, mc);
-    f.page = frame != kInvalidUID ? layout::pageOfItem(db, frame) : kInvalidUID;
     result.push_back(std::move(f));
   }
   return result;
@@ -195,7 +194,11 @@ std::vector<FrameSignature> ComposedStory::currentSignature() const {
 
 void ComposedStory::buildColumns(const std::vector<FrameSignature>& frames) {
   columns.clear();
+  IDataBase* db = ::GetDataBase(this);
   for (const FrameSignature& f : frames) {
+    // The page counts for page breaks; it follows from the frame's place, which the signature holds.
+    UID frame = frameOfMultiColumn(db, f.multiColumn);
+    UID page = frame != kInvalidUID ? layout::pageOfItem(db, frame) : kInvalidUID;
     const TextFrameOptions& o = f.options;
     double left = double(f.bounds.Left()) + o.insets.Left(), top = double(f.bounds.Top()) + o.insets.Top();
     double right = double(f.bounds.Right()) - o.insets.Right(), bottom = double(f.bounds.Bottom()) - o.insets.Bottom();
@@ -213,7 +216,7 @@ void ComposedStory::buildColumns(const std::vector<FrameSignature>& frames) {
       c.bounds = PMRect(l, top, l + width, std::max(top, bottom));
       c.toPasteboard = f.matrix;
       c.maxLines = maxLines;
-      c.page = f.page;
+      c.page = page;
       columns.push_back(c);
     }
   }
@@ -229,20 +232,30 @@ void ComposedStory::ensure() {
   if (composing) return;
   StoryImpl* s = storyImpl();
   if (!s) return;
+  if (seenChanges == state().changes && composedVersion == s->version()) return;
   std::vector<FrameSignature> now = currentSignature();
   bool geometry = now != signature;
-  if (!geometry && composedVersion == s->version()) return;
+  if (!geometry && composedVersion == s->version()) {
+    seenChanges = state().changes;
+    return;
+  }
   composing = true;
   std::vector<Edit> edits;
   bool autoHeight = std::any_of(now.begin(), now.end(), [](const FrameSignature& f) { return f.options.autoHeight; });
   bool incremental = !geometry && !autoHeight && composedVersion != 0 && s->editsSince(composedVersion, &edits) &&
                      edits.size() == 1;
-  buildColumns(now);
+  // The columns stay while the frames do; an incremental composition keeps them.
+  if (!incremental) buildColumns(now);
   compose(s, incremental ? &edits : nullptr);
   composedVersion = s->version();
-  signature = currentSignature();
-  if (signature != now) buildColumns(signature);
+  signature = std::move(now);
+  if (autoHeight) {
+    // Heights to content changed the frames: their columns are measured anew.
+    signature = currentSignature();
+    buildColumns(signature);
+  }
   finish(s);
+  seenChanges = state().changes;
   composing = false;
 }
 

@@ -122,6 +122,9 @@ struct UndoStep {
 class HostSequence;
 
 struct HostState {
+  // Counts every change of persistent state (PreDirty, undo, objects made or erased), so that
+  // derived state (composed text) knows when to look again.
+  uint64 changes = 0;
   // Databases (documents and the session's); owned.
   std::vector<std::unique_ptr<DataBase>> databases;
   // Closed databases, emptied, kept until reset so that stale references stay harmless.
