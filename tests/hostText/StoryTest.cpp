@@ -2,6 +2,7 @@
 // overrides, anchored items, text frames as page items, saving and reopening.
 
 #include "IPageItems.h"
+#include "inZOLTPageItemHelper.h"
 #include "ISession.h"
 #include "TextFixture.h"
 
@@ -192,6 +193,9 @@ TEST_F(StoryTest, TextFramesArePageItemsThatCopyTheirStoryAndLeaveTheThreadWhenD
   EXPECT_EQ(types->IsTextFrame(a), 1);
   EXPECT_EQ(types->IsGraphicFrame(a), 0);
   EXPECT_EQ(types->IsTextFrame(plain), 0);
+  // The logic side's page-item helper sees the same text frame.
+  EXPECT_TRUE(inZOLTPageItemHelper(a).isTextItem());
+  EXPECT_FALSE(inZOLTPageItemHelper(plain).isTextItem());
 
   UIDList items(a);
   auto copy = layoutfixture::command(kCopyCmdBoss);
