@@ -159,7 +159,46 @@ TEST_F(StoryTest, AttributesResolveFromOverridesThroughStylesToTheStory) {
   ASSERT_EQ(run(InterfacePtr<ICommand>(cmds(a)->DeleteCmd(20, 1))), kSuccess);
   InterfacePtr<IAttributeStrand> paras(static_cast<IAttributeStrand*>(
       model(a)->QueryStrand(ClassID(kParaAttrStrandBoss), PMIID(IAttributeStrand::kDefaultIID))));
-  EXPECT_NE(paras->GetStyleUID(25), sub);
+  EXPECT_EQ(paras->GetStyleUID(25), paras->GetStyleUID(0));
+}
+
+TEST_F(StoryTest, FrameCommandsChangeTheThreadAndColumnsAndUndo) {
+  UIDRef c = frame(PMRect(0, 200, 120, 236));
+  ASSERT_TRUE(zhost::Text::insert(zhost::Text::story(c), 0, std::string("own text")));
+  UID mcA = zhost::Text::multiColumnItem(a).GetUID(), mcB = zhost::Text::multiColumnItem(b).GetUID();
+  UID mcC = zhost::Text::multiColumnItem(c).GetUID();
+  auto pair = [&](UID x, UID y) {
+    UIDList l(doc.db());
+    l.Append(x);
+    l.Append(y);
+    return l;
+  };
+  struct Case {
+    const char* name;
+    std::function<InterfacePtr<ICommand>()> make;
+    size_t columnsAfter;
+  } cases[] = {
+      {"link", [&] { UIDList l = pair(mcB, mcC); return layoutfixture::command(kTextLinkCmdBoss, &l); }, 3},
+      {"unlink", [&] { UIDList l = pair(mcA, mcB); return layoutfixture::command(kTextUnlinkCmdBoss, &l); }, 1},
+      {"options", [&] {
+         UIDList l(a);
+         auto cmd = layoutfixture::command(kTextFrameOptionsCmdBoss, &l);
+         TextFrameOptions o;
+         o.columns = 3;
+         layoutfixture::data<ITextFrameOptionsData>(cmd)->Set(o);
+         return cmd;
+       }, 4},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Snapshot before = snapshot();
+    std::string other = text(c);
+    ASSERT_EQ(run(k.make()), kSuccess);
+    EXPECT_EQ(columns(a).size(), k.columnsAfter);
+    ASSERT_TRUE(zhost::CommandProcessor::undo());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(text(c), other);
+  }
 }
 
 TEST_F(StoryTest, AnchoredItemsMoveWithEditsAndGoWithTheirCharacter) {
