@@ -1,6 +1,7 @@
 // XML elements over story text: ranges bracketed by U+FEFF markers, kept with
 // the story and moved by its edits, and the XML import into an element.
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "HostRegistry.h"
@@ -68,6 +69,13 @@ class TextMarkersImpl final : public CPMUnknown<IPMUnknown> {
     for (const Entry& e : fEntries)
       if (e.element == element) return &e;
     return nullptr;
+  }
+  // Entries of new elements (in any order).
+  void addAll(const std::vector<Entry>& entries) {
+    if (entries.empty()) return;
+    PreDirty();
+    fEntries.insert(fEntries.end(), entries.begin(), entries.end());
+    std::stable_sort(fEntries.begin(), fEntries.end(), [](const Entry& a, const Entry& b) { return a.start < b.start; });
   }
   void add(const Entry& entry) {
     PreDirty();
@@ -537,16 +545,26 @@ ErrorCode importXML(IDataBase* db, const IDFile& file, UID target, bool whitespa
   // a story before its final return.
   TextIndex at = e;
   story::insertMarked(db, story, at, flat.text);
+  // Built with one change per object, so that the import stays linear in its size.
+  std::vector<std::u16string> names;
+  for (const Flat::Made& m : flat.made) names.push_back(m.node->tag);
+  std::vector<UID> tags = acquireTags(db, names);
   std::vector<UID> made;
-  for (const Flat::Made& m : flat.made) {
+  std::vector<Entry> entries;
+  std::map<UID, std::vector<UID>> children;
+  for (size_t i = 0; i < flat.made.size(); ++i) {
+    const Flat::Made& m = flat.made[i];
     UID parent = m.parent < 0 ? target : made[size_t(m.parent)];
-    UID uid = newElement(db, parent, -1, acquireTag(db, WideString(m.node->tag)), story,
-                         XMLContentReference::kTextRange);
+    UID uid = db->NewUID(ClassID(kXMLElementBoss));
     XMLElementImpl* el = element(UIDRef(db, uid));
-    for (const auto& [name, value] : m.node->attributes) el->create(name, value);
-    table->add({uid, at + m.start, at + m.end});
+    el->init(parent, tags[i], m.node->tag, story, XMLContentReference::kTextRange);
+    el->setAttributes(m.node->attributes);
+    children[parent].push_back(uid);
+    entries.push_back({uid, at + m.start, at + m.end});
     made.push_back(uid);
   }
+  for (auto& [parent, list] : children) element(UIDRef(db, parent))->appendChildren(list);
+  table->addAll(entries);
   text::composeNow(db, story);
   return kSuccess;
 }

@@ -98,6 +98,16 @@ class XMLElementImpl final : public CPMUnknown<IIDXMLElement> {
     PreDirty();
     std::erase(fChildren, child);
   }
+  // Many at once: one change, however many.
+  void appendChildren(const std::vector<UID>& children) {
+    if (children.empty()) return;
+    PreDirty();
+    fChildren.insert(fChildren.end(), children.begin(), children.end());
+  }
+  void setAttributes(std::vector<std::pair<std::u16string, std::u16string>> attributes) {
+    PreDirty();
+    fAttributes = std::move(attributes);
+  }
   int32 childIndex(UID child) const {
     auto it = std::find(fChildren.begin(), fChildren.end(), child);
     return it == fChildren.end() ? -1 : int32(it - fChildren.begin());
@@ -161,6 +171,8 @@ XMLReferenceDataImpl* mark(IDataBase* db, UID object);
 UID rootElement(IDataBase* db);
 // The tag of the name, made when the tag list has none; 0 without tag list.
 UID acquireTag(IDataBase* db, const WideString& name);
+// The tags of the names (0 for an empty name), the missing ones made together.
+std::vector<UID> acquireTags(IDataBase* db, const std::vector<std::u16string>& names);
 bool isTag(IDataBase* db, UID tag);
 PMString tagName(IDataBase* db, UID tag);
 // A new element of the tag under the parent (at the index, -1 appends).

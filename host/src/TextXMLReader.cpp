@@ -1,6 +1,7 @@
 // The XML reader of the XML import: a small, bounded reader of UTF-8 XML files.
 #include <cctype>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "IXMLUtils.h"
@@ -181,6 +182,7 @@ class Reader {
     if (++fElements > XMLImport::kMaxElements) return fail("more than 65536 elements");
     advance(1);  // '<'
     if (!name(&node.tag)) return false;
+    std::set<std::u16string> names;
     for (;;) {
       size_t before = fPos;
       skipBlanks();
@@ -205,8 +207,7 @@ class Reader {
       if (!characters(quote, &value)) return false;
       if (!at(quote)) return fail("'<' in an attribute value");
       advance(1);
-      for (const auto& a : node.attributes)
-        if (a.first == attribute) return fail("an attribute given twice");
+      if (!names.insert(attribute).second) return fail("an attribute given twice");
       node.attributes.emplace_back(std::move(attribute), std::move(value));
     }
     for (;;) {

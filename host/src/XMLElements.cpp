@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 
 #include "HostInternal.h"
 #include "HostRegistry.h"
@@ -41,6 +42,11 @@ class XMLTagImpl final : public CPMUnknown<IStringData> {
 class XMLTagListImpl final : public layout::UIDListImpl<IXMLTagList> {
  public:
   using UIDListImpl::UIDListImpl;
+  void append(const std::vector<UID>& tags) {
+    if (tags.empty()) return;
+    PreDirty();
+    fUIDs.insert(fUIDs.end(), tags.begin(), tags.end());
+  }
   int32 GetTagCount() const override { return int32(fUIDs.size()); }
   UID GetNthTagUID(int32 i) const override { return at(i); }
   UID GetTag(const WideString& name) const override {
@@ -289,6 +295,28 @@ UID acquireTag(IDataBase* db, const WideString& name) {
   if (!tags || name.empty()) return kInvalidUID;
   UID tag = tags->GetTag(name);
   return tag != kInvalidUID ? tag : newTag(db, tags, name);
+}
+
+std::vector<UID> acquireTags(IDataBase* db, const std::vector<std::u16string>& names) {
+  XMLTagListImpl* tags = tagList(db);
+  std::vector<UID> result(names.size(), kInvalidUID);
+  if (!tags) return result;
+  std::map<std::u16string, UID> known;
+  for (UID t : tags->uids()) known.emplace(tags->GetTagName(t).GetWideString().units(), t);
+  std::vector<UID> made;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i].empty()) continue;
+    auto [it, isNew] = known.emplace(names[i], kInvalidUID);
+    if (isNew) {
+      it->second = db->NewUID(ClassID(kXMLTagBoss));
+      InterfacePtr<IStringData>(db, it->second, PMIID(IStringData::kDefaultIID))->Set(PMString(WideString(names[i])));
+      made.push_back(it->second);
+    }
+    result[i] = it->second;
+  }
+  // One change of the list, however many tags are new.
+  tags->append(made);
+  return result;
 }
 
 bool isTag(IDataBase* db, UID tag) {
