@@ -21,6 +21,7 @@
 #include "inZOLTPageItemButtonHelper.h"
 #include "inZOLTPageItemHelper.h"
 #include "inZOLTPageItemMultiStateHelper.h"
+#include "inZOLTPageItemTextHelper.h"
 #include "inZOLTTablePageItemHelper.h"
 
 namespace inZOLTLogicUtils {
@@ -192,10 +193,7 @@ dtpPageItem* createPageItem(const UIDRef& reference) {
   if (reference == UIDRef::gNull) return nullptr;
   auto* helper = new inZOLTPageItemHelper(reference);
   // Buttons and multi-state objects are groups too, so the group test comes last.
-  if (helper->isTextItem()) {
-    // The host text helper comes with the host's stories.
-    return new dtpPageItemText(helper, nullptr, nullptr);
-  }
+  if (helper->isTextItem()) return new dtpPageItemText(helper, new inZOLTPageItemTextHelper(reference), nullptr);
   if (helper->isMultiStateObject())
     return new dtpPageItemMultiState(helper, new inZOLTPageItemGroupHelper(reference),
                                      new inZOLTPageItemMultiStateHelper(reference));

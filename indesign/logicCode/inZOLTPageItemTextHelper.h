@@ -1,0 +1,59 @@
+#pragma once
+// The text helper of a text frame: a page item whose child is the host's
+// multi-column text frame. It holds the page item's reference only; every
+// operation finds the text frame, its story and its thread afresh.
+
+#include "UIDRef.h"
+#include "inZOLTPageItemBaseTextHelper.h"
+
+class IMultiColumnTextFrame;
+class ITextFrameColumn;
+
+class inZOLTPageItemTextHelper : public inZOLTPageItemBaseTextHelper {
+ public:
+  explicit inZOLTPageItemTextHelper(const UIDRef& item = UIDRef()) : fItem(item) {}
+
+  dtpPageItemTextHelper* clone() const override;
+  void setPageItemIDData(const dtpPageItemIDData& id) override;
+  int32_t getInsertPos(double x, double y) override;
+  void copyInto(dtpPageItemTextHelper* destination, double x, double y) override;
+  bool adjust(double bottomLimit) override;
+  bool getInheritedAttribID(dtpZOLTPageItemDataHolder& linkData) override;
+  int32_t getOversetState() override;
+  dtpPageItem* createSplitPart(bool probe, bool* hasContent, double top, double bottom) override;
+  void applyStyle(const std::wstring& styleName, int64_t start, int64_t end) override;
+  void getTextRange(int64_t& start, int64_t& end, int64_t& storyEnd, int64_t* fourth = nullptr,
+                    int64_t* shownEnd = nullptr) override;
+  void setTableCellData(const dtpTable::Cell&, const dtpXMLElement&, const dtpTable&,
+                        dtpPageItemTableHelper*) override {}
+  std::vector<dtpPageItemIDData> getParts() override;
+  bool isSetHeightToContent() override;
+  void setIgnoreTextWrap() override;
+  dtpPageItem* duplicate() override;
+  double getLeftRightInsets() override;
+  bool isRightToLeft() override;
+  ITextModel* getTextModel() override;
+  UIDRef getFrameUIDRef() override;
+  double getTopBottomInsets() override;
+  int32_t getOversetState(bool probe) override;
+
+  // The multi-column text frame of the page item (one reference), or nil.
+  IMultiColumnTextFrame* getTextFrame() const;
+  double getFrameHeight(const IMultiColumnTextFrame* textFrame) const;
+  // The height of the page that holds the item; 0 on the pasteboard.
+  double getPageHeight(const UIDRef& item) const;
+  // True when the story's final paragraph end shows in none of its frames.
+  bool getOverflow(const IMultiColumnTextFrame* textFrame) const;
+  int32_t getTableRowCount(const IMultiColumnTextFrame* textFrame) const;
+  // Sizes the frame to its text, its bottom first moved to the limit when more room helps.
+  bool getHeightUsed(const IMultiColumnTextFrame* textFrame, double bottomLimit);
+  // Adds the composed depth of one column to depth.
+  void estimateParcelDepth(const ITextFrameColumn* column, double& depth, double* firstLineHeight,
+                           const UIDRef& item, bool useTop) const;
+
+ private:
+  double getInsets(bool leftRight) const;
+  void setFrameHeight(const UIDRef& item, double height) const;
+
+  UIDRef fItem;
+};

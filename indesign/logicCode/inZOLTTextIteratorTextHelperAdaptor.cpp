@@ -1,0 +1,84 @@
+#include "inZOLTTextIteratorTextHelperAdaptor.h"
+
+#include <algorithm>
+
+#include "IGeometry.h"
+#include "ITextFrame.h"
+#include "ITextModel.h"
+#include "InterfacePtr.h"
+#include "dtpLogFunctions.h"
+#include "dtpPageItemIDData.h"
+#include "inZOLTLogicUtils.h"
+
+dtpPageItemTextHelper* inZOLTTextIteratorTextHelperAdaptor::clone() const {
+  return new inZOLTTextIteratorTextHelperAdaptor(fTextModel, fTableModel);
+}
+
+void inZOLTTextIteratorTextHelperAdaptor::setPageItemIDData(const dtpPageItemIDData&) {
+  dtpLogMessage(DTP_SRC, kLogError, "Unsupported - setPageItemIDData on an adaptor");
+}
+
+void inZOLTTextIteratorTextHelperAdaptor::resetPageItemTableModelIDData(const dtpPageItemIDData& id) {
+  fTableModel = inZOLTLogicUtils::getUIDRef(id);
+  // The story of a table is read from its table text container, which comes
+  // with the host's tables: until then the story binding stays.
+  dtpSoftwareAssert(DTP_SRC, "tableTextContainer");
+}
+
+ITextModel* inZOLTTextIteratorTextHelperAdaptor::getTextModel() {
+  if (!fTextModel.GetDataBase()) return nil;
+  InterfacePtr<ITextModel> model(fTextModel);
+  return model.forget();
+}
+
+void inZOLTTextIteratorTextHelperAdaptor::getTextRange(int64_t& start, int64_t& end, int64_t& storyEnd,
+                                                       int64_t* fourth, int64_t* shownEnd) {
+  start = end = storyEnd = 0;
+  if (fourth) *fourth = 0;
+  InterfacePtr<ITextModel> model(getTextModel());
+  if (!model) {
+    dtpSoftwareAssert(DTP_SRC, "textModel");
+    return;
+  }
+  end = storyEnd = model->TotalLength() - 1;
+  if (shownEnd) *shownEnd = storyEnd;
+}
+
+std::vector<dtpPageItemIDData> inZOLTTextIteratorTextHelperAdaptor::getParts() {
+  std::vector<dtpPageItemIDData> parts;
+  InterfacePtr<ITextModel> model(getTextModel());
+  if (!model) {
+    dtpSoftwareAssert(DTP_SRC, "textModel");
+    return parts;
+  }
+  InterfacePtr<IFrameList> frameList(model->QueryFrameList());
+  if (!frameList) {
+    dtpSoftwareAssert(DTP_SRC, "frameList");
+    return parts;
+  }
+  // The page item of each column's text frame, once each, in thread order.
+  for (int32 i = 0; i < frameList->GetFrameCount(); ++i) {
+    InterfacePtr<ITextFrameColumn> column(frameList->QueryNthFrame(i));
+    InterfacePtr<IMultiColumnTextFrame> textFrame(column ? column->QueryMultiColumnTextFrame() : nil);
+    InterfacePtr<IHierarchy> hier(textFrame, PMIID(IHierarchy::kDefaultIID));
+    if (!hier) continue;
+    dtpPageItemIDData part(UIDRef(::GetDataBase(textFrame), hier->GetParentUID()));
+    if (std::find(parts.begin(), parts.end(), part) == parts.end()) parts.push_back(part);
+  }
+  return parts;
+}
+
+UIDRef inZOLTTextIteratorTextHelperAdaptor::getFrameUIDRef() {
+  InterfacePtr<ITextModel> model(getTextModel());
+  if (!model) {
+    dtpSoftwareAssert(DTP_SRC, "textModel");
+    return UIDRef();
+  }
+  InterfacePtr<IFrameList> frameList(model->QueryFrameList());
+  if (!frameList) {
+    dtpSoftwareAssert(DTP_SRC, "frameList");
+    return UIDRef();
+  }
+  if (frameList->GetFrameCount() == 0) return UIDRef();
+  return UIDRef(::GetDataBase(model), frameList->GetNthFrameUID(0));
+}
