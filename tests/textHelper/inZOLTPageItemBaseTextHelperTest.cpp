@@ -1,0 +1,169 @@
+// The shared editing operations of the host text helpers on a text frame's
+// story: inserting, deleting, replacing, duplicating and copying ranges, each
+// one undoable step inside the caller's sequence; refused input leaves the
+// story as it was.
+
+#include <functional>
+
+#include "TextHelperFixture.h"
+#include "inZOLTCommandSequence.h"
+
+namespace {
+using Helper = inZOLTPageItemTextHelper;
+
+struct EditCase {
+  const char* name;
+  std::function<bool(Helper&)> edit;
+  bool answer;
+  const char* text;  // after the edit, starting from "abcdef"
+};
+
+class TextEditTest : public TextHelperTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(TextEditTest, EditsTheStoryAsOneUndoableStep) {
+  UIDRef frame = textFrame(PMRect(10, 20, 190, 200), "abcdef");
+  Helper helper(frame);
+  int32 before = undoCount();
+  {
+    inZOLTCommandSequence sequence(PMString("edit"), false);
+    EXPECT_EQ(GetParam().edit(helper), GetParam().answer);
+  }
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  EXPECT_EQ(text(frame), GetParam().text);
+  if (text(frame) == "abcdef") {
+    EXPECT_EQ(undoCount(), before);
+  } else {
+    ASSERT_EQ(undoCount(), before + 1);
+    undo();
+    EXPECT_EQ(text(frame), "abcdef");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BaseTextHelper, TextEditTest,
+    ::testing::Values(
+        EditCase{"InsertInside", [](Helper& h) { return h.insertText(L"XY", 3, false); }, true, "abcXYdef"},
+        EditCase{"InsertAtStoryEnd", [](Helper& h) { return h.insertText(L"XY", 6, false); }, true, "abcdefXY"},
+        EditCase{"InsertBehindFinalReturn", [](Helper& h) { return h.insertText(L"XY", 7, false); }, false,
+                 "abcdef"},
+        EditCase{"InsertNegative", [](Helper& h) { return h.insertText(L"XY", -1, false); }, false, "abcdef"},
+        EditCase{"InsertEmpty", [](Helper& h) { return h.insertText(L"", 2, false); }, true, "abcdef"},
+        // Markup needs the tagged-text import: refused unless asked to go in as it is.
+        EditCase{"InsertMarkup", [](Helper& h) { return h.insertText(L"<cstyle:x>y", 1, false); }, false,
+                 "abcdef"},
+        EditCase{"InsertMarkupPlain", [](Helper& h) { return h.insertText(L"<b>", 1, true); }, true,
+                 "a<b>bcdef"},
+        EditCase{"Delete", [](Helper& h) { return h.deleteText(2, 4); }, true, "abef"},
+        EditCase{"DeleteEmptyRange", [](Helper& h) { return h.deleteText(5, 5); }, true, "abcdef"},
+        EditCase{"DeleteReversedRange", [](Helper& h) { return h.deleteText(6, 5); }, false, "abcdef"},
+        EditCase{"DeleteTheFinalReturn", [](Helper& h) { return h.deleteText(3, 7); }, false, "abcdef"},
+        EditCase{"Replace", [](Helper& h) { return h.replaceText(L"XYZ", 1, 3); }, true, "aXYZdef"},
+        EditCase{"ReplaceByNothing", [](Helper& h) { return h.replaceText(L"", 1, 3); }, true, "adef"},
+        EditCase{"ReplaceBehindStoryEnd", [](Helper& h) { return h.replaceText(L"X", 7, 8); }, false, "abcdef"},
+        EditCase{"ReplaceResolved", [](Helper& h) { return h.replaceResolvedAttrib(L"Z", 1, 3); }, true,
+                 "aZdef"},
+        EditCase{"Duplicate", [](Helper& h) { return h.duplicateText(0, 2, 4); }, true, "abcdabef"},
+        EditCase{"DuplicateOnePastEnd", [](Helper& h) { return h.duplicateText(0, 2, 3); }, true, "abcabdef"},
+        EditCase{"DuplicateToStart", [](Helper& h) { return h.duplicateText(1, 3, 1); }, false, "abcdef"},
+        EditCase{"DuplicateToEnd", [](Helper& h) { return h.duplicateText(1, 3, 3); }, false, "abcdef"},
+        EditCase{"DuplicateEmpty", [](Helper& h) { return h.duplicateText(2, 2, 4); }, false, "abcdef"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextHelperTest, RefusedEditsAreReportedAndLeaveNoErrorBehind) {
+  UIDRef frame = textFrame(PMRect(10, 20, 190, 200), "abcdef");
+  Helper helper(frame);
+  EXPECT_FALSE(helper.deleteText(3, 9));
+  EXPECT_EQ(zhost::testing::alerts().size(), 1u);
+  EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+  // The next command runs.
+  EXPECT_TRUE(helper.deleteText(0, 1));
+  EXPECT_EQ(text(frame), "bcdef");
+}
+
+TEST_F(TextHelperTest, CopiesARangeIntoAnotherStoryAsOneNamedStep) {
+  UIDRef source = textFrame(PMRect(10, 20, 190, 100), "hello");
+  UIDRef target = textFrame(PMRect(10, 120, 190, 200), "[]");
+  Helper from(source);
+  Helper to(target);
+  int32 before = undoCount();
+  from.copyRangeInto(&to, 1, 4, 1);
+  EXPECT_EQ(text(target), "[ell]");
+  EXPECT_EQ(text(source), "hello");
+  ASSERT_EQ(undoCount(), before + 1);
+  EXPECT_EQ(zhost::CommandProcessor::undoName(0).GetUTF8String(), "Import Text");
+  undo();
+  EXPECT_EQ(text(target), "[]");
+
+  // A refused paste leaves nothing, not even an undo entry.
+  from.copyRangeInto(&to, 1, 4, 9);
+  from.copyRangeInto(nullptr, 1, 4, 0);
+  from.copyRangeInto(&to, 4, 4, 0);
+  EXPECT_EQ(text(target), "[]");
+  EXPECT_EQ(undoCount(), before);
+  EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+}
+
+TEST_F(TextHelperTest, ReadsTextWithAnchorsWrittenOutOrKept) {
+  UIDRef frame = textFrame(PMRect(10, 20, 190, 200), "abcd");
+  UIDRef anchored = doc->frame(PMRect(300, 300, 310, 310));
+  ASSERT_TRUE(zhost::Text::insertAnchor(story(frame), 2, anchored.GetUID()));
+  Helper helper(frame);
+  EXPECT_EQ(helper.getText(0, 5, false), L"ab&lt;FFCC&gt;cd");
+  EXPECT_EQ(helper.getTextChars(0, 5), L"ab\uFFFCcd");
+  EXPECT_EQ(helper.getText(1, 3, false), L"b&lt;FFCC&gt;");
+  EXPECT_EQ(helper.getText(3, 3, false), L"");
+  EXPECT_EQ(helper.getTextChars(4, 2), L"");
+  // The final return is part of the story.
+  EXPECT_EQ(helper.getTextChars(4, 6), L"d\r");
+
+  using Ranges = std::vector<std::pair<int64_t, int64_t>>;
+  EXPECT_EQ(helper.getPlainTextRanges(0, 5), (Ranges{{0, 2}, {3, 5}}));
+  EXPECT_EQ(helper.getPlainTextRanges(2, 2), (Ranges{{2, 2}}));
+  EXPECT_EQ(helper.getPlainTextRanges(3, 6), (Ranges{{3, 6}}));
+}
+
+TEST_F(TextHelperTest, DeletingAWholeParagraphKeepsTheFollowingParagraphsStyle) {
+  InterfacePtr<IDocument> document(doc->doc);
+  UIDRef workspace(doc->db(), document->GetDocWorkSpace());
+  UID styleA = zhost::Documents::addParagraphStyle(workspace, {}, "A");
+  UID styleB = zhost::Documents::addParagraphStyle(workspace, {}, "B");
+  auto styleAt = [&](const UIDRef& frame, TextIndex at) {
+    InterfacePtr<ITextModel> model(story(frame));
+    InterfacePtr<IAttributeStrand> strand(static_cast<IAttributeStrand*>(
+        model->QueryStrand(ClassID(kParaAttrStrandBoss), PMIID(IAttributeStrand::kDefaultIID))));
+    return strand->GetStyleUID(at);
+  };
+  // "one" is [5, 9) in style A, "two" [9, 13) in style B.
+  auto make = [&](double top) {
+    UIDRef frame = textFrame(PMRect(10, top, 190, top + 60), "zero\rone\rtwo");
+    zhost::Text::applyStyle(story(frame), 5, 4, styleA, ClassID(kParaAttrStrandBoss));
+    zhost::Text::applyStyle(story(frame), 9, 4, styleB, ClassID(kParaAttrStrandBoss));
+    return frame;
+  };
+  UIDRef plain = make(20);
+  Helper(plain).deleteText(5, 9);
+  EXPECT_EQ(styleAt(plain, 5), styleA);
+
+  UIDRef adjusted = make(100);
+  Helper helper(adjusted);
+  helper.adjustRangeForDelete(5, 9);
+  helper.deleteText(5, 9);
+  EXPECT_EQ(text(adjusted), "zero\rtwo");
+  EXPECT_EQ(styleAt(adjusted, 5), styleB);
+
+  // A paragraph that keeps some text, or a range from the start, is left alone.
+  UIDRef partial = make(180);
+  Helper(partial).adjustRangeForDelete(6, 9);
+  Helper(partial).adjustRangeForDelete(0, 5);
+  EXPECT_EQ(styleAt(partial, 5), styleA);
+  EXPECT_NE(styleAt(partial, 0), styleB);
+}
+
+TEST_F(TextHelperTest, TextOnALockedLayerCannotBeModified) {
+  UIDRef frame = textFrame(PMRect(10, 20, 190, 200), "abc");
+  Helper helper(frame);
+  EXPECT_TRUE(helper.canModify());
+  ASSERT_EQ(doc->lockLayer(0), kSuccess);
+  EXPECT_FALSE(helper.canModify());
+}
+}  // namespace
