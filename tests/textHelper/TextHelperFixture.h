@@ -18,6 +18,13 @@
 #include "InterfacePtr.h"
 #include "inZOLTPageItemTextHelper.h"
 
+inline TextFrameOptions textColumns(int32 count, double gutter) {
+  TextFrameOptions options;
+  options.columns = count;
+  options.gutter = gutter;
+  return options;
+}
+
 class TextHelperTest : public LogFileTest {
  protected:
   TextHelperTest()

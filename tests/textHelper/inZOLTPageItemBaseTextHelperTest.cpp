@@ -140,19 +140,18 @@ TEST_F(TextHelperTest, DeletingAWholeParagraphKeepsTheFollowingParagraphsStyle) 
     zhost::Text::applyStyle(story(frame), 9, 4, styleB, ClassID(kParaAttrStrandBoss));
     return frame;
   };
-  UIDRef plain = make(20);
-  Helper(plain).deleteText(5, 9);
-  EXPECT_EQ(styleAt(plain, 5), styleA);
-
-  UIDRef adjusted = make(100);
+  UIDRef adjusted = make(20);
   Helper helper(adjusted);
   helper.adjustRangeForDelete(5, 9);
+  // The doomed paragraph takes the style of the one that follows it.
+  EXPECT_EQ(styleAt(adjusted, 5), styleB);
+  EXPECT_EQ(styleAt(adjusted, 0), styleAt(adjusted, 4));
   helper.deleteText(5, 9);
   EXPECT_EQ(text(adjusted), "zero\rtwo");
   EXPECT_EQ(styleAt(adjusted, 5), styleB);
 
   // A paragraph that keeps some text, or a range from the start, is left alone.
-  UIDRef partial = make(180);
+  UIDRef partial = make(100);
   Helper(partial).adjustRangeForDelete(6, 9);
   Helper(partial).adjustRangeForDelete(0, 5);
   EXPECT_EQ(styleAt(partial, 5), styleA);

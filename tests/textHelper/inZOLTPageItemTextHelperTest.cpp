@@ -49,7 +49,7 @@ TEST_F(TextHelperTest, ThreadedFramesTellWhereTheirTextLies) {
   EXPECT_EQ(b.getLastShownTextIndex(), 12);
 
   // A frame of two columns followed by another frame ends behind its second column.
-  UIDRef wide = textFrame(PMRect(10, 200, 142, 224), kSixParagraphs, TextFrameOptions{2, 12});
+  UIDRef wide = textFrame(PMRect(10, 200, 142, 224), kSixParagraphs, textColumns(2, 12));
   UIDRef next = textFrame(PMRect(10, 300, 70, 360));
   ASSERT_TRUE(zhost::Text::link(wide, next));
   Helper w(wide);
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdjustCase{"FrameBreakKeepsTheHeight", PMRect(10, 20, 70, 80), {}, "ab\x1D" "cd", 500, false, 60},
         // Five lines over two columns: the estimate (half of 60) overflows, the
         // search settles on three lines a column.
-        AdjustCase{"TwoColumnsSearchTheSmallestFit", PMRect(10, 20, 130, 200), TextFrameOptions{2, 12},
+        AdjustCase{"TwoColumnsSearchTheSmallestFit", PMRect(10, 20, 130, 200), textColumns(2, 12),
                    "p0\rp1\rp2\rp3\rp4", 500, true, 36}),
     [](const auto& info) { return std::string(info.param.name); });
 
