@@ -24,6 +24,7 @@
 #include "inZOLTPageItemButtonHelper.h"
 #include "inZOLTPageItemHelper.h"
 #include "inZOLTPageItemMultiStateHelper.h"
+#include "inZOLTPageItemTextHelper.h"
 
 namespace {
 using Deletions = std::vector<std::string>;
@@ -83,7 +84,7 @@ TEST(dtpPageItemOwnershipTest, EachKindDeletesItsOwnHelpersBeforeTheBasePart) {
        {"table", "item"}},
       {"text",
        [&](Deletions& d) {
-         return new dtpPageItemText(new ItemHelper(d, "item", null), new Recorded<dtpPageItemTextHelper>(d, "text"),
+         return new dtpPageItemText(new ItemHelper(d, "item", null), new Recorded<inZOLTPageItemTextHelper>(d, "text"),
                                     nullptr);
        },
        {"text", "item"}},
@@ -110,7 +111,7 @@ TEST(dtpPageItemOwnershipTest, AccessorsAnswerTheHelpersGivenAndOnlyTextItemsHav
   EXPECT_EQ(states.getTypeName(), "GROUP");
 
   Deletions deletions;
-  auto* textHelper = new Recorded<dtpPageItemTextHelper>(deletions, "text");
+  auto* textHelper = new Recorded<inZOLTPageItemTextHelper>(deletions, "text");
   dtpPageItemText text(nullptr, textHelper, nullptr);
   EXPECT_EQ(text.getTextHelper(), textHelper);
   EXPECT_EQ(text.getTypeName(), "TEXT");
