@@ -19,10 +19,11 @@
 #include "inZOLTPageItemAssetHelper.h"
 #include "inZOLTPageItemAssetNewHelper.h"
 #include "inZOLTPageItemHelper.h"
+#include "inZOLTPageItemTextHelper.h"
 
 namespace {
 // A text item only has to have a text helper here.
-struct TextHelper : dtpPageItemTextHelper {};
+struct TextHelper : inZOLTPageItemTextHelper {};
 
 PMRect bounds(const UIDRef& item) { return zhost::Layout::pasteboardBounds(item); }
 }  // namespace
