@@ -122,3 +122,19 @@ TEST_F(TextHelperTest, AParagraphOfOnlyMarkersLeftTakesTheNextParagraphsStyle) {
   EXPECT_EQ(units(story(adjusted)), u"zero\r\uFEFF\uFEFFtwo");
   EXPECT_EQ(styleAt(adjusted, 7), styleB);
 }
+
+TEST_F(TextHelperTest, RetagsTheInnermostElementAtAPosition) {
+  UIDRef frame = textFrame(PMRect(10, 20, 190, 200), "abcdef");
+  Helper helper(frame);
+  ASSERT_TRUE(helper.markRange(tag({{L"N", L"inner"}}), 2, 4));
+  // The outer element takes the inner one with its markers: "[ab[cd]ef]".
+  ASSERT_TRUE(helper.markRange(tag({{L"N", L"outer"}}), 0, 8));
+  EXPECT_EQ(units(story(frame)), u"\uFEFFab\uFEFFcd\uFEFFef\uFEFF");
+  helper.updateTagging(tag({{L"X", L"1"}}), 4);
+  helper.updateTagging(tag({{L"Y", L"2"}}), 1);
+  EXPECT_EQ(elementAt(story(frame), 4).attributes, (Attributes{{L"X", L"1"}}));
+  EXPECT_EQ(elementAt(story(frame), 1).attributes, (Attributes{{L"Y", L"2"}}));
+  // The inner element's start marker belongs to it.
+  helper.updateTagging(tag({{L"Z", L"3"}}), 3);
+  EXPECT_EQ(elementAt(story(frame), 4).attributes, (Attributes{{L"Z", L"3"}}));
+}

@@ -237,3 +237,14 @@ TEST_F(TextHelperTest, AdjustingInsideASequenceIsUndoneAtOnce) {
   undo();
   EXPECT_DOUBLE_EQ(height(frame), 180);
 }
+
+TEST_F(TextHelperTest, TheProbeOfAThreadTriesMoreRoomInItsLastFrame) {
+  UIDRef first = textFrame(PMRect(10, 20, 70, 32), kSixParagraphs);
+  UIDRef last = textFrame(PMRect(10, 100, 70, 112));
+  ASSERT_TRUE(zhost::Text::link(first, last));
+  Helper a(first);
+  EXPECT_EQ(a.getOversetState(), dtpPageItemTextHelper::kOverset);
+  EXPECT_DOUBLE_EQ(height(first), 12);
+  EXPECT_DOUBLE_EQ(height(last), 12);
+  EXPECT_EQ(rangeOf(a), (Range{0, 3, 17, 0, 3}));
+}
