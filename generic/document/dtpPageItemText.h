@@ -7,10 +7,13 @@
 #include <string>
 
 #include "dtpContextID.h"
+#include "dtpDocumentHelper.h"
 #include "dtpPageItem.h"
 #include "dtpWorkspaceID.h"
 #include "dtpZOLTObjectRef.h"
 
+class dtpDocument;
+class dtpPageItemTextNewHelper;
 class dtpUpdateOptions;
 
 class dtpPageItemText : public dtpPageItem {
@@ -36,4 +39,25 @@ class dtpPageItemText : public dtpPageItem {
   bool fPassFlag = false;
   bool fInAdjust = false;
   dtpPageItemTextHelper* textHelper = nullptr;
+};
+
+// A text frame still to be made: placed, given a layer and a document, then
+// made once; afterwards it is an ordinary text item of the made frame.
+class dtpPageItemTextNew : public dtpPageItemText {
+ public:
+  // Takes over the helper, which may be null.
+  explicit dtpPageItemTextNew(dtpPageItemTextNewHelper* newHelper);
+  ~dtpPageItemTextNew() override;
+
+  // Pasteboard points; false without a helper.
+  bool setLocation(const dtpDocPoint& topLeft, double right, double bottom);
+  bool setLocationFromItem(const dtpPageItem* item);
+  bool setLayer(const std::wstring& name, bool create);
+  bool setDocument(const dtpDocument* document);
+  // True once the frame exists.
+  bool create();
+
+ private:
+  bool fCreated = false;
+  dtpPageItemTextNewHelper* fNewHelper = nullptr;
 };

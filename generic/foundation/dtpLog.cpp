@@ -429,6 +429,11 @@ std::wstring dtpLog::getMonitoredMessages(bool clear) {
   return text;
 }
 
+std::vector<dtpLog::MonitorEntry> dtpLog::getMonitorList() {
+  std::lock_guard<std::recursive_mutex> lock(logMutex());
+  return monitorList;
+}
+
 void dtpLog::beginShutdown() {
   std::lock_guard<std::recursive_mutex> lock(logMutex());
   shuttingDown = true;

@@ -58,6 +58,8 @@ class dtpLog : public Observer {
   bool startMonitoring();
   void stopMonitoring(bool clear);
   std::wstring getMonitoredMessages(bool clear);
+  // A copy taken under the log's lock, oldest first.
+  std::vector<MonitorEntry> getMonitorList();
   std::wstring getLastError() const { return lastError; }
   void beginShutdown();
 

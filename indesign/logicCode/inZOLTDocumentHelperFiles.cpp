@@ -256,5 +256,4 @@ void inZOLTDocumentHelper::closeDocument(int32_t closeMode, bool deleteLocalFile
   CmdUtils::ScheduleCommand(deleteFileCmd, 0);
 }
 
-// Writing the kept errors into the document needs the error frame, which the host side does not have yet.
-void inZOLTDocumentHelper::displayErrorsOnDocument() {}
+void inZOLTDocumentHelper::displayErrorsOnDocument() { inZOLTLogicUtils::displayErrorsOnDocument(document); }

@@ -1,5 +1,8 @@
 #include "inZOLTLogicUtils.h"
 
+#include <memory>
+#include <set>
+
 #include "CmdUtils.h"
 #include "IDataBase.h"
 #include "IDocument.h"
@@ -7,7 +10,10 @@
 #include "IIDXMLElement.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "dtpDocument.h"
+#include "dtpLog.h"
 #include "dtpLogFunctions.h"
+#include "dtpPageInfo.h"
 #include "dtpPageItemAsset.h"
 #include "dtpPageItemButton.h"
 #include "dtpPageItemGroup.h"
@@ -16,7 +22,9 @@
 #include "dtpPageItemTable.h"
 #include "dtpPageItemText.h"
 #include "dtpXMLElement.h"
+#include "inZOLTDocumentHelper.h"
 #include "inZOLTHostGlue.h"
+#include "inZOLTPageFactory.h"
 #include "inZOLTPageItemAssetHelper.h"
 #include "inZOLTPageItemButtonHelper.h"
 #include "inZOLTPageItemHelper.h"
@@ -210,5 +218,24 @@ dtpPageItem* createPageItem(const UIDRef& reference) {
   }
   dtpLogMessage(DTP_SRC, kLogError, "Don't know how to handle that item\n");
   return nullptr;
+}
+
+void displayErrorsOnDocument(const UIDRef& document) {
+  std::unique_ptr<dtpPageItemTextNew> frame = inZOLTPageFactory::createPageItemTextNew();
+  dtpDocument doc(new inZOLTDocumentHelper(document));
+  dtpPageInfo page;
+  if (!doc.getDocumentHelper()->getPageInfo(page, 0)) return;
+  frame->setLocation(dtpDocPoint{page.bounds.left, page.bounds.top}, page.bounds.right, page.bounds.bottom);
+  frame->setDocument(&doc);
+  std::set<std::wstring> layers = doc.getDocumentHelper()->getLayers(false);
+  frame->setLayer(layers.empty() ? L"Layer 1" : *layers.begin(), true);
+  if (!frame->create() || !frame->getTextHelper()) return;
+  std::set<std::wstring> written;
+  for (const dtpLog::MonitorEntry& entry : dtpLog::getInstance().getMonitorList()) {
+    if (entry.level != kLogError) continue;
+    std::wstring line = entry.text + L"\r\n";
+    // Each line goes in at the start, so the story lists the latest error first.
+    if (written.insert(line).second) frame->getTextHelper()->insertText(line, 0, true);
+  }
 }
 }  // namespace inZOLTLogicUtils

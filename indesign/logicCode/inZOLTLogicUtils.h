@@ -44,4 +44,7 @@ void setElementAttributes(const IIDXMLElement* hostElement, const dtpXMLElement&
 // The generic page item of the host item's kind with its helpers, owned by
 // the caller; null for the null reference and for items of no known kind.
 dtpPageItem* createPageItem(const UIDRef& reference);
+// Leaves a new text frame on the document's first page holding the distinct
+// errors the log monitored, the latest first.
+void displayErrorsOnDocument(const UIDRef& document);
 }  // namespace inZOLTLogicUtils

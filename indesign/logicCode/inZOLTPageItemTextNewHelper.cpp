@@ -1,0 +1,129 @@
+#include "inZOLTPageItemTextNewHelper.h"
+
+#include "IDocument.h"
+#include "IGeometry.h"
+#include "IPageItems.h"
+#include "ISession.h"
+#include "ITextFrame.h"
+#include "InterfacePtr.h"
+#include "dtpDocument.h"
+#include "dtpLogFunctions.h"
+#include "dtpPageItem.h"
+#include "dtpPageItemTextHelper.h"
+#include "inZOLTDocumentHelper.h"
+#include "inZOLTHostGlue.h"
+#include "inZOLTLogicUtils.h"
+#include "inZOLTPageItemHelper.h"
+#include "inZOLTPageItemTextHelper.h"
+
+namespace {
+// The least width and height of a frame, in points.
+constexpr double kLeastSize = 18;
+}  // namespace
+
+bool inZOLTPageItemTextNewHelper::setLocation(const dtpDocPoint& topLeft, double right, double bottom) {
+  fLeft = topLeft.x;
+  fTop = topLeft.y;
+  fRight = right;
+  fBottom = bottom;
+  if (fRight <= fLeft || fBottom <= fTop)
+    dtpLogErrorAlert(DTP_SRC, "inZOLTPageItemTextNewHelper::setLocation size is 0");
+  if (fRight <= fLeft) fRight = fLeft + kLeastSize;
+  if (fBottom <= fTop) fBottom = fTop + kLeastSize;
+  fLocationSet = true;
+  return true;
+}
+
+bool inZOLTPageItemTextNewHelper::setLocationFromItem(const dtpPageItem* item) {
+  if (!item) return fLocationSet;
+  double left, top, right, bottom;
+  // An item whose bounds cannot be read gives no rectangle to take.
+  if (!item->getBounds(left, top, right, bottom, true, false)) return false;
+  fLeft = left;
+  fTop = top;
+  fRight = right;
+  fBottom = bottom;
+  fLayerName = item->getLayerName();
+  if (dtpPageItemTextHelper* textHelper = item->getTextHelper())
+    fDocument = inZOLTLogicUtils::getDocumentUIDRef(textHelper->getFrameUIDRef().GetDataBase());
+  fLocationSet = true;
+  return true;
+}
+
+bool inZOLTPageItemTextNewHelper::setLayer(const std::wstring& name, bool create) {
+  fLayerName = name;
+  fCreateLayer = create;
+  return true;
+}
+
+bool inZOLTPageItemTextNewHelper::setDocument(const dtpDocument* document) {
+  auto* docHelper = document ? dynamic_cast<inZOLTDocumentHelper*>(document->getDocumentHelper()) : nullptr;
+  if (!docHelper) {
+    dtpSoftwareAssert(DTP_SRC, "docHelper");
+    return false;
+  }
+  fDocument = docHelper->getDocumentRef();
+  return true;
+}
+
+bool inZOLTPageItemTextNewHelper::create() {
+  if (!fLocationSet || fCreated || !fDocument.GetDataBase() || fLayerName.empty()) return fCreated;
+  IDataBase* db = fDocument.GetDataBase();
+  UID layerUID = inZOLTLogicUtils::getLayerUID(db, fDocument.GetUID(), toPMString(fLayerName), fCreateLayer);
+  if (layerUID == kInvalidUID) return false;
+  InterfacePtr<IDocumentLayer> docLayer(db, layerUID);
+  if (!docLayer) {
+    dtpSoftwareAssert(DTP_SRC, "docLayer");
+    return false;
+  }
+  if (docLayer->IsLocked()) return false;
+  UIDRef parent;
+  PMRect rect(fLeft, fTop, fRight, fBottom);
+  InterfacePtr<IPMUnknown> document(fDocument, PMIID(IDocument::kDefaultIID));
+  if (!inZOLTLogicUtils::getPageItemCreateData(parent, rect, docLayer, document)) return fCreated;
+  return createUnder(parent, rect);
+}
+
+bool inZOLTPageItemTextNewHelper::createFrom(const dtpPageItem* item) {
+  if (!item || fCreated) return fCreated;
+  auto* itemHelper = dynamic_cast<inZOLTPageItemHelper*>(item->getPageItemHelper());
+  if (!itemHelper) return false;
+  InterfacePtr<IHierarchy> hierarchy;
+  UIDRef frame = itemHelper->getFrameUIDRef();
+  if (frame.GetDataBase()) hierarchy = InterfacePtr<IHierarchy>(frame);
+  if (!hierarchy) {
+    dtpSoftwareAssert(DTP_SRC, "hier");
+    return false;
+  }
+  InterfacePtr<ILayerUtils> layerUtils(
+      static_cast<ILayerUtils*>(UtilsBoss::QueryUtils(PMIID(ILayerUtils::kDefaultIID))));
+  InterfacePtr<ISpreadLayer> spreadLayer;
+  if (layerUtils) spreadLayer = InterfacePtr<ISpreadLayer>(frame.GetDataBase(), layerUtils->GetLayerUID(hierarchy));
+  if (!spreadLayer) {
+    dtpSoftwareAssert(DTP_SRC, "spreadLayer");
+    return false;
+  }
+  if (spreadLayer->IsLocked()) return false;
+  // The bounds are pasteboard ones; the spread layer shares its spread's coordinates.
+  PMRect rect = inZOLTPageItemHelper::getItemBounds(frame);
+  InterfacePtr<ITransform> spreadTransform(frame.GetDataBase(), hierarchy->GetSpreadUID());
+  if (spreadTransform) TransformPasteboardRectToInner(spreadTransform, &rect);
+  return createUnder(::GetUIDRef(spreadLayer), rect);
+}
+
+bool inZOLTPageItemTextNewHelper::createUnder(const UIDRef& parent, const PMRect& rect) {
+  UIDRef frame = SDKLayoutHelper().CreateTextFrame(parent, rect);
+  if (frame.GetDataBase()) {
+    fFrame = frame;
+    fCreated = true;
+  }
+  return fCreated;
+}
+
+dtpPageItemHelper* inZOLTPageItemTextNewHelper::getPageItemHelper() const {
+  return fCreated ? new inZOLTPageItemHelper(fFrame) : nullptr;
+}
+
+dtpPageItemTextHelper* inZOLTPageItemTextNewHelper::getTextHelper() const {
+  return fCreated ? new inZOLTPageItemTextHelper(fFrame) : nullptr;
+}
