@@ -10,6 +10,10 @@ class IDocument;
 class IDocumentList : public IPMUnknown {
  public:
   static constexpr uint32 kDefaultIID = 0x7F0A1;
+  // The open documents in the order they were opened.
+  virtual int32 GetDocCount() const = 0;
+  // One reference, nil outside the list.
+  virtual IDocument* GetNthDoc(int32 index) const = 0;
   // The open document whose file is the file (one reference), nil when none.
   virtual IDocument* FindDoc(const IDFile& file) const = 0;
 };

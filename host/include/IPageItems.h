@@ -39,6 +39,13 @@ constexpr uint32 kMoveToLayerCmdBoss = 0x30A;
 constexpr uint32 kDeleteLayerCmdBoss = 0x30B;
 constexpr uint32 kDuplicateLayerContentCmdBoss = 0x318;
 constexpr uint32 kSetURLCmdBoss = 0x1561E;
+constexpr uint32 kShowStateBehaviorCmdBoss = 0x15640;
+constexpr uint32 kAdoptBehaviorCmdBoss = 0x156E6;
+constexpr uint32 kCreateAppearanceItemCmdBoss = 0x7F148;
+constexpr uint32 kNewAppearanceStateCmdBoss = 0x7F149;
+
+// The event a button's behaviours answer when it is released.
+constexpr int32 kMouseUpEvent = 0x15603;
 
 // Page-item type utility (on the utilities object); each test answers 0 or 1.
 class IPageItemTypeUtils : public IPMUnknown {
@@ -222,6 +229,28 @@ class IBehaviorData : public IPMUnknown {
   virtual UID GetTarget() const = 0;
   virtual int32 GetState() const = 0;
   virtual void SetTarget(UID target, int32 state) = 0;
+};
+
+// The event of the adopt command.
+class IBehaviorEventData : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x15605;
+  virtual void SetEvent(int32 event) = 0;
+  virtual int32 GetEvent() const = 0;
+};
+
+// Buttons and states made from page items (on the utilities object). Each
+// operation processes a host command and answers its error code.
+class IAppearanceItemFacade : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x14537;
+  // The items (top-level, one spread layer) become the content of a new object
+  // of the class; result: that object.
+  virtual ErrorCode CreateAppearanceItem(const UIDList& items, ClassID kind, UIDList* result) = 0;
+  // Copies of the items become a new state of the multi-state object, inserted
+  // at the position (-1: appended); result: the state.
+  virtual ErrorCode CreateState(const UIDRef& multiState, const UIDList& items, int32 position, const PMString& name,
+                                UIDList* result) = 0;
 };
 
 namespace zhost {

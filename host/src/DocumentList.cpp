@@ -11,6 +11,13 @@ namespace {
 class DocumentList final : public CPMUnknown<IDocumentList> {
  public:
   using CPMUnknown::CPMUnknown;
+  int32 GetDocCount() const override { return int32(Documents::all().size()); }
+  IDocument* GetNthDoc(int32 index) const override {
+    std::vector<IDataBase*> open = Documents::all();
+    if (index < 0 || index >= int32(open.size())) return nil;
+    IDataBase* db = open[size_t(index)];
+    return static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), PMIID(IDocument::kDefaultIID)));
+  }
   IDocument* FindDoc(const IDFile& file) const override {
     for (IDataBase* db : Documents::all()) {
       std::string own = db->GetFilePath();
@@ -41,4 +48,5 @@ void registerDocumentListClasses() {
                              true},
                   host);
 }
+
 }  // namespace zhost

@@ -476,6 +476,11 @@ void afterCopy(IDataBase* from, UID source, IDataBase* to, UID copy);
 void setFillSwatch(IDataBase* db, UID item, UID swatch);
 void setFillTint(IDataBase* db, UID item, PMReal tint);
 void setPositionLock(IDataBase* db, UID item, bool locked);
+// Interactive objects: a behaviour for an event of a button; a state of a
+// multi-state object before the position (-1: appended).
+void addBehavior(IDataBase* db, UID button, int32 event, UID behavior);
+void addState(IDataBase* db, UID multiState, UID state, const PMString& name, int32 position);
+void registerInteractiveCommands();
 // Sections: renumbering after page changes.
 void repairSections(IDataBase* db);
 void registerLayoutClasses();

@@ -276,9 +276,12 @@ class AppearanceListImpl final : public CPMUnknown<IAppearanceList> {
     fActive = index;
     h->AddChild(GetNthStateUID(index));
   }
-  void addState(UID state, const PMString& name) {
+  // Before the state at the position (-1 or past the end: appended); the active state stays active.
+  void addState(UID state, const PMString& name, int32 position = -1) {
     PreDirty();
-    fStates.push_back({state, name});
+    if (position < 0 || position > GetStateCount()) position = GetStateCount();
+    fStates.insert(fStates.begin() + position, {state, name});
+    if (fActive >= position) ++fActive;
   }
   void ReadWrite(IPMStream* s, ImplementationID) override {
     s->XferInt32(fActive);
@@ -364,9 +367,9 @@ void setPositionLock(IDataBase* db, UID item, bool locked) {
 void addBehavior(IDataBase* db, UID button, int32 event, UID behavior) {
   if (auto* l = impl<BehaviorListImpl>(db, button, IBehaviorList::kDefaultIID)) l->add(event, behavior);
 }
-void addState(IDataBase* db, UID mso, UID state, const PMString& name) {
+void addState(IDataBase* db, UID mso, UID state, const PMString& name, int32 position) {
   if (auto* l = impl<AppearanceListImpl>(db, mso, IAppearanceList::kDefaultIID)) {
-    l->addState(state, name);
+    l->addState(state, name, position);
     if (auto* h = impl<HierarchyImpl>(db, state, IHierarchy::kDefaultIID)) h->setParent(mso);
   }
 }
@@ -470,6 +473,7 @@ void registerPageItemClasses() {
       {kPathUtilsImpl, "HostPathUtils", &make<PathUtilsImpl>, false},
   };
   for (const I& i : impls) r.registerImplementation({ImplementationID(i.id), i.name, i.factory, i.persistent}, host);
+  registerInteractiveCommands();
   auto on = [](uint32 iid, uint32 implID) { return std::make_pair(PMIID(iid), ImplementationID(implID)); };
   std::vector<std::pair<PMIID, ImplementationID>> item = {
       on(IHierarchy::kDefaultIID, kHierarchyImpl),     on(IGeometry::kDefaultIID, kGeometryImpl),
@@ -557,7 +561,7 @@ UIDRef PageItems::multiStateObject(const UIDRef& parent,
   for (auto& [name, rects] : states) {
     UID state = db->NewUID(ClassID(kAppearanceItemBoss));
     for (const PMRect& r : rects) newItem(db, kSplineItemBoss, state, r);
-    addState(db, mso, state, PMString(name));
+    addState(db, mso, state, PMString(name), -1);
   }
   InterfacePtr<IAppearanceList>(db, mso, PMIID(IAppearanceList::kDefaultIID))->SetActiveState(0);
   return UIDRef(db, mso);
