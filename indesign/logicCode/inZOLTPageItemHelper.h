@@ -47,6 +47,8 @@ class inZOLTPageItemHelper : public dtpPageItemHelper {
   virtual PMRect getLocation() const;
   virtual UIDRef getFrameUIDRef() const;
 
+  // The host item the helper stands for.
+  const UIDRef& getUIDRef() const { return fItem; }
   bool isTextItem() const;
   bool isAssetItem() const;
   bool isTableItem() const;

@@ -1,13 +1,16 @@
 #include "inZOLTPageItemMultiStateHelper.h"
 
+#include "CmdUtils.h"
 #include "IGeometry.h"
 #include "IPageItems.h"
+#include "ISession.h"
 #include "IinZOLTPageItemData.h"
 #include "InterfacePtr.h"
 #include "dtpLogFunctions.h"
 #include "dtpPageItemIDData.h"
 #include "dtpZOLTPageItemDataHolder.h"
 #include "dtpZOLTPlaceDataHolder.h"
+#include "inZOLTHostGlue.h"
 #include "inZOLTLogicUtils.h"
 #include "inZOLTPageItemHelper.h"
 
@@ -86,6 +89,94 @@ int32 inZOLTPageItemMultiStateHelper::getState(int mode, const dtpZOLTPlaceDataH
   });
 }
 
-void inZOLTPageItemMultiStateHelper::addDetailViewFrom(dtpPageItemMultiStateHelper*) {
-  // Needs the host's appearance facade, which makes states from items.
+void inZOLTPageItemMultiStateHelper::addDetailViewFrom(dtpPageItemMultiStateHelper* source) {
+  auto* inMSOHelper = dynamic_cast<inZOLTPageItemMultiStateHelper*>(source);
+  if (!inMSOHelper) {
+    dtpSoftwareAssert(DTP_SRC, "inMSOHelper");
+    return;
+  }
+  int32 detail = inMSOHelper->getDetailState();
+  if (detail == -1) return;
+
+  // The source shows its detail state; its one child is that state.
+  const UIDRef& from = inMSOHelper->fItem;
+  InterfacePtr<IAppearanceList> sourceList(from);
+  if (!sourceList) {
+    dtpSoftwareAssert(DTP_SRC, "appearanceList");
+    return;
+  }
+  for (int32 s = 0; s < sourceList->GetStateCount(); ++s)
+    if (int32(sourceList->GetNthStateUID(s).Get()) == detail) sourceList->SetActiveState(s);
+  InterfacePtr<IHierarchy> sourceHier(from);
+  if (!sourceHier) {
+    dtpSoftwareAssert(DTP_SRC, "sourceHier");
+    return;
+  }
+  if (sourceHier->GetChildCount() != 1) {
+    dtpSoftwareAssert(DTP_SRC, "sourceHier->GetChildCount() == 1");
+    return;
+  }
+  UIDRef stateItem(from.GetDataBase(), sourceHier->GetChildUID(0));
+  InterfacePtr<IHierarchy> stateHierarchy(stateItem);
+  if (!stateHierarchy) {
+    dtpSoftwareAssert(DTP_SRC, "stateHierarchy");
+    return;
+  }
+  UIDList items(from.GetDataBase());
+  for (int32 i = 0; i < stateHierarchy->GetChildCount(); ++i) items.Append(stateHierarchy->GetChildUID(i));
+
+  InterfacePtr<IAppearanceList> thisAppearanceList;
+  if (fItem.GetDataBase()) thisAppearanceList = InterfacePtr<IAppearanceList>(fItem);
+  if (!thisAppearanceList) {
+    dtpSoftwareAssert(DTP_SRC, "thisAppearanceList");
+    return;
+  }
+  InterfacePtr<IAppearanceItemFacade> appearanceItemFacade(
+      static_cast<IAppearanceItemFacade*>(UtilsBoss::QueryUtils(PMIID(IAppearanceItemFacade::kDefaultIID))));
+  if (!appearanceItemFacade) {
+    dtpSoftwareAssert(DTP_SRC, "appearanceItemFacade");
+    return;
+  }
+  PMString name = sourceList->GetStateName(UID(uint32(detail)));
+  name.Append(std::to_string(thisAppearanceList->GetStateCount()).c_str());
+  name.SetTranslatable(false);
+  UIDList created;
+  ErrorCode code = appearanceItemFacade->CreateState(fItem, items, thisAppearanceList->GetActiveState(), name, &created);
+  if (code != kSuccess) {
+    PMString text = ErrorUtils::PMGetGlobalErrorString();
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    dtpLogMessage(DTP_SRC, kLogError, "CreateState failed (%d : %s)\n", int(code), text.GetUTF8String().c_str());
+    return;
+  }
+  for (int32 s = 0; s < thisAppearanceList->GetStateCount(); ++s)
+    if (created.Length() == 1 && thisAppearanceList->GetNthStateUID(s) == created[0]) thisAppearanceList->SetActiveState(s);
+
+  InterfacePtr<IHierarchy> myHier(fItem);
+  if (!myHier) {
+    dtpSoftwareAssert(DTP_SRC, "myHier");
+    return;
+  }
+  if (myHier->GetChildCount() != 1) {
+    dtpSoftwareAssert(DTP_SRC, "myHier->GetChildCount() == 1");
+    return;
+  }
+  UIDRef child(fItem.GetDataBase(), myHier->GetChildUID(0));
+  InterfacePtr<IArrangeUtils> arrange(static_cast<IArrangeUtils*>(UtilsBoss::QueryUtils(PMIID(IArrangeUtils::kDefaultIID))));
+  ErrorCode arranged = arrange ? arrange->BringToFront(UIDList(child)) : ErrorCode(kFailure);
+  if (arranged != kSuccess) {
+    PMString text = ErrorUtils::PMGetGlobalErrorString();
+    dtpLogErrorAlert(DTP_SRC, "Bring to front failed (%d : %s)\n", int(arranged), text.GetUTF8String().c_str());
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  }
+
+  InterfacePtr<IinZOLTPageItemData> itemDataPtr(stateItem);
+  if (!itemDataPtr) {
+    dtpSoftwareAssert(DTP_SRC, "itemDataPtr");
+  } else {
+    inZOLTPageItemHelper(child).setZOLTPageItemData(itemDataPtr->getPageItemData());
+  }
+  PMString active = thisAppearanceList->GetStateName(thisAppearanceList->GetNthStateUID(thisAppearanceList->GetActiveState()));
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, "tablet", "Created state with name %s, active state name is %s (list has %d states)",
+                        name.GetUTF8String().c_str(), active.GetUTF8String().c_str(),
+                        int(thisAppearanceList->GetStateCount()));
 }

@@ -20,6 +20,7 @@ class inZOLTPageItemMultiStateHelper : public dtpPageItemMultiStateHelper {
   // Mode 1: the state whose detail frame refers to the record's object;
   // mode 0: the first state holding a frame that is no detail frame; -1 when none.
   int32 getState(int mode, const dtpZOLTPlaceDataHolder& record);
+  const UIDRef& getUIDRef() const { return fItem; }
 
  private:
   UIDRef fItem;
