@@ -1,6 +1,7 @@
 #include "inZOLTPageItemHelper.h"
 
 #include <cmath>
+#include <memory>
 
 #include "CmdUtils.h"
 #include "IDataBase.h"
@@ -13,13 +14,16 @@
 #include "IinZOLTPageItemData.h"
 #include "InterfacePtr.h"
 #include "dtpLogFunctions.h"
+#include "dtpPageItem.h"
 #include "dtpPageItemIDData.h"
+#include "dtpPageItemIteratorFilter.h"
 #include "dtpXMLElement.h"
 #include "dtpZOLTPageItemDataHolder.h"
 #include "dtpZOLTPlaceDataHolder.h"
 #include "inZOLTCompatUtils.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTLogicUtils.h"
+#include "inZOLTPageItemTableIterator.h"
 #include "inZOLTSetPageItemDataCmd.h"
 
 namespace {
@@ -65,8 +69,15 @@ bool inZOLTPageItemHelper::isInItemBox(double x, double y) const {
   if (x < double(box.Left()) - kBoxTolerance || x > double(box.Right()) + kBoxTolerance ||
       y < double(box.Top()) - kBoxTolerance || y > double(box.Bottom()) + kBoxTolerance)
     return false;
-  // Items anchored in a text frame's tables own their points; text frames and
-  // their tables come to the host later, with the table iterator.
+  if (!isTextItem()) return true;
+  // Items anchored in the frame's text and tables own their points.
+  dtpPageItemIteratorFilter filter(true, true, true, true, true, true, true, false, false, false);
+  inZOLTPageItemTableIterator anchored(filter);
+  anchored.init(fItem);
+  while (anchored.next()) {
+    std::unique_ptr<dtpPageItem> item(anchored.getCurrentItem());
+    if (item && item->containsPoint(x, y)) return false;
+  }
   return true;
 }
 
