@@ -277,12 +277,7 @@ void drawItem(IDataBase* db, UID item, IGraphicsPort* port, int32 flags) {
 void registerAdornmentClasses() {
   HostRegistry& r = HostRegistry::instance();
   const std::string host = "host";
-  struct I {
-    uint32 id;
-    const char* name;
-    ImplementationFactory factory;
-    bool persistent;
-  } impls[] = {
+  registerHostImplementations({
       {kPresentationListImpl, "HostPresentationList", &make<PresentationListImpl>, false},
       {kShapeImpl, "HostShape", &make<ShapeImpl>, false},
       {kFrameTypeImpl, "HostFrameType", &make<FrameTypeImpl>, false},
@@ -295,8 +290,7 @@ void registerAdornmentClasses() {
       {kFontImpl, "HostFont", &make<FontImpl>, false},
       {kFontInstanceImpl, "HostFontInstance", &make<FontInstanceImpl>, false},
       {kRecordingPortImpl, "HostRecordingPort", &make<RecordingPortImpl>, false},
-  };
-  for (const I& i : impls) r.registerImplementation({ImplementationID(i.id), i.name, i.factory, i.persistent}, host);
+  });
   auto on = [](uint32 iid, uint32 implID) { return std::make_pair(PMIID(iid), ImplementationID(implID)); };
   auto cls = [&](uint32 id, const char* name, std::vector<std::pair<PMIID, ImplementationID>> interfaces, bool addIn) {
     r.registerClass(ClassEntry{ClassID(id), addIn ? "" : name, std::move(interfaces), addIn}, host);

@@ -185,19 +185,13 @@ UID addStyle(const UIDRef& owner, const std::vector<std::string>& groups, const 
 void registerDocumentClasses() {
   HostRegistry& r = HostRegistry::instance();
   const std::string host = "host";
-  struct I {
-    uint32 id;
-    const char* name;
-    ImplementationFactory factory;
-    bool persistent;
-  } impls[] = {
+  registerHostImplementations({
       {kDocumentImpl, "HostDocument", &make<DocumentImpl>, true},
       {kStyleGroupManagerImpl, "HostStyleGroupManager", &make<StyleGroupManagerImpl>, true},
       {kStyleHierarchyImpl, "HostStyleHierarchy", &make<StyleHierarchyImpl>, true},
       {kStyleInfoImpl, "HostStyleInfo", &make<StyleInfoImpl>, true},
       {kCharStyleGroupManagerImpl, "HostCharStyleGroupManager", &make<StyleGroupManagerImpl>, true},
-  };
-  for (const I& i : impls) r.registerImplementation({ImplementationID(i.id), i.name, i.factory, i.persistent}, host);
+  });
   auto cls = [&](uint32 id, const char* name, std::vector<std::pair<PMIID, ImplementationID>> interfaces) {
     r.registerClass(ClassEntry{ClassID(id), name, std::move(interfaces), false}, host);
   };

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "CmdUtils.h"
+#include "HostRegistry.h"
 #include "HostTesting.h"
 #include "IDataBase.h"
 #include "IPMStream.h"
@@ -176,4 +178,13 @@ void dropDataBase(DataBase* db);
 void releaseOpenSequences();
 DataBase* newDataBase(const std::string& name);
 Boss* toBoss(const IPMUnknown* anyInterface);
+
+struct HostImplementationRow {
+  uint32 id;
+  const char* name;
+  ImplementationFactory factory;
+  bool persistent = false;
+};
+// The stand-in's own implementations, registered under the owner "host".
+void registerHostImplementations(std::initializer_list<HostImplementationRow> rows);
 }  // namespace zhost

@@ -217,4 +217,10 @@ void PlugInManager::unloadAll() {
   for (auto it = loaded().rbegin(); it != loaded().rend(); ++it) dlclose(it->handle);
   loaded().clear();
 }
+
+void registerHostImplementations(std::initializer_list<HostImplementationRow> rows) {
+  HostRegistry& r = HostRegistry::instance();
+  for (const HostImplementationRow& row : rows)
+    r.registerImplementation({ImplementationID(row.id), row.name, row.factory, row.persistent}, "host");
+}
 }  // namespace zhost

@@ -493,12 +493,7 @@ void registerImageClasses() {
   text::registerInlineClasses();
   HostRegistry& r = HostRegistry::instance();
   const std::string host = "host";
-  struct I {
-    uint32 id;
-    const char* name;
-    ImplementationFactory factory;
-    bool persistent;
-  } impls[] = {
+  registerHostImplementations({
       {kDataLinkReferenceImpl, "HostDataLinkReference", &make<DataLinkReferenceImpl>, true},
       {kLinkImpl, "HostLink", &make<LinkImpl>, true},
       {kLinkResourceImpl, "HostLinkResource", &make<LinkResourceImpl>, true},
@@ -514,8 +509,7 @@ void registerImageClasses() {
       {kUpdateLinkCmdImpl, "HostUpdateLinkCmd", &make<UpdateLinkCmd>, false},
       {kSignalDataImpl, "HostLinkCmdSignalData", &make<SignalDataImpl>, false},
       {kTextWrapUtilsImpl, "HostTextWrapUtils", &make<TextWrapUtilsImpl>, false},
-  };
-  for (const I& i : impls) r.registerImplementation({ImplementationID(i.id), i.name, i.factory, i.persistent}, host);
+  });
   auto on = [](uint32 iid, uint32 implID) { return std::make_pair(PMIID(iid), ImplementationID(implID)); };
   auto cls = [&](uint32 id, const char* name, std::vector<std::pair<PMIID, ImplementationID>> interfaces, bool addIn) {
     r.registerClass(ClassEntry{ClassID(id), addIn ? "" : name, std::move(interfaces), addIn}, host);

@@ -264,11 +264,7 @@ class AppearanceItemFacade final : public CPMUnknown<IAppearanceItemFacade> {
 void registerInteractiveCommands() {
   HostRegistry& r = HostRegistry::instance();
   const std::string host = "host";
-  struct I {
-    uint32 id;
-    const char* name;
-    ImplementationFactory factory;
-  } impls[] = {
+  registerHostImplementations({
       {kCommandCollectionImpl, "HostCommandCollection", &make<CommandCollection>},
       {kCommandCollectionCmdImpl, "HostCommandCollectionCmd", &make<CommandCollectionCmd>},
       {kShowStateBehaviorCmdImpl, "HostShowStateBehaviorCmd", &make<ShowStateBehaviorCmd>},
@@ -278,8 +274,7 @@ void registerInteractiveCommands() {
       {kBehaviorEditDataImpl, "HostBehaviorEditData", &make<BehaviorEditData>},
       {kBehaviorEventDataImpl, "HostBehaviorEventData", &make<BehaviorEventData>},
       {kAppearanceItemFacadeImpl, "HostAppearanceItemFacade", &make<AppearanceItemFacade>},
-  };
-  for (const I& i : impls) r.registerImplementation({ImplementationID(i.id), i.name, i.factory, false}, host);
+  });
   auto on = [](uint32 iid, uint32 implID) { return std::make_pair(PMIID(iid), ImplementationID(implID)); };
   auto cls = [&](uint32 id, const char* name, std::vector<std::pair<PMIID, ImplementationID>> interfaces) {
     r.registerClass(ClassEntry{ClassID(id), name, std::move(interfaces), false}, host);

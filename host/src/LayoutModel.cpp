@@ -710,12 +710,7 @@ bool positionLocked(IDataBase* db, UID item) {
 void registerLayoutClasses() {
   HostRegistry& r = HostRegistry::instance();
   const std::string host = "host";
-  struct I {
-    uint32 id;
-    const char* name;
-    ImplementationFactory factory;
-    bool persistent;
-  } impls[] = {
+  registerHostImplementations({
       {kHierarchyImpl, "HostHierarchy", &make<HierarchyImpl>, true},
       {kGeometryImpl, "HostGeometry", &make<GeometryImpl>, true},
       {kTransformImpl, "HostTransform", &make<TransformImpl>, true},
@@ -740,8 +735,7 @@ void registerLayoutClasses() {
       {kBoolDataImpl, "HostBoolData", &make<BoolDataImpl>, false},
       {kUIDDataImpl, "HostUIDData", &make<UIDDataImpl>, false},
       {kIntDataImpl, "HostIntData", &make<IntDataImpl>, false},
-  };
-  for (const I& i : impls) r.registerImplementation({ImplementationID(i.id), i.name, i.factory, i.persistent}, host);
+  });
   auto cls = [&](uint32 id, const char* name, std::vector<std::pair<PMIID, ImplementationID>> interfaces) {
     r.registerClass(ClassEntry{ClassID(id), name, std::move(interfaces), false}, host);
   };

@@ -449,12 +449,7 @@ UID copyTree(IDataBase* from, UID uid, IDataBase* to, UID parent, int32 position
 void registerPageItemClasses() {
   HostRegistry& r = HostRegistry::instance();
   const std::string host = "host";
-  struct I {
-    uint32 id;
-    const char* name;
-    ImplementationFactory factory;
-    bool persistent;
-  } impls[] = {
+  registerHostImplementations({
       {kLockPositionImpl, "HostLockPosition", &make<LockPositionImpl>, true},
       {kItemLockDataImpl, "HostItemLockData", &make<ItemLockDataImpl>, false},
       {kGraphicFrameDataImpl, "HostGraphicFrameData", &make<GraphicFrameDataImpl>, false},
@@ -471,8 +466,7 @@ void registerPageItemClasses() {
       {kSwatchListImpl, "HostSwatchList", &make<SwatchListImpl>, true},
       {kPathGeometryImpl, "HostPathGeometry", &make<PathGeometryImpl>, false},
       {kPathUtilsImpl, "HostPathUtils", &make<PathUtilsImpl>, false},
-  };
-  for (const I& i : impls) r.registerImplementation({ImplementationID(i.id), i.name, i.factory, i.persistent}, host);
+  });
   registerInteractiveCommands();
   auto on = [](uint32 iid, uint32 implID) { return std::make_pair(PMIID(iid), ImplementationID(implID)); };
   std::vector<std::pair<PMIID, ImplementationID>> item = {

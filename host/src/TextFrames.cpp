@@ -558,12 +558,7 @@ void afterTextCopy(IDataBase* from, UID source, IDataBase* to, UID copy) {
 void registerTextFrames() {
   HostRegistry& r = HostRegistry::instance();
   const std::string host = "host";
-  struct I {
-    uint32 id;
-    const char* name;
-    ImplementationFactory factory;
-    bool persistent;
-  } impls[] = {
+  registerHostImplementations({
       {kMultiColumnImpl, "HostMultiColumnTextFrame", &layout::make<MultiColumnImpl>, false},
       {kColumnSettingsImpl, "HostTextColumnSettings", &layout::make<ColumnSettingsImpl>, true},
       {kColumnImpl, "HostTextFrameColumn", &layout::make<ColumnImpl>, false},
@@ -580,8 +575,7 @@ void registerTextFrames() {
       {kTextCommandBase + 23, "HostTextUnlinkCmd", &layout::make<TextUnlinkCmd>, false},
       {kTextCommandBase + 24, "HostTextFrameOptionsCmd", &layout::make<TextFrameOptionsCmd>, false},
       {kTextCommandBase + 25, "HostTextFrameOptionsData", &layout::make<OptionsData>, false},
-  };
-  for (const I& i : impls) r.registerImplementation({ImplementationID(i.id), i.name, i.factory, i.persistent}, host);
+  });
   auto on = [](uint32 iid, uint32 implID) { return std::make_pair(PMIID(iid), ImplementationID(implID)); };
   using layout::kHierarchyImpl;
   r.registerClass(ClassEntry{ClassID(kMultiColumnItemBoss), "kMultiColumnItemBoss",

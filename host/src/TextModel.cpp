@@ -610,12 +610,7 @@ UID newStory(IDataBase* db) {
 void registerTextModel() {
   HostRegistry& r = HostRegistry::instance();
   const std::string host = "host";
-  struct I {
-    uint32 id;
-    const char* name;
-    ImplementationFactory factory;
-    bool persistent;
-  } impls[] = {
+  registerHostImplementations({
       {kStoryImpl, "HostStory", &layout::make<StoryImpl>, true},
       {kStoryAttributesImpl, "HostStoryAttributes", &layout::make<TextAttributesImpl>, true},
       {kStyleAttributesImpl, "HostStyleAttributes", &layout::make<TextAttributesImpl>, true},
@@ -624,8 +619,7 @@ void registerTextModel() {
       {kParaStrandImpl, "HostParagraphStrand", &layout::make<ParaStrandImpl>, false},
       {kAttrStrandImpl, "HostAttributeStrand", &layout::make<AttrStrandImpl>, false},
       {kStrandLinkImpl, "HostStrandLink", &layout::make<StrandLink>, false},
-  };
-  for (const I& i : impls) r.registerImplementation({ImplementationID(i.id), i.name, i.factory, i.persistent}, host);
+  });
   auto on = [](uint32 iid, uint32 implID) { return std::make_pair(PMIID(iid), ImplementationID(implID)); };
   r.registerClass(ClassEntry{ClassID(kTextStoryBoss), "kTextStoryBoss",
                              {on(ITextModel::kDefaultIID, kStoryImpl), on(ITextAttributes::kDefaultIID, kStoryAttributesImpl),

@@ -611,20 +611,14 @@ std::vector<std::pair<TextIndex, int32>> deletionPieces(IDataBase* db, UID story
 void registerTextXMLClasses() {
   HostRegistry& r = HostRegistry::instance();
   const std::string host = "host";
-  struct I {
-    uint32 id;
-    const char* name;
-    ImplementationFactory factory;
-    bool persistent;
-  } impls[] = {
+  registerHostImplementations({
       {kTextMarkersImpl, "HostTextMarkers", &layout::make<TextMarkersImpl>, true},
       {kXMLImportOptionsImpl, "HostXMLImportOptions", &layout::make<XMLImportOptionsImpl>, true},
       {kImportXMLDataImpl, "HostImportXMLData", &layout::make<ImportXMLDataImpl>, false},
       {kPMUnknownDataImpl, "HostPMUnknownData", &layout::make<PMUnknownDataImpl>, false},
       {kImportXMLCmdImpl, "HostImportXMLCmd", &layout::make<ImportXMLCmd>, false},
       {kTextXMLCmdImpl, "HostTextXMLCmd", &layout::make<TextXMLCmd>, false},
-  };
-  for (const I& i : impls) r.registerImplementation({ImplementationID(i.id), i.name, i.factory, i.persistent}, host);
+  });
   auto on = [](uint32 iid, uint32 implID) { return std::make_pair(PMIID(iid), ImplementationID(implID)); };
   r.registerClass({ClassID(kTextXMLCmdBoss), "kTextXMLCmdBoss", {on(ICommand::kDefaultIID, kTextXMLCmdImpl)}}, host);
   r.registerClass({ClassID(kImportXMLCmdBoss),

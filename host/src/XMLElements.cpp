@@ -358,12 +358,7 @@ void registerXMLClasses() {
   xml::registerTextXMLClasses();
   HostRegistry& r = HostRegistry::instance();
   const std::string host = "host";
-  struct I {
-    uint32 id;
-    const char* name;
-    ImplementationFactory factory;
-    bool persistent;
-  } impls[] = {
+  registerHostImplementations({
       {kXMLElementImpl, "HostXMLElement", &make<XMLElementImpl>, true},
       {kXMLAttributeCommandsImpl, "HostXMLAttributeCommands", &make<XMLAttributeCommands>, false},
       {kXMLReferenceDataImpl, "HostXMLReferenceData", &make<XMLReferenceDataImpl>, true},
@@ -373,8 +368,7 @@ void registerXMLClasses() {
       {kXMLUtilsImpl, "HostXMLUtils", &make<XMLUtilsImpl>, false},
       {kXMLTagCommandsImpl, "HostXMLTagCommands", &make<XMLTagCommandsImpl>, false},
       {kXMLElementCommandsImpl, "HostXMLElementCommands", &make<XMLElementCommandsImpl>, false},
-  };
-  for (const I& i : impls) r.registerImplementation({ImplementationID(i.id), i.name, i.factory, i.persistent}, host);
+  });
   auto on = [](uint32 iid, uint32 implID) { return std::make_pair(PMIID(iid), ImplementationID(implID)); };
   r.registerClass({ClassID(kXMLElementBoss), "kXMLElementBoss", {on(IIDXMLElement::kDefaultIID, kXMLElementImpl)}}, host);
   r.registerClass({ClassID(kXMLTagListBoss), "kXMLTagListBoss", {on(IXMLTagList::kDefaultIID, kXMLTagListImpl)}}, host);
