@@ -117,6 +117,21 @@ UIDRef getHierarchyAncestorRef(const UIDRef& reference) {
   return UIDRef();
 }
 
+bool getNewFrameParent(const UIDRef& document, const PMString& layerName, bool createLayer, PMRect& rect,
+                       UIDRef& parent) {
+  IDataBase* db = document.GetDataBase();
+  UID layerUID = getLayerUID(db, document.GetUID(), layerName, createLayer);
+  if (layerUID == kInvalidUID) return false;
+  InterfacePtr<IDocumentLayer> docLayer(db, layerUID);
+  if (!docLayer) {
+    dtpSoftwareAssert(DTP_SRC, "docLayer");
+    return false;
+  }
+  if (docLayer->IsLocked()) return false;
+  InterfacePtr<IPMUnknown> hostDocument(document, PMIID(IDocument::kDefaultIID));
+  return getPageItemCreateData(parent, rect, docLayer, hostDocument);
+}
+
 bool getPageItemCreateData(UIDRef& parent, PMRect& rect, const IDocumentLayer* documentLayer,
                            const IPMUnknown* document) {
   InterfacePtr<ISpreadList> spreadList(document, PMIID(ISpreadList::kDefaultIID));

@@ -36,6 +36,11 @@ UIDRef getHierarchyAncestorRef(const UIDRef& reference);
 // coordinates. False, nothing changed, when no spread holds the corner.
 bool getPageItemCreateData(UIDRef& parent, PMRect& rect, const IDocumentLayer* documentLayer,
                            const IPMUnknown* document);
+// Where a new frame with pasteboard bounds rect goes on the named layer of a
+// document (the layer made on demand): as getPageItemCreateData. False for a
+// missing or locked layer.
+bool getNewFrameParent(const UIDRef& document, const PMString& layerName, bool createLayer, PMRect& rect,
+                       UIDRef& parent);
 // The tag name and attributes of a host XML element.
 void getElementAttributes(dtpXMLElement& element, const IIDXMLElement* hostElement);
 dtpXMLElement makeXMLElement(const IIDXMLElement* hostElement);

@@ -58,19 +58,9 @@ bool inZOLTPageItemAssetNewHelper::setLayer(const std::wstring& name, bool creat
 
 bool inZOLTPageItemAssetNewHelper::create() {
   if (!fLocationSet || fCreated || !fDocument.GetDataBase() || fLayerName.empty()) return fCreated;
-  IDataBase* db = fDocument.GetDataBase();
-  UID layerUID = inZOLTLogicUtils::getLayerUID(db, fDocument.GetUID(), toPMString(fLayerName), fCreateLayer);
-  if (layerUID == kInvalidUID) return false;
-  InterfacePtr<IDocumentLayer> docLayer(db, layerUID);
-  if (!docLayer) {
-    dtpSoftwareAssert(DTP_SRC, "docLayer");
-    return false;
-  }
-  if (docLayer->IsLocked()) return false;
   UIDRef parent;
   PMRect rect(fLeft, fTop, fRight, fBottom);
-  InterfacePtr<IPMUnknown> document(fDocument, PMIID(IDocument::kDefaultIID));
-  if (!inZOLTLogicUtils::getPageItemCreateData(parent, rect, docLayer, document)) return false;
+  if (!inZOLTLogicUtils::getNewFrameParent(fDocument, toPMString(fLayerName), fCreateLayer, rect, parent)) return false;
   InterfacePtr<IPathUtils> pathUtils(static_cast<IPathUtils*>(UtilsBoss::QueryUtils(PMIID(IPathUtils::kDefaultIID))));
   if (!pathUtils) {
     dtpSoftwareAssert(DTP_SRC, "pathUtils");

@@ -68,19 +68,9 @@ bool inZOLTPageItemTextNewHelper::setDocument(const dtpDocument* document) {
 
 bool inZOLTPageItemTextNewHelper::create() {
   if (!fLocationSet || fCreated || !fDocument.GetDataBase() || fLayerName.empty()) return fCreated;
-  IDataBase* db = fDocument.GetDataBase();
-  UID layerUID = inZOLTLogicUtils::getLayerUID(db, fDocument.GetUID(), toPMString(fLayerName), fCreateLayer);
-  if (layerUID == kInvalidUID) return false;
-  InterfacePtr<IDocumentLayer> docLayer(db, layerUID);
-  if (!docLayer) {
-    dtpSoftwareAssert(DTP_SRC, "docLayer");
-    return false;
-  }
-  if (docLayer->IsLocked()) return false;
   UIDRef parent;
   PMRect rect(fLeft, fTop, fRight, fBottom);
-  InterfacePtr<IPMUnknown> document(fDocument, PMIID(IDocument::kDefaultIID));
-  if (!inZOLTLogicUtils::getPageItemCreateData(parent, rect, docLayer, document)) return fCreated;
+  if (!inZOLTLogicUtils::getNewFrameParent(fDocument, toPMString(fLayerName), fCreateLayer, rect, parent)) return false;
   return createUnder(parent, rect);
 }
 
