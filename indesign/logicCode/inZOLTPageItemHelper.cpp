@@ -392,9 +392,8 @@ UIDRef inZOLTPageItemHelper::duplicateItem() {
 }
 
 dtpPageItem* inZOLTPageItemHelper::duplicate() {
-  // The copy becomes a generic page item through the page-item factory, which
-  // the host side does not have yet; until then nothing is copied.
-  return nullptr;
+  UIDRef copy = duplicateItem();
+  return copy.GetDataBase() ? inZOLTLogicUtils::createPageItem(copy) : nullptr;
 }
 
 bool inZOLTPageItemHelper::isRectangularBox() const {

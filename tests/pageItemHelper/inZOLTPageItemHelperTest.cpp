@@ -10,6 +10,7 @@
 #include "HostTesting.h"
 #include "IDataBase.h"
 #include "IinZOLTPageItemData.h"
+#include "dtpPageItem.h"
 #include "dtpPageItemIDData.h"
 #include "dtpZOLTPageItemDataHolder.h"
 #include "dtpZOLTPlaceDataHolder.h"
@@ -301,6 +302,20 @@ TEST_F(inZOLTPageItemHelperTest, DuplicateLiesExactlyOverTheSourceWithItsLinkDat
   EXPECT_EQ(undoCount(), before + 1);
   ASSERT_TRUE(zhost::CommandProcessor::undo());
   EXPECT_FALSE(copy.ExistsInDB());
+}
+
+TEST_F(inZOLTPageItemHelperTest, DuplicateAnswersTheCopyAsAGenericPageItem) {
+  inZOLTPageItemHelper helper(frame);
+  helper.setZOLTPageItemData(linkData(L"F1"));
+  std::unique_ptr<dtpPageItem> copy(helper.duplicate());
+  ASSERT_TRUE(copy);
+  auto* copyHelper = dynamic_cast<inZOLTPageItemHelper*>(copy->getPageItemHelper());
+  ASSERT_TRUE(copyHelper);
+  EXPECT_NE(copyHelper->getFrameUIDRef(), frame);
+  EXPECT_EQ(bounds(copyHelper->getFrameUIDRef()), bounds(frame));
+  EXPECT_TRUE(copy->getZOLTPageItemData() == linkData(L"F1"));
+  zhost::Documents::close(doc->db());
+  EXPECT_EQ(helper.duplicate(), nullptr);
 }
 
 TEST_F(inZOLTPageItemHelperTest, PlaceRecordLivesOnTheOutermostPlaceElement) {
