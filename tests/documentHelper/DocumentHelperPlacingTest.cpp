@@ -271,6 +271,17 @@ TEST_F(DocumentHelperPlacing, PlanNotesAreOnlyFoundInText) {
   EXPECT_TRUE(doc.db()->IsValidUID(note));
 }
 
+TEST_F(DocumentHelperPlacing, PlacedTextFramesAreMarkedThroughTheirStory) {
+  UIDRef text = zhost::Text::createTextFrame(doc.spreadLayer(doc.spread(0), 0), PMRect(10, 10, 200, 60));
+  ASSERT_TRUE(text.GetDataBase());
+  inZOLTDocumentHelper helper(doc.ref);
+  EXPECT_EQ(undoEntriesOf([&] { helper.markPlacedItems(placing(L"P1"), {item(text.GetUID())}, {}); }), 1);
+  ASSERT_EQ(records().size(), 1u);
+  std::set<dtpPageItem*> items;
+  helper.getMountedItems(items, dtpZOLTObjectRef(L"P1", L"Product"));
+  EXPECT_EQ(uidsOf(items), (std::set<UID>{text.GetUID()}));
+}
+
 TEST_F(DocumentHelperPlacing, StoriesCountThroughTheFramesOfTheirThread) {
   // One story threaded through two frames of the first page and one of the second.
   auto textFrame = [&](int32 pageIndex, double y) {
