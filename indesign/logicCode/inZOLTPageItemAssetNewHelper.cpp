@@ -22,45 +22,23 @@
 #include "inZOLTPageItemAssetHelper.h"
 #include "inZOLTPageItemHelper.h"
 
-namespace {
-// The least width and height of a frame, in points.
-constexpr double kLeastSize = 18;
-}  // namespace
-
 bool inZOLTPageItemAssetNewHelper::setLocation(const dtpDocPoint& topLeft, double right, double bottom) {
-  fLeft = topLeft.x;
-  fTop = topLeft.y;
-  fRight = right;
-  fBottom = bottom;
-  if (fRight <= fLeft || fBottom <= fTop)
-    dtpLogErrorAlert(DTP_SRC, "inZOLTPageItemAssetNewHelper::setLocation size is 0");
-  if (fRight <= fLeft) fRight = fLeft + kLeastSize;
-  if (fTop >= fBottom) fBottom = fTop + kLeastSize;
-  fLocationSet = true;
+  storeLocation(topLeft, right, bottom, "inZOLTPageItemAssetNewHelper::setLocation size is 0");
   return true;
 }
 
-bool inZOLTPageItemAssetNewHelper::setDocument(const dtpDocument* document) {
-  auto* docHelper = document ? dynamic_cast<inZOLTDocumentHelper*>(document->getDocumentHelper()) : nullptr;
-  if (!docHelper) {
-    dtpSoftwareAssert(DTP_SRC, "docHelper");
-    return false;
-  }
-  fDocument = docHelper->getDocumentRef();
-  return true;
-}
+bool inZOLTPageItemAssetNewHelper::setDocument(const dtpDocument* document) { return storeDocument(document); }
 
 bool inZOLTPageItemAssetNewHelper::setLayer(const std::wstring& name, bool create) {
-  fLayerName = name;
-  fCreateLayer = create;
+  storeLayer(name, create);
   return true;
 }
 
 bool inZOLTPageItemAssetNewHelper::create() {
   if (!fLocationSet || fCreated || !fDocument.GetDataBase() || fLayerName.empty()) return fCreated;
   UIDRef parent;
-  PMRect rect(fLeft, fTop, fRight, fBottom);
-  if (!inZOLTLogicUtils::getNewFrameParent(fDocument, toPMString(fLayerName), fCreateLayer, rect, parent)) return false;
+  PMRect rect;
+  if (!findParent(parent, rect)) return false;
   InterfacePtr<IPathUtils> pathUtils(static_cast<IPathUtils*>(UtilsBoss::QueryUtils(PMIID(IPathUtils::kDefaultIID))));
   if (!pathUtils) {
     dtpSoftwareAssert(DTP_SRC, "pathUtils");

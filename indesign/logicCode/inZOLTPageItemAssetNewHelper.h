@@ -8,8 +8,9 @@
 
 class ITextModel;
 #include "dtpPageItemAssetNewHelper.h"
+#include "inZOLTNewFrameSettings.h"
 
-class inZOLTPageItemAssetNewHelper : public dtpPageItemAssetNewHelper {
+class inZOLTPageItemAssetNewHelper : public dtpPageItemAssetNewHelper, private inZOLTNewFrameSettings {
  public:
   inZOLTPageItemAssetNewHelper() = default;
 
@@ -39,11 +40,6 @@ class inZOLTPageItemAssetNewHelper : public dtpPageItemAssetNewHelper {
   // The story of the text item's frame (one reference), nil when none.
   static ITextModel* queryStory(const dtpPageItem* textItem);
 
-  UIDRef fDocument;
-  double fLeft = 0, fRight = 0, fTop = 0, fBottom = 0;
   bool fCreated = false;
-  bool fLocationSet = false;
   UIDRef fItem;
-  std::wstring fLayerName;
-  bool fCreateLayer = false;
 };

@@ -16,21 +16,8 @@
 #include "inZOLTPageItemHelper.h"
 #include "inZOLTPageItemTextHelper.h"
 
-namespace {
-// The least width and height of a frame, in points.
-constexpr double kLeastSize = 18;
-}  // namespace
-
 bool inZOLTPageItemTextNewHelper::setLocation(const dtpDocPoint& topLeft, double right, double bottom) {
-  fLeft = topLeft.x;
-  fTop = topLeft.y;
-  fRight = right;
-  fBottom = bottom;
-  if (fRight <= fLeft || fBottom <= fTop)
-    dtpLogErrorAlert(DTP_SRC, "inZOLTPageItemTextNewHelper::setLocation size is 0");
-  if (fRight <= fLeft) fRight = fLeft + kLeastSize;
-  if (fBottom <= fTop) fBottom = fTop + kLeastSize;
-  fLocationSet = true;
+  storeLocation(topLeft, right, bottom, "inZOLTPageItemTextNewHelper::setLocation size is 0");
   return true;
 }
 
@@ -51,26 +38,17 @@ bool inZOLTPageItemTextNewHelper::setLocationFromItem(const dtpPageItem* item) {
 }
 
 bool inZOLTPageItemTextNewHelper::setLayer(const std::wstring& name, bool create) {
-  fLayerName = name;
-  fCreateLayer = create;
+  storeLayer(name, create);
   return true;
 }
 
-bool inZOLTPageItemTextNewHelper::setDocument(const dtpDocument* document) {
-  auto* docHelper = document ? dynamic_cast<inZOLTDocumentHelper*>(document->getDocumentHelper()) : nullptr;
-  if (!docHelper) {
-    dtpSoftwareAssert(DTP_SRC, "docHelper");
-    return false;
-  }
-  fDocument = docHelper->getDocumentRef();
-  return true;
-}
+bool inZOLTPageItemTextNewHelper::setDocument(const dtpDocument* document) { return storeDocument(document); }
 
 bool inZOLTPageItemTextNewHelper::create() {
   if (!fLocationSet || fCreated || !fDocument.GetDataBase() || fLayerName.empty()) return fCreated;
   UIDRef parent;
-  PMRect rect(fLeft, fTop, fRight, fBottom);
-  if (!inZOLTLogicUtils::getNewFrameParent(fDocument, toPMString(fLayerName), fCreateLayer, rect, parent)) return false;
+  PMRect rect;
+  if (!findParent(parent, rect)) return false;
   return createUnder(parent, rect);
 }
 

@@ -7,8 +7,9 @@
 #include "PMRect.h"
 #include "UIDRef.h"
 #include "dtpPageItemTextNewHelper.h"
+#include "inZOLTNewFrameSettings.h"
 
-class inZOLTPageItemTextNewHelper : public dtpPageItemTextNewHelper {
+class inZOLTPageItemTextNewHelper : public dtpPageItemTextNewHelper, private inZOLTNewFrameSettings {
  public:
   inZOLTPageItemTextNewHelper() = default;
 
@@ -28,11 +29,6 @@ class inZOLTPageItemTextNewHelper : public dtpPageItemTextNewHelper {
   // Makes the frame under the parent with bounds in the parent's coordinates.
   bool createUnder(const UIDRef& parent, const PMRect& rect);
 
-  UIDRef fDocument;
   UIDRef fFrame;
-  double fLeft = 0, fRight = 0, fTop = 0, fBottom = 0;
-  std::wstring fLayerName;
-  bool fCreateLayer = false;
   bool fCreated = false;
-  bool fLocationSet = false;
 };
