@@ -15,6 +15,8 @@
 #undef DTP_SRC
 #define DTP_SRC ZOLT_SOURCE_ROOT "indesign/logicCode/inZOLTDocumentHelper.cpp", __LINE__, __func__
 
+class dtpZOLTPlaceDataHolder;
+
 namespace inZOLTDocumentHelperInternal {
 // A utility of the host's utilities object, holding the one reference the host hands out.
 template <class I>
@@ -37,4 +39,7 @@ bool isStory(const UIDRef& object);
 // The columns of a story's thread in frame order; false (asserted) when its text
 // model or frame list is missing.
 bool storyFrames(UIDRef story, std::vector<UIDRef>& frames);
+// Stores the place record on the page through its set command; false (asserted)
+// when the command cannot be made.
+bool storePlaceRecord(const UIDRef& page, const dtpZOLTPlaceDataHolder& record);
 }  // namespace inZOLTDocumentHelperInternal

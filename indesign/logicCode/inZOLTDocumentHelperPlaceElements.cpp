@@ -17,8 +17,6 @@
 #include "inZOLTLogicUtils.h"
 
 namespace {
-constexpr uint32 kSetPlaceDataHolderCmdBoss = 0xA7A13;
-
 InterfacePtr<IXMLUtils> queryXMLUtils() {
   return inZOLTDocumentHelperInternal::queryUtils<IXMLUtils>();
 }
@@ -206,19 +204,7 @@ void inZOLTDocumentHelper::relinkDocument(const std::map<std::wstring, std::wstr
     auto pl = mark.PL.empty() ? plMap.end() : plMap.find(mark.PL);
     if (pl == plMap.end()) continue;
     mark.PL = pl->second;
-    InterfacePtr<ICommand> setDataCmd(CmdUtils::CreateCommand(ClassID(kSetPlaceDataHolderCmdBoss)));
-    if (!setDataCmd) {
-      DTP_ASSERT(setDataCmd);
-      return;
-    }
-    InterfacePtr<IinZOLTLogicPlaceDataHolder> setData(setDataCmd);
-    if (!setData) {
-      DTP_ASSERT(setData);
-      return;
-    }
-    setData->setDataHolder(mark);
-    setDataCmd->SetItemList(UIDList(page));
-    inZOLTLogicUtils::processCommand(setDataCmd);
+    if (!inZOLTDocumentHelperInternal::storePlaceRecord(page, mark)) return;
   }
 }
 

@@ -7,27 +7,25 @@
 #include "dtpZOLTPlaceDataHolder.h"
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTDocumentHelperInternal.h"
+#include "inZOLTLogicSetPlaceDataHolderCmd.h"
 #include "inZOLTLogicUtils.h"
 
-namespace {
-constexpr uint32 kSetPlaceDataHolderCmdBoss = 0xA7A13;
-
-void storeMark(const UIDRef& page, const dtpZOLTPlaceDataHolder& mark) {
-  InterfacePtr<ICommand> setDataCmd(CmdUtils::CreateCommand(ClassID(kSetPlaceDataHolderCmdBoss)));
+bool inZOLTDocumentHelperInternal::storePlaceRecord(const UIDRef& page, const dtpZOLTPlaceDataHolder& record) {
+  InterfacePtr<ICommand> setDataCmd(CmdUtils::CreateCommand(kinZOLTLogicSetPlaceDataHolderCmdBoss));
   if (!setDataCmd) {
     DTP_ASSERT(setDataCmd);
-    return;
+    return false;
   }
   InterfacePtr<IinZOLTLogicPlaceDataHolder> setData(setDataCmd);
   if (!setData) {
     DTP_ASSERT(setData);
-    return;
+    return false;
   }
-  setData->setDataHolder(mark);
+  setData->setDataHolder(record);
   setDataCmd->SetItemList(UIDList(page));
   inZOLTLogicUtils::processCommand(setDataCmd);
+  return true;
 }
-}  // namespace
 
 void inZOLTDocumentHelper::markPage(int32_t pageNumber, const dtpPlaceData& placeData) {
   InterfacePtr<IPageList> pageList(document);
@@ -43,7 +41,7 @@ void inZOLTDocumentHelper::markPage(int32_t pageNumber, const dtpPlaceData& plac
                   first + count);
     return;
   }
-  storeMark(UIDRef(document.GetDataBase(), pageList->GetNthPageUID(index)), dtpZOLTPlaceDataHolder(placeData, 0, 0));
+  inZOLTDocumentHelperInternal::storePlaceRecord(UIDRef(document.GetDataBase(), pageList->GetNthPageUID(index)), dtpZOLTPlaceDataHolder(placeData, 0, 0));
 }
 
 void inZOLTDocumentHelper::addPageMarkings(dtpPageMarkingTable& table) {
@@ -83,5 +81,5 @@ void inZOLTDocumentHelper::updatePlanMarking(int32_t pageIndex, const std::wstri
   dtpZOLTPlaceDataHolder mark = zoltPlaceDataHolder->getDataHolder();
   if (mark.PL == planID) return;
   mark.PL = planID;
-  storeMark(page, mark);
+  inZOLTDocumentHelperInternal::storePlaceRecord(page, mark);
 }
