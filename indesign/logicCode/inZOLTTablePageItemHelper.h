@@ -3,11 +3,8 @@
 // link data, layer and place record from the text frame holding its anchor.
 // Changes meant for ordinary page items leave a table untouched.
 
+#include "ITableModel.h"
 #include "inZOLTPageItemHelper.h"
-
-constexpr uint32 kTableModelBoss = 0xB608;
-constexpr uint32 kTableFrameBoss = 0xB651;
-constexpr int32 kBadCoord = -1;
 
 class inZOLTTablePageItemHelper : public inZOLTPageItemHelper {
  public:

@@ -1,0 +1,20 @@
+#pragma once
+// Objects that a story owns at one of its characters: table frames, and items
+// anchored in text (see host/README.md).
+
+#include "IPMUnknown.h"
+#include "UIDRef.h"
+
+typedef int32 TextIndex;
+
+class IOwnedItem : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x282;
+  // The index of the owning character in its story, -1 when none.
+  virtual TextIndex GetTextIndex() const = 0;
+  // The story that owns the object, the null reference when none.
+  virtual UIDRef GetStoryRef() const = 0;
+  // The text frame column (class kFrameItemBoss) in which the object is shown;
+  // the null reference when it is shown in none (overset).
+  virtual UIDRef GetOwnerRef() const = 0;
+};
