@@ -1,10 +1,15 @@
 #pragma once
-// Anchoring a page item at a U+FFFC of a story (see "Text commands" in host/README.md).
+// Anchoring a page item at a U+FFFC of a story and inserting break characters
+// (see "Text commands" in host/README.md).
 
 #include "ICommand.h"
 #include "ITextModel.h"
 
 constexpr uint32 kChangeILGCmdBoss = 0x20A;
+// Range data: the position; integer data (IIntData) under IID_IBREAKCHARDATA: the kind.
+constexpr uint32 kInsertBreakCharacterCmdBoss = 0x29C;
+constexpr uint32 IID_IBREAKCHARDATA = 0x1002;
+enum BreakCharacterKind : int32 { kColumnBreakKind = 0, kFrameBreakKind = 1, kPageBreakKind = 2 };
 
 // A text range of a command: [start, end).
 class IRangeData : public IPMUnknown {

@@ -1,5 +1,6 @@
 // Anchored page items: the change-inline command, the inline data of page
-// items, the paragraph style at a text target, and copies without parent.
+// items, the paragraph style at a text target, and copies without parent;
+// the insert-break-character command.
 
 #include "HostInternal.h"
 #include "HostRegistry.h"
@@ -18,6 +19,7 @@ enum : uint32 {
   kParagraphStyleSuiteImpl,
   kCopyToDocumentCmdImpl,
   kCopyToDocumentDataImpl,
+  kInsertBreakCharacterCmdImpl,
 };
 
 class RangeDataImpl final : public CPMUnknown<IRangeData> {
@@ -67,6 +69,32 @@ class ChangeILGCmd final : public Command {
   }
   PMString* CreateName() override { return new PMString("Change Inline"); }
 };
+class InsertBreakCharacterCmd final : public Command {
+ public:
+  explicit InsertBreakCharacterCmd(IPMUnknown* boss) : Command(boss) {}
+
+ protected:
+  void Do() override {
+    const UIDList* list = GetItemList();
+    IDataBase* db = list && list->Length() == 1 ? list->GetDataBase() : nullptr;
+    if (db && !layout::isOpen(db)) return layout::fail(kClosedDocumentError, "Insert Break: the document is closed");
+    StoryImpl* s = db ? story(db, (*list)[0]) : nullptr;
+    InterfacePtr<IRangeData> range(this, PMIID(IRangeData::kDefaultIID));
+    InterfacePtr<IIntData> kind(this, PMIID(IID_IBREAKCHARDATA));
+    if (!s || !range || !kind) return layout::fail(kWrongItemError, "Insert Break: a story, a position and a kind");
+    static const char16_t breaks[] = {u'\x1C', u'\x1D', u'\x1E'};
+    TextIndex at = range->Start();
+    if (at < 0 || at >= s->TotalLength() || kind->Get() < kColumnBreakKind || kind->Get() > kPageBreakKind)
+      return layout::fail(kOutOfRangeError, "Insert Break: position " + std::to_string(at) + ", kind " +
+                                                std::to_string(kind->Get()));
+    if (s->TotalLength() >= kMaxStoryLength)
+      return layout::fail(kOutOfRangeError, "Insert Break: the story would be too long");
+    s->insert(at, std::u16string(1, breaks[kind->Get()]));
+    composeNow(db, (*list)[0]);
+  }
+  PMString* CreateName() override { return new PMString("Insert Break"); }
+};
+
 class InlineDataImpl final : public CPMUnknown<IInlineData> {
  public:
   using CPMUnknown::CPMUnknown;
@@ -161,6 +189,9 @@ void registerInlineClasses() {
       {ImplementationID(kCopyToDocumentCmdImpl), "HostCopyToDocumentCmd", &layout::make<CopyToDocumentCmd>, false}, host);
   r.registerImplementation(
       {ImplementationID(kCopyToDocumentDataImpl), "HostCopyToDocumentData", &layout::make<CopyToDocumentData>, false}, host);
+  r.registerImplementation(
+      {ImplementationID(kInsertBreakCharacterCmdImpl), "HostInsertBreakCharacterCmd", &layout::make<InsertBreakCharacterCmd>, false},
+      host);
   for (uint32 item : {kSplineItemBoss, kImageItemBoss, kGroupItemBoss, kButtonBoss, kMultiStateObjectBoss})
     r.registerClass(ClassEntry{ClassID(item), "", {{PMIID(IInlineData::kDefaultIID), ImplementationID(kInlineDataImpl)}}, true},
                     host);
@@ -180,6 +211,13 @@ void registerInlineClasses() {
                              {{PMIID(ICommand::kDefaultIID), ImplementationID(kChangeILGCmdImpl)},
                               {PMIID(IRangeData::kDefaultIID), ImplementationID(kRangeDataImpl)},
                               {PMIID(IUIDData::kDefaultIID), ImplementationID(layout::kUIDDataImpl)}},
+                             false},
+                  host);
+  r.registerClass(ClassEntry{ClassID(kInsertBreakCharacterCmdBoss),
+                             "kInsertBreakCharacterCmdBoss",
+                             {{PMIID(ICommand::kDefaultIID), ImplementationID(kInsertBreakCharacterCmdImpl)},
+                              {PMIID(IRangeData::kDefaultIID), ImplementationID(kRangeDataImpl)},
+                              {PMIID(IID_IBREAKCHARDATA), ImplementationID(layout::kIntDataImpl)}},
                              false},
                   host);
 }

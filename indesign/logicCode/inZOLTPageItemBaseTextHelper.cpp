@@ -99,31 +99,6 @@ bool inZOLTPageItemBaseTextHelper::insertText(const std::wstring& text, int64_t 
   return textImportSequence(position, text, plain, count);
 }
 
-bool inZOLTPageItemBaseTextHelper::textImportSequence(int64_t position, const std::wstring& text, bool plainOnly,
-                                                      uint64_t& count) {
-  InterfacePtr<ITextModel> model(getTextModel());
-  if (!model) return false;
-  if (text.empty()) return true;
-  // Without "<" there is no markup to read, so the text goes in as it is.
-  if (!plainOnly && text.find(L'<') != std::wstring::npos) {
-    // Tagged text needs the host's tagged-text import, which this helper does not run yet.
-    dtpLogMessage(DTP_SRC, kLogError, "Tagged text cannot be inserted yet: %ls\n", text.c_str());
-    return false;
-  }
-  InterfacePtr<ITextModelCmds> modelCmds(queryModelCmds(model));
-  if (!modelCmds) {
-    dtpSoftwareAssert(DTP_SRC, "textModelCmds");
-    return false;
-  }
-  InterfacePtr<ICommand> cmd(modelCmds->InsertCmd(toIndex(position), std::make_shared<WideString>(toWideString(text))));
-  if (!cmd) {
-    dtpSoftwareAssert(DTP_SRC, "insertCmd");
-    return false;
-  }
-  count = text.size();
-  return inZOLTLogicUtils::processCommand(cmd);
-}
-
 bool inZOLTPageItemBaseTextHelper::insertMarkedText(const std::wstring& text, const dtpXMLElement& tag,
                                                     int64_t position) {
   uint64_t count = 0;
@@ -421,9 +396,6 @@ std::vector<std::pair<int64_t, int64_t>> inZOLTPageItemBaseTextHelper::getPlainT
 }
 
 std::vector<dtpCellOrigin> inZOLTPageItemBaseTextHelper::getPageItemDataList() { return {}; }
-
-// Break characters come with the tagged-text import sequence; nothing is inserted yet.
-void inZOLTPageItemBaseTextHelper::addBreakChar(int64_t, int64_t) {}
 
 UIDRef inZOLTPageItemBaseTextHelper::getFrameUIDRef() { return UIDRef(); }
 

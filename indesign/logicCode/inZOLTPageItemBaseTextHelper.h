@@ -14,6 +14,7 @@
 
 class IIDXMLElement;
 class ITextModel;
+class ITextModelCmds;
 
 class inZOLTPageItemBaseTextHelper : public dtpPageItemTextHelper, public inZOLTPageItemBaseTextStrings {
  public:
@@ -81,10 +82,17 @@ class inZOLTPageItemBaseTextHelper : public dtpPageItemTextHelper, public inZOLT
                  const XMLReference& parent, bool flag);
   // Makes the element's attributes exactly those of attributes.
   static void setElemAttributes(const IIDXMLElement* element, const dtpXMLElement& attributes);
+  // Gives the paragraph at the position the style; true without a style.
+  static bool setParaStyle(ITextModel* textModel, int64_t position, UID styleUID);
   // The start offset of the first line of the paragraph in [start, end).
   double getParaIndents(const ITextModel* model, int64_t start, int64_t end);
 
  protected:
   // Inserts text at the position; count is set to the characters placed.
   bool textImportSequence(int64_t position, const std::wstring& text, bool plainOnly, uint64_t& count);
+
+ private:
+  // Pastes the story an import made at the scaffold and takes the scaffold away.
+  bool pasteImported(ITextModel* model, ITextModelCmds* modelCmds, const UIDRef& source, int64_t position,
+                     UID lastParaStyle, uint64_t& insertedLength, bool& result);
 };

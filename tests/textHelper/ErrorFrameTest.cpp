@@ -64,7 +64,7 @@ TEST_F(ErrorFrameTest, DistinctErrorsLatestFirstOnTheFirstPage) {
 
   std::vector<UIDRef> frames = textFrames();
   ASSERT_EQ(frames.size(), 1u);
-  EXPECT_EQ(storyText(frames[0]), "B\r\nA\r\n");
+  EXPECT_EQ(storyText(frames[0]), "B\rA\r");
   PMRect page = zhost::Layout::pasteboardBounds(doc->at(InterfacePtr<ISpread>(doc->db(), doc->spread(0))->GetNthPageUID(0)));
   EXPECT_EQ(zhost::Layout::pasteboardBounds(frames[0]), page);
   EXPECT_EQ(inZOLTPageItemHelper(frames[0]).getLayerName(), L"Layer 1");

@@ -70,7 +70,7 @@ TEST_F(TextHelperTest, InsertsTextAndTagsWhatWasInserted) {
   EXPECT_TRUE(helper.insertMarkedText(L"XY", tag({{L"O", L"7"}}), 1));
   EXPECT_EQ(units(story(frame)), u"a\uFEFFXY\uFEFFbc");
   EXPECT_EQ(elementAt(story(frame), 2).attributes, (Attributes{{L"O", L"7"}}));
-  EXPECT_FALSE(helper.insertMarkedText(L"<cstyle:x>", tag({}), 1));
+  EXPECT_FALSE(helper.insertMarkedText(L"<unknowntag:x>y", tag({}), 1));
   EXPECT_EQ(units(story(frame)), u"a\uFEFFXY\uFEFFbc");
 }
 

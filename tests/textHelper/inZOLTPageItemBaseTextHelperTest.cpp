@@ -48,11 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "abcdef"},
         EditCase{"InsertNegative", [](Helper& h) { return h.insertText(L"XY", -1, false); }, false, "abcdef"},
         EditCase{"InsertEmpty", [](Helper& h) { return h.insertText(L"", 2, false); }, true, "abcdef"},
-        // Markup needs the tagged-text import: refused unless asked to go in as it is.
-        EditCase{"InsertMarkup", [](Helper& h) { return h.insertText(L"<cstyle:x>y", 1, false); }, false,
+        // Markup goes through the tagged-text import; asked to go in as it is, it keeps the escapes it needs.
+        EditCase{"InsertMarkup", [](Helper& h) { return h.insertText(L"<cstyle:x>y", 1, false); }, true,
+                 "aybcdef"},
+        EditCase{"InsertBadMarkup", [](Helper& h) { return h.insertText(L"<unknowntag:x>y", 1, false); }, false,
                  "abcdef"},
         EditCase{"InsertMarkupPlain", [](Helper& h) { return h.insertText(L"<b>", 1, true); }, true,
-                 "a<b>bcdef"},
+                 "a\\<b\\>bcdef"},
         EditCase{"Delete", [](Helper& h) { return h.deleteText(2, 4); }, true, "abef"},
         EditCase{"DeleteEmptyRange", [](Helper& h) { return h.deleteText(5, 5); }, true, "abcdef"},
         EditCase{"DeleteReversedRange", [](Helper& h) { return h.deleteText(6, 5); }, false, "abcdef"},

@@ -1,0 +1,296 @@
+// Every insertion of text into a story: plain text with one insert command,
+// tagged text through the host's tagged-text import into a separate story
+// whose content is pasted at the position, all in one sequence that is undone
+// unless every step succeeded.
+#include <cctype>
+
+#include "CmdUtils.h"
+#include "IDocument.h"
+#include "ISession.h"
+#include "IInlineCmds.h"
+#include "ILayout.h"
+#include "ITaggedText.h"
+#include "ITextAttributes.h"
+#include "ITextModel.h"
+#include "ITextModelCmds.h"
+#include "InterfacePtr.h"
+#include "PMString.h"
+#include "TaggedStringMerge.h"
+#include "dtpLog.h"
+#include "dtpLogFunctions.h"
+#include "inZOLTCommandSequence.h"
+#include "inZOLTHostGlue.h"
+#include "inZOLTImportText.h"
+#include "inZOLTLogicUtils.h"
+#include "inZOLTPageItemBaseTextHelper.h"
+#include "inZOLTTextImportCmd.h"
+#include "indtpZOLTUtils.h"
+
+namespace {
+constexpr const char* kTextImportSequenceKey = "0xa7a00kinZOLTLogicStringKeyTextImportCmd";
+
+TextIndex toIndex(int64_t value) {
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return TextIndex(value);
+}
+
+bool dynamicSettingSet(const char* name) { return !dtpLog::getInstance().getDynamicConfig(name).empty(); }
+
+bool processNew(ICommand* made, const char* role) {
+  InterfacePtr<ICommand> cmd(made);
+  if (!cmd) {
+    dtpSoftwareAssert(DTP_SRC, role);
+    return false;
+  }
+  return inZOLTLogicUtils::processCommand(cmd);
+}
+
+// Deletes the story the import made when the import sequence leaves, whatever
+// happened after the import; a failed deletion fails the sequence.
+class deletePageItemOnDestruct {
+ public:
+  deletePageItemOnDestruct(const UIDRef& item, bool* result) : fItem(item), fResult(result) {}
+  deletePageItemOnDestruct(const deletePageItemOnDestruct&) = delete;
+  deletePageItemOnDestruct& operator=(const deletePageItemOnDestruct&) = delete;
+  ~deletePageItemOnDestruct() {
+    InterfacePtr<ICommand> deleteCommand(CmdUtils::CreateCommand(ClassID(kDeleteStoryCmdBoss)));
+    if (!deleteCommand) {
+      dtpSoftwareAssert(DTP_SRC, "deleteCommand");
+      return;
+    }
+    deleteCommand->SetItemList(UIDList(fItem));
+    if (!inZOLTLogicUtils::processCommand(deleteCommand)) *fResult = false;
+  }
+
+ private:
+  UIDRef fItem;
+  bool* fResult;
+};
+// The session's tagged-text export preferences as they were before the import.
+struct ExportPreferences {
+  int32 encoding = 0;
+  int32 tagForm = 0;
+};
+
+InterfacePtr<ITaggedTextExportPreferences> queryExportPreferences() {
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nil);
+  return InterfacePtr<ITaggedTextExportPreferences>(workspace, PMIID(ITaggedTextExportPreferences::kDefaultIID));
+}
+
+// The scaffold is read back in 7-bit short-tag form.
+bool setExportPreferences(ExportPreferences& saved) {
+  InterfacePtr<ITaggedTextExportPreferences> preferences(queryExportPreferences());
+  if (!preferences) {
+    dtpSoftwareAssert(DTP_SRC, "curTTEPrefs");
+    return false;
+  }
+  saved.encoding = preferences->GetEncoding();
+  saved.tagForm = preferences->GetTagForm();
+  preferences->SetEncoding(ITaggedTextExportPreferences::kASCII);
+  preferences->SetTagForm(ITaggedTextExportPreferences::kShortTags);
+  return true;
+}
+
+void restoreExportPreferences(const ExportPreferences& saved) {
+  InterfacePtr<ITaggedTextExportPreferences> preferences(queryExportPreferences());
+  if (!preferences) {
+    dtpSoftwareAssert(DTP_SRC, "curTTEPrefs");
+    return;
+  }
+  preferences->SetEncoding(saved.encoding);
+  preferences->SetTagForm(saved.tagForm);
+}
+
+class StringSink final : public IXferBytes {
+ public:
+  uint32 Read(void*, uint32) override { return 0; }
+  uint32 Write(void* buffer, uint32 count) override {
+    bytes.append(static_cast<const char*>(buffer), count);
+    return count;
+  }
+  uint32 Seek(int32, int32) override { return 0; }
+  void Flush() override {}
+  int32 GetStreamState() override { return 0; }
+  void SetEndOfStream() override {}
+  std::string bytes;
+};
+
+// The range's tagged export, as "<UNICODE-MAC>" text with its character codes
+// resolved and its paragraphs ended by carriage return and line feed.
+std::wstring scaffoldHeader(const UIDRef& story, int64_t start, int64_t end) {
+  InterfacePtr<ITextTarget> target(CreateObject2<ITextTarget>(ClassID(kTextTargetBoss)));
+  InterfacePtr<IExportProvider> provider(CreateObject2<IExportProvider>(ClassID(kTaggedTextExportProviderBoss)));
+  InterfacePtr<IDocument> document(inZOLTLogicUtils::queryDocument(story.GetDataBase()));
+  if (!target || !provider || !document) return std::wstring();
+  target->SetRange(story, toIndex(start), toIndex(end));
+  StringSink sink;
+  {
+    auto stream = StreamUtil::CreateMemoryStreamWrite(&sink, false, true);
+    if (provider->ExportToStream(stream.get(), document, target, PMString("InDesign Tagged Text")) != kSuccess)
+      return std::wstring();
+  }
+  const std::string& exported = sink.bytes;
+  std::wstring result = L"<UNICODE-MAC>";
+  for (size_t k = 11; k < exported.size(); ++k) {
+    unsigned char c = static_cast<unsigned char>(exported[k]);
+    if (c == '\r') {
+      result += L"\r";
+      if (k + 1 >= exported.size() || exported[k + 1] != '\n') result += L'\n';
+    } else if (c == '<' && exported.size() - k >= 8 && exported.compare(k + 1, 2, "0x") == 0 &&
+               exported[k + 7] == '>' && std::isxdigit(static_cast<unsigned char>(exported[k + 3])) &&
+               std::isxdigit(static_cast<unsigned char>(exported[k + 4])) &&
+               std::isxdigit(static_cast<unsigned char>(exported[k + 5])) &&
+               std::isxdigit(static_cast<unsigned char>(exported[k + 6]))) {
+      result += wchar_t(std::stoul(exported.substr(k + 3, 4), nullptr, 16));
+      k += 7;
+    } else if (c == '\\' && k + 1 < exported.size()) {
+      result += L'\\';
+      result += wchar_t(static_cast<unsigned char>(exported[++k]));
+    } else {
+      result += wchar_t(c);
+    }
+  }
+  return result;
+}
+}  // namespace
+
+bool inZOLTPageItemBaseTextHelper::setParaStyle(ITextModel* textModel, int64_t position, UID styleUID) {
+  if (!textModel) return false;
+  if (styleUID == kInvalidUID) return true;
+  InterfacePtr<ITextModelCmds> modelCmds(textModel, PMIID(ITextModelCmds::kDefaultIID));
+  if (!modelCmds) {
+    dtpSoftwareAssert(DTP_SRC, "textModelCmds");
+    return false;
+  }
+  InterfacePtr<ICommand> cmd(modelCmds->ApplyStyleCmd(toIndex(position), 0, styleUID, ClassID(kParaAttrStrandBoss), true));
+  return inZOLTLogicUtils::processCommand(cmd);
+}
+
+void inZOLTPageItemBaseTextHelper::addBreakChar(int64_t position, int64_t) {
+  InterfacePtr<ITextModel> model(getTextModel());
+  if (!model) return;
+  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kInsertBreakCharacterCmdBoss)));
+  if (!cmd) {
+    dtpSoftwareAssert(DTP_SRC, "cmd");
+    return;
+  }
+  InterfacePtr<IRangeData> rangeData(cmd, PMIID(IRangeData::kDefaultIID));
+  if (!rangeData) {
+    dtpSoftwareAssert(DTP_SRC, "rangeData");
+    return;
+  }
+  InterfacePtr<IIntData> intData(cmd, PMIID(IID_IBREAKCHARDATA));
+  if (!intData) {
+    dtpSoftwareAssert(DTP_SRC, "intData");
+    return;
+  }
+  rangeData->Set(toIndex(position), toIndex(position));
+  intData->Set(kFrameBreakKind);
+  cmd->SetItemList(UIDList(::GetUIDRef(model)));
+  inZOLTLogicUtils::processCommand(cmd);
+}
+
+bool inZOLTPageItemBaseTextHelper::textImportSequence(int64_t position, const std::wstring& text, bool plainOnly,
+                                                      uint64_t& insertedLength) {
+  bool result = true;
+  InterfacePtr<ITextModel> model(getTextModel());
+  if (!model) return false;
+  if (text.empty()) return true;
+  inZOLTImportText scanned{text, false};
+  prepareImportText(scanned);
+  InterfacePtr<ITextModelCmds> modelCmds(model, PMIID(ITextModelCmds::kDefaultIID));
+  if (!modelCmds) {
+    dtpSoftwareAssert(DTP_SRC, "textModelCmds");
+    return false;
+  }
+  if (plainOnly || !scanned.tagged) {
+    InterfacePtr<ICommand> insertCmd(
+        modelCmds->InsertCmd(toIndex(position), std::make_shared<WideString>(toWideString(scanned.text))));
+    if (!insertCmd) {
+      dtpSoftwareAssert(DTP_SRC, "insertCmd");
+      return false;
+    }
+    insertedLength = scanned.text.size();
+    return inZOLTLogicUtils::processCommand(insertCmd);
+  }
+
+  inZOLTCommandSequence sequence(PMString(kTextImportSequenceKey), true);
+  ExportPreferences saved;
+  if (!setExportPreferences(saved)) return false;
+  // The stand-in host shows no progress bar, so there is none to hold back here.
+  TaggedStringMerge merge(scanned.text, model);
+  // A paragraph of its own holding "x" carries the formatting of the position.
+  result = processNew(modelCmds->InsertCmd(toIndex(position), std::make_shared<WideString>(u"\rx\r")), "insertCmd");
+  if (result && !setParaStyle(model, position + 1, merge.fFirstParaStyle)) result = false;
+  if (result) {
+    const std::wstring header = scaffoldHeader(::GetUIDRef(model), position + 1, position + 2);
+    InterfacePtr<ICommand> importCmd(CmdUtils::CreateCommand(kinZOLTTextImportCmdBoss));
+    if (!importCmd) {
+      dtpSoftwareAssert(DTP_SRC, "importCmd");
+      return false;
+    }
+    InterfacePtr<IinZOLTTextImportData> importCmdData(importCmd, PMIID(IinZOLTTextImportData::kDefaultIID));
+    if (!importCmdData) {
+      dtpSoftwareAssert(DTP_SRC, "importCmdData");
+      return false;
+    }
+    importCmdData->setData(merge.getMergeInto(header), ::GetUIDRef(model));
+    result = inZOLTLogicUtils::processCommand(importCmd);
+    if (result && !pasteImported(model, modelCmds, importCmdData->getTarget(), position, merge.fLastParaStyle,
+                                 insertedLength, result))
+      return false;
+  }
+  if (!dynamicSettingSet("leaveTaggedTextSet")) restoreExportPreferences(saved);
+  if (result) sequence.end();
+  return result;
+}
+
+bool inZOLTPageItemBaseTextHelper::pasteImported(ITextModel* model, ITextModelCmds* modelCmds, const UIDRef& source,
+                                                 int64_t position, UID lastParaStyle, uint64_t& insertedLength,
+                                                 bool& result) {
+  deletePageItemOnDestruct sourceGuard(source, &result);
+  InterfacePtr<ITextModel> sourceTextModel(source, PMIID(ITextModel::kDefaultIID));
+  if (!sourceTextModel) {
+    dtpSoftwareAssert(DTP_SRC, "sourceTextModel");
+    return false;
+  }
+  int32 length = sourceTextModel->TotalLength();
+  if (length < 3) {
+    // Nothing came of the text: the scaffold goes again and nothing is inserted.
+    insertedLength = 0;
+    result = processNew(modelCmds->DeleteCmd(toIndex(position), 3), "deleteCmd");
+    return true;
+  }
+  // The merged text, without the scaffold's "x" and the story's final return.
+  std::shared_ptr<TextScrap> scrap = sourceTextModel->CopyRange(0, length - 2);
+  InterfacePtr<ICommand> pasteCmd(scrap ? modelCmds->PasteCmd(toIndex(position + 3), scrap) : nil);
+  if (!pasteCmd) {
+    dtpSoftwareAssert(DTP_SRC, "pasteCmd");
+    return false;
+  }
+  insertedLength = uint64_t(length - 2);
+  result = inZOLTLogicUtils::processCommand(pasteCmd);
+  if (result) {
+    InterfacePtr<ICommand> deleteCmd(modelCmds->DeleteCmd(toIndex(position + 1), 2));
+    if (!deleteCmd) {
+      dtpSoftwareAssert(DTP_SRC, "deleteCmd");
+      return false;
+    }
+    result = inZOLTLogicUtils::processCommand(deleteCmd);
+  }
+  if (result) {
+    adjustRangeForDelete(position, position + 1);
+    InterfacePtr<ICommand> deleteCmd(modelCmds->DeleteCmd(toIndex(position), 1));
+    if (!deleteCmd) {
+      dtpSoftwareAssert(DTP_SRC, "deleteCmd");
+      return false;
+    }
+    result = inZOLTLogicUtils::processCommand(deleteCmd);
+  }
+  int32 n = indtpZOLTUtils::asInt32(size_t(insertedLength));
+  if (result && dynamicSettingSet("replaceStyleOverrides") && !setParaStyle(model, position + n, lastParaStyle))
+    result = false;
+  return true;
+}

@@ -1,0 +1,207 @@
+// Text inserted into a story through the text helpers: plain text with one
+// insert, tagged text through the host's import into a story of its own that
+// is pasted at the position, undone as one step or not at all.
+
+#include <gtest/gtest.h>
+
+#include "HostTesting.h"
+#include "IIDXMLElement.h"
+#include "ISession.h"
+#include "ITaggedText.h"
+#include "TextImportFixture.h"
+#include "dtpXMLElement.h"
+
+namespace {
+// The sequence with the length it reports.
+class ImportHelper : public inZOLTPageItemTextHelper {
+ public:
+  using inZOLTPageItemTextHelper::inZOLTPageItemTextHelper;
+  using inZOLTPageItemBaseTextHelper::textImportSequence;
+};
+
+class TextImportSequenceTest : public TextImportTest {
+ protected:
+  void SetUp() override {
+    TextImportTest::SetUp();
+    helper = std::make_unique<ImportHelper>(frame);
+  }
+  void TearDown() override {
+    helper.reset();
+    TextImportTest::TearDown();
+  }
+  // The text with the paragraph style, from a story of its own, undo history emptied of it.
+  void given(const std::string& content, UID style = kInvalidUID) {
+    zhost::Text::insert(story, 0, content);
+    if (style != kInvalidUID)
+      zhost::Text::applyStyle(story, 0, model()->TotalLength(), style, ClassID(kParaAttrStrandBoss));
+  }
+  bool import(int64_t position, const std::wstring& tagged, uint64_t& count, bool plainOnly = false) {
+    return helper->textImportSequence(position, tagged, plainOnly, count);
+  }
+  static std::pair<int32, int32> exportPreferences() {
+    InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
+    InterfacePtr<ITaggedTextExportPreferences> preferences(workspace,
+                                                            PMIID(ITaggedTextExportPreferences::kDefaultIID));
+    return {preferences->GetEncoding(), preferences->GetTagForm()};
+  }
+
+  std::unique_ptr<ImportHelper> helper;
+};
+
+TEST_F(TextImportSequenceTest, PlainTextGoesInWithOneInsert) {
+  given("0123");
+  const struct {
+    std::wstring text;
+    bool plainOnly;
+    std::string story;
+    uint64_t count;
+  } cases[] = {
+      {L"ab\\<c\r\n", false, "01ab<c\r23", 6},
+      // Markup asked to go in as text keeps its escapes.
+      {L"x<cstyle:B>y\r\n", true, "01x<cstyle:B>y\r\n23", 14},
+  };
+  for (const auto& c : cases) {
+    int32 entries = undoCount();
+    uint64_t count = 0;
+    EXPECT_TRUE(import(2, c.text, count, c.plainOnly));
+    EXPECT_EQ(text(), c.story);
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(undoCount(), entries + 1);
+    EXPECT_EQ(zhost::CommandProcessor::undoName(0).GetUTF8String(), "Typing");
+    zhost::CommandProcessor::undo();
+  }
+  EXPECT_EQ(exportPreferences(), std::make_pair(0, 0));
+}
+
+TEST_F(TextImportSequenceTest, EmptyTextChangesNothing) {
+  given("ab");
+  uint64_t count = 7;
+  EXPECT_TRUE(import(1, L"", count));
+  EXPECT_EQ(count, 7u);
+  EXPECT_EQ(text(), "ab");
+}
+
+TEST_F(TextImportSequenceTest, TaggedTextIsPastedAtThePositionAndUndoneAsOneStep) {
+  UID body = paraStyle("Body");
+  given("0123456789ABCDEF", body);
+  const int32 stories = countOf(kTextStoryBoss), entries = undoCount();
+  uint64_t count = 0;
+  ASSERT_TRUE(import(10, L"<pstyle:Body>Hello", count));
+  EXPECT_EQ(text(), "0123456789HelloABCDEF");
+  EXPECT_EQ(count, 5u);
+  EXPECT_EQ(countOf(kTextStoryBoss), stories);
+  EXPECT_EQ(styleNameAt(12, kParaAttrStrandBoss), "Body");
+  EXPECT_EQ(exportPreferences(), std::make_pair(0, 0));
+  ASSERT_EQ(undoCount(), entries + 1);
+  EXPECT_EQ(zhost::CommandProcessor::undoName(0).GetUTF8String(), "Import Text");
+  zhost::CommandProcessor::undo();
+  EXPECT_EQ(text(), "0123456789ABCDEF");
+}
+
+TEST_F(TextImportSequenceTest, TaggedTextTakesTheParagraphAndCharacterContext) {
+  UID p = paraStyle("P");
+  UID em = charStyle("Em");
+  given("abcd", p);
+  ASSERT_TRUE(helper->insertText(L"x<cstyle:Em>y<cstyle:>z caf<0x00E9> \\<b\\> a\\\\b", 2, false));
+  EXPECT_EQ(text(), "abxyz caf\xC3\xA9 <b> a\\bcd");
+  EXPECT_EQ(styleNameAt(2, kParaAttrStrandBoss), "P");
+  EXPECT_EQ(styleNameAt(model()->TotalLength() - 2, kParaAttrStrandBoss), "P");
+  EXPECT_EQ(styleAt(2, kCharAttrStrandBoss), kInvalidUID);
+  EXPECT_EQ(styleAt(3, kCharAttrStrandBoss), em);
+  EXPECT_EQ(styleAt(4, kCharAttrStrandBoss), kInvalidUID);
+}
+
+TEST_F(TextImportSequenceTest, ParagraphsOfTheTextKeepTheirStyles) {
+  UID p = paraStyle("P");
+  paraStyle("Head");
+  given("start\rend", p);
+  ASSERT_TRUE(helper->insertText(L"<pstyle:Head>Title\r<pstyle:P>body ", 6, false));
+  EXPECT_EQ(text(), "start\rTitle\rbody end");
+  EXPECT_EQ(styleNameAt(0, kParaAttrStrandBoss), "P");
+  EXPECT_EQ(styleNameAt(6, kParaAttrStrandBoss), "Head");
+  EXPECT_EQ(styleNameAt(12, kParaAttrStrandBoss), "P");
+}
+
+TEST_F(TextImportSequenceTest, HyperlinksArriveInTheDocumentsTable) {
+  given("ab");
+  charStyle("Link");
+  ASSERT_TRUE(helper->insertText(
+      L"<VEMRAHyperlink target=\"http://z.example/a?b=c\" style=\"&lt;CharStyleRef:Link&gt;\">Go</VEMRAHyperlink>!",
+      1, false));
+  EXPECT_EQ(text(), "aGo!b");
+  InterfacePtr<IHyperlinkTable> table(doc->doc, PMIID(IHyperlinkTable::kDefaultIID));
+  ASSERT_EQ(table->GetHyperlinkCount(), 1);
+  ASSERT_EQ(table->GetDestinationCount(), 1);
+  EXPECT_EQ(table->GetNthDestination(0).url.GetUTF8String(), "http://z.example/a?b=c");
+  EXPECT_EQ(table->GetNthHyperlink(0).name.GetUTF8String(), "Go-1");
+  EXPECT_EQ(styleNameAt(1, kCharAttrStrandBoss), "Link");
+  // A second import numbers its links above the table's.
+  ASSERT_TRUE(helper->insertText(L"<VEMRAHyperlink target=\"http://y\">Two</VEMRAHyperlink>", 0, false));
+  EXPECT_EQ(table->GetNthHyperlink(1).name.GetUTF8String(), "Two-2");
+}
+
+TEST_F(TextImportSequenceTest, BadTaggedTextLeavesTheStoryAsItWas) {
+  given("ab");
+  const int32 stories = countOf(kTextStoryBoss), entries = undoCount();
+  const std::wstring texts[] = {L"<cstyle:Bold>a<unknowntag:x>b", L"<cstyle:A>a\uFFFCb"};
+  for (const std::wstring& bad : texts) {
+    uint64_t count = 0;
+    EXPECT_FALSE(import(1, bad, count)) << std::string(bad.begin(), bad.end());
+    EXPECT_EQ(text(), "ab");
+    EXPECT_EQ(countOf(kTextStoryBoss), stories);
+    EXPECT_EQ(undoCount(), entries);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+  }
+  EXPECT_EQ(exportPreferences(), std::make_pair(0, 0));
+  EXPECT_FALSE(zhost::testing::alerts().empty());
+  uint64_t count = 0;
+  EXPECT_FALSE(import(5, L"<cstyle:B>x", count));
+  EXPECT_FALSE(import(5, L"x", count));
+  EXPECT_EQ(text(), "ab");
+}
+
+TEST_F(TextImportSequenceTest, TextWithoutCharactersInsertsNothing) {
+  given("ab");
+  uint64_t count = 9;
+  EXPECT_TRUE(import(1, L"<cstyle:A><cstyle:>", count));
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(text(), "ab");
+}
+
+TEST_F(TextImportSequenceTest, DynamicSettingsKeepPreferencesAndReplaceTheLastStyle) {
+  setDynamic("leaveTaggedTextSet", "0");
+  given("ab");
+  ASSERT_TRUE(helper->insertText(L"<cstyle:X>x", 1, false));
+  EXPECT_EQ(exportPreferences(), std::make_pair(1, 1));
+
+  setDynamic("replaceStyleOverrides", "1");
+  UID q = paraStyle("Q");
+  ASSERT_TRUE(helper->insertText(L"c\rd<pstyle:Q>e", 0, false));
+  EXPECT_EQ(text().substr(0, 5), "c\rdea");
+  EXPECT_EQ(styleAt(2, kParaAttrStrandBoss), q);
+}
+
+TEST_F(TextImportSequenceTest, MarkedTaggedTextIsTaggedOverWhatWasInserted) {
+  given("ab");
+  dtpXMLElement tag;
+  tag.name = L"ZOLTREF";
+  tag.attributes[L"id"] = L"7";
+  ASSERT_TRUE(helper->insertMarkedText(L"<cstyle:B>xyz", tag, 1));
+  EXPECT_EQ(text(), "a\xEF\xBB\xBFxyz\xEF\xBB\xBF" "b");
+}
+
+TEST_F(TextImportSequenceTest, ParagraphStyleAndBreakCharacters) {
+  given("abc");
+  int32 entries = undoCount();
+  EXPECT_TRUE(inZOLTPageItemBaseTextHelper::setParaStyle(model(), 1, kInvalidUID));
+  EXPECT_EQ(undoCount(), entries);
+  EXPECT_FALSE(inZOLTPageItemBaseTextHelper::setParaStyle(nullptr, 1, paraStyle("P")));
+
+  helper->addBreakChar(1, 0);
+  EXPECT_EQ(text(), "a\x1D" "bc");
+  EXPECT_EQ(undoCount(), entries + 1);
+  helper->addBreakChar(99, 0);
+  EXPECT_EQ(text(), "a\x1D" "bc");
+  EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+}
+}  // namespace
