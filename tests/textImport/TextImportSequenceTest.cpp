@@ -6,6 +6,8 @@
 
 #include "HostTesting.h"
 #include "IIDXMLElement.h"
+#include "IInlineCmds.h"
+#include "ILayout.h"
 #include "ISession.h"
 #include "ITaggedText.h"
 #include "TextImportFixture.h"
@@ -56,7 +58,7 @@ TEST_F(TextImportSequenceTest, PlainTextGoesInWithOneInsert) {
     std::string story;
     uint64_t count;
   } cases[] = {
-      {L"ab\\<c\r\n", false, "01ab<c\r23", 6},
+      {L"ab\\<c\r\n", false, "01ab<c\r23", 5},
       // Markup asked to go in as text keeps its escapes.
       {L"x<cstyle:B>y\r\n", true, "01x<cstyle:B>y\r\n23", 14},
   };
@@ -136,8 +138,9 @@ TEST_F(TextImportSequenceTest, HyperlinksArriveInTheDocumentsTable) {
   EXPECT_EQ(table->GetNthHyperlink(0).name.GetUTF8String(), "Go-1");
   EXPECT_EQ(styleNameAt(1, kCharAttrStrandBoss), "Link");
   // A second import numbers its links above the table's.
+  const int32 key = table->GetUniqueKeyValue();
   ASSERT_TRUE(helper->insertText(L"<VEMRAHyperlink target=\"http://y\">Two</VEMRAHyperlink>", 0, false));
-  EXPECT_EQ(table->GetNthHyperlink(1).name.GetUTF8String(), "Two-2");
+  EXPECT_EQ(table->GetNthHyperlink(1).name.GetUTF8String(), "Two-" + std::to_string(key + 1));
 }
 
 TEST_F(TextImportSequenceTest, BadTaggedTextLeavesTheStoryAsItWas) {
@@ -203,5 +206,38 @@ TEST_F(TextImportSequenceTest, ParagraphStyleAndBreakCharacters) {
   helper->addBreakChar(99, 0);
   EXPECT_EQ(text(), "a\x1D" "bc");
   EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+}
+}  // namespace
+
+namespace {
+TEST_F(TextImportSequenceTest, BreakCharacterCommandByKind) {
+  zhost::Text::insert(story, 0, std::string("ab"));
+  const struct {
+    int32 kind;
+    TextIndex at;
+    ErrorCode code;
+    std::string text;
+  } cases[] = {
+      {kColumnBreakKind, 1, kSuccess, "a\x1C" "b"},
+      {kFrameBreakKind, 2, kSuccess, "ab\x1D"},
+      {kPageBreakKind, 0, kSuccess, "\x1E" "ab"},
+      {3, 1, kOutOfRangeError, "ab"},
+      {kPageBreakKind, 3, kOutOfRangeError, "ab"},
+  };
+  for (const auto& c : cases) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kInsertBreakCharacterCmdBoss)));
+    InterfacePtr<IRangeData>(cmd, PMIID(IRangeData::kDefaultIID))->Set(c.at, c.at);
+    InterfacePtr<IIntData>(cmd, PMIID(IID_IBREAKCHARDATA))->Set(c.kind);
+    cmd->SetItemList(UIDList(story));
+    const int32 entries = undoCount();
+    EXPECT_EQ(CmdUtils::ProcessCommand(cmd), c.code) << c.kind;
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    EXPECT_EQ(text(), c.text) << c.kind;
+    if (c.code == kSuccess) {
+      EXPECT_EQ(undoCount(), entries + 1);
+      zhost::CommandProcessor::undo();
+      EXPECT_EQ(text(), "ab");
+    }
+  }
 }
 }  // namespace
