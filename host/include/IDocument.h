@@ -146,7 +146,15 @@ class IStyleInfo : public IPMUnknown {
  public:
   static constexpr uint32 kDefaultIID = 0x218;
   virtual PMString GetName() const = 0;
+  virtual void SetName(const PMString& name) = 0;
+  // The style this one is based on, 0 for none; a style keeps it in its text attributes.
+  virtual UID GetBasedOn() const = 0;
+  virtual void SetBasedOn(UID style) = 0;
 };
+
+// Adds a paragraph style named by the command's style information to the
+// workspace of its item list.
+constexpr uint32 kCreateParaStyleCmdBoss = 0x20C;
 
 namespace zhost {
 // Documents of the stand-in (see host/README.md for the model and the file format).

@@ -12,6 +12,10 @@
 #include "LayoutInternal.h"
 
 namespace zhost {
+namespace text {
+void setAttributes(IDataBase* db, UID uid, const AttributeBossList& attributes, UID basedOn);
+}
+
 namespace {
 // Implementation IDs of the document model (private range).
 enum : uint32 {
@@ -76,6 +80,15 @@ class StyleInfoImpl final : public CPMUnknown<IStyleInfo> {
  public:
   using CPMUnknown::CPMUnknown;
   PMString GetName() const override { return fName; }
+  void SetName(const PMString& name) override { setName(name); }
+  UID GetBasedOn() const override {
+    InterfacePtr<ITextAttributes> attributes(this, PMIID(ITextAttributes::kDefaultIID));
+    return attributes ? attributes->GetBasedOn() : kInvalidUID;
+  }
+  void SetBasedOn(UID style) override {
+    InterfacePtr<ITextAttributes> attributes(this, PMIID(ITextAttributes::kDefaultIID));
+    if (attributes) text::setAttributes(::GetDataBase(this), ::GetUID(this), attributes->GetAttributes(), style);
+  }
   void setName(const PMString& name) {
     PreDirty();
     fName = name;
@@ -180,6 +193,7 @@ HostImplementation* make(IPMUnknown* boss) {
 
 void registerDocumentFileClasses();
 void registerDocumentListClasses();
+void registerStyleCommands();
 UID addStyle(const UIDRef& owner, const std::vector<std::string>& groups, const std::string& name, bool character);
 
 void registerDocumentClasses() {
@@ -216,6 +230,7 @@ void registerDocumentClasses() {
   layout::registerLayoutCommands();
   registerDocumentFileClasses();
   registerDocumentListClasses();
+  registerStyleCommands();
 }
 
 UIDRef Documents::newDocument(const std::string& name) {
