@@ -284,43 +284,6 @@ int32_t inZOLTPageItemBaseTextHelper::getOversetState() { return kOversetNoHelp;
 
 dtpPageItem* inZOLTPageItemBaseTextHelper::createPartItem() { return nullptr; }
 
-std::wstring inZOLTPageItemBaseTextHelper::getText(int64_t start, int64_t end, bool formatted) {
-  InterfacePtr<ITextModel> model(getTextModel());
-  if (start >= end || !model) return std::wstring();
-  // The tagged-text form of a range comes with the host's tagged-text export; until then it is empty.
-  if (formatted) return std::wstring();
-  WideString units;
-  model->CopyText(toIndex(start), toIndex(end - start), &units);
-  std::wstring result;
-  result.reserve(size_t(end - start));
-  for (char16_t unit : units.units()) {
-    if (unit == TextChar::kXMLMarker) continue;
-    if (unit == TextChar::kAnchor)
-      result += L"&lt;FFCC&gt;";
-    else
-      result += wchar_t(unit);
-  }
-  return result;
-}
-
-std::wstring inZOLTPageItemBaseTextHelper::getTextChars(int64_t start, int64_t end) {
-  InterfacePtr<ITextModel> model(getTextModel());
-  if (start >= end || !model) return std::wstring();
-  WideString units;
-  model->CopyText(toIndex(start), toIndex(end - start), &units);
-  return fromWideString(units);
-}
-
-void inZOLTPageItemBaseTextHelper::getTagFormatting(std::wstring& text, const std::wstring& content, int64_t) {
-  // The tags around a position are read from the tagged-text export, which is
-  // not offered yet: the content goes in without them.
-  text += content;
-}
-
-void inZOLTPageItemBaseTextHelper::stripLeadingTags(std::wstring& text, bool strip) {
-  if (strip) stripLeadingTags(nullptr, text);
-}
-
 // Tables inside text come with the host's tables: no helper has a table yet.
 int64_t inZOLTPageItemBaseTextHelper::deleteTable() {
   if (getTableModelUIDRef() == UIDRef()) return 0;

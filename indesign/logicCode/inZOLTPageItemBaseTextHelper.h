@@ -13,6 +13,7 @@
 #include "inZOLTPageItemBaseTextStrings.h"
 
 class IIDXMLElement;
+class IPMUnknown;
 class ITextModel;
 class ITextModelCmds;
 
@@ -84,6 +85,14 @@ class inZOLTPageItemBaseTextHelper : public dtpPageItemTextHelper, public inZOLT
   static void setElemAttributes(const IIDXMLElement* element, const dtpXMLElement& attributes);
   // Gives the paragraph at the position the style; true without a style.
   static bool setParaStyle(ITextModel* textModel, int64_t position, UID styleUID);
+  // The range [start, end) of the story in the host's tagged-text notation,
+  // "<UNICODE-MAC>" first; empty when it cannot be exported.
+  static std::wstring getFormattedText(const UIDRef& textModel, int64_t start, int64_t end);
+  // The tags that surround text inserted just after the position; false
+  // (before and after untouched) when they cannot be read.
+  bool getTagFormatting(int64_t position, std::wstring& before, std::wstring& after, bool strip);
+  // The workspace's paragraph style of that name, made when missing; 0 when none.
+  static UID getStyleUID(const std::wstring& styleName, const IPMUnknown* workspace);
   // The start offset of the first line of the paragraph in [start, end).
   double getParaIndents(const ITextModel* model, int64_t start, int64_t end);
 
