@@ -108,6 +108,17 @@ TEST_F(TextFormatTest, PlainTextAndCharactersIgnoreTheFormatting) {
   expectUntouched(undoCount());
 }
 
+TEST_F(TextFormatTest, TheExportKeepsItsStyleDefinitionsUnderTheUnicodeTag) {
+  InterfacePtr<ITaggedTextExportPreferences> prefs(GetExecutionContextSession()->GetWorkspaceRef(),
+                                                   PMIID(ITaggedTextExportPreferences::kDefaultIID));
+  prefs->SetEncoding(ITaggedTextExportPreferences::kASCII);
+  prefs->SetTagForm(ITaggedTextExportPreferences::kShortTags);
+  EXPECT_EQ(inZOLTPageItemBaseTextHelper::getFormattedText(story(frame), 0, 5),
+            L"<UNICODE-MAC>\r\n<dps:Heading>\r\n<pstyle:Heading>Title");
+  EXPECT_EQ(inZOLTPageItemBaseTextHelper::getFormattedText(UIDRef(), 0, 5), L"");
+  EXPECT_EQ(text(frame), storyText);
+}
+
 struct TagCase {
   const char* name;
   int64_t position;
