@@ -43,6 +43,9 @@ class ZHOST_API FileUtils {
   static void GetAppDocumentFolder(IDFile* folder);
   static bool GetFileAttribute(const IDFile& file, int32 attribute);
   static bool SetFileAttribute(const IDFile& file, int32 attribute, bool value);
+  // Replaces decomposed sequences (a letter followed by combining marks, as
+  // some file systems keep names) by the precomposed characters.
+  static void NormalizeUnComposedUnicodeChars(PMString* text);
 };
 
 namespace zhost {

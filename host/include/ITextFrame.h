@@ -40,6 +40,8 @@ class IMultiColumnTextFrame : public IPMUnknown {
   virtual IMultiColumnTextFrame* QueryPreviousFrame() const = 0;
   // True when the frame shows no character.
   virtual bool GetIsEmpty() const = 0;
+  // How many columns the frame has (its column children).
+  virtual int32 GetFrameCount() const = 0;
 };
 
 // One column of a text frame.

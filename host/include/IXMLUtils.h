@@ -33,6 +33,9 @@ class IXMLUtils : public IPMUnknown {
   // The innermost text element whose markers enclose the index, else the story's
   // element; the null reference for an untagged story or an index outside it.
   virtual XMLReference GetElementAt(const UIDRef& story, TextIndex index) const = 0;
+  // The story that holds the structure's own text; the null reference, since
+  // elements keep their text in the stories they mark.
+  virtual UIDRef GetBackingStory(IDataBase* db) const = 0;
 };
 
 class IXMLTagCommands : public IPMUnknown {

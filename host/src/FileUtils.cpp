@@ -47,6 +47,17 @@ bool FileUtils::IsEqual(const IDFile& a, const IDFile& b) {
   return ca == cb;
 }
 
+namespace zhost {
+std::u16string composeCanonically(const std::u16string& text);
+}
+
+void FileUtils::NormalizeUnComposedUnicodeChars(PMString* text) {
+  if (!text) return;
+  bool translatable = text->GetTranslatable();
+  text->SetString(WideString(zhost::composeCanonically(text->GetWideString().units())));
+  text->SetTranslatable(translatable);
+}
+
 PMString FileUtils::GetExtension(const IDFile& file) {
   std::string name = file.GetFileName().GetUTF8String();
   auto dot = name.rfind('.');

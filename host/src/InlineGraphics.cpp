@@ -1,10 +1,12 @@
-// Anchored page items: the change-inline command, the inline data of page
-// items, the paragraph style at a text target, and copies without parent;
-// the insert-break-character command.
+// Anchored page items: the change-inline command, the inline data and the
+// owned-item link of page items, the paragraph style at a text target, and
+// copies without parent; the insert-break-character command.
 
 #include "HostInternal.h"
 #include "HostRegistry.h"
 #include "IInlineCmds.h"
+#include "IOwnedItem.h"
+#include "ITextFrame.h"
 #include "IPageItems.h"
 #include "ITaggedText.h"
 #include "ITextAttributes.h"
@@ -20,7 +22,24 @@ enum : uint32 {
   kCopyToDocumentCmdImpl,
   kCopyToDocumentDataImpl,
   kInsertBreakCharacterCmdImpl,
+  kOwnedItemImpl,
 };
+
+// Stories do not name their anchored items' way back: look through them.
+UID anchoringStory(IDataBase* db, UID item, TextIndex* at) {
+  *at = -1;
+  auto* d = dynamic_cast<DataBase*>(db);
+  if (!d || !layout::isOpen(db) || item == kInvalidUID) return kInvalidUID;
+  for (const auto& [uid, boss] : d->objects()) {
+    if (d->GetClass(uid) != ClassID(kTextStoryBoss)) continue;
+    StoryImpl* s = story(db, uid);
+    TextIndex index = s ? s->FindOwnedItem(item) : -1;
+    if (index < 0) continue;
+    *at = index;
+    return uid;
+  }
+  return kInvalidUID;
+}
 
 class RangeDataImpl final : public CPMUnknown<IRangeData> {
  public:
@@ -109,21 +128,49 @@ class InlineDataImpl final : public CPMUnknown<IInlineData> {
   }
 
  private:
-  // Stories do not name their anchored items' way back: look through them.
   UIDRef find(TextIndex* at) const {
+    IDataBase* db = ::GetDataBase(this);
+    UID s = anchoringStory(db, ::GetUID(this), at);
+    return s == kInvalidUID ? UIDRef() : UIDRef(db, s);
+  }
+};
+
+// Anchored items have no parent, so the top of an item's hierarchy is the only
+// one of its ancestors that can hang on an anchor.
+class OwnedItemImpl final : public CPMUnknown<IOwnedItem> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  TextIndex GetTextIndex() const override {
+    TextIndex at;
+    anchor(&at);
+    return at;
+  }
+  UIDRef GetStoryRef() const override {
+    TextIndex at;
+    return anchor(&at);
+  }
+  UIDRef GetOwnerRef() const override {
+    TextIndex at;
+    InterfacePtr<ITextModel> model(anchor(&at), PMIID(ITextModel::kDefaultIID));
+    InterfacePtr<IFrameList> frames(model ? model->QueryFrameList() : nil);
+    InterfacePtr<ITextFrameColumn> column(frames ? frames->QueryFrameContaining(at) : nil);
+    return column ? ::GetUIDRef(column) : UIDRef();
+  }
+
+ private:
+  // The story and index of the anchor of this item or of its topmost ancestor.
+  UIDRef anchor(TextIndex* at) const {
     *at = -1;
-    auto* db = dynamic_cast<DataBase*>(::GetDataBase(this));
-    UID item = ::GetUID(this);
+    IDataBase* db = ::GetDataBase(this);
     if (!db || !layout::isOpen(db)) return UIDRef();
-    for (const auto& [uid, boss] : db->objects()) {
-      if (db->GetClass(uid) != ClassID(kTextStoryBoss)) continue;
-      StoryImpl* s = story(db, uid);
-      TextIndex index = s ? s->FindOwnedItem(item) : -1;
-      if (index < 0) continue;
-      *at = index;
-      return UIDRef(db, uid);
+    UID top = ::GetUID(this);
+    for (int32 depth = 0; depth < 1000; ++depth) {
+      InterfacePtr<IHierarchy> hier(db, top, PMIID(IHierarchy::kDefaultIID));
+      if (!hier || hier->GetParentUID() == kInvalidUID) break;
+      top = hier->GetParentUID();
     }
-    return UIDRef();
+    UID s = anchoringStory(db, top, at);
+    return s == kInvalidUID ? UIDRef() : UIDRef(db, s);
   }
 };
 
@@ -176,12 +223,16 @@ class CopyToDocumentCmd final : public Command {
 };
 }  // namespace
 
+void registerDocumentStoryClasses();
+
 void registerInlineClasses() {
+  registerDocumentStoryClasses();
   HostRegistry& r = HostRegistry::instance();
   const std::string host = "host";
   r.registerImplementation({ImplementationID(kChangeILGCmdImpl), "HostChangeILGCmd", &layout::make<ChangeILGCmd>, false}, host);
   r.registerImplementation({ImplementationID(kRangeDataImpl), "HostRangeData", &layout::make<RangeDataImpl>, false}, host);
   r.registerImplementation({ImplementationID(kInlineDataImpl), "HostInlineData", &layout::make<InlineDataImpl>, false}, host);
+  r.registerImplementation({ImplementationID(kOwnedItemImpl), "HostOwnedItem", &layout::make<OwnedItemImpl>, false}, host);
   r.registerImplementation(
       {ImplementationID(kParagraphStyleSuiteImpl), "HostParagraphStyleSuite", &layout::make<ParagraphStyleSuiteImpl>, false},
       host);
@@ -193,7 +244,11 @@ void registerInlineClasses() {
       {ImplementationID(kInsertBreakCharacterCmdImpl), "HostInsertBreakCharacterCmd", &layout::make<InsertBreakCharacterCmd>, false},
       host);
   for (uint32 item : {kSplineItemBoss, kImageItemBoss, kGroupItemBoss, kButtonBoss, kMultiStateObjectBoss})
-    r.registerClass(ClassEntry{ClassID(item), "", {{PMIID(IInlineData::kDefaultIID), ImplementationID(kInlineDataImpl)}}, true},
+    r.registerClass(ClassEntry{ClassID(item),
+                               "",
+                               {{PMIID(IInlineData::kDefaultIID), ImplementationID(kInlineDataImpl)},
+                                {PMIID(IOwnedItem::kDefaultIID), ImplementationID(kOwnedItemImpl)}},
+                               true},
                     host);
   r.registerClass(ClassEntry{ClassID(kTextTargetBoss),
                              "",

@@ -79,6 +79,7 @@ class MultiColumnImpl final : public CPMUnknown<IMultiColumnTextFrame> {
  public:
   using CPMUnknown::CPMUnknown;
   UID GetTextModelUID() const override { return storyOfMultiColumn(db(), uid()); }
+  int32 GetFrameCount() const override { return int32(columnsOf(db(), uid()).size()); }
   ITextModel* QueryTextModel() const override {
     UID s = GetTextModelUID();
     return s == kInvalidUID ? nil : static_cast<ITextModel*>(db()->Instantiate(s, PMIID(ITextModel::kDefaultIID)));

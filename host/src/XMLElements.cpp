@@ -137,6 +137,7 @@ class XMLUtilsImpl final : public CPMUnknown<IXMLUtils> {
     XMLStructureImpl* s = structure(db);
     return s ? UIDRef(db, s->fTags) : UIDRef();
   }
+  UIDRef GetBackingStory(IDataBase*) const override { return UIDRef(); }
   IXMLReferenceData* QueryXMLReferenceData(const UIDRef& object) const override {
     IDataBase* db = object.GetDataBase();
     if (!layout::isOpen(db)) return nil;

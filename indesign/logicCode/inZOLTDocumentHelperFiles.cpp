@@ -8,6 +8,7 @@
 #include "IDocument.h"
 #include "IDocumentList.h"
 #include "ISession.h"
+#include "IStoryList.h"
 #include "IinZOLTLogicDocPersistData.h"
 #include "dtpZOLTDocDataHolder.h"
 #include "inZOLTDocumentHelper.h"
@@ -84,7 +85,9 @@ std::wstring inZOLTDocumentHelper::getDocumentName() {
     DTP_ASSERT(theDoc);
     return std::wstring();
   }
-  return fromPMString(theDoc->GetName());
+  PMString name = theDoc->GetName();
+  FileUtils::NormalizeUnComposedUnicodeChars(&name);
+  return fromPMString(name);
 }
 
 void inZOLTDocumentHelper::saveDocument() {
@@ -158,8 +161,15 @@ std::vector<unsigned char> inZOLTDocumentHelper::getDocumentData() {
   return bytes;
 }
 
-// The stand-in host has no stories, so there is nothing to compose.
-void inZOLTDocumentHelper::recomposeDocument() {}
+void inZOLTDocumentHelper::recomposeDocument() {
+  InterfacePtr<IGlobalRecompose> globalRecompose;
+  if (document.GetDataBase()) globalRecompose = InterfacePtr<IGlobalRecompose>(document);
+  if (!globalRecompose) {
+    DTP_ASSERT(globalRecompose);
+    return;
+  }
+  globalRecompose->RecomposeAllStories();
+}
 
 bool inZOLTDocumentHelper::open(const std::wstring& path, bool withoutWindow) {
   UIDRef opened = openDocumentFile(FileUtils::PMStringToSysFile(toPMString(path)), kOpenOriginal);

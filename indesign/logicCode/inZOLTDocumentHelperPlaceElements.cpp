@@ -3,11 +3,17 @@
 // relinked with them, and story tags that mark nothing tidied away.
 
 #include <algorithm>
+#include <set>
 
 #include "CmdUtils.h"
 #include "IIDXMLElement.h"
 #include "ILayout.h"
 #include "ISession.h"
+#include "IStoryList.h"
+#include "ITaggedText.h"
+#include "ITextFrame.h"
+#include "ITextModel.h"
+#include "KeyboardUtils.h"
 #include "IinZOLTLogicPlaceDataHolder.h"
 #include "dtpXMLElement.h"
 #include "dtpZOLTPlaceDataHolder.h"
@@ -209,8 +215,9 @@ void inZOLTDocumentHelper::relinkDocument(const std::map<std::wstring, std::wstr
 }
 
 void inZOLTDocumentHelper::tidyTags() {
-  // The stand-in host has no stories, so the held-Shift sweep of frameless stories has nothing to find.
-  InterfacePtr<IIDXMLElement> rootXMLElement(queryRootElement(document.GetDataBase()));
+  bool shiftHeld = KeyboardUtils::IsShiftKeyPressed();
+  IDataBase* db = document.GetDataBase();
+  InterfacePtr<IIDXMLElement> rootXMLElement(queryRootElement(db));
   if (!rootXMLElement) {
     DTP_ASSERT(rootXMLElement);
     return;
@@ -222,5 +229,34 @@ void inZOLTDocumentHelper::tidyTags() {
       return;
     }
     tidyElement(element);
+  }
+  if (!shiftHeld) return;
+
+  // Held Shift also sweeps away stories that no frame shows any more.
+  InterfacePtr<IStoryList> storyList;
+  if (db) storyList = InterfacePtr<IStoryList>(document);
+  if (!storyList) {
+    DTP_ASSERT(storyList);
+    return;
+  }
+  InterfacePtr<IXMLUtils> xmlUtils = queryXMLUtils();
+  UIDRef backingStory = xmlUtils ? xmlUtils->GetBackingStory(db) : UIDRef();
+  std::set<UID> frameless;
+  for (int32 i = 0; i < storyList->CountStories(); ++i) {
+    UIDRef story = storyList->GetNthStory(i);
+    if (story == backingStory) continue;
+    InterfacePtr<ITextModel> textModel(story, PMIID(ITextModel::kDefaultIID));
+    if (!textModel) continue;
+    InterfacePtr<IFrameList> frameList(textModel->QueryFrameList());
+    if (!frameList || frameList->GetFrameCount() == 0) frameless.insert(story.GetUID());
+  }
+  for (UID story : frameless) {
+    InterfacePtr<ICommand> uidDeleteCmd(CmdUtils::CreateCommand(ClassID(kDeleteStoryCmdBoss)));
+    if (!uidDeleteCmd) {
+      DTP_ASSERT(uidDeleteCmd);
+      return;
+    }
+    uidDeleteCmd->SetItemList(UIDList(db, story));
+    inZOLTLogicUtils::processCommand(uidDeleteCmd);
   }
 }

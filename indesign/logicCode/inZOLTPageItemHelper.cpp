@@ -8,8 +8,11 @@
 #include "IGeometry.h"
 #include "IIDXMLElement.h"
 #include "ILayout.h"
+#include "IOwnedItem.h"
 #include "IPageItems.h"
 #include "ISession.h"
+#include "ITextFrame.h"
+#include "ITextModel.h"
 #include "IZOLTFrameAdjuster.h"
 #include "IinZOLTPageItemData.h"
 #include "InterfacePtr.h"
@@ -253,11 +256,9 @@ bool inZOLTPageItemHelper::isTextItem() const {
       dtpSoftwareAssert(DTP_SRC, "multiHier");
       return false;
     }
-    InterfacePtr<IPMUnknown> columns(multiHier, PMIID(0xCA12));
+    InterfacePtr<IMultiColumnTextFrame> columns(multiHier, PMIID(IMultiColumnTextFrame::kDefaultIID));
     if (columns) {
-      // A later child counts only with more than one column; the host's
-      // multi-column interface comes with text frames.
-      if (i == 0) return true;
+      if (i == 0 || columns->GetFrameCount() > 1) return true;
     } else if (i == 0) {
       dtpLogMessage(DTP_SRC, kLogWarning, "IsTextFrame, but doesn't have the correct child type");
     }
@@ -517,13 +518,39 @@ ISpreadLayer* inZOLTPageItemHelper::querySpreadLayer(const UIDRef& item) {
   InterfacePtr<ILayerUtils> layerUtils(queryUtils<ILayerUtils>("layerUtils"));
   if (!layerUtils) return nil;
   UID layer = layerUtils->GetLayerUID(hier);
-  // Items anchored in text find their layer through their story's frames, which
-  // come to the host with text frames.
-  if (layer == kInvalidUID) {
-    dtpSoftwareAssert(DTP_SRC, "spreadLayer");
-    return nil;
+  if (layer != kInvalidUID) return InterfacePtr<ISpreadLayer>(item.GetDataBase(), layer).forget();
+  // An item inside text lies on the layer of the frame that shows its anchor,
+  // or of its story's last frame when none does.
+  UIDList owned(item.GetDataBase());
+  hier->GetDescendents(&owned, PMIID(IOwnedItem::kDefaultIID));
+  InterfacePtr<ISpreadLayer> found;
+  for (UID uid : owned) {
+    InterfacePtr<IOwnedItem> ownedItem(item.GetDataBase(), uid);
+    if (!ownedItem) {
+      dtpSoftwareAssert(DTP_SRC, "ownedItem");
+      return nil;
+    }
+    UIDRef owner = ownedItem->GetOwnerRef();
+    if (owner != UIDRef::gNull) {
+      found = InterfacePtr<ISpreadLayer>(querySpreadLayer(owner));
+      continue;
+    }
+    InterfacePtr<ITextModel> textModel(ownedItem->GetStoryRef(), PMIID(ITextModel::kDefaultIID));
+    if (!textModel) {
+      dtpSoftwareAssert(DTP_SRC, "textModel");
+      return nil;
+    }
+    InterfacePtr<IFrameList> frameList(textModel->QueryFrameList());
+    if (!frameList) {
+      dtpSoftwareAssert(DTP_SRC, "frameList");
+      return nil;
+    }
+    int32 frames = frameList->GetFrameCount();
+    found = InterfacePtr<ISpreadLayer>(
+        frames > 0 ? querySpreadLayer(UIDRef(item.GetDataBase(), frameList->GetNthFrameUID(frames - 1))) : nil);
   }
-  return InterfacePtr<ISpreadLayer>(item.GetDataBase(), layer).forget();
+  if (!found) dtpSoftwareAssert(DTP_SRC, "spreadLayer");
+  return found.forget();
 }
 
 void inZOLTPageItemGroupHelper::setPageItemIDData(const dtpPageItemIDData& id) {
