@@ -73,7 +73,6 @@ class TaggedStringMerge {
  private:
   void parse(const std::wstring& text);
   void recordParaStyle(const std::wstring& value, size_t index, bool charactersFollow);
-  UID lookUpParaStyle(const std::wstring& name);
 
   // Where the next hyperlink closing tag lies, kept while one text is walked.
   const std::wstring* fClosingText = nullptr;

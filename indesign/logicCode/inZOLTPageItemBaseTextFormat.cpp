@@ -19,13 +19,12 @@
 #include "inZOLTHostGlue.h"
 #include "inZOLTLogicUtils.h"
 #include "inZOLTPageItemBaseTextHelper.h"
+#include "inZOLTSetTTExportPrefsCmd.h"
 
-ZHOST_STRINGS({{"0xa7a00kinZOLTLogicStringKeyExportTTEPrefCmd", "Set Tagged Text Export Preferences"},
-               {"0xa7a00kZOLTStyleNotFoundKey", "Paragraph style not found; an empty style of that name is made"}});
+ZHOST_STRINGS({{"0xa7a00kZOLTStyleNotFoundKey", "Paragraph style not found; an empty style of that name is made"}});
 
 namespace {
 constexpr const char* kCategory = "inZOLTPageItemBaseTextHelper";
-const ClassID kinZOLTSetTTExportPrefsCmdBoss{0xA7A03};
 
 const std::wstring kShortParaStyleTag = L"<pstyle:";
 const std::wstring kTempMarker = L"ZOLTTEMP";
@@ -62,50 +61,6 @@ class FormattedTextXfer : public IXferBytes {
  private:
   std::wstring* target;
 };
-
-// Switches the session's tagged-text export to 7-bit text with short tags, or
-// back to the two settings it is given, keeping the settings it found.
-class inZOLTSetTTExportPrefsCmd : public Command {
- public:
-  // Preferences are no document change: they stay out of the undo history.
-  explicit inZOLTSetTTExportPrefsCmd(IPMUnknown* boss) : Command(boss) { SetUndoability(kAutoUndo); }
-
-  int32 savedEncoding = 0;
-  int32 savedTagForm = 0;
-  bool restore = false;
-
- protected:
-  bool LowMemIsOK() const override { return false; }
-  void Do() override {
-    if (!doImpl()) ErrorUtils::PMSetGlobalErrorCode(kFailure);
-  }
-  PMString* CreateName() override { return new PMString("0xa7a00kinZOLTLogicStringKeyExportTTEPrefCmd"); }
-
- private:
-  bool doImpl() {
-    const int32 encoding = restore ? savedEncoding : int32(ITaggedTextExportPreferences::kASCII);
-    const int32 tagForm = restore ? savedTagForm : int32(ITaggedTextExportPreferences::kShortTags);
-    ISession* session = GetExecutionContextSession();
-    if (!session) {
-      dtpSoftwareAssert(DTP_SRC, "workspace");
-      return false;
-    }
-    InterfacePtr<ITaggedTextExportPreferences> curTTEPrefs(session->GetWorkspaceRef(),
-                                                           PMIID(ITaggedTextExportPreferences::kDefaultIID));
-    if (!curTTEPrefs) {
-      dtpSoftwareAssert(DTP_SRC, "curTTEPrefs");
-      return false;
-    }
-    savedEncoding = curTTEPrefs->GetEncoding();
-    savedTagForm = curTTEPrefs->GetTagForm();
-    curTTEPrefs->SetEncoding(encoding);
-    curTTEPrefs->SetTagForm(tagForm);
-    return true;
-  }
-};
-
-ZHOST_IMPLEMENTATION(inZOLTSetTTExportPrefsCmd, 0xA7A08);
-ZHOST_CLASS(0xA7A03, "kinZOLTSetTTExportPrefsCmdBoss", {{PMIID(ICommand::kDefaultIID), ImplementationID(0xA7A08)}});
 
 // A new export preferences command; null (reported as what) when there is none.
 InterfacePtr<ICommand> makePrefsCmd(const char* what, inZOLTSetTTExportPrefsCmd*& prefs) {

@@ -2,11 +2,7 @@
 // tagged text through the host's tagged-text import into a separate story
 // whose content is pasted at the position, all in one sequence that is undone
 // unless every step succeeded.
-#include <cctype>
-
 #include "CmdUtils.h"
-#include "IDocument.h"
-#include "ISession.h"
 #include "IInlineCmds.h"
 #include "ILayout.h"
 #include "ITaggedText.h"
@@ -23,6 +19,7 @@
 #include "inZOLTImportText.h"
 #include "inZOLTLogicUtils.h"
 #include "inZOLTPageItemBaseTextHelper.h"
+#include "inZOLTSetTTExportPrefsCmd.h"
 #include "inZOLTTextImportCmd.h"
 #include "indtpZOLTUtils.h"
 
@@ -67,92 +64,15 @@ class deletePageItemOnDestruct {
   UIDRef fItem;
   bool* fResult;
 };
-// The session's tagged-text export preferences as they were before the import.
-struct ExportPreferences {
-  int32 encoding = 0;
-  int32 tagForm = 0;
-};
-
-InterfacePtr<ITaggedTextExportPreferences> queryExportPreferences() {
-  ISession* session = GetExecutionContextSession();
-  InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nil);
-  return InterfacePtr<ITaggedTextExportPreferences>(workspace, PMIID(ITaggedTextExportPreferences::kDefaultIID));
-}
-
-// The scaffold is read back in 7-bit short-tag form.
-bool setExportPreferences(ExportPreferences& saved) {
-  InterfacePtr<ITaggedTextExportPreferences> preferences(queryExportPreferences());
-  if (!preferences) {
-    dtpSoftwareAssert(DTP_SRC, "curTTEPrefs");
-    return false;
+// A new export preferences command; null (reported as role) when there is none.
+InterfacePtr<ICommand> makePrefsCmd(const char* role, inZOLTSetTTExportPrefsCmd*& prefs) {
+  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kinZOLTSetTTExportPrefsCmdBoss));
+  prefs = dynamic_cast<inZOLTSetTTExportPrefsCmd*>(cmd.get());
+  if (!prefs) {
+    dtpSoftwareAssert(DTP_SRC, role);
+    return InterfacePtr<ICommand>();
   }
-  saved.encoding = preferences->GetEncoding();
-  saved.tagForm = preferences->GetTagForm();
-  preferences->SetEncoding(ITaggedTextExportPreferences::kASCII);
-  preferences->SetTagForm(ITaggedTextExportPreferences::kShortTags);
-  return true;
-}
-
-void restoreExportPreferences(const ExportPreferences& saved) {
-  InterfacePtr<ITaggedTextExportPreferences> preferences(queryExportPreferences());
-  if (!preferences) {
-    dtpSoftwareAssert(DTP_SRC, "curTTEPrefs");
-    return;
-  }
-  preferences->SetEncoding(saved.encoding);
-  preferences->SetTagForm(saved.tagForm);
-}
-
-class StringSink final : public IXferBytes {
- public:
-  uint32 Read(void*, uint32) override { return 0; }
-  uint32 Write(void* buffer, uint32 count) override {
-    bytes.append(static_cast<const char*>(buffer), count);
-    return count;
-  }
-  uint32 Seek(int32, int32) override { return 0; }
-  void Flush() override {}
-  int32 GetStreamState() override { return 0; }
-  void SetEndOfStream() override {}
-  std::string bytes;
-};
-
-// The range's tagged export, as "<UNICODE-MAC>" text with its character codes
-// resolved and its paragraphs ended by carriage return and line feed.
-std::wstring scaffoldHeader(const UIDRef& story, int64_t start, int64_t end) {
-  InterfacePtr<ITextTarget> target(CreateObject2<ITextTarget>(ClassID(kTextTargetBoss)));
-  InterfacePtr<IExportProvider> provider(CreateObject2<IExportProvider>(ClassID(kTaggedTextExportProviderBoss)));
-  InterfacePtr<IDocument> document(inZOLTLogicUtils::queryDocument(story.GetDataBase()));
-  if (!target || !provider || !document) return std::wstring();
-  target->SetRange(story, toIndex(start), toIndex(end));
-  StringSink sink;
-  {
-    auto stream = StreamUtil::CreateMemoryStreamWrite(&sink, false, true);
-    if (provider->ExportToStream(stream.get(), document, target, PMString("InDesign Tagged Text")) != kSuccess)
-      return std::wstring();
-  }
-  const std::string& exported = sink.bytes;
-  std::wstring result = L"<UNICODE-MAC>";
-  for (size_t k = 11; k < exported.size(); ++k) {
-    unsigned char c = static_cast<unsigned char>(exported[k]);
-    if (c == '\r') {
-      result += L"\r";
-      if (k + 1 >= exported.size() || exported[k + 1] != '\n') result += L'\n';
-    } else if (c == '<' && exported.size() - k >= 8 && exported.compare(k + 1, 2, "0x") == 0 &&
-               exported[k + 7] == '>' && std::isxdigit(static_cast<unsigned char>(exported[k + 3])) &&
-               std::isxdigit(static_cast<unsigned char>(exported[k + 4])) &&
-               std::isxdigit(static_cast<unsigned char>(exported[k + 5])) &&
-               std::isxdigit(static_cast<unsigned char>(exported[k + 6]))) {
-      result += wchar_t(std::stoul(exported.substr(k + 3, 4), nullptr, 16));
-      k += 7;
-    } else if (c == '\\' && k + 1 < exported.size()) {
-      result += L'\\';
-      result += wchar_t(static_cast<unsigned char>(exported[++k]));
-    } else {
-      result += wchar_t(c);
-    }
-  }
-  return result;
+  return cmd;
 }
 }  // namespace
 
@@ -217,15 +137,17 @@ bool inZOLTPageItemBaseTextHelper::textImportSequence(int64_t position, const st
   }
 
   inZOLTCommandSequence sequence(PMString(kTextImportSequenceKey), true);
-  ExportPreferences saved;
-  if (!setExportPreferences(saved)) return false;
+  inZOLTSetTTExportPrefsCmd* prefs = nullptr;
+  InterfacePtr<ICommand> prefsCmd(makePrefsCmd("prefsCmd", prefs));
+  // A failed switch inserts nothing, which is no success.
+  if (!prefsCmd || !inZOLTLogicUtils::processCommand(prefsCmd)) return false;
   // The stand-in host shows no progress bar, so there is none to hold back here.
   TaggedStringMerge merge(scanned.text, model);
   // A paragraph of its own holding "x" carries the formatting of the position.
   result = processNew(modelCmds->InsertCmd(toIndex(position), std::make_shared<WideString>(u"\rx\r")), "insertCmd");
   if (result && !setParaStyle(model, position + 1, merge.fFirstParaStyle)) result = false;
   if (result) {
-    const std::wstring header = scaffoldHeader(::GetUIDRef(model), position + 1, position + 2);
+    const std::wstring header = getFormattedText(::GetUIDRef(model), position + 1, position + 2);
     InterfacePtr<ICommand> importCmd(CmdUtils::CreateCommand(kinZOLTTextImportCmdBoss));
     if (!importCmd) {
       dtpSoftwareAssert(DTP_SRC, "importCmd");
@@ -242,7 +164,15 @@ bool inZOLTPageItemBaseTextHelper::textImportSequence(int64_t position, const st
                                  insertedLength, result))
       return false;
   }
-  if (!dynamicSettingSet("leaveTaggedTextSet")) restoreExportPreferences(saved);
+  if (!dynamicSettingSet("leaveTaggedTextSet")) {
+    inZOLTSetTTExportPrefsCmd* restoring = nullptr;
+    InterfacePtr<ICommand> prefsCmd2(makePrefsCmd("prefsCmd2", restoring));
+    if (!prefsCmd2) return result;
+    restoring->restore = true;
+    restoring->savedEncoding = prefs->savedEncoding;
+    restoring->savedTagForm = prefs->savedTagForm;
+    inZOLTLogicUtils::processCommand(prefsCmd2);
+  }
   if (result) sequence.end();
   return result;
 }

@@ -5,7 +5,6 @@
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "dtpZOLTStringUtils.h"
-#include "inZOLTCompatUtils.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTLogicUtils.h"
 #include "inZOLTPageItemBaseTextHelper.h"
@@ -186,15 +185,11 @@ void TaggedStringMerge::parse(const std::wstring& source) {
 
 void TaggedStringMerge::recordParaStyle(const std::wstring& value, size_t index, bool charactersFollow) {
   fParaStyleNames.insert(getApplyStyleName(value));
-  UID style = lookUpParaStyle(styleNameFromTaggedForm(value));
+  UID style = inZOLTPageItemBaseTextHelper::getStyleUID(styleNameFromTaggedForm(value), iWorkspace);
   if (index == 0)
     fFirstParaStyle = style;
   else if (charactersFollow)
     fLastParaStyle = style;
-}
-
-UID TaggedStringMerge::lookUpParaStyle(const std::wstring& name) {
-  return inZOLTCompatUtils::getParaStyleUID(iWorkspace, toPMString(name));
 }
 
 void TaggedStringMerge::removeBookmarks(std::wstring& header) {

@@ -163,6 +163,16 @@ TEST_F(TextImportSequenceTest, BadTaggedTextLeavesTheStoryAsItWas) {
   EXPECT_EQ(text(), "ab");
 }
 
+TEST_F(TextImportSequenceTest, UnknownParagraphStyleIsReportedAndMade) {
+  given("ab\rcd");
+  ASSERT_TRUE(helper->insertText(L"<pstyle:Nope>x", 3, false));
+  EXPECT_EQ(text(), "ab\rxcd");
+  EXPECT_EQ(styleNameAt(3, kParaAttrStrandBoss), "Nope");
+  EXPECT_NE(styleNameAt(0, kParaAttrStrandBoss), "Nope");
+  ASSERT_FALSE(zhost::testing::alerts().empty());
+  EXPECT_NE(zhost::testing::alerts().front().text.find("Paragraph style not found"), std::string::npos);
+}
+
 TEST_F(TextImportSequenceTest, TextWithoutCharactersInsertsNothing) {
   given("ab");
   uint64_t count = 9;
