@@ -8,6 +8,7 @@
 #include "IIDXMLElement.h"
 #include "IInlineCmds.h"
 #include "ILayout.h"
+#include "ITextModelCmds.h"
 #include "ISession.h"
 #include "ITaggedText.h"
 #include "TextImportFixture.h"
@@ -171,6 +172,21 @@ TEST_F(TextImportSequenceTest, UnknownParagraphStyleIsReportedAndMade) {
   EXPECT_NE(styleNameAt(0, kParaAttrStrandBoss), "Nope");
   ASSERT_FALSE(zhost::testing::alerts().empty());
   EXPECT_NE(zhost::testing::alerts().front().text.find("Paragraph style not found"), std::string::npos);
+}
+
+TEST_F(TextImportSequenceTest, StageFailingAfterTheImportUndoesEverything) {
+  given("ab");
+  const int32 stories = countOf(kTextStoryBoss), entries = undoCount();
+  // The delete goes missing first, then the paste as well.
+  const uint32 commands[] = {kDeleteTextCmdBoss, kPasteTextCmdBoss};
+  for (uint32 cls : commands) {
+    zhost::testing::removeInterfaceFromClass(ClassID(cls), PMIID(ICommand::kDefaultIID));
+    EXPECT_FALSE(helper->insertText(L"<cstyle:B>xyz", 1, false)) << cls;
+    EXPECT_EQ(text(), "ab");
+    EXPECT_EQ(countOf(kTextStoryBoss), stories);
+    EXPECT_EQ(undoCount(), entries);
+    EXPECT_EQ(exportPreferences(), std::make_pair(0, 0));
+  }
 }
 
 TEST_F(TextImportSequenceTest, TextWithoutCharactersInsertsNothing) {
