@@ -9,6 +9,7 @@
 #include <string>
 
 #include "UIDRef.h"
+#include "dtpPageItemIDData.h"
 #include "inZOLTPageItemBaseTextHelper.h"
 #include "inZOLTTablePageItemHelper.h"
 
