@@ -114,6 +114,17 @@ TEST_F(TextImportSequenceTest, TaggedTextTakesTheParagraphAndCharacterContext) {
   EXPECT_EQ(styleAt(4, kCharAttrStrandBoss), kInvalidUID);
 }
 
+TEST_F(TextImportSequenceTest, NestedCharacterStylesStyleAsNested) {
+  UID a = charStyle("A"), b = charStyle("B");
+  given("[]");
+  ASSERT_TRUE(helper->insertText(L"<cstyle:A>a<cstyle:B>b<cstyle:>c<cstyle:>", 1, false));
+  EXPECT_EQ(text(), "[abc]");
+  EXPECT_EQ(styleAt(1, kCharAttrStrandBoss), a);
+  EXPECT_EQ(styleAt(2, kCharAttrStrandBoss), b);
+  EXPECT_EQ(styleAt(3, kCharAttrStrandBoss), a);
+  EXPECT_EQ(styleAt(4, kCharAttrStrandBoss), kInvalidUID);
+}
+
 TEST_F(TextImportSequenceTest, ParagraphsOfTheTextKeepTheirStyles) {
   UID p = paraStyle("P");
   paraStyle("Head");
