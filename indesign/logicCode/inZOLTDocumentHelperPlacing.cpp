@@ -269,6 +269,7 @@ void inZOLTDocumentHelper::setItemVersionInfo(dtpPageItem* item, const dtpLayerV
   inZOLTPageItemHelper* helper = hostHelper(item);
   if (!helper) return;
   if (helper->isGroupItem(true) || item->getTextHelper()) {
+    // The children come from the host hierarchy until the page factory has a child iterator.
     UIDRef ref = helper->getFrameUIDRef();
     InterfacePtr<IHierarchy> hier(ref);
     for (int32 i = 0; hier && i < hier->GetChildCount(); ++i) {
