@@ -26,6 +26,7 @@ constexpr uint32 kDeleteCmdBoss = 0xF02;
 constexpr uint32 kCopyCmdBoss = 0xF0C;
 constexpr uint32 kGroupCmdBoss = 0x7F131;
 constexpr uint32 kSendToBackCmdBoss = 0x2C77;
+constexpr uint32 kSendBackwardCmdBoss = 0x2C76;
 constexpr uint32 kBringForwardCmdBoss = 0x7F132;
 constexpr uint32 kRemoveFromHierarchyCmdBoss = 0x2C1A;
 constexpr uint32 kLockPositionCmdBoss = 0x7F133;

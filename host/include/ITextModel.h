@@ -58,6 +58,14 @@ class ITextModel : public IPMUnknown {
   virtual TextIndex FindOwnedItem(UID item) const = 0;
 };
 
+// On a story: how its text runs (README: stories).
+class IStoryOptions : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x257;
+  enum { kHorizontal = 0, kVertical = 1 };
+  virtual int32 GetOrientation() const = 0;
+};
+
 // Walks the characters of a story; a surrogate pair reads as one character.
 class ZHOST_API TextIterator {
  public:

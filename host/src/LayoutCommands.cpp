@@ -262,6 +262,7 @@ ZHOST_LAYOUT_COMMAND(DeleteCmd, "Delete")
 ZHOST_LAYOUT_COMMAND(CopyCmd, "Copy")
 ZHOST_LAYOUT_COMMAND(GroupCmd, "Group")
 ZHOST_LAYOUT_COMMAND(SendToBackCmd, "Send to Back")
+ZHOST_LAYOUT_COMMAND(SendBackwardCmd, "Send Backward")
 ZHOST_LAYOUT_COMMAND(BringForwardCmd, "Bring Forward")
 ZHOST_LAYOUT_COMMAND(RemoveFromHierarchyCmd, "Remove")
 ZHOST_LAYOUT_COMMAND(LockPositionCmd, "Lock Position")
@@ -750,6 +751,20 @@ void SendToBackCmd::Do() {
   }
 }
 
+void SendBackwardCmd::Do() {
+  IDataBase* db = items("Send Backward");
+  if (!db || !changeable(db, false, "Send Backward")) return;
+  for (UID u : *GetItemList()) {
+    InterfacePtr<IHierarchy> h(db, u, PMIID(IHierarchy::kDefaultIID));
+    auto* p = h ? impl<HierarchyImpl>(db, h->GetParentUID(), IHierarchy::kDefaultIID) : nullptr;
+    if (!p) return fail(kWrongItemError, "Send Backward: the item has no parent");
+    int32 i = p->GetChildIndex(u);
+    if (i <= 0) continue;
+    p->RemoveChild(u);
+    p->AddChild(u, i - 1);
+  }
+}
+
 void BringForwardCmd::Do() {
   IDataBase* db = items("Bring Forward");
   if (!db || !changeable(db, false, "Bring Forward")) return;
@@ -927,6 +942,7 @@ void registerLayoutCommands() {
                   host);
   cls(kGroupCmdBoss, "kGroupCmdBoss", CMD(GroupCmd), {});
   cls(kSendToBackCmdBoss, "kSendToBackCmdBoss", CMD(SendToBackCmd), {});
+  cls(kSendBackwardCmdBoss, "kSendBackwardCmdBoss", CMD(SendBackwardCmd), {});
   cls(kBringForwardCmdBoss, "kBringForwardCmdBoss", CMD(BringForwardCmd), {});
   cls(kRemoveFromHierarchyCmdBoss, "kRemoveFromHierarchyCmdBoss", CMD(RemoveFromHierarchyCmd), {});
   cls(kLockPositionCmdBoss, "kLockPositionCmdBoss", CMD(LockPositionCmd), {{PMIID(IBoolData::kDefaultIID), boolData}});

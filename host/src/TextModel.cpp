@@ -110,6 +110,14 @@ class StoryLockImpl final : public CPMUnknown<IItemLockData> {
   }
 };
 
+// The stand-in composes horizontal text only.
+class StoryOptionsImpl final : public CPMUnknown<IStoryOptions> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  int32 GetOrientation() const override { return kHorizontal; }
+};
+constexpr uint32 kStoryOptionsImpl = 0x7F56E;
+
 class ParaStrandImpl final : public CPMUnknown<IParagraphStrand> {
  public:
   using CPMUnknown::CPMUnknown;
@@ -616,6 +624,7 @@ void registerTextModel() {
       {kStyleAttributesImpl, "HostStyleAttributes", &layout::make<TextAttributesImpl>, true},
       {kComposeScannerImpl, "HostComposeScanner", &layout::make<ComposeScannerImpl>, false},
       {kStoryLockImpl, "HostStoryLock", &layout::make<StoryLockImpl>, false},
+      {kStoryOptionsImpl, "HostStoryOptions", &layout::make<StoryOptionsImpl>, false},
       {kParaStrandImpl, "HostParagraphStrand", &layout::make<ParaStrandImpl>, false},
       {kAttrStrandImpl, "HostAttributeStrand", &layout::make<AttrStrandImpl>, false},
       {kStrandLinkImpl, "HostStrandLink", &layout::make<StrandLink>, false},
@@ -625,6 +634,7 @@ void registerTextModel() {
                              {on(ITextModel::kDefaultIID, kStoryImpl), on(ITextAttributes::kDefaultIID, kStoryAttributesImpl),
                               on(IComposeScanner::kDefaultIID, kComposeScannerImpl),
                               on(IItemLockData::kDefaultIID, kStoryLockImpl),
+                              on(IStoryOptions::kDefaultIID, kStoryOptionsImpl),
                               on(ITextModelCmds::kDefaultIID, kTextModelCmdsImpl),
                               on(IWaxStrand::kDefaultIID, kWaxStrandImpl)},
                              false},

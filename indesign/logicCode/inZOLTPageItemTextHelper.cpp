@@ -284,13 +284,6 @@ bool inZOLTPageItemTextHelper::getInheritedAttribID(dtpZOLTPageItemDataHolder& l
   return false;
 }
 
-// Split parts, frame lists of parts and duplication of text frames are not offered yet.
-dtpPageItem* inZOLTPageItemTextHelper::createSplitPart(bool, bool*, double, double) { return nullptr; }
-
-std::vector<dtpPageItemIDData> inZOLTPageItemTextHelper::getParts() { return {}; }
-
-dtpPageItem* inZOLTPageItemTextHelper::duplicate() { return nullptr; }
-
 // ---- heights and overset ----
 
 void inZOLTPageItemTextHelper::setFrameHeight(const UIDRef& item, double height) const {

@@ -3,9 +3,13 @@
 // multi-column text frame. It holds the page item's reference only; every
 // operation finds the text frame, its story and its thread afresh.
 
+#include "PMRect.h"
 #include "UIDRef.h"
 #include "inZOLTPageItemBaseTextHelper.h"
 
+class IDataBase;
+class IFrameList;
+class IHierarchy;
 class IMultiColumnTextFrame;
 class ITextFrameColumn;
 
@@ -29,6 +33,7 @@ class inZOLTPageItemTextHelper : public inZOLTPageItemBaseTextHelper {
   std::vector<dtpPageItemIDData> getParts() override;
   bool isSetHeightToContent() override;
   void setIgnoreTextWrap() override;
+  bool insertIndexExport(const std::wstring& xml, const dtpXMLElement& element, int64_t start, int64_t end) override;
   dtpPageItem* duplicate() override;
   double getLeftRightInsets() override;
   bool isRightToLeft() override;
@@ -50,9 +55,18 @@ class inZOLTPageItemTextHelper : public inZOLTPageItemBaseTextHelper {
   // Adds the composed depth of one column to depth.
   void estimateParcelDepth(const ITextFrameColumn* column, double& depth, double* firstLineHeight,
                            const UIDRef& item, bool useTop) const;
+  // Links the text frame second after first in the story's thread, or cuts the
+  // thread between them; both are the text contents of their frames.
+  static void alterFrameLink(IDataBase* db, UID first, UID second, bool link);
+  // The hierarchy of the page item that holds the text frame (one reference), or nil.
+  static IHierarchy* querySplineHier(const IMultiColumnTextFrame* textFrame);
+  // The page items of the frame list's frames, once each, in thread order.
+  static std::vector<dtpPageItemIDData> collectParts(const IFrameList* frameList);
 
  private:
   double getInsets(bool leftRight) const;
+  // A frame for the next part over the rectangle (pasteboard), empty of text; null on failure.
+  UIDRef createNewItem(const PMRect& rect, const ITextModel* model) const;
   void setFrameHeight(const UIDRef& item, double height) const;
 
   UIDRef fItem;
