@@ -10,6 +10,7 @@
 #include "ITextAttributes.h"
 #include "InterfacePtr.h"
 #include "LayoutInternal.h"
+#include "TableInternal.h"
 
 namespace zhost {
 namespace text {
@@ -431,6 +432,11 @@ static DataBase* readDataBase(const std::string& path, ErrorCode* error = nullpt
   for (auto& o : objects) db->createObject(UID(o.uid), ClassID(o.cls), std::move(o.state));
   db->setRoot(UID(root));
   if (next > db->nextUID()) db->setNextUID(next);
+  // Tables tie stories, their texts and their models together: a file that breaks the ties is refused.
+  if (!table::checkTables(db, nullptr)) {
+    dropDataBase(db);
+    return nullptr;
+  }
   db->SetModified(false);
   return db;
 }

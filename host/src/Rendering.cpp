@@ -11,6 +11,7 @@
 #include <fontconfig/fontconfig.h>
 #include <jpeglib.h>
 
+#include "ComposerInternal.h"
 #include "ILinks.h"
 #include "IPageItems.h"
 #include "LayoutInternal.h"
@@ -27,6 +28,101 @@ void apply(cairo_t* cr, const PMMatrix& m) {
   cairo_matrix_init(&cm, double(m.Get(0)), double(m.Get(1)), double(m.Get(2)), double(m.Get(3)), double(m.Get(4)),
                     double(m.Get(5)));
   cairo_set_matrix(cr, &cm);
+}
+
+// One composed line, glyph by glyph at its composed positions.
+void drawLine(cairo_t* cr, ITextModel* model, const IWaxLine* line, const PMMatrix& toPage) {
+  WideString chars;
+  model->CopyText(line->TextOrigin(), line->GetTextSpan(), &chars);
+  apply(cr, line->GetTransform().Then(toPage));
+  // A 10-point monospaced face advances 6 points, as the composer does.
+  cairo_set_font_size(cr, 10);
+  for (int32 r = 0; r < line->GetRunCount(); ++r) {
+    const IWaxRun* run = line->GetRun(r);
+    const IWaxGlyphs* glyphs = run->GetGlyphs();
+    double x = run->GetXPosition();
+    for (int32 g = 0; glyphs && g < glyphs->GetGlyphCount(); ++g) {
+      double w = glyphs->GetGlyphWidth(g);
+      size_t at = size_t(run->TextOrigin() + g - line->TextOrigin());
+      char16_t c = at < chars.units().size() ? chars.units()[at] : u' ';
+      if (c == 0xFFFC) {
+        cairo_rectangle(cr, x + 0.5, -9.5, w - 1, 9);
+        cairo_set_line_width(cr, 0.5);
+        cairo_stroke(cr);
+      } else if (c > 0x20 && w > 0 && !(c >= 0xD800 && c < 0xE000)) {
+        std::string utf8 = utf16ToUTF8(std::u16string(1, c));
+        cairo_move_to(cr, x, -3);
+        cairo_show_text(cr, utf8.c_str());
+      }
+      x += w;
+    }
+  }
+}
+
+// The parts of tables that the columns show: cell fills, cell texts, then the edges' strokes.
+void drawTables(cairo_t* cr, IDataBase* db, UID storyUID, const std::vector<UID>& columns, ITextModel* model,
+                const PMMatrix& toPage) {
+  const std::vector<table::ComposedTable>* tables = table::composedTables(db, storyUID);
+  if (!tables) return;
+  for (const table::ComposedTable& t : *tables) {
+    table::TableModelImpl* m = table::model(db, t.table);
+    if (!m || m->fRows != t.rows || m->fCols != t.cols) continue;
+    for (size_t p = 0; p < t.parts.size(); ++p) {
+      const table::TablePart& part = t.parts[p];
+      if (std::find(columns.begin(), columns.end(), part.columnUID) == columns.end()) continue;
+      cairo_save(cr);
+      apply(cr, part.toPasteboard.Then(toPage));
+      for (const table::CellComp& cc : t.cells) {
+        auto k = std::find(cc.parts.begin(), cc.parts.end(), int32(p));
+        if (k == cc.parts.end()) continue;
+        const PMRect& b = cc.bounds[size_t(k - cc.parts.begin())];
+        GridAddress at = cc.area.TopLeft();
+        if (m->intValue(&at, -1, kCellAttrFillColorBoss) != 0) {
+          // Swatches have no colour in the stand-in: a filled cell shows grey.
+          cairo_rectangle(cr, b.Left(), b.Top(), b.Width(), b.Height());
+          cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
+          cairo_fill(cr);
+        }
+      }
+      cairo_restore(cr);
+      cairo_save(cr);
+      cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      for (const text::LineRec& line : t.lines)
+        if (line.frame == part.frame) drawLine(cr, model, &line, toPage);
+      cairo_restore(cr);
+      cairo_save(cr);
+      apply(cr, part.toPasteboard.Then(toPage));
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      auto stroke = [&](const CellStroke& k, double x0, double y0, double x1, double y1) {
+        if (!(k.weight.ToDouble() > 0)) return;
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x1, y1);
+        cairo_set_line_width(cr, k.weight.ToDouble());
+        cairo_stroke(cr);
+      };
+      double left = double(part.bounds.Left());
+      for (const table::CellComp& cc : t.cells) {
+        auto k = std::find(cc.parts.begin(), cc.parts.end(), int32(p));
+        if (k == cc.parts.end()) continue;
+        const PMRect& b = cc.bounds[size_t(k - cc.parts.begin())];
+        const GridArea& a = cc.area;
+        for (int32 c = a.leftCol; c < a.rightCol; ++c) {
+          double x0 = left + t.colX[size_t(c)], x1 = left + t.colX[size_t(c + 1)];
+          stroke(m->edge(true, a.topRow, c), x0, b.Top(), x1, b.Top());
+          stroke(m->edge(true, a.bottomRow, c), x0, b.Bottom(), x1, b.Bottom());
+        }
+        double y = double(b.Top());
+        for (int32 r = a.topRow; r < a.bottomRow; ++r) {
+          double y1 = y + t.rowHeights[size_t(r)];
+          stroke(m->edge(false, r, a.leftCol), b.Left(), y, b.Left(), y1);
+          stroke(m->edge(false, r, a.rightCol), b.Right(), y, b.Right(), y1);
+          y = y1;
+        }
+      }
+      cairo_restore(cr);
+    }
+  }
 }
 
 // Draws the composed lines a multi-column item shows, glyph by glyph at their
@@ -51,35 +147,10 @@ void drawText(cairo_t* cr, IDataBase* db, UID multiColumn, const PMMatrix& toPag
   cairo_save(cr);
   cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_source_rgb(cr, 0, 0, 0);
-  for (const IWaxLine* line = it->GetNthWaxLine(0); line; line = it->GetNextWaxLine()) {
-    if (std::find(columns.begin(), columns.end(), line->GetFrameUID()) == columns.end()) continue;
-    WideString chars;
-    model->CopyText(line->TextOrigin(), line->GetTextSpan(), &chars);
-    apply(cr, line->GetTransform().Then(toPage));
-    // A 10-point monospaced face advances 6 points, as the composer does.
-    cairo_set_font_size(cr, 10);
-    for (int32 r = 0; r < line->GetRunCount(); ++r) {
-      const IWaxRun* run = line->GetRun(r);
-      const IWaxGlyphs* glyphs = run->GetGlyphs();
-      double x = run->GetXPosition();
-      for (int32 g = 0; glyphs && g < glyphs->GetGlyphCount(); ++g) {
-        double w = glyphs->GetGlyphWidth(g);
-        size_t at = size_t(run->TextOrigin() + g - line->TextOrigin());
-        char16_t c = at < chars.units().size() ? chars.units()[at] : u' ';
-        if (c == 0xFFFC) {
-          cairo_rectangle(cr, x + 0.5, -9.5, w - 1, 9);
-          cairo_set_line_width(cr, 0.5);
-          cairo_stroke(cr);
-        } else if (c > 0x20 && w > 0 && !(c >= 0xD800 && c < 0xE000)) {
-          std::string utf8 = utf16ToUTF8(std::u16string(1, c));
-          cairo_move_to(cr, x, -3);
-          cairo_show_text(cr, utf8.c_str());
-        }
-        x += w;
-      }
-    }
-  }
+  for (const IWaxLine* line = it->GetNthWaxLine(0); line; line = it->GetNextWaxLine())
+    if (std::find(columns.begin(), columns.end(), line->GetFrameUID()) != columns.end()) drawLine(cr, model, line, toPage);
   cairo_restore(cr);
+  drawTables(cr, db, storyUID, columns, model, toPage);
 }
 
 // Draws an item and its children; toPage maps pasteboard to page coordinates.

@@ -2,6 +2,7 @@
 
 #include "HostRegistry.h"
 #include "ITextModelCmds.h"
+#include "TableInternal.h"
 #include "TextInternal.h"
 #include "TextXMLInternal.h"
 
@@ -35,6 +36,8 @@ class TextCmd final : public Command {
     auto range = [&](bool mayTouchEnd) {
       bool ok = position >= 0 && length >= 0 && position <= total - 1 &&
                 int64(position) + length <= int64(mayTouchEnd ? total : total - 1);
+      // A range stays in one thread: the primary text or one table cell's.
+      ok = ok && (length == 0 || table::rangeInThread(s, position, length, mayTouchEnd));
       if (!ok)
         layout::fail(kOutOfRangeError, name() + ": range " + std::to_string(position) + "+" + std::to_string(length) +
                                            " outside the story of length " + std::to_string(total));
@@ -156,5 +159,6 @@ void registerTextCommands() {
   registerTextModel();
   registerTextFrames();
   registerComposer();
+  table::registerTables();
 }
 }  // namespace zhost::text

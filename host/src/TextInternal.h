@@ -68,13 +68,14 @@ struct Edit {
   TextIndex at = 0;
   int32 inserted = 0, deleted = 0;
   TextIndex attributesEnd = -1;  // an attribute change of [at, attributesEnd)
+  bool cell = false;              // the change lies in a table cell's text
 };
 
 class StoryImpl final : public CPMUnknown<ITextModel> {
  public:
   using CPMUnknown::CPMUnknown;
   int32 TotalLength() const override { return int32(fText.size()); }
-  int32 GetPrimaryStoryThreadSpan() const override { return TotalLength(); }
+  int32 GetPrimaryStoryThreadSpan() const override;
   int32 CopyText(TextIndex start, int32 length, WideString* text) const override;
   IFrameList* QueryFrameList() const override;
   ITextParcelList* QueryTextParcelList(TextIndex at) const override;
@@ -89,8 +90,15 @@ class StoryImpl final : public CPMUnknown<ITextModel> {
   void insert(TextIndex at, const std::u16string& units);
   // Inserts a scrap's text, runs and anchors (anchored items copied into this database).
   void paste(TextIndex at, const TextScrap& scrap);
-  // Deletes [at, at + length); anchored items in it are deleted.
+  // Deletes [at, at + length); anchored items in it are deleted, and tables
+  // anchored in it with their cells' texts.
   void erase(TextIndex at, int32 length);
+  // The same without looking at tables (their own texts are deleted so).
+  void eraseText(TextIndex at, int32 length, bool cell = false);
+  // Empty cell texts (one return each) at the index, in the story's default style.
+  void insertThreads(TextIndex at, int32 count);
+  // A table anchored at the index changed: its paragraph is composed again.
+  void tableChanged(TextIndex anchor);
   void applyStyle(TextIndex at, int32 length, UID style, bool paragraphs, bool clearOverrides);
   void applyOverrides(TextIndex at, int32 length, const AttributeBossList& overrides, bool paragraphs);
   void addAnchor(TextIndex at, UID item);
@@ -135,6 +143,7 @@ StoryImpl* storyOf(const IPMUnknown* anyInterfaceOfStory);
 
 // Effective attributes.
 bool styleValue(IDataBase* db, UID style, ClassID attribute, AttributeValue* value);
+void setAttributes(IDataBase* db, UID uid, const AttributeBossList& attributes, UID basedOn);
 bool effectiveValue(const StoryImpl* s, TextIndex at, ClassID attribute, AttributeValue* value);
 
 // Frames.

@@ -4,6 +4,7 @@
 #include "IDocument.h"
 #include "IPageItems.h"
 #include "ITextModelCmds.h"
+#include "TableInternal.h"
 #include "TextInternal.h"
 #include "TextXMLInternal.h"
 
@@ -423,13 +424,14 @@ void StoryImpl::insert(TextIndex at, const std::u16string& units) {
   if (units.empty()) return;
   PreDirty();
   int32 n = int32(units.size());
+  bool cell = table::textInserting(this, at, n);
   fText.insert(size_t(at), units);
   TextIndex start = 0;
   fCharRuns[runAt(fCharRuns, at > 0 ? at - 1 : 0, &start)].length += n;
   fParaRuns[runAt(fParaRuns, at, &start)].length += n;
   for (Anchor& a : fAnchors)
     if (a.at >= at) a.at += n;
-  changed(Edit{at, n, 0, -1});
+  changed(Edit{at, n, 0, -1, cell});
   xml::textInserted(::GetDataBase(this), ::GetUID(this), at, n);
 }
 
@@ -437,6 +439,7 @@ void StoryImpl::paste(TextIndex at, const TextScrap& scrap) {
   if (scrap.text.empty()) return;
   PreDirty();
   int32 n = int32(scrap.text.size());
+  bool cell = table::textInserting(this, at, n);
   fText.insert(size_t(at), scrap.text);
   auto put = [&](std::vector<Run>& runs, const std::vector<Run>& add) {
     splitAt(runs, at);
@@ -457,11 +460,51 @@ void StoryImpl::paste(TextIndex at, const TextScrap& scrap) {
   std::sort(fAnchors.begin(), fAnchors.end(), [](const Anchor& a, const Anchor& b) { return a.at < b.at; });
   mergeRuns(fCharRuns);
   normalizeParagraphRuns();
-  changed(Edit{at, n, 0, -1});
+  changed(Edit{at, n, 0, -1, cell});
   xml::textInserted(db, ::GetUID(this), at, n);
 }
 
+void StoryImpl::insertThreads(TextIndex at, int32 count) {
+  TextScrap scrap;
+  scrap.db = ::GetDataBase(this);
+  scrap.text.assign(size_t(count), u'\r');
+  scrap.paraRuns.push_back(Run{count, defaultParagraphStyle(scrap.db), {}});
+  scrap.charRuns.push_back(Run{count, kInvalidUID, {}});
+  // The table's threads are in the story's list already: the text is added without the tables' hook.
+  PreDirty();
+  fText.insert(size_t(at), scrap.text);
+  auto put = [&](std::vector<Run>& runs, const std::vector<Run>& add) {
+    splitAt(runs, at);
+    TextIndex pos = 0;
+    size_t i = 0;
+    while (i < runs.size() && pos < at) pos += runs[i++].length;
+    runs.insert(runs.begin() + long(i), add.begin(), add.end());
+  };
+  put(fCharRuns, scrap.charRuns);
+  put(fParaRuns, scrap.paraRuns);
+  for (Anchor& a : fAnchors)
+    if (a.at >= at) a.at += count;
+  mergeRuns(fCharRuns);
+  normalizeParagraphRuns();
+  changed(Edit{at, count, 0, -1, true});
+  xml::textInserted(::GetDataBase(this), ::GetUID(this), at, count);
+}
+
+void StoryImpl::tableChanged(TextIndex anchor) {
+  PreDirty();
+  changed(Edit{anchor, 0, 0, anchor + 1});
+}
+
+int32 StoryImpl::GetPrimaryStoryThreadSpan() const { return table::primarySpanOf(this); }
+
 void StoryImpl::erase(TextIndex at, int32 length) {
+  if (length <= 0) return;
+  PreDirty();
+  bool cell = table::textErasing(this, at, length);
+  eraseText(at, length, cell);
+}
+
+void StoryImpl::eraseText(TextIndex at, int32 length, bool cell) {
   if (length <= 0) return;
   PreDirty();
   IDataBase* db = ::GetDataBase(this);
@@ -484,7 +527,7 @@ void StoryImpl::erase(TextIndex at, int32 length) {
   cut(fParaRuns);
   mergeRuns(fCharRuns);
   normalizeParagraphRuns();
-  changed(Edit{at, 0, length, -1});
+  changed(Edit{at, 0, length, -1, cell});
   xml::textErased(db, ::GetUID(this), at, length);
   for (UID item : going)
     if (isAnchorable(db, item)) layout::deleteTree(db, item);

@@ -1,0 +1,297 @@
+// Tables in text: their place in the story's index space, row heights and
+// parts worked out by hand from the documented metrics (6-point characters,
+// 12-point lines, 4-point cell insets), header rows repeated in every frame,
+// merged cells, table commands with undo, refused input, and saving.
+
+#include <fstream>
+
+#include "IOwnedItem.h"
+#include "ITableCommands.h"
+#include "ITableFrame.h"
+#include "TextFixture.h"
+
+namespace {
+using layoutfixture::query;
+using Lines = std::vector<std::string>;
+using Spans = std::vector<std::pair<int32, int32>>;
+
+class TableTest : public textfixture::TextTest {
+ protected:
+  UIDRef story(const UIDRef& frame) { return zhost::Text::story(frame); }
+  // A table of empty cells at an index of the frame's story.
+  UIDRef table(const UIDRef& frame, TextIndex at, int32 body, int32 cols, PMReal width, int32 header = 0, int32 footer = 0) {
+    return zhost::TextTables::insertTable(story(frame), at, body, cols, 0, width, header, footer);
+  }
+  static std::string cell(const UIDRef& t, int32 r, int32 c) { return zhost::TextTables::cellText(t, GridAddress(r, c)); }
+  // Each frame of the table as "top-bottom:rows" (rows of its parcels, pasteboard coordinates).
+  static std::vector<std::string> parts(const UIDRef& t) {
+    std::vector<std::string> out;
+    InterfacePtr<ITableLayout> layout(query<ITableLayout>(t));
+    for (int32 f = 0; f < layout->GetFrameCount(); ++f) {
+      InterfacePtr<ITableFrame> frame(layout->QueryNthFrame(f));
+      PMRect b = frame->GetInnerToPasteboardMatrix().TransformRect(frame->GetBounds());
+      std::string rows;
+      for (int32 p = 0; p < layout->GetParcelCount(); ++p)
+        if (layout->GetNthParcel(p).frame == layout->GetNthFrameUID(f))
+          rows += std::to_string(layout->GetNthParcel(p).rows.start);
+      out.push_back(std::to_string(int(double(b.Top()))) + "-" + std::to_string(int(double(b.Bottom()))) + ":" + rows);
+    }
+    return out;
+  }
+  static InterfacePtr<ITableCommands> commands(const UIDRef& t) { return query<ITableCommands>(t); }
+  static double rowHeight(const UIDRef& t, int32 row) {
+    return query<ITableGeometry>(t)->GetRowHeights(RowRange(row, 1)).ToDouble();
+  }
+};
+
+TEST_F(TableTest, ATableEndsTheLineBeforeItAndItsCellsComposeBehindThePrimaryThread) {
+  UIDRef f = frame(PMRect(0, 0, 120, 200));
+  ASSERT_TRUE(zhost::Text::insert(story(f), 0, "ab"));
+  UIDRef t = table(f, 2, 3, 2, 30);
+  ASSERT_TRUE(t.GetDataBase());
+  InterfacePtr<ITextModel> m(model(f));
+  // "ab", the anchor and the final return; then six empty cells of one return each.
+  EXPECT_EQ(m->GetPrimaryStoryThreadSpan(), 4);
+  EXPECT_EQ(m->TotalLength(), 10);
+  InterfacePtr<ITableTextContainer> container(query<ITableTextContainer>(t));
+  EXPECT_EQ(container->GetTextStart(), 2);
+  EXPECT_EQ(container->GetTextSpan(), 1);
+  // Rows of 4 + 12 + 4 points from y 12; the table's line holds the anchor and the
+  // return after it, its y position at the table's bottom; cell lines sit 4 points in.
+  EXPECT_EQ(lines(f), (Lines{"0+2@0,12", "2+2@0,72", "4+1@4,28", "5+1@34,28", "6+1@4,48", "7+1@34,48", "8+1@4,68",
+                             "9+1@34,68"}));
+  EXPECT_EQ(columns(f), (Spans{{0, 4}}));
+  EXPECT_EQ(parts(t), (std::vector<std::string>{"12-72:012"}));
+  InterfacePtr<IOwnedItem> owned(query<IOwnedItem>(UIDRef(t.GetDataBase(), query<ITableLayout>(t)->GetNthFrameUID(0))));
+  EXPECT_EQ(owned->GetTextIndex(), 2);
+  InterfacePtr<IFrameList> list(m->QueryFrameList());
+  EXPECT_EQ(owned->GetOwnerRef().GetUID(), list->GetNthFrameUID(0));
+}
+
+TEST_F(TableTest, RowsBreakBetweenThreadedFramesWithHeaderAndFooterRowsInEveryFrame) {
+  // Two frames of 60 points: a header and a footer row (20 each) leave room for one body row each.
+  UIDRef a = frame(PMRect(0, 0, 120, 60)), b = frame(PMRect(200, 0, 320, 60));
+  ASSERT_TRUE(zhost::Text::link(a, b));
+  UIDRef t = table(a, 0, 3, 1, 50, 1, 1);
+  EXPECT_EQ(parts(t), (std::vector<std::string>{"0-60:014", "0-60:024"}));
+  // Row 3 fits nowhere: it and the story's final return are overset.
+  EXPECT_EQ(query<ITableLayout>(t)->GetFirstOversetRow(), 3);
+  EXPECT_EQ(columns(a), (Spans{{0, 1}, {1, 0}}));
+  // A third frame takes the last row; the line end after the table shows with it.
+  UIDRef c = frame(PMRect(400, 0, 520, 60));
+  ASSERT_TRUE(zhost::Text::link(b, c));
+  EXPECT_EQ(parts(t), (std::vector<std::string>{"0-60:014", "0-60:024", "0-60:034"}));
+  EXPECT_EQ(query<ITableLayout>(t)->GetFirstOversetRow(), -1);
+  EXPECT_EQ(columns(a), (Spans{{0, 1}, {1, 0}, {1, 1}}));
+  // The cells of the repeated header row are composed once, in the first frame.
+  InterfacePtr<IPMUnknown> header(query<ITableModel>(t)->QueryCellContentBoss(GridAddress(0, 0)));
+  InterfacePtr<IParcelList> parcels(header, PMIID(IParcelList::kDefaultIID));
+  EXPECT_EQ(parcels->GetParcelCount(), 3);
+  InterfacePtr<ITableFrame> second(query<ITableLayout>(t)->QueryNthFrame(1));
+  PMRect inner = second->GetBounds();
+  EXPECT_EQ(second->HitTest(PMPoint(inner.Left() + 10, 30)), GridAddress(2, 0));
+  EXPECT_EQ(second->HitTest(PMPoint(inner.Left() + 60, 30)), GridAddress());
+}
+
+TEST_F(TableTest, CellTextsGrowTheirRowsAndShowWhatFits) {
+  UIDRef f = frame(PMRect(0, 0, 200, 200));
+  UIDRef t = table(f, 0, 2, 2, 40);
+  // 32 points of text width: five characters a line.
+  ASSERT_TRUE(zhost::TextTables::setCellText(t, GridAddress(0, 1), "abcde fghij klm"));
+  EXPECT_EQ(cell(t, 0, 1), "abcde fghij klm");
+  EXPECT_DOUBLE_EQ(rowHeight(t, 0), 4 + 3 * 12 + 4);
+  EXPECT_DOUBLE_EQ(rowHeight(t, 1), 20);
+  // A row that does not grow keeps its height; the cell's text no longer fits.
+  AttributeBossList fixed;
+  fixed[ClassID(kRowAttrAutoGrowBoss)] = AttributeValue::Int(0);
+  ASSERT_EQ(commands(t)->ApplyRowOverrides(RowRange(0, 1), fixed), kSuccess);
+  ASSERT_EQ(commands(t)->ResizeRows(RowRange(0, 1), 30), kSuccess);
+  EXPECT_DOUBLE_EQ(rowHeight(t, 0), 30);
+  InterfacePtr<IPMUnknown> content(query<ITableModel>(t)->QueryCellContentBoss(GridAddress(0, 1)));
+  InterfacePtr<ITextParcelListState> state(content, PMIID(ITextParcelListState::kDefaultIID));
+  InterfacePtr<ITextStoryThread> thread(content, PMIID(ITextStoryThread::kDefaultIID));
+  EXPECT_EQ(state->GetOversetState(0), 1);
+  EXPECT_EQ(state->GetTextSpan(0), 6);  // one line of 22 points: "abcde "
+  EXPECT_EQ(thread->GetTextSpan(), 16);
+}
+
+TEST_F(TableTest, EditsStayInOneThreadAndDeletingTheAnchorDeletesTheTable) {
+  UIDRef f = frame(PMRect(0, 0, 200, 200));
+  ASSERT_TRUE(zhost::Text::insert(story(f), 0, "xy"));
+  UIDRef t = table(f, 1, 1, 2, 40);
+  InterfacePtr<ITextStoryThread> second(query<ITableModel>(t)->QueryCellContentBoss(GridAddress(0, 1)),
+                                         PMIID(ITextStoryThread::kDefaultIID));
+  TextIndex start = second->GetTextStart();
+  EXPECT_EQ(start, 5);  // "x", anchor, "y", return; then the first cell
+  // Typing at a thread's first index goes into that cell.
+  ASSERT_EQ(run(InterfacePtr<ICommand>(cmds(f)->InsertCmd(start, wide("cd")))), kSuccess);
+  EXPECT_EQ(cell(t, 0, 1), "cd");
+  EXPECT_EQ(cell(t, 0, 0), "");
+  // A range across two threads, or reaching a cell's closing return, is refused.
+  EXPECT_EQ(run(InterfacePtr<ICommand>(cmds(f)->DeleteCmd(start - 1, 2))), kOutOfRangeError);
+  EXPECT_EQ(run(InterfacePtr<ICommand>(cmds(f)->DeleteCmd(start, 3))), kOutOfRangeError);
+  EXPECT_EQ(cell(t, 0, 1), "cd");
+  // Deleting the anchor deletes the table with its cells' texts; undo brings both back.
+  ASSERT_EQ(run(InterfacePtr<ICommand>(cmds(f)->DeleteCmd(1, 1))), kSuccess);
+  EXPECT_FALSE(t.GetDataBase()->IsValidUID(t.GetUID()));
+  EXPECT_EQ(text(f), "xy\r");
+  ASSERT_TRUE(zhost::CommandProcessor::undo());
+  ASSERT_TRUE(t.GetDataBase()->IsValidUID(t.GetUID()));
+  EXPECT_EQ(cell(t, 0, 1), "cd");
+  EXPECT_EQ(model(f)->TotalLength(), 4 + 1 + 3);
+  EXPECT_EQ(parts(t).size(), 1u);
+}
+
+TEST_F(TableTest, CommandsChangeRowsColumnsAndCellsAndUndoAsOneStep) {
+  UIDRef f = frame(PMRect(0, 0, 300, 400));
+  UIDRef t = table(f, 0, 2, 3, 40);
+  zhost::TextTables::setCellText(t, GridAddress(0, 1), "b");
+  zhost::TextTables::setCellText(t, GridAddress(1, 2), "c");
+  InterfacePtr<ITableModel> m(query<ITableModel>(t));
+  struct Case {
+    const char* name;
+    std::function<ErrorCode()> change;
+    std::function<void()> check;
+  };
+  std::vector<Case> cases = {
+      {"insert rows after", [&] { return commands(t)->InsertRows(0, 2, Tables::eAfter, 10); },
+       [&] {
+         EXPECT_EQ(m->GetTotalRows().count, 4);
+         EXPECT_EQ(cell(t, 3, 2), "c");
+         EXPECT_DOUBLE_EQ(rowHeight(t, 1), 20);
+       }},
+      {"insert columns before", [&] { return commands(t)->InsertColumns(1, 1, Tables::eBefore, 25); },
+       [&] {
+         EXPECT_EQ(m->GetTotalCols().count, 4);
+         EXPECT_EQ(cell(t, 0, 2), "b");
+         EXPECT_DOUBLE_EQ(query<ITableGeometry>(t)->GetColWidths(ColRange(0, 4)).ToDouble(), 145);
+       }},
+      {"delete a row", [&] { return commands(t)->DeleteRows(RowRange(0, 1)); },
+       [&] {
+         EXPECT_EQ(m->GetTotalRows().count, 1);
+         EXPECT_EQ(cell(t, 0, 2), "c");
+       }},
+      {"merge", [&] { return commands(t)->MergeCells(GridArea(0, 1, 2, 3)); },
+       [&] {
+         EXPECT_EQ(m->GetCellArea(GridAddress(1, 2)), GridArea(0, 1, 2, 3));
+         EXPECT_EQ(cell(t, 0, 1), "b\rc");
+         EXPECT_EQ(m->GetCellCount(), 3);
+       }},
+      {"header", [&] { return commands(t)->ConvertToHeaderRows(RowRange(0, 1)); },
+       [&] { EXPECT_EQ(m->GetHeaderRows(), RowRange(0, 1)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string before = zhost::Text::text(story(f));
+    int32 entries = zhost::CommandProcessor::undoCount();
+    ASSERT_EQ(c.change(), kSuccess);
+    c.check();
+    EXPECT_EQ(zhost::CommandProcessor::undoCount(), entries + 1);
+    ASSERT_TRUE(zhost::CommandProcessor::undo());
+    EXPECT_EQ(zhost::Text::text(story(f)), before);
+    EXPECT_EQ(m->GetTotalRows().count, 2);
+    EXPECT_EQ(m->GetTotalCols().count, 3);
+    EXPECT_EQ(m->GetCellCount(), 6);
+    EXPECT_EQ(m->GetHeaderRows().count, 0);
+    EXPECT_EQ(cell(t, 1, 2), "c");
+  }
+}
+
+TEST_F(TableTest, RefusedTableInputChangesNothingAndLeavesTheGlobalErrorAlone) {
+  UIDRef f = frame(PMRect(0, 0, 300, 400));
+  UIDRef t = table(f, 0, 2, 2, 40, 1);
+  commands(t)->MergeCells(GridArea(1, 0, 3, 1));
+  std::string before = zhost::Text::text(story(f));
+  AttributeBossList cellAttribute, rowAttribute;
+  cellAttribute[ClassID(kCellAttrInsetLeftBoss)] = AttributeValue::Real(2);
+  rowAttribute[ClassID(kRowAttrMinHeightBoss)] = AttributeValue::Real(2);
+  struct Case {
+    const char* name;
+    std::function<ErrorCode()> change;
+    ErrorCode expected;
+  };
+  std::vector<Case> cases = {
+      {"row past the end", [&] { return commands(t)->InsertRows(3, 1, Tables::eAfter, 10); }, kOutOfRangeError},
+      {"no rows", [&] { return commands(t)->InsertRows(0, 0, Tables::eAfter, 10); }, kOutOfRangeError},
+      {"every body row", [&] { return commands(t)->DeleteRows(RowRange(1, 2)); }, kOutOfRangeError},
+      {"every column", [&] { return commands(t)->DeleteColumns(ColRange(0, 2)); }, kOutOfRangeError},
+      {"zero width", [&] { return commands(t)->ResizeColumns(ColRange(0, 1), 0); }, kOutOfRangeError},
+      {"cell attribute on rows", [&] { return commands(t)->ApplyRowOverrides(RowRange(0, 1), cellAttribute); },
+       kWrongItemError},
+      {"row attribute on cells", [&] { return commands(t)->ApplyCellOverrides(GridArea(0, 0, 1, 1), rowAttribute); },
+       kWrongItemError},
+      {"merge cutting a merged cell", [&] { return commands(t)->MergeCells(GridArea(1, 0, 2, 2)); }, kWrongItemError},
+      {"merge across the header", [&] { return commands(t)->MergeCells(GridArea(0, 1, 2, 2)); }, kWrongItemError},
+      {"header cutting a merged cell", [&] { return commands(t)->ConvertToHeaderRows(RowRange(0, 2)); },
+       kWrongItemError},
+      {"footer taking the last body row", [&] { return commands(t)->ConvertToFooterRows(RowRange(1, 2)); },
+       kOutOfRangeError},
+      {"area outside", [&] { return commands(t)->ApplyCellStrokes(GridArea(0, 0, 4, 1), CellStrokeData()); },
+       kOutOfRangeError},
+  };
+  int32 entries = zhost::CommandProcessor::undoCount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.change(), c.expected);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+  }
+  EXPECT_EQ(zhost::CommandProcessor::undoCount(), entries);
+  EXPECT_EQ(zhost::Text::text(story(f)), before);
+  // Tables go only into a story's primary text, and with cells of text.
+  InterfacePtr<ITableUtils> utils(static_cast<ITableUtils*>(UtilsBoss::QueryUtils(PMIID(ITableUtils::kDefaultIID))));
+  InterfacePtr<ITextModel> m(model(f));
+  EXPECT_EQ(utils->InsertTable(m, m->GetPrimaryStoryThreadSpan(), 1, 1, 0, 0, 0, 20, ClassID(kTextCellContentBoss),
+                               kInvalidUID, false),
+            kOutOfRangeError);
+  EXPECT_EQ(utils->InsertTable(m, 0, 1, 1, 0, 0, 0, 20, ClassID(0x1234), kInvalidUID, false), kWrongItemError);
+  EXPECT_EQ(utils->InsertTable(m, 0, 0, 1, 0, 0, 0, 20, ClassID(kTextCellContentBoss), kInvalidUID, false),
+            kOutOfRangeError);
+  EXPECT_EQ(zhost::Text::text(story(f)), before);
+}
+
+TEST_F(TableTest, MergedCellsAreIteratedOnceAtTheirAnchorAndGrowTheirLastRow) {
+  UIDRef f = frame(PMRect(0, 0, 300, 400));
+  UIDRef t = table(f, 0, 3, 4, 20);
+  ASSERT_EQ(commands(t)->MergeCells(GridArea(1, 0, 3, 3)), kSuccess);
+  InterfacePtr<ITableModel> m(query<ITableModel>(t));
+  std::vector<GridAddress> cells;
+  for (GridAddress a = m->GetFirstCell(); a.IsValid(); a = m->GetNextCell(a)) cells.push_back(a);
+  EXPECT_EQ(cells, (std::vector<GridAddress>{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 3}, {2, 3}}));
+  // 52 points of text width: eight characters a line; four lines need 56 points, two rows give 40.
+  ASSERT_TRUE(zhost::TextTables::setCellText(t, GridAddress(1, 0), "aaaaaaa bbbbbbb ccccccc ddd"));
+  EXPECT_DOUBLE_EQ(rowHeight(t, 1), 20);
+  EXPECT_DOUBLE_EQ(rowHeight(t, 2), 36);
+  InterfacePtr<ITableFrame> frame0(query<ITableLayout>(t)->QueryNthFrame(0));
+  EXPECT_EQ(frame0->GetCellBounds(GridAddress(2, 1)), PMRect(0, 20, 60, 76));
+}
+
+TEST_F(TableTest, TablesAreSavedAndReadBackAndDamagedTablesRefuseTheFile) {
+  UIDRef f = frame(PMRect(0, 0, 300, 400));
+  ASSERT_TRUE(zhost::Text::insert(story(f), 0, "ab"));
+  UIDRef t = table(f, 1, 2, 2, 40, 1);
+  zhost::TextTables::setCellText(t, GridAddress(2, 1), "last");
+  commands(t)->MergeCells(GridArea(1, 0, 3, 1));
+  Lines before = lines(f);
+  std::filesystem::path file = folder / "tables.zdoc", again = folder / "again.zdoc";
+  ASSERT_EQ(zhost::Documents::save(doc.db(), file.string()), kSuccess);
+  UIDRef opened;
+  ASSERT_EQ(zhost::Documents::open(file.string(), &opened), kSuccess);
+  UIDRef copy(opened.GetDataBase(), t.GetUID());
+  EXPECT_EQ(cell(copy, 2, 1), "last");
+  EXPECT_EQ(query<ITableModel>(copy)->GetCellArea(GridAddress(2, 0)), GridArea(1, 0, 3, 1));
+  UIDRef openedFrame(opened.GetDataBase(), f.GetUID());
+  EXPECT_EQ(lines(openedFrame), before);
+  ASSERT_EQ(zhost::Documents::save(opened.GetDataBase(), again.string()), kSuccess);
+  EXPECT_EQ(read(file), read(again));
+  // A story whose cell texts no longer match its table is refused whole.
+  std::string damaged = read(file);
+  size_t anchor = damaged.find("\\u0016");
+  ASSERT_NE(anchor, std::string::npos);
+  damaged.replace(anchor, 6, "x");
+  std::filesystem::path bad = folder / "bad.zdoc";
+  std::ofstream(bad) << damaged;
+  UIDRef none;
+  EXPECT_EQ(zhost::Documents::open(bad.string(), &none), kFailure);
+  EXPECT_EQ(none.GetDataBase(), nullptr);
+}
+}  // namespace
