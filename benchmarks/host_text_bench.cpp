@@ -1,7 +1,9 @@
 // The stand-in host's composer on a 200-page threaded story (one frame a page,
-// about a million characters): a full composition in characters per second, and
-// an insert of one character with the recomposition it causes, which sets the
-// changed paragraph again and stops where the old lines line up.
+// about a million characters, with a table of a header and twelve body rows
+// after every fortieth paragraph): a full composition in characters per second,
+// and an insert of one character, in body text and in a table cell, with the
+// recomposition it causes, which sets the changed paragraph (or the cell's
+// table) again and stops where the old lines line up.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -9,6 +11,7 @@
 #include "HostTesting.h"
 #include "IDocument.h"
 #include "IGeometry.h"
+#include "ITableCommands.h"
 #include "ITextFrame.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
@@ -19,6 +22,7 @@ constexpr int kPages = 200;
 struct ThreadedStory {
   UIDRef doc, story;
   std::vector<UIDRef> frames;
+  std::vector<UIDRef> tables;
   int32 length = 0;
 
   ThreadedStory() {
@@ -38,11 +42,20 @@ struct ThreadedStory {
     }
     story = zhost::Text::story(frames.front());
     std::string text;
-    for (int p = 0; text.size() < 1'050'000; ++p) {
+    std::vector<int32> tableAt;
+    for (int p = 0; text.size() < 950'000; ++p) {
       for (int w = 0; w < 60; ++w) text += "word" + std::to_string((p * 60 + w) % 997) + " ";
       text += "end\r";
+      if (p % 40 == 39) tableAt.push_back(int32(text.size()));
     }
     zhost::Text::insert(story, 0, text);
+    // Tables of four 120-point columns, the last first so that the indexes hold.
+    for (auto it = tableAt.rbegin(); it != tableAt.rend(); ++it) {
+      UIDRef t = zhost::TextTables::insertTable(story, *it, 12, 4, 0, 120, 1);
+      for (int32 r = 0; r < 13; ++r)
+        for (int32 c = 0; c < 4; ++c) zhost::TextTables::setCellText(t, GridAddress(r, c), "cell " + std::to_string(r) + "." + std::to_string(c));
+      tables.push_back(t);
+    }
     length = InterfacePtr<ITextModel>(story, PMIID(ITextModel::kDefaultIID))->TotalLength();
   }
 };
@@ -84,4 +97,21 @@ void BM_InsertOneCharacterAndRecompose(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_InsertOneCharacterAndRecompose)->Unit(benchmark::kMicrosecond);
+
+// One character typed into a cell of a table in the middle of the story: the
+// table's rows are set again, the story's lines from the table on until they line up.
+void BM_InsertOneCharacterInACellAndRecompose(benchmark::State& state) {
+  ThreadedStory& s = fixture();
+  recompose(s.story);
+  const UIDRef& table = s.tables[s.tables.size() / 2];
+  for (auto _ : state) {
+    InterfacePtr<IPMUnknown> cell(InterfacePtr<ITableModel>(table, PMIID(ITableModel::kDefaultIID))
+                                      ->QueryCellContentBoss(GridAddress(5, 1)));
+    InterfacePtr<ITextStoryThread> thread(cell, PMIID(ITextStoryThread::kDefaultIID));
+    zhost::Text::insert(s.story, thread->GetTextStart(), std::string("x"));
+    recompose(s.story);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_InsertOneCharacterInACellAndRecompose)->Unit(benchmark::kMicrosecond);
 }  // namespace

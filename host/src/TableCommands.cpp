@@ -441,9 +441,11 @@ class TableCommandsImpl final : public CPMUnknown<ITableCommands> {
 
   ErrorCode DeleteTable() override {
     return change("Delete Table", [](Context&) { return kSuccess; }, [](Context& c) {
-      TextIndex anchor = c.t->tables()[size_t(c.index)].anchor;
+      TextIndex at = c.t->tables()[size_t(c.index)].anchor;
+      int32 length = 1;
       UID storyUID = ::GetUID(c.s);
-      c.s->erase(anchor, 1);
+      widenForTableElements(c.db, storyUID, &at, &length);
+      for (auto [from, n] : xml::deletionPieces(c.db, storyUID, at, length)) c.s->erase(from, n);
       text::composeNow(c.db, storyUID);
     }, false);
   }

@@ -173,7 +173,7 @@ StoryTablesImpl* storyTables(IDataBase* db, UID story);
 // Hooks of the story's own edits (TextModel.cpp).
 // Text of the count goes in at the index: a cell thread grows or anchors move.
 // Answers whether the index lies in a cell's thread.
-bool textInserting(text::StoryImpl* s, TextIndex at, int32 count);
+bool textInserting(text::StoryImpl* s, TextIndex at, int32 count, bool primaryEnd = false);
 // Before [at, at + length) goes: the tables anchored there go with their cells'
 // texts, a cell thread shrinks or anchors move. Answers whether the range lies
 // in a cell's thread.
@@ -185,6 +185,27 @@ TextIndex primarySpanOf(const text::StoryImpl* s);
 // The anchors of a story's tables, in order.
 std::vector<TextIndex> anchorsOf(const text::StoryImpl* s);
 bool isTableAnchor(const text::StoryImpl* s, TextIndex at);
+
+// Copies: a table's structure, attributes and cells' texts.
+struct TableCopy {
+  TextIndex at = 0;  // its anchor's offset in the copied text
+  int32 rows = 0, cols = 0, header = 0, footer = 0;
+  std::vector<PMReal> widths;
+  std::vector<CellRec> cells;
+  std::vector<AttributeBossList> rowAttrs;
+  AttributeBossList tableAttrs;
+  std::vector<CellStroke> hEdges, vEdges;
+  UID style;
+  bool rightToLeft = false;
+  std::vector<std::shared_ptr<TextScrap>> texts;  // each cell's text, its closing return left out
+};
+inline TextIndex copyOffset(const TableCopy& t) { return t.at; }
+// The tables anchored in a range of the primary thread, into the scrap.
+void copyTables(const text::StoryImpl* s, TextIndex start, int32 length, TextScrap* scrap);
+// A new table like the copy, anchored at the U+0016 at the index (of a paste).
+void pasteTable(text::StoryImpl* s, TextIndex at, const TableCopy& copy, IDataBase* from);
+// Deletes the tables of a story that goes.
+void forgetStoryTables(IDataBase* db, UID story);
 
 // Structure changes (no checks beyond the ones stated; the callers check).
 // A new table anchored at the index (its anchor character inserted).
@@ -204,6 +225,16 @@ UID addTableStyleTo(IDataBase* db, UID workspace, const PMString& name, const At
 ErrorCode checkInsertTable(const text::StoryImpl* s, TextIndex at, int32 bodyRows, int32 columns, int32 headerRows,
                            int32 footerRows, PMReal rowHeight, ClassID cellType, UID tableStyle);
 bool isTableStyle(IDataBase* db, UID style);
+// XML: the element of the tagged cell whose text holds the index (0 for none),
+// the cell content there, a cell content's text range [start, end] (its
+// closing return last), a table element that goes.
+UID cellElementAt(IDataBase* db, UID story, TextIndex at);
+UID cellContentAt(IDataBase* db, UID story, TextIndex at);
+bool cellRange(IDataBase* db, UID content, TextIndex* start, TextIndex* end);
+void forgetTableElement(IDataBase* db, UID story, UID element);
+// A delete that takes a tagged table's anchor takes the markers of its element
+// when they hold nothing but the anchor.
+void widenForTableElements(IDataBase* db, UID story, TextIndex* at, int32* length);
 // Checks the tables of every story of a database read from a file.
 bool checkTables(IDataBase* db, std::string* reason);
 
@@ -226,4 +257,5 @@ void registerTableComposer();
 
 void registerTables();
 void registerTableCommands();
+void registerTableXML();
 }  // namespace zhost::table

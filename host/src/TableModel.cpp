@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "HostRegistry.h"
@@ -334,6 +335,20 @@ std::string TableModelImpl::check() const {
     if (!(w.ToDouble() > 0) || w.ToDouble() > 1e6) return "a column width is out of range";
   if (fHEdges.size() != size_t(fRows + 1) * size_t(fCols) || fVEdges.size() != size_t(fRows) * size_t(fCols + 1))
     return "the table's strokes do not match its grid";
+  // Values read from a file stay within the sizes the host works with.
+  auto sane = [](const AttributeBossList& l) {
+    for (auto& [cls, v] : l)
+      if (v.kind == AttributeValue::kReal && !(std::fabs(v.real.ToDouble()) <= 1e6)) return false;
+    return true;
+  };
+  if (!sane(fTableAttrs)) return "a table attribute is out of range";
+  for (const AttributeBossList& l : fRowAttrs)
+    if (!sane(l)) return "a row attribute is out of range";
+  for (const CellRec& c : fCells)
+    if (!sane(c.overrides)) return "a cell attribute is out of range";
+  for (const std::vector<CellStroke>* edges : {&fHEdges, &fVEdges})
+    for (const CellStroke& k : *edges)
+      if (!(k.weight.ToDouble() >= 0 && k.weight.ToDouble() <= 1000)) return "a stroke weight is out of range";
   std::vector<int32> covered(size_t(fRows) * size_t(fCols), 0);
   GridAddress last(-1, -1);
   for (const CellRec& c : fCells) {
@@ -483,10 +498,10 @@ bool isTableAnchor(const text::StoryImpl* s, TextIndex at) {
   return false;
 }
 
-bool textInserting(text::StoryImpl* s, TextIndex at, int32 count) {
+bool textInserting(text::StoryImpl* s, TextIndex at, int32 count, bool primaryEnd) {
   StoryTablesImpl* t = tablesOf(s);
   if (!t || t->tables().empty()) return false;
-  ThreadPos p = t->locate(s, at);
+  ThreadPos p = primaryEnd && at == t->primarySpan(s) ? ThreadPos() : t->locate(s, at);
   std::vector<TableText>& tables = t->change();
   if (p.table >= 0) {
     tables[size_t(p.table)].spans[size_t(p.cell)] += count;
@@ -838,7 +853,8 @@ UID insertTable(IDataBase* db, UID storyUID, TextIndex at, int32 bodyRows, int32
   TextIndex block = t->blockStart(s, int32(i));
   std::vector<TableText>& tables = t->change();
   tables.insert(tables.begin() + long(i), TableText{table, at, std::vector<int32>(m->fCells.size(), 1)});
-  s->insertThreads(block, int32(m->fCells.size()));
+  // The anchor's insert is the edit the composer sees.
+  s->insertThreads(block, int32(m->fCells.size()), false);
   return table;
 }
 
@@ -853,8 +869,90 @@ void deleteTableObjects(IDataBase* db, UID table) {
   }
   for (UID f : m->fFrames)
     if (db->IsValidUID(f)) db->DeleteUID(f);
-  if (auto* mark = xml::mark(db, table); mark && mark->elementUID() != kInvalidUID) xml::deleteElement(db, mark->elementUID());
+  // The table's element is a text element: it goes with its markers (or stays, empty, without them).
+  if (auto* mark = xml::mark(db, table); mark && mark->elementUID() != kInvalidUID) mark->set(kInvalidUID);
   db->DeleteUID(table);
+}
+
+void copyTables(const text::StoryImpl* s, TextIndex start, int32 length, TextScrap* scrap) {
+  IDataBase* db = ::GetDataBase(s);
+  StoryTablesImpl* t = tablesOf(s);
+  if (!t || start >= t->primarySpan(s)) return;
+  for (size_t i = 0; i < t->tables().size(); ++i) {
+    const TableText& x = t->tables()[i];
+    TableModelImpl* m = model(db, x.table);
+    if (x.anchor < start || x.anchor >= start + length || !m) continue;
+    auto c = std::make_shared<TableCopy>();
+    // Pasting drops the XML markers of the copied text: the anchor's offset counts without them.
+    c->at = x.anchor - start -
+            TextIndex(std::count(scrap->text.begin(), scrap->text.begin() + (x.anchor - start), char16_t(0xFEFF)));
+    c->rows = m->fRows;
+    c->cols = m->fCols;
+    c->header = m->fHeader;
+    c->footer = m->fFooter;
+    c->widths = m->fWidths;
+    c->cells = m->fCells;
+    c->rowAttrs = m->fRowAttrs;
+    c->tableAttrs = m->fTableAttrs;
+    c->hEdges = m->fHEdges;
+    c->vEdges = m->fVEdges;
+    c->style = m->fStyle;
+    c->rightToLeft = m->fRightToLeft;
+    TextIndex pos = t->blockStart(s, int32(i));
+    for (int32 n : x.spans) {
+      c->texts.push_back(s->CopyRange(pos, n - 1));
+      pos += n;
+    }
+    scrap->tables.push_back(c);
+  }
+}
+
+void pasteTable(text::StoryImpl* s, TextIndex at, const TableCopy& copy, IDataBase* from) {
+  IDataBase* db = ::GetDataBase(s);
+  StoryTablesImpl* t = tablesOf(s);
+  if (!t || at < 0 || at >= s->TotalLength() || s->text()[size_t(at)] != kTableAnchorChar) return;
+  UID table = db->NewUID(ClassID(kTableModelBoss));
+  TableModelImpl* m = model(db, table);
+  m->touch();
+  m->fStory = ::GetUID(s);
+  m->fRows = copy.rows;
+  m->fCols = copy.cols;
+  m->fHeader = copy.header;
+  m->fFooter = copy.footer;
+  m->fWidths = copy.widths;
+  m->fCells = copy.cells;
+  m->fRowAttrs = copy.rowAttrs;
+  m->fTableAttrs = copy.tableAttrs;
+  m->fHEdges = copy.hEdges;
+  m->fVEdges = copy.vEdges;
+  m->fRightToLeft = copy.rightToLeft;
+  // Styles and swatches belong to their document.
+  bool same = from == db;
+  m->fStyle = same ? copy.style : kInvalidUID;
+  if (!same) {
+    for (std::vector<CellStroke>* edges : {&m->fHEdges, &m->fVEdges})
+      for (CellStroke& k : *edges) k.color = k.gapColor = kInvalidUID;
+    for (CellRec& c : m->fCells) c.overrides.erase(ClassID(kCellAttrFillColorBoss));
+  }
+  for (CellRec& c : m->fCells) c.content = newCellContent(db, table);
+  m->rebuildGrid();
+  size_t i = 0;
+  while (i < t->tables().size() && t->tables()[i].anchor < at) ++i;
+  TextIndex block = t->blockStart(s, int32(i));
+  t->change().insert(t->change().begin() + long(i), TableText{table, at, std::vector<int32>(m->fCells.size(), 1)});
+  s->insertThreads(block, int32(m->fCells.size()));
+  // Each cell's text goes in at its thread's start (the cell holds just its return).
+  for (size_t c = 0; c < copy.texts.size() && c < m->fCells.size(); ++c) {
+    if (!copy.texts[c] || copy.texts[c]->text.empty()) continue;
+    TextIndex start = t->threadStart(s, int32(i), int32(c));
+    s->paste(start, *copy.texts[c]);
+  }
+}
+
+void forgetStoryTables(IDataBase* db, UID storyUID) {
+  StoryTablesImpl* t = storyTables(db, storyUID);
+  if (!t) return;
+  for (const TableText& x : t->tables()) deleteTableObjects(db, x.table);
 }
 
 void tableChanged(IDataBase* db, UID table) {
@@ -979,5 +1077,6 @@ void registerTables() {
   }
   registerTableCommands();
   registerTableComposer();
+  registerTableXML();
 }
 }  // namespace zhost::table

@@ -55,6 +55,7 @@ class TextCmd final : public Command {
       }
       case kDelete:
         if (!range(false)) return;
+        table::widenForTableElements(db, (*list)[0], &position, &length);
         // Markers whose partners lie outside the range stay.
         for (auto [at, n] : xml::deletionPieces(db, (*list)[0], position, length)) s->erase(at, n);
         break;
@@ -62,6 +63,7 @@ class TextCmd final : public Command {
         if (!range(false)) return;
         size_t n = text ? text->units().size() : 0;
         if (int64(total) - length + int64(n) > kMaxStoryLength) return layout::fail(kOutOfRangeError, name() + ": the story would be too long");
+        table::widenForTableElements(db, (*list)[0], &position, &length);
         for (auto [at, n] : xml::deletionPieces(db, (*list)[0], position, length)) s->erase(at, n);
         if (text) s->insert(position, text->units());
         break;

@@ -2,6 +2,7 @@
 
 #include "HostRegistry.h"
 #include "IPageItems.h"
+#include "TableInternal.h"
 #include "TextInternal.h"
 
 namespace zhost::text {
@@ -487,9 +488,9 @@ std::string linkFrames(IDataBase* db, UID a, UID b) {
   if (sb->frames().empty() || sb->frames().front() != b) return "the second frame does not head its thread";
   UID storyA = ::GetUID(sa), storyB = ::GetUID(sb);
   if (sb->TotalLength() > 1) {
-    std::shared_ptr<TextScrap> scrap = sb->CopyRange(0, sb->TotalLength());
+    std::shared_ptr<TextScrap> scrap = sb->CopyRange(0, sb->GetPrimaryStoryThreadSpan());
     // b's final return becomes the story's: a's goes in front of b's text as a paragraph end.
-    sa->paste(sa->TotalLength(), *scrap);
+    if (scrap) sa->paste(sa->GetPrimaryStoryThreadSpan(), *scrap, true);
   }
   std::vector<UID> frames = sa->frames();
   auto at = std::find(frames.begin(), frames.end(), a);
@@ -536,6 +537,7 @@ void forgetTextObject(IDataBase* db, UID uid) {
     if (!s) return;
     std::vector<Anchor> anchors = s->anchors();
     UID list = s->frameList();
+    table::forgetStoryTables(db, uid);
     for (const Anchor& a : anchors)
       if (isAnchorable(db, a.item)) layout::deleteTree(db, a.item);
     if (list != kInvalidUID && db->IsValidUID(list)) db->DeleteUID(list);
@@ -550,9 +552,9 @@ void afterTextCopy(IDataBase* from, UID source, IDataBase* to, UID copy) {
   StoryImpl* fresh = story(to, s);
   fresh->setFrames({copy});
   if (original) {
-    std::shared_ptr<TextScrap> scrap = original->CopyRange(0, original->TotalLength());
-    fresh->paste(0, *scrap);
-    fresh->erase(fresh->TotalLength() - 1, 1);
+    std::shared_ptr<TextScrap> scrap = original->CopyRange(0, original->GetPrimaryStoryThreadSpan());
+    if (scrap) fresh->paste(0, *scrap);
+    fresh->eraseText(fresh->GetPrimaryStoryThreadSpan() - 1, 1);
   }
 }
 

@@ -12,6 +12,10 @@
 #include "IWaxStrand.h"
 #include "LayoutInternal.h"
 
+namespace zhost::table {
+struct TableCopy;
+}
+
 class TextScrap {
  public:
   struct Run {
@@ -28,6 +32,8 @@ class TextScrap {
   std::u16string text;
   std::vector<Run> paraRuns, charRuns;
   std::vector<Anchor> anchors;  // items of db, copied again at each paste
+  // Tables anchored in the text (at their anchors' offsets), made again at each paste.
+  std::vector<std::shared_ptr<zhost::table::TableCopy>> tables;
 };
 
 namespace zhost::text {
@@ -88,15 +94,18 @@ class StoryImpl final : public CPMUnknown<ITextModel> {
   // Changes (no checks beyond the ones stated; the callers check indices).
   void init(UID frameList, UID paragraphStyle);
   void insert(TextIndex at, const std::u16string& units);
-  // Inserts a scrap's text, runs and anchors (anchored items copied into this database).
-  void paste(TextIndex at, const TextScrap& scrap);
+  // Inserts a scrap's text, runs, anchors (anchored items copied into this
+  // database) and tables. At the primary thread's end the text goes behind the
+  // final return (not into the first cell).
+  void paste(TextIndex at, const TextScrap& scrap, bool primaryEnd = false);
   // Deletes [at, at + length); anchored items in it are deleted, and tables
   // anchored in it with their cells' texts.
   void erase(TextIndex at, int32 length);
   // The same without looking at tables (their own texts are deleted so).
   void eraseText(TextIndex at, int32 length, bool cell = false);
-  // Empty cell texts (one return each) at the index, in the story's default style.
-  void insertThreads(TextIndex at, int32 count);
+  // Empty cell texts (one return each) at the index, in the story's default
+  // style; noted for the composer unless the caller's own edit covers them.
+  void insertThreads(TextIndex at, int32 count, bool noteEdit = true);
   // A table anchored at the index changed: its paragraph is composed again.
   void tableChanged(TextIndex anchor);
   void applyStyle(TextIndex at, int32 length, UID style, bool paragraphs, bool clearOverrides);

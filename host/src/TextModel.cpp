@@ -259,6 +259,8 @@ IPMUnknown* StoryImpl::QueryStrand(ClassID strandClass, PMIID iid) const {
 
 std::shared_ptr<TextScrap> StoryImpl::CopyRange(TextIndex start, int32 length) const {
   if (start < 0 || length < 0 || start + length > TotalLength()) return nullptr;
+  // A copy holds the text of one thread (the primary one with its closing return).
+  if (length > 0 && !table::rangeInThread(this, start, length, true)) return nullptr;
   auto scrap = std::make_shared<TextScrap>();
   scrap->db = ::GetDataBase(this);
   scrap->text = fText.substr(size_t(start), size_t(length));
@@ -274,6 +276,7 @@ std::shared_ptr<TextScrap> StoryImpl::CopyRange(TextIndex start, int32 length) c
   slice(fCharRuns, scrap->charRuns);
   for (const Anchor& a : fAnchors)
     if (a.at >= start && a.at < start + length) scrap->anchors.push_back({a.at - start, a.item});
+  table::copyTables(this, start, length, scrap.get());
   return scrap;
 }
 
@@ -435,11 +438,11 @@ void StoryImpl::insert(TextIndex at, const std::u16string& units) {
   xml::textInserted(::GetDataBase(this), ::GetUID(this), at, n);
 }
 
-void StoryImpl::paste(TextIndex at, const TextScrap& scrap) {
+void StoryImpl::paste(TextIndex at, const TextScrap& scrap, bool primaryEnd) {
   if (scrap.text.empty()) return;
   PreDirty();
   int32 n = int32(scrap.text.size());
-  bool cell = table::textInserting(this, at, n);
+  bool cell = table::textInserting(this, at, n, primaryEnd);
   fText.insert(size_t(at), scrap.text);
   auto put = [&](std::vector<Run>& runs, const std::vector<Run>& add) {
     splitAt(runs, at);
@@ -462,9 +465,12 @@ void StoryImpl::paste(TextIndex at, const TextScrap& scrap) {
   normalizeParagraphRuns();
   changed(Edit{at, n, 0, -1, cell});
   xml::textInserted(db, ::GetUID(this), at, n);
+  // Tables come along into the primary thread only (a cell holds no table).
+  if (!cell)
+    for (const auto& t : scrap.tables) table::pasteTable(this, at + table::copyOffset(*t), *t, scrap.db);
 }
 
-void StoryImpl::insertThreads(TextIndex at, int32 count) {
+void StoryImpl::insertThreads(TextIndex at, int32 count, bool noteEdit) {
   TextScrap scrap;
   scrap.db = ::GetDataBase(this);
   scrap.text.assign(size_t(count), u'\r');
@@ -486,7 +492,7 @@ void StoryImpl::insertThreads(TextIndex at, int32 count) {
     if (a.at >= at) a.at += count;
   mergeRuns(fCharRuns);
   normalizeParagraphRuns();
-  changed(Edit{at, count, 0, -1, true});
+  if (noteEdit) changed(Edit{at, count, 0, -1, true});
   xml::textInserted(::GetDataBase(this), ::GetUID(this), at, count);
 }
 

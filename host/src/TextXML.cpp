@@ -7,6 +7,7 @@
 #include "HostRegistry.h"
 #include "ISession.h"
 #include "IDocument.h"
+#include "TableInternal.h"
 #include "TextInternal.h"
 #include "TextXMLInternal.h"
 
@@ -358,7 +359,7 @@ ErrorCode createTextElement(IDataBase* db, UID tag, const WideString& name, UID 
   if (!table || (tag != kInvalidUID ? !isTag(db, tag) : name.empty() || rootElement(db) == kInvalidUID))
     return kWrongItemError;
   if (start < 0 || start > end || end > story::length(db, story) - 1 ||
-      story::length(db, story) > text::kMaxStoryLength - 2)
+      story::length(db, story) > text::kMaxStoryLength - 2 || !table::rangeInThread(story::of(db, story), start, end - start, false))
     return kOutOfRangeError;
   // The range may hold both markers of an element or neither; the innermost
   // element whose content holds it becomes the parent.
@@ -370,7 +371,9 @@ ErrorCode createTextElement(IDataBase* db, UID tag, const WideString& name, UID 
     if (!both && !within && !apart) return kWrongItemError;
     if (within) inside = &x;  // sorted by start: the last one is the innermost
   }
-  UID parent = inside ? inside->element : storyElement(db, story);
+  // Outside text elements, a tagged cell's element holds what lies in its text.
+  UID cell = table::cellElementAt(db, story, start);
+  UID parent = inside ? inside->element : cell != kInvalidUID ? cell : storyElement(db, story);
   if (parent == kInvalidUID && (rootElement(db) == kInvalidUID || hint != kInvalidUID)) return kWrongItemError;
   // A parent given must be that element or one of its ancestors within the story.
   if (hint != kInvalidUID) {
@@ -425,6 +428,7 @@ ErrorCode markerPositions(IDataBase* db, UID uid, TextIndex* start, TextIndex* e
     *end = story::length(db, c.uid) - 1;
     return kSuccess;
   }
+  if (c.type == XMLContentReference::kObject && table::cellRange(db, c.uid, start, end)) return kSuccess;
   TextMarkersImpl* table = c.type == XMLContentReference::kTextRange ? markers(db, c.uid) : nullptr;
   const Entry* x = table ? table->find(uid) : nullptr;
   if (!x || !sound(db, c.uid, *x)) return kWrongItemError;
@@ -437,7 +441,8 @@ UID elementAt(IDataBase* db, UID story, TextIndex index) {
   TextMarkersImpl* table = markers(db, story);
   UID whole = storyElement(db, story);
   if (!table || whole == kInvalidUID || index < 0 || index >= story::length(db, story)) return kInvalidUID;
-  UID found = whole;
+  UID cell = table::cellElementAt(db, story, index);
+  UID found = cell != kInvalidUID ? cell : whole;
   for (const Entry& x : table->entries()) {
     if (x.start > index) break;
     if (index <= x.end && sound(db, story, x)) found = x.element;

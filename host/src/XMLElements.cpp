@@ -8,6 +8,7 @@
 #include "InterfacePtr.h"
 #include "LayoutInternal.h"
 #include "ITextModel.h"
+#include "TableInternal.h"
 #include "TextXMLInternal.h"
 
 namespace zhost {
@@ -151,6 +152,9 @@ class XMLUtilsImpl final : public CPMUnknown<IXMLUtils> {
     if (!layout::isOpen(db) || storyOf(db, story.GetUID()) != story.GetUID()) return nil;
     TextIndex s = 0, e = 0;
     if (!storyRange(db, story.GetUID(), &s, &e) || index < s || index > e) return nil;
+    // An index in a table cell's text: the cell's content holds it.
+    if (UID content = table::cellContentAt(db, story.GetUID(), index); content != kInvalidUID)
+      return QueryXMLReferenceData(UIDRef(db, content));
     return QueryXMLReferenceData(story);
   }
   ErrorCode GetElementMarkerPositions(const XMLReference& e, TextIndex* start, TextIndex* end) const override {
@@ -350,6 +354,7 @@ void deleteElement(IDataBase* db, UID uid) {
   for (auto it = children.rbegin(); it != children.rend(); ++it) deleteElement(db, *it);
   if (content.type == XMLContentReference::kObject)
     if (auto* m = mark(db, content.uid); m && m->elementUID() == uid) m->set(kInvalidUID);
+  if (content.type == XMLContentReference::kTextRange) table::forgetTableElement(db, content.uid, uid);
   if (XMLElementImpl* parent = element(UIDRef(db, e->GetParentUID()))) parent->removeChild(uid);
   db->DeleteUID(uid);
 }

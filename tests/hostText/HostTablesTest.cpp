@@ -7,7 +7,12 @@
 
 #include "IOwnedItem.h"
 #include "ITableCommands.h"
+#include "DecodedJpeg.h"
+#include "ISession.h"
 #include "ITableFrame.h"
+#include "ITaggedText.h"
+#include "SnapshotUtilsEx.h"
+#include "IXMLUtils.h"
 #include "TextFixture.h"
 
 namespace {
@@ -39,6 +44,21 @@ class TableTest : public textfixture::TextTest {
     return out;
   }
   static InterfacePtr<ITableCommands> commands(const UIDRef& t) { return query<ITableCommands>(t); }
+  template <class I>
+  static InterfacePtr<I> utils() {
+    return InterfacePtr<I>(static_cast<I*>(UtilsBoss::QueryUtils(PMIID(I::kDefaultIID))));
+  }
+  static XMLReference elementOf(const UIDRef& object) {
+    InterfacePtr<IXMLReferenceData> data(utils<IXMLUtils>()->QueryXMLReferenceData(object));
+    return data ? data->GetReference() : XMLReference();
+  }
+  static UIDRef content(const UIDRef& t, int32 r, int32 c) {
+    InterfacePtr<IPMUnknown> boss(query<ITableModel>(t)->QueryCellContentBoss(GridAddress(r, c)));
+    return ::GetUIDRef(boss.get());
+  }
+  static TextIndex cellStart(const UIDRef& t, int32 r, int32 c) {
+    return query<ITextStoryThread>(content(t, r, c))->GetTextStart();
+  }
   static double rowHeight(const UIDRef& t, int32 row) {
     return query<ITableGeometry>(t)->GetRowHeights(RowRange(row, 1)).ToDouble();
   }
@@ -293,5 +313,159 @@ TEST_F(TableTest, TablesAreSavedAndReadBackAndDamagedTablesRefuseTheFile) {
   UIDRef none;
   EXPECT_EQ(zhost::Documents::open(bad.string(), &none), kFailure);
   EXPECT_EQ(none.GetDataBase(), nullptr);
+}
+
+TEST_F(TableTest, ATaggedTableHasAnElementOverItsAnchorAndOneElementPerCell) {
+  UIDRef f = frame(PMRect(0, 0, 300, 400));
+  ASSERT_TRUE(zhost::Text::insert(story(f), 0, "ab"));
+  UIDRef t = table(f, 1, 1, 2, 40);
+  zhost::TextTables::setCellText(t, GridAddress(0, 1), "xyz");
+  InterfacePtr<IXMLTableUtils> tables(utils<IXMLTableUtils>());
+  XMLReference tableElement;
+  // The story must be tagged first.
+  EXPECT_EQ(tables->TagTable(t, WideString("ZOLTTABLE"), WideString("ZOLTREF"), &tableElement), kWrongItemError);
+  XMLReference first;
+  ASSERT_EQ(utils<IXMLElementCommands>()->CreateElement(WideString("p"), story(f), 0, 1, XMLReference(), 1, &first), kSuccess);
+  TextIndex anchor = query<ITableTextContainer>(t)->GetTextStart();
+  ASSERT_EQ(tables->TagTable(t, WideString("ZOLTTABLE"), WideString("ZOLTREF"), &tableElement), kSuccess);
+  EXPECT_EQ(elementOf(t), tableElement);
+  TextIndex s = 0, e = 0;
+  InterfacePtr<IXMLUtils> xml(utils<IXMLUtils>());
+  ASSERT_EQ(xml->GetElementMarkerPositions(tableElement, &s, &e), kSuccess);
+  EXPECT_EQ(s, anchor);
+  EXPECT_EQ(e, anchor + 2);
+  // The cells' elements, in cell order; each is its cell's text what a story element is to a story.
+  InterfacePtr<IIDXMLElement> te(tableElement.Instantiate());
+  ASSERT_EQ(te->GetChildCount(), 2);
+  XMLReference second = te->GetNthChild(1);
+  EXPECT_EQ(elementOf(content(t, 0, 1)), second);
+  EXPECT_EQ(InterfacePtr<IIDXMLElement>(second.Instantiate())->GetTagString().GetUTF8String(), "ZOLTREF");
+  TextIndex at = cellStart(t, 0, 1);
+  ASSERT_EQ(xml->GetElementMarkerPositions(second, &s, &e), kSuccess);
+  EXPECT_EQ(std::make_pair(s, e), std::make_pair(at, at + 3));
+  EXPECT_EQ(xml->GetElementAt(story(f), at + 1), second);
+  InterfacePtr<IXMLReferenceData> holder(xml->QueryXMLReferenceData(story(f), at + 1));
+  EXPECT_EQ(holder->GetReference(), second);
+  // Text elements in a cell go under its element and stay within its text.
+  XMLReference inner;
+  ASSERT_EQ(utils<IXMLElementCommands>()->CreateElement(WideString("v"), story(f), at + 1, at + 2, second, 1, &inner),
+            kSuccess);
+  EXPECT_EQ(InterfacePtr<IIDXMLElement>(inner.Instantiate())->GetParent(), second);
+  EXPECT_EQ(cell(t, 0, 1), "x\xEF\xBB\xBFy\xEF\xBB\xBFz");
+  EXPECT_EQ(utils<IXMLElementCommands>()->CreateElement(WideString("w"), story(f), at - 1, at + 1, XMLReference(), 1,
+                                                         nullptr),
+            kOutOfRangeError);
+  EXPECT_EQ(tables->TagTable(t, WideString("T"), WideString("C"), nullptr), kWrongItemError);
+  // Deleting the table takes its element with its markers, and the cells' elements.
+  ASSERT_EQ(query<ITableCommands>(t)->DeleteTable(), kSuccess);
+  EXPECT_EQ(zhost::Text::text(story(f)), "\xEF\xBB\xBF" "a\xEF\xBB\xBF" "b\r");
+  EXPECT_EQ(tableElement.Instantiate(), nullptr);
+  EXPECT_EQ(second.Instantiate(), nullptr);
+}
+
+TEST_F(TableTest, CopiesOfTextCarryTheirTablesIntoOtherStoriesAndThreads) {
+  UIDRef a = frame(PMRect(0, 0, 300, 200)), b = frame(PMRect(400, 0, 700, 200));
+  ASSERT_TRUE(zhost::Text::insert(story(a), 0, "one"));
+  UIDRef t = table(a, 1, 2, 2, 40, 1);
+  commands(t)->MergeCells(GridArea(1, 0, 3, 1));
+  zhost::TextTables::setCellText(t, GridAddress(2, 1), "copied");
+  // A paste into another story makes a table of its own.
+  InterfacePtr<ITextModel> ma(model(a));
+  std::shared_ptr<TextScrap> scrap = ma->CopyRange(0, ma->GetPrimaryStoryThreadSpan());
+  ASSERT_TRUE(scrap);
+  ASSERT_EQ(run(InterfacePtr<ICommand>(cmds(b)->PasteCmd(0, scrap))), kSuccess);
+  InterfacePtr<ITableUtils> tableUtils(utils<ITableUtils>());
+  InterfacePtr<ITableModel> pasted(tableUtils->QueryTableModel(model(b), 1));
+  ASSERT_TRUE(pasted);
+  UIDRef copy = ::GetUIDRef(pasted.get());
+  EXPECT_NE(copy, t);
+  EXPECT_EQ(cell(copy, 2, 1), "copied");
+  EXPECT_EQ(pasted->GetCellArea(GridAddress(2, 0)), GridArea(1, 0, 3, 1));
+  EXPECT_EQ(pasted->GetHeaderRows(), RowRange(0, 1));
+  // Copying a range of a cell's text, or across threads, copies text alone, or nothing.
+  EXPECT_EQ(ma->CopyRange(cellStart(t, 0, 0) - 1, 2), nullptr);
+  // Linking appends b's text with its table to a's story; b's story and its table go.
+  ASSERT_TRUE(zhost::Text::link(a, b));
+  EXPECT_FALSE(copy.GetDataBase()->IsValidUID(copy.GetUID()));
+  InterfacePtr<ITextModel> joined(model(a));
+  EXPECT_EQ(joined->GetPrimaryStoryThreadSpan(), 11);
+  EXPECT_EQ(zhost::Text::text(story(a)).substr(0, 11), "o\x16ne\ro\x16ne\r\r");
+  InterfacePtr<ITableModel> moved(tableUtils->QueryTableModel(joined, 6));
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(cell(::GetUIDRef(moved.get()), 2, 1), "copied");
+  EXPECT_EQ(cell(t, 2, 1), "copied");
+}
+
+TEST_F(TableTest, CompositionAfterOneEditMatchesAFullComposition) {
+  UIDRef a = frame(PMRect(0, 0, 120, 120)), b = frame(PMRect(200, 0, 320, 120));
+  ASSERT_TRUE(zhost::Text::link(a, b));
+  ASSERT_TRUE(zhost::Text::insert(story(a), 0, "one two three\rfour five six seven\reight"));
+  UIDRef first = table(a, 14, 3, 2, 50, 1), second = table(a, 33, 2, 1, 80);
+  InterfacePtr<IGeometry> geometry(query<IGeometry>(a));
+  auto full = [&] {
+    // Moving a frame and back composes everything again.
+    PMRect r = geometry->GetPathBoundingBox();
+    geometry->SetPathBoundingBox(PMRect(r.Left(), r.Top(), r.Right() + 6, r.Bottom()));
+    lines(a);
+    geometry->SetPathBoundingBox(r);
+    return std::make_tuple(lines(a), columns(a), parts(first), parts(second));
+  };
+  struct Edit {
+    const char* name;
+    std::function<TextIndex()> at;
+    const char* text;
+  } edits[] = {
+      {"a cell's text grows its row past the frame", [&] { return cellStart(first, 2, 1); }, "x y z w v u t"},
+      {"body text before the tables", [] { return 3; }, " and more words"},
+      {"a cell of the second table", [&] { return cellStart(second, 1, 0); }, "q"},
+      {"a paragraph end before a table", [] { return 5; }, "\r"},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.name);
+    ASSERT_TRUE(zhost::Text::insert(story(a), e.at(), std::string(e.text)));
+    auto incremental = std::make_tuple(lines(a), columns(a), parts(first), parts(second));
+    EXPECT_EQ(incremental, full());
+  }
+}
+
+TEST_F(TableTest, PagesDrawTheStrokesAndCellTextsOfTableParts) {
+  // The page spans the spread's (-306, -396) .. (306, 396); at 72 dpi one pixel is a point.
+  UIDRef f = frame(PMRect(-300, -390, -100, -250));  // the table's top-left corner at (6, 6) on the page
+  UIDRef t = table(f, 0, 2, 2, 40);
+  zhost::TextTables::setCellText(t, GridAddress(0, 0), "MM");
+  CellStrokeData heavy;
+  heavy.sides = CellSides::kTop | CellSides::kInteriorVertical;
+  heavy.weight = 2;
+  ASSERT_EQ(commands(t)->ApplyCellStrokes(GridArea(0, 0, 2, 2), heavy), kSuccess);
+  SnapshotUtilsEx snapshot(doc.at(doc.page(0)), 1, 1, 72, 72, 0, 1, false, false);
+  ASSERT_EQ(snapshot.Draw(0, true, 0, 1, 0, nullptr, nullptr, 0), kSuccess);
+  struct Sink final : IXferBytes {
+    uint32 Read(void*, uint32) override { return 0; }
+    uint32 Write(void* data, uint32 count) override {
+      bytes.insert(bytes.end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + count);
+      return count;
+    }
+    uint32 Seek(int32, int32) override { return 0; }
+    void Flush() override {}
+    int32 GetStreamState() override { return 0; }
+    void SetEndOfStream() override {}
+    std::vector<unsigned char> bytes;
+  } xfer;
+  {
+    std::unique_ptr<zhost::ByteStream> stream = StreamUtil::CreateMemoryStreamWrite(&xfer, false, true);
+    ASSERT_EQ(snapshot.ExportImageToJPEG(stream.get(), 0, 3, false), kSuccess);
+  }
+  DecodedJpeg image;
+  ASSERT_TRUE(image.decode(xfer.bytes));
+  auto darkest = [&](int left, int top, int right, int bottom) {
+    int lo = 255;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) lo = std::min(lo, image.grey(x, y));
+    return lo;
+  };
+  EXPECT_LT(darkest(30, 5, 60, 7), 128);    // the table's top edge
+  EXPECT_LT(darkest(45, 15, 47, 40), 128);  // the edge between the columns
+  EXPECT_LT(darkest(11, 12, 15, 20), 128);  // "M" in the first cell, 4 points in
+  EXPECT_GT(darkest(55, 32, 80, 40), 200);  // the empty cell of the second row
 }
 }  // namespace
