@@ -2,6 +2,7 @@
 // Tables in text: the model's implementations shared by the model, command,
 // composer and XML sources; private to the host library.
 
+#include <algorithm>
 #include <vector>
 
 #include "ITableCommands.h"
@@ -132,9 +133,9 @@ struct TableText {
   TextIndex anchor = 0;
   std::vector<int32> spans;  // one per cell, in the model's cell order
   int32 total() const {
-    int32 t = 0;
+    int64 t = 0;
     for (int32 s : spans) t += s;
-    return t;
+    return int32(std::clamp<int64>(t, 0, 1 << 30));
   }
 };
 

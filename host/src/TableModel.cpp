@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "HostRegistry.h"
 #include "IDocument.h"
@@ -317,7 +318,12 @@ int32 TableModelImpl::intValue(const GridAddress* cell, int32 row, uint32 a) con
 }
 
 void TableModelImpl::rebuildGrid() {
-  fGrid.assign(size_t(std::max(fRows, 0)) * size_t(std::max(fCols, 0)), -1);
+  // A grid read from a file may name any size: nothing is looked up in one out of bounds.
+  if (fRows < 0 || fCols < 0 || fRows > kMaxRows || fCols > kMaxCols) {
+    fGrid.clear();
+    return;
+  }
+  fGrid.assign(size_t(fRows) * size_t(fCols), -1);
   for (size_t i = 0; i < fCells.size(); ++i) {
     const CellRec& c = fCells[i];
     for (int32 r = c.row; r < c.row + c.rowSpan; ++r)
@@ -974,17 +980,17 @@ bool checkTables(IDataBase* db, std::string* reason) {
     if (reason) *reason = why;
     return false;
   };
-  size_t owned = 0;
+  std::set<UID> owned, contents;
   for (UID su : stories) {
     text::StoryImpl* s = text::story(db, su);
     StoryTablesImpl* t = s ? tablesOf(s) : nullptr;
     if (!t || t->tables().empty()) continue;
     int64 cells = 0;
-    for (const TableText& x : t->tables()) {
-      for (int32 n : x.spans)
-        if (n < 1) return bad("a cell's text is empty");
-      cells += x.total();
-    }
+    for (const TableText& x : t->tables())
+      for (int32 n : x.spans) {
+        if (n < 1 || n > text::kMaxStoryLength) return bad("a cell's text is empty or too long");
+        cells += n;
+      }
     if (cells >= s->TotalLength()) return bad("the cells' texts take the whole story");
     TextIndex primary = t->primarySpan(s);
     if (s->text()[size_t(primary - 1)] != u'\r') return bad("the story's primary text does not end with a return");
@@ -1000,17 +1006,18 @@ bool checkTables(IDataBase* db, std::string* reason) {
       if (!why.empty()) return bad(why);
       if (x.spans.size() != m->fCells.size()) return bad("a table's cells and their texts do not match");
       for (const CellRec& c : m->fCells)
-        if (!db->IsValidUID(c.content) || db->GetClass(c.content) != ClassID(kTextCellContentBoss))
-          return bad("a cell has no content");
+        if (!db->IsValidUID(c.content) || db->GetClass(c.content) != ClassID(kTextCellContentBoss) ||
+            !contents.insert(c.content).second)
+          return bad("a cell has no content of its own");
       TextIndex start = t->threadStart(s, int32(i), 0);
       for (int32 n : x.spans) {
         start += n;
         if (s->text()[size_t(start - 1)] != u'\r') return bad("a cell's text does not end with a return");
       }
-      ++owned;
+      if (!owned.insert(x.table).second) return bad("a table is anchored twice");
     }
   }
-  if (owned != tables.size()) return bad("a table belongs to no story");
+  if (owned.size() != tables.size()) return bad("a table belongs to no story");
   return true;
 }
 

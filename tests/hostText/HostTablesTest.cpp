@@ -303,16 +303,43 @@ TEST_F(TableTest, TablesAreSavedAndReadBackAndDamagedTablesRefuseTheFile) {
   EXPECT_EQ(lines(openedFrame), before);
   ASSERT_EQ(zhost::Documents::save(opened.GetDataBase(), again.string()), kSuccess);
   EXPECT_EQ(read(file), read(again));
-  // A story whose cell texts no longer match its table is refused whole.
-  std::string damaged = read(file);
-  size_t anchor = damaged.find("\\u0016");
-  ASSERT_NE(anchor, std::string::npos);
-  damaged.replace(anchor, 6, "x");
-  std::filesystem::path bad = folder / "bad.zdoc";
-  std::ofstream(bad) << damaged;
-  UIDRef none;
-  EXPECT_EQ(zhost::Documents::open(bad.string(), &none), kFailure);
-  EXPECT_EQ(none.GetDataBase(), nullptr);
+  // Tables whose pieces no longer fit together refuse the whole file.
+  const std::string saved = read(file);
+  // The n-th token of the first line that starts with the prefix, replaced.
+  auto token = [&](const std::string& prefix, int n, const std::string& value) {
+    std::string text = saved;
+    size_t line = text.find("\n" + prefix);
+    size_t at = line + 1 + prefix.size();
+    for (int i = 0; i < n; ++i) at = text.find(' ', at) + 1;
+    text.replace(at, text.find_first_of(" \n", at) - at, value);
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"anchor no longer a table anchor", [&] {
+         std::string text = saved;
+         text.replace(text.find("\\u0016"), 6, "x");
+         return text;
+       }()},
+      // The story's tables: count, model, anchor, number of cells, their spans.
+      {"anchor moved", token("  impl 0x7F5B7 ", 2, "i:0")},
+      {"cell text of no characters", token("  impl 0x7F5B7 ", 4, "i:0")},
+      {"table of another class", token("  impl 0x7F5B7 ", 1, "u:1")},
+      // The model: story, rows, columns, header and footer rows.
+      {"too many rows", token("  impl 0x7F5B0 ", 1, "i:2147483647")},
+      {"no body row", token("  impl 0x7F5B0 ", 3, "i:3")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.text, saved);
+    std::filesystem::path bad = folder / "bad.zdoc";
+    std::ofstream(bad) << c.text;
+    UIDRef none;
+    EXPECT_EQ(zhost::Documents::open(bad.string(), &none), kFailure);
+    EXPECT_EQ(none.GetDataBase(), nullptr);
+  }
 }
 
 TEST_F(TableTest, ATaggedTableHasAnElementOverItsAnchorAndOneElementPerCell) {
