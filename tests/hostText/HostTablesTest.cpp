@@ -495,4 +495,53 @@ TEST_F(TableTest, PagesDrawTheStrokesAndCellTextsOfTableParts) {
   EXPECT_LT(darkest(11, 12, 15, 20), 128);  // "M" in the first cell, 4 points in
   EXPECT_GT(darkest(55, 32, 80, 40), 200);  // the empty cell of the second row
 }
+
+TEST_F(TableTest, InsertedTablesTakeTheirStyleAndTheColumnWidthAndUndoAsOneStep) {
+  UIDRef f = frame(PMRect(0, 0, 150, 300));
+  ASSERT_TRUE(zhost::Text::insert(story(f), 0, "text"));
+  AttributeBossList styled;
+  styled[ClassID(kCellAttrInsetTopBoss)] = AttributeValue::Real(2);
+  styled[ClassID(kRowAttrMaxHeightBoss)] = AttributeValue::Real(50);
+  InterfacePtr<IDocument> document(query<IDocument>(doc.ref));
+  UID style = zhost::TextTables::addTableStyle(UIDRef(doc.db(), document->GetDocWorkSpace()), "Grid", styled);
+  EXPECT_EQ(utils<ITableStyleUtils>()->GetDefaultTableStyleUID(doc.db()), style);
+  int32 entries = zhost::CommandProcessor::undoCount();
+  UIDRef made;
+  InterfacePtr<ITextModel> m(model(f));
+  ASSERT_EQ(utils<ITableUtils>()->InsertTable(m, 4, 2, 3, 0, 0, 10, 0, ClassID(kTextCellContentBoss), style, false, &made),
+            kSuccess);
+  EXPECT_EQ(zhost::CommandProcessor::undoCount(), entries + 1);
+  // No width given: the 150-point column is shared.
+  EXPECT_DOUBLE_EQ(query<ITableGeometry>(made)->GetColWidths(ColRange(0, 3)).ToDouble(), 150);
+  AttributeBossList own, whole;
+  own[ClassID(kCellAttrInsetTopBoss)] = AttributeValue::Real(6);
+  whole[ClassID(kTableAttrStrokeOrderBoss)] = AttributeValue::Int(3);
+  ASSERT_EQ(commands(made)->ApplyCellOverrides(GridArea(1, 1, 2, 2), own), kSuccess);
+  ASSERT_EQ(commands(made)->ApplyTableOverrides(whole), kSuccess);
+  InterfacePtr<ITableAttrAccessor> attributes(query<ITableAttrAccessor>(made));
+  struct Case {
+    GridAddress cell;
+    uint32 attribute;
+    double value;
+  } cases[] = {{{1, 1}, kCellAttrInsetTopBoss, 6},  // the cell's own
+               {{0, 0}, kCellAttrInsetTopBoss, 2},  // the style's
+               {{0, 0}, kCellAttrInsetLeftBoss, 4}};  // the host's
+  for (const Case& c : cases) {
+    AttributeValue v;
+    ASSERT_TRUE(attributes->GetCellValue(c.cell, ClassID(c.attribute), &v));
+    EXPECT_DOUBLE_EQ(v.real.ToDouble(), c.value) << c.cell.row << "," << c.cell.col;
+  }
+  InterfacePtr<ITableAttrInt> order(
+      static_cast<ITableAttrInt*>(attributes->QueryTableAttribute(ClassID(kTableAttrStrokeOrderBoss), PMIID(ITableAttrInt::kDefaultIID))));
+  ASSERT_TRUE(order);
+  EXPECT_EQ(order->Get(), 3);
+  // Rows grow to their cells' needs (four lines: 2 + 48 + 4 points), within the style's maximum.
+  zhost::TextTables::setCellText(made, GridAddress(0, 0), "a b c d e f g h i j k l m n");
+  EXPECT_DOUBLE_EQ(rowHeight(made, 0), 50);
+  EXPECT_DOUBLE_EQ(rowHeight(made, 1), 6 + 12 + 4);
+  // Undo takes the table, its anchor and its cells' texts away.
+  for (int32 i = zhost::CommandProcessor::undoCount(); i > entries; --i) ASSERT_TRUE(zhost::CommandProcessor::undo());
+  EXPECT_EQ(text(f), "text\r");
+  EXPECT_FALSE(doc.db()->IsValidUID(made.GetUID()));
+}
 }  // namespace
