@@ -82,6 +82,10 @@ TEST_F(TableTest, ATableEndsTheLineBeforeItAndItsCellsComposeBehindThePrimaryThr
                              "9+1@34,68"}));
   EXPECT_EQ(columns(f), (Spans{{0, 4}}));
   EXPECT_EQ(parts(t), (std::vector<std::string>{"12-72:012"}));
+  // A point on the table hits its anchor.
+  InterfacePtr<IMultiColumnTextFrame> text(query<IMultiColumnTextFrame>(zhost::Text::multiColumnItem(f)));
+  EXPECT_EQ(text->HitTest(PMPoint(50, 40)), 2);
+  EXPECT_EQ(text->HitTest(PMPoint(50, 6)), 1);
   InterfacePtr<IOwnedItem> owned(query<IOwnedItem>(UIDRef(t.GetDataBase(), query<ITableLayout>(t)->GetNthFrameUID(0))));
   EXPECT_EQ(owned->GetTextIndex(), 2);
   InterfacePtr<IFrameList> list(m->QueryFrameList());
