@@ -548,4 +548,17 @@ TEST_F(TableTest, InsertedTablesTakeTheirStyleAndTheColumnWidthAndUndoAsOneStep)
   EXPECT_EQ(text(f), "text\r");
   EXPECT_FALSE(doc.db()->IsValidUID(made.GetUID()));
 }
+
+TEST_F(TableTest, FramesSetToTheirContentsHeightCountTableParts) {
+  TextFrameOptions o;
+  o.autoHeight = true;
+  o.insets = PMRect(0, 5, 0, 5);
+  UIDRef f = frame(PMRect(0, 0, 200, 30), o);
+  ASSERT_TRUE(zhost::Text::insert(story(f), 0, "ab"));
+  UIDRef t = table(f, 2, 2, 1, 50);
+  // A line of 12 points and two rows of 20, between insets of 5.
+  EXPECT_DOUBLE_EQ(query<IGeometry>(f)->GetPathBoundingBox().Height().ToDouble(), 5 + 12 + 40 + 5);
+  ASSERT_TRUE(zhost::TextTables::setCellText(t, GridAddress(1, 0), "x\ry"));
+  EXPECT_DOUBLE_EQ(query<IGeometry>(f)->GetPathBoundingBox().Height().ToDouble(), 5 + 12 + 52 + 5);
+}
 }  // namespace
