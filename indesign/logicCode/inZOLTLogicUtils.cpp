@@ -29,6 +29,7 @@
 #include "inZOLTPageItemButtonHelper.h"
 #include "inZOLTPageItemHelper.h"
 #include "inZOLTPageItemMultiStateHelper.h"
+#include "inZOLTPageItemTableHelper.h"
 #include "inZOLTPageItemTextHelper.h"
 #include "inZOLTTablePageItemHelper.h"
 
@@ -227,10 +228,8 @@ dtpPageItem* createPageItem(const UIDRef& reference) {
   if (helper->isGroupItem(false)) return new dtpPageItemGroup(helper, new inZOLTPageItemGroupHelper(reference));
   bool table = helper->isTableItem();
   delete helper;
-  if (table) {
-    // The host table helper comes with the host's tables.
-    return new dtpPageItemTable(new inZOLTTablePageItemHelper(reference), nullptr);
-  }
+  if (table)
+    return new dtpPageItemTable(new inZOLTTablePageItemHelper(reference), new inZOLTPageItemTableHelper(reference));
   dtpLogMessage(DTP_SRC, kLogError, "Don't know how to handle that item\n");
   return nullptr;
 }

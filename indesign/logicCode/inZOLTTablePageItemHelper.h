@@ -38,13 +38,18 @@ class inZOLTTablePageItemHelper : public inZOLTPageItemHelper {
   int32 getTableKind() const { return tableKind; }
   const Cell& getCell() const { return cell; }
   UIDRef getModelUIDRef() const;
+  // The kind of a host item as above.
+  static int32 kindOf(const UIDRef& item);
   // The index, in the story's frame list, of the frame holding the anchor; -1 when none.
   int32 getFrameIndex() const;
 
  private:
-  static int32 kindOf(const UIDRef& item);
-  // The text frame that holds the table's anchor; null when a piece is missing.
-  UIDRef getAnchorFrame() const;
+  // The frame (a column of the story's frame list) at an index, or of the
+  // table's anchor for -1; the null reference when a piece is missing.
+  UIDRef getStoryFrame(int32 index) const;
+  UIDRef getAnchorFrame() const { return getStoryFrame(-1); }
+  // The page item around the anchor frame.
+  UIDRef getAnchorItem() const;
 
   int32 tableKind = 0;
   Cell cell;

@@ -15,7 +15,7 @@
 #include "dtpPageItemGroup.h"
 #include "dtpPageItemMultiState.h"
 #include "dtpPageItemTable.h"
-#include "dtpPageItemTableHelper.h"
+#include "inZOLTPageItemTableHelper.h"
 #include "dtpPageItemText.h"
 #include "dtpPageItemTextHelper.h"
 #include "dtpZOLTPageItemDataHolder.h"
@@ -79,7 +79,7 @@ TEST(dtpPageItemOwnershipTest, EachKindDeletesItsOwnHelpersBeforeTheBasePart) {
       {"table",
        [&](Deletions& d) {
          return new dtpPageItemTable(new ItemHelper(d, "item", null),
-                                     new Recorded<dtpPageItemTableHelper>(d, "table"));
+                                     new Recorded<inZOLTPageItemTableHelper>(d, "table", null));
        },
        {"table", "item"}},
       {"text",
