@@ -1,0 +1,205 @@
+// The parts of a table in its frames: rows per part, their page, the room
+// left below the table, the limits of its frame, and cutting the table off.
+
+#include <memory>
+
+#include "IDocument.h"
+#include "IIDXMLElement.h"
+#include "ITextModel.h"
+#include "TableHelperFixture.h"
+#include "dtpPageItem.h"
+#include "dtpPageItemTextHelper.h"
+#include "dtpXMLElement.h"
+#include "inZOLTLogicUtils.h"
+#include "inZOLTPageItemHelper.h"
+
+namespace {
+// Tags the table (and its story) so that it carries an element of its own.
+void tagTable(PageItemDocument& doc, const UIDRef& frame, const UIDRef& table, bool emptyLastRow) {
+  doc.mark(zhost::Text::story(frame), doc.rootElement(), "Story");
+  InterfacePtr<IXMLTableUtils> tagging(
+      static_cast<IXMLTableUtils*>(UtilsBoss::QueryUtils(PMIID(IXMLTableUtils::kDefaultIID))));
+  XMLReference created;
+  ASSERT_EQ(tagging->TagTable(table, WideString("ZOLTTABLE"), WideString("ZOLTREF"), &created), kSuccess);
+  dtpXMLElement element;
+  element.setName(L"ZOLTTABLE");
+  if (emptyLastRow) element.setAttribute(L"ER", L"1");
+  inZOLTPageItemTableHelper(table).setXMLElement(element);
+}
+}  // namespace
+
+TEST_F(TableHelperTest, APartCountsTheRowsItShowsLessAnEmptyLastRowOfAWholeTable) {
+  zhost::Documents::addSpread(doc->db());
+  UIDRef first = zhost::Text::createTextFrame(doc->spreadLayer(0), PMRect(0, 0, 120, 100));
+  UIDRef second = zhost::Text::createTextFrame(doc->spreadLayer(1), PMRect(0, 0, 120, 100));
+  ASSERT_TRUE(zhost::Text::link(first, second));
+  UIDRef table = insertTable(first, 5, 2);
+  inZOLTPageItemTableHelper a(part(table, 0)), b(part(table, 1)), whole(table);
+
+  EXPECT_EQ(a.getPartRowCount(), 3);
+  EXPECT_EQ(b.getPartRowCount(), 2);
+  EXPECT_EQ(whole.getPartRowCount(), 5);
+  EXPECT_TRUE(logged("Asked for part row count, but working with table model"));
+  EXPECT_DOUBLE_EQ(a.getPartRowHeight(2), 30);
+  EXPECT_DOUBLE_EQ(b.getPartRowHeight(2), 0);
+  EXPECT_DOUBLE_EQ(b.getPartRowHeight(4), 30);
+  EXPECT_EQ(a.getPartPageIndex(), 0);
+  EXPECT_EQ(b.getPartPageIndex(), 1);
+  EXPECT_EQ(whole.getPartPageIndex(), 0);
+
+  // The same table in one frame with an empty last row reserved.
+  doc = std::make_unique<PageItemDocument>("tables");
+  UIDRef only = threadedFrames({PMRect(0, 0, 120, 300)})[0];
+  table = insertTable(only, 5, 2);
+  tagTable(*doc, only, table, true);
+  EXPECT_EQ(inZOLTPageItemTableHelper(part(table, 0)).getPartRowCount(), 4);
+}
+
+TEST_F(TableHelperTest, TheRoomBelowATableEndsAtItsFrameOrThePagesMarginAndGrowsByTheLaterFrames) {
+  struct Case {
+    const char* layout;
+    std::vector<PMRect> frames;  // the table (three rows of 30 points) starts in the first
+    double distance, withLaterFrames;
+    bool last;
+  };
+  // Page 0 spans y -396..396 on spread 0; its bottom margin line lies at 360.
+  const Case cases[] = {
+      {"ends at the frame's bottom", {PMRect(0, 0, 120, 90)}, 0, 0, true},
+      {"margin above the frame's bottom", {PMRect(0, 264, 120, 364)}, 6, 6, true},
+      {"two later frames", {PMRect(0, 0, 120, 100), PMRect(0, 150, 120, 250), PMRect(0, 300, 120, 500)}, 10, 310,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    doc = std::make_unique<PageItemDocument>("tables");
+    std::vector<UIDRef> frames = threadedFrames(c.frames);
+    UIDRef table = insertTable(frames[0], 3, 2);
+    for (const UIDRef& binding : {table, part(table, 0)}) {
+      inZOLTPageItemTableHelper helper(binding);
+      double distance = -1;
+      bool last = false;
+      ASSERT_TRUE(helper.getDistanceToFrameEnd(false, distance, last));
+      EXPECT_DOUBLE_EQ(distance, c.distance);
+      EXPECT_EQ(last, c.last);
+      EXPECT_DOUBLE_EQ(helper.getDistanceToFrameEnd(true), c.withLaterFrames);
+      EXPECT_EQ(helper.isLastFrame(), c.last);
+      EXPECT_EQ(helper.isFilledToEndOfLastFrame(), c.last && c.distance <= 0);
+    }
+  }
+}
+
+TEST_F(TableHelperTest, TheRemainingSpaceIsTheLimitLessThePartsBottomWithoutThePlaceholderRow) {
+  UIDRef frame = threadedFrames({PMRect(0, 0, 120, 300)})[0];
+  // A header row and three body rows: the part ends at 120.
+  UIDRef table = insertTable(frame, 3, 2, 1);
+  inZOLTPageItemTableHelper helper(table);
+  struct Case {
+    int32 row;
+    bool noFakeRow;
+    double space;
+  };
+  const Case cases[] = {
+      {1, true, 200 - 120},
+      {3, false, 200 - (120 - 30)},
+      {0, false, 200 - 120},  // the header, ahead of a body row
+      {0, true, -1},
+      {4, true, -1},
+      {-1, false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << (c.noFakeRow ? "" : " with placeholder"));
+    EXPECT_DOUBLE_EQ(helper.getRemainingSpace(c.row, c.noFakeRow, 200), c.space);
+  }
+  EXPECT_TRUE(logged("table bounds top: 0.000000, bottom: 120.000000, fake row height: 30.000000, limit: 200.000000\n"));
+}
+
+TEST_F(TableHelperTest, TheLimitsOfAFrameAreItsBottomAtMostThatOfItsPagesFirstColumn) {
+  struct Case {
+    const char* where;
+    PMRect bounds;
+    bool answer;
+    double bottom, columnHeight;
+    const char* log;
+  };
+  // Page 0's column runs from -360 to 360 between its margins.
+  const Case cases[] = {
+      {"inside the column", PMRect(0, 0, 100, 200), true, 200, 720, "t: 0.000000, pFrameBottom: 200.000000, pageIndex 0\n"},
+      {"below the column", PMRect(0, 300, 100, 380), true, 360, 720, "pFrameBottom adjusted to: 360.000000\n"},
+      {"off the page", PMRect(1000, 0, 1100, 100), false, 100, 0, "Page item is not on the page\n"},
+  };
+  inZOLTPageItemTableHelper helper(UIDRef::gNull);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    std::unique_ptr<dtpPageItem> item(inZOLTLogicUtils::createPageItem(threadedFrames({c.bounds})[0]));
+    double bottom = -1, height = -1;
+    EXPECT_EQ(helper.getLimits(item.get(), bottom, height), c.answer);
+    EXPECT_DOUBLE_EQ(bottom, c.bottom);
+    EXPECT_DOUBLE_EQ(height, c.columnHeight);
+    EXPECT_TRUE(logged(c.log));
+  }
+  double bottom = -1, height = -1;
+  EXPECT_TRUE(helper.getLimits(nullptr, bottom, height));
+  EXPECT_EQ(bottom, 0);
+  EXPECT_EQ(height, 0);
+}
+
+TEST_F(TableHelperTest, CuttingATableOffAtAPartDeletesItsRowsOrTheWholeTableFromItsFirstPart) {
+  struct Case {
+    const char* cut;
+    int32 rows;  // three rows in the first part, the rest in the second
+    int32 at;
+    bool emptyLastRow;
+    int32 rowsAfter;  // 0: the table is gone
+  };
+  const Case cases[] = {
+      {"at the first part", 5, 0, false, 0},
+      {"at the second part", 5, 1, false, 3},
+      {"at the placeholder row", 4, 1, true, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cut);
+    doc = std::make_unique<PageItemDocument>("tables");
+    std::vector<UIDRef> frames = threadedFrames({PMRect(0, 0, 120, 100), PMRect(0, 150, 120, 250)});
+    UIDRef table = insertTable(frames[0], c.rows, 1);
+    tagTable(*doc, frames[0], table, c.emptyLastRow);
+    const int32 undos = undoCount();
+    inSequence([&] { inZOLTPageItemTableHelper(part(table, c.at)).deleteToTableEnd(); });
+    ASSERT_EQ(undoCount(), undos + 1);
+    EXPECT_EQ(table.ExistsInDB(), c.rowsAfter > 0);
+    if (c.rowsAfter > 0) {
+      inZOLTPageItemTableHelper helper(table);
+      EXPECT_EQ(helper.getNumRows(), c.rowsAfter);
+      EXPECT_FALSE(helper.getXMLElement().hasAttribute(L"ER"));
+    }
+    EXPECT_EQ(logged("Deleting empty last row 3\n"), c.emptyLastRow);
+    undo();
+    ASSERT_TRUE(table.ExistsInDB());
+    EXPECT_EQ(inZOLTPageItemTableHelper(table).getNumRows(), c.rows);
+  }
+}
+
+TEST_F(TableHelperTest, TheTablesStoryFrameRangeAndLockAreThoseOfTheTextHoldingIt) {
+  std::vector<UIDRef> frames = threadedFrames({PMRect(0, 0, 120, 100), PMRect(0, 150, 120, 250)});
+  zhost::Text::insert(story(frames[0]), 0, "ab\r");
+  UIDRef table = insertTable(frames[0], 5, 1, 0, 0, 3);
+  inZOLTPageItemTableHelper helper(part(table, 1));
+
+  int64_t start = -1, end = -1;
+  ASSERT_TRUE(helper.getPositionRange(start, end));
+  EXPECT_EQ(start, 3);
+  EXPECT_EQ(end, 4);
+  std::unique_ptr<dtpPageItemText> owner(helper.getOwner());
+  ASSERT_NE(owner, nullptr);
+  auto* ownerHelper = dynamic_cast<inZOLTPageItemHelper*>(owner->getPageItemHelper());
+  ASSERT_NE(ownerHelper, nullptr);
+  EXPECT_EQ(ownerHelper->getUIDRef(), frames[0]);
+  std::unique_ptr<dtpPageItemTextHelper> text(helper.createTextHelper());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->getTableModelUIDRef(), table);
+  InterfacePtr<ITextModel> model(text->getTextModel());
+  EXPECT_EQ(::GetUIDRef(model), story(frames[0]));
+
+  EXPECT_TRUE(helper.canModify());
+  ASSERT_EQ(doc->lockLayer(0), kSuccess);
+  EXPECT_FALSE(helper.canModify());
+}
