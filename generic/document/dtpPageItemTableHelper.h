@@ -90,8 +90,8 @@ class dtpPageItemTableHelper {
   // The limit (a y position) less the bottom of the table's part holding the
   // row; noFakeRow: the part's last row is a real one. -1 for none.
   virtual double getRemainingSpace(int32_t row, bool noFakeRow, double limit) = 0;
-  // The bottom limit of the item's frame (in: unchanged when there is no
-  // column) and the height of the first column of its page.
+  // The bottom of the item, at most that of the first column of its page, and
+  // that column's height; false when the item lies on no page.
   virtual bool getLimits(const dtpPageItem* item, double& frameBottom, double& columnHeight) = 0;
   // The text frame holding the table's first part, or null.
   virtual dtpPageItemText* getOwner() = 0;
