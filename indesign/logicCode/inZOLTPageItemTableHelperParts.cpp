@@ -282,7 +282,10 @@ int32_t inZOLTPageItemTableHelper::pageIndexOfFrame(const ITableFrame* frame, bo
     dtpSoftwareAssert(DTP_SRC, "ownedItem");
     return -1;
   }
-  InterfacePtr<IHierarchy> hier(queryOn<IHierarchy>(owned->GetOwnerRef()));
+  // The page of the text frame whose column shows the part.
+  UIDRef column = owned->GetOwnerRef();
+  InterfacePtr<IHierarchy> hier(
+      queryOn<IHierarchy>(column.GetDataBase() ? inZOLTLogicUtils::getHierarchyAncestorRef(column) : UIDRef()));
   if (!hier) {
     dtpSoftwareAssert(DTP_SRC, "hier");
     return -1;

@@ -27,6 +27,8 @@ class TableHelperTest : public LogFileTest {
   TableHelperTest()
       : LogFileTest("zolttablehelper", "table",
                     {{"inZOLTPageItemTableHelper", "debug"},
+                     {"inZOLTPageItemTableHelperRows", "debug"},
+                     {"inZOLTPageItemTableHelperParts", "debug"},
                      {"inZOLTTablePageItemHelper", "debug"},
                      {"dtpTableRef", "debug"}}) {}
 

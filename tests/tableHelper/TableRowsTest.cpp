@@ -195,14 +195,14 @@ TEST_F(TableHelperTest, AKeptRowStaysWithTheNextOne) {
 
 TEST_F(TableHelperTest, RowsOfPagesTallerThan600PointsAreCappedAtTheLiveHeight) {
   struct Case {
-    double pageHeight;  // margins of 36 points take 72 of it
+    double pageHeight;  // the live height starts below the top margin of 36 points
     const char* disabled;
     double maximum;  // 0: no override
   };
   const Case cases[] = {
-      {672, nullptr, 0},
-      {672.5, nullptr, 600.5},
-      {792, nullptr, 720},
+      {636, nullptr, 0},
+      {636.5, nullptr, 600.5},
+      {792, nullptr, 756},
       {792, "false", 0},
   };
   for (const Case& c : cases) {
@@ -224,7 +224,7 @@ TEST_F(TableHelperTest, RowsOfPagesTallerThan600PointsAreCappedAtTheLiveHeight) 
         EXPECT_DOUBLE_EQ(rowReal(table, r, kRowAttrMaxHeightBoss), c.maximum);
       }
     }
-    const double live = c.pageHeight - 72;
+    const double live = c.pageHeight - 36;
     EXPECT_TRUE(helper.exceedsPageHeight(live + 0.5));
     EXPECT_FALSE(helper.exceedsPageHeight(live));
   }
@@ -262,4 +262,28 @@ TEST_F(TableHelperTest, TheTableDataExtensionHearsOfAppendedRowsWhenATableCarrie
   ASSERT_TRUE(zhost::HostRegistry::instance().registerPlugIn(extension, PluginID(0xA7900), "table data"));
   helper.setHeight(12);
   EXPECT_EQ(RecordingTableData::calls, std::vector<std::string>{"changed"});
+}
+
+TEST_F(TableHelperTest, AColumnTakesTheWidthOfItsWidestSingleColumnCellText) {
+  UIDRef table = insertTable(threadedFrames({kFrame})[0], 3, 3);
+  ASSERT_TRUE(zhost::TextTables::setCellText(table, GridAddress(0, 0), "abc"));
+  ASSERT_TRUE(zhost::TextTables::setCellText(table, GridAddress(1, 0), "abcdefgh"));
+  ASSERT_TRUE(zhost::TextTables::setCellText(table, GridAddress(2, 1), "a much longer text"));
+  for (int32 r = 0; r < 3; ++r) ASSERT_EQ(commands(table)->MergeCells(GridArea(r, 1, r + 1, 3)), kSuccess);
+  inZOLTPageItemTableHelper helper(table);
+
+  struct Case {
+    int32 column;
+    double used, width;
+  };
+  const Case cases[] = {
+      {0, 8 * 6, 8 * 6},  // six points a character
+      {1, 0, 50},         // every cell of it spans two columns
+      {2, 0, 50},         // covered by cells anchored in column 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    EXPECT_DOUBLE_EQ(helper.setColumnWidthToUsed(c.column), c.used);
+    EXPECT_DOUBLE_EQ(helper.getColWidth(c.column), c.width);
+  }
 }
