@@ -18,6 +18,7 @@
 #include "ITextFrame.h"
 #include "InterfacePtr.h"
 #include "dtpLog.h"
+#include "dtpLogFunctions.h"
 #include "dtpPageItemText.h"
 #include "inZOLTPageItemTableHelper.h"
 #include "inZOLTTablePageItemHelper.h"
@@ -27,10 +28,17 @@ class TableHelperTest : public LogFileTest {
   TableHelperTest()
       : LogFileTest("zolttablehelper", "table",
                     {{"inZOLTPageItemTableHelper", "debug"},
-                     {"inZOLTPageItemTableHelperRows", "debug"},
-                     {"inZOLTPageItemTableHelperParts", "debug"},
+                     {sourceCategory("inZOLTPageItemTableHelper.cpp"), "debug"},
+                     {sourceCategory("inZOLTPageItemTableHelperRows.cpp"), "debug"},
+                     {sourceCategory("inZOLTPageItemTableHelperParts.cpp"), "debug"},
+                     {sourceCategory("inZOLTTablePageItemHelper.cpp"), "debug"},
                      {"inZOLTTablePageItemHelper", "debug"},
                      {"dtpTableRef", "debug"}}) {}
+
+  // The category of the entries a source file writes under its own name.
+  static std::string sourceCategory(const char* file) {
+    return trimSourcePath((std::string(ZOLT_SOURCE_DIR) + "/indesign/logicCode/" + file).c_str());
+  }
 
   void SetUp() override {
     LogFileTest::SetUp();

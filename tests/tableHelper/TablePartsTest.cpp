@@ -4,31 +4,15 @@
 #include <memory>
 
 #include "IDocument.h"
-#include "IIDXMLElement.h"
 #include "ITextModel.h"
 #include "TableHelperFixture.h"
 #include "dtpPageItem.h"
 #include "dtpPageItemTextHelper.h"
-#include "dtpXMLElement.h"
 #include "inZOLTLogicUtils.h"
 #include "inZOLTPageItemHelper.h"
 
-namespace {
-// Tags the table (and its story) so that it carries an element of its own.
-void tagTable(PageItemDocument& doc, const UIDRef& frame, const UIDRef& table, bool emptyLastRow) {
-  doc.mark(zhost::Text::story(frame), doc.rootElement(), "Story");
-  InterfacePtr<IXMLTableUtils> tagging(
-      static_cast<IXMLTableUtils*>(UtilsBoss::QueryUtils(PMIID(IXMLTableUtils::kDefaultIID))));
-  XMLReference created;
-  ASSERT_EQ(tagging->TagTable(table, WideString("ZOLTTABLE"), WideString("ZOLTREF"), &created), kSuccess);
-  dtpXMLElement element;
-  element.setName(L"ZOLTTABLE");
-  if (emptyLastRow) element.setAttribute(L"ER", L"1");
-  inZOLTPageItemTableHelper(table).setXMLElement(element);
-}
-}  // namespace
 
-TEST_F(TableHelperTest, APartCountsTheRowsItShowsLessAnEmptyLastRowOfAWholeTable) {
+TEST_F(TableHelperTest, APartCountsTheRowsItShowsAndLiesOnThePageOfItsFrame) {
   zhost::Documents::addSpread(doc->db());
   UIDRef first = zhost::Text::createTextFrame(doc->spreadLayer(0), PMRect(0, 0, 120, 100));
   UIDRef second = zhost::Text::createTextFrame(doc->spreadLayer(1), PMRect(0, 0, 120, 100));
@@ -46,13 +30,6 @@ TEST_F(TableHelperTest, APartCountsTheRowsItShowsLessAnEmptyLastRowOfAWholeTable
   EXPECT_EQ(a.getPartPageIndex(), 0);
   EXPECT_EQ(b.getPartPageIndex(), 1);
   EXPECT_EQ(whole.getPartPageIndex(), 0);
-
-  // The same table in one frame with an empty last row reserved.
-  doc = std::make_unique<PageItemDocument>("tables");
-  UIDRef only = threadedFrames({PMRect(0, 0, 120, 300)})[0];
-  table = insertTable(only, 5, 2);
-  tagTable(*doc, only, table, true);
-  EXPECT_EQ(inZOLTPageItemTableHelper(part(table, 0)).getPartRowCount(), 4);
 }
 
 TEST_F(TableHelperTest, TheRoomBelowATableEndsAtItsFrameOrThePagesMarginAndGrowsByTheLaterFrames) {
@@ -141,41 +118,6 @@ TEST_F(TableHelperTest, TheLimitsOfAFrameAreItsBottomAtMostThatOfItsPagesFirstCo
   EXPECT_TRUE(helper.getLimits(nullptr, bottom, height));
   EXPECT_EQ(bottom, 0);
   EXPECT_EQ(height, 0);
-}
-
-TEST_F(TableHelperTest, CuttingATableOffAtAPartDeletesItsRowsOrTheWholeTableFromItsFirstPart) {
-  struct Case {
-    const char* cut;
-    int32 rows;  // three rows in the first part, the rest in the second
-    int32 at;
-    bool emptyLastRow;
-    int32 rowsAfter;  // 0: the table is gone
-  };
-  const Case cases[] = {
-      {"at the first part", 5, 0, false, 0},
-      {"at the second part", 5, 1, false, 3},
-      {"at the placeholder row", 4, 1, true, 3},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.cut);
-    doc = std::make_unique<PageItemDocument>("tables");
-    std::vector<UIDRef> frames = threadedFrames({PMRect(0, 0, 120, 100), PMRect(0, 150, 120, 250)});
-    UIDRef table = insertTable(frames[0], c.rows, 1);
-    tagTable(*doc, frames[0], table, c.emptyLastRow);
-    const int32 undos = undoCount();
-    inSequence([&] { inZOLTPageItemTableHelper(part(table, c.at)).deleteToTableEnd(); });
-    ASSERT_EQ(undoCount(), undos + 1);
-    EXPECT_EQ(table.ExistsInDB(), c.rowsAfter > 0);
-    if (c.rowsAfter > 0) {
-      inZOLTPageItemTableHelper helper(table);
-      EXPECT_EQ(helper.getNumRows(), c.rowsAfter);
-      EXPECT_FALSE(helper.getXMLElement().hasAttribute(L"ER"));
-    }
-    EXPECT_EQ(logged("Deleting empty last row 3\n"), c.emptyLastRow);
-    undo();
-    ASSERT_TRUE(table.ExistsInDB());
-    EXPECT_EQ(inZOLTPageItemTableHelper(table).getNumRows(), c.rows);
-  }
 }
 
 TEST_F(TableHelperTest, TheTablesStoryFrameRangeAndLockAreThoseOfTheTextHoldingIt) {

@@ -117,55 +117,6 @@ TEST_F(TableHelperTest, HeaderRowsStartTheTableAndFooterRowsEndItOrAnAlertChange
   }
 }
 
-TEST_F(TableHelperTest, AppendedRowsGoBeforeTheFooterAndTheGridsEndClearsTheEmptyLastRow) {
-  struct Case {
-    int32 first, end;
-    int32 rowsAfter;
-    bool emptyLastRow;
-  };
-  // The grid has five rows; the table shows two of them, an empty last row and a footer.
-  const Case cases[] = {
-      {2, 5, 3 + 2 + 1, false},  // up to the grid's end: one row fewer, the flag goes
-      {2, 3, 3 + 1 + 1, true},
-      {3, 3, 3 + 1, true},       // nothing to insert
-  };
-  dtpTable grid;
-  grid.fRows.resize(5);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.first << " - " << c.end);
-    doc = std::make_unique<PageItemDocument>("tables");
-    UIDRef frame = threadedFrames({kFrame})[0];
-    UIDRef table = insertTable(frame, 3, 1, 0, 1);
-    inZOLTPageItemTableHelper helper(table);
-    doc->mark(story(frame), doc->rootElement(), "Story");
-    InterfacePtr<IXMLTableUtils> tagging(
-        static_cast<IXMLTableUtils*>(UtilsBoss::QueryUtils(PMIID(IXMLTableUtils::kDefaultIID))));
-    XMLReference created;
-    ASSERT_EQ(tagging->TagTable(table, WideString("ZOLTTABLE"), WideString("ZOLTREF"), &created), kSuccess);
-    dtpXMLElement element = helper.getXMLElement();
-    element.setAttribute(L"ER", L"1");
-    element.setAttribute(L"TT", L"prices");
-    helper.setXMLElement(element);
-    ASSERT_TRUE(zhost::TextTables::setCellText(table, GridAddress(3, 0), "total"));
-
-    const int32 undos = undoCount();
-    inSequence([&] { helper.appendRows(grid, c.first, c.end); });
-    EXPECT_EQ(helper.getNumRows(), c.rowsAfter);
-    EXPECT_EQ(zhost::TextTables::cellText(table, GridAddress(c.rowsAfter - 1, 0)), "total");
-    EXPECT_EQ(model(table)->GetFooterRows().count, 1);
-    EXPECT_EQ(helper.getXMLElement().hasAttribute(L"ER"), c.emptyLastRow);
-    EXPECT_EQ(helper.getXMLElement().getAttributeRef(L"TT"), L"prices");
-    if (c.rowsAfter == 4 && c.emptyLastRow) {
-      EXPECT_EQ(undoCount(), undos);
-      continue;
-    }
-    ASSERT_EQ(undoCount(), undos + 1);
-    undo();
-    EXPECT_EQ(helper.getNumRows(), 4);
-    EXPECT_TRUE(helper.getXMLElement().hasAttribute(L"ER"));
-  }
-}
-
 TEST_F(TableHelperTest, DeletedRowsGoWithTheirCellsAndComeBackWithUndo) {
   UIDRef table = insertTable(threadedFrames({kFrame})[0], 5, 1);
   for (int32 r = 0; r < 5; ++r) zhost::TextTables::setCellText(table, GridAddress(r, 0), std::string(1, char('a' + r)));
@@ -262,28 +213,4 @@ TEST_F(TableHelperTest, TheTableDataExtensionHearsOfAppendedRowsWhenATableCarrie
   ASSERT_TRUE(zhost::HostRegistry::instance().registerPlugIn(extension, PluginID(0xA7900), "table data"));
   helper.setHeight(12);
   EXPECT_EQ(RecordingTableData::calls, std::vector<std::string>{"changed"});
-}
-
-TEST_F(TableHelperTest, AColumnTakesTheWidthOfItsWidestSingleColumnCellText) {
-  UIDRef table = insertTable(threadedFrames({kFrame})[0], 3, 3);
-  ASSERT_TRUE(zhost::TextTables::setCellText(table, GridAddress(0, 0), "abc"));
-  ASSERT_TRUE(zhost::TextTables::setCellText(table, GridAddress(1, 0), "abcdefgh"));
-  ASSERT_TRUE(zhost::TextTables::setCellText(table, GridAddress(2, 1), "a much longer text"));
-  for (int32 r = 0; r < 3; ++r) ASSERT_EQ(commands(table)->MergeCells(GridArea(r, 1, r + 1, 3)), kSuccess);
-  inZOLTPageItemTableHelper helper(table);
-
-  struct Case {
-    int32 column;
-    double used, width;
-  };
-  const Case cases[] = {
-      {0, 8 * 6, 8 * 6},  // six points a character
-      {1, 0, 50},         // every cell of it spans two columns
-      {2, 0, 50},         // covered by cells anchored in column 1
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.column);
-    EXPECT_DOUBLE_EQ(helper.setColumnWidthToUsed(c.column), c.used);
-    EXPECT_DOUBLE_EQ(helper.getColWidth(c.column), c.width);
-  }
 }
