@@ -148,13 +148,10 @@ bool inZOLTPageItemTableHelper::getDistanceToFrameEnd(bool laterFrames, double& 
     return false;
   }
   // The table ends with the last row that its last part shows.
-  UID endFrame;
-  PMRect endBounds;
-  for (int32 i = 0; i < layout->GetParcelCount(); ++i) {
-    TableParcel parcel = layout->GetNthParcel(i);
-    endFrame = parcel.frame;
-    endBounds = layout->GetParcelToPasteboardMatrix(i).TransformRect(parcel.bounds);
-  }
+  const int32 lastParcel = layout->GetParcelCount() - 1;
+  const TableParcel parcel = layout->GetNthParcel(lastParcel);
+  const UID endFrame = lastParcel < 0 ? kInvalidUID : parcel.frame;
+  const PMRect endBounds = layout->GetParcelToPasteboardMatrix(lastParcel).TransformRect(parcel.bounds);
   const double end = endBounds.Bottom();
   InterfacePtr<ITableFrame> frame(modelRef.GetDataBase(), endFrame);
   if (!frame) {
