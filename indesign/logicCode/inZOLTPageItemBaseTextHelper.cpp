@@ -284,28 +284,6 @@ int32_t inZOLTPageItemBaseTextHelper::getOversetState() { return kOversetNoHelp;
 
 dtpPageItem* inZOLTPageItemBaseTextHelper::createPartItem() { return nullptr; }
 
-// Tables inside text come with the host's tables: no helper has a table yet.
-int64_t inZOLTPageItemBaseTextHelper::deleteTable() {
-  if (getTableModelUIDRef() == UIDRef()) return 0;
-  dtpSoftwareAssert(DTP_SRC, "tableTextContainer");
-  return 0;
-}
-
-int64_t inZOLTPageItemBaseTextHelper::deleteTables(const std::vector<dtpPageItemTable*>& tables) {
-  if (!tables.empty()) dtpSoftwareAssert(DTP_SRC, "tableTextContainer");
-  return 0;
-}
-
-void inZOLTPageItemBaseTextHelper::replaceTable(const std::wstring&) {
-  if (getTableModelUIDRef() != UIDRef()) dtpSoftwareAssert(DTP_SRC, "tableTextContainer");
-}
-
-dtpPageItemTable* inZOLTPageItemBaseTextHelper::insertTableFragment(dtpPageItemText*, const dtpTable&, dtpTableRef&,
-                                                                    int64_t, int32_t, bool, int32_t) {
-  dtpSoftwareAssert(DTP_SRC, "tableUtils");
-  return nullptr;
-}
-
 void inZOLTPageItemBaseTextHelper::updateTagging(const dtpXMLElement& attributes, int64_t position) {
   InterfacePtr<ITextModel> model(getTextModel());
   if (!model) {

@@ -93,6 +93,8 @@ class inZOLTPageItemBaseTextHelper : public dtpPageItemTextHelper, public inZOLT
   bool getTagFormatting(int64_t position, std::wstring& before, std::wstring& after, bool strip);
   // The workspace's paragraph style of that name, made when missing; 0 when none.
   static UID getStyleUID(const std::wstring& styleName, const IPMUnknown* workspace);
+  // A new table of rowCount rows of the grid, one more when that leaves grid rows out.
+  dtpPageItemTable* insertTableFragment(const dtpTable& grid, int64_t position, int32_t rowCount, int32_t strokeKind);
   // The start offset of the first line of the paragraph in [start, end).
   double getParaIndents(const ITextModel* model, int64_t start, int64_t end);
 

@@ -1,15 +1,19 @@
 #include "inZOLTPageItemGroupIterator.h"
 
+#include <algorithm>
 #include <set>
 
 #include "IGeometry.h"
 #include "IPageItems.h"
 #include "ISession.h"
+#include "ITextFrame.h"
 #include "InterfacePtr.h"
 #include "dtpLogFunctions.h"
 #include "dtpPageItemIteratorFilter.h"
 #include "inZOLTLogicUtils.h"
 #include "inZOLTPageItemIterator.h"
+#include "inZOLTPageItemTableIterator.h"
+#include "inZOLTPageItemTextHelper.h"
 
 namespace {
 InterfacePtr<IPageItemTypeUtils> queryPageTypeUtils() {
@@ -65,13 +69,35 @@ void inZOLTPageItemGroupIterator::setGroup(const UIDRef& group) {
   for (UID uid : memberUIDs) {
     UIDRef member(database, uid);
     if (pageTypeUtils->IsTextFrame(member)) {
-      // The frames of a threaded story are listed together, in story order,
-      // with the tables of the member's text after each; this comes with the
-      // host's stories.
+      if (!addThreadedFrames(member, memberUIDs)) return;
       continue;
     }
     if (uid != group.GetUID()) members.push_back(member);
   }
+}
+
+bool inZOLTPageItemGroupIterator::addThreadedFrames(const UIDRef& member, const std::set<UID>& memberUIDs) {
+  InterfacePtr<IMultiColumnTextFrame> textFrame(inZOLTPageItemTextHelper(member).getTextFrame());
+  if (!textFrame) return true;
+  InterfacePtr<IFrameList> frameList(textFrame->QueryFrameList());
+  if (!frameList) {
+    DTP_ASSERT(frameList);
+    return false;
+  }
+  // The frames of a threaded story are listed together, in story order, at the
+  // place of the first of them; each with the tables and inline items of its text.
+  for (int32 i = 0; i < frameList->GetFrameCount(); ++i) {
+    UIDRef owner = inZOLTLogicUtils::getHierarchyAncestorRef(UIDRef(database, frameList->GetNthFrameUID(i)));
+    if (!memberUIDs.count(owner.GetUID()) || std::find(members.begin(), members.end(), owner) != members.end())
+      continue;
+    members.push_back(owner);
+    if (filter.tables) {
+      inZOLTPageItemTableIterator anchored(filter);
+      anchored.init(owner);
+      for (const inZOLTPageItemTableIterator::Entry& entry : anchored.getEntries()) members.push_back(entry.item);
+    }
+  }
+  return true;
 }
 
 bool inZOLTPageItemGroupIterator::popExhaustedLevels() {

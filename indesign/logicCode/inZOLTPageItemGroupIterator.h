@@ -2,6 +2,7 @@
 // The members of a group, multi-state object or button, depth first: each
 // container before its members, members of one level in ascending UID order.
 
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,8 @@ class inZOLTPageItemGroupIterator : public dtpPageItemIterator {
 
   // Makes the group's members the current level.
   void setGroup(const UIDRef& group);
+  // Appends the group's frames of the member's story; false when the story has no frame list.
+  bool addThreadedFrames(const UIDRef& member, const std::set<UID>& memberUIDs);
   bool popExhaustedLevels();
 
   const dtpPageItemIteratorFilter& filter;

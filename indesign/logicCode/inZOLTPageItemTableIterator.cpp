@@ -1,8 +1,23 @@
 #include "inZOLTPageItemTableIterator.h"
 
+#include <memory>
+
 #include "IDataBase.h"
+#include "IIDXMLElement.h"
+#include "IOwnedItem.h"
+#include "ISession.h"
+#include "ITableFrame.h"
+#include "ITableModel.h"
+#include "ITextModel.h"
+#include "IXMLUtils.h"
+#include "InterfacePtr.h"
+#include "dtpCellOrigin.h"
+#include "dtpLogFunctions.h"
 #include "dtpPageItemIteratorFilter.h"
+#include "dtpPageItemTextHelper.h"
+#include "dtpXMLElement.h"
 #include "inZOLTLogicUtils.h"
+#include "inZOLTPageItemTextHelper.h"
 
 inZOLTPageItemTableIterator::inZOLTPageItemTableIterator(const dtpPageItemIteratorFilter& filter) : filter(filter) {}
 
@@ -34,17 +49,132 @@ bool inZOLTPageItemTableIterator::hasEntriesLeft() const {
   return fresh ? !entries.empty() : index + 1 < entries.size();
 }
 
-void inZOLTPageItemTableIterator::init(dtpPageItemTextHelper* /*textHelper*/) {
+void inZOLTPageItemTableIterator::init(dtpPageItemTextHelper* textHelper) {
   entries.clear();
-  // The tables (filter.tables) and inline items (filter.textFrames or
-  // filter.assetFrames) of the text's range are collected here once the host
-  // has stories and tables; until then a text anchors nothing.
+  if (textHelper) {
+    if (filter.tables) addTablesToUIDList(textHelper);
+    if (filter.textFrames || filter.assetFrames) addInlineItemsToUIDList(textHelper);
+  }
   index = 0;
   fresh = true;
 }
 
-void inZOLTPageItemTableIterator::init(const UIDRef& /*textFrame*/) {
-  // A host text helper over the frame comes with the host's stories; a null
-  // reference leaves the iterator empty as well.
-  init(static_cast<dtpPageItemTextHelper*>(nullptr));
+void inZOLTPageItemTableIterator::init(const UIDRef& textFrame) {
+  if (!textFrame.GetDataBase()) {
+    init(static_cast<dtpPageItemTextHelper*>(nullptr));
+    return;
+  }
+  inZOLTPageItemTextHelper helper(textFrame);
+  init(&helper);
+}
+
+void inZOLTPageItemTableIterator::addTablesToUIDList(dtpPageItemTextHelper* textHelper) {
+  int64_t start = 0, end = 0, storyEnd = 0;
+  textHelper->getTextRange(start, end, storyEnd);
+  InterfacePtr<ITextModel> model(textHelper->getTextModel());
+  if (!model) {
+    dtpSoftwareAssert(DTP_SRC, "textModel");
+    return;
+  }
+  InterfacePtr<IStoryThreadDictHier> dictHier(model, PMIID(IStoryThreadDictHier::kDefaultIID));
+  if (!dictHier) {
+    dtpSoftwareAssert(DTP_SRC, "textStoryDictHier");
+    return;
+  }
+  IDataBase* db = ::GetDataBase(model);
+  for (UID uid = ::GetUIDRef(model).GetUID(); uid != kInvalidUID; uid = dictHier->NextUID(uid)) {
+    InterfacePtr<IStoryThreadDict> dict(db, uid, PMIID(IStoryThreadDict::kDefaultIID));
+    if (!dict) {
+      dtpSoftwareAssert(DTP_SRC, "tstd");
+      return;
+    }
+    InterfacePtr<ITableModel> table(db, uid, PMIID(ITableModel::kDefaultIID));
+    if (!table) continue;
+    InterfacePtr<ITableLayout> layout(table, PMIID(ITableLayout::kDefaultIID));
+    if (!layout) {
+      dtpSoftwareAssert(DTP_SRC, "tableLayout");
+      return;
+    }
+    // A whole table is one entry, at its first frame's anchor; otherwise one entry per frame.
+    int32 frames = filter.wholeTables ? std::min(layout->GetFrameCount(), 1) : layout->GetFrameCount();
+    if (filter.wholeTables && frames == 0) dtpSoftwareAssert(DTP_SRC, "tableFrame");
+    for (int32 i = 0; i < frames; ++i) {
+      InterfacePtr<ITableFrame> frame(layout->QueryNthFrame(i));
+      if (!frame) {
+        dtpSoftwareAssert(DTP_SRC, "tableFrame");
+        break;
+      }
+      InterfacePtr<IOwnedItem> owned(frame, PMIID(IOwnedItem::kDefaultIID));
+      if (!owned) {
+        dtpSoftwareAssert(DTP_SRC, "ownedItem");
+        break;
+      }
+      TextIndex t = owned->GetTextIndex();
+      if (t < start || t >= end) continue;
+      entries.push_back({filter.wholeTables ? UIDRef(db, uid) : ::GetUIDRef(frame), t});
+    }
+  }
+}
+
+void inZOLTPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper* textHelper) {
+  int64_t start = 0, end = 0, storyEnd = 0;
+  textHelper->getTextRange(start, end, storyEnd);
+  if (start == end) return;
+  InterfacePtr<ITextModel> model(textHelper->getTextModel());
+  if (!model) {
+    dtpSoftwareAssert(DTP_SRC, "textModel");
+    return;
+  }
+  if (!filter.allInlineItems && !textHelper->getPageItemDataList().empty()) return;
+  IDataBase* db = ::GetDataBase(model);
+  std::vector<std::pair<UID, TextIndex>> anchored;
+  for (int64_t at = start; at < end; ++at) {
+    UID item = model->GetOwnedItem(TextIndex(at));
+    if (item != kInvalidUID) anchored.emplace_back(item, TextIndex(at));
+  }
+  if (anchored.empty()) return;
+
+  std::vector<std::pair<TextIndex, TextIndex>> referenceRanges;
+  InterfacePtr<IXMLReferenceData> refData(model, PMIID(IXMLReferenceData::kDefaultIID));
+  if (!refData) {
+    dtpSoftwareAssert(DTP_SRC, "referenceData");
+    return;
+  }
+  if (refData->GetReference().GetDataBase()) {
+    InterfacePtr<IIDXMLElement> storyElement(refData->GetReference().Instantiate());
+    if (!storyElement) {
+      dtpSoftwareAssert(DTP_SRC, "frameElement");
+      return;
+    }
+    InterfacePtr<IXMLUtils> xmlUtils(static_cast<IXMLUtils*>(UtilsBoss::QueryUtils(PMIID(IXMLUtils::kDefaultIID))));
+    for (int32 i = 0; i < storyElement->GetChildCount(); ++i) {
+      InterfacePtr<IIDXMLElement> child(storyElement->GetNthChild(i).Instantiate());
+      if (!child) {
+        dtpSoftwareAssert(DTP_SRC, "childElement");
+        continue;
+      }
+      dtpXMLElement attributes;
+      inZOLTLogicUtils::getElementAttributes(attributes, child);
+      TextIndex s = 0, e = 0;
+      if (attributes.name.rfind(L"ZOLT", 0) == 0 && xmlUtils &&
+          xmlUtils->GetElementMarkerPositions(child->GetXMLReference(), &s, &e) == kSuccess)
+        referenceRanges.emplace_back(s, e);
+    }
+  }
+  UIDRef ownFrame = textHelper->getFrameUIDRef();
+  for (const auto& [item, v] : anchored) {
+    if (!filter.allInlineItems) {
+      bool inReference = false;
+      for (const auto& [s, e] : referenceRanges) {
+        if (s <= v && v <= e) {
+          inReference = true;
+          break;
+        }
+        if (e > v) break;
+      }
+      if (inReference) continue;
+    }
+    // The anchored item is the inline frame itself in this host.
+    if (UIDRef(db, item) != ownFrame) entries.push_back({UIDRef(db, item), v});
+  }
 }

@@ -36,6 +36,12 @@ class inZOLTPageItemTableIterator : public dtpPageItemIterator {
   UIDRef getCurrentRef() const;
 
  private:
+  // The tables anchored in the helper's text range.
+  void addTablesToUIDList(dtpPageItemTextHelper* textHelper);
+  // The items anchored in the range, without those in story-reference ranges
+  // and those of cells with origins unless every inline item is wanted.
+  void addInlineItemsToUIDList(dtpPageItemTextHelper* textHelper);
+
   const dtpPageItemIteratorFilter& filter;
   std::vector<Entry> entries;
   size_t index = 0;

@@ -13,8 +13,11 @@
 #include "inZOLTPageItemBaseTextHelper.h"
 #include "inZOLTTablePageItemHelper.h"
 
-class dtpLineStyleMap;
+class ITableFrame;
+class ITableModel;
+class ITextStoryThread;
 class dtpZOLTDocDataHolder;
+struct GridArea;
 
 class inZOLTPageItemTextTableCellHelper : public inZOLTPageItemBaseTextHelper {
  public:
@@ -72,6 +75,9 @@ class inZOLTPageItemTextTableCellHelper : public inZOLTPageItemBaseTextHelper {
   // The table model's reference; null when the item is neither model nor frame.
   UIDRef getModelUIDRef() const;
 
+  // The cell's thread and the table frame that shows the cell (one reference each), or nil.
+  ITextStoryThread* queryStoryThread() const;
+  ITableFrame* queryTableFrame() const;
   // Makes sure the story has its element (tag "Story"); false when it cannot.
   bool checkStoryTag();
   // The UID of the tag of that name in the document's tag list, made when missing.
@@ -94,8 +100,11 @@ class inZOLTPageItemTextTableCellHelper : public inZOLTPageItemBaseTextHelper {
 
   // Cell formatting.
   void setTableCellInset(const dtpTable& grid, const dtpZOLTDocDataHolder& docData);
-  void setTableCellStroke(const dtpTable::Cell& cell, int32 top, int32 left, int32 bottom, int32 right,
-                          const dtpTable& grid);
+  void setTableCellStroke(const dtpTable::Cell& cell, const GridArea& area, const dtpTable& grid);
+  // The cell's edges grouped by line-style name, in the order top, bottom,
+  // left, right: one (side mask, name) per group. Groups without a name are
+  // left out unless keepEmpty.
+  static std::vector<std::pair<int32, std::wstring>> groupEdges(const dtpTable::Cell& cell, bool keepEmpty);
   static UID getSwatchUID(SwatchCache& cache, IDataBase* database, const std::wstring& name);
   void setParagraphStyle(const std::wstring& name);
 
@@ -107,6 +116,11 @@ class inZOLTPageItemTextTableCellHelper : public inZOLTPageItemBaseTextHelper {
 
  private:
   static int32 kindOf(const UIDRef& item);
+  ITableModel* queryTableModel() const;
+  // The content boss of the cell (one reference), or nil.
+  IPMUnknown* queryCellContent() const;
+  // The cell's own element (one reference); nil when it has none or it cannot be instantiated.
+  IIDXMLElement* queryCellElement();
   // Deletes the cell's text and inserts value in its place.
   void replaceCellText(const std::wstring& value);
 
