@@ -4,6 +4,7 @@
 
 #include "IXMLUtils.h"
 #include "TableCellFixture.h"
+#include "dtpCellOrigin.h"
 #include "dtpPageItemIteratorFilter.h"
 #include "inZOLTPageItemGroupIterator.h"
 #include "inZOLTPageItemTableIterator.h"
@@ -90,4 +91,33 @@ TEST_F(TableCellTest, AThreadedStoryInAGroupIsListedInStoryOrder) {
   while (iterator.next()) seen.push_back(iterator.getCurrentRef());
   // The thread's frames at the place of its first frame in UID order, each with its tables.
   EXPECT_EQ(seen, (std::vector<UIDRef>{head, t, later, graphic}));
+}
+
+TEST_F(TableCellTest, ImagesOfCellsWithOriginsNeedTheAllItemsFlag) {
+  UIDRef t = table(1, 2);
+  CellHelper cell(t, {0, 1});
+  dtpXMLElement tableTag;
+  tableTag.name = L"ZOLTTABLE";
+  ASSERT_TRUE(cell.tagTable(tableTag));
+  int64_t start = 0, end = 0, storyEnd = 0;
+  cell.getTextRange(start, end, storyEnd);
+  UIDRef graphic = doc->frame(PMRect(0, 0, 10, 10));
+  ASSERT_TRUE(zhost::Text::insertAnchor(story, TextIndex(start), graphic.GetUID()));
+  dtpPageItemIteratorFilter someItems = flags(true, true, false, false, false);
+  dtpPageItemIteratorFilter allItems = flags(true, true, false, false, true);
+
+  // Without origins the cell's image is an ordinary inline item.
+  inZOLTPageItemTableIterator before(someItems);
+  before.init(&cell);
+  EXPECT_EQ(walk(before), (std::vector<std::pair<UIDRef, int>>{{graphic, int(start)}}));
+
+  dtpTable::Cell record;
+  record.fOrigins.push_back(dtpCellOrigin(dtpZOLTObjectRef(L"A1", L"Asset"), dtpAttribID(), 0, 1, 2, L"", L""));
+  cell.setCellOrigins(record);
+  inZOLTPageItemTableIterator some(someItems);
+  some.init(&cell);
+  EXPECT_FALSE(some.next());
+  inZOLTPageItemTableIterator all(allItems);
+  all.init(&cell);
+  EXPECT_EQ(walk(all), (std::vector<std::pair<UIDRef, int>>{{graphic, int(start)}}));
 }
