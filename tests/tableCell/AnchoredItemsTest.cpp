@@ -7,6 +7,7 @@
 #include "dtpCellOrigin.h"
 #include "dtpPageItemIteratorFilter.h"
 #include "inZOLTPageItemGroupIterator.h"
+#include "inZOLTPageItemIterator.h"
 #include "inZOLTPageItemTableIterator.h"
 
 namespace {
@@ -120,4 +121,21 @@ TEST_F(TableCellTest, ImagesOfCellsWithOriginsNeedTheAllItemsFlag) {
   inZOLTPageItemTableIterator all(allItems);
   all.init(&cell);
   EXPECT_EQ(walk(all), (std::vector<std::pair<UIDRef, int>>{{graphic, int(start)}}));
+}
+
+TEST_F(TableCellTest, AListedTextFrameIsFollowedByWhatItsTextAnchors) {
+  UIDRef graphic = doc->frame(PMRect(0, 0, 10, 10));
+  ASSERT_TRUE(zhost::Text::insertAnchor(story, 2, graphic.GetUID()));
+  UIDRef second = table(1, 1, 3);
+  UIDRef first = table(1, 1, 1);
+  UIDRef next = doc->frame(PMRect(300, 0, 310, 10));
+  UIDList items(doc->db());
+  items.Append(frame.GetUID());
+  items.Append(next.GetUID());
+  // Anchored items are reported even where the filter leaves asset frames out.
+  dtpPageItemIteratorFilter filter(true, false, false, true, false, false, true, false, false, false);
+  inZOLTPageItemIterator iterator(filter, items);
+  std::vector<UIDRef> seen;
+  while (iterator.next()) seen.push_back(iterator.getCurrentRef());
+  EXPECT_EQ(seen, (std::vector<UIDRef>{frame, first, second, graphic}));
 }
