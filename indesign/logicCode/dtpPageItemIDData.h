@@ -5,10 +5,14 @@
 
 #include "UIDRef.h"
 
+class dtpPageItem;
+
 class dtpPageItemIDData {
  public:
   dtpPageItemIDData() = default;
   explicit dtpPageItemIDData(const UIDRef& item);
+  // The item of the page item's helper; a null ID without item, helper or host item.
+  explicit dtpPageItemIDData(const dtpPageItem* pageItem);
   dtpPageItemIDData(const dtpPageItemIDData& other);
   dtpPageItemIDData& operator=(const dtpPageItemIDData& other);
   virtual ~dtpPageItemIDData();

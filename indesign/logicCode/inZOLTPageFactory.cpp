@@ -1,7 +1,14 @@
 #include "inZOLTPageFactory.h"
 
+#include "dtpPageItemIDData.h"
 #include "dtpPageItemText.h"
+#include "inZOLTPageItemHelper.h"
 #include "inZOLTPageItemTextNewHelper.h"
+
+dtpPageItemIDData::dtpPageItemIDData(const dtpPageItem* pageItem) {
+  auto* helper = pageItem ? dynamic_cast<const inZOLTPageItemHelper*>(pageItem->getPageItemHelper()) : nullptr;
+  if (helper && helper->getUIDRef().GetDataBase()) item = new UIDRef(helper->getUIDRef());
+}
 
 namespace inZOLTPageFactory {
 std::unique_ptr<dtpPageItemTextNew> createPageItemTextNew() {

@@ -8,6 +8,7 @@
 #include "ILinks.h"
 #include "IinZOLTPageItemData.h"
 #include "dtpAssetDetail.h"
+#include "dtpUpdateCounts.h"
 #include "dtpZOLTPageItemDataHolder.h"
 #include "inZOLTAssetUtils.h"
 #include "inZOLTHostGlue.h"
@@ -210,6 +211,8 @@ bool inZOLTPageItemAssetHelper::mountAssets(const std::vector<dtpAssetDetail>& a
   const int32_t count = int32_t(assets.size());
   bool result = !assets.empty();
   bool placed = false;
+  // Anything reimported, placed or deleted: one asset update for the frame.
+  bool changed = false;
   std::vector<dtpAssetDetail> remaining(assets);
   std::vector<UIDRef> unmatched;
   Arrangement at;
@@ -228,6 +231,7 @@ bool inZOLTPageItemAssetHelper::mountAssets(const std::vector<dtpAssetDetail>& a
       data.copyContextFrom(frameData);
       inZOLTPageItemHelper(item).setZOLTPageItemData(data);
       if (!reimportAsset(item, *asset, frameData)) result = false;
+      changed = true;
     }
     advancePastItem(item, at, stored.MAA, stored.GAP);
     remaining.erase(asset);
@@ -238,6 +242,8 @@ bool inZOLTPageItemAssetHelper::mountAssets(const std::vector<dtpAssetDetail>& a
     if (!deleteItems(listOf(fItem.GetDataBase(), unmatched), &noCommand)) {
       if (noCommand) return false;
       result = false;
+    } else {
+      changed = true;
     }
     unmatched.clear();
   }
@@ -248,6 +254,7 @@ bool inZOLTPageItemAssetHelper::mountAssets(const std::vector<dtpAssetDetail>& a
       UIDRef item = unmatched.front();
       unmatched.erase(unmatched.begin());
       bool ok = reimportAsset(item, asset, frameData);
+      if (ok) changed = true;
       if (ok && arrange) {
         if (at.x != 0 || at.y != 0) ok = inZOLTPageItemHelper::move(item, CoordinateSpace::kParent, at.x, at.y);
         ok = ok && sizeItem(item, stored, count, false) && arrangeItem(item, at, stored.MAA, stored.GAP);
@@ -271,9 +278,13 @@ bool inZOLTPageItemAssetHelper::mountAssets(const std::vector<dtpAssetDetail>& a
     }
   }
 
-  if (!unmatched.empty() && !deleteItems(listOf(fItem.GetDataBase(), unmatched), &noCommand)) {
-    if (noCommand) return false;
-    result = false;
+  if (!unmatched.empty()) {
+    if (deleteItems(listOf(fItem.GetDataBase(), unmatched), &noCommand)) {
+      changed = true;
+    } else {
+      if (noCommand) return false;
+      result = false;
+    }
   }
 
   if (result && (placed || arrange)) {
@@ -281,6 +292,7 @@ bool inZOLTPageItemAssetHelper::mountAssets(const std::vector<dtpAssetDetail>& a
     int32_t option = frameData.getAssetSizeOption();
     if (option == 0 || option == 1 || option == 5 || option == 8) sizeFrameToContent();
   }
+  if (changed || placed) dtpUpdateCounts::getInstance().incrementCount(dtpUpdateCounts::kAssetUpdate);
   return result;
 }
 

@@ -1,0 +1,66 @@
+#include "dtpUpdateCounts.h"
+
+#include <memory>
+#include <string>
+
+#include "dtpLogFunctions.h"
+#include "inZOLTHostGlue.h"
+
+namespace {
+const char* const kSource = "generic/dtpUpdateCounts";
+
+// In the order of the report.
+const char* const kCountKeys[dtpUpdateCounts::kUpdateTypeCount] = {
+    "0xa7a00kZOLTUpdatedTextKey",          "0xa7a00kZOLTUpdatedAssetsKey",
+    "0xa7a00kZOLTUpdatedTablesKey",        "0xa7a00kZOLTUpdatedTemplateSectionsKey",
+    "0xa7a00kZOLTUpdatedRepeatAreasKey",   "0xa7a00kZOLTUpdatedAttributeGroupsKey"};
+
+std::unique_ptr<dtpUpdateCounts>& instanceSlot() {
+  static std::unique_ptr<dtpUpdateCounts> instance;
+  return instance;
+}
+}  // namespace
+
+dtpUpdateCounts& dtpUpdateCounts::getInstance() {
+  auto& slot = instanceSlot();
+  if (!slot) slot = std::make_unique<dtpUpdateCounts>();
+  return *slot;
+}
+
+void dtpUpdateCounts::resetForTesting() { instanceSlot().reset(); }
+
+void dtpUpdateCounts::reset() {
+  for (int32_t& count : counts) count = 0;
+  updatedItems.clear();
+}
+
+void dtpUpdateCounts::incrementCount(int32_t type) {
+  if (type < 0 || type >= kUpdateTypeCount) {
+    dtpLogMessage(kSource, __LINE__, "incrementCount", kLogError, "Unknown type (%d)", type);
+    return;
+  }
+  if (!suspended) ++counts[type];
+}
+
+void dtpUpdateCounts::logUpdates(bool showAlert) const {
+  std::wstring text;
+  for (int32_t type = 0; type < kUpdateTypeCount; ++type)
+    if (counts[type] > 0) text += translateString(kCountKeys[type]) + std::to_wstring(counts[type]) + L"\n";
+  if (text.empty()) text = L"0\n";
+  if (showAlert)
+    dtpAlertWithDetail(kSource, __LINE__, "logUpdates", "0xa7a00kZOLTUpdatedItemsKey", text, kLogInfo);
+  else
+    dtpLogMessage(kSource, __LINE__, "logUpdates", kLogInfo, "%ls", text.c_str());
+}
+
+bool dtpUpdateCounts::isItemUpdated(const dtpPageItemIDData& pageItemID) const {
+  return updatedItems.count(pageItemID) != 0;
+}
+
+void dtpUpdateCounts::addUpdatedItem(const dtpPageItemIDData& pageItemID) { updatedItems.insert(pageItemID); }
+
+void dtpUpdateCounts::addUpdatedPageItem(const dtpPageItem* pageItem) {
+  // An item without a host item has no identity to remember.
+  dtpPageItemIDData id(pageItem);
+  if (id.getUIDRef()) addUpdatedItem(id);
+}
