@@ -4,6 +4,7 @@
 #include "dtpPageItemText.h"
 #include "inZOLTPageItemHelper.h"
 #include "inZOLTPageItemTextNewHelper.h"
+#include "inZOLTTextIterator.h"
 
 dtpPageItemIDData::dtpPageItemIDData(const dtpPageItem* pageItem) {
   auto* helper = pageItem ? dynamic_cast<const inZOLTPageItemHelper*>(pageItem->getPageItemHelper()) : nullptr;
@@ -13,5 +14,9 @@ dtpPageItemIDData::dtpPageItemIDData(const dtpPageItem* pageItem) {
 namespace inZOLTPageFactory {
 std::unique_ptr<dtpPageItemTextNew> createPageItemTextNew() {
   return std::make_unique<dtpPageItemTextNew>(new inZOLTPageItemTextNewHelper);
+}
+
+std::unique_ptr<dtpZOLTTextIterator> createTextIterator(dtpPageItemTextHelper* textHelper) {
+  return std::make_unique<inZOLTTextIterator>(textHelper);
 }
 }  // namespace inZOLTPageFactory

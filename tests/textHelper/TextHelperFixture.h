@@ -32,6 +32,7 @@ class TextHelperTest : public LogFileTest {
                     {{"inZOLTPageItemTextHelper", "debug"},
                      {"inZOLTPageItemBaseTextHelper", "debug"},
                      {"inZOLTTextIteratorTextHelperAdaptor", "debug"},
+                     {"inZOLTTextIterator", "debug"},
                      {"wax", "debug"}}) {}
 
   void SetUp() override {
