@@ -126,13 +126,16 @@ bool inZOLTPageItemBaseTextHelper::textImportSequence(int64_t position, const st
     return false;
   }
   if (plainOnly || !scanned.tagged) {
+    // Text asked for unchanged keeps its markup as typed: the escapes added for
+    // the tagged-text reader would land in the story as backslashes.
+    const std::wstring& plain = scanned.tagged ? text : scanned.text;
     InterfacePtr<ICommand> insertCmd(
-        modelCmds->InsertCmd(toIndex(position), std::make_shared<WideString>(toWideString(scanned.text))));
+        modelCmds->InsertCmd(toIndex(position), std::make_shared<WideString>(toWideString(plain))));
     if (!insertCmd) {
       dtpSoftwareAssert(DTP_SRC, "insertCmd");
       return false;
     }
-    insertedLength = scanned.text.size();
+    insertedLength = plain.size();
     return inZOLTLogicUtils::processCommand(insertCmd);
   }
 
