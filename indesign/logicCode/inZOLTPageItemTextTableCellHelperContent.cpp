@@ -26,6 +26,7 @@
 #include "dtpLogFunctions.h"
 #include "dtpPageItem.h"
 #include "dtpPageItemTableHelper.h"
+#include "dtpUpdateCounts.h"
 #include "dtpXMLElement.h"
 #include "dtpZOLTDocDataHolder.h"
 #include "dtpZOLTStringUtils.h"
@@ -523,11 +524,13 @@ void inZOLTPageItemTextTableCellHelper::updateTableCell(const dtpTable::Cell& re
                             markings.toString(0).c_str());
     }
     setAssetCell(grid, record, record.fColSpan, record.fRowSpan, tableRef, tableHelper);
+    dtpUpdateCounts::getInstance().incrementCount(dtpUpdateCounts::kAssetUpdate);
     return;
   }
   auto replace = [&](const dtpCellOrigin& origin) {
     replaceCellText(content);
     updateCellReference(origin, content, tableRef);
+    dtpUpdateCounts::getInstance().incrementCount(dtpUpdateCounts::kTextUpdate);
   };
   if (record.fTyped) {
     setCellOrigins(record);
