@@ -18,6 +18,7 @@
 #include "inZOLTPageItemTextHelper.h"
 #include "inZOLTPageItemTextTableCellHelper.h"
 #include "inZOLTTablePageItemHelper.h"
+#include "inZOLTTextIterator.h"
 #include "inZOLTTextIteratorTextHelperAdaptor.h"
 
 using namespace inZOLTTableHelperDetail;
@@ -257,8 +258,18 @@ void inZOLTPageItemTableHelper::setKeepsEmptyLastRow(bool keep) {
 }
 
 dtpZOLTTextIterator* inZOLTPageItemTableHelper::createZOLTTextIterator() {
-  // The tagged-text iterator over the table's story comes with the story references.
-  return nullptr;
+  UIDRef modelRef = getModelUIDRef();
+  InterfacePtr<ITableTextContainer> container(queryOn<ITableTextContainer>(modelRef));
+  if (!container) {
+    dtpSoftwareAssert(DTP_SRC, "tableTextContainer");
+    return nullptr;
+  }
+  fIteratorAdaptor = std::make_unique<inZOLTTextIteratorTextHelperAdaptor>(container->GetTextModelRef(), modelRef);
+  auto* iterator = new inZOLTTextIterator(fIteratorAdaptor.get());
+  // The table stands as one tag over its anchor: the iterator starts behind it.
+  iterator->setPosition(container->GetTextStart() + container->GetTextSpan());
+  iterator->setTagLength(container->GetTextSpan());
+  return iterator;
 }
 
 dtpPageItemTextHelper* inZOLTPageItemTableHelper::createTextHelper() {

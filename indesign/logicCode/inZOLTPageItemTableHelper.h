@@ -5,6 +5,7 @@
 // the binding into the table model afresh; a missing host piece is asserted
 // by its role and gives the operation's neutral answer.
 
+#include <memory>
 #include <set>
 
 #include "ITableModel.h"
@@ -13,6 +14,7 @@
 
 class ITableFrame;
 class ITableLayout;
+class inZOLTTextIteratorTextHelperAdaptor;
 
 class inZOLTPageItemTableHelper : public dtpPageItemTableHelper {
  public:
@@ -95,4 +97,6 @@ class inZOLTPageItemTableHelper : public dtpPageItemTableHelper {
   int32_t fKind = 0;
   std::set<GridAddress> fCells;
   std::set<GridAddress>::const_iterator fCursor;
+  // Read by the last iterator handed out, which must not outlive it.
+  std::unique_ptr<inZOLTTextIteratorTextHelperAdaptor> fIteratorAdaptor;
 };

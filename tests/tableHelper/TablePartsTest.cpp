@@ -8,6 +8,7 @@
 #include "TableHelperFixture.h"
 #include "dtpPageItem.h"
 #include "dtpPageItemTextHelper.h"
+#include "dtpZOLTTextIterator.h"
 #include "inZOLTLogicUtils.h"
 #include "inZOLTPageItemHelper.h"
 
@@ -144,4 +145,23 @@ TEST_F(TableHelperTest, TheTablesStoryFrameRangeAndLockAreThoseOfTheTextHoldingI
   EXPECT_TRUE(helper.canModify());
   ASSERT_EQ(doc->lockLayer(0), kSuccess);
   EXPECT_FALSE(helper.canModify());
+}
+
+TEST_F(TableHelperTest, TheTextIteratorStandsBehindTheTableAnchorAndFindsTagsInItsCells) {
+  std::vector<UIDRef> frames = threadedFrames({PMRect(0, 0, 120, 300)});
+  zhost::Text::insert(story(frames[0]), 0, "ab\r");
+  UIDRef table = insertTable(frames[0], 1, 1, 0, 0, 3);
+  inZOLTPageItemTableHelper helper(table);
+  std::unique_ptr<dtpPageItemText> cell(helper.firstItem());
+  ASSERT_NE(cell, nullptr);
+  int64_t start = 0, end = 0, storyEnd = 0;
+  cell->getTextHelper()->getTextRange(start, end, storyEnd);
+  ASSERT_TRUE(cell->getTextHelper()->insertText(L"<ZOLTREF ID=\"7\"/>", start, true));
+
+  std::unique_ptr<dtpZOLTTextIterator> iterator(helper.createZOLTTextIterator());
+  ASSERT_NE(iterator, nullptr);
+  EXPECT_EQ(iterator->getPosition(), 4);
+  EXPECT_EQ(iterator->getTagStart(), 3);
+  EXPECT_EQ(iterator->next(), 2);
+  EXPECT_EQ(iterator->getTagStart(), start);
 }
