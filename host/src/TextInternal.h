@@ -134,6 +134,8 @@ class StoryImpl final : public CPMUnknown<ITextModel> {
   void changed(Edit edit);
   void mergeRuns(std::vector<Run>& runs);
   void splitAt(std::vector<Run>& runs, TextIndex at);
+  // The scrap's style runs put in at the index (its text is in already).
+  void insertRuns(TextIndex at, const TextScrap& scrap);
   void normalizeParagraphRuns();
 
   std::u16string fText = u"\r";

@@ -438,12 +438,7 @@ void StoryImpl::insert(TextIndex at, const std::u16string& units) {
   xml::textInserted(::GetDataBase(this), ::GetUID(this), at, n);
 }
 
-void StoryImpl::paste(TextIndex at, const TextScrap& scrap, bool primaryEnd) {
-  if (scrap.text.empty()) return;
-  PreDirty();
-  int32 n = int32(scrap.text.size());
-  bool cell = table::textInserting(this, at, n, primaryEnd);
-  fText.insert(size_t(at), scrap.text);
+void StoryImpl::insertRuns(TextIndex at, const TextScrap& scrap) {
   auto put = [&](std::vector<Run>& runs, const std::vector<Run>& add) {
     splitAt(runs, at);
     TextIndex pos = 0;
@@ -453,6 +448,15 @@ void StoryImpl::paste(TextIndex at, const TextScrap& scrap, bool primaryEnd) {
   };
   put(fCharRuns, scrap.charRuns);
   put(fParaRuns, scrap.paraRuns);
+}
+
+void StoryImpl::paste(TextIndex at, const TextScrap& scrap, bool primaryEnd) {
+  if (scrap.text.empty()) return;
+  PreDirty();
+  int32 n = int32(scrap.text.size());
+  bool cell = table::textInserting(this, at, n, primaryEnd);
+  fText.insert(size_t(at), scrap.text);
+  insertRuns(at, scrap);
   for (Anchor& a : fAnchors)
     if (a.at >= at) a.at += n;
   IDataBase* db = ::GetDataBase(this);
@@ -479,15 +483,7 @@ void StoryImpl::insertThreads(TextIndex at, int32 count, bool noteEdit) {
   // The table's threads are in the story's list already: the text is added without the tables' hook.
   PreDirty();
   fText.insert(size_t(at), scrap.text);
-  auto put = [&](std::vector<Run>& runs, const std::vector<Run>& add) {
-    splitAt(runs, at);
-    TextIndex pos = 0;
-    size_t i = 0;
-    while (i < runs.size() && pos < at) pos += runs[i++].length;
-    runs.insert(runs.begin() + long(i), add.begin(), add.end());
-  };
-  put(fCharRuns, scrap.charRuns);
-  put(fParaRuns, scrap.paraRuns);
+  insertRuns(at, scrap);
   for (Anchor& a : fAnchors)
     if (a.at >= at) a.at += count;
   mergeRuns(fCharRuns);

@@ -1,4 +1,5 @@
 #include "inZOLTPageItemTextTableCellHelper.h"
+#include "inZOLTTablePageItemHelper.h"
 
 #include "IDataBase.h"
 #include "IIDXMLElement.h"
@@ -39,14 +40,7 @@ dtpXMLElement elementAttributes(const IIDXMLElement* element) {
 inZOLTPageItemTextTableCellHelper::inZOLTPageItemTextTableCellHelper(const UIDRef& item, const CellAddress& cell)
     : fItem(item), fKind(kindOf(item)), fCell(cell) {}
 
-int32 inZOLTPageItemTextTableCellHelper::kindOf(const UIDRef& item) {
-  IDataBase* db = item.GetDataBase();
-  if (!db || item.GetUID() == kInvalidUID || !db->IsValidUID(item.GetUID())) return 0;
-  ClassID cls = db->GetClass(item.GetUID());
-  if (cls == ClassID(kTableModelBoss)) return 1;
-  if (cls == ClassID(kTableFrameBoss)) return 2;
-  return 0;
-}
+int32 inZOLTPageItemTextTableCellHelper::kindOf(const UIDRef& item) { return inZOLTTablePageItemHelper::kindOf(item); }
 
 dtpPageItemTextHelper* inZOLTPageItemTextTableCellHelper::clone() const {
   return new inZOLTPageItemTextTableCellHelper(fItem, fCell);
