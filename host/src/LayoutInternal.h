@@ -3,10 +3,13 @@
 // and items consistent; private to the host library.
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "CmdUtils.h"
 #include "HostInternal.h"
+#include "ICommand.h"
 #include "IDocument.h"
 #include "IGeometry.h"
 #include "ILayout.h"
@@ -88,6 +91,22 @@ HostImplementation* make(IPMUnknown* boss) {
 // Sets the global error with a text of its own (commands then fail and undo).
 void fail(ErrorCode code, const std::string& message);
 bool isOpen(const IDataBase* db);
+
+// A command whose change is given as a function; a change that fails without
+// saying why fails under the command's name.
+class ChangeCmd final : public Command {
+ public:
+  explicit ChangeCmd(IPMUnknown* boss) : Command(boss) {}
+  std::function<ErrorCode()> fChange;
+  std::string fName;
+
+ protected:
+  void Do() override {
+    ErrorCode result = fChange ? fChange() : kFailure;
+    if (result != kSuccess && ErrorUtils::PMGetGlobalErrorCode() == kSuccess) fail(result, fName + " failed");
+  }
+  PMString* CreateName() override { return new PMString(text(fName.c_str())); }
+};
 
 class HierarchyImpl final : public CPMUnknown<IHierarchy> {
  public:

@@ -10,19 +10,7 @@
 namespace zhost::table {
 namespace {
 // One command class for every table change; the change runs in Do.
-class TableCmd final : public Command {
- public:
-  explicit TableCmd(IPMUnknown* boss) : Command(boss) {}
-  std::function<ErrorCode()> fChange;
-  std::string fName;
-
- protected:
-  void Do() override {
-    ErrorCode result = fChange ? fChange() : kFailure;
-    if (result != kSuccess && ErrorUtils::PMGetGlobalErrorCode() == kSuccess) layout::fail(result, fName + " failed");
-  }
-  PMString* CreateName() override { return new PMString(layout::text(fName.c_str())); }
-};
+using TableCmd = layout::ChangeCmd;
 
 ErrorCode runCommand(uint32 cls, const char* name, const std::function<ErrorCode()>& change) {
   InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(cls)));

@@ -196,19 +196,7 @@ void deleteElements(IDataBase* db, const std::set<UID>& gone) {
   }
 }
 
-class TextXMLCmd final : public Command {
- public:
-  explicit TextXMLCmd(IPMUnknown* boss) : Command(boss) {}
-  std::function<ErrorCode()> fChange;
-  std::string fName;
-
- protected:
-  void Do() override {
-    ErrorCode result = fChange ? fChange() : kFailure;
-    if (result != kSuccess && ErrorUtils::PMGetGlobalErrorCode() == kSuccess) layout::fail(result, fName + " failed");
-  }
-  PMString* CreateName() override { return new PMString(layout::text(fName.c_str())); }
-};
+using TextXMLCmd = layout::ChangeCmd;
 
 // ---- The XML import's objects
 class PMUnknownDataImpl final : public CPMUnknown<IPMUnknownData> {
