@@ -9,6 +9,7 @@
 #include "IPageItems.h"
 #include "ITextFrame.h"
 #include "dtpPageItem.h"
+#include "dtpPageItemIterator.h"
 #include "dtpPageItemIteratorFilter.h"
 #include "dtpPlaceData.h"
 #include "dtpZOLTPageItemDataHolder.h"
@@ -16,6 +17,7 @@
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTDocumentHelperInternal.h"
 #include "inZOLTLogicUtils.h"
+#include "inZOLTPageFactory.h"
 #include "inZOLTPageItemGroupIterator.h"
 #include "inZOLTPageItemHelper.h"
 
@@ -268,13 +270,12 @@ void inZOLTDocumentHelper::setItemVersionInfo(dtpPageItem* item, const dtpLayerV
                                               const dtpWorkspaceID& ownWorkspace) {
   inZOLTPageItemHelper* helper = hostHelper(item);
   if (!helper) return;
-  if (helper->isGroupItem(true) || item->getTextHelper()) {
-    // The children come from the host hierarchy until the page factory has a child iterator.
-    UIDRef ref = helper->getFrameUIDRef();
-    InterfacePtr<IHierarchy> hier(ref);
-    for (int32 i = 0; hier && i < hier->GetChildCount(); ++i) {
-      std::unique_ptr<dtpPageItem> child(
-          inZOLTLogicUtils::createPageItem(UIDRef(ref.GetDataBase(), hier->GetChildUID(i))));
+  if (item->isGroupItem() || item->getTextHelper()) {
+    // Members of groups and items anchored in text carry the placement's versions too.
+    const dtpPageItemIteratorFilter childFilter(true, true, true, false, false, false, true, false, false, false);
+    std::unique_ptr<dtpPageItemIterator> children(inZOLTPageFactory::createChildIterator(childFilter, item));
+    while (children && children->next()) {
+      std::unique_ptr<dtpPageItem> child(children->getCurrentItem());
       if (child) setItemVersionInfo(child.get(), version, ownWorkspace);
     }
   }

@@ -3,6 +3,9 @@
 
 #include <memory>
 
+class dtpPageItem;
+class dtpPageItemIterator;
+class dtpPageItemIteratorFilter;
 class dtpPageItemTextNew;
 class dtpPageItemTextHelper;
 class dtpZOLTTextIterator;
@@ -12,4 +15,8 @@ namespace inZOLTPageFactory {
 std::unique_ptr<dtpPageItemTextNew> createPageItemTextNew();
 // The tag iterator over the helper's story; the helper must outlive it.
 std::unique_ptr<dtpZOLTTextIterator> createTextIterator(dtpPageItemTextHelper* textHelper);
+// The members of a group, or the tables and inline items of a text; null for
+// items without children. The filter must outlive the iterator.
+std::unique_ptr<dtpPageItemIterator> createChildIterator(const dtpPageItemIteratorFilter& filter,
+                                                         const dtpPageItem* pageItem);
 }  // namespace inZOLTPageFactory
