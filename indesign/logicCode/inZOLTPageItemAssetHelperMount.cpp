@@ -8,6 +8,7 @@
 #include "ILinks.h"
 #include "IinZOLTPageItemData.h"
 #include "dtpAssetDetail.h"
+#include "dtpRelinkAssetHandler.h"
 #include "dtpUpdateCounts.h"
 #include "dtpZOLTPageItemDataHolder.h"
 #include "inZOLTAssetUtils.h"
@@ -361,7 +362,9 @@ void inZOLTPageItemAssetHelper::resetAssetPath(const std::vector<dtpAssetDetail>
   for (int32 i = items.Length() - 1; i >= 0; --i) {
     UIDRef item = items.GetRef(i);
     const dtpZOLTObjectRef ref = dataOf(item).RO;
+    dtpRelinkAssetHandler::getInstance().addAssetToRelink(ref);
     auto asset = std::find_if(assets.begin(), assets.end(), [&](const dtpAssetDetail& a) { return a.assetRef == ref; });
-    if (asset != assets.end()) reimportAsset(item, *asset, stored);
+    if (asset != assets.end() && reimportAsset(item, *asset, stored))
+      dtpRelinkAssetHandler::getInstance().setAssetRelinked(asset->assetRef);
   }
 }

@@ -13,6 +13,7 @@
 #include "ILinks.h"
 #include "dtpAssetDetail.h"
 #include "dtpLogFunctions.h"
+#include "dtpRelinkAssetHandler.h"
 #include "dtpContextID.h"
 #include "dtpWorkspaceID.h"
 #include "dtpZOLTPageItemDataHolder.h"
@@ -269,9 +270,24 @@ TEST_F(AssetFrameMountTest, ResetAssetPathRelinksToTheAssetsCurrentFiles) {
   inZOLTPageItemAssetHelper helper(frame);
   ASSERT_TRUE(helper.mountAssets({asset(L"A1", L"1", "red-3x2.png"), asset(L"A2", L"1", "tiny-4x5.gif")},
                                  frameData(2), nullptr, false, true));
+  dtpRelinkAssetHandler::resetForTesting();
+  dtpRelinkAssetHandler& relinks = dtpRelinkAssetHandler::getInstance();
   helper.resetAssetPath({asset(L"A2", L"1", "grey-6x8-be.tif", L"moved.tif")});
   EXPECT_EQ(linkedFile(helper, imageOf(helper, L"A2")), "moved[A2].tif");
   EXPECT_EQ(linkedFile(helper, imageOf(helper, L"A1")), "red-3x2[A1].png");
+  // Every image is registered; only the relinked one is reported done.
+  EXPECT_EQ(relinks.getAssetsToRelink(), std::set<dtpZOLTObjectRef>{dtpZOLTObjectRef(L"A1", L"Asset")});
+  EXPECT_EQ(relinks.getDoneCount(), 1);
+  // A failed relink stays to do; a later success clears it.
+  helper.resetAssetPath({asset(L"A1", L"2", "truncated.png")});
+  EXPECT_EQ(relinks.getAssetsToRelink(),
+            (std::set<dtpZOLTObjectRef>{dtpZOLTObjectRef(L"A1", L"Asset"), dtpZOLTObjectRef(L"A2", L"Asset")}));
+  EXPECT_EQ(relinks.getDoneCount(), 1);
+  helper.resetAssetPath(
+      {asset(L"A1", L"2", "header-7x9.jpg", L"photo.jpg"), asset(L"A2", L"1", "grey-6x8-be.tif", L"moved.tif")});
+  EXPECT_TRUE(relinks.getAssetsToRelink().empty());
+  EXPECT_EQ(relinks.getDoneCount(), 3);
+  dtpRelinkAssetHandler::resetForTesting();
 }
 
 TEST_F(AssetFrameMountTest, NewImagesFollowAReusedOneInItsRowAndTakeItsWrap) {
