@@ -214,3 +214,27 @@ TEST_F(TableHelperTest, TheTableDataExtensionHearsOfAppendedRowsWhenATableCarrie
   helper.setHeight(12);
   EXPECT_EQ(RecordingTableData::calls, std::vector<std::string>{"changed"});
 }
+
+TEST_F(TableHelperTest, AColumnTakesTheWidthOfItsWidestSingleColumnCellText) {
+  UIDRef table = insertTable(threadedFrames({kFrame})[0], 3, 3);
+  ASSERT_TRUE(zhost::TextTables::setCellText(table, GridAddress(0, 0), "abc"));
+  ASSERT_TRUE(zhost::TextTables::setCellText(table, GridAddress(1, 0), "abcdefgh"));
+  ASSERT_TRUE(zhost::TextTables::setCellText(table, GridAddress(2, 1), "a much longer text"));
+  for (int32 r = 0; r < 3; ++r) ASSERT_EQ(commands(table)->MergeCells(GridArea(r, 1, r + 1, 3)), kSuccess);
+  inZOLTPageItemTableHelper helper(table);
+
+  struct Case {
+    int32 column;
+    double used, width;
+  };
+  const Case cases[] = {
+      {0, 8 * 6, 8 * 6},  // six points a character
+      {1, 0, 50},         // every cell of it spans two columns
+      {2, 0, 50},         // covered by cells anchored in column 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    EXPECT_DOUBLE_EQ(helper.setColumnWidthToUsed(c.column), c.used);
+    EXPECT_DOUBLE_EQ(helper.getColWidth(c.column), c.width);
+  }
+}
