@@ -5,6 +5,7 @@
 
 #include "HostRegistry.h"
 #include "IDocument.h"
+#include "ITextFrame.h"
 #include "TableInternal.h"
 #include "TextXMLInternal.h"
 
@@ -629,6 +630,36 @@ class CellThreadImpl final : public CPMUnknown<ITextStoryThread> {
   }
 };
 
+// The story a cell content's text lives in; 0 once the cell is gone.
+UID storyOfCell(const IPMUnknown* content) {
+  IDataBase* db = ::GetDataBase(content);
+  auto* c = layout::impl<CellContentImpl>(db, ::GetUID(content), ICellContent::kDefaultIID);
+  TableModelImpl* m = c ? model(db, c->table()) : nullptr;
+  return m ? m->fStory : kInvalidUID;
+}
+
+// A cell's parcels are composed with its story.
+class CellTextParcelListImpl final : public CPMUnknown<ITextParcelList> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  UID GetTextModelUID() const override { return storyOfCell(this); }
+  bool GetIsDamaged() const override { return text::isDamaged(::GetDataBase(this), storyOfCell(this)); }
+};
+
+class CellParcelComposerImpl final : public CPMUnknown<ITextParcelListComposer> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void RecomposeThruLastParcel() override { compose(); }
+  void RecomposeThru(int32) override { compose(); }
+
+ private:
+  void compose() {
+    if (UID s = storyOfCell(this); s != kInvalidUID) text::composeNow(::GetDataBase(this), s);
+  }
+};
+constexpr uint32 kCellTextParcelListImpl = 0x7F5CB;
+constexpr uint32 kCellParcelComposerImpl = 0x7F5CC;
+
 // ---- The table's other faces
 class TableContainerImpl final : public CPMUnknown<ITableTextContainer> {
  public:
@@ -1033,6 +1064,8 @@ void registerTables() {
       {kStoryDictHierImpl, "HostStoryThreadDictHier", &layout::make<StoryDictHierImpl>, false},
       {kCellContentImpl, "HostCellContent", &layout::make<CellContentImpl>, true},
       {kCellThreadImpl, "HostCellThread", &layout::make<CellThreadImpl>, false},
+      {kCellTextParcelListImpl, "HostCellTextParcelList", &layout::make<CellTextParcelListImpl>, false},
+      {kCellParcelComposerImpl, "HostCellParcelComposer", &layout::make<CellParcelComposerImpl>, false},
       {kTableStyleUtilsImpl, "HostTableStyleUtils", &layout::make<TableStyleUtilsImpl>, false},
       {kAttrIntImpl, "HostTableAttrInt", &layout::make<AttrIntImpl>, false},
       {kAttrRealImpl, "HostTableAttrReal", &layout::make<AttrRealImpl>, false},
@@ -1057,6 +1090,8 @@ void registerTables() {
                               on(ITextStoryThread::kDefaultIID, kCellThreadImpl),
                               on(IParcelList::kDefaultIID, kCellParcelListImpl),
                               on(ITextParcelListState::kDefaultIID, kCellParcelStateImpl),
+                              on(ITextParcelList::kDefaultIID, kCellTextParcelListImpl),
+                              on(ITextParcelListComposer::kDefaultIID, kCellParcelComposerImpl),
                               on(IXMLReferenceData::kDefaultIID, kXMLReferenceDataImpl)},
                              false},
                   host);

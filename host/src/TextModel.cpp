@@ -242,9 +242,13 @@ IFrameList* StoryImpl::QueryFrameList() const {
   return static_cast<IFrameList*>(::GetDataBase(this)->Instantiate(fFrameList, PMIID(IFrameList::kDefaultIID)));
 }
 
-ITextParcelList* StoryImpl::QueryTextParcelList(TextIndex) const {
+ITextParcelList* StoryImpl::QueryTextParcelList(TextIndex at) const {
+  IDataBase* db = ::GetDataBase(this);
+  // A cell's text is set in the table frames that show the cell, not in the story's frames.
+  if (UID cell = table::cellContentAt(db, ::GetUID(this), at); cell != kInvalidUID)
+    return static_cast<ITextParcelList*>(db->Instantiate(cell, PMIID(ITextParcelList::kDefaultIID)));
   if (fFrameList == kInvalidUID) return nil;
-  return static_cast<ITextParcelList*>(::GetDataBase(this)->Instantiate(fFrameList, PMIID(ITextParcelList::kDefaultIID)));
+  return static_cast<ITextParcelList*>(db->Instantiate(fFrameList, PMIID(ITextParcelList::kDefaultIID)));
 }
 
 IPMUnknown* StoryImpl::QueryStrand(ClassID strandClass, PMIID iid) const {

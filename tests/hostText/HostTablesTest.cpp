@@ -92,6 +92,27 @@ TEST_F(TableTest, ATableEndsTheLineBeforeItAndItsCellsComposeBehindThePrimaryThr
   EXPECT_EQ(owned->GetOwnerRef().GetUID(), list->GetNthFrameUID(0));
 }
 
+TEST_F(TableTest, AnIndexInACellsTextHasTheCellsTextParcelList) {
+  UIDRef f = frame(PMRect(0, 0, 120, 200));
+  UIDRef t = table(f, 0, 1, 2, 50);
+  InterfacePtr<ITextModel> m(model(f));
+  InterfacePtr<IFrameList> list(m->QueryFrameList());
+  InterfacePtr<ITextParcelList> primary(m->QueryTextParcelList(0));
+  InterfacePtr<ITextParcelList> cellParcels(m->QueryTextParcelList(cellStart(t, 0, 1)));
+  EXPECT_EQ(::GetUID(primary.get()), ::GetUID(list.get()));
+  ASSERT_TRUE(cellParcels);
+  EXPECT_EQ(::GetUID(cellParcels.get()), content(t, 0, 1).GetUID());
+  EXPECT_EQ(cellParcels->GetTextModelUID(), story(f).GetUID());
+  // A wider frame leaves the cell to be composed again, with its story.
+  query<IGeometry>(f)->SetPathBoundingBox(PMRect(0, 0, 150, 200));
+  EXPECT_TRUE(cellParcels->GetIsDamaged());
+  InterfacePtr<ITextParcelListComposer> composer(cellParcels, PMIID(ITextParcelListComposer::kDefaultIID));
+  ASSERT_TRUE(composer);
+  composer->RecomposeThruLastParcel();
+  EXPECT_FALSE(cellParcels->GetIsDamaged());
+  EXPECT_FALSE(primary->GetIsDamaged());
+}
+
 TEST_F(TableTest, RowsBreakBetweenThreadedFramesWithHeaderAndFooterRowsInEveryFrame) {
   // Two frames of 60 points: a header and a footer row (20 each) leave room for one body row each.
   UIDRef a = frame(PMRect(0, 0, 120, 60)), b = frame(PMRect(200, 0, 320, 60));
