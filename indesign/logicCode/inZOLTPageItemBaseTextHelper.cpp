@@ -397,6 +397,11 @@ double inZOLTPageItemBaseTextHelper::getUsedWidth() {
     TextIndex first = strand->FindParagraphStart(at, &length);
     return first + length;
   };
+  // The lines of table cells' texts follow the story's own lines, one cell after
+  // the other: a walk stops before the first line of the next thread (a cell's
+  // thread ends at the limit, the story's own text at its primary span).
+  int64_t primarySpan = model->GetPrimaryStoryThreadSpan();
+  int64_t stop = std::min(limit + 1, start < primarySpan ? primarySpan : limit);
   double answer = 0;
   for (int32 p = 0; p < parcelList->GetParcelCount(); ++p) {
     if (parcelList->GetParcelTextSpan(p) <= 0) continue;
@@ -408,7 +413,7 @@ double inZOLTPageItemBaseTextHelper::getUsedWidth() {
       dtpSoftwareAssert(DTP_SRC, "waxLine");
       break;
     }
-    for (; line && iterator->GetPosition() <= limit; line = iterator->GetNextWaxLine()) {
+    for (; line && iterator->GetPosition() < stop; line = iterator->GetNextWaxLine()) {
       TextIndex lineStart = line->TextOrigin();
       if (freshParagraph) {
         w = getParaIndents(model, lineStart, paragraphEnd(lineStart));

@@ -1,8 +1,10 @@
 // The text of one table cell: where it lies in the story, writing and reading
-// it, its insets and overset state, and the neutral answers without a cell.
+// it, its insets, overset state and used width, and the neutral answers
+// without a cell.
 
 #include "TableCellFixture.h"
 #include "dtpPageItemIDData.h"
+#include "inZOLTPageItemTextHelper.h"
 
 TEST_F(TableCellTest, CellTextIsWrittenAndReadBackInItsOwnThread) {
   UIDRef t = table(2, 2);
@@ -62,6 +64,31 @@ TEST_F(TableCellTest, OversetStateTellsWhetherTheCellTextFits) {
   full.getTextRange(start, end, storyEnd, nullptr, &shownEnd);
   EXPECT_GT(shownEnd, start);
   EXPECT_LT(shownEnd, end);
+}
+
+TEST_F(TableCellTest, UsedWidthMeasuresTheHelpersOwnTextOnly) {
+  // Cells 60 wide set 52 points of text; the cells' lines follow the story's.
+  UIDRef t = table(2, 2);
+  ASSERT_TRUE(zhost::TextTables::setCellText(t, GridAddress(0, 0), "abcd"));
+  ASSERT_TRUE(zhost::TextTables::setCellText(t, GridAddress(0, 1), "abcdefg"));
+  ASSERT_TRUE(zhost::TextTables::setCellText(t, GridAddress(1, 1), "abc abcde"));
+  inZOLTPageItemTextHelper storyText(frame);
+  CellHelper first(t, {0, 0}), wider(t, {0, 1}), empty(t, {1, 0}), wrapped(t, {1, 1});
+  const struct {
+    const char* name;
+    dtpPageItemTextHelper& helper;
+    double used;
+  } cases[] = {
+      {"story: \"a\" and \"b\" around the anchor", storyText, 12},
+      {"cell followed by a wider one", first, 24},
+      {"cell", wider, 42},
+      {"empty cell", empty, 0},
+      {"last cell, \"abc \" and \"abcde\" on two lines", wrapped, 18 + 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_DOUBLE_EQ(c.helper.getUsedWidth(), c.used);
+  }
 }
 
 TEST_F(TableCellTest, CellsThatCannotBeReachedGiveNeutralAnswers) {
