@@ -491,18 +491,7 @@ TEST_F(TableTest, PagesDrawTheStrokesAndCellTextsOfTableParts) {
   ASSERT_EQ(commands(t)->ApplyCellStrokes(GridArea(0, 0, 2, 2), heavy), kSuccess);
   SnapshotUtilsEx snapshot(doc.at(doc.page(0)), 1, 1, 72, 72, 0, 1, false, false);
   ASSERT_EQ(snapshot.Draw(0, true, 0, 1, 0, nullptr, nullptr, 0), kSuccess);
-  struct Sink final : IXferBytes {
-    uint32 Read(void*, uint32) override { return 0; }
-    uint32 Write(void* data, uint32 count) override {
-      bytes.insert(bytes.end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + count);
-      return count;
-    }
-    uint32 Seek(int32, int32) override { return 0; }
-    void Flush() override {}
-    int32 GetStreamState() override { return 0; }
-    void SetEndOfStream() override {}
-    std::vector<unsigned char> bytes;
-  } xfer;
+  textfixture::Bytes xfer;
   {
     std::unique_ptr<zhost::ByteStream> stream = StreamUtil::CreateMemoryStreamWrite(&xfer, false, true);
     ASSERT_EQ(snapshot.ExportImageToJPEG(stream.get(), 0, 3, false), kSuccess);

@@ -7,21 +7,8 @@
 #include "TextFixture.h"
 
 namespace {
+using textfixture::Bytes;
 using textfixture::TextTest;
-
-class Bytes final : public IXferBytes {
- public:
-  uint32 Read(void*, uint32) override { return 0; }
-  uint32 Write(void* data, uint32 count) override {
-    bytes.insert(bytes.end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + count);
-    return count;
-  }
-  uint32 Seek(int32, int32) override { return 0; }
-  void Flush() override {}
-  int32 GetStreamState() override { return 0; }
-  void SetEndOfStream() override {}
-  std::vector<unsigned char> bytes;
-};
 
 TEST_F(TextTest, PagesInkTheGlyphCellsOfComposedCharactersOnly) {
   // The page spans the spread's (-306, -396) .. (306, 396); at 72 dpi one pixel is a point.

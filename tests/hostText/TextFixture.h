@@ -9,6 +9,7 @@
 #include "ITextFrame.h"
 #include "ITextModel.h"
 #include "ITextModelCmds.h"
+#include "ITaggedText.h"
 #include "IWaxStrand.h"
 
 namespace textfixture {
@@ -55,5 +56,20 @@ class TextTest : public layoutfixture::FolderTest {
 
   layoutfixture::Doc doc;
   UIDRef layer;
+};
+
+// Collects the bytes a stream writes.
+class Bytes final : public IXferBytes {
+ public:
+  uint32 Read(void*, uint32) override { return 0; }
+  uint32 Write(void* data, uint32 count) override {
+    bytes.insert(bytes.end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + count);
+    return count;
+  }
+  uint32 Seek(int32, int32) override { return 0; }
+  void Flush() override {}
+  int32 GetStreamState() override { return 0; }
+  void SetEndOfStream() override {}
+  std::vector<unsigned char> bytes;
 };
 }  // namespace textfixture
