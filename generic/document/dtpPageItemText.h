@@ -1,30 +1,147 @@
 #pragma once
-// A text frame, or the text of a table cell, as a page item. Each pass over
-// its story records in the state word what the pass changes in the story's
-// references and what kind of pass it is.
+// A text frame, or the text of a table cell, as a page item. Its story holds
+// the story tags; no tree of references is kept: every pass walks the story
+// with a fresh tag iterator, turns each tag into a short-lived reference
+// (createRef), lets it work and deletes it. Before a pass the item records in
+// its state word what the pass changes in the references and what kind of pass
+// it is; the references read the bits back and call performAction.
 
 #include <cstdint>
+#include <list>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "dtpAttribID.h"
 #include "dtpContextID.h"
 #include "dtpDocumentHelper.h"
 #include "dtpPageItem.h"
+#include "dtpPageItemIDData.h"
 #include "dtpWorkspaceID.h"
 #include "dtpZOLTObjectRef.h"
 
+class dtpAttributeValue;
+class dtpCellOrigin;
 class dtpDocument;
 class dtpPageItemTextNewHelper;
+class dtpPlaceData;
+class dtpQueryHolder;
+class dtpRef;
 class dtpUpdateOptions;
+class dtpZOLTTextIterator;
 
 class dtpPageItemText : public dtpPageItem {
  public:
+  // Bits of the state word.
+  enum StateBit : uint32_t {
+    kSetContext = 0x1,
+    kSetWorkspace = 0x2,
+    kSetObject = 0x4,
+    // Context and workspace are written even where the reference has one.
+    kForceContext = 0x8,
+    kSetVersion = 0x10,
+    kForcedUpdate = 0x20,
+    kClearContext = 0x40,
+    // An unchanged value keeps its text; only its tagging is renewed.
+    kRetagOnly = 0x80,
+    kLayerAction = 0x100,
+    kRepeatAreaUpdate = 0x200,
+    // Values are left out: placed empty, conditions, repeats and tables do nothing.
+    kNoValues = 0x400,
+    kClearVersion = 0x800,
+    kDontUpdateValue = 0x1000,
+    kFullTableUpdate = 0x2000
+  };
+
+  // One piece of a text being converted into references: plain text has an
+  // empty attribute.
+  struct Segment {
+    std::wstring text;
+    dtpAttribID attribID;
+  };
+  using SegmentList = std::list<Segment>;
+
   dtpPageItemText();
   // Takes over both helpers, either of which may be null; the options are
   // the caller's and only read while a pass runs.
   dtpPageItemText(dtpPageItemHelper* helper, dtpPageItemTextHelper* textHelper, const dtpUpdateOptions* options);
   ~dtpPageItemText() override;
 
+  // ---- references ----
+  // The reference for the tag at the iterator, or null for a tag no class
+  // takes or one the update options leave out; skipped is set when a
+  // host-tagged element was left out, so that its content can still be walked.
+  std::unique_ptr<dtpRef> createRef(dtpZOLTTextIterator& iterator, bool& skipped, dtpRef* parent);
+  // Applies the pending changes of the state word to the reference; true when
+  // it changed. keepObject leaves its object alone.
+  bool performAction(dtpRef* ref, bool keepObject);
+
+  // ---- state read by the references ----
+  bool isForcedUpdate() const;
+  bool isRepeatAreaUpdate() const;
+  bool isForcedAttributeGroupUpdate() const;
+  bool hasUpdateOptions() const { return fUpdateOptions != nullptr; }
+  bool isStateBit7Set() const { return (fState & kRetagOnly) != 0; }
+  bool isStateBit8Set() const { return (fState & kLayerAction) != 0; }
+  bool isStateBit10Set() const { return (fState & kNoValues) != 0; }
+  bool isDontUpdateValue() const { return (fState & kDontUpdateValue) != 0; }
+  bool isFullTableUpdate() const { return (fState & kFullTableUpdate) != 0; }
+  void setDontUpdateValue() { fState |= kDontUpdateValue; }
+  bool getPassFlag() const { return fPassFlag; }
+  // Set while adjust lets the references place on.
+  bool isInAdjust() const { return fInAdjust; }
+  uint32_t getState() const { return fState; }
+  // The state word, the values it writes and the options of another item; nothing for null.
+  void copyUpdateState(const dtpPageItemText* other);
   dtpPageItemTextHelper* getTextHelper() const override;
+  // Points; 0 without a text helper.
+  double getUsedWidth() const;
+
+  // ---- walking and processing ----
+  // Every reference of the story, from the last to the first, so that a value
+  // that changes length leaves the positions of those still to come intact.
+  void processInReverse();
+  // The innermost tag whose range covers [start, end), or null.
+  std::unique_ptr<dtpZOLTTextIterator> findTagCovering(std::unique_ptr<dtpZOLTTextIterator> iterator, int64_t start,
+                                                       int64_t end);
+  // Registers the queries of the references of the object (all for an empty one).
+  void addRefQueries(dtpQueryHolder& queryHolder, const dtpZOLTObjectRef& object);
+  void setStateFromUpdateOptions(const dtpUpdateOptions& options);
+
+  // ---- placing ----
+  virtual bool placeAt(dtpPlaceData& placeData, int64_t position);
+  std::unique_ptr<dtpRef> createRefFromPlaceData(const dtpPlaceData& placeData);
+  // Processes the references from fProcessToIndex on. Mode 0 all of them,
+  // mode 1 stops at a table outside the frame, mode 2 at any reference
+  // outside it. Answers how many references left content.
+  int processFromIndex(int mode);
+  int processRange(int64_t start, int64_t end);
+
+  // ---- identity, children and small forwarders ----
+  virtual void resetPageItemTableModelIDData(const dtpPageItemIDData& id);
+  // At the story position nearest the point; false without a text helper.
+  virtual bool insertTextAt(const std::wstring& text, double x, double y);
+  // The cell origins the text refers to.
+  virtual std::vector<dtpCellOrigin> getPageItemRefs() const;
+
+  // ---- conversion ----
+  // Cuts the plain segments at the value; true when no plain segment is left.
+  bool findAttributeValue(SegmentList& segments, const std::wstring& value, const dtpAttributeValue& attributeValue);
+
+  // ---- layer actions and reference edits ----
+  void setStateFromPlaceData(const dtpPlaceData& placeData);
+  // Writes the reference at the iterator anew: processed again when it has an
+  // object, else its tag text rewritten.
+  void replaceRef(dtpZOLTTextIterator& iterator, dtpRef& ref, bool erase);
+  void applyColour(const std::wstring& colourName, double tint);
+
+  // ---- thread ----
+  // The frame after this one in the thread; none when this is the last or
+  // not in the thread at all.
+  std::optional<dtpPageItemIDData> getNextFrameID() const;
+  bool isLastInChain() const;
+
   std::string getTypeName() const override;
 
  protected:
