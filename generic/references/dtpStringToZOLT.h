@@ -1,0 +1,97 @@
+#pragma once
+// Turns tagged text read back from a story into the server's markup again.
+// The server's conversion table maps each server tag to the host text that
+// stands for it; several entries may share one host text, and host formatting
+// may wrap more or less than the server value did, so every reading the table
+// allows is generated and the one closest to the server's value is kept.
+//
+// One process-wide converter; it rebuilds its tables whenever the server
+// connection changes.
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Observer.h"
+
+class dtpConvDetail;
+
+class dtpStringToZOLT : public Observer {
+ public:
+  struct ConversionEntry {
+    bool single = true;  // no stop text
+    std::wstring startText;
+    std::wstring stopText;
+    std::wstring name;
+    // Written as "<name>", "</name>", "<name/>"; otherwise the bare name.
+    bool wrapInTags = true;
+  };
+
+  // Bounds of outside text. A tagged text, a server value or a reading longer
+  // than kMaxTextLength characters, more than kMaxReadings readings, paired
+  // tags nested deeper than kMaxNestingDepth, or comparisons that would fill
+  // more than kMaxComparisonCells table cells make findBestMatch fail.
+  static constexpr std::size_t kMaxTextLength = 16384;
+  static constexpr std::size_t kMaxReadings = 1024;
+  static constexpr std::size_t kMaxNestingDepth = 256;
+  static constexpr std::size_t kMaxComparisonCells = std::size_t(1) << 30;
+
+  static dtpStringToZOLT& getInstance();
+  // Drops the instance; the next getInstance builds a fresh one (tests only).
+  static void resetForTesting();
+
+  ~dtpStringToZOLT() override;
+  dtpStringToZOLT(const dtpStringToZOLT&) = delete;
+  dtpStringToZOLT& operator=(const dtpStringToZOLT&) = delete;
+
+  // A change of the connection reloads the tables; other subjects are ignored.
+  void update(Subject* subject) override;
+
+  // Empties the tables and fills them from the entries of a conversion table.
+  void loadTables(const std::vector<dtpConvDetail>& details);
+
+  // Replaces `text` by its server-markup reading closest to `serverValue`
+  // (the shortest non-empty one when the server value is empty). False, with
+  // an error logged and `text` unchanged, when the input is beyond the bounds.
+  bool findBestMatch(std::wstring& text, const std::wstring& serverValue) const;
+
+  // Characters below 32 other than line feed and carriage return become their
+  // escape from the table, or go when the table has none.
+  void replaceControlChars(std::wstring& text) const;
+
+  // Replaces the entry's start text at `pos` (and for a paired entry its next
+  // stop text) by the server tags; `pos` then lies behind the replacement.
+  // False when the start text is not at `pos` or a single entry's start text
+  // is its name.
+  bool performReplace(std::size_t& pos, std::wstring& text, const ConversionEntry& entry) const;
+
+  // Closing tags of paired names moved into nesting order where only tags lie
+  // between; false when the tags are nested deeper than kMaxNestingDepth.
+  bool fixCloseOrder(std::wstring& text) const;
+  // Adjacent closing and opening (or opening and closing) tags of one paired
+  // name removed, until none is left.
+  void removeEmptyPairs(std::wstring& text) const;
+  // The paired names whose tags wrap the whole text.
+  std::set<std::wstring> getWrappingTags(const std::wstring& text) const;
+
+  // Edit distance in which a leading part of either text costs nothing.
+  static std::size_t distance(const std::wstring& a, const std::wstring& b);
+
+ private:
+  dtpStringToZOLT();
+
+  // Every reading of `text` into `out`; false when a bound is exceeded.
+  bool generateCandidates(const std::wstring& text, std::set<std::wstring>& out) const;
+  // The known server tag starting at `pos`, its length; 0 when none does.
+  std::size_t knownTagAt(const std::wstring& text, std::size_t pos) const;
+  bool isPairedName(const std::wstring& name) const;
+  std::wstring startReplacement(const ConversionEntry& entry) const;
+  std::wstring stopReplacement(const ConversionEntry& entry) const;
+
+  std::multimap<wchar_t, ConversionEntry> entries;
+  std::set<std::wstring> knownTags;
+  std::map<wchar_t, std::wstring> escapes;
+  std::set<std::wstring> pairedNames;
+};
