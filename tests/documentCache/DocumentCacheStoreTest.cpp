@@ -220,7 +220,7 @@ TEST_F(DocumentCacheTest, ShutDownKeepsDocumentsOpenAndReloadingClosesDownloads)
     dtpCachedDoc::shutdown();
     for (IDataBase* db : zhost::Documents::all())
       if (zhost::Documents::isOpen(db)) zhost::Documents::close(db);
-    std::filesystem::remove_all(cacheFolder());
+    for (const std::string& name : cachedFiles()) std::filesystem::remove(cacheFolder() / name);
   }
 }
 

@@ -208,6 +208,8 @@ TEST_F(ServerDocumentTest, PlaceRequestsOpenTheirDefaultTemplateOrTheirOwn) {
     placeData.setMountType(c.mountType);
     placeData.setMountSource(dtpZOLTStringUtils::fromUTF8(c.mountSource));
     dtpDocument destination(nullptr);
+    // A cached document that no server object owns is no default template.
+    auto unlinked = handle(addTemplate(templates / "Unlinked.indd"));
 
     std::unique_ptr<dtpCachedDoc> found = dtpCachedDoc::openPlaceDataDocument(placeData, destination);
     EXPECT_EQ(found ? documentName(*found) : std::string("(none)"), c.opened ? c.opened : "(none)");
