@@ -121,7 +121,7 @@ TEST_F(DocumentCacheTest, ADocumentTheUserClosedOpensAgainFromItsFile) {
   saveDocument(templates / "Page.indd");
   auto first = handle(dtpCachedDoc::openByName(0, templates.wstring(), L"Page.indd", false));
   ASSERT_TRUE(first);
-  takeLog();
+  EXPECT_THAT(takeLog(), HasSubstr("Created for \"Page.indd\" mode: 0"));
   auto again = handle(dtpCachedDoc::openByName(0, templates.wstring(), L"Page.indd", false));
   EXPECT_EQ(again->getCachedDocHelper(), first->getCachedDocHelper());
   EXPECT_THAT(takeLog(), HasSubstr("Document Page.indd already open. Returning doc from cache."));

@@ -93,9 +93,8 @@ TEST_F(ServerDocumentTest, DownloadsADocumentOnceAndReusesItUntilTheServerSendsA
   EXPECT_THAT(bodies[0], HasSubstr("<name>Page A4</name>"));
   EXPECT_THAT(bodies[0], HasSubstr("refObjectVersion=\"3\""));
   EXPECT_EQ(server->requestsTo(kService).size(), 1u);
-  second.reset();
 
-  // Content again replaces the cached copy and its file.
+  // Content again replaces the cached copy and its file, even with a handle out on it.
   answer(pageTemplate("4", true));
   auto third = dtpCachedDoc::open(kEN, kMain, page, 0);
   ASSERT_TRUE(third);
@@ -103,6 +102,8 @@ TEST_F(ServerDocumentTest, DownloadsADocumentOnceAndReusesItUntilTheServerSendsA
   EXPECT_EQ(openDocuments("Page A4"), 1);
   EXPECT_EQ(linkDataOf(*third).V, L"4");
   EXPECT_EQ(cachedFiles(), std::vector<std::string>{"Page A4[TPL-PAGE]-1.indd"});
+  second.reset();
+  EXPECT_EQ(entries(), std::vector<std::string>{"Page A4 1"});
 }
 
 TEST_F(ServerDocumentTest, EachModeKeepsItsOwnEntryAndFile) {
