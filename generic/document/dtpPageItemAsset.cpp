@@ -1,5 +1,6 @@
 #include "dtpPageItemAsset.h"
 
+#include "dtpCellOrigin.h"
 #include "dtpPageItemAssetHelper.h"
 
 dtpPageItemAsset::dtpPageItemAsset(dtpPageItemHelper* helper, dtpPageItemAssetHelper* assetHelper)
@@ -8,3 +9,6 @@ dtpPageItemAsset::dtpPageItemAsset(dtpPageItemHelper* helper, dtpPageItemAssetHe
 dtpPageItemAsset::~dtpPageItemAsset() { delete assetHelper; }
 
 std::string dtpPageItemAsset::getTypeName() const { return "ASSET"; }
+
+// The host's asset frames carry no cell origins of their own.
+std::vector<dtpCellOrigin> dtpPageItemAsset::getCellOrigins() const { return {}; }
