@@ -33,6 +33,10 @@ struct dtpLayerVersion {
   dtpContextID versionContextID;
   dtpWorkspaceID workspaceID;
   std::set<std::wstring> versionIDs;
+  // A reference on the layer states its own context.
+  bool contextGiven = false;
+  // Frames drop their own context so that the version context applies.
+  bool clearContext = false;
 };
 using dtpLayerVersionMap = std::map<std::wstring, dtpLayerVersion>;
 

@@ -7,3 +7,8 @@ dtpPageItemMultiState::dtpPageItemMultiState(dtpPageItemHelper* helper, dtpPageI
     : dtpPageItemGroup(helper, groupHelper), multiStateHelper(multiStateHelper) {}
 
 dtpPageItemMultiState::~dtpPageItemMultiState() { delete multiStateHelper; }
+
+void dtpPageItemMultiState::setPageItemIDData(const dtpPageItemIDData& id) {
+  dtpPageItemGroup::setPageItemIDData(id);
+  if (multiStateHelper) multiStateHelper->setPageItemIDData(id);
+}

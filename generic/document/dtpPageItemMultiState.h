@@ -14,6 +14,8 @@ class dtpPageItemMultiState : public dtpPageItemGroup {
 
   dtpPageItemMultiStateHelper* getPageItemMultiStateHelper() const { return multiStateHelper; }
 
+  void setPageItemIDData(const dtpPageItemIDData& id) override;
+
  protected:
   dtpPageItemMultiStateHelper* multiStateHelper = nullptr;
 };

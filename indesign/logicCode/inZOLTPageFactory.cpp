@@ -1,5 +1,12 @@
 #include "inZOLTPageFactory.h"
 
+#include <sstream>
+
+#include "dtpDocument.h"
+#include "dtpLogFunctions.h"
+#include "inZOLTDocumentHelper.h"
+#include "inZOLTLogicUtils.h"
+#include "inZOLTPageItemIterator.h"
 #include "dtpPageItemIDData.h"
 #include "dtpPageItemText.h"
 #include "inZOLTPageItemGroupIterator.h"
@@ -39,5 +46,75 @@ std::unique_ptr<dtpPageItemIterator> createChildIterator(const dtpPageItemIterat
     return anchored;
   }
   return nullptr;
+}
+
+namespace {
+const inZOLTDocumentHelper* hostHelper(const dtpDocument* document) {
+  return document ? dynamic_cast<const inZOLTDocumentHelper*>(document->getDocumentHelper()) : nullptr;
+}
+
+const inZOLTPageItemHelper* hostHelper(const dtpPageItem* pageItem) {
+  return pageItem ? dynamic_cast<const inZOLTPageItemHelper*>(pageItem->getPageItemHelper()) : nullptr;
+}
+}  // namespace
+
+std::unique_ptr<dtpPageItemIterator> createPageItemIterator(const dtpPageItemIteratorFilter& filter,
+                                                            const dtpDocument* document) {
+  const inZOLTDocumentHelper* helper = hostHelper(document);
+  if (!helper || !helper->getDocumentRef().GetDataBase()) return nullptr;
+  return std::make_unique<inZOLTPageItemIterator>(filter, helper);
+}
+
+std::unique_ptr<dtpPageItemIterator> createRootPageItemIterator(const dtpPageItemIteratorFilter& filter,
+                                                                const dtpPageItem* pageItem) {
+  const inZOLTPageItemHelper* helper = hostHelper(pageItem);
+  if (!helper || !helper->getUIDRef().GetDataBase()) return nullptr;
+  UIDRef root = inZOLTLogicUtils::getDocumentUIDRef(helper->getUIDRef().GetDataBase());
+  InterfacePtr<IDocument> document(root, PMIID(IDocument::kDefaultIID));
+  if (!document) return nullptr;
+  return std::make_unique<inZOLTPageItemIterator>(filter, document.get());
+}
+
+std::unique_ptr<dtpPageItem> createPageItemFromID(const dtpPageItemIDData& id) {
+  if (!id.getUIDRef()) return nullptr;
+  return std::unique_ptr<dtpPageItem>(inZOLTLogicUtils::createPageItem(*id.getUIDRef()));
+}
+
+std::unique_ptr<dtpPageItem> createPageItemFromUIDText(const dtpDocument* document, const std::wstring& text) {
+  const inZOLTDocumentHelper* helper = hostHelper(document);
+  if (!helper) return nullptr;
+  std::wistringstream in(text);
+  unsigned long uid = 0;
+  if (!(in >> uid)) uid = 0;
+  return std::unique_ptr<dtpPageItem>(
+      inZOLTLogicUtils::createPageItem(UIDRef(helper->getDocumentRef().GetDataBase(), UID(uid))));
+}
+
+bool isValidPageItemID(const dtpPageItemIDData& id) { return id.isValid(); }
+
+std::unique_ptr<dtpPageItem> findPageItemAtPosition(const dtpDocument* document, double x, double y,
+                                                    const dtpPageItemIteratorFilter& filter,
+                                                    const std::wstring& layerName) {
+  std::unique_ptr<dtpPageItemIterator> iterator = createPageItemIterator(filter, document);
+  if (!iterator) return nullptr;
+  while (iterator->next()) {
+    std::unique_ptr<dtpPageItem> item(iterator->getCurrentItem());
+    if (!item || !item->containsPoint(x, y)) continue;
+    if (!layerName.empty() && item->getLayerName() != layerName) continue;
+    return item;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<dtpDocument> getDocument(const dtpPageItem* pageItem) {
+  if (!pageItem) {
+    dtpSoftwareAssert(DTP_SRC, "pPageItem");
+    return nullptr;
+  }
+  const inZOLTPageItemHelper* helper = hostHelper(pageItem);
+  if (!helper || !helper->getUIDRef().GetDataBase()) return nullptr;
+  UIDRef root = inZOLTLogicUtils::getDocumentUIDRef(helper->getUIDRef().GetDataBase());
+  if (!root.GetDataBase()) return nullptr;
+  return std::make_unique<dtpDocument>(new inZOLTDocumentHelper(root));
 }
 }  // namespace inZOLTPageFactory

@@ -3,7 +3,11 @@
 
 #include <memory>
 
+#include <string>
+
+class dtpDocument;
 class dtpPageItem;
+class dtpPageItemIDData;
 class dtpPageItemIterator;
 class dtpPageItemIteratorFilter;
 class dtpPageItemTextNew;
@@ -19,4 +23,23 @@ std::unique_ptr<dtpZOLTTextIterator> createTextIterator(dtpPageItemTextHelper* t
 // items without children. The filter must outlive the iterator.
 std::unique_ptr<dtpPageItemIterator> createChildIterator(const dtpPageItemIteratorFilter& filter,
                                                          const dtpPageItem* pageItem);
+// The items of the document, or nothing without a document or its helper.
+// The filter must outlive the iterator.
+std::unique_ptr<dtpPageItemIterator> createPageItemIterator(const dtpPageItemIteratorFilter& filter,
+                                                            const dtpDocument* document);
+// The items of the root document of the database of the item's helper.
+std::unique_ptr<dtpPageItemIterator> createRootPageItemIterator(const dtpPageItemIteratorFilter& filter,
+                                                                const dtpPageItem* pageItem);
+// Null for an empty ID or an item of no known kind.
+std::unique_ptr<dtpPageItem> createPageItemFromID(const dtpPageItemIDData& id);
+// The item whose UID is written in decimal at the start of the text.
+std::unique_ptr<dtpPageItem> createPageItemFromUIDText(const dtpDocument* document, const std::wstring& text);
+// Whether the database still holds the ID's item.
+bool isValidPageItemID(const dtpPageItemIDData& id);
+// The first item under the point, on the named layer unless the name is empty.
+std::unique_ptr<dtpPageItem> findPageItemAtPosition(const dtpDocument* document, double x, double y,
+                                                    const dtpPageItemIteratorFilter& filter,
+                                                    const std::wstring& layerName);
+// The root document of the item's database.
+std::unique_ptr<dtpDocument> getDocument(const dtpPageItem* pageItem);
 }  // namespace inZOLTPageFactory
