@@ -1,29 +1,66 @@
 #include "dtpDocument.h"
+#include "dtpDocumentHelper.h"
+#include "dtpPageItemIterator.h"
 #include "dtpPlaceData.h"
+#include "dtpZOLTAppDataHolder.h"
+#include "indtpZOLTUtils.h"
 
-// Filled in with the placement engine: until it places, a replaced or
-// changed item is only removed.
+// The placement engine is not part of this library yet: a request to place
+// again answers false after the old place elements were removed.
 
-bool dtpDocument::replacePlaced(const std::vector<dtpZOLTObjectRef>& /*objects*/, const std::wstring& /*mountSource*/,
-                                bool /*galley*/, bool /*freeSpace*/) {
-  return false;
+bool dtpDocument::replacePlaced(const std::vector<dtpZOLTObjectRef>& objects, const std::wstring& mountSource,
+                                bool galley, bool /*freeSpace*/) {
+  if (!fHelper) return false;
+  dtpPlaceData placeData;
+  bool found = fHelper->unplaceLatest(objects, galley, placeData);
+  if (found && (indtpZOLTUtils::getZOLTAppDataHolder().SD != 0 || !mountSource.empty())) return false;
+  return placeData.hasCurrentEntry();
 }
 
-bool dtpDocument::unplace(const std::vector<dtpZOLTObjectRef>& /*objects*/, bool /*skip*/) { return false; }
+bool dtpDocument::unplace(const std::vector<dtpZOLTObjectRef>& objects, bool skip) {
+  if (!fHelper) return false;
+  dtpPlaceData placeData;
+  fHelper->unplaceLatest(objects, skip, placeData);
+  return placeData.hasCurrentEntry();
+}
 
-bool dtpDocument::changePlacedItem(const dtpZOLTObjectRef& /*object*/, bool /*placeInGalley*/, bool /*placeAgain*/,
+bool dtpDocument::changePlacedItem(const dtpZOLTObjectRef& object, bool placeInGalley, bool placeAgain,
                                    const std::wstring& /*versionID*/, const std::wstring& /*mountSource*/,
                                    int32_t /*mountType*/) {
-  return false;
+  if (!fHelper) return false;
+  dtpPlaceData placeData;
+  placeData.setPlaceOptions(placeData.getSnapToColumn(), placeInGalley, placeData.getUseFreeSpace(),
+                            placeData.getMultiplaceGap());
+  placeData.addObjectPlace(object);
+  bool removed = fHelper->unplaceCurrent(placeData);
+  if (removed && placeAgain) return false;
+  return removed;
 }
 
-dtpLayerVersionMap dtpDocument::getMountedLayerVersionData() { return {}; }
+dtpLayerVersionMap dtpDocument::getMountedLayerVersionData() {
+  dtpLayerVersionMap layers;
+  const dtpPageItemIteratorFilter filter(true, true, false, true, true, false, true, true, false, false);
+  forEachPageItem(filter,
+                  [&](dtpPageItem& item, const dtpPageItemIterator&) { item.getMountedLayerVersionData(layers); });
+  return layers;
+}
 
-std::map<dtpPageItemIDData, dtpZOLTPageItemDataHolder> dtpDocument::getPageItemDataHolders() { return {}; }
+std::map<dtpPageItemIDData, dtpZOLTPageItemDataHolder> dtpDocument::getPageItemDataHolders() {
+  std::map<dtpPageItemIDData, dtpZOLTPageItemDataHolder> records;
+  const dtpPageItemIteratorFilter filter(true, true, false, true, true, true, true, false, false, false);
+  forEachPageItem(filter, [&](dtpPageItem& item, const dtpPageItemIterator&) {
+    records[dtpPageItemIDData(&item)] = item.getZOLTPageItemData();
+  });
+  return records;
+}
 
-std::vector<dtpObjectDetail> dtpDocument::getDefaultReferences(const dtpObjectDetail& /*detail*/) { return {}; }
+std::vector<dtpObjectDetail> dtpDocument::getDefaultReferences(const dtpObjectDetail& detail) {
+  auto found = detail.objectsByReference.find(dtpAttribID::pseudoChildrenAttribID(L"").getSourceRefID());
+  return found == detail.objectsByReference.end() ? std::vector<dtpObjectDetail>() : found->second;
+}
 
 int dtpDocument::saveToDB(int32_t /*dataChoice*/, const std::wstring& /*sectionID*/, const dtpContextID& /*contextID*/,
                           bool /*adopt*/, int32_t /*checkMode*/, bool /*validate*/) {
+  // The save handler is not part of this library yet.
   return 0;
 }

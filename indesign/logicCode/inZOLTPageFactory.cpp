@@ -4,13 +4,14 @@
 
 #include "dtpDocument.h"
 #include "dtpLogFunctions.h"
-#include "inZOLTDocumentHelper.h"
-#include "inZOLTLogicUtils.h"
-#include "inZOLTPageItemIterator.h"
 #include "dtpPageItemIDData.h"
 #include "dtpPageItemText.h"
+#include "inZOLTCommandSequence.h"
+#include "inZOLTDocumentHelper.h"
+#include "inZOLTLogicUtils.h"
 #include "inZOLTPageItemGroupIterator.h"
 #include "inZOLTPageItemHelper.h"
+#include "inZOLTPageItemIterator.h"
 #include "inZOLTPageItemTableIterator.h"
 #include "inZOLTPageItemTextNewHelper.h"
 #include "inZOLTTextIterator.h"
@@ -116,5 +117,15 @@ std::unique_ptr<dtpDocument> getDocument(const dtpPageItem* pageItem) {
   UIDRef root = inZOLTLogicUtils::getDocumentUIDRef(helper->getUIDRef().GetDataBase());
   if (!root.GetDataBase()) return nullptr;
   return std::make_unique<dtpDocument>(new inZOLTDocumentHelper(root));
+}
+
+std::unique_ptr<dtpDocument> openDocument(const std::wstring& path, bool serverMode) {
+  auto helper = std::make_unique<inZOLTDocumentHelper>();
+  if (!helper->open(path, serverMode)) return nullptr;
+  return std::make_unique<dtpDocument>(helper.release());
+}
+
+std::unique_ptr<dtpZOLTCommandSequence> createCommandSequence(const std::string& key, bool abortable) {
+  return std::make_unique<inZOLTCommandSequence>(PMString(key.c_str()), abortable);
 }
 }  // namespace inZOLTPageFactory

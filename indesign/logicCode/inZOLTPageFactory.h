@@ -6,6 +6,7 @@
 #include <string>
 
 class dtpDocument;
+class dtpZOLTCommandSequence;
 class dtpPageItem;
 class dtpPageItemIDData;
 class dtpPageItemIterator;
@@ -42,4 +43,8 @@ std::unique_ptr<dtpPageItem> findPageItemAtPosition(const dtpDocument* document,
                                                     const std::wstring& layerName);
 // The root document of the item's database.
 std::unique_ptr<dtpDocument> getDocument(const dtpPageItem* pageItem);
+// The document of the file, opened with a layout window unless in server mode; null when it does not open.
+std::unique_ptr<dtpDocument> openDocument(const std::wstring& path, bool serverMode);
+// A sequence named by the key as it is.
+std::unique_ptr<dtpZOLTCommandSequence> createCommandSequence(const std::string& key, bool abortable);
 }  // namespace inZOLTPageFactory
