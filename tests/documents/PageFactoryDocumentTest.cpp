@@ -14,7 +14,7 @@
 
 class PageFactoryDocumentTest : public LogFileTest {
  protected:
-  PageFactoryDocumentTest() : LogFileTest("zoltfactory", "factory", {{"inZOLTPageFactory", "debug"}}) {}
+  PageFactoryDocumentTest() : LogFileTest("zoltfactory", "factory", {{"indesign/logicCode/inZOLTPageFactory.cpp", "debug"}}) {}
 
   void SetUp() override {
     LogFileTest::SetUp();

@@ -48,7 +48,7 @@ dtpVersionDetail::Mapping owner(const std::wstring& documentLayer, const std::ws
 
 class dtpDocumentTest : public LogFileTest {
  protected:
-  dtpDocumentTest() : LogFileTest("zoltdocument", "documents", {{"dtpDocument", "debug"}}) {}
+  dtpDocumentTest() : LogFileTest("zoltdocument", "documents", {{"generic/document/dtpDocument.cpp", "debug"}}) {}
 
   void SetUp() override {
     LogFileTest::SetUp();

@@ -41,7 +41,7 @@ struct GrowingHelper : inZOLTPageItemHelper {
 
 class dtpPageItemLinkDataTest : public LogFileTest {
  protected:
-  dtpPageItemLinkDataTest() : LogFileTest("zoltlinkdata", "items", {{"dtpPageItem", "debug"}}) {}
+  dtpPageItemLinkDataTest() : LogFileTest("zoltlinkdata", "items", {{"generic/document/dtpPageItem.cpp", "debug"}}) {}
 
   void SetUp() override {
     LogFileTest::SetUp();
@@ -107,7 +107,8 @@ TEST_F(dtpPageItemLinkDataTest, ErasingVersionsLogsAndStoresOnlyWhenThereWereSom
   EXPECT_TRUE(after.versions.empty());
   EXPECT_EQ(after.FID, L"kept");
   std::string expected = "Version info removed from item ID " + std::to_string(frame.GetUID().Get());
-  EXPECT_NE(takeLog().find(expected), std::string::npos);
+  std::string log = takeLog();
+  EXPECT_NE(log.find(expected), std::string::npos) << log;
 }
 
 TEST_F(dtpPageItemLinkDataTest, LockLivesInTheLinkData) {
