@@ -42,6 +42,8 @@ class dtpFrameUpdateData;
 struct dtpTemplateItemEntry {
   bool present = true;
   dtpPageItem* item = nullptr;  // not owned
+  // What applying the template gave the item, once it is no longer present.
+  int result = 0;
 };
 using dtpTemplateItemIDMap = std::map<dtpPageItemIDData, dtpTemplateItemEntry>;
 

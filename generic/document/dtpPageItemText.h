@@ -33,6 +33,9 @@ class dtpZOLTTextIterator;
 
 class dtpPageItemText : public dtpPageItem {
  public:
+  // Story tags nested deeper than this are left alone, with an error.
+  static constexpr std::size_t kMaxTagDepth = 256;
+
   // Bits of the state word.
   enum StateBit : uint32_t {
     kSetContext = 0x1,
@@ -91,7 +94,6 @@ class dtpPageItemText : public dtpPageItem {
   bool getPassFlag() const { return fPassFlag; }
   // Set while adjust lets the references place on.
   bool isInAdjust() const { return fInAdjust; }
-  uint32_t getState() const { return fState; }
   // The state word, the values it writes and the options of another item; nothing for null.
   void copyUpdateState(const dtpPageItemText* other);
   dtpPageItemTextHelper* getTextHelper() const override;
@@ -102,7 +104,8 @@ class dtpPageItemText : public dtpPageItem {
   // Every reference of the story, from the last to the first, so that a value
   // that changes length leaves the positions of those still to come intact.
   void processInReverse();
-  // The innermost tag whose range covers [start, end), or null.
+  // The innermost tag whose range covers [start, end), or null. Nesting
+  // deeper than kMaxTagDepth is not searched.
   std::unique_ptr<dtpZOLTTextIterator> findTagCovering(std::unique_ptr<dtpZOLTTextIterator> iterator, int64_t start,
                                                        int64_t end);
   // Registers the queries of the references of the object (all for an empty one).
@@ -142,6 +145,84 @@ class dtpPageItemText : public dtpPageItem {
   std::optional<dtpPageItemIDData> getNextFrameID() const;
   bool isLastInChain() const;
 
+  // ---- page-item operations ----
+  void setPageItemIDData(const dtpPageItemIDData& id) override;
+  void addPageItemDataTo(dtpQueryHolder& queryHolder) override;
+  void addUpdateQueries(dtpQueryHolder& queryHolder, const dtpUpdateOptions& options, bool flag) override;
+  void addDBQueryTo(dtpQueryHolder& queryHolder, const std::vector<dtpVersionDetail>& versions,
+                    const dtpZOLTObjectRef& newObject, int64_t start, int64_t end) override;
+  void addVersionChangeQueries(dtpQueryHolder& queryHolder, const dtpLayerVersion& entry, bool linked) override;
+  bool update(const dtpUpdateOptions& options) override;
+  // True when no reference waits for more room.
+  bool isPlaceComplete() const override;
+  int getOversetState() override;
+  void updateAfterMove() override;
+  void copyInto(dtpPageItem* other, double x, double y) override;
+  void setTableCellData(const dtpTable::Cell& cell, const dtpXMLElement& tableRef, const dtpTable& table,
+                        dtpPageItemTableHelper* tableHelper) override;
+  void updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tableRef, const dtpTable& table,
+                       dtpPageItemTableHelper* tableHelper, const dtpUpdateOptions* options) override;
+  dtpPageItemTextHelper* cloneTextHelper() override;
+  // The frames of the story in thread order.
+  std::vector<dtpPageItemIDData> getPageItemDataList() override;
+  bool canModify() const override;
+  void* getExtension() override;
+  double getMinimumHeight() override;
+  void setLocked(bool locked) override;
+  bool isLocked() const override;
+  dtpPageItem* duplicate() override;
+
+  // Placing.
+  // The entries of the place data at the story position nearest the place
+  // data's own position (the x and y given are not used).
+  bool place(dtpPlaceData& placeData, double x, double y) override;
+  // A thread of linked frames is placed as a whole by the frame met first.
+  int applyToTemplate(dtpPlaceData& placeData, bool flag, dtpTemplateItemIDMap& itemMap, int* mountCount,
+                      dtpTemplateItem* parent) override;
+  int applyToTemplateSection(dtpTemplateItem* templateItem, dtpPlaceData& placeData,
+                             dtpTemplateItemIDMap& itemMap) override;
+  bool finishTemplateSection() override;
+  // Grows the frame towards the limit while references place on.
+  bool adjust(double* newBottom, double limit) override;
+  // Copies [start, end) of the source's story (clamped to it; negative: its
+  // whole frame on) to the end of this story and processes the references copied.
+  bool insertTextFrom(dtpPageItem* source, dtpPlaceData& placeData, int64_t start, int64_t end) override;
+  bool updateTextFrom(dtpPageItem* source, const dtpUpdateOptions& options, int64_t start, int64_t end) override;
+
+  // Comparison, conversion and reports.
+  bool compareFrameUpdateDataWithDB(dtpFrameUpdateData& updateData, dtpFrameUpdateItem& item,
+                                    const dtpObjectDetail& objectDetail, bool withConversions) override;
+  void getMountedLayerVersionData(dtpLayerVersionMap& layerMap) override;
+  dtpTable::Cell getTableCell() override;
+  void convertToTemplate(const dtpObjectDetail& object, const std::wstring& fillColour, int& made, int& framesLeft,
+                         int& charsLeft) override;
+  void dump(dtpDumpDocumentHandler& dumper) override;
+
+  // Layer actions and reference edits.
+  void setStateFromLayerEntry(const dtpLayerVersion& entry);
+  bool layerAction(const dtpLayerVersionMap& layerMap, bool sections, bool flag, int kind,
+                   bool contextChanged) override;
+  bool layerActionWithObject(const dtpZOLTObjectRef& objectRef, const dtpLayerVersionMap& layerMap, bool flag,
+                             int kind, bool contextChanged) override;
+  int eraseVersionInformation() override;
+  void replacePlacedItem(int64_t start, int64_t end, dtpPlaceData& placeData) override;
+  dtpPlaceData getPlaceDataAt(int64_t start, int64_t end, int64_t* tagStart) override;
+  bool coversTextRange(int64_t start, int64_t end) override;
+  void getRefDataAt(int64_t start, int64_t end, dtpZOLTPageItemDataHolder& holder) override;
+  bool wrapRange(int64_t start, int64_t end, int kind, dtpPlaceData& placeData) override;
+  void relinkDocument(const std::map<std::wstring, std::wstring>& itemArg, const dtpRelinkMap& relinkMap,
+                      const dtpUpdateOptions& options) override;
+  void collectObjectRefs(std::set<dtpZOLTObjectRef>& objects) override;
+  void collectInvalidTransformations(dtpTransformationSet& transformations) override;
+  bool removeTransformations(const dtpTransformationSet& transformations) override;
+
+  // Splitting and space.
+  bool canSplit(bool strict, double* position, bool fromEnd) override;
+  bool canSplitFrame(bool strict, double* position, bool fromEnd) override;
+  dtpPageItem* split(bool& done, double position) override;
+  dtpPageItem* splitFrame(bool& done, double position) override;
+  void getSpaceUsage(dtpSpaceUsage& record) override;
+
   std::string getTypeName() const override;
 
  protected:
@@ -153,9 +234,23 @@ class dtpPageItemText : public dtpPageItem {
   const dtpUpdateOptions* fUpdateOptions = nullptr;
   // Where the next placing pass resumes in the story.
   int64_t fProcessToIndex = 0;
+  // A reference that ran out of room in this frame and places on when the
+  // frame grows or is split.
+  std::unique_ptr<dtpRef> fContinuingRef;
   bool fPassFlag = false;
   bool fInAdjust = false;
   dtpPageItemTextHelper* textHelper = nullptr;
+
+ private:
+  // The entries of the place data from the last to the first at one position;
+  // with bareTags an entry without object is written as its tag text.
+  bool placeEntries(dtpPlaceData& placeData, int64_t position, bool bareTags);
+  // Any overset state but 0.
+  bool isOverset();
+  // Tags nested deeper than the bound are not searched or walked.
+  std::unique_ptr<dtpZOLTTextIterator> findTagCovering(std::unique_ptr<dtpZOLTTextIterator> iterator, int64_t start,
+                                                       int64_t end, std::size_t depth);
+  int processRange(int64_t start, int64_t end, std::size_t depth);
 };
 
 // A text frame still to be made: placed, given a layer and a document, then

@@ -1,0 +1,278 @@
+// Placing into text frames and letting the content run on through a thread:
+// the resume index handed from frame to frame, counting what references left,
+// and copying text between frames. Every pass runs on real stories.
+
+#include <map>
+#include <set>
+
+#include "TextItemFixture.h"
+#include "dtpPlaceData.h"
+#include "dtpUpdateOptions.h"
+#include "dtpZOLTPageItemDataHolder.h"
+#include "dtpZOLTTextIterator.h"
+#include "inZOLTPageFactory.h"
+
+namespace {
+std::string ref(const std::string& attribute) { return "<ZOLTREF A=\"" + attribute + "\" />"; }
+}  // namespace
+
+class TextItemPlaceTest : public TextItemTest {
+ protected:
+  // Two linked frames, 40 characters wide and two lines high each, holding
+  // one tag per line: a1 and the line "x" in the first, a2 and a3 in the
+  // second, a4 and a5 overset.
+  void makeThread() {
+    first = textFrame(PMRect(0, 0, 240, 24),
+                      ref("a1") + "\rx\r" + ref("a2") + "\r" + ref("a3") + "\r" + ref("a4") + "\r" + ref("a5"));
+    second = textFrame(PMRect(0, 100, 240, 124));
+    ASSERT_TRUE(zhost::Text::link(zhost::Text::multiColumnItem(first), zhost::Text::multiColumnItem(second)));
+  }
+  // The story's length without its final return.
+  int64_t storyEnd() const { return int64_t(text(first).size()); }
+
+  UIDRef first, second;
+};
+
+TEST_F(TextItemPlaceTest, EachFrameOfAThreadResumesWhereThePreviousOneStopped) {
+  makeThread();
+  TextItem head(first);
+  head.processFromIndex(2);
+  // The first frame ends after its last tag.
+  EXPECT_EQ(head.fProcessToIndex, endOf(first, ref("a1")));
+
+  struct Case {
+    int mode;
+    int64_t resumeAt;
+  };
+  // Frames that stop at the frame's end leave the overset tags for later;
+  // processing everything runs to the story's end.
+  const Case cases[] = {{2, endOf(first, ref("a3"))}, {0, storyEnd()}, {1, storyEnd()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    TextItem next(second);
+    next.fProcessToIndex = head.fProcessToIndex;
+    next.processFromIndex(c.mode);
+    EXPECT_EQ(next.fProcessToIndex, c.resumeAt);
+  }
+}
+
+TEST_F(TextItemPlaceTest, LeftOutHostTaggedElementsCountAsContent) {
+  UIDRef frame = textFrame(PMRect(0, 0, 600, 120), "ab" + ref("a1") + "cdef<ZOLTREPEAT O=\"P1\" OT=\"Product\">x</ZOLTREPEAT>");
+  placeRecord(frame, dtpZOLTObjectRef(L"P1", L"Product"));
+  dtpUpdateOptions options;
+  options.allAttr = true;
+  options.objectRestriction = dtpZOLTObjectRef(L"P2", L"Product");
+  TextItem item(frame, &options);
+  const int64_t cd = endOf(frame, ref("a1"));
+  dtpXMLElement repeat;
+  repeat.setName(L"ZOLTREPEAT");
+  ASSERT_TRUE(item.getTextHelper()->markRange(repeat, cd, cd + 2));
+  // The marked element and the text-form repeat are both left out; only the
+  // element counts, as its tagging stays in the story.
+  EXPECT_EQ(item.processRange(0, int64_t(text(frame).size())), 1);
+  EXPECT_EQ(item.processFromIndex(0), 1);
+}
+
+TEST_F(TextItemPlaceTest, TextCopiedFromAnotherFrameTakesTheAskedRangeWithinTheSourceStory) {
+  const std::string source = "abc" + ref("a1") + "def";
+  const int64_t length = int64_t(source.size());
+  struct Case {
+    const char* what;
+    int64_t start, end;
+    std::string copied;
+  };
+  const Case cases[] = {
+      {"no range: the whole frame", -1, 5, source},
+      {"a range", 3, 3 + int64_t(ref("a1").size()), ref("a1")},
+      {"a start beyond the story", length + 5, 2, "ab"},
+      {"an end beyond the story", 3, length + 5, ref("a1") + "def"},
+      {"an end before the start", 3, 1, ref("a1") + "def"},
+      {"an end at the start", 2, 2, source.substr(2)},
+      {"an empty source", 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextItem from(textFrame(PMRect(0, 0, 600, 60), c.copied.empty() ? "" : source));
+    UIDRef targetFrame = textFrame(PMRect(0, 100, 600, 160), "xy");
+    TextItem target(targetFrame);
+    dtpPlaceData placeData;
+    EXPECT_TRUE(target.insertTextFrom(&from, placeData, c.start, c.end));
+    EXPECT_EQ(text(targetFrame), "xy" + c.copied);
+    EXPECT_EQ(target.fState, 0u);
+  }
+}
+
+class TextItemTemplateTest : public TextItemPlaceTest {
+ protected:
+  // Three linked frames of two lines each; the story fills the first two.
+  void makeTemplateThread(bool deleteFirst, bool deleteOthers) {
+    frames = {textFrame(PMRect(0, 0, 240, 24), ref("a1") + "\rx\r" + ref("a2") + "\r" + ref("a3")),
+              textFrame(PMRect(0, 100, 240, 124)), textFrame(PMRect(0, 200, 240, 224))};
+    for (std::size_t i = 1; i < frames.size(); ++i)
+      ASSERT_TRUE(zhost::Text::link(zhost::Text::multiColumnItem(frames[i - 1]), zhost::Text::multiColumnItem(frames[i])));
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      dtpZOLTPageItemDataHolder linkData;
+      linkData.D = i == 0 ? deleteFirst : deleteOthers;
+      inZOLTPageItemHelper(frames[i]).setZOLTPageItemData(linkData);
+    }
+    first = frames[0];
+  }
+  dtpTemplateItemIDMap mapOf(const std::vector<TextItem*>& items) {
+    dtpTemplateItemIDMap map;
+    for (TextItem* item : items) map[dtpPageItemIDData(item)].item = item;
+    return map;
+  }
+
+  std::vector<UIDRef> frames;
+};
+
+TEST_F(TextItemTemplateTest, AThreadIsPlacedOnceFrameByFrameFromWhereThePreviousFrameStopped) {
+  makeTemplateThread(false, false);
+  TextItem head(frames[0]), middle(frames[1]), tail(frames[2]);
+  dtpTemplateItemIDMap map = mapOf({&head, &middle, &tail});
+  dtpPlaceData placeData;
+  int mounted = -1;
+  EXPECT_EQ(head.applyToTemplate(placeData, false, map, &mounted, nullptr), 1);
+  EXPECT_EQ(mounted, 0);
+  // Every frame but the last stops at its end; the last runs to the story's end.
+  EXPECT_EQ(head.fProcessToIndex, endOf(first, ref("a1")));
+  EXPECT_EQ(middle.fProcessToIndex, endOf(first, ref("a3")));
+  EXPECT_EQ(tail.fProcessToIndex, int64_t(text(first).size()));
+  for (const auto& [id, entry] : map) {
+    EXPECT_FALSE(entry.present);
+    EXPECT_EQ(entry.result, 1);
+  }
+
+  // A later frame of the thread answers what was stored for it.
+  middle.fProcessToIndex = -7;
+  EXPECT_EQ(middle.applyToTemplate(placeData, false, map, nullptr, nullptr), 1);
+  EXPECT_EQ(middle.fProcessToIndex, -7);
+  EXPECT_TRUE(middle.getPageItemHelper());
+}
+
+TEST_F(TextItemTemplateTest, EmptyFramesThatMayGoAreDeletedUnlessTheyShowCarriedText) {
+  struct Case {
+    const char* what;
+    bool deleteFirst, deleteOthers;
+    std::vector<int> results;
+  };
+  // Nothing is placed in these frames: the first shows the story's start, the
+  // second text carried from the first, the third nothing.
+  const Case cases[] = {
+      {"none may go", false, false, {1, 1, 1}},
+      {"the later ones may go", false, true, {1, 1, 2}},
+      {"all may go", true, true, {2, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    makeTemplateThread(c.deleteFirst, c.deleteOthers);
+    std::vector<std::unique_ptr<TextItem>> items;
+    for (const UIDRef& frame : frames) items.push_back(std::make_unique<TextItem>(frame));
+    dtpTemplateItemIDMap map = mapOf({items[0].get(), items[1].get(), items[2].get()});
+    dtpPlaceData placeData;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(items[i]->applyToTemplate(placeData, false, map, nullptr, nullptr), c.results[i]);
+      // A frame placed as 2 is gone, its wrapper left without helpers.
+      EXPECT_EQ(frames[i].ExistsInDB(), c.results[i] != 2);
+      EXPECT_EQ(items[i]->getTextHelper() == nullptr, c.results[i] == 2);
+    }
+  }
+}
+
+TEST_F(TextItemPlaceTest, EntriesWithoutObjectGoInAsTagsAtThePointOfThePlaceData) {
+  UIDRef frame = textFrame(PMRect(0, 0, 600, 60), "abcdef");
+  TextItem item(frame);
+  dtpPlaceData placeData;
+  placeData.resetWithContext(dtpContextID(L"c1"));
+  placeData.setTextRefKind(0);
+  for (int i = 0; i < 3; ++i) placeData.addObjectPlace(dtpZOLTObjectRef());
+  placeData.addVersionID(L"v1");
+  // The third character of the first line; the x and y given are not used.
+  placeData.setMountPosition(3 * 6 + 1, 6);
+  EXPECT_TRUE(item.place(placeData, 500, 50));
+  const std::string tag = "<ZOLTREPEAT C=\"c1\" >";
+  EXPECT_EQ(text(frame), "abc" + tag + tag + tag + "def");
+  EXPECT_EQ(placeData.getCurrentIndex(), 0u);
+  EXPECT_EQ(item.fState, 0u);
+  EXPECT_EQ(item.getZOLTPageItemData().versions, (std::set<std::wstring>{L"v1"}));
+
+  // Entries no reference class takes place nothing.
+  dtpPlaceData none;
+  none.addObjectPlace(dtpZOLTObjectRef());
+  EXPECT_FALSE(item.place(none, 0, 0));
+  EXPECT_FALSE(item.placeAt(none, 0));
+  EXPECT_EQ(text(frame), "abc" + tag + tag + tag + "def");
+}
+
+TEST_F(TextItemPlaceTest, AnItemOfAClosedDocumentChangesNothing) {
+  UIDRef frame = textFrame(PMRect(0, 0, 600, 60), "ab" + ref("a1") + "cd");
+  TextItem item(frame);
+  TextItem source(textFrame(PMRect(0, 100, 600, 160), "xyz"));
+  item.fProcessToIndex = 3;
+  zhost::Documents::close(doc->db());
+  dtpPlaceData placeData;
+  placeData.setTextRefKind(0);
+  placeData.addObjectPlace(dtpZOLTObjectRef());
+  EXPECT_FALSE(item.place(placeData, 0, 0));
+  EXPECT_EQ(item.processRange(0, 10), 0);
+  EXPECT_EQ(item.processFromIndex(0), 0);
+  EXPECT_FALSE(item.findTagCovering(inZOLTPageFactory::createTextIterator(item.getTextHelper()), 2, 4));
+  EXPECT_TRUE(item.isPlaceComplete());
+  EXPECT_FALSE(item.adjust(nullptr, 500));
+  EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+  // The story could not be read: the iterator says so.
+  EXPECT_TRUE(logged("createIterator, textModel"));
+
+  // Without helpers every pass answers neutral.
+  dtpPageItemText bare;
+  EXPECT_FALSE(bare.place(placeData, 0, 0));
+  EXPECT_FALSE(bare.placeAt(placeData, 0));
+  EXPECT_EQ(bare.processFromIndex(2), 0);
+  EXPECT_EQ(bare.processRange(0, 1), 0);
+  EXPECT_FALSE(bare.insertTextFrom(&source, placeData, -1, -1));
+  EXPECT_FALSE(bare.insertTextAt(L"x", 0, 0));
+  EXPECT_EQ(bare.getOversetState(), 0);
+  EXPECT_EQ(bare.getUsedWidth(), 0.0);
+  EXPECT_TRUE(bare.getPageItemDataList().empty());
+}
+
+TEST_F(TextItemPlaceTest, AFrameFittedToItsTextGrowsTowardsTheLimitAndKeepsWhatItNeeds) {
+  struct Case {
+    const char* what;
+    double limit;
+    bool changed;
+    double bottom;
+  };
+  // Five lines of text in a frame one line high.
+  const Case cases[] = {
+      {"a limit at the top", 0.000005, false, 12},
+      {"a limit too short for the text", 36, true, 36},
+      {"room for all of it", 120, true, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UIDRef frame = textFrame(PMRect(0, 0, 120, 12), "l1\rl2\rl3\rl4\rl5");
+    dtpZOLTPageItemDataHolder linkData;
+    linkData.FH = true;
+    inZOLTPageItemHelper(frame).setZOLTPageItemData(linkData);
+    TextItem item(frame);
+    double bottom = -1;
+    EXPECT_EQ(item.adjust(&bottom, c.limit), c.changed);
+    EXPECT_EQ(zhost::Layout::pasteboardBounds(frame).Bottom(), c.bottom);
+    if (c.changed) {
+      EXPECT_EQ(bottom, c.bottom);
+    }
+  }
+  EXPECT_TRUE(logged("Not adjusting t: 0.000000, oldBottom: 12.000000, pLimit 0.000005"));
+
+  // The last frame of a thread whose text all shows in the first keeps its size.
+  UIDRef head = textFrame(PMRect(0, 0, 120, 60), "l1\rl2");
+  UIDRef tail = textFrame(PMRect(0, 100, 120, 112));
+  ASSERT_TRUE(zhost::Text::link(zhost::Text::multiColumnItem(head), zhost::Text::multiColumnItem(tail)));
+  dtpZOLTPageItemDataHolder linkData;
+  linkData.FH = true;
+  inZOLTPageItemHelper(tail).setZOLTPageItemData(linkData);
+  TextItem item(tail);
+  EXPECT_FALSE(item.adjust(nullptr, 200));
+  EXPECT_EQ(zhost::Layout::pasteboardBounds(tail).Bottom(), 112);
+}
