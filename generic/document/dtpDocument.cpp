@@ -1,8 +1,16 @@
 #include "dtpDocument.h"
 
+#include "dtpCachedDoc.h"
+#include "dtpCachedDocHelper.h"
 #include "dtpDocumentHelper.h"
 #include "dtpPageItemIterator.h"
 #include "inZOLTPageFactory.h"
+
+dtpDocument::dtpDocument(const dtpCachedDoc& cached) : fHelper(nullptr) {
+  if (!cached.getDocumentHelper()) return;
+  dtpCachedDocHelper* entry = cached.getCachedDocHelper();
+  fHelper = entry ? entry->openCopy() : cached.getDocumentHelper()->openCopy();
+}
 
 dtpDocument& dtpDocument::operator=(const dtpDocument& other) {
   if (this == &other) return *this;

@@ -25,14 +25,11 @@
 #include "dtpZOLTObjectRef.h"
 #include "dtpZOLTPageItemDataHolder.h"
 
-class dtpFrameUpdateData;
+class dtpCachedDoc;
 class dtpObjectDetailRequest;
 class dtpPageItemIterator;
 class dtpPlaceData;
 class dtpUpdateOptions;
-
-// The frame-update records of a document, by frame.
-using dtpFrameUpdateMap = std::map<dtpPageItemIDData, dtpFrameUpdateData>;
 
 // What one version shows on a page.
 struct dtpPageVersionEntry {
@@ -72,6 +69,8 @@ class dtpDocument {
  public:
   // Takes over the helper, which may be null.
   explicit dtpDocument(dtpDocumentHelper* helper = nullptr) : fHelper(helper) {}
+  // A private copy of the cached document, opened on a separate host document.
+  explicit dtpDocument(const dtpCachedDoc& cached);
   dtpDocument(const dtpDocument&) = delete;
   // Takes a clone of the other's helper; the old helper is deleted.
   dtpDocument& operator=(const dtpDocument& other);

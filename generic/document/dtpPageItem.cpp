@@ -6,7 +6,9 @@
 #include "dtpObjectDetail.h"
 #include "dtpPageItemHelper.h"
 #include "dtpPlaceData.h"
+#include "dtpQueryHolder.h"
 #include "dtpSpaceUsage.h"
+#include "dtpUpdateOptions.h"
 #include "dtpVersionInterface.h"
 #include "dtpZOLTPlaceDataHolder.h"
 
@@ -87,8 +89,11 @@ void dtpPageItem::setPageItemIDData(const dtpPageItemIDData& id) {
 void dtpPageItem::addUpdateQueries(dtpQueryHolder& /*queryHolder*/, const dtpUpdateOptions& /*options*/,
                                    bool /*flag*/) {}
 
-bool dtpPageItem::update(const dtpUpdateOptions& /*options*/) {
-  // Filled in with the update pass.
+bool dtpPageItem::update(const dtpUpdateOptions& options) {
+  if (getZOLTPageItemData().A.getSourceRefID().isEmpty() || !options.templateSection)
+    updateChildren(options);
+  else
+    updateSection(options);
   return true;
 }
 
@@ -163,8 +168,9 @@ bool dtpPageItem::wrapRange(int64_t /*start*/, int64_t /*end*/, int /*kind*/, dt
   return false;
 }
 
-void dtpPageItem::addPageItemDataTo(dtpQueryHolder& /*queryHolder*/) {
-  // Filled in with the update pass.
+void dtpPageItem::addPageItemDataTo(dtpQueryHolder& queryHolder) {
+  dtpZOLTPageItemDataHolder data = getVersionedZOLTPageItemData();
+  if (!data.A.getSourceRefID().isEmpty()) queryHolder.addPageItemData(data, getPlaceDataHolder().PL);
 }
 
 void dtpPageItem::addDBQueryTo(dtpQueryHolder& /*queryHolder*/, const std::vector<dtpVersionDetail>& /*versions*/,
@@ -175,9 +181,21 @@ bool dtpPageItem::compareFrameUpdateDataWithDB(dtpFrameUpdateData& /*updateData*
   return false;
 }
 
-void dtpPageItem::leavePageItemData(dtpQueryHolder& /*queryHolder*/) {
-  // Filled in with the update pass.
+dtpFrameUpdateData dtpPageItem::getUpdateData(dtpQueryHolder& /*queryHolder*/, bool /*writeback*/) {
+  dtpZOLTPageItemDataHolder data = getVersionedZOLTPageItemData();
+  return dtpFrameUpdateData(data.getContextID(), data.getVersionID());
 }
+
+void dtpPageItem::addFrameUpdateData(dtpFrameUpdateMap& updates, dtpQueryHolder& queryHolder, bool writeback) {
+  dtpFrameUpdateData record = getUpdateData(queryHolder, writeback);
+  if (record.items.empty()) return;
+  dtpFrameUpdateData& entry = updates[dtpPageItemIDData(this)];
+  entry.items = record.items;
+  entry.defaultContext = record.defaultContext;
+  entry.defaultVersion = record.defaultVersion;
+}
+
+void dtpPageItem::leavePageItemData(dtpQueryHolder& queryHolder) { queryHolder.leave(getZOLTPageItemData()); }
 
 void dtpPageItem::getRefDataAt(int64_t /*start*/, int64_t /*end*/, dtpZOLTPageItemDataHolder& /*holder*/) {}
 
@@ -204,6 +222,8 @@ dtpZOLTPageItemDataHolder dtpPageItem::getVersionedZOLTPageItemData() {
   std::wstring versionID = data.getVersionID();
   if (versionID.empty()) return data;
   dtpVersionDetail detail = dtpVersionInterface::getInstance().getVersionDetail(versionID);
+  // A version the server did not answer for leaves the stored values alone.
+  if (detail.versionObjectID.empty()) return data;
   if (detail.contextID != data.MC) data.MC = detail.contextID;
   if (detail.workspaceID != data.W) data.W = detail.workspaceID;
   setZOLTPageItemData(data);

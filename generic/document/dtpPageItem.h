@@ -14,6 +14,7 @@
 
 #include "dtpContextID.h"
 #include "dtpDocumentHelper.h"
+#include "dtpFrameUpdateData.h"
 #include "dtpPageItemIDData.h"
 #include "dtpWorkspaceID.h"
 #include "dtpZOLTObjectRef.h"
@@ -34,7 +35,6 @@ class dtpVersionDetail;
 class dtpVersionedRef;
 class dtpXMLElement;
 class dtpZOLTPlaceDataHolder;
-class dtpFrameUpdateData;
 
 #include "dtpTable.h"
 
@@ -55,6 +55,9 @@ struct dtpRelinkEntry {
   std::set<std::wstring> layers;  // document layers the new version owns
 };
 using dtpRelinkMap = std::map<std::wstring, dtpRelinkEntry>;
+
+// The frame-update records of a document, by frame.
+using dtpFrameUpdateMap = std::map<dtpPageItemIDData, dtpFrameUpdateData>;
 
 // Attribute ID text and transformation text.
 using dtpTransformationSet = std::set<std::pair<std::wstring, std::wstring>>;
@@ -156,6 +159,9 @@ class dtpPageItem {
   virtual void addPageItemDataTo(dtpQueryHolder& queryHolder);
   virtual void addDBQueryTo(dtpQueryHolder& queryHolder, const std::vector<dtpVersionDetail>& versions,
                             const dtpZOLTObjectRef& newObject, int64_t start, int64_t end);
+  virtual dtpFrameUpdateData getUpdateData(dtpQueryHolder& queryHolder, bool writeback);
+  // Adds this item's record to the map when it has entries.
+  virtual void addFrameUpdateData(dtpFrameUpdateMap& updates, dtpQueryHolder& queryHolder, bool writeback);
   virtual bool compareFrameUpdateDataWithDB(dtpFrameUpdateData& updateData, dtpFrameUpdateItem& item,
                                             const dtpObjectDetail& objectDetail, bool withConversions);
   virtual void leavePageItemData(dtpQueryHolder& queryHolder);
@@ -218,6 +224,9 @@ class dtpPageItem {
   virtual dtpPageItem* duplicate();
 
  protected:
+  // The template-section part of update.
+  void updateSection(const dtpUpdateOptions& options);
+
   dtpPageItemHelper* helper = nullptr;
   // The server objects found for the item's template section. Constructors
   // and the destructor are out of line, where the record type is complete.

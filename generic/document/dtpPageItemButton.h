@@ -21,6 +21,7 @@ class dtpPageItemButton : public dtpPageItemGroup {
   void addUpdateQueries(dtpQueryHolder& queryHolder, const dtpUpdateOptions& options, bool flag) override;
   bool update(const dtpUpdateOptions& options) override;
   void addPageItemDataTo(dtpQueryHolder& queryHolder) override;
+  dtpFrameUpdateData getUpdateData(dtpQueryHolder& queryHolder, bool writeback) override;
   bool compareFrameUpdateDataWithDB(dtpFrameUpdateData& updateData, dtpFrameUpdateItem& item,
                                     const dtpObjectDetail& objectDetail, bool withConversions) override;
 

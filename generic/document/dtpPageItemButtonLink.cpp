@@ -11,6 +11,10 @@ bool dtpPageItemButton::update(const dtpUpdateOptions& /*options*/) { return tru
 
 void dtpPageItemButton::addPageItemDataTo(dtpQueryHolder& /*queryHolder*/) {}
 
+dtpFrameUpdateData dtpPageItemButton::getUpdateData(dtpQueryHolder& queryHolder, bool writeback) {
+  return dtpPageItemGroup::getUpdateData(queryHolder, writeback);
+}
+
 bool dtpPageItemButton::compareFrameUpdateDataWithDB(dtpFrameUpdateData& /*updateData*/,
                                                      dtpFrameUpdateItem& /*item*/,
                                                      const dtpObjectDetail& /*objectDetail*/,

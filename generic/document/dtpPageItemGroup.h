@@ -25,6 +25,8 @@ class dtpPageItemGroup : public dtpPageItem {
   int applyToTemplate(dtpPlaceData& placeData, bool flag, dtpTemplateItemIDMap& itemMap, int* mountCount,
                       dtpTemplateItem* parent) override;
   void* getExtension() override;
+  dtpFrameUpdateData getUpdateData(dtpQueryHolder& queryHolder, bool writeback) override;
+  void addFrameUpdateData(dtpFrameUpdateMap& updates, dtpQueryHolder& queryHolder, bool writeback) override;
   void collectObjectRefs(std::set<dtpZOLTObjectRef>& objects) override;
   void getSpaceUsage(dtpSpaceUsage& record) override;
   int clearSourceReference(bool clear) override;

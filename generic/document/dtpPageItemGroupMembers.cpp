@@ -24,6 +24,14 @@ bool dtpPageItemGroup::layerActionWithObject(const dtpZOLTObjectRef& objectRef, 
   return dtpPageItem::layerActionWithObject(objectRef, layerMap, flag, kind, contextChanged);
 }
 
+dtpFrameUpdateData dtpPageItemGroup::getUpdateData(dtpQueryHolder& queryHolder, bool writeback) {
+  return dtpPageItem::getUpdateData(queryHolder, writeback);
+}
+
+void dtpPageItemGroup::addFrameUpdateData(dtpFrameUpdateMap& updates, dtpQueryHolder& queryHolder, bool writeback) {
+  dtpPageItem::addFrameUpdateData(updates, queryHolder, writeback);
+}
+
 void dtpPageItemGroup::collectObjectRefs(std::set<dtpZOLTObjectRef>& objects) {
   dtpPageItem::collectObjectRefs(objects);
 }

@@ -27,6 +27,8 @@ void dtpPageItem::replaceContents(dtpPageItem* /*item*/, const dtpObjectDetail& 
 void dtpPageItem::updateAddItems(const std::vector<dtpObjectDetail>& /*details*/, bool /*forced*/, double /*x*/,
                                  double /*y*/, std::set<dtpZOLTObjectRef>& /*used*/) {}
 
+void dtpPageItem::updateSection(const dtpUpdateOptions& /*options*/) {}
+
 bool dtpPageItem::canSplit(bool /*strict*/, double* /*position*/, bool /*fromEnd*/) { return false; }
 
 bool dtpPageItem::reflowMountedItems() { return true; }

@@ -10,6 +10,7 @@
 
 #include "../support/LogFileTestFixture.h"
 #include "../support/PageItemDocument.h"
+#include "dtpCachedDoc.h"
 #include "dtpDocument.h"
 #include "dtpPageItemIterator.h"
 #include "dtpZOLTDocDataHolder.h"
@@ -203,4 +204,28 @@ TEST_F(dtpDocumentTest, NothingPlacedIsNothingRemoved) {
     EXPECT_FALSE(d->replacePlaced(objects, L"", false, false));
     EXPECT_FALSE(d->changePlacedItem(objects[0], false, false, L"", L"", 0));
   }
+}
+
+TEST_F(dtpDocumentTest, CopyOfACachedDocumentIsASeparateHostDocument) {
+  std::filesystem::path path = root / "cached.indd";
+  dtpZOLTDocDataHolder data;
+  data.V = L"original";
+  dtpDocument(new inZOLTDocumentHelper(doc->doc)).setZOLTDocData(data);
+  ASSERT_TRUE(dtpDocument(new inZOLTDocumentHelper(doc->doc)).getDocumentHelper()->saveDocumentAs(path.wstring(), false));
+  dtpDocument(new inZOLTDocumentHelper(doc->doc)).close(false);
+  {
+    dtpCachedDoc cached(dtpCachedDoc::addDocument(dtpCachedDoc::kPlaceMode, path.wstring(), false, false));
+    ASSERT_NE(cached.getDocumentHelper(), nullptr);
+    dtpDocument copy(cached);
+    ASSERT_NE(copy.getDocumentHelper(), nullptr);
+    data.V = L"changed";
+    copy.setZOLTDocData(data);
+    EXPECT_EQ(copy.getZOLTDocData().V, L"changed");
+    EXPECT_EQ(cached.getZOLTDocData().V, L"original");
+    copy.close(false);
+
+    dtpCachedDoc empty(nullptr);
+    EXPECT_EQ(dtpDocument(empty).getDocumentHelper(), nullptr);
+  }
+  dtpCachedDoc::shutdown();
 }

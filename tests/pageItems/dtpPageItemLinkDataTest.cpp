@@ -12,6 +12,7 @@
 #include "dtpPageItem.h"
 #include "dtpPageItemGroup.h"
 #include "dtpPlaceData.h"
+#include "dtpQueryHolder.h"
 #include "dtpSpaceUsage.h"
 #include "dtpZOLTPageItemDataHolder.h"
 #include "dtpZOLTPlaceDataHolder.h"
@@ -211,4 +212,29 @@ TEST_F(dtpPageItemLinkDataTest, RebindsToAnotherFrameAndListsItsOwnID) {
   ASSERT_TRUE(copy->getBounds(l, t, r, b, false, true));
   EXPECT_EQ(PMRect(l, t, r, b), PMRect(200, 0, 250, 40));
   EXPECT_EQ(dtpPageItem().duplicate(), nullptr);
+}
+
+TEST_F(dtpPageItemLinkDataTest, SectionQueriesAndAnEmptyUpdateRecordFromTheLinkData) {
+  dtpZOLTPageItemDataHolder data;
+  data.C = dtpContextID(L"ctx");
+  data.O = dtpZOLTObjectRef(L"P1", L"Product");
+  link(data);
+  dtpPageItem item(new inZOLTPageItemHelper(frame));
+  dtpQueryHolder plain;
+  item.addPageItemDataTo(plain);
+  EXPECT_TRUE(plain.getQueries().empty());
+
+  data.PO = data.O;
+  data.A.setSourceRefID(L"children", L"");
+  link(data);
+  dtpQueryHolder section;
+  item.addPageItemDataTo(section);
+  EXPECT_FALSE(section.getQueries().empty());
+
+  dtpFrameUpdateData record = item.getUpdateData(section, false);
+  EXPECT_EQ(record.defaultContext, dtpContextID(L"ctx"));
+  EXPECT_TRUE(record.items.empty());
+  dtpFrameUpdateMap updates;
+  item.addFrameUpdateData(updates, section, false);
+  EXPECT_TRUE(updates.empty());
 }
