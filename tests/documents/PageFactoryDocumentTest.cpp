@@ -49,7 +49,9 @@ TEST_F(PageFactoryDocumentTest, ItemsByIdentityAndByUIDText) {
     SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
     std::unique_ptr<dtpPageItem> item = inZOLTPageFactory::createPageItemFromUIDText(document.get(), c.text);
     EXPECT_EQ(item != nullptr, c.found);
-    if (item) EXPECT_EQ(dtpPageItemIDData(item.get()), dtpPageItemIDData(frame));
+    if (item) {
+      EXPECT_EQ(dtpPageItemIDData(item.get()), dtpPageItemIDData(frame));
+    }
   }
   dtpDocument none;
   EXPECT_FALSE(inZOLTPageFactory::createPageItemFromUIDText(&none, uid));
