@@ -1,6 +1,110 @@
-#include "dtpRef.h"
+#include <algorithm>
 
-// Filled in with the deletion of empty references and its restore.
-bool dtpRef::getDeleteRange(dtpZOLTTextIterator*, int64_t&, int64_t&) { return false; }
-bool dtpRef::deleteRefText(int64_t, dtpZOLTTextIterator*, dtpPageItemTextHelper*) { return false; }
-bool dtpRef::restoreTextDeleted(dtpZOLTTextIterator*, int64_t, dtpPageItemText*, bool) { return false; }
+#include "dtpPageItemText.h"
+#include "dtpPageItemTextHelper.h"
+#include "dtpRef.h"
+#include "dtpZOLTTextIterator.h"
+#include "inZOLTPageFactory.h"
+
+namespace {
+const wchar_t* const kDeleteBeforeKey = L"DB";
+const wchar_t* const kDeleteAfterKey = L"DA";
+const wchar_t* const kTextDeletedKey = L"DELT";
+
+// Counts read from a story tag; a negative one deletes nothing.
+int64_t deleteCount(const dtpXMLElement& element, const wchar_t* key) {
+  int32_t count = 0;
+  return std::max<int32_t>(element.getIntAttribute(key, count), 0);
+}
+
+int64_t storyEnd(dtpPageItemTextHelper& textHelper) {
+  int64_t start = 0, end = 0, story = 0;
+  textHelper.getTextRange(start, end, story);
+  return story;
+}
+}  // namespace
+
+bool dtpRef::getDeleteRange(dtpZOLTTextIterator* iterator, int64_t& start, int64_t& end) {
+  const int64_t before = deleteCount(*this, kDeleteBeforeKey);
+  const int64_t after = deleteCount(*this, kDeleteAfterKey);
+  if (!iterator || (before == 0 && after == 0)) return false;
+  start = iterator->getTagStart() - std::min(before, iterator->getCharsBeforeTag());
+  const int64_t tagEnd = iterator->getPosition();
+  end = tagEnd;
+  if (after >= 1) {
+    iterator->next();
+    end += std::min(after, iterator->getCharsAfterPreviousTag());
+    iterator->setPosition(tagEnd);
+  }
+  return start < end;
+}
+
+bool dtpRef::deleteRefText(int64_t tagStart, dtpZOLTTextIterator* iterator, dtpPageItemTextHelper* textHelper) {
+  if (fHasContent || !textHelper || !iterator || !getDefaultText().empty()) return false;
+  if (!getTextDeleted().empty()) return true;
+  const int64_t before = deleteCount(*this, kDeleteBeforeKey);
+  const int64_t after = deleteCount(*this, kDeleteAfterKey);
+  if (before == 0 && after == 0) return false;
+
+  const int64_t charsBefore = std::min(before, iterator->getCharsBeforeTag());
+  const int64_t tagEnd = iterator->getPosition();
+  int64_t charsAfter = 0;
+  if (after >= 1) {
+    iterator->next();
+    charsAfter = std::min(after, iterator->getCharsAfterPreviousTag());
+  }
+  const int64_t start = tagStart - charsBefore;
+  const int64_t end = tagEnd + charsAfter;
+  iterator->setPosition(end);
+  iterator->suspend();
+
+  // Plain characters, so that the neighbours are the first and last ones.
+  std::wstring text = textHelper->getText(start, end, false);
+  const std::size_t closeAt = text.size() >= std::size_t(charsAfter) ? text.size() - std::size_t(charsAfter) : 0;
+  text.insert(closeAt, getCloseTagText());
+  text.insert(std::min<std::size_t>(std::size_t(charsBefore), text.size()), getOpenTagText());
+  setTextDeleted(text);
+
+  textHelper->deleteText(start, end);
+  textHelper->insertMarkedText(std::wstring(), *this, start);
+  iterator->resume(-1);
+  return true;
+}
+
+bool dtpRef::restoreTextDeleted(dtpZOLTTextIterator* iterator, int64_t start, dtpPageItemText* item, bool reprocess) {
+  const std::wstring text = getTextDeleted();
+  if (text.empty() || !iterator || !item || !item->getTextHelper()) return false;
+  dtpPageItemTextHelper& textHelper = *item->getTextHelper();
+
+  const int64_t position = iterator->getPosition();
+  iterator->suspend();
+  textHelper.deleteText(start, position);
+  const int64_t endBefore = storyEnd(textHelper);
+  textHelper.insertText(text, start, false);
+  const int64_t length = storyEnd(textHelper) - endBefore;
+
+  int64_t resumeAt = start;
+  if (reprocess) {
+    std::unique_ptr<dtpZOLTTextIterator> restored = inZOLTPageFactory::createTextIterator(&textHelper);
+    if (restored) {
+      restored->setStart(start);
+      restored->setEnd(start + length);
+      int withContent = 0;
+      while (restored->next() != dtpZOLTTextIterator::kNoTag) {
+        bool skipped = false;
+        std::unique_ptr<dtpRef> child = makeChild(restored.get(), item, skipped);
+        if (child) {
+          child->process(restored.get(), item, false);
+          if (child->fHasContent) ++withContent;
+        } else if (skipped) {
+          ++withContent;
+        }
+      }
+      if (withContent > 0) fHasContent = true;
+      resumeAt = restored->getPosition();
+    }
+  }
+  iterator->resume(resumeAt);
+  removeAttribute(kTextDeletedKey);
+  return true;
+}
