@@ -14,9 +14,11 @@
 #include "../support/PageItemDocument.h"
 #include "HostTesting.h"
 #include "ITextFrame.h"
+#include "IinZOLTPageItemData.h"
 #include "dtpPageItemText.h"
 #include "dtpRef.h"
 #include "dtpVersionedRef.h"
+#include "dtpZOLTPageItemDataHolder.h"
 #include "dtpZOLTTextIterator.h"
 #include "inZOLTPageFactory.h"
 #include "inZOLTPageItemTextHelper.h"
@@ -431,5 +433,26 @@ TEST(dtpRef, ActionsClimbToTheOutermostReferenceWhichLetsTheItemApplyThem) {
     ObjectRef target(tag(L"ZOLTREF", {{L"VO", L"v1"}}), &entry);
     EXPECT_EQ(target.performAction(c.withItem ? &item : nullptr, &target, c.flags), c.changed);
     EXPECT_EQ(target.attributes, c.after);
+  }
+}
+
+TEST_F(RefStoryTest, ProcessRangeStopsInOversetTextOfAFrameThatGrowsWithIt) {
+  // Two lines fit; the second tag stands on the fourth.
+  const std::string text = scripted("1") + "\r\r\r" + scripted("2");
+  for (bool growing : {false, true}) {
+    SCOPED_TRACE(growing ? "grows with its text" : "fixed height");
+    frame = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(10, 20, 590, 44), {});
+    zhost::Text::insert(zhost::Text::story(frame), 0, text);
+    InterfacePtr<IinZOLTPageItemData> itemData(frame);
+    itemData->setPageItemData(dtpZOLTPageItemDataHolder());
+    itemData->setHeightToContentFlag(growing);
+    dtpPageItemText item(nullptr, new inZOLTPageItemTextHelper(frame), nullptr);
+
+    std::vector<std::wstring> log;
+    ScriptedParent parent(log);
+    EXPECT_EQ(parent.processRange(0, int64_t(text.size()), &item), !growing);
+    const std::vector<std::wstring> processed =
+        growing ? std::vector<std::wstring>{L"1", L"~1"} : std::vector<std::wstring>{L"1", L"~1", L"2", L"~2"};
+    EXPECT_EQ(log, processed);
   }
 }
