@@ -43,6 +43,14 @@ class KeptTagRef : public dtpRef {
   bool isValid() const override { return true; }
 };
 
+// Keeps its opening and closing tag around its text, as a condition does.
+class PairedRef : public KeptTagRef {
+ public:
+  using KeptTagRef::KeptTagRef;
+  std::wstring getOpenTagText() const override { return escapeTaggedText(toString(1)); }
+  std::wstring getCloseTagText() const override { return escapeTaggedText(toString(2)); }
+};
+
 class RefStoryTest : public LogFileTest {
  protected:
   RefStoryTest() : LogFileTest("zoltrefs", "refs", {{"dtpRef", "debug"}}) {}
@@ -167,9 +175,16 @@ TEST_F(RefStoryTest, OnlyAnEmptyReferenceWithADeleteRangeLeaves) {
     bool content;
     bool helper;
     std::wstring kept;  // empty: nothing deleted, the call answers false
+    bool paired = false;
   };
   const Case cases[] = {
       {"one character before, two allowed", {{L"DB", L"2"}}, false, true, L"x\\<ZOLTREF DB=\"2\" /\\>X"},
+      {"tags around the text, one neighbour each side",
+       {{L"DB", L"1"}, {L"DA", L"1"}},
+       false,
+       true,
+       L"x\\<ZOLTREF DA=\"1\" DB=\"1\" \\>X\\</ZOLTREF\\>y",
+       true},
       {"a default text is shown instead", {{L"DB", L"2"}, {L"TF", L"-"}}, false, true, L""},
       {"a reference with content stays", {{L"DB", L"2"}}, true, true, L""},
       {"no delete range", {}, false, true, L""},
@@ -180,11 +195,12 @@ TEST_F(RefStoryTest, OnlyAnEmptyReferenceWithADeleteRangeLeaves) {
     textItem("xXyz", {{1, tag(L"ZOLTREF", c.attributes)}});
     auto it = iterator();
     ASSERT_EQ(it->next(), dtpZOLTTextIterator::kHostTag);
-    KeptTagRef ref(*it, nullptr);
-    ref.setContentFlag(c.content);
-    EXPECT_EQ(ref.deleteRefText(it->getTagStart(), it.get(), c.helper ? &helper() : nullptr), !c.kept.empty());
-    EXPECT_EQ(ref.getTextDeleted(), c.kept);
-    EXPECT_EQ(storyText(), c.kept.empty() ? "x|X|yz" : "||yz");
+    std::unique_ptr<dtpRef> ref = c.paired ? std::unique_ptr<dtpRef>(new PairedRef(*it, nullptr))
+                                           : std::unique_ptr<dtpRef>(new KeptTagRef(*it, nullptr));
+    ref->setContentFlag(c.content);
+    EXPECT_EQ(ref->deleteRefText(it->getTagStart(), it.get(), c.helper ? &helper() : nullptr), !c.kept.empty());
+    EXPECT_EQ(ref->getTextDeleted(), c.kept);
+    EXPECT_EQ(storyText(), c.kept.empty() ? "x|X|yz" : c.paired ? "||z" : "||yz");
   }
 }
 
