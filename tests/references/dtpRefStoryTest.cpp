@@ -15,7 +15,9 @@
 #include "HostTesting.h"
 #include "ITextFrame.h"
 #include "IinZOLTPageItemData.h"
+#include "dtpFrameUpdateData.h"
 #include "dtpPageItemText.h"
+#include "dtpQueryHolder.h"
 #include "dtpRef.h"
 #include "dtpVersionedRef.h"
 #include "dtpZOLTPageItemDataHolder.h"
@@ -262,37 +264,63 @@ TEST_F(RefStoryTest, WalkVisitsNestedReferencesInnermostFirst) {
 }
 
 namespace {
-// The visits the outermost reference hands on, by walk context.
+// Says which pass a visit handed it.
 class Probe : public KeptTagRef {
  public:
   using KeptTagRef::KeptTagRef;
-  void collectObjectRefs(std::set<dtpZOLTObjectRef>& refs, dtpZOLTTextIterator*, dtpPageItemText*) override {
-    refs.insert(dtpZOLTObjectRef(getAttributeRef(L"O"), L"Product"));
+  void collectObjectRefs(std::set<dtpZOLTObjectRef>&, dtpZOLTTextIterator*, dtpPageItemText*) override {
+    calls += "collect ";
   }
+  void addDBQueryTo(dtpQueryHolder&, dtpZOLTTextIterator*, dtpPageItemText*, int) override { calls += "query "; }
+  void getUpdateData(dtpFrameUpdateData&, dtpQueryHolder&, dtpZOLTTextIterator*, dtpPageItemText*, int64_t tagStart,
+                     bool writeBack) override {
+    calls += "update@" + std::to_string(tagStart) + (writeBack ? "w " : " ");
+  }
+  std::string calls;
 };
 
+// Its walk context set from outside a walk.
 class Outermost : public KeptTagRef {
  public:
   using KeptTagRef::KeptTagRef;
-  void collectInto(std::set<dtpZOLTObjectRef>* refs) { fObjectRefs = refs; }
+  void setWalkContext(std::set<dtpZOLTObjectRef>* refs, dtpQueryHolder* queries, dtpFrameUpdateData* update,
+                      bool writeBack) {
+    fObjectRefs = refs;
+    fQueryHolder = queries;
+    fFrameUpdateData = update;
+    fWriteBack = writeBack;
+  }
 };
 }  // namespace
 
 TEST(dtpRef, VisitsActOnTheOutermostReferencesWalkContext) {
-  Outermost outer(tag(L"ZOLTCOND"), nullptr);
-  Outermost middle(tag(L"ZOLTCOND"), &outer);
-  Probe child(tag(L"ZOLTOBJ", {{L"O", L"7"}}), &middle);
-  std::set<dtpZOLTObjectRef> outerRefs, middleRefs;
-  middle.collectInto(&middleRefs);
-
-  // The outermost reference has no walk context: the visit does nothing.
-  middle.visitChild(nullptr, nullptr, &child, 0, 1);
-  EXPECT_TRUE(middleRefs.empty());
-
-  outer.collectInto(&outerRefs);
-  middle.visitChild(nullptr, nullptr, &child, 0, 1);
-  EXPECT_EQ(outerRefs, (std::set<dtpZOLTObjectRef>{{L"7", L"Product"}}));
-  EXPECT_TRUE(middleRefs.empty());
+  std::set<dtpZOLTObjectRef> refs;
+  dtpQueryHolder queries;
+  dtpFrameUpdateData update;
+  struct Case {
+    const char* what;
+    bool collect, query, frame, writeBack;
+    std::string calls;
+  };
+  const Case cases[] = {
+      {"no walk context", false, false, false, false, ""},
+      {"collecting objects", true, false, false, false, "collect "},
+      {"registering queries", true, true, false, false, "query "},
+      {"update data", true, true, true, true, "update@5w "},
+      {"frame update data alone", false, false, true, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Outermost outer(tag(L"ZOLTCOND"), nullptr);
+    Outermost middle(tag(L"ZOLTCOND"), &outer);
+    Probe child(tag(L"ZOLTOBJ"), &middle);
+    outer.setWalkContext(c.collect ? &refs : nullptr, c.query ? &queries : nullptr, c.frame ? &update : nullptr,
+                         c.writeBack);
+    // The middle reference's own context never counts.
+    middle.setWalkContext(&refs, &queries, &update, false);
+    middle.visitChild(nullptr, nullptr, &child, 5, 9);
+    EXPECT_EQ(child.calls, c.calls);
+  }
 }
 
 namespace {
