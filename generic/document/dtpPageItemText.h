@@ -190,6 +190,7 @@ class dtpPageItemText : public dtpPageItem {
   bool updateTextFrom(dtpPageItem* source, const dtpUpdateOptions& options, int64_t start, int64_t end) override;
 
   // Comparison, conversion and reports.
+  dtpFrameUpdateData getUpdateData(dtpQueryHolder& queryHolder, bool writeback) override;
   bool compareFrameUpdateDataWithDB(dtpFrameUpdateData& updateData, dtpFrameUpdateItem& item,
                                     const dtpObjectDetail& objectDetail, bool withConversions) override;
   void getMountedLayerVersionData(dtpLayerVersionMap& layerMap) override;

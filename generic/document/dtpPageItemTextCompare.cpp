@@ -1,8 +1,13 @@
+#include "dtpFrameUpdateData.h"
 #include "dtpObjectDetail.h"
 #include "dtpPageItemText.h"
 
 // Filled in with the comparison with the server, the conversion to references
 // and the reports; until then the page-item answers hold.
+
+dtpFrameUpdateData dtpPageItemText::getUpdateData(dtpQueryHolder& queryHolder, bool writeback) {
+  return dtpPageItem::getUpdateData(queryHolder, writeback);
+}
 
 bool dtpPageItemText::compareFrameUpdateDataWithDB(dtpFrameUpdateData& updateData, dtpFrameUpdateItem& item,
                                                    const dtpObjectDetail& objectDetail, bool withConversions) {
