@@ -18,7 +18,7 @@ bool dtpRef::processRange(int64_t start, int64_t end, dtpPageItemText* item) {
   iterator->setEnd(end);
   while (iterator->next() != dtpZOLTTextIterator::kNoTag) {
     // A frame that grows with its text has not grown far enough yet.
-    if (!iterator->currentInFrame() && textHelper->getOversetState() != 0 && textHelper->isSetHeightToContent())
+    if (!iterator->currentInFrame() && item->getOversetState() != 0 && textHelper->isSetHeightToContent())
       return false;
     bool skipped = false;
     std::unique_ptr<dtpRef> child = makeChild(iterator.get(), item, skipped);

@@ -18,6 +18,7 @@
 #include "dtpFrameUpdateData.h"
 #include "dtpPageItemText.h"
 #include "dtpQueryHolder.h"
+#include "dtpUpdateOptions.h"
 #include "dtpRef.h"
 #include "dtpVersionedRef.h"
 #include "dtpZOLTPageItemDataHolder.h"
@@ -261,6 +262,36 @@ TEST_F(RefStoryTest, WalkVisitsNestedReferencesInnermostFirst) {
   VisitRecorder leaf(*single, nullptr);
   leaf.walkRange(single.get(), items.back().get());
   EXPECT_TRUE(leaf.visits.empty());
+}
+
+TEST_F(RefStoryTest, WalkCountsAHostTagLeftOutByTheUpdateAsContent) {
+  const dtpUpdateOptions nothingIncluded;
+  struct Case {
+    const char* what;
+    bool hostTagged;
+    const dtpUpdateOptions* options;
+    std::size_t visits;
+    bool content;
+  };
+  const Case cases[] = {
+      {"host tag kept", true, nullptr, 1, false},
+      {"host tag left out", true, &nothingIncluded, 0, true},
+      {"text tag left out", false, &nothingIncluded, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.hostTagged)
+      textItem("<ZOLTCOND>aXb</ZOLTCOND>", {{11, tag(L"ZOLTREF", {{L"A", L"1"}})}});
+    else
+      textItem("<ZOLTCOND>a<ZOLTREF A=\"1\" />b</ZOLTCOND>");
+    dtpPageItemText item(nullptr, helper().clone(), c.options);
+    auto it = iterator();
+    ASSERT_EQ(it->next(), dtpZOLTTextIterator::kTextTag);
+    VisitRecorder outer(*it, nullptr);
+    outer.walkRange(it.get(), &item);
+    EXPECT_EQ(outer.visits.size(), c.visits);
+    EXPECT_EQ(outer.getContentFlag(), c.content);
+  }
 }
 
 namespace {
