@@ -13,6 +13,7 @@
 #include "dtpCachedDoc.h"
 #include "dtpDocument.h"
 #include "dtpPageItemIterator.h"
+#include "dtpPlaceData.h"
 #include "dtpZOLTDocDataHolder.h"
 #include "dtpZOLTPageItemDataHolder.h"
 #include "inZOLTDocumentHelper.h"
@@ -193,6 +194,30 @@ TEST_F(dtpDocumentTest, DefaultReferencesAreTheChildrenUnderThePseudoReference) 
   std::vector<dtpObjectDetail> children = dtpDocument::getDefaultReferences(detail);
   ASSERT_EQ(children.size(), 1u);
   EXPECT_EQ(children[0].objectRef, child.objectRef);
+}
+
+TEST_F(dtpDocumentTest, MarkedItemsTakeTheirLayerVersionAndLeaveWithTheirPlacement) {
+  UIDRef first = doc->frame(PMRect(0, 0, 10, 10));
+  UIDRef second = doc->frame(PMRect(20, 0, 30, 10));
+  dtpPageItem firstItem(new inZOLTPageItemHelper(first));
+  dtpPageItem secondItem(new inZOLTPageItemHelper(second));
+  dtpDocument document(new inZOLTDocumentHelper(doc->doc));
+  const dtpZOLTObjectRef p1(L"P1", L"Product"), p2(L"P2", L"Product");
+  dtpPlaceData one;
+  one.addObjectPlace(p1);
+  document.markPlacedItems(one, {&firstItem}, {version(L"V1", {})});
+  dtpPlaceData other;
+  other.addObjectPlace(p2);
+  document.markPlacedItemsAt(other, {&secondItem}, {}, 0, 0);
+  EXPECT_EQ(firstItem.getZOLTPageItemData().MO, L"V1");
+
+  // Only a placement asked for again would be placed anew; the old one is removed all the same.
+  EXPECT_FALSE(document.changePlacedItem(p2, false, true, L"", L"", 0));
+  EXPECT_FALSE(doc->db()->IsValidUID(second.GetUID()));
+  EXPECT_FALSE(document.changePlacedItem(p1, true, false, L"", L"", 0)) << "galley placements stay";
+  EXPECT_TRUE(document.unplace({p1, p2}, false));
+  EXPECT_FALSE(doc->db()->IsValidUID(first.GetUID()));
+  EXPECT_FALSE(document.unplace({p1, p2}, false));
 }
 
 TEST_F(dtpDocumentTest, NothingPlacedIsNothingRemoved) {
