@@ -1,5 +1,6 @@
 #include "inZOLTPageFactory.h"
 
+#include <limits>
 #include <sstream>
 
 #include "dtpDocument.h"
@@ -85,10 +86,11 @@ std::unique_ptr<dtpPageItem> createPageItemFromUIDText(const dtpDocument* docume
   const inZOLTDocumentHelper* helper = hostHelper(document);
   if (!helper) return nullptr;
   std::wistringstream in(text);
-  unsigned long uid = 0;
-  if (!(in >> uid)) uid = 0;
+  unsigned long long uid = 0;
+  // A number too large for a UID names no item rather than a wrapped-around one.
+  if (!(in >> uid) || uid > std::numeric_limits<uint32>::max()) uid = 0;
   return std::unique_ptr<dtpPageItem>(
-      inZOLTLogicUtils::createPageItem(UIDRef(helper->getDocumentRef().GetDataBase(), UID(uid))));
+      inZOLTLogicUtils::createPageItem(UIDRef(helper->getDocumentRef().GetDataBase(), UID(static_cast<uint32>(uid)))));
 }
 
 bool isValidPageItemID(const dtpPageItemIDData& id) { return id.isValid(); }

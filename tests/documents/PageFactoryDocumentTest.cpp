@@ -44,7 +44,9 @@ TEST_F(PageFactoryDocumentTest, ItemsByIdentityAndByUIDText) {
     std::wstring text;
     bool found;
   };
-  const Case cases[] = {{uid, true}, {L"  " + uid + L"abc", true}, {L"abc" + uid, false}, {L"", false}};
+  std::wstring wrapped = std::to_wstring((1ull << 32) + frame.GetUID().Get());
+  const Case cases[] = {
+      {uid, true}, {L"  " + uid + L"abc", true}, {L"abc" + uid, false}, {L"", false}, {wrapped, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
     std::unique_ptr<dtpPageItem> item = inZOLTPageFactory::createPageItemFromUIDText(document.get(), c.text);
