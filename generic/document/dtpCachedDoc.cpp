@@ -243,10 +243,12 @@ void dtpCachedDoc::release(dtpCachedDocHelper* entryHelper) {
   tidyCache();
 }
 
-void dtpCachedDoc::keepOpen(const dtpCachedDoc& document) {
+void dtpCachedDoc::keepOpen(const dtpDocument& document) {
+  const auto* cached = dynamic_cast<const dtpCachedDoc*>(&document);
+  if (!cached) return;
   Guard guard(gStore.lock);
   for (CachedDocument& entry : gStore.fCache) {
-    if (entry.helper.get() != document.fCachedDocHelper) continue;
+    if (entry.helper.get() != cached->fCachedDocHelper) continue;
     entry.keep = true;
     return;
   }

@@ -32,7 +32,7 @@ class dtpCachedDoc : public dtpDocument {
 
   // Over an entry on which the caller already holds one reference.
   explicit dtpCachedDoc(dtpCachedDocHelper* entryHelper);
-  ~dtpCachedDoc();
+  ~dtpCachedDoc() override;
 
   dtpCachedDocHelper* getCachedDocHelper() const { return fCachedDocHelper; }
 
@@ -58,8 +58,9 @@ class dtpCachedDoc : public dtpDocument {
   // that replaces it.
   static dtpCachedDocHelper* openAsset(const std::wstring& objectID, const dtpAssetDetail& asset, int mode);
   static void release(dtpCachedDocHelper* entryHelper);
-  // A kept entry is never evicted for the cache size.
-  static void keepOpen(const dtpCachedDoc& document);
+  // A kept entry is never evicted for the cache size; a document that is not
+  // a cache handle keeps nothing.
+  static void keepOpen(const dtpDocument& document);
   static void dumpDocInfo(const std::wstring& tag);
   // Shutting down: the entries go and their documents stay open. Otherwise
   // downloaded documents are closed and lose their files first.

@@ -106,13 +106,10 @@ std::unique_ptr<dtpCachedDoc> dtpCachedDoc::openPlaceDataDocument(dtpPlaceData& 
   const dtpZOLTAppDataHolder& preferences = indtpZOLTUtils::getZOLTAppDataHolder();
   if (preferences.SD != dtpZOLTAppDataHolder::USE_LOCAL && !placeData.getOverrideDefaultTemplate()) {
     if (std::unique_ptr<dtpCachedDoc> found = handleOn(openDefaultTemplate(placeData, preferences.SD, document))) {
-      dtpDocumentHelper* helper = found->getDocumentHelper();
-      if (helper) {
-        const dtpZOLTDocDataHolder& data = helper->getZOLTDocData();
-        if (data.DL != dtpZOLTDocDataHolder::kProductTemplate) {
-          placeData.setMountSource(data.O.objectID);
-          placeData.setMountType(3);
-        }
+      const dtpZOLTDocDataHolder& data = found->getZOLTDocData();
+      if (data.DL != dtpZOLTDocDataHolder::kProductTemplate) {
+        placeData.setMountSource(data.O.objectID);
+        placeData.setMountType(3);
       }
       return found;
     }
