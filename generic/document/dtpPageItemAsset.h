@@ -28,7 +28,30 @@ class dtpPageItemAsset : public dtpPageItem {
 
   dtpPageItemAssetHelper* getPageItemAssetHelper() const { return assetHelper; }
 
+  bool update(const dtpUpdateOptions& options) override;
+  // Places the first asset entry from the place data's current one on.
+  bool place(dtpPlaceData& placeData, double x, double y) override;
+  bool layerAction(const dtpLayerVersionMap& layerMap, bool sections, bool flag, int kind,
+                   bool contextChanged) override;
+  bool layerActionWithObject(const dtpZOLTObjectRef& objectRef, const dtpLayerVersionMap& layerMap, bool flag,
+                             int kind, bool contextChanged) override;
+  // A frame marked "D" that gets no asset is deleted (2), and the item loses its helpers.
+  int applyToTemplate(dtpPlaceData& placeData, bool flag, dtpTemplateItemIDMap& itemMap, int* mountCount,
+                      dtpTemplateItem* parent) override;
+  void leavePageItemData(dtpQueryHolder& queryHolder) override;
+  void getRefDataAt(int64_t start, int64_t end, dtpZOLTPageItemDataHolder& holder) override;
+  void collectObjectRefs(std::set<dtpZOLTObjectRef>& objects) override;
+  void getMountedLayerVersionData(dtpLayerVersionMap& layerMap) override;
+  void getSpaceUsage(dtpSpaceUsage& record) override;
+  dtpTable::Cell getTableCell() override;
+  void updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tableRef, const dtpTable& table,
+                       dtpPageItemTableHelper* tableHelper, const dtpUpdateOptions* options) override;
+  bool canModify() const override;
   std::string getTypeName() const override;
+  // A frame showing one of the object's assets by file name keeps only that
+  // asset's reference type (made); any other is filled with the colour (framesLeft).
+  void convertToTemplate(const dtpObjectDetail& object, const std::wstring& fillColour, int& made, int& framesLeft,
+                         int& charsLeft) override;
 
   // The asset helper's cell origins; empty without one.
   virtual std::vector<dtpCellOrigin> getCellOrigins() const;
