@@ -28,9 +28,12 @@ class dtpPageItemAsset : public dtpPageItem {
 
   dtpPageItemAssetHelper* getPageItemAssetHelper() const { return assetHelper; }
 
+  void addUpdateQueries(dtpQueryHolder& queryHolder, const dtpUpdateOptions& options, bool flag) override;
   bool update(const dtpUpdateOptions& options) override;
   // Places the first asset entry from the place data's current one on.
   bool place(dtpPlaceData& placeData, double x, double y) override;
+  void addLayerActionQueries(dtpQueryHolder& queryHolder, const dtpLayerVersion& entry) override;
+  void addVersionChangeQueries(dtpQueryHolder& queryHolder, const dtpLayerVersion& entry, bool linked) override;
   bool layerAction(const dtpLayerVersionMap& layerMap, bool sections, bool flag, int kind,
                    bool contextChanged) override;
   bool layerActionWithObject(const dtpZOLTObjectRef& objectRef, const dtpLayerVersionMap& layerMap, bool flag,
@@ -38,6 +41,7 @@ class dtpPageItemAsset : public dtpPageItem {
   // A frame marked "D" that gets no asset is deleted (2), and the item loses its helpers.
   int applyToTemplate(dtpPlaceData& placeData, bool flag, dtpTemplateItemIDMap& itemMap, int* mountCount,
                       dtpTemplateItem* parent) override;
+  void addPageItemDataTo(dtpQueryHolder& queryHolder) override;
   void leavePageItemData(dtpQueryHolder& queryHolder) override;
   void getRefDataAt(int64_t start, int64_t end, dtpZOLTPageItemDataHolder& holder) override;
   void collectObjectRefs(std::set<dtpZOLTObjectRef>& objects) override;
@@ -75,5 +79,9 @@ class dtpPageItemAsset : public dtpPageItem {
   static bool parseAssetURLSize(double& width, double& height, const std::wstring& url);
 
  protected:
+  // Registers the record's assets; without an attribute, the frame's linked
+  // assets as the object's own content.
+  void addAssetQueries(dtpQueryHolder& queryHolder, dtpZOLTPageItemDataHolder record);
+
   dtpPageItemAssetHelper* assetHelper = nullptr;
 };
