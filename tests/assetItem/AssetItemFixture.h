@@ -75,7 +75,8 @@ class AssetItemTest : public LogFileTest {
                     {{trimSourcePath(ZOLT_SOURCE_DIR "/generic/document/dtpPageItemAssetImport.cpp"), "info"},
                      {trimSourcePath(ZOLT_SOURCE_DIR "/generic/document/dtpPageItemAssetURL.cpp"), "info"},
                      {trimSourcePath(ZOLT_SOURCE_DIR "/indesign/logicCode/inZOLTPageItemAssetHelper.cpp"), "warning"},
-                     {"generic/dtpUpdateCounts", "info"}}) {}
+                     {"generic/dtpUpdateCounts", "info"},
+                     {"getMountedLayerVersionData", "debug"}}) {}
 
   void SetUp() override {
     LogFileTest::SetUp();
