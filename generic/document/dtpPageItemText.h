@@ -246,7 +246,7 @@ class dtpPageItemText : public dtpPageItem {
   // The entries of the place data from the last to the first at one position;
   // with bareTags an entry without object is written as its tag text.
   bool placeEntries(dtpPlaceData& placeData, int64_t position, bool bareTags);
-  // Any overset state but 0.
+  // Any overset state but 0, which says more room would show no more.
   bool isOverset();
   // Tags nested deeper than the bound are not searched or walked.
   std::unique_ptr<dtpZOLTTextIterator> findTagCovering(std::unique_ptr<dtpZOLTTextIterator> iterator, int64_t start,
