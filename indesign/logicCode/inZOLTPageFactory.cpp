@@ -5,11 +5,13 @@
 
 #include "dtpDocument.h"
 #include "dtpLogFunctions.h"
+#include "dtpPageItemAssetNew.h"
 #include "dtpPageItemIDData.h"
 #include "dtpPageItemText.h"
 #include "inZOLTCommandSequence.h"
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTLogicUtils.h"
+#include "inZOLTPageItemAssetNewHelper.h"
 #include "inZOLTPageItemGroupIterator.h"
 #include "inZOLTPageItemHelper.h"
 #include "inZOLTPageItemIterator.h"
@@ -25,6 +27,10 @@ dtpPageItemIDData::dtpPageItemIDData(const dtpPageItem* pageItem) {
 namespace inZOLTPageFactory {
 std::unique_ptr<dtpPageItemTextNew> createPageItemTextNew() {
   return std::make_unique<dtpPageItemTextNew>(new inZOLTPageItemTextNewHelper);
+}
+
+std::unique_ptr<dtpPageItemAssetNew> createPageItemAssetNew() {
+  return std::make_unique<dtpPageItemAssetNew>(new inZOLTPageItemAssetNewHelper);
 }
 
 std::unique_ptr<dtpZOLTTextIterator> createTextIterator(dtpPageItemTextHelper* textHelper) {

@@ -9,6 +9,7 @@ class dtpDocument;
 class dtpZOLTCommandSequence;
 class dtpPageItem;
 class dtpPageItemIDData;
+class dtpPageItemAssetNew;
 class dtpPageItemIterator;
 class dtpPageItemIteratorFilter;
 class dtpPageItemTextNew;
@@ -18,6 +19,8 @@ class dtpZOLTTextIterator;
 namespace inZOLTPageFactory {
 // A text item whose frame is still to be made in a host document.
 std::unique_ptr<dtpPageItemTextNew> createPageItemTextNew();
+// An asset item whose frame is still to be made; it has no other helper until then.
+std::unique_ptr<dtpPageItemAssetNew> createPageItemAssetNew();
 // The tag iterator over the helper's story; the helper must outlive it.
 std::unique_ptr<dtpZOLTTextIterator> createTextIterator(dtpPageItemTextHelper* textHelper);
 // The members of a group, or the tables and inline items of a text; null for

@@ -7,6 +7,7 @@
 #include "../support/LogFileTestFixture.h"
 #include "../support/PageItemDocument.h"
 #include "dtpDocument.h"
+#include "dtpPageItemAssetNew.h"
 #include "dtpPageItemIterator.h"
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTPageFactory.h"
@@ -136,4 +137,19 @@ TEST_F(PageFactoryDocumentTest, OpensADocumentFileButNotAMissingOrForeignOne) {
   EXPECT_EQ(opened->getDocumentHelper()->getNumPages(), pages);
   EXPECT_FALSE(inZOLTPageFactory::openDocument((root / "missing.indd").wstring(), true));
   EXPECT_FALSE(inZOLTPageFactory::openDocument(foreign.wstring(), true));
+}
+
+TEST_F(PageFactoryDocumentTest, NewAssetItemHasNoHelperUntilItsFrameIsMade) {
+  std::unique_ptr<dtpPageItemAssetNew> item = inZOLTPageFactory::createPageItemAssetNew();
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->getPageItemHelper(), nullptr);
+  EXPECT_EQ(item->getPageItemAssetHelper(), nullptr);
+  ASSERT_TRUE(item->setDocument(document.get()));
+  ASSERT_TRUE(item->setLayer(L"Layer 1", false));
+  ASSERT_TRUE(item->setLocation(dtpDocPoint{10, 20}, 60, 100));
+  ASSERT_TRUE(item->create());
+  const dtpPageItemIteratorFilter assets(false, true, false, false, false, false, false, false, false, false);
+  std::unique_ptr<dtpPageItem> found = inZOLTPageFactory::findPageItemAtPosition(document.get(), 30, 50, assets, L"");
+  ASSERT_TRUE(found);
+  EXPECT_TRUE(found->isSameItem(item.get()));
 }
