@@ -276,3 +276,21 @@ TEST_F(TextItemPlaceTest, AFrameFittedToItsTextGrowsTowardsTheLimitAndKeepsWhatI
   EXPECT_FALSE(item.adjust(nullptr, 200));
   EXPECT_EQ(zhost::Layout::pasteboardBounds(tail).Bottom(), 112);
 }
+
+TEST_F(TextItemTemplateTest, FinishingASectionHandsTheTemplateFrameOverToItsFirstCopy) {
+  UIDRef templateFrame = textFrame(PMRect(0, 0, 240, 24), "t");
+  UIDRef copyFrame = textFrame(PMRect(0, 100, 240, 124), "c");
+  TextItem item(templateFrame);
+  TextItem copy(copyFrame);
+  copy.fProcessToIndex = 5;
+  copy.fState = dtpPageItemText::kSetVersion;
+  copy.fVersion = L"v1";
+  item.addMountedItem(&copy);
+  item.finishTemplateSection();
+  EXPECT_FALSE(templateFrame.ExistsInDB());
+  EXPECT_TRUE(item.isSameItem(&copy));
+  EXPECT_EQ(item.fProcessToIndex, 5);
+  EXPECT_EQ(item.fState, dtpPageItemText::kSetVersion);
+  EXPECT_EQ(item.fVersion, L"v1");
+  EXPECT_EQ(text(copyFrame), "c");
+}
