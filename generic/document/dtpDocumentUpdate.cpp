@@ -1,4 +1,5 @@
 #include "dtpDocument.h"
+#include "dtpLogFunctions.h"
 #include "dtpObjectDetailRequest.h"
 #include "dtpPageItemIterator.h"
 
@@ -19,7 +20,11 @@ bool dtpDocument::updateIteratorItems(std::unique_ptr<dtpPageItemIterator> /*ite
 std::vector<dtpObjectDetailRequest> dtpDocument::getFrameUpdateQueries() { return {}; }
 
 void dtpDocument::tidyTags() {
-  if (fHelper) fHelper->tidyTags();
+  if (!fHelper) {
+    dtpLogMessage(DTP_SRC, kLogError, "Document helper is null");
+    return;
+  }
+  fHelper->tidyTags();
 }
 
 bool dtpDocument::canSetFrameID(const dtpPageItem* /*item*/, const std::wstring& /*frameID*/) { return false; }

@@ -95,6 +95,21 @@ TEST_F(dtpDocumentTest, AssignmentClonesTheOtherHelperAndCloseLetsGoOfItOnce) {
   EXPECT_EQ(events.size(), 4u);
 }
 
+TEST_F(dtpDocumentTest, WithoutAHelperEveryOperationAnswersNeutrally) {
+  dtpDocument none;
+  dtpPagePlaceData page;
+  bool pageCreated = false;
+  EXPECT_EQ(none.getColumnData(dtpDocPoint{1, 1}, page, false), 0);
+  EXPECT_EQ(none.getNextColumnData(page, false, {}, pageCreated), 0);
+  EXPECT_FALSE(none.canCreateOnLayer(L"Layer 1", true));
+  none.markPlacedItems(dtpPlaceData(), {}, {});
+  none.displayErrorsOnDocument();
+  none.close(false);
+  takeLog();
+  none.tidyTags();
+  EXPECT_NE(takeLog().find("Document helper is null"), std::string::npos);
+}
+
 TEST_F(dtpDocumentTest, LinkDataGoesThroughTheHelperAndIsEmptyWithoutOne) {
   dtpDocument none;
   dtpZOLTDocDataHolder data;
