@@ -42,6 +42,8 @@ class dtpPageItemAsset : public dtpPageItem {
   int applyToTemplate(dtpPlaceData& placeData, bool flag, dtpTemplateItemIDMap& itemMap, int* mountCount,
                       dtpTemplateItem* parent) override;
   void addPageItemDataTo(dtpQueryHolder& queryHolder) override;
+  // Nothing for a write-back: assets are never written to the server.
+  dtpFrameUpdateData getUpdateData(dtpQueryHolder& queryHolder, bool writeback) override;
   void leavePageItemData(dtpQueryHolder& queryHolder) override;
   void getRefDataAt(int64_t start, int64_t end, dtpZOLTPageItemDataHolder& holder) override;
   void collectObjectRefs(std::set<dtpZOLTObjectRef>& objects) override;
@@ -82,6 +84,8 @@ class dtpPageItemAsset : public dtpPageItem {
   // Registers the record's assets; without an attribute, the frame's linked
   // assets as the object's own content.
   void addAssetQueries(dtpQueryHolder& queryHolder, dtpZOLTPageItemDataHolder record);
+  // Registers the record and adds the frame's linked assets as its asset piece.
+  void addAssetUpdate(dtpFrameUpdateData& record, dtpQueryHolder& queryHolder, dtpZOLTPageItemDataHolder linkData);
 
   dtpPageItemAssetHelper* assetHelper = nullptr;
 };

@@ -2,6 +2,7 @@
 // another version or checked: registered in the query holder of the pass.
 
 #include "dtpAssetDetail.h"
+#include "dtpFrameUpdateData.h"
 #include "dtpPageItemAsset.h"
 #include "dtpPageItemAssetHelper.h"
 #include "dtpQueryHolder.h"
@@ -90,4 +91,35 @@ void dtpPageItemAsset::addVersionChangeQueries(dtpQueryHolder& queryHolder, cons
   dtpZOLTPageItemDataHolder data(getZOLTPageItemData());
   applyLayerVersion(data, entry);
   if (!hasSourceRef(data)) addAssetQueries(queryHolder, data);
+}
+
+void dtpPageItemAsset::addAssetUpdate(dtpFrameUpdateData& record, dtpQueryHolder& queryHolder,
+                                      dtpZOLTPageItemDataHolder linkData) {
+  const std::vector<dtpAssetDetail> linked =
+      assetHelper ? assetHelper->getBasicAssetDetails(false) : std::vector<dtpAssetDetail>();
+  if (!linkData.A.getID().empty() || !linkData.RO.isEmpty()) {
+    queryHolder.addPageItemData(linkData, getPlaceDataHolder().PL);
+  } else if (linked.empty()) {
+    return;
+  }
+  if (linkData.A.getID().empty()) linkData.A = dtpAttribID::assetContent(dtpAttribID::SourceRefID());
+  record.addAssetUpdate(linkData, linked);
+}
+
+dtpFrameUpdateData dtpPageItemAsset::getUpdateData(dtpQueryHolder& queryHolder, bool writeback) {
+  // Assets are never written back.
+  if (writeback) return dtpFrameUpdateData();
+  dtpFrameUpdateData record = dtpPageItem::getUpdateData(queryHolder, writeback);
+  const dtpZOLTPageItemDataHolder data = getVersionedZOLTPageItemData();
+  if (!hasSourceRef(data)) {
+    addAssetUpdate(record, queryHolder, data);
+    return record;
+  }
+  const dtpZOLTPageItemDataHolder parent = parentRecord(data);
+  queryHolder.addPageItemData(parent, getPlaceDataHolder().PL);
+  addAssetUpdate(record, queryHolder, getTemplateSectionChildPageItemDataHolder(data));
+  queryHolder.leave(parent);
+  // The entry listing the objects of the section's copies comes with the
+  // section parts.
+  return record;
 }

@@ -4,6 +4,7 @@
 
 #include "../placement/QueryDump.h"
 #include "AssetItemFixture.h"
+#include "dtpFrameUpdateData.h"
 #include "dtpPlaceData.h"
 #include "dtpQueryHolder.h"
 #include "dtpUpdateOptions.h"
@@ -127,5 +128,61 @@ TEST_F(AssetItemTest, VersionChangeQueriesAskForTheFramesAssetsInTheLayersVersio
     itemOf(frame)->addVersionChangeQueries(versionHolder, entry, true);
     EXPECT_EQ(dumpQueries(layerHolder.getQueries()), c.layerQueries);
     EXPECT_EQ(dumpQueries(versionHolder.getQueries()), c.versionQueries);
+  }
+}
+
+TEST_F(AssetItemTest, UpdateDataListsTheFramesPlacedAssetsForChecksOnly) {
+  dtpZOLTPageItemDataHolder content = linkData(assetObject(), dtpAttribID());
+  struct Case {
+    const char* name;
+    dtpZOLTPageItemDataHolder data;
+    bool withImage;
+    std::wstring keyObject, attribute;  // empty key object: no piece
+    std::vector<std::string> queries;
+    bool checkPiece = true;
+  };
+  const Case cases[] = {
+      {"its attribute's assets", linkData(product(), dtpAttribID(L"Image")), true, L"P1", L"Image",
+       {"C W P1/Product {Image{assets af}}"}},
+      {"nothing placed yet", linkData(product(), dtpAttribID(L"Image")), false, L"P1", L"Image",
+       {"C W P1/Product {Image{assets af}}"}},
+      {"the object's own content", content, true, L"X1", L"vemra.asset.content", {}},
+      {"nothing at all", content, false, L"", L"", {}},
+      // The piece of a section's copy is the frame-update record's to key.
+      {"section frame", sectionFrame(), true, L"", L"", {"C W P0/Product {Kids{Image{assets af}}}"}, false},
+  };
+  double top = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UIDRef frame = assetFrame(linkData(product(), dtpAttribID(L"Image")), PMRect(0, top, 100, top + 100));
+    top += 110;
+    if (c.withImage) {
+      file(product(), dtpAttribID(L"Image"), {asset(L"A1", L"Image")});
+      ASSERT_EQ(itemOf(frame)->importAssetData(false, false, true, 0), 1);
+    }
+    inZOLTPageItemHelper(frame).setZOLTPageItemData(c.data);
+    dtpQueryHolder holder;
+    EXPECT_TRUE(itemOf(frame)->getUpdateData(holder, true).items.empty());
+    EXPECT_TRUE(holder.getQueries().empty());
+
+    const dtpFrameUpdateData record = itemOf(frame)->getUpdateData(holder, false);
+    EXPECT_EQ(dumpQueries(holder.getQueries()), c.queries);
+    if (!c.checkPiece) continue;
+    if (c.keyObject.empty()) {
+      EXPECT_TRUE(record.items.empty());
+      continue;
+    }
+    ASSERT_EQ(record.items.size(), 1u);
+    EXPECT_EQ(record.items.begin()->first.object.objectID, c.keyObject);
+    EXPECT_EQ(record.items.begin()->first.context.getID(), L"C");
+    ASSERT_EQ(record.items.begin()->second.size(), 1u);
+    const dtpFrameUpdateItem& piece = record.items.begin()->second[0];
+    EXPECT_EQ(piece.kind, dtpFrameUpdateItem::kAsset);
+    EXPECT_EQ(piece.attribute.getID(), c.attribute);
+    const std::map<dtpZOLTObjectRef, std::wstring> placed =
+        c.withImage ? std::map<dtpZOLTObjectRef, std::wstring>{{dtpZOLTObjectRef(L"A1", L"Asset"), L"1"}}
+                    : std::map<dtpZOLTObjectRef, std::wstring>{};
+    EXPECT_EQ(piece.placedAssets, placed);
+    dtpObjectRetrievalInterface::getInstance().clearCache(false);
   }
 }
