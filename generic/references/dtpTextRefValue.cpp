@@ -1,23 +1,132 @@
+#include <openssl/evp.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
 #include "dtpAttributeValue.h"
+#include "dtpObjectRetrievalInterface.h"
+#include "dtpPageItemHelper.h"
+#include "dtpPageItemIterator.h"
+#include "dtpPageItemIteratorFilter.h"
+#include "dtpPageItemText.h"
+#include "dtpPageItemTextHelper.h"
 #include "dtpTextRef.h"
+#include "dtpZOLTPageItemDataHolder.h"
+#include "dtpZOLTPlaceDataHolder.h"
+#include "dtpZOLTStringUtils.h"
+#include "inZOLTPageFactory.h"
 
-// Filled in with the value pass.
-void dtpTextRef::setPlacedValue(const std::wstring&) {}
-std::wstring dtpTextRef::getPlacedValue() const { return std::wstring(); }
+namespace {
+const wchar_t* const kPlacedValueKey = L"PV";
+
+bool isExportData(const dtpAttribID& id) { return id.compareTo(dtpAttribID::pseudoExportData()) == 0; }
+
+// The whole story of a text item, plain.
+std::wstring storyText(dtpPageItemTextHelper& textHelper) {
+  int64_t start = 0, end = 0, storyEnd = 0;
+  textHelper.getTextRange(start, end, storyEnd);
+  return textHelper.getText(0, storyEnd, false);
+}
+
+// Whether a key-letter frame shows the reference's version: the version among
+// its versions, or without a version the same context.
+bool matchesVersion(const dtpZOLTPageItemDataHolder& linkData, const std::wstring& version,
+                    const dtpContextID& context) {
+  if (!version.empty()) return linkData.versions.count(version) != 0;
+  return linkData.getContextID() == context;
+}
+
+// The text of the key-letter frame of the object, preferably one on the
+// item's own page.
+dtpAttributeValue keyLetterValue(dtpPageItemText* item, const dtpAttribID& id, const dtpZOLTObjectRef& object,
+                                 const dtpContextID& context, const std::wstring& version) {
+  dtpAttributeValue value;
+  if (!item) return value;
+  const dtpPageItemIteratorFilter filter(true, false, false, false, true, false, true, false, false, false);
+  std::unique_ptr<dtpPageItemIterator> items = inZOLTPageFactory::createRootPageItemIterator(filter, item);
+  if (!items) return value;
+  const int ownPage = item->getPageItemHelper() ? item->getPageItemHelper()->getPageIndex() : -1;
+  while (items->next()) {
+    std::unique_ptr<dtpPageItem> candidate(items->getCurrentItem());
+    if (!candidate) continue;
+    const dtpZOLTPageItemDataHolder& linkData = candidate->getZOLTPageItemData();
+    if (linkData.FT != dtpZOLTPageItemDataHolder::kKeyLetter || linkData.O != object ||
+        !matchesVersion(linkData, version, context))
+      continue;
+    dtpPageItemTextHelper* textHelper = candidate->getTextHelper();
+    if (!textHelper) continue;
+    value = dtpTextRef::makeSingleValue(id, storyText(*textHelper));
+    if (candidate->getPageItemHelper() && candidate->getPageItemHelper()->getPageIndex() == ownPage) break;
+  }
+  return value;
+}
+
+std::wstring plannedPageID(const dtpPageItemText* item) { return item ? item->getPlaceDataHolder().PL : std::wstring(); }
+}  // namespace
+
+void dtpTextRef::setPlacedValue(const std::wstring& text) {
+  setAttribute(kPlacedValueKey, isExportData(getAttribID()) ? digestForm(text) : text);
+}
+
+std::wstring dtpTextRef::getPlacedValue() const { return getAttributeRef(kPlacedValueKey); }
+
+// The attribute-group service that knows which transformations apply is not
+// there yet: every transformation stays.
 dtpAttribID dtpTextRef::getValidatedAttribID() const { return getAttribID(); }
-dtpAttributeValue dtpTextRef::getValue(dtpPageItemText*) const { return dtpAttributeValue(); }
 
-std::wstring dtpTextRef::getDBValueText(const dtpWorkspaceID&, const dtpContextID&, const dtpZOLTObjectRef&,
-                                        const dtpAttribID&, const std::wstring&, const std::wstring&,
-                                        const std::wstring&, const std::wstring&) {
-  return std::wstring();
+dtpAttributeValue dtpTextRef::getValue(dtpPageItemText* item) const {
+  if (item && item->isStateBit10Set()) return dtpAttributeValue();
+  const dtpAttribID id = getValidatedAttribID();
+  const dtpZOLTObjectRef object = getObjectRef();
+  const dtpContextID context = getContextID();
+  if (id.getID() == dtpAttribID::pseudoKeyletter().getID()) {
+    if (object.isEmpty() || context.isEmpty()) return dtpAttributeValue();
+    return keyLetterValue(item, id, object, context, getVersionID());
+  }
+  // The variant entries of planned pages are not read yet.
+  if (id.getID() == dtpAttribID::pseudoVariantInfo().getID()) return dtpAttributeValue();
+  return getDBValue(getWorkspaceID(), context, object, id, getVersionID(), plannedPageID(item));
 }
 
-dtpAttributeValue dtpTextRef::makeSingleValue(const dtpAttribID&, const std::wstring&) { return dtpAttributeValue(); }
-
-dtpAttributeValue dtpTextRef::getDBValue(const dtpWorkspaceID&, const dtpContextID&, const dtpZOLTObjectRef&,
-                                         const dtpAttribID&, const std::wstring&, const std::wstring&) {
-  return dtpAttributeValue();
+std::wstring dtpTextRef::getDBValueText(const dtpWorkspaceID& workspace, const dtpContextID& context,
+                                        const dtpZOLTObjectRef& object, const dtpAttribID& id,
+                                        const std::wstring& versionID, const std::wstring& separator,
+                                        const std::wstring& defaultText, const std::wstring& plannedPageID) {
+  std::wstring text = getDBValue(workspace, context, object, id, versionID, plannedPageID).getValueString(separator, true);
+  if (text.empty()) text = defaultText;
+  return isExportData(id) ? digestForm(text) : text;
 }
 
-std::wstring dtpTextRef::digestForm(const std::wstring& text) { return text; }
+dtpAttributeValue dtpTextRef::makeSingleValue(const dtpAttribID& id, const std::wstring& text) {
+  return dtpAttributeValue(id, text, std::wstring());
+}
+
+dtpAttributeValue dtpTextRef::getDBValue(const dtpWorkspaceID& workspace, const dtpContextID& context,
+                                         const dtpZOLTObjectRef& object, const dtpAttribID& id,
+                                         const std::wstring& versionID, const std::wstring& plannedPageID) {
+  if (object.isEmpty() || id.isEmpty()) return dtpAttributeValue();
+  dtpObjectRetrievalInterface& service = dtpObjectRetrievalInterface::getInstance();
+  if (id.getID() == dtpAttribID::pseudoExportData().getID()) {
+    const std::wstring content = service.getExportContent(object, context, workspace);
+    // A failed export is no value, not one empty value text.
+    return content.empty() ? dtpAttributeValue() : makeSingleValue(id, content);
+  }
+  return service.getAttributeValue(context, workspace, object, id, versionID, plannedPageID);
+}
+
+std::wstring dtpTextRef::digestForm(const std::wstring& text) {
+  const std::string bytes = dtpZOLTStringUtils::toUTF8(text);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1) return text;
+  std::wstring hex;
+  hex.reserve(2 * length + text.size());
+  for (unsigned int i = 0; i < length; ++i) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+    hex += wchar_t(pair[0]);
+    hex += wchar_t(pair[1]);
+  }
+  return hex + text;
+}
