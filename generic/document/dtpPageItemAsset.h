@@ -58,6 +58,7 @@ class dtpPageItemAsset : public dtpPageItem {
   // asset's reference type (made); any other is filled with the colour (framesLeft).
   void convertToTemplate(const dtpObjectDetail& object, const std::wstring& fillColour, int& made, int& framesLeft,
                          int& charsLeft) override;
+  void dump(dtpDumpDocumentHandler& dumper) override;
 
   // The asset helper's cell origins; empty without one.
   virtual std::vector<dtpCellOrigin> getCellOrigins() const;

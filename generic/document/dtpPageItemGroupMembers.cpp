@@ -45,8 +45,6 @@ void dtpPageItemGroup::setLocked(bool locked) {
   if (groupHelper) groupHelper->setGroupFlag(locked);
 }
 
-void dtpPageItemGroup::dump(dtpDumpDocumentHandler& dumper) { dtpPageItem::dump(dumper); }
-
 int dtpPageItemGroup::applyToTemplateSection(dtpTemplateItem* templateItem, dtpPlaceData& placeData,
                                              dtpTemplateItemIDMap& itemMap) {
   return dtpPageItem::applyToTemplateSection(templateItem, placeData, itemMap);

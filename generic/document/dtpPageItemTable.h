@@ -15,6 +15,7 @@ class dtpPageItemTable : public dtpPageItem {
   dtpPageItemTableHelper* getPageItemTableHelper() const { return tableHelper; }
 
   std::string getTypeName() const override;
+  void dump(dtpDumpDocumentHandler& dumper) override;
 
  protected:
   dtpPageItemTableHelper* tableHelper = nullptr;

@@ -124,6 +124,8 @@ TEST_F(TextHelperTest, ReadsTextWithAnchorsWrittenOutOrKept) {
   EXPECT_EQ(helper.getPlainTextRanges(0, 5), (Ranges{{0, 2}, {3, 5}}));
   EXPECT_EQ(helper.getPlainTextRanges(2, 2), (Ranges{{2, 2}}));
   EXPECT_EQ(helper.getPlainTextRanges(3, 6), (Ranges{{3, 6}}));
+  EXPECT_EQ(helper.getPlainTextRanges(2, 5), (Ranges{{3, 5}}));
+  EXPECT_EQ(helper.getPlainTextRanges(2, 3), Ranges{});
 }
 
 TEST_F(TextHelperTest, DeletingAWholeParagraphKeepsTheFollowingParagraphsStyle) {
