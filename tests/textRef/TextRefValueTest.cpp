@@ -269,3 +269,74 @@ TEST_F(TextRefTest, WriteBackReadsTheTextStandingInThePlacedRange) {
   transformed.getUpdateData(none, queries, iterator.get(), item.get(), iterator->getTagStart(), true);
   EXPECT_TRUE(none.items.empty());
 }
+
+TEST_F(TextRefTest, TakesItsTargetFromTheLinkDataOfItsFrame) {
+  struct Case {
+    const char* what;
+    std::wstring sourceRef;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"a source reference", L"Accessories", true},
+      {"the children of the object", L"vemra.pseudoChildrenAttribID", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    story("x");
+    dtpZOLTPageItemDataHolder linkData;
+    linkData.O = dtpZOLTObjectRef(L"P-RAKE", L"Product");
+    linkData.PO = dtpZOLTObjectRef(L"P-SPADE", L"Product");
+    linkData.A.setSourceRefID(c.sourceRef, L"");
+    inZOLTPageItemHelper(frame).setZOLTPageItemData(linkData);
+    dtpTextRef ref(tag({{L"A", L"ProductName"}, {L"O", L"P-CAN"}, {L"OT", L"Product"}}), nullptr);
+    EXPECT_TRUE(ref.takeLinkDataTarget(item.get()));
+    EXPECT_EQ(ref.getAttributeRef(L"AR"), c.taken ? c.sourceRef : L"");
+    EXPECT_EQ(ref.getAttribID().getAttributeRefID().getTargetObject(),
+              c.taken ? linkData.O : dtpZOLTObjectRef());
+    EXPECT_EQ(ref.getObjectRef(), c.taken ? linkData.PO : dtpZOLTObjectRef(L"P-CAN", L"Product"));
+  }
+  // A frame without a source reference supplies nothing.
+  story("x");
+  dtpTextRef ref(tag({{L"A", L"ProductName"}}), nullptr);
+  EXPECT_FALSE(ref.takeLinkDataTarget(item.get()));
+  EXPECT_FALSE(ref.takeLinkDataTarget(nullptr));
+}
+
+TEST_F(TextRefTest, AKeyLetterIsTheTextOfTheObjectsKeyLetterFrameOfItsVersion) {
+  // Key-letter frames of the Spade: one in this context, one of a version in another.
+  auto keyLetterFrame = [this](const PMRect& bounds, const std::string& text, const std::wstring& context,
+                               const std::wstring& version) {
+    UIDRef keyFrame = zhost::Text::createTextFrame(doc->spreadLayer(), bounds, {});
+    zhost::Text::insert(zhost::Text::story(keyFrame), 0, text);
+    dtpZOLTPageItemDataHolder linkData;
+    linkData.FT = dtpZOLTPageItemDataHolder::kKeyLetter;
+    linkData.O = dtpZOLTObjectRef(L"P-SPADE", L"Product");
+    linkData.C = dtpContextID(context);
+    if (!version.empty()) linkData.versions.insert(version);
+    inZOLTPageItemHelper(keyFrame).setZOLTPageItemData(linkData);
+  };
+  story("x");
+  keyLetterFrame(PMRect(10, 420, 100, 450), "K1", L"EN", L"");
+  keyLetterFrame(PMRect(10, 460, 100, 490), "K2", L"DE", L"V2");
+
+  struct Case {
+    const char* what;
+    Attributes attributes;
+    std::wstring value;
+  };
+  const Case cases[] = {
+      {"same context", {{L"C", L"EN"}}, L"K1"},
+      {"the frame of its version", {{L"C", L"EN"}, {L"VO", L"V2"}}, L"K2"},
+      {"another object", {{L"C", L"EN"}, {L"O", L"P-RAKE"}}, L""},
+      {"no context", {}, L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Attributes attributes = c.attributes;
+    attributes.insert({{L"A", L"vemra.pseudoKeyletter"}, {L"O", L"P-SPADE"}, {L"OT", L"Product"}});
+    dtpTextRef ref(tag(attributes), nullptr);
+    const dtpAttributeValue value = ref.getValue(item.get());
+    EXPECT_EQ(value.getValueString(L",", false), c.value);
+  }
+  EXPECT_TRUE(server->requestsTo(kService).empty());
+}
