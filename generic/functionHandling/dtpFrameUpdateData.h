@@ -67,6 +67,7 @@ class dtpFrameUpdateItem {
   std::wstring databaseValue;
   std::wstring failText;  // the reference's "TF"
   bool structureMatch = false;
+  bool allValues = false;  // the frame update refreshes every value of the piece
   std::map<dtpZOLTObjectRef, std::wstring> placedAssets;  // asset object -> version
   std::set<dtpZOLTObjectRef> placedObjects;
   std::set<dtpZOLTObjectRef> databaseObjects;
