@@ -5,7 +5,9 @@
 
 #include "dtpContextID.h"
 #include "dtpDB_ID.h"
+#include "dtpTaskInfo.h"
 #include "dtpTransformation.h"
+#include "dtpUserTypeDetail.h"
 #include "dtpWorkspaceID.h"
 
 namespace {
@@ -52,6 +54,16 @@ TEST(dtpDB_ID, DerivedIdentifiersShareEmptinessClearAndOrder) {
   EXPECT_TRUE(context.getID().empty());
   EXPECT_TRUE(dtpWorkspaceID().isEmpty());
   EXPECT_FALSE(transformation.isEmpty());
+
+  // Task and user-type identifiers keep the base's three operations.
+  dtpTaskInfo::ID task(L"AB");
+  dtpUserTypeDetail::ID userType(L"ABC");
+  const dtpDB_ID& taskBase = task;
+  EXPECT_EQ(taskBase.compare(userType), -1);
+  EXPECT_EQ(userType.compare(task), 1);
+  task.clear();
+  EXPECT_TRUE(task.isEmpty());
+  EXPECT_TRUE(dtpUserTypeDetail::ID().isEmpty());
 
   // Maps keyed by identifiers use the same order.
   std::map<dtpContextID, int> byContext{{dtpContextID(L"b"), 2}, {dtpContextID(L"a"), 1}, {dtpContextID(L"ab"), 3}};
