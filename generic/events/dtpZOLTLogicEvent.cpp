@@ -13,6 +13,8 @@
 #include "dtpObjectDetailRequest.h"
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpObjectWriteDetail.h"
+#include "dtpPageItem.h"
+#include "dtpPageItemHelper.h"
 #include "dtpPlaceData.h"
 #include "dtpTable.h"
 #include "dtpTableMount.h"
@@ -442,9 +444,16 @@ std::wstring dtpZOLTLogicEvent::getRestApiValue(const std::wstring& name) {
 }
 
 std::wstring dtpZOLTLogicEvent::getPageID() {
-  // Only the page number is asked so far: page items and template items do not
-  // report their page index to the event yet.
-  std::int32_t index = pageNumber >= 0 ? pageNumber : -1;
+  // Each source is asked only when the one before yields no page; the text is
+  // the last index obtained.
+  std::int32_t index = pageNumber;
+  if (index >= 0) return dtpZOLTStringUtils::fromInt(index);
+  if (pageItem && pageItem->getPageItemHelper()) {
+    index = pageItem->getPageItemHelper()->getPageIndex();
+    if (index >= 0) return dtpZOLTStringUtils::fromInt(index);
+  }
+  // The mounted items' page items are not asked: template items do not reach
+  // their page items yet.
   return dtpZOLTStringUtils::fromInt(index);
 }
 

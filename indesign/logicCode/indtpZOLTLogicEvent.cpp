@@ -5,11 +5,16 @@
 #include "FileUtils.h"
 #include "ScriptRunner.h"
 #include "dtpLogFunctions.h"
+#include "dtpDocument.h"
+#include "dtpPageItem.h"
 #include "dtpPerformance.h"
 #include "dtpScriptFolderObserver.h"
 #include "dtpZOLTLogicEvent.h"
 #include "dtpZOLTStringUtils.h"
+#include "inZOLTDocumentHelper.h"
 #include "inZOLTLogicScriptEventProvider.h"
+#include "inZOLTLogicUtils.h"
+#include "inZOLTPageItemHelper.h"
 
 namespace {
 
@@ -51,6 +56,11 @@ class CurrentHandlerScope {
   std::uint64_t scanNumber;
   bool nested;
 };
+
+// The host page-item helper of a page item, when it has one.
+const inZOLTPageItemHelper* hostHelperOf(const dtpPageItem* item) {
+  return item ? dynamic_cast<const inZOLTPageItemHelper*>(item->getPageItemHelper()) : nullptr;
+}
 
 }  // namespace
 
@@ -100,7 +110,7 @@ void indtpZOLTLogicEvent::handleScriptFile(const std::wstring& eventName) {
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "done script file %s\n", path.c_str());
 }
 
-bool indtpZOLTLogicEvent::getPlatformValue(dtpZOLTLogicEvent&, const std::wstring& name, std::wstring& text) {
+bool indtpZOLTLogicEvent::getPlatformValue(dtpZOLTLogicEvent& event, const std::wstring& name, std::wstring& text) {
   if (name == L"showError") {
     text = platform().showError ? L"1" : L"0";
     return true;
@@ -109,8 +119,12 @@ bool indtpZOLTLogicEvent::getPlatformValue(dtpZOLTLogicEvent&, const std::wstrin
     text = platform().invokeDebug ? L"1" : L"0";
     return true;
   }
-  // "pageItemID" needs the event's page item to have a host page-item helper;
-  // page items do not reach the event yet, so it is never answered.
+  if (name == L"pageItemID") {
+    const auto* helper = hostHelperOf(event.getPageItem());
+    if (!helper) return false;
+    text = dtpZOLTStringUtils::fromULong(helper->getUIDRef().GetUID().Get());
+    return true;
+  }
   return false;
 }
 
@@ -144,14 +158,16 @@ void indtpZOLTLogicEvent::resetForTesting() {
 }
 
 void dtpZOLTLogicEvent::setDocument(dtpDocument* document) {
-  // Documents reach the host through their host document helper, which does
-  // not exist yet: no document can be named, so the reference stays null.
-  (void)document;
-  documentRef = UIDRef::gNull;
+  auto* helper = document ? dynamic_cast<inZOLTDocumentHelper*>(document->getDocumentHelper()) : nullptr;
+  documentRef = helper ? helper->getDocumentRef() : UIDRef::gNull;
 }
 
 UIDRef dtpZOLTLogicEvent::getDocumentRef() const {
-  // The fall-back on the mounted items and the page item needs their host
-  // page-item helpers; until those exist only the stored document counts.
-  return documentRef;
+  if (documentRef != UIDRef::gNull) return documentRef;
+  // The mounted items are not asked: template items do not reach their page
+  // items yet.
+  const auto* helper = hostHelperOf(pageItem);
+  if (helper && helper->getUIDRef().GetDataBase())
+    return inZOLTLogicUtils::getDocumentUIDRef(helper->getUIDRef().GetDataBase());
+  return UIDRef::gNull;
 }

@@ -11,6 +11,7 @@
 
 #include "../logicCode/indtpZOLTLogicEventFixture.h"
 #include "LogicEventObserver.h"
+#include "dtpPageItem.h"
 
 namespace {
 
@@ -128,10 +129,12 @@ void expectHeld(const Held& seen, const Held& want) {
 }
 
 TEST_F(LogicEventTest, EveryRaiseHoldsItsOwnDataAndClearsItOnEveryWayOut) {
-  // The event never looks behind these pointers, so stand-ins will do.
+  // The event never looks behind these pointers, so stand-ins will do; a page
+  // item is asked for its helper, so it is a real one (without helper).
   alignas(16) static char fakes[4][16];
   auto* data = reinterpret_cast<dtpPlaceData*>(fakes[0]);
-  auto* item = reinterpret_cast<dtpPageItem*>(fakes[1]);
+  dtpPageItem pageItem;
+  auto* item = &pageItem;
   auto* handler = reinterpret_cast<dtpPlaceHandler*>(fakes[2]);
   auto* detail = reinterpret_cast<dtpObjectWriteDetail*>(fakes[3]);
   dtpZOLTLogicEvent::MountItems list;
