@@ -1,12 +1,22 @@
 #include "inZOLTLogicScriptEventProvider.h"
 
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "ScriptRunner.h"
 #include "dtpLogFunctions.h"
+#include "dtpPageItem.h"
 #include "dtpPerformance.h"
+#include "dtpPlaceData.h"
 #include "dtpZOLTLogicEvent.h"
 #include "dtpZOLTStringUtils.h"
+#include "inZOLTDocumentHelper.h"
+#include "inZOLTPageItemHelper.h"
+#include "inZOLTTablePageItemHelper.h"
 
 namespace {
 
@@ -78,12 +88,64 @@ ErrorCode activeDocument(zhost::ScriptCall& call) {
   return kSuccess;
 }
 
+// A host object has a script object while it lives in its database.
+bool hasHostObject(const UIDRef& ref) { return ref.GetDataBase() && ref.GetDataBase()->IsValidUID(ref.GetUID()); }
+
+// A page item as its host item's script object; items of other helpers and
+// table frames are left out.
+void addPageItem(const dtpPageItem* item, std::vector<zhost::ScriptValue>& list) {
+  const auto* helper = item ? dynamic_cast<const inZOLTPageItemHelper*>(item->getPageItemHelper()) : nullptr;
+  if (!helper || helper->isTableItem()) return;
+  if (!hasHostObject(helper->getUIDRef())) {
+    dtpLogErrorAlert(DTP_SRC, "No IScript for page item");
+    return;
+  }
+  list.push_back(zhost::ScriptValue::object(inZOLTLogicScriptEventProvider::kPageItemType, helper->getUIDRef()));
+}
+
+// The event's own page item; a table stands for the frame that holds it.
+void addEventPageItem(const dtpPageItem& item, std::vector<zhost::ScriptValue>& list) {
+  if (const auto* table = dynamic_cast<const inZOLTTablePageItemHelper*>(item.getPageItemHelper())) {
+    UIDRef frame = table->getFrameUIDRef();
+    if (!hasHostObject(frame)) {
+      dtpLogErrorAlert(DTP_SRC, "No IScript for table");
+      return;
+    }
+    list.push_back(zhost::ScriptValue::object(inZOLTLogicScriptEventProvider::kPageItemType, frame));
+    return;
+  }
+  const auto* helper = dynamic_cast<const inZOLTPageItemHelper*>(item.getPageItemHelper());
+  if (!helper) return;
+  if (!hasHostObject(helper->getUIDRef())) {
+    dtpLogErrorAlert(DTP_SRC, "No IScript for page item");
+    return;
+  }
+  list.push_back(zhost::ScriptValue::object(inZOLTLogicScriptEventProvider::kPageItemType, helper->getUIDRef()));
+}
+
+// The items the document holds mounted for the place data's current object.
+void addMountedItems(const dtpPlaceData& placeData, const UIDRef& document, std::vector<zhost::ScriptValue>& list) {
+  const dtpZOLTObjectRef& object = placeData.getCurrentObjectRef();
+  if (object.isEmpty() || document == UIDRef::gNull) return;
+  std::set<dtpPageItem*> found;
+  inZOLTDocumentHelper(document).getMountedItems(found, object);
+  std::vector<std::unique_ptr<dtpPageItem>> items(found.begin(), found.end());
+  for (const auto& item : items) addPageItem(item.get(), list);
+}
+
 ErrorCode allPageItems(zhost::ScriptCall& call) {
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "enter allPageItems\n");
-  // The mounted items, the event's page item and the items mounted for the
-  // current place entry all come through host page-item helpers, which the
-  // event cannot reach yet: the list is empty.
-  call.result = zhost::ScriptValue::list({});
+  dtpZOLTLogicEvent& event = dtpZOLTLogicEvent::getInstance();
+  std::vector<zhost::ScriptValue> list;
+  if (event.getMountItemsConst()) {
+    // The mounted items' page items are left out: template items do not reach
+    // their page items yet.
+  } else if (event.getPageItem()) {
+    addEventPageItem(*event.getPageItem(), list);
+  } else if (event.getPlaceData() && event.getPlaceData()->hasCurrentEntry()) {
+    addMountedItems(*event.getPlaceData(), event.getDocumentRef(), list);
+  }
+  call.result = zhost::ScriptValue::list(std::move(list));
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "done allPageItems\n");
   return kSuccess;
 }
@@ -93,16 +155,26 @@ std::int32_t mountItemCount() {
   return items ? std::int32_t(items->size()) : -1;
 }
 
+// A script's number as an index: truncated towards zero, refused when it is
+// not finite or leaves the 32-bit range (a cast would be undefined there).
+bool indexParameter(const zhost::ScriptCall& call, std::size_t index, std::int32_t& out) {
+  if (index >= call.arguments.size() || call.arguments[index].kind() != zhost::ScriptValue::kNumber) return false;
+  double number = std::trunc(call.arguments[index].asNumber());
+  if (!std::isfinite(number) || number < double(INT32_MIN) || number > double(INT32_MAX)) return false;
+  out = std::int32_t(number);
+  return true;
+}
+
 ErrorCode associate(zhost::ScriptCall& call) {
   UIDRef item;
-  if (call.arguments.empty() || call.arguments[0].kind() != zhost::ScriptValue::kNumber ||
+  std::int32_t index = 0;
+  if (!indexParameter(call, 0, index) ||
       !objectParameter(call, 1, inZOLTLogicScriptEventProvider::kPageItemType, item)) {
-    call.errorMessage = "associate needs an index and a page item";
+    call.errorMessage = "associate needs an index (a whole number within 32 bits) and a page item";
     return kZOLTLogicParameterError;
   }
-  auto index = std::int32_t(call.arguments[0].asNumber());
-  // Associating needs the generic page item of the host item and the template
-  // item at the index; neither reaches the event yet, so it cannot succeed.
+  // Associating needs the template item at the index, and template items do
+  // not reach their page items yet: no index can be associated.
   dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Failed to associate index %d, list size %d", index,
                         mountItemCount());
   return kZOLTLogicNoResultError;
