@@ -15,6 +15,7 @@
 #include "dtpPageItem.h"
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTLogicUtils.h"
+#include "inZOLTPageItemHelper.h"
 
 namespace {
 
