@@ -89,7 +89,7 @@ ErrorCode activeDocument(zhost::ScriptCall& call) {
 }
 
 // A host object has a script object while it lives in its database.
-bool hasHostObject(const UIDRef& ref) { return ref.GetDataBase() && ref.GetDataBase()->IsValidUID(ref.GetUID()); }
+bool hasHostObject(const UIDRef& ref) { return ref.ExistsInDB(); }
 
 // A page item as its host item's script object; items of other helpers and
 // table frames are left out.
