@@ -116,7 +116,8 @@ bool Catalogue::readKeyed(const std::string& name, const char* tag, const char* 
   return ok;
 }
 
-std::shared_ptr<Catalogue> Catalogue::load(const std::string& dataDir, std::string& error) {
+std::shared_ptr<Catalogue> Catalogue::load(const std::string& dataDir, const std::string& filesDir,
+                                           std::string& error) {
   auto catalogue = std::make_shared<Catalogue>();
   catalogue->dataDir_ = dataDir;
   std::multimap<std::string, std::string> users;
@@ -165,7 +166,64 @@ std::shared_ptr<Catalogue> Catalogue::load(const std::string& dataDir, std::stri
       }
   }
   c.objects.link();
+  if (!filesDir.empty() && !c.attachDocuments(filesDir + "/documents", error))
+    return nullptr;
   return catalogue;
+}
+
+namespace {
+
+// Documents are small samples; a larger file is a mistake in the files folder.
+constexpr std::uintmax_t kMaxDocumentBytes = 16u << 20;
+
+void collectAssets(obj__ObjectDetail* object, std::vector<obj__AssetDetail*>& out) {
+  for (obj__AssetDetail* asset : object->assets)
+    out.push_back(asset);
+  out.push_back(object->defaultTemplate);
+}
+
+} // namespace
+
+bool Catalogue::attachDocuments(const std::string& folder, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec))
+    return true;
+  std::vector<obj__AssetDetail*> assets;
+  for (const obj__ObjectDetail* object : objects.all())
+    collectAssets(const_cast<obj__ObjectDetail*>(object), assets);
+  if (mountSettings)
+    for (obj__MountInfo* info : mountSettings->value)
+      if (info)
+        assets.push_back(info->mountObject);
+  std::map<std::string, xsd__base64Binary> read;
+  for (obj__AssetDetail* asset : assets) {
+    if (!asset || (asset->relativePath && !asset->relativePath->empty()) || asset->name.empty() ||
+        asset->name.find('/') != std::string::npos || asset->name[0] == '.')
+      continue;
+    const std::string path = folder + "/" + asset->name;
+    auto found = read.find(asset->name);
+    if (found == read.end()) {
+      if (!std::filesystem::is_regular_file(path, ec))
+        continue;
+      std::uintmax_t size = std::filesystem::file_size(path, ec);
+      if (ec || size > kMaxDocumentBytes) {
+        error = path + ": not a readable document of at most 16 MiB";
+        return false;
+      }
+      std::ifstream in(path, std::ios::binary);
+      xsd__base64Binary bytes;
+      bytes.soap_default(data_);
+      bytes.__size = static_cast<int>(size);
+      bytes.__ptr = static_cast<unsigned char*>(soap_malloc(data_, size ? size : 1));
+      if (!in.read(reinterpret_cast<char*>(bytes.__ptr), static_cast<std::streamsize>(size))) {
+        error = "cannot read " + path;
+        return false;
+      }
+      found = read.emplace(asset->name, bytes).first;
+    }
+    asset->content.assign(1, found->second);
+  }
+  return true;
 }
 
 bool Catalogue::checkPassword(const std::string& user, const std::string& password) const {

@@ -17,7 +17,10 @@ namespace zoltserver {
 // catalogue and are only read afterwards.
 class Catalogue {
 public:
-  static std::shared_ptr<Catalogue> load(const std::string& dataDir, std::string& error);
+  // filesDir holds the sample files made at build time; its documents/ give
+  // the catalogue's document assets their content (none when it is missing).
+  static std::shared_ptr<Catalogue> load(const std::string& dataDir, const std::string& filesDir,
+                                         std::string& error);
   Catalogue();
   ~Catalogue();
   Catalogue(const Catalogue&) = delete;
@@ -57,6 +60,9 @@ private:
   template <class T>
   bool readKeyed(const std::string& name, const char* tag, const char* key, Keyed<T>& out, std::string& error);
   bool open(const std::string& path, std::ifstream& in, std::string& error);
+  // Gives every asset named after a file of the folder (and without relative
+  // path) that file's bytes as its content.
+  bool attachDocuments(const std::string& folder, std::string& error);
   void fail(const std::string& path, std::string& error);
 
   std::string dataDir_;

@@ -1,5 +1,5 @@
 // zolt-stand-in-server: the stand-in ZOLT server for tests and demos.
-//   zolt-stand-in-server [--port N] [--data DIR] [--tls-cert FILE --tls-key FILE] [--link-socket PATH]
+//   zolt-stand-in-server [--port N] [--data DIR] [--files DIR] [--tls-cert FILE --tls-key FILE] [--link-socket PATH]
 //                        [--read-timeout SECONDS] [--max-open-files N]
 // Binds 127.0.0.1 only. The first line on stdout is "listening on 127.0.0.1:PORT".
 
@@ -23,12 +23,15 @@
 #ifndef ZOLT_SERVER_DATA_DIR
 #define ZOLT_SERVER_DATA_DIR "data"
 #endif
+#ifndef ZOLT_SERVER_FILES_DIR
+#define ZOLT_SERVER_FILES_DIR ""
+#endif
 
 namespace {
 
 int usage(const char* self) {
   std::fprintf(stderr,
-               "usage: %s [--port N] [--data DIR] [--tls-cert FILE --tls-key FILE] [--link-socket PATH]"
+               "usage: %s [--port N] [--data DIR] [--files DIR] [--tls-cert FILE --tls-key FILE] [--link-socket PATH]"
                " [--read-timeout SECONDS] [--max-open-files N]\n",
                self);
   return 2;
@@ -50,6 +53,7 @@ int main(int argc, char** argv) {
   int port = 0;
   long readTimeout = 5, maxOpenFiles = 0;
   std::string dataDir = ZOLT_SERVER_DATA_DIR;
+  std::string filesDir = ZOLT_SERVER_FILES_DIR;
   std::string certificateFile, keyFile, linkSocket;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -66,6 +70,8 @@ int main(int argc, char** argv) {
         return usage(argv[0]);
     } else if (arg == "--data" && i + 1 < argc) {
       dataDir = argv[++i];
+    } else if (arg == "--files" && i + 1 < argc) {
+      filesDir = argv[++i];
     } else if (arg == "--tls-cert" && i + 1 < argc) {
       certificateFile = argv[++i];
     } else if (arg == "--tls-key" && i + 1 < argc) {
@@ -89,7 +95,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  auto catalogue = zoltserver::Catalogue::load(dataDir, error);
+  auto catalogue = zoltserver::Catalogue::load(dataDir, filesDir, error);
   if (!catalogue) {
     std::fprintf(stderr, "cannot load the catalogue in %s: %s\n", dataDir.c_str(), error.c_str());
     return 1;

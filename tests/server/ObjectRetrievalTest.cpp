@@ -75,7 +75,7 @@ TEST_F(ObjectRetrieval, ObjectDetailsFollowTheSelector) {
                                                  "<attribID>EAN</attribID></attribSelectors></attributeGroups>"))),
        {"<assets refObjectTypeID=\"Asset\" refObjectVersion=\"1\" editDate=\"01.12.26 09:30:00\" width=\"800\" "
         "height=\"600\"><name>spade.jpg</name><referenceType>Primary Image</referenceType>"
-        "<refObjectID>A-SPADE</refObjectID><relativePath>images/spade.jpg</relativePath></assets>",
+        "<refObjectID>A-SPADE</refObjectID><relativePath>images</relativePath></assets>",
         "<attributeGroupValues><attributeID>Logistics</attributeID><attributes><attribID>EAN</attribID>",
         "<tables><tableType>Specifications</tableType>", "<content>Hardened steel</content>"},
        {"<attribID>Weight</attribID>"}},

@@ -91,9 +91,25 @@ void selectAttributes(struct soap* soap, const std::vector<obj__AttributeValue*>
   }
 }
 
+// An asset whose object and version the client holds already (its cached
+// documents) goes without its content, so that the client keeps its copy.
+obj__AssetDetail* forClient(struct soap* soap, obj__AssetDetail* stored, const obj__AssetDetailArray* known) {
+  if (!stored || stored->content.empty() || !known || stored->refObjectVersion.empty())
+    return stored;
+  for (const obj__AssetDetail* held : known->value)
+    if (held && held->refObjectID == stored->refObjectID && held->refObjectVersion == stored->refObjectVersion) {
+      auto* copy = soap_new_obj__AssetDetail(soap);
+      *copy = *stored;
+      copy->soap = soap;
+      copy->content.clear();
+      return copy;
+    }
+  return stored;
+}
+
 obj__ObjectDetail* project(struct soap* soap, const ObjectStore& store, const obj__ObjectDetail& stored,
                            const obj__ObjectSelector* selector, const std::string& contextID,
-                           const std::string& workspaceID, int depth) {
+                           const std::string& workspaceID, const obj__AssetDetailArray* known, int depth) {
   obj__ObjectDetail* r = outline(soap, stored, contextID, workspaceID);
   r->pagePlan = stored.pagePlan;
   r->autoPage = stored.autoPage;
@@ -123,13 +139,14 @@ obj__ObjectDetail* project(struct soap* soap, const ObjectStore& store, const ob
   }
 
   if (selector->getAllAsset) {
-    r->assets = stored.assets;
+    for (obj__AssetDetail* asset : stored.assets)
+      r->assets.push_back(forClient(soap, asset, known));
   } else {
     for (const obj__AssetSelector* asked : selector->assetRefTypes)
       for (obj__AssetDetail* asset : stored.assets)
         if (asked && asset && asset->referenceType == asked->referenceType &&
             (!asked->refObjectID || asked->refObjectID->empty() || *asked->refObjectID == asset->refObjectID))
-          r->assets.push_back(asset);
+          r->assets.push_back(forClient(soap, asset, known));
   }
 
   for (const std::string& tableType : selector->tableIDs)
@@ -138,7 +155,7 @@ obj__ObjectDetail* project(struct soap* soap, const ObjectStore& store, const ob
         r->tables.push_back(table);
 
   if (selector->getDefaultTemplate)
-    r->defaultTemplate = stored.defaultTemplate;
+    r->defaultTemplate = forClient(soap, stored.defaultTemplate, known);
 
   for (const obj__ObjectSelector* sub : selector->objectSelector) {
     if (!sub)
@@ -146,7 +163,8 @@ obj__ObjectDetail* project(struct soap* soap, const ObjectStore& store, const ob
     if (sub->refTypeID && !sub->refTypeID->empty()) {
       for (const obj__ObjectDetail* item : stored.refObjects)
         if (item && same(item->refTypeID, *sub->refTypeID)) {
-          obj__ObjectDetail* child = project(soap, store, *store.resolve(item), sub, contextID, workspaceID, depth + 1);
+          obj__ObjectDetail* child = project(soap, store, *store.resolve(item), sub, contextID, workspaceID, known,
+                                            depth + 1);
           child->refTypeID = sub->refTypeID;
           r->refObjects.push_back(child);
         }
@@ -160,7 +178,7 @@ obj__ObjectDetail* project(struct soap* soap, const ObjectStore& store, const ob
       const obj__ObjectDetail* target = store.resolve(item);
       if (!filter.empty() && !same(item->nodeFilter, filter) && !same(target->objectType, filter))
         continue;
-      obj__ObjectDetail* child = project(soap, store, *target, sub, contextID, workspaceID, depth + 1);
+      obj__ObjectDetail* child = project(soap, store, *target, sub, contextID, workspaceID, known, depth + 1);
       if (!filter.empty())
         child->nodeFilter = sub->nodeFilterID;
       r->objectDetail.push_back(child);
@@ -191,7 +209,7 @@ obj__ObjectRef* refOf(struct soap* soap, const obj__ObjectDetail& object) {
 } // namespace
 
 int obj__getObjectList(struct soap* soap, obj__UserDetail* user, obj__ObjectDetailRetrieverArray* retrievers,
-                       obj__AssetDetailArray*, obj__ObjectDetailArray*& result) {
+                       obj__AssetDetailArray* known, obj__ObjectDetailArray*& result) {
   if (!authorised(soap, user))
     return zoltServerNotAuthorised(soap);
   const ObjectStore& store = storeOf(soap);
@@ -205,7 +223,7 @@ int obj__getObjectList(struct soap* soap, obj__UserDetail* user, obj__ObjectDeta
     }
     const obj__ObjectDetail* stored = store.find(ObjectStore::text(asked->objectID), asked->objectTypeID);
     result->value.push_back(stored ? project(soap, store, *stored, asked->selector, asked->contextID,
-                                             asked->workspaceID, 0)
+                                             asked->workspaceID, known, 0)
                                    : notFound(soap, asked->objectID, asked->objectTypeID));
   }
   return SOAP_OK;
@@ -339,7 +357,7 @@ int obj__getNodeFilters(struct soap* soap, obj__UserDetail* user, obj__GetNodeFi
 }
 
 int obj__getMountSettings(struct soap* soap, obj__UserDetail* user, obj__MountRequest* request,
-                          obj__AssetDetailArray*, obj__MountResponse*& result) {
+                          obj__AssetDetailArray* known, obj__MountResponse*& result) {
   if (!authorised(soap, user))
     return zoltServerNotAuthorised(soap);
   const obj__MountResponse* settings = zoltserver::soapCallOf(soap).catalogue.mountSettings;
@@ -349,9 +367,19 @@ int obj__getMountSettings(struct soap* soap, obj__UserDetail* user, obj__MountRe
   // Entries for a named object answer only for that object; the others for any.
   result->value.clear();
   const std::string objectID = request ? request->objectID : std::string();
-  for (obj__MountInfo* info : settings->value)
-    if (info && (!info->objectID || info->objectID->empty() || *info->objectID == objectID))
-      result->value.push_back(info);
+  for (obj__MountInfo* info : settings->value) {
+    if (!info || (info->objectID && !info->objectID->empty() && *info->objectID != objectID))
+      continue;
+    obj__AssetDetail* mountObject = forClient(soap, info->mountObject, known);
+    if (mountObject != info->mountObject) {
+      auto* copy = soap_new_obj__MountInfo(soap);
+      *copy = *info;
+      copy->soap = soap;
+      copy->mountObject = mountObject;
+      info = copy;
+    }
+    result->value.push_back(info);
+  }
   return SOAP_OK;
 }
 

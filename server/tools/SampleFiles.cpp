@@ -1,0 +1,209 @@
+// Makes the stand-in server's sample files in a folder: the server documents
+// and templates in the stand-in host's document format (documents/), and the
+// catalogue's product images as JPEG files (assets/images/). Run at build
+// time, so that the documents always have the host's current file format.
+//
+//   zolt-sample-files FOLDER
+
+#include <cstddef>
+#include <cstdio>
+// jpeglib.h needs size_t and FILE first.
+#include <jpeglib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CmdUtils.h"
+#include "IDocument.h"
+#include "IGeometry.h"
+#include "ILayout.h"
+#include "IPageItems.h"
+#include "ISession.h"
+#include "ITextFrame.h"
+#include "InterfacePtr.h"
+#include "PMString.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Failed {
+  std::string what;
+};
+
+void check(bool ok, const std::string& what) {
+  if (!ok) throw Failed{what};
+}
+
+ErrorCode run(ICommand* cmd) { return CmdUtils::ProcessCommand(cmd); }
+
+// A document of one spread with pages of the given size, layers renamed and
+// added as named (the first name replaces "Layer 1").
+class SampleDocument {
+ public:
+  SampleDocument(const std::string& name, double width, double height, const std::vector<std::string>& layers)
+      : doc(zhost::Documents::newDocument(name)) {
+    InterfacePtr<ICommand> size(CmdUtils::CreateCommand(ClassID(kSetPageSizeCmdBoss)));
+    InterfacePtr<IPageSizeCmdData>(size, PMIID(IPageSizeCmdData::kDefaultIID))->Set(width, height);
+    size->SetItemList(UIDList(doc));
+    check(run(size) == kSuccess, name + ": page size");
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+      PMString layerName(layers[i].c_str());
+      if (i == 0) {
+        InterfacePtr<ICommand> rename(CmdUtils::CreateCommand(ClassID(kRenameLayerCmdBoss)));
+        rename->SetItemList(UIDList(db(), layerList()->GetNthLayerUID(0)));
+        InterfacePtr<IStringData>(rename, PMIID(IStringData::kDefaultIID))->Set(layerName);
+        check(run(rename) == kSuccess, name + ": layer " + layers[i]);
+      } else {
+        InterfacePtr<ICommand> add(CmdUtils::CreateCommand(ClassID(kNewLayerCmdBoss)));
+        InterfacePtr<INewLayerCmdData>(add, PMIID(INewLayerCmdData::kDefaultIID))
+            ->Set(doc, &layerName, true, false, true, false, 0, true, true);
+        check(run(add) == kSuccess, name + ": layer " + layers[i]);
+      }
+    }
+  }
+  ~SampleDocument() { zhost::Documents::close(db()); }
+
+  IDataBase* db() const { return doc.GetDataBase(); }
+  InterfacePtr<ILayerList> layerList() const { return InterfacePtr<ILayerList>(doc, PMIID(ILayerList::kDefaultIID)); }
+
+  UID addSpread() const { return zhost::Documents::addSpread(db()); }
+
+  // The content spread layer of a layer on a spread.
+  UIDRef spreadLayer(int32 spread, int32 layer) const {
+    UID spreadUID = InterfacePtr<ISpreadList>(doc, PMIID(ISpreadList::kDefaultIID))->GetNthSpreadUID(spread);
+    InterfacePtr<IHierarchy> hierarchy(db(), spreadUID, PMIID(IHierarchy::kDefaultIID));
+    return UIDRef(db(), hierarchy->GetChildUID(layer));
+  }
+  // Bounds relative to the top-left corner of the spread's first page.
+  PMRect onPage(int32 spread, const PMRect& r) const {
+    UID spreadUID = InterfacePtr<ISpreadList>(doc, PMIID(ISpreadList::kDefaultIID))->GetNthSpreadUID(spread);
+    InterfacePtr<ISpread> s(db(), spreadUID, PMIID(ISpread::kDefaultIID));
+    PMRect page = zhost::Layout::pasteboardBounds(UIDRef(db(), s->GetNthPageUID(0)));
+    PMRect spreadBounds = zhost::Layout::pasteboardBounds(UIDRef(db(), spreadUID));
+    double dx = page.Left() - spreadBounds.Left(), dy = page.Top() - spreadBounds.Top();
+    return PMRect(r.Left() + dx, r.Top() + dy, r.Right() + dx, r.Bottom() + dy);
+  }
+  void text(int32 spread, int32 layer, const PMRect& bounds, const std::string& utf8) const {
+    UIDRef frame = zhost::Text::createTextFrame(spreadLayer(spread, layer), onPage(spread, bounds));
+    check(frame.GetDataBase() && zhost::Text::insert(zhost::Text::story(frame), 0, utf8), "text frame");
+  }
+  void graphic(int32 spread, int32 layer, const PMRect& bounds) const {
+    check(zhost::Documents::createPageItem(spreadLayer(spread, layer), onPage(spread, bounds)).GetDataBase(),
+          "graphic frame");
+  }
+  void save(const fs::path& file) const {
+    check(zhost::Documents::save(db(), file.string()) == kSuccess, "saving " + file.string());
+  }
+
+ private:
+  UIDRef doc;
+};
+
+// Story tags as a template author types them into text.
+const std::string kProductText =
+    "<ZOLTREF A=\"ProductName\" />\r"
+    "<ZOLTREF A=\"Description\" />\r"
+    "Price: <ZOLTREF A=\"Price\" RS=\" / \" /> EUR\r"
+    "<ZOLTCOND RA=\"1\">Offer: <ZOLTREF A=\"Offer\" /></ZOLTCOND>\r";
+const std::string kLogisticsText = "<ZOLTGROUP AG=\"Logistics\" ></ZOLTGROUP>\r";
+const std::string kVariantsText =
+    "<ZOLTREPEAT NF=\"Product\" ><ZOLTREF A=\"ArticleNo\" />\t<ZOLTREF A=\"Length\" />\t"
+    "<ZOLTREF A=\"Price\" />\r</ZOLTREPEAT>";
+
+constexpr double kA4Width = 595.276, kA4Height = 841.89;
+
+void productTemplate(const fs::path& folder) {
+  SampleDocument d("product", 261.6, 384, {"Products"});
+  d.graphic(0, 0, PMRect(0, 0, 261.6, 180));
+  d.text(0, 0, PMRect(0, 186, 261.6, 300), kProductText);
+  d.text(0, 0, PMRect(0, 306, 261.6, 384), kLogisticsText + kVariantsText);
+  d.save(folder / "product.indd");
+}
+
+void pageTemplate(const fs::path& folder) {
+  SampleDocument d("page-a4", kA4Width, kA4Height, {"Products", "Notes"});
+  d.addSpread();
+  d.text(0, 0, PMRect(36, 36, 559.3, 60), "Garden");
+  d.text(1, 0, PMRect(36, 36, 559.3, 60), "Garden");
+  d.save(folder / "page-a4.indd");
+}
+
+void publicationTemplate(const fs::path& folder) {
+  SampleDocument d("spring-publication", kA4Width, kA4Height, {"Products", "Products DE", "Notes"});
+  d.text(0, 0, PMRect(36, 36, 559.3, 80), "Spring Catalogue 2027\r");
+  d.save(folder / "spring-publication.indd");
+}
+
+// The document of the garden section's first planned page, as laid out so far.
+void gardenDocument(const fs::path& folder) {
+  SampleDocument d("garden-1", kA4Width, kA4Height, {"Products", "ActualNotes"});
+  d.graphic(0, 0, PMRect(36, 36, 297.6, 216));
+  d.text(0, 0, PMRect(36, 222, 297.6, 420), kProductText);
+  d.text(0, 0, PMRect(36, 440, 559.3, 805), "Garden tools for every season\r");
+  d.save(folder / "garden-1.indd");
+}
+
+// A baseline JPEG of one colour with a lighter band, so that a person can tell
+// the images apart.
+void jpeg(const fs::path& file, int width, int height, unsigned char r, unsigned char g, unsigned char b) {
+  FILE* out = std::fopen(file.c_str(), "wb");
+  check(out != nullptr, "writing " + file.string());
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr jerr;
+  cinfo.err = jpeg_std_error(&jerr);
+  jpeg_create_compress(&cinfo);
+  jpeg_stdio_dest(&cinfo, out);
+  cinfo.image_width = JDIMENSION(width);
+  cinfo.image_height = JDIMENSION(height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 75, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<unsigned char> row(std::size_t(width) * 3);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    bool band = cinfo.next_scanline > JDIMENSION(height / 3) && cinfo.next_scanline < JDIMENSION(2 * height / 3);
+    for (int x = 0; x < width; ++x) {
+      row[3 * x] = band ? 255 : r;
+      row[3 * x + 1] = band ? 255 : g;
+      row[3 * x + 2] = band ? 255 : b;
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  check(std::fclose(out) == 0, "writing " + file.string());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: zolt-sample-files FOLDER\n");
+    return 2;
+  }
+  const fs::path folder = argv[1];
+  try {
+    fs::create_directories(folder / "documents");
+    fs::create_directories(folder / "assets" / "images");
+    productTemplate(folder / "documents");
+    pageTemplate(folder / "documents");
+    publicationTemplate(folder / "documents");
+    gardenDocument(folder / "documents");
+    const fs::path images = folder / "assets" / "images";
+    jpeg(images / "spade.jpg", 800, 600, 46, 110, 60);
+    jpeg(images / "rake.jpg", 800, 600, 140, 90, 40);
+    jpeg(images / "can.jpg", 600, 800, 40, 90, 150);
+    jpeg(images / "hose.jpg", 800, 600, 30, 140, 40);
+  } catch (const Failed& failed) {
+    std::fprintf(stderr, "zolt-sample-files: %s failed\n", failed.what.c_str());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zolt-sample-files: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
