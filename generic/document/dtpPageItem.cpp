@@ -5,6 +5,7 @@
 #include "dtpLogFunctions.h"
 #include "dtpObjectDetail.h"
 #include "dtpPageItemHelper.h"
+#include "dtpPageItemSections.h"
 #include "dtpPlaceData.h"
 #include "dtpQueryHolder.h"
 #include "dtpSpaceUsage.h"
@@ -71,12 +72,20 @@ void dtpPageItem::collectMountedItems(std::set<dtpPageItem*>& items) const {
   items.insert(fMountedItems.begin(), fMountedItems.end());
 }
 
-bool dtpPageItem::getBounds(double& left, double& top, double& right, double& bottom, bool /*wholeSection*/,
+bool dtpPageItem::getBounds(double& left, double& top, double& right, double& bottom, bool wholeSection,
                             bool checkValid) const {
   if (!helper) return false;
   if (checkValid && !helper->isValid()) return false;
-  // The union over a whole template section comes with section parts; until
-  // then every item answers its own bounds.
+  if (wholeSection && getZOLTPageItemData().SID != 0) {
+    // The calculator only reads its seed.
+    double l = 0, t = 0, r = 0, b = 0;
+    if (!PageItemLocationCalculator(const_cast<dtpPageItem*>(this)).calculate(l, t, r, b)) return false;
+    left = l;
+    top = t;
+    right = r;
+    bottom = b;
+    return true;
+  }
   return helper->getBounds(left, top, right, bottom);
 }
 

@@ -20,6 +20,7 @@
 #include "dtpZOLTObjectRef.h"
 #include "dtpZOLTPageItemDataHolder.h"
 
+class AbstractSectionPartScanner;
 class dtpDumpDocumentHandler;
 class dtpFrameUpdateItem;
 class dtpObjectDetail;
@@ -95,7 +96,9 @@ class dtpPageItem {
   void collectMountedItems(std::set<dtpPageItem*>& items) const;
 
   // Section parts and splitting.
-  bool adjustSplitPosition(double limit, double* position, bool fromEnd, bool trySplitFrame);
+  // Moves the position out of the mounted tile of the scanner's seed that it cuts.
+  static bool adjustSplitPosition(AbstractSectionPartScanner& scanner, bool strict, double* position, bool fromEnd,
+                                  bool trySplitFrame);
   bool reflowItems(const std::vector<dtpPageItem*>& items, double limit);
   bool reflowItems(double limit);
   bool reflowItems(const std::vector<dtpPageItem*>& items);
@@ -106,8 +109,8 @@ class dtpPageItem {
   void handleCopiedSection(dtpTemplateItem* templateItem, const dtpZOLTObjectRef& objectRef,
                            dtpTemplateItemIDMap& itemMap);
   void replaceContents(dtpPageItem* item, const dtpObjectDetail& objectDetail);
-  void updateAddItems(const std::vector<dtpObjectDetail>& details, bool forced, double x, double y,
-                      std::set<dtpZOLTObjectRef>& used);
+  // Tiles from (x, y); used is the extent of the row or column taken so far.
+  void updateAddItems(const std::vector<dtpObjectDetail>& details, bool forced, double x, double y, double used);
 
   // Place information, layer versions and relinking.
   void storePlaceInfo(const dtpPlaceData& placeData);
