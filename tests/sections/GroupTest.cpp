@@ -84,6 +84,8 @@ class ButtonTest : public SectionFixture {
     data.FT = 16;
     if (!attribute.empty()) data.A = dtpAttribID(attribute);
     link(ref, data);
+    // The place record lives on the element that marks the button.
+    doc->mark(ref, doc->rootElement(), "ZOLTPLACE");
     std::unique_ptr<dtpPageItemButton> made(dynamic_cast<dtpPageItemButton*>(inZOLTLogicUtils::createPageItem(ref)));
     dtpZOLTPlaceDataHolder place;
     place.O = dtpZOLTObjectRef(product, L"Product");

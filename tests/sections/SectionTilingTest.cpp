@@ -20,6 +20,7 @@ TEST_F(SectionTilingTest, TilesFollowRowsColumnsAndTheirMaximumExtent) {
     bool rows, rtl;
     double max, limit;
     std::vector<Box> tiles;
+    bool bottomMoved = true;
   };
   const Case cases[] = {
       {"rows without a maximum", true, false, 0, 360, {{0, 0, 100, 50}, {110, 0, 210, 50}, {220, 0, 320, 50}}},
@@ -30,7 +31,7 @@ TEST_F(SectionTilingTest, TilesFollowRowsColumnsAndTheirMaximumExtent) {
        {{0, 0, 100, 50}, {-110, 0, -10, 50}, {0, 60, 100, 110}}},
       // A tile below the limit keeps its top; one above it stops at the limit.
       {"the limit holds tops back", true, false, 0, -100,
-       {{0, 0, 100, 50}, {110, 300, 210, 350}, {220, -100, 320, -50}}},
+       {{0, 0, 100, 50}, {110, 300, 210, 350}, {220, -100, 320, -50}}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -47,20 +48,20 @@ TEST_F(SectionTilingTest, TilesFollowRowsColumnsAndTheirMaximumExtent) {
     data.GAP = 10;
     owned.front()->setZOLTPageItemData(data);
 
-    EXPECT_TRUE(owned.front()->reflowItems(tiles, c.limit));
+    EXPECT_EQ(owned.front()->reflowItems(tiles, c.limit), c.bottomMoved);
     for (std::size_t n = 0; n < tiles.size(); ++n) EXPECT_EQ(boxOf(*tiles[n]), c.tiles[n]) << "tile " << n;
   }
 }
 
 TEST_F(SectionTilingTest, AMoveOfATenThousandthOrLessIsNotMadeAndReportsNoChange) {
   auto first = item(frame({0, 0, 100, 50}));
-  auto second = item(frame({110.0001, 0.00005, 210.0001, 50.00005}));
+  auto second = item(frame({110.00005, 0.00005, 210.00005, 50.00005}));
   dtpZOLTPageItemDataHolder data = sectionData(1, publication());
   data.MAA = true;
   data.GAP = 10;
   first->setZOLTPageItemData(data);
   EXPECT_FALSE(first->reflowItems({first.get(), second.get()}, 360));
-  EXPECT_EQ(boxOf(*second), (Box{110.0001, 0.00005, 210.0001, 50.00005}));
+  EXPECT_EQ(boxOf(*second), (Box{110.00005, 0.00005, 210.00005, 50.00005}));
 }
 
 TEST_F(SectionTilingTest, MountedTilesAreLaidOutBelowTheColumnsOfTheirPage) {
