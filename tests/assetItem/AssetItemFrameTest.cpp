@@ -15,7 +15,8 @@ const dtpZOLTObjectRef kOther(L"P2", L"Product");
 
 dtpLayerVersionMap mapOf(const std::wstring& layer) {
   dtpLayerVersionMap map;
-  map[layer] = dtpLayerVersion();
+  // The layer's version works in the frames' workspace.
+  map[layer].workspaceID = dtpWorkspaceID(L"W");
   return map;
 }
 }  // namespace
