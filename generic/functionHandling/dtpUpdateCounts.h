@@ -31,6 +31,7 @@ class dtpUpdateCounts {
   // Keeps suspended as it is.
   void reset();
   void incrementCount(int32_t type);
+  int32_t getCount(UpdateType type) const { return counts[type]; }
   // One line per counter above 0; "0" when none is.
   void logUpdates(bool showAlert) const;
 

@@ -1,5 +1,10 @@
 #include "dtpAttributeGroupAttributeRef.h"
 
+#include "dtpLogFunctions.h"
+#include "dtpPageItemText.h"
+#include "dtpPageItemTextHelper.h"
+#include "dtpZOLTTextIterator.h"
+
 const std::wstring& dtpAttributeGroupAttributeRef::getTagName() {
   static const std::wstring name = L"ZOLTAGOBJ";
   return name;
@@ -13,27 +18,92 @@ const std::wstring& dtpAttributeGroupAttributeRef::getCloseTag() {
 dtpAttributeGroupAttributeRef::dtpAttributeGroupAttributeRef(const dtpXMLElement& tag, dtpRef* parent)
     : dtpRef(tag, parent) {}
 
-// Filled in with the entries' attributes.
-dtpAttributeGroupAttributeRef::dtpAttributeGroupAttributeRef(const dtpZOLTObjectRef&, const dtpAttribID&,
+dtpAttributeGroupAttributeRef::dtpAttributeGroupAttributeRef(const dtpZOLTObjectRef& object, const dtpAttribID& id,
                                                              dtpRef* parent)
     : dtpRef(parent) {
   setName(getTagName());
+  setObjectRef(object);
+  setAttributeID(id);
 }
 
 dtpAttributeGroupAttributeRef::~dtpAttributeGroupAttributeRef() = default;
 
 std::wstring dtpAttributeGroupAttributeRef::getOpenTagText() const { return std::wstring(); }
 std::wstring dtpAttributeGroupAttributeRef::getCloseTagText() const { return std::wstring(); }
-std::wstring dtpAttributeGroupAttributeRef::getTagText() const { return toString(1); }
-dtpAttribID dtpAttributeGroupAttributeRef::getAttribID() const { return dtpAttribID(); }
-bool dtpAttributeGroupAttributeRef::setObjectRef(const dtpZOLTObjectRef&) { return false; }
-dtpZOLTObjectRef dtpAttributeGroupAttributeRef::getObjectRef() const { return dtpZOLTObjectRef(); }
-bool dtpAttributeGroupAttributeRef::process(dtpZOLTTextIterator*, dtpPageItemText*, bool) { return true; }
-bool dtpAttributeGroupAttributeRef::performAction(dtpPageItemText* item, dtpRef* ref, int flags) {
-  return dtpRef::performAction(item, ref, flags);
+
+std::wstring dtpAttributeGroupAttributeRef::getTagText() const {
+  std::wstring text = toString(0);
+  if (text.size() > 1) text.erase(text.size() - 2, 1);
+  return text;
 }
+
+dtpAttribID dtpAttributeGroupAttributeRef::getAttribID() const { return dtpAttribID(*this); }
+
+bool dtpAttributeGroupAttributeRef::setObjectRef(const dtpZOLTObjectRef& ref) {
+  // An entry showing its attribute itself keeps that attribute as its object.
+  const dtpZOLTObjectRef current = getObjectRef();
+  if (current.objectTypeID == dtpZOLTObjectRef::createAttributeObjectRef(getAttribID()).objectTypeID) return false;
+  if (ref.isEmpty() || ref == current) return false;
+  setObjectRefAttributes(L"O", L"OT", ref);
+  return true;
+}
+
+dtpZOLTObjectRef dtpAttributeGroupAttributeRef::getObjectRef() const { return getObjectRefFromAttributes(L"O", L"OT"); }
+
+bool dtpAttributeGroupAttributeRef::setAttributeID(const dtpAttribID& id) {
+  if (id.isEmpty()) return false;
+  setAttribute(L"A", id.getID());
+  return true;
+}
+
+bool dtpAttributeGroupAttributeRef::performAction(dtpPageItemText* item, dtpRef* target, int flags) {
+  if (item && !item->hasUpdateOptions()) flags |= kKeepObject;
+  bool result = dtpRef::performAction(item, target, flags);
+  if (!target) return result;
+  const std::wstring& entryAttribute = getAttributeRef(L"A");
+  const dtpAttribID targetAttribute = target->getAttribID();
+  const dtpZOLTObjectRef targetObject = target->getObjectRef();
+  const std::wstring attributeType = dtpZOLTObjectRef::createAttributeObjectRef(dtpAttribID(entryAttribute)).objectTypeID;
+  const bool asksForRealAttribute =
+      !targetAttribute.isEmpty() && targetAttribute.getID() != dtpAttribID::pseudoAttrValue().getID();
+  if ((targetObject.isEmpty() && asksForRealAttribute) || targetObject.objectTypeID == attributeType) {
+    // The entry's attribute itself is the object shown.
+    return target->setObjectRef(dtpZOLTObjectRef::createAttributeObjectRef(dtpAttribID(entryAttribute)));
+  }
+  if (!entryAttribute.empty() && entryAttribute != targetAttribute.getID()) {
+    target->setAttribute(L"A", entryAttribute);
+    target->setObjectRef(getObjectRef());
+    return true;
+  }
+  return result;
+}
+
+bool dtpAttributeGroupAttributeRef::process(dtpZOLTTextIterator* iterator, dtpPageItemText* item, bool) {
+  dtpPageItemTextHelper* textHelper = item ? item->getTextHelper() : nullptr;
+  if (!iterator || !textHelper) return false;
+  fFoundAsText = iterator->getState() == dtpZOLTTextIterator::kTextTag;
+  const int64_t tagStart = iterator->getTagStart();
+  int64_t content = tagStart + contentStart;
+  performAction(item, this, 0);
+  if (fFoundAsText) {
+    dtpLogErrorAlert(DTP_SRC, "dtpAttributeGroupAttributeRef should be in ref form\n");
+    const int64_t end = iterator->getPosition();
+    const int64_t closing = end - int64_t(getCloseTag().size());
+    iterator->suspend();
+    textHelper->deleteText(closing, end);
+    textHelper->markRange(*this, content, closing);
+    textHelper->deleteText(tagStart, content);
+    iterator->resume(-1);
+    content = tagStart + 1;
+  }
+  iterator->suspend();
+  textHelper->updateTagging(*this, tagStart);
+  const bool result = processRange(content, content + contentEnd - contentStart, item);
+  iterator->resume(-1);
+  return result;
+}
+
 void dtpAttributeGroupAttributeRef::addDBQueryTo(dtpQueryHolder&, dtpZOLTTextIterator*, dtpPageItemText*, int) {}
 void dtpAttributeGroupAttributeRef::getUpdateData(dtpFrameUpdateData&, dtpQueryHolder&, dtpZOLTTextIterator*,
                                                   dtpPageItemText*, int64_t, bool) {}
 bool dtpAttributeGroupAttributeRef::isValid() const { return true; }
-bool dtpAttributeGroupAttributeRef::setAttributeID(const dtpAttribID&) { return false; }

@@ -37,6 +37,12 @@ class dtpAttributeGroupRef : public dtpVersionedRef {
   bool isValid() const override;
 
  protected:
+  // Fills both sets from the references of the content, walked with a
+  // working copy of the item.
+  void collectChildAttributes(dtpZOLTTextIterator* iterator, dtpPageItemText* item);
+  void addAttribGroupQuery(dtpQueryHolder& queryHolder, dtpPageItemText* item) const;
+  // Returns an empty group to text form or hides it in "DELT".
+  void collapse(dtpZOLTTextIterator* iterator, dtpPageItemText* item, bool changed);
   // Filled by visitChild during a walk: the attributes of the entries, and
   // those of them shown for a real object.
   std::set<dtpAttribID> displayedAttributes;

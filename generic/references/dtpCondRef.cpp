@@ -14,15 +14,24 @@ const std::wstring& dtpCondRef::getCloseTag() {
 
 dtpCondRef::dtpCondRef(const dtpXMLElement& tag, dtpRef* parent) : dtpRef(tag, parent) {}
 
-// Filled in with the condition's attributes.
 dtpCondRef::dtpCondRef(const dtpPlaceData& placeData, dtpRef* parent) : dtpRef(placeData, parent) {
   setName(getTagName());
+  setBoolAttribute(L"RA", placeData.getConditionFlag(), false);
 }
 
 dtpCondRef::~dtpCondRef() = default;
 
-std::wstring dtpCondRef::getOpenTagText() const { return std::wstring(); }
-std::wstring dtpCondRef::getCloseTagText() const { return std::wstring(); }
-dtpPlaceData dtpCondRef::getPlaceData() const { return dtpRef::getPlaceData(); }
+std::wstring dtpCondRef::getOpenTagText() const { return fFoundAsText ? std::wstring() : getTagText(); }
+std::wstring dtpCondRef::getCloseTagText() const { return fFoundAsText ? std::wstring() : getCloseTag(); }
+
+dtpPlaceData dtpCondRef::getPlaceData() const {
+  dtpPlaceData placeData = dtpRef::getPlaceData();
+  bool hideEmpty = false;
+  getBoolAttribute(L"RA", hideEmpty);
+  placeData.setConditionFlag(hideEmpty);
+  placeData.setTextRefKind(1);
+  return placeData;
+}
+
 std::wstring dtpCondRef::getTagText() const { return toString(1); }
 bool dtpCondRef::isValid() const { return true; }

@@ -1,14 +1,192 @@
-#include "dtpCondRef.h"
+#include <memory>
 
-// Filled in with the evaluation of conditions.
+#include "dtpCondRef.h"
+#include "dtpFrameUpdateData.h"
+#include "dtpPageItemText.h"
+#include "dtpPageItemTextHelper.h"
+#include "dtpQueryHolder.h"
+#include "dtpTextRef.h"
+#include "dtpZOLTPlaceDataHolder.h"
+#include "dtpZOLTTextIterator.h"
+#include "inZOLTPageFactory.h"
+
 bool dtpCondRef::processChildRef(std::unique_ptr<dtpRef>& child, dtpZOLTTextIterator* iterator,
                                  dtpPageItemText* item, bool skipped) {
-  return dtpRef::processChildRef(child, iterator, item, skipped);
+  bool hideEmpty = false;
+  getBoolAttribute(L"RA", hideEmpty);
+  if (hideEmpty) {
+    if (child) {
+      if (!child->process(iterator, item, false)) return false;
+      if (!child->getContentFlag()) fHasContent = false;
+    } else if (!skipped) {
+      fHasContent = false;
+    }
+  } else if (!dtpRef::processChildRef(child, iterator, item, skipped)) {
+    return false;
+  }
+  if (!hideEmpty || fHasContent) {
+    if (child) fKeptChildren.push_back(std::move(child));
+  } else {
+    fKeptChildren.clear();
+  }
+  return true;
 }
-bool dtpCondRef::process(dtpZOLTTextIterator*, dtpPageItemText*, bool) { return true; }
-void dtpCondRef::getUpdateData(dtpFrameUpdateData&, dtpQueryHolder&, dtpZOLTTextIterator*, dtpPageItemText*, int64_t,
-                               bool) {}
-bool dtpCondRef::isPlaceComplete() const { return true; }
-void dtpCondRef::updateAfterMove(dtpPageItemText*) {}
-bool dtpCondRef::continuePlace(dtpPageItemText*) { return true; }
-bool dtpCondRef::collectHiddenRefData(dtpZOLTTextIterator*, dtpPageItemText*, dtpFrameUpdateItem&) { return false; }
+
+bool dtpCondRef::process(dtpZOLTTextIterator* iterator, dtpPageItemText* item, bool) {
+  dtpPageItemTextHelper* textHelper = item ? item->getTextHelper() : nullptr;
+  if (!iterator || !textHelper || item->isStateBit10Set()) return false;
+  fFoundAsText = iterator->getState() == dtpZOLTTextIterator::kTextTag;
+  const int64_t tagStart = iterator->getTagStart();
+  const int64_t tagEnd = iterator->getPosition();
+  const int64_t start = tagStart + contentStart;
+  const int64_t end = tagStart + contentEnd;
+  // A hidden stretch comes back in text form and is decided when met again.
+  if (!fFoundAsText && restoreTextDeleted(iterator, tagStart, item, true)) return true;
+
+  iterator->suspend();
+  fHasContent = true;
+  const bool processed = processRange(start, end, item);
+  iterator->resume(-1);
+  if (!processed) return false;
+  const int64_t processedEnd = iterator->getPosition();
+  const int64_t closeLength = int64_t(getCloseTag().size());
+
+  if (fHasContent) {
+    if (fFoundAsText) {
+      iterator->suspend();
+      const int64_t closing = processedEnd + end - tagEnd;
+      textHelper->deleteText(closing, closing + closeLength);
+      textHelper->markRange(*this, start, closing);
+      textHelper->deleteText(tagStart, start);
+      iterator->resume(-1);
+    }
+    return true;
+  }
+
+  // Text hidden by references inside is put back before all of it is hidden.
+  iterator->suspend();
+  if (std::unique_ptr<dtpZOLTTextIterator> inner = inZOLTPageFactory::createTextIterator(textHelper)) {
+    inner->setStart(start);
+    inner->setEnd(processedEnd);
+    while (inner->next() != dtpZOLTTextIterator::kNoTag) {
+      bool skipped = false;
+      std::unique_ptr<dtpRef> ref = makeChild(inner.get(), item, skipped);
+      if (ref) ref->restoreTextDeleted(inner.get(), inner->getTagStart(), item, false);
+    }
+  }
+  iterator->resume(-1);
+  const int64_t restoredEnd = iterator->getPosition();
+  setTextDeleted(std::wstring());
+  const int64_t contentLast = fFoundAsText ? restoredEnd - closeLength : restoredEnd - 1;
+
+  int64_t rangeStart = 0, rangeEnd = 0;
+  if (getDeleteRange(iterator, rangeStart, rangeEnd)) {
+    std::wstring kept;
+    if (rangeStart < tagStart) kept += textHelper->getText(rangeStart, tagStart, false);
+    kept += getTagText() + textHelper->getText(start, contentLast, false) + getCloseTag();
+    const int64_t position = iterator->getPosition();
+    if (position < rangeEnd) {
+      kept += textHelper->getText(position, rangeEnd, false);
+      iterator->setPosition(rangeEnd);
+    }
+    setTextDeleted(kept);
+    iterator->suspend();
+    textHelper->deleteText(rangeStart, rangeEnd);
+    textHelper->insertMarkedText(std::wstring(), *this, rangeStart);
+    iterator->resume(-1);
+    return true;
+  }
+  setTextDeleted(getTagText() + textHelper->getText(start, contentLast, false) + getCloseTag());
+  iterator->suspend();
+  if (fFoundAsText) {
+    textHelper->deleteText(tagStart, restoredEnd);
+    textHelper->insertMarkedText(getDefaultText(), *this, tagStart);
+  } else {
+    textHelper->modifyResolvedAttrib(getDefaultText(), *this, tagStart, restoredEnd);
+  }
+  iterator->resume(-1);
+  return true;
+}
+
+void dtpCondRef::getUpdateData(dtpFrameUpdateData& frameUpdate, dtpQueryHolder& queryHolder,
+                               dtpZOLTTextIterator* iterator, dtpPageItemText* item, int64_t tagStart,
+                               bool writeBack) {
+  const std::wstring& hidden = getTextDeleted();
+  if (hidden.empty()) {
+    if (item) dtpRef::getUpdateData(frameUpdate, queryHolder, iterator, item, tagStart, writeBack);
+    return;
+  }
+  bool first = true;
+  dtpContextID context;
+  dtpWorkspaceID workspace;
+  dtpZOLTObjectRef object;
+  std::wstring version;
+  dtpZOLTTextIterator tags(hidden);
+  while (tags.next() != dtpZOLTTextIterator::kNoTag) {
+    dtpZOLTTextIterator inner(hidden);
+    inner.setStart(tags.getTagStart() + tags.contentStart);
+    inner.setEnd(tags.getTagStart() + tags.contentEnd);
+    while (inner.next() != dtpZOLTTextIterator::kNoTag) {
+      bool skipped = false;
+      std::unique_ptr<dtpRef> ref = makeChild(&inner, item, skipped);
+      if (!ref) continue;
+      ref->addDBQueryTo(queryHolder, &inner, item, 0);
+      if (first) {
+        context = ref->getContextID();
+        workspace = ref->getWorkspaceID();
+        object = ref->getObjectRef();
+        version = ref->getVersionID();
+        first = false;
+        continue;
+      }
+      if (!(ref->getContextID() == context)) context = dtpContextID();
+      if (!(ref->getWorkspaceID() == workspace)) workspace = dtpWorkspaceID();
+      if (ref->getObjectRef() != object) object = dtpZOLTObjectRef();
+      if (ref->getVersionID() != version) version.clear();
+    }
+  }
+  const int64_t start = iterator ? iterator->getTagStart() : tagStart;
+  const int64_t end = iterator ? iterator->getPosition() : tagStart;
+  frameUpdate.addCondRefUpdate(context, workspace, object, start, end);
+}
+
+bool dtpCondRef::collectHiddenRefData(dtpZOLTTextIterator* iterator, dtpPageItemText* item,
+                                      dtpFrameUpdateItem& updateItem) {
+  std::wstring hidden;
+  if (iterator) iterator->getAttribute(L"DELT", hidden);
+  dtpZOLTTextIterator tags(hidden);
+  if (tags.next() == dtpZOLTTextIterator::kNoTag) return true;
+  const std::wstring plan = item ? item->getPlaceDataHolder().PL : std::wstring();
+  dtpZOLTTextIterator inner(hidden);
+  inner.setStart(tags.getTagStart() + tags.contentStart);
+  inner.setEnd(tags.getTagStart() + tags.contentEnd);
+  bool allEmpty = true;
+  while (inner.next() != dtpZOLTTextIterator::kNoTag) {
+    bool skipped = false;
+    std::unique_ptr<dtpRef> ref = makeChild(&inner, item, skipped);
+    if (!ref) continue;
+    const dtpAttribID id = ref->getAttribID();
+    const std::wstring value =
+        dtpTextRef::getDBValueText(ref->getWorkspaceID(), ref->getContextID(), ref->getObjectRef(), id,
+                                   ref->getVersionID(), std::wstring(), std::wstring(), plan);
+    if (!value.empty()) allEmpty = false;
+    updateItem.changedAttributes.insert(id);
+  }
+  return allEmpty;
+}
+
+bool dtpCondRef::isPlaceComplete() const {
+  for (const auto& child : fKeptChildren)
+    if (!child->isPlaceComplete()) return false;
+  return true;
+}
+
+void dtpCondRef::updateAfterMove(dtpPageItemText* item) {
+  for (const auto& child : fKeptChildren) child->updateAfterMove(item);
+}
+
+bool dtpCondRef::continuePlace(dtpPageItemText* item) {
+  for (const auto& child : fKeptChildren)
+    if (!child->isPlaceComplete() && !child->continuePlace(item)) return false;
+  return true;
+}

@@ -37,6 +37,11 @@ class dtpEntryList {
   // the list's tag. Always true.
   bool rebuild(dtpZOLTTextIterator* iterator, dtpPageItemText* item, int64_t contentStart, int64_t contentEnd);
 
+  // A text item for the same frame over clones of the item's helpers, with its
+  // update state; with forcedOptions its own update options carry only the
+  // forced-update flag, otherwise it shares the item's.
+  static std::unique_ptr<dtpPageItemText> cloneTextItem(const dtpPageItemText& item, bool forcedOptions);
+
  protected:
   virtual std::size_t itemCount() const = 0;
   // Equal keys name the same item.
