@@ -75,7 +75,7 @@ bool dtpAttributeGroupRef::process(dtpZOLTTextIterator* iterator, dtpPageItemTex
       dtpTextRef valueRef(nullptr);
       valueRef.setAttribID(dtpAttribID::pseudoAttrValue());
       const int64_t before = storyLength(*textHelper);
-      textHelper->insertText(valueRef.getTagText(), start, false);
+      textHelper->insertText(escapeTaggedText(valueRef.getTagText()), start, false);
       end += storyLength(*textHelper) - before;
     }
     const int64_t listStart = tagEnd + storyLength(*textHelper) - length;
@@ -192,8 +192,10 @@ void dtpAttributeGroupRef::collapse(dtpZOLTTextIterator* iterator, dtpPageItemTe
       counts.incrementCount(dtpUpdateCounts::kAttributeGroupUpdate);
       return;
     }
-    const std::wstring text =
-        hasContentText ? toString(1) + textHelper.getText(start, end, true) + toString(2) : getTagText();
+    // Tagged text: the tags are escaped to stay text.
+    const std::wstring text = hasContentText ? escapeTaggedText(toString(1)) + textHelper.getText(start, end, true) +
+                                                   escapeTaggedText(toString(2))
+                                             : escapeTaggedText(getTagText());
     iterator->suspend();
     textHelper.deleteText(tagStart, tagEnd);
     textHelper.insertText(text, tagStart, false);

@@ -21,8 +21,13 @@ dtpCondRef::dtpCondRef(const dtpPlaceData& placeData, dtpRef* parent) : dtpRef(p
 
 dtpCondRef::~dtpCondRef() = default;
 
-std::wstring dtpCondRef::getOpenTagText() const { return fFoundAsText ? std::wstring() : getTagText(); }
-std::wstring dtpCondRef::getCloseTagText() const { return fFoundAsText ? std::wstring() : getCloseTag(); }
+// Escaped, as kept text is put back as tagged text.
+std::wstring dtpCondRef::getOpenTagText() const {
+  return fFoundAsText ? std::wstring() : escapeTaggedText(getTagText());
+}
+std::wstring dtpCondRef::getCloseTagText() const {
+  return fFoundAsText ? std::wstring() : escapeTaggedText(getCloseTag());
+}
 
 dtpPlaceData dtpCondRef::getPlaceData() const {
   dtpPlaceData placeData = dtpRef::getPlaceData();

@@ -77,26 +77,29 @@ bool dtpCondRef::process(dtpZOLTTextIterator* iterator, dtpPageItemText* item, b
   iterator->resume(-1);
   const int64_t restoredEnd = iterator->getPosition();
   setTextDeleted(std::wstring());
+  // The kept text comes back as tagged text: its tags and brackets escaped.
+  auto plain = [&](int64_t from, int64_t to) { return escapeTaggedText(textHelper->getText(from, to, false)); };
+  auto kept = [&](int64_t from, int64_t to) { return escapeTaggedText(getTagText()) + plain(from, to) + escapeTaggedText(getCloseTag()); };
   const int64_t contentLast = fFoundAsText ? restoredEnd - closeLength : restoredEnd - 1;
 
   int64_t rangeStart = 0, rangeEnd = 0;
   if (getDeleteRange(iterator, rangeStart, rangeEnd)) {
-    std::wstring kept;
-    if (rangeStart < tagStart) kept += textHelper->getText(rangeStart, tagStart, false);
-    kept += getTagText() + textHelper->getText(start, contentLast, false) + getCloseTag();
+    std::wstring text;
+    if (rangeStart < tagStart) text += plain(rangeStart, tagStart);
+    text += kept(start, contentLast);
     const int64_t position = iterator->getPosition();
     if (position < rangeEnd) {
-      kept += textHelper->getText(position, rangeEnd, false);
+      text += plain(position, rangeEnd);
       iterator->setPosition(rangeEnd);
     }
-    setTextDeleted(kept);
+    setTextDeleted(text);
     iterator->suspend();
     textHelper->deleteText(rangeStart, rangeEnd);
     textHelper->insertMarkedText(std::wstring(), *this, rangeStart);
     iterator->resume(-1);
     return true;
   }
-  setTextDeleted(getTagText() + textHelper->getText(start, contentLast, false) + getCloseTag());
+  setTextDeleted(kept(start, contentLast));
   iterator->suspend();
   if (fFoundAsText) {
     textHelper->deleteText(tagStart, restoredEnd);

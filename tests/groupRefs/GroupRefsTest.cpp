@@ -352,9 +352,9 @@ TEST_F(GroupRefsTest, ConditionHidesItsTextWhileAReferenceIsEmptyAndPutsItBack) 
     const std::wstring deleted = it->getAttributeRef(L"DELT");
     if (c.hides) {
       EXPECT_EQ(text(), c.hidden);
-      // The whole stretch is kept with the condition's own tags.
-      EXPECT_EQ(deleted.rfind(L"<ZOLTCOND", 0), 0u);
-      EXPECT_NE(deleted.find(L"</ZOLTCOND>"), std::wstring::npos);
+      // The whole stretch is kept with the condition's own tags, escaped.
+      EXPECT_NE(deleted.find(L"\\<ZOLTCOND"), std::wstring::npos);
+      EXPECT_NE(deleted.find(L"\\</ZOLTCOND\\>"), std::wstring::npos);
     } else {
       EXPECT_TRUE(deleted.empty());
       EXPECT_NE(text().find('('), std::string::npos);
