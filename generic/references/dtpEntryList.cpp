@@ -110,8 +110,8 @@ bool dtpEntryList::rebuild(dtpZOLTTextIterator*, dtpPageItemText* item, int64_t 
     } else if (fRecords.size() == 1 || fRecords[1].remove) {
       textHelper.deleteText(record.start, record.end);
     } else {
-      // Together with the separator after it.
-      textHelper.deleteText(record.start, fRecords[1].start - 1);
+      // Together with the whole separator after it: the next entry begins the list.
+      textHelper.deleteText(record.start, fRecords[1].start);
     }
     counts.incrementCount(fUpdateType);
   }

@@ -113,6 +113,7 @@ class GroupRefsTest : public LogFileTest {
     std::wstring deleted;
     std::vector<std::wstring> keys;  // of the entries, in story order
     std::vector<std::string> between;  // the text between two entries
+    std::string outside;               // the list's text before the first and after the last
   };
   List list(const std::wstring& key) {
     List found;
@@ -123,15 +124,18 @@ class GroupRefsTest : public LogFileTest {
     if (found.state != dtpZOLTTextIterator::kHostTag) return found;
     const int64_t start = it->getTagStart() + it->contentStart;
     auto entries = iterator(start, it->getTagStart() + it->contentEnd);
+    const int64_t end = it->getTagStart() + it->contentEnd;
+    auto chars = [&](int64_t from, int64_t to) { return narrow(item->getTextHelper()->getTextChars(from, to)); };
     int64_t previousEnd = -1;
     while (entries->next() != dtpZOLTTextIterator::kNoTag) {
       found.keys.push_back(entries->getAttributeRef(key));
-      if (previousEnd >= 0) {
-        const std::wstring chars = item->getTextHelper()->getTextChars(previousEnd, entries->getTagStart());
-        found.between.push_back(narrow(chars));
-      }
+      if (previousEnd >= 0)
+        found.between.push_back(chars(previousEnd, entries->getTagStart()));
+      else
+        found.outside += chars(start, entries->getTagStart());
       previousEnd = entries->getPosition();
     }
+    if (previousEnd >= 0) found.outside += chars(previousEnd, end);
     return found;
   }
   int count(dtpUpdateCounts::UpdateType type) const { return dtpUpdateCounts::getInstance().getCount(type); }
@@ -163,6 +167,7 @@ TEST_F(GroupRefsTest, GroupExpandsOneEntryPerValueBetweenSeparators) {
   ASSERT_EQ(expanded.state, dtpZOLTTextIterator::kHostTag);
   EXPECT_EQ(expanded.keys, (std::vector<std::wstring>{L"Weight", L"EAN", L"Colour"}));
   EXPECT_EQ(expanded.between, (std::vector<std::string>{"; ", "; "}));
+  EXPECT_EQ(expanded.outside, "");
   // The tag with its template and the return inserted behind it are gone.
   const std::string shown = text();
   EXPECT_EQ(shown.front(), 'a');
@@ -207,6 +212,7 @@ TEST_F(GroupRefsTest, EntriesFollowTheChangedServerList) {
     EXPECT_EQ(rebuilt.keys, c.keys);
     // One separator between two entries, none before the first or after the last.
     EXPECT_EQ(rebuilt.between, std::vector<std::string>(c.keys.size() - 1, "; "));
+    EXPECT_EQ(rebuilt.outside, "");
     EXPECT_EQ(text().front(), 'a');
     EXPECT_EQ(text().back(), 'b');
     EXPECT_EQ(count(dtpUpdateCounts::kAttributeGroupUpdate), c.updates);
