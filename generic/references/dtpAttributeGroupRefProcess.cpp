@@ -139,20 +139,15 @@ void dtpAttributeGroupRef::collapse(dtpZOLTTextIterator* iterator, dtpPageItemTe
     else
       iterator->resume(-1);
   };
-  auto formatted = [&](const std::wstring& text, int64_t position) {
-    std::wstring out;
-    textHelper.getTagFormatting(out, text, position);
-    return out;
-  };
-
   int64_t rangeStart = 0, rangeEnd = 0;
   if (iterator->getState() == dtpZOLTTextIterator::kHostTag) {
     if (getDeleteRange(iterator, rangeStart, rangeEnd)) {
       std::wstring kept;
       if (rangeStart < tagStart) kept += textHelper.getText(rangeStart, tagStart, true);
       if (hasContentText) {
-        kept += formatted(escapeTaggedText(toString(1)), tagStart);
-        // Only the first entry is kept: it is the template of the next expansion.
+        // Pieces of the first entry with their positions, wrapped in their
+        // formatting once no iterator walks the story any more.
+        std::vector<std::pair<std::wstring, int64_t>> pieces{{escapeTaggedText(toString(1)), tagStart}};
         std::unique_ptr<dtpZOLTTextIterator> entries = inZOLTPageFactory::createTextIterator(&textHelper);
         if (entries) {
           entries->setStart(start);
@@ -169,19 +164,21 @@ void dtpAttributeGroupRef::collapse(dtpZOLTTextIterator* iterator, dtpPageItemTe
               while (refs->next() != dtpZOLTTextIterator::kNoTag) {
                 if (refs->name != dtpTextRef::getTagName()) continue;
                 const int64_t refStart = refs->getTagStart();
-                if (refStart > at) kept += formatted(textHelper.getTextChars(at, refStart), at);
+                if (refStart > at) pieces.emplace_back(escapeTaggedText(textHelper.getTextChars(at, refStart)), at);
                 dtpTextRef ref(*refs, nullptr);
-                kept += formatted(escapeTaggedText(ref.toString(0)), refStart);
+                pieces.emplace_back(escapeTaggedText(ref.toString(0)), refStart);
                 at = refs->getPosition();
               }
             }
-            if (entryEnd > at) kept += formatted(textHelper.getTextChars(at, entryEnd), at);
+            if (entryEnd > at) pieces.emplace_back(escapeTaggedText(textHelper.getTextChars(at, entryEnd)), at);
+            // Only the first entry is kept: it is the template of the next expansion.
             break;
           }
         }
+        for (const auto& piece : pieces) textHelper.getTagFormatting(kept, piece.first, piece.second);
         kept += escapeTaggedText(toString(2));
       } else {
-        kept += formatted(escapeTaggedText(getTagText()), tagStart);
+        textHelper.getTagFormatting(kept, escapeTaggedText(getTagText()), tagStart);
       }
       if (tagEnd < rangeEnd) {
         std::wstring after = textHelper.getText(tagEnd, rangeEnd, true);
