@@ -58,6 +58,8 @@ bool dtpEntryList::rebuild(dtpZOLTTextIterator*, dtpPageItemText* item, int64_t 
 
   // The entries as they stand, refreshed where their item is still listed.
   fRecords.clear();
+  // The first entry's marker with its content range, the model of appended entries.
+  dtpXMLElement firstMarker;
   {
     std::unique_ptr<dtpZOLTTextIterator> it = inZOLTPageFactory::createTextIterator(&textHelper);
     if (!it) return true;
@@ -72,6 +74,7 @@ bool dtpEntryList::rebuild(dtpZOLTTextIterator*, dtpPageItemText* item, int64_t 
       }
       Record record;
       record.start = it->getTagStart();
+      if (fRecords.empty()) firstMarker = *marker;
       const std::wstring key = entryKey(*marker);
       if (!item->isForcedUpdate() && keys.count(key)) {
         marker->process(it.get(), worker, false);
@@ -148,7 +151,8 @@ bool dtpEntryList::rebuild(dtpZOLTTextIterator*, dtpPageItemText* item, int64_t 
 
   if (!newItems.empty() && !fRecords.empty()) {
     const std::wstring separator = fListRef.unescapeText(fListRef.getAttributeRef(L"RS"));
-    const int64_t firstLength = fRecords[0].end - fRecords[0].start;
+    const int64_t contentFrom = fRecords[0].start + firstMarker.contentStart;
+    const int64_t contentLength = firstMarker.contentEnd - firstMarker.contentStart;
     for (std::size_t index : newItems) {
       int64_t at = contentEnd + storyLength(textHelper) - lengthBefore;
       if (!separator.empty()) {
@@ -156,8 +160,10 @@ bool dtpEntryList::rebuild(dtpZOLTTextIterator*, dtpPageItemText* item, int64_t 
         textHelper.insertText(separator, at, false);
         at += storyLength(textHelper) - length;
       }
-      textHelper.duplicateText(fRecords[0].start, fRecords[0].end, at);
-      retargetRange(at, at + firstLength, index);
+      // A copied range does not carry the marker element: it is marked anew.
+      textHelper.duplicateText(contentFrom, contentFrom + contentLength, at);
+      textHelper.markRange(firstMarker, at, at + contentLength);
+      retargetRange(at, at + contentLength + 2, index);
       counts.incrementCount(fUpdateType);
     }
   }
