@@ -1,31 +1,218 @@
+#include <cwctype>
+#include <memory>
+
+#include "dtpAttributeValue.h"
+#include "dtpConvDetail.h"
+#include "dtpConvInterface.h"
 #include "dtpFrameUpdateData.h"
+#include "dtpLog.h"
+#include "dtpLogFunctions.h"
 #include "dtpObjectDetail.h"
 #include "dtpPageItemText.h"
+#include "dtpPageItemTextHelper.h"
+#include "dtpPlaceData.h"
+#include "dtpRef.h"
+#include "dtpTextRef.h"
+#include "dtpVersionedRef.h"
+#include "dtpZOLTPlaceDataHolder.h"
+#include "dtpZOLTTextIterator.h"
+#include "inZOLTPageFactory.h"
 
-// Filled in with the comparison with the server, the conversion to references
-// and the reports; until then the page-item answers hold.
+namespace {
+
+// Removes every occurrence, each search starting where the last removal was.
+bool removeAll(std::wstring& text, const std::wstring& part) {
+  bool removed = false;
+  std::size_t at = 0;
+  while ((at = text.find(part, at)) != std::wstring::npos) {
+    text.erase(at, part.size());
+    removed = true;
+  }
+  return removed;
+}
+
+}  // namespace
 
 dtpFrameUpdateData dtpPageItemText::getUpdateData(dtpQueryHolder& queryHolder, bool writeback) {
+  // The story references and template sections add their data once they can.
   return dtpPageItem::getUpdateData(queryHolder, writeback);
 }
 
 bool dtpPageItemText::compareFrameUpdateDataWithDB(dtpFrameUpdateData& updateData, dtpFrameUpdateItem& item,
                                                    const dtpObjectDetail& objectDetail, bool withConversions) {
-  return dtpPageItem::compareFrameUpdateDataWithDB(updateData, item, objectDetail, withConversions);
+  if (!textHelper) return true;
+  if (item.kind == dtpFrameUpdateItem::kTable) {
+    // Tables are compared once table references exist.
+    return true;
+  }
+  if (item.kind == dtpFrameUpdateItem::kCondRef) {
+    if (withConversions) return true;
+    std::unique_ptr<dtpZOLTTextIterator> iterator = inZOLTPageFactory::createTextIterator(textHelper);
+    if (!iterator) return true;
+    iterator->setStart(item.start);
+    iterator->setEnd(item.end);
+    if (iterator->next() == dtpZOLTTextIterator::kNoTag) {
+      dtpLogErrorAlert(DTP_SRC, "dtpPageItemText - COND_REF not found.");
+      return true;
+    }
+    bool skipped = false;
+    std::unique_ptr<dtpRef> ref = createRef(*iterator, skipped, nullptr);
+    // A tag no reference is made for has nothing to compare.
+    if (!ref) return true;
+    return ref->collectHiddenRefData(iterator.get(), this, item);
+  }
+  if (item.databaseValue.empty()) {
+    item.databaseValue = dtpTextRef::getDBValueText(objectDetail.workspaceID, objectDetail.contextID,
+                                                    objectDetail.objectRef, item.attribute, updateData.defaultVersion,
+                                                    item.separator, L"", getPlaceDataHolder().PL);
+  }
+  if (withConversions) {
+    std::wstring value = item.databaseValue;
+    bool removed = false;
+    for (const dtpConvDetail& entry : dtpConvInterface::getInstance().getConvDetailList()) {
+      if (!entry.convStart.empty() || !entry.convStop.empty() || entry.name.empty()) continue;
+      removed |= removeAll(value, L"<" + entry.name + L">");
+      removed |= removeAll(value, L"</" + entry.name + L">");
+      removed |= removeAll(value, L"<" + entry.name + L"/>");
+    }
+    if (removed) item.databaseValue = value;
+    item.placedValue = textHelper->retagText(item.placedValue, item.databaseValue);
+  }
+  return item.databaseValue == item.placedValue;
 }
 
 void dtpPageItemText::getMountedLayerVersionData(dtpLayerVersionMap& layerMap) {
-  dtpPageItem::getMountedLayerVersionData(layerMap);
+  if (!textHelper) return;
+  const std::wstring layerName = getLayerName();
+  std::unique_ptr<dtpZOLTTextIterator> iterator = inZOLTPageFactory::createTextIterator(textHelper);
+  if (!iterator) return;
+  while (iterator->next() != dtpZOLTTextIterator::kNoTag) {
+    bool skipped = false;
+    std::unique_ptr<dtpRef> ref = createRef(*iterator, skipped, nullptr);
+    auto* versioned = dynamic_cast<dtpVersionedRef*>(ref.get());
+    if (!versioned) continue;
+    if (!versioned->getVersionID().empty()) {
+      dtpPageItem::setLayerMap(*versioned, layerMap, layerName);
+    } else if (dtpLog::getInstance().isEnabled(kLogDebug, "getMountedLayerVersionData")) {
+      dtpLogCategoryMessage(DTP_SRC, kLogDebug, "getMountedLayerVersionData", "reference skipped - invalid %ls/%ls\n",
+                            layerName.c_str(), versioned->getOpenTagText().c_str());
+    }
+  }
 }
 
-dtpTable::Cell dtpPageItemText::getTableCell() { return dtpPageItem::getTableCell(); }
+dtpTable::Cell dtpPageItemText::getTableCell() {
+  // Cells are described once table references exist.
+  return dtpPageItem::getTableCell();
+}
 
 void dtpPageItemText::convertToTemplate(const dtpObjectDetail& object, const std::wstring& fillColour, int& made,
                                         int& framesLeft, int& charsLeft) {
-  dtpPageItem::convertToTemplate(object, fillColour, made, framesLeft, charsLeft);
+  auto leftOver = [&] {
+    framesLeft += 1;
+    applyColour(fillColour, 100);
+  };
+  if (!textHelper) return leftOver();
+  int64_t start = 0, end = 0, storyEnd = 0;
+  textHelper->getTextRange(start, end, storyEnd);
+  std::wstring text = textHelper->getTextChars(start, storyEnd);
+  if (text.empty()) return leftOver();
+  for (wchar_t& c : text)
+    if (c == L'\r') c = L'\n';
+
+  SegmentList segments{{text, dtpAttribID()}};
+  for (const dtpAttributeValue& value : object.attributeValues) {
+    if (findAttributeValue(segments, value.getValueString(L", ", true), value)) break;
+  }
+
+  struct Item {
+    std::wstring text;
+    dtpAttribID attribID;
+    int64_t start;
+    int64_t end;
+  };
+  std::vector<Item> items;
+  int64_t at = start;
+  for (const Segment& segment : segments) {
+    const auto length = int64_t(segment.text.size());
+    items.push_back({segment.text, segment.attribID, at, at + length});
+    at += length;
+  }
+
+  bool converted = false;
+  // From the last to the first, so each change lies behind the items still to come.
+  for (auto item = items.rbegin(); item != items.rend(); ++item) {
+    if (item->attribID.isEmpty()) {
+      for (wchar_t c : item->text)
+        if (!std::iswspace(c)) ++charsLeft;
+      continue;
+    }
+    dtpPlaceData placeData;
+    placeData.addAttribPlace(dtpZOLTObjectRef(), item->attribID, 1);
+    std::unique_ptr<dtpRef> ref = createRefFromPlaceData(placeData);
+    if (ref && ref->isValid()) {
+      if (item->end > storyEnd) {
+        dtpLogMessage(DTP_SRC, kLogWarning, "Text range end (%d) is beyond story end (%d). Ignoring text \"%ls\".\n",
+                      int(item->end), int(storyEnd), item->text.c_str());
+      } else {
+        const std::wstring tag = ref->getTagText();
+        if (textHelper->insertText(tag, item->start, true)) {
+          const auto tagLength = int64_t(tag.size());
+          textHelper->deleteText(item->start + tagLength, item->end + tagLength);
+          converted = true;
+        } else {
+          dtpLogMessage(DTP_SRC, kLogWarning, "Failed to insert text \"%ls\" at position %d. Ignoring text .\n",
+                        tag.c_str(), int(item->start));
+        }
+      }
+    }
+    made += 1;
+  }
+  if (!converted) leftOver();
 }
 
-bool dtpPageItemText::findAttributeValue(SegmentList& /*segments*/, const std::wstring& /*value*/,
-                                         const dtpAttributeValue& /*attributeValue*/) {
-  return false;
+bool dtpPageItemText::findAttributeValue(SegmentList& segments, const std::wstring& value,
+                                         const dtpAttributeValue& attributeValue) {
+  if (value.empty() || segments.empty()) return false;
+  auto found = [&](const std::wstring& text) {
+    dtpLogCategoryMessage(DTP_SRC, kLogDebug, "convertToTemplate", "Found attribute value '%ls' (attrID='%ls')\n",
+                          text.c_str(), attributeValue.attribID.toString().c_str());
+  };
+  for (auto segment = segments.begin(); segment != segments.end();) {
+    if (!segment->attribID.isEmpty() || segment->text.size() < value.size()) {
+      ++segment;
+      continue;
+    }
+    std::vector<std::wstring> pieces;
+    std::size_t from = 0, at = 0;
+    while ((at = segment->text.find(value, from)) != std::wstring::npos) {
+      if (at > from) pieces.push_back(segment->text.substr(from, at - from));
+      pieces.push_back(value);
+      from = at + value.size();
+    }
+    if (pieces.empty()) {
+      ++segment;
+      continue;
+    }
+    if (from < segment->text.size()) pieces.push_back(segment->text.substr(from));
+    if (pieces.size() == 1) {
+      found(value);
+      segment->attribID = attributeValue.attribID;
+      ++segment;
+      continue;
+    }
+    for (const std::wstring& piece : pieces) {
+      if (piece == value) {
+        found(value);
+        segments.insert(segment, Segment{piece, attributeValue.attribID});
+      } else {
+        dtpLogCategoryMessage(DTP_SRC, kLogDebug, "convertToTemplate",
+                              "Found text range that doesn't yet have an attribute '%ls'\n", piece.c_str());
+        segments.insert(segment, Segment{piece, dtpAttribID()});
+      }
+    }
+    segment = segments.erase(segment);
+  }
+  for (const Segment& segment : segments)
+    if (segment.attribID.isEmpty()) return false;
+  return true;
 }

@@ -1,0 +1,134 @@
+// Reading text frames against server values: cutting plain text at attribute
+// values, turning found values into story references, and comparing placed
+// values with the server's.
+
+#include <memory>
+#include <vector>
+
+#include "../textItem/TextItemFixture.h"
+#include "dtpAttributeValue.h"
+#include "dtpFrameUpdateData.h"
+#include "dtpObjectDetail.h"
+#include "dtpRef.h"
+#include "dtpZOLTTextIterator.h"
+#include "inZOLTPageFactory.h"
+
+namespace {
+const dtpAttribID kName(L"Name");
+const dtpAttribID kCode(L"Code");
+
+dtpAttributeValue value(const dtpAttribID& id, const std::wstring& text) { return dtpAttributeValue(id, text, L""); }
+
+// The attribute of every reference tag of the story, in story order.
+std::vector<std::wstring> referenceAttributes(dtpPageItemText& item) {
+  std::vector<std::wstring> found;
+  std::unique_ptr<dtpZOLTTextIterator> iterator = inZOLTPageFactory::createTextIterator(item.getTextHelper());
+  while (iterator && iterator->next() != dtpZOLTTextIterator::kNoTag) {
+    bool skipped = false;
+    std::unique_ptr<dtpRef> ref = item.createRef(*iterator, skipped, nullptr);
+    if (ref) found.push_back(ref->getAttribID().toString());
+  }
+  return found;
+}
+}  // namespace
+
+using TextFrameConvertTest = TextItemTest;
+
+TEST_F(TextFrameConvertTest, PlainSegmentsAreCutAtEveryOccurrenceOfTheValue) {
+  using Segments = std::vector<std::pair<std::wstring, bool>>;  // text, attributed
+  struct Case {
+    std::vector<std::wstring> plain;
+    std::wstring value;
+    Segments expected;
+    bool allConverted;
+  };
+  const Case cases[] = {
+      {{L"Bolt and more Bolt"}, L"Bolt", {{L"Bolt", true}, {L" and more ", false}, {L"Bolt", true}}, false},
+      {{L"Bolt"}, L"Bolt", {{L"Bolt", true}}, true},
+      {{L"Bo"}, L"Bolt", {{L"Bo", false}}, false},
+      {{L"x Bolt", L"Bolt"}, L"Bolt", {{L"x ", false}, {L"Bolt", true}, {L"Bolt", true}}, false},
+      {{L"BoltBolt"}, L"Bolt", {{L"Bolt", true}, {L"Bolt", true}}, true},
+      {{L"nothing here"}, L"Bolt", {{L"nothing here", false}}, false},
+      {{L"Bolt"}, L"", {{L"Bolt", false}}, false},
+  };
+  TextItem item(textFrame(PMRect(0, 0, 300, 60)));
+  for (const Case& c : cases) {
+    dtpPageItemText::SegmentList segments;
+    for (const std::wstring& text : c.plain) segments.push_back({text, dtpAttribID()});
+    EXPECT_EQ(item.findAttributeValue(segments, c.value, value(kName, L"Bolt")), c.allConverted) << c.plain.front();
+    Segments got;
+    for (const auto& segment : segments) got.emplace_back(segment.text, !segment.attribID.isEmpty());
+    EXPECT_EQ(got, c.expected) << c.plain.front();
+    for (const auto& segment : segments) {
+      if (!segment.attribID.isEmpty()) EXPECT_EQ(segment.attribID.toString(), kName.toString());
+    }
+  }
+}
+
+TEST_F(TextFrameConvertTest, AnAttributedSegmentIsNotCutAgain) {
+  TextItem item(textFrame(PMRect(0, 0, 300, 60)));
+  dtpPageItemText::SegmentList segments{{L"Bolt M6", kCode}, {L"Bolt", dtpAttribID()}};
+  EXPECT_TRUE(item.findAttributeValue(segments, L"Bolt", value(kName, L"Bolt")));
+  ASSERT_EQ(segments.size(), 2u);
+  EXPECT_EQ(segments.front().attribID.toString(), kCode.toString());
+  EXPECT_EQ(segments.back().attribID.toString(), kName.toString());
+}
+
+TEST_F(TextFrameConvertTest, FoundValuesBecomeReferencesAndTheRestCountsAsLeft) {
+  struct Case {
+    std::string text;
+    std::vector<dtpAttributeValue> values;
+    std::vector<std::wstring> references;
+    int made;
+    int framesLeft;
+    int charsLeft;
+  };
+  const Case cases[] = {
+      {"", {value(kName, L"Bolt")}, {}, 0, 1, 0},
+      {"Bolt", {value(kName, L"Bolt")}, {kName.toString()}, 1, 0, 0},
+      {"Bolt M6 x 20", {value(kName, L"Bolt"), value(kCode, L"M6")}, {kName.toString(), kCode.toString()}, 2, 0, 3},
+      {"Nut", {value(kName, L"Bolt")}, {}, 0, 1, 3},
+  };
+  for (const Case& c : cases) {
+    TextItem item(textFrame(PMRect(0, 0, 300, 60), c.text));
+    dtpObjectDetail object;
+    object.attributeValues = c.values;
+    int made = 0, framesLeft = 0, charsLeft = 0;
+    item.convertToTemplate(object, L"Red", made, framesLeft, charsLeft);
+    EXPECT_EQ(made, c.made) << c.text;
+    EXPECT_EQ(framesLeft, c.framesLeft) << c.text;
+    EXPECT_EQ(charsLeft, c.charsLeft) << c.text;
+    EXPECT_EQ(referenceAttributes(item), c.references) << c.text;
+  }
+}
+
+TEST_F(TextFrameConvertTest, TextValuesCompareByTheirCharacters) {
+  struct Case {
+    std::wstring placed;
+    std::wstring server;
+    bool equal;
+  };
+  const Case cases[] = {
+      {L"Bolt", L"Bolt", true},
+      {L"Bolt", L"Bolts", false},
+      {L"Bolt", L"bolt", false},
+      {L"", L"Bolt", false},
+  };
+  TextItem item(textFrame(PMRect(0, 0, 300, 60), "Bolt"));
+  dtpFrameUpdateData record;
+  for (const Case& c : cases) {
+    dtpFrameUpdateItem update(dtpFrameUpdateItem::kAttribute, kName, 0, 4);
+    update.placedValue = c.placed;
+    update.databaseValue = c.server;
+    EXPECT_EQ(item.compareFrameUpdateDataWithDB(record, update, dtpObjectDetail(), false), c.equal) << c.server;
+    EXPECT_EQ(update.databaseValue, c.server);
+  }
+}
+
+TEST_F(TextFrameConvertTest, AConditionalItemWithoutATagInItsRangeReportsAndCountsAsEqual) {
+  TextItem item(textFrame(PMRect(0, 0, 300, 60), "plain text"));
+  dtpFrameUpdateData record;
+  dtpFrameUpdateItem update(dtpFrameUpdateItem::kCondRef, dtpAttribID(), 0, 5);
+  EXPECT_TRUE(item.compareFrameUpdateDataWithDB(record, update, dtpObjectDetail(), false));
+  EXPECT_TRUE(logged("COND_REF not found."));
+}
