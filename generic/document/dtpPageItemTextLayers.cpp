@@ -7,7 +7,9 @@
 #include "dtpPageItemText.h"
 #include "dtpPageItemTextHelper.h"
 #include "dtpPlaceData.h"
+#include "dtpRef.h"
 #include "dtpRepeatRef.h"
+#include "dtpZOLTTextIterator.h"
 #include "dtpZOLTPageItemDataHolder.h"
 #include "inZOLTPageFactory.h"
 
@@ -44,7 +46,26 @@ void dtpPageItemText::setStateFromPlaceData(const dtpPlaceData& placeData) {
   }
 }
 
-void dtpPageItemText::replaceRef(dtpZOLTTextIterator& /*iterator*/, dtpRef& /*ref*/, bool /*erase*/) {}
+void dtpPageItemText::replaceRef(dtpZOLTTextIterator& iterator, dtpRef& ref, bool erase) {
+  if (!textHelper) return;
+  const int64_t tagStart = iterator.getTagStart();
+  const int64_t position = iterator.getPosition();
+  if (!ref.getObjectRef().isEmpty()) {
+    fState = erase ? (kNoValues | kForcedUpdate) : kForcedUpdate;
+    ref.process(&iterator, this, !fContinuingRef);
+    fState = 0;
+    return;
+  }
+  iterator.suspend();
+  if (iterator.contentStart < iterator.contentEnd) {
+    textHelper->deleteText(tagStart, tagStart + iterator.contentStart);
+    textHelper->insertText(ref.toString(1), tagStart, true);
+  } else {
+    textHelper->deleteText(tagStart, position);
+    textHelper->insertText(ref.getTagText(), tagStart, true);
+  }
+  iterator.resume(-1);
+}
 
 namespace {
 // The anchored children of the item.
@@ -103,17 +124,44 @@ int dtpPageItemText::eraseVersionInformation() {
 }
 
 void dtpPageItemText::replacePlacedItem(int64_t start, int64_t end, dtpPlaceData& placeData) {
-  dtpPageItem::replacePlacedItem(start, end, placeData);
+  if (placeData.getTextRefKind() == 2 && placeData.getPlaceEntryCount() != 1) return;
+  if (!textHelper) return;
+  std::unique_ptr<dtpRef> ref = createRefFromPlaceData(placeData);
+  if (!ref || !ref->isValid() || !coversTextRange(start, end)) return;
+  std::unique_ptr<dtpZOLTTextIterator> iterator =
+      findTagCovering(inZOLTPageFactory::createTextIterator(textHelper), start, end);
+  if (!iterator) return;
+  replaceRef(*iterator, *ref, placeData.getCurrentTextType() == 8);
 }
 
 dtpPlaceData dtpPageItemText::getPlaceDataAt(int64_t start, int64_t end, int64_t* tagStart) {
   return dtpPageItem::getPlaceDataAt(start, end, tagStart);
 }
 
-bool dtpPageItemText::coversTextRange(int64_t start, int64_t end) { return dtpPageItem::coversTextRange(start, end); }
+bool dtpPageItemText::coversTextRange(int64_t start, int64_t end) {
+  if (!textHelper) return false;
+  int64_t frameStart = 0, frameEnd = 0, storyEnd = 0;
+  textHelper->getTextRange(frameStart, frameEnd, storyEnd);
+  if (start < 0 && end < 0) return true;
+  if (start < storyEnd && end > frameStart) return true;
+  bool covered = false;
+  forEachAnchoredChild(this, [&](dtpPageItem& child) {
+    if (!covered) covered = child.getCellHelpersForRange(start, end, helper, textHelper);
+  });
+  return covered;
+}
 
 void dtpPageItemText::getRefDataAt(int64_t start, int64_t end, dtpZOLTPageItemDataHolder& holder) {
-  dtpPageItem::getRefDataAt(start, end, holder);
+  if (!textHelper) return;
+  std::unique_ptr<dtpZOLTTextIterator> iterator =
+      findTagCovering(inZOLTPageFactory::createTextIterator(textHelper), start, end);
+  if (!iterator) return;
+  bool skipped = false;
+  std::unique_ptr<dtpRef> ref = createRef(*iterator, skipped, nullptr);
+  if (!ref) return;
+  holder.setContextID(ref->getContextID());
+  holder.setWorkspaceID(ref->getWorkspaceID());
+  holder.O = ref->getObjectRef();
 }
 
 bool dtpPageItemText::wrapRange(int64_t start, int64_t end, int kind, dtpPlaceData& placeData) {
@@ -133,6 +181,26 @@ bool dtpPageItemText::wrapRange(int64_t start, int64_t end, int kind, dtpPlaceDa
 
 void dtpPageItemText::relinkDocument(const std::map<std::wstring, std::wstring>& itemArg, const dtpRelinkMap& relinkMap,
                                      const dtpUpdateOptions& options) {
+  const std::wstring sectionType = dtpZOLTObjectRef::createPublicationSectionObjectRef(L"x").objectTypeID;
+  std::unique_ptr<dtpZOLTTextIterator> iterator =
+      textHelper ? inZOLTPageFactory::createTextIterator(textHelper) : nullptr;
+  while (iterator && iterator->next() != dtpZOLTTextIterator::kNoTag) {
+    bool skipped = false;
+    std::unique_ptr<dtpRef> ref = createRef(*iterator, skipped, nullptr);
+    if (!ref) continue;
+    const dtpZOLTObjectRef object = ref->getObjectRef();
+    if (object.objectTypeID != sectionType) continue;
+    const auto relinked = itemArg.find(object.objectID);
+    if (relinked == itemArg.end() || relinked->second == object.objectID) continue;
+    iterator->suspend();
+    ref->setObjectRef(dtpZOLTObjectRef::createPublicationSectionObjectRef(relinked->second));
+    if (iterator->getState() == dtpZOLTTextIterator::kHostTag) {
+      textHelper->updateTagging(*ref, iterator->getTagStart());
+    } else {
+      textHelper->replaceText(ref->getTagText(), iterator->getTagStart(), iterator->getPosition());
+    }
+    iterator->resume(-1);
+  }
   dtpPageItem::relinkDocument(itemArg, relinkMap, options);
 }
 
@@ -143,7 +211,25 @@ void dtpPageItemText::collectInvalidTransformations(dtpTransformationSet& transf
 }
 
 bool dtpPageItemText::removeTransformations(const dtpTransformationSet& transformations) {
-  return dtpPageItem::removeTransformations(transformations);
+  if (!textHelper || transformations.empty()) return true;
+  std::unique_ptr<dtpZOLTTextIterator> iterator = inZOLTPageFactory::createTextIterator(textHelper);
+  while (iterator && iterator->next() != dtpZOLTTextIterator::kNoTag) {
+    bool skipped = false;
+    std::unique_ptr<dtpRef> ref = createRef(*iterator, skipped, nullptr);
+    if (!ref) continue;
+    std::wstring transformation;
+    ref->getAttribute(L"TN", transformation);
+    if (!transformations.count({ref->getAttribID().toString(), transformation})) continue;
+    ref->removeAttribute(L"TN");
+    if (iterator->getState() == dtpZOLTTextIterator::kHostTag) {
+      iterator->suspend();
+      textHelper->updateTagging(*ref, iterator->getTagStart());
+      iterator->resume(-1);
+    } else {
+      replaceRef(*iterator, *ref, true);
+    }
+  }
+  return true;
 }
 
 void dtpPageItemText::applyColour(const std::wstring& colourName, double tint) {

@@ -1,10 +1,16 @@
-// Layer actions set the pass state the story references read; wrapping a
-// range writes the closing tag before the opening one.
+// Layer actions set the pass state the story references read; single-reference
+// edits change the story only where they apply.
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "../textItem/TextItemFixture.h"
 #include "dtpPlaceData.h"
+#include "dtpRef.h"
+#include "dtpUpdateOptions.h"
+#include "dtpZOLTTextIterator.h"
+#include "inZOLTPageFactory.h"
 
 using TextFrameLayersTest = TextItemTest;
 
@@ -89,4 +95,58 @@ TEST_F(TextFrameLayersTest, WithoutATextHelperNothingIsWrapped) {
   dtpPageItemText item(nullptr, nullptr, nullptr);
   dtpPlaceData placeData;
   EXPECT_FALSE(item.wrapRange(0, 1, 1, placeData));
+}
+
+namespace {
+// The objects of the story's references, in story order.
+std::vector<std::wstring> referencedObjects(dtpPageItemText& item) {
+  std::vector<std::wstring> found;
+  std::unique_ptr<dtpZOLTTextIterator> iterator = inZOLTPageFactory::createTextIterator(item.getTextHelper());
+  while (iterator && iterator->next() != dtpZOLTTextIterator::kNoTag) {
+    bool skipped = false;
+    std::unique_ptr<dtpRef> ref = item.createRef(*iterator, skipped, nullptr);
+    if (ref) found.push_back(ref->getObjectRef().objectID + L"/" + ref->getObjectRef().objectTypeID);
+  }
+  return found;
+}
+}  // namespace
+
+TEST_F(TextFrameLayersTest, RelinkingMovesOnlyPublicationSectionReferencesToTheirNewObject) {
+  UIDRef frame = textFrame(PMRect(0, 0, 600, 60),
+                           "<ZOLTREPEAT O=\"S1\" OT=\"PublicationSection\">a</ZOLTREPEAT> "
+                           "<ZOLTREPEAT O=\"S1\" OT=\"Product\">b</ZOLTREPEAT> "
+                           "<ZOLTREPEAT O=\"S3\" OT=\"PublicationSection\">c</ZOLTREPEAT>");
+  TextItem item(frame);
+  dtpUpdateOptions options;
+  item.relinkDocument({{L"S1", L"S2"}, {L"S3", L"S3"}}, dtpRelinkMap(), options);
+  EXPECT_EQ(referencedObjects(item),
+            (std::vector<std::wstring>{L"S2/PublicationSection", L"S1/Product", L"S3/PublicationSection"}));
+}
+
+TEST_F(TextFrameLayersTest, EditsThatHaveNothingToDoLeaveTheStoryAsItWas) {
+  const std::string story = "<ZOLTREPEAT O=\"P1\" OT=\"Product\">a</ZOLTREPEAT> tail";
+  UIDRef frame = textFrame(PMRect(0, 0, 600, 60), story);
+  TextItem item(frame);
+  const std::string before = text(frame);
+  EXPECT_TRUE(item.removeTransformations(dtpTransformationSet()));
+  dtpPlaceData twoEntries;
+  twoEntries.setTextRefKind(2);
+  twoEntries.addObjectPlace(dtpZOLTObjectRef(L"P2", L"Product"));
+  twoEntries.addObjectPlace(dtpZOLTObjectRef(L"P3", L"Product"));
+  item.replacePlacedItem(0, 3, twoEntries);
+  EXPECT_EQ(text(frame), before);
+  EXPECT_EQ(referencedObjects(item), (std::vector<std::wstring>{L"P1/Product"}));
+}
+
+TEST_F(TextFrameLayersTest, ARangeIsCoveredWhenItMeetsTheFramesText) {
+  struct Case {
+    int64_t start;
+    int64_t end;
+    bool covered;
+  };
+  const Case cases[] = {{-1, -1, true}, {0, 2, true}, {4, 6, true}, {40, 50, false}, {-1, 0, false}};
+  TextItem item(textFrame(PMRect(0, 0, 600, 60), "0123456789"));
+  for (const Case& c : cases) EXPECT_EQ(item.coversTextRange(c.start, c.end), c.covered) << c.start << "," << c.end;
+  dtpPageItemText bare(nullptr, nullptr, nullptr);
+  EXPECT_FALSE(bare.coversTextRange(-1, -1));
 }
