@@ -1,7 +1,10 @@
-#include "dtpPageItemText.h"
+#include <algorithm>
+#include <iterator>
 
-// Filled in with frame splitting and the space reports; until then the
-// page-item answers hold.
+#include "dtpPageItemText.h"
+#include "dtpPageItemTextHelper.h"
+
+// Splitting and the space reports keep the page-item answers until they are filled in.
 
 bool dtpPageItemText::canSplit(bool strict, double* position, bool fromEnd) {
   return dtpPageItem::canSplit(strict, position, fromEnd);
@@ -19,6 +22,12 @@ dtpPageItem* dtpPageItemText::splitFrame(bool& done, double position) {
 
 void dtpPageItemText::getSpaceUsage(dtpSpaceUsage& record) { dtpPageItem::getSpaceUsage(record); }
 
-std::optional<dtpPageItemIDData> dtpPageItemText::getNextFrameID() const { return std::nullopt; }
+std::optional<dtpPageItemIDData> dtpPageItemText::getNextFrameID() const {
+  if (!textHelper) return std::nullopt;
+  const std::vector<dtpPageItemIDData> parts = textHelper->getParts();
+  const auto at = std::find(parts.begin(), parts.end(), dtpPageItemIDData(this));
+  if (at == parts.end() || std::next(at) == parts.end()) return std::nullopt;
+  return *std::next(at);
+}
 
-bool dtpPageItemText::isLastInChain() const { return true; }
+bool dtpPageItemText::isLastInChain() const { return !getNextFrameID(); }
