@@ -2,12 +2,15 @@
 #include <memory>
 
 #include "dtpAttributeValue.h"
+#include "dtpCellOrigin.h"
 #include "dtpConvDetail.h"
 #include "dtpConvInterface.h"
 #include "dtpFrameUpdateData.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "dtpObjectDetail.h"
+#include "dtpPageItemIterator.h"
+#include "dtpPageItemIteratorFilter.h"
 #include "dtpPageItemText.h"
 #include "dtpPageItemTextHelper.h"
 #include "dtpPlaceData.h"
@@ -29,6 +32,17 @@ bool removeAll(std::wstring& text, const std::wstring& part) {
     removed = true;
   }
   return removed;
+}
+
+// The anchored children of the item.
+template <typename Action>
+void forEachAnchoredChild(const dtpPageItem* item, Action action) {
+  const dtpPageItemIteratorFilter filter(true, true, true, true, true, true, true, false, false, false);
+  std::unique_ptr<dtpPageItemIterator> children = inZOLTPageFactory::createChildIterator(filter, item);
+  while (children && children->next()) {
+    std::unique_ptr<dtpPageItem> child(children->getCurrentItem());
+    if (child) action(*child);
+  }
 }
 
 }  // namespace
@@ -101,8 +115,43 @@ void dtpPageItemText::getMountedLayerVersionData(dtpLayerVersionMap& layerMap) {
 }
 
 dtpTable::Cell dtpPageItemText::getTableCell() {
-  // Cells are described once table references exist.
-  return dtpPageItem::getTableCell();
+  dtpTable::Cell cell = dtpPageItem::getTableCell();
+  std::vector<dtpCellOrigin> origins = getPageItemRefs();
+  cell.fTyped = !origins.empty();
+  std::unique_ptr<dtpZOLTTextIterator> iterator =
+      textHelper ? inZOLTPageFactory::createTextIterator(textHelper) : nullptr;
+  if (iterator) {
+    int64_t start = 0, end = 0, storyEnd = 0;
+    textHelper->getTextRange(start, end, storyEnd);
+    std::wstring content;
+    int64_t last = 0;
+    while (iterator->next() != dtpZOLTTextIterator::kNoTag) {
+      content += textHelper->getTextChars(last, iterator->getTagStart());
+      last = iterator->getPosition();
+      bool skipped = false;
+      std::unique_ptr<dtpRef> ref = createRef(*iterator, skipped, nullptr);
+      if (!ref) continue;
+      content += ref->getPlacedValue();
+      if (!cell.fTyped)
+        cell.fOrigins.emplace_back(ref->getObjectRef(), ref->getAttribID(), int(ref->contentStart),
+                                   int(ref->contentEnd), 0, std::wstring(), std::wstring());
+    }
+    if (last < storyEnd) content += textHelper->getTextChars(last, storyEnd);
+    cell.fContent = content;
+  }
+  if (cell.fTyped) cell.fOrigins = origins;
+  forEachAnchoredChild(this, [&cell](dtpPageItem& child) {
+    dtpTable::Cell childCell = child.getTableCell();
+    if (!cell.fTyped) {
+      cell.fOrigins.insert(cell.fOrigins.end(), childCell.fOrigins.begin(), childCell.fOrigins.end());
+    } else if (!cell.fOrigins.empty() && !childCell.fOrigins.empty()) {
+      auto& assets = cell.fOrigins.front().assets;
+      assets.insert(assets.end(), childCell.fOrigins.front().assets.begin(), childCell.fOrigins.front().assets.end());
+    }
+  });
+  if (cell.fOrigins.empty())
+    cell.fOrigins.emplace_back(dtpZOLTObjectRef(), dtpAttribID(), 0, 0, 0, std::wstring(), std::wstring());
+  return cell;
 }
 
 void dtpPageItemText::convertToTemplate(const dtpObjectDetail& object, const std::wstring& fillColour, int& made,

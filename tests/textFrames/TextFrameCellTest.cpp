@@ -1,0 +1,33 @@
+// A text frame described as a table cell: its text with the placed values and
+// one origin per reference, or one empty origin.
+
+#include <string>
+
+#include "../textItem/TextItemFixture.h"
+#include "dtpCellOrigin.h"
+
+using TextFrameCellTest = TextItemTest;
+
+TEST_F(TextFrameCellTest, AnUntypedCellGetsOneOriginPerReferenceOrOneEmptyOrigin) {
+  struct Case {
+    std::string story;
+    std::wstring content;
+    std::wstring object;
+    std::wstring attribute;
+  };
+  const Case cases[] = {
+      {"Size: <ZOLTREF A=\"Name\" O=\"P1\" OT=\"Product\" /> mm", L"Size:  mm", L"P1", L"Name"},
+      {"plain", L"plain", L"", L""},
+      {"", L"", L"", L""},
+  };
+  for (const Case& c : cases) {
+    TextItem item(textFrame(PMRect(0, 0, 600, 60), c.story));
+    const dtpTable::Cell cell = item.getTableCell();
+    EXPECT_FALSE(cell.fTyped) << c.story;
+    EXPECT_EQ(cell.fContent, c.content) << c.story;
+    ASSERT_EQ(cell.fOrigins.size(), 1u) << c.story;
+    EXPECT_EQ(cell.fOrigins[0].object.objectID, c.object) << c.story;
+    EXPECT_EQ(cell.fOrigins[0].attribute.getID(), c.attribute) << c.story;
+    EXPECT_EQ(cell.fOrigins[0].kind, 0) << c.story;
+  }
+}
