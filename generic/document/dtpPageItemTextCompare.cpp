@@ -48,8 +48,19 @@ void forEachAnchoredChild(const dtpPageItem* item, Action action) {
 }  // namespace
 
 dtpFrameUpdateData dtpPageItemText::getUpdateData(dtpQueryHolder& queryHolder, bool writeback) {
-  // The story references and template sections add their data once they can.
-  return dtpPageItem::getUpdateData(queryHolder, writeback);
+  dtpFrameUpdateData record = dtpPageItem::getUpdateData(queryHolder, writeback);
+  std::unique_ptr<dtpZOLTTextIterator> iterator =
+      textHelper ? inZOLTPageFactory::createTextIterator(textHelper) : nullptr;
+  while (iterator && iterator->next() != dtpZOLTTextIterator::kNoTag) {
+    // Only host-tagged values can be written back.
+    if (writeback && iterator->getState() != dtpZOLTTextIterator::kHostTag) continue;
+    bool skipped = false;
+    std::unique_ptr<dtpRef> ref = createRef(*iterator, skipped, nullptr);
+    if (ref) ref->getUpdateData(record, queryHolder, iterator.get(), this, iterator->getTagStart(), writeback);
+  }
+  // The last part of a template section adds the section's own entry once
+  // section parts can be collected.
+  return record;
 }
 
 bool dtpPageItemText::compareFrameUpdateDataWithDB(dtpFrameUpdateData& updateData, dtpFrameUpdateItem& item,

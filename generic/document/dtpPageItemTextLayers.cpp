@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "dtpCellOrigin.h"
 #include "dtpCondRef.h"
 #include "dtpPageItemHelper.h"
 #include "dtpPageItemIterator.h"
@@ -204,7 +205,25 @@ void dtpPageItemText::relinkDocument(const std::map<std::wstring, std::wstring>&
   dtpPageItem::relinkDocument(itemArg, relinkMap, options);
 }
 
-void dtpPageItemText::collectObjectRefs(std::set<dtpZOLTObjectRef>& objects) { dtpPageItem::collectObjectRefs(objects); }
+void dtpPageItemText::collectObjectRefs(std::set<dtpZOLTObjectRef>& objects) {
+  const dtpZOLTObjectRef& parent = getZOLTPageItemData().PO;
+  if (!parent.isEmpty()) objects.insert(parent);
+  std::unique_ptr<dtpZOLTTextIterator> iterator =
+      textHelper ? inZOLTPageFactory::createTextIterator(textHelper) : nullptr;
+  if (!iterator) return;
+  int64_t frameStart = 0, frameEnd = 0, storyEnd = 0;
+  textHelper->getTextRange(frameStart, frameEnd, storyEnd);
+  while (iterator->next() != dtpZOLTTextIterator::kNoTag) {
+    if (iterator->getPosition() > frameEnd) break;
+    if (iterator->getTagStart() >= frameEnd || iterator->getPosition() <= frameStart) continue;
+    bool skipped = false;
+    std::unique_ptr<dtpRef> ref = createRef(*iterator, skipped, nullptr);
+    if (ref) ref->collectObjectRefs(objects, iterator.get(), this);
+  }
+  forEachAnchoredChild(this, [&objects](dtpPageItem& child) { child.collectObjectRefs(objects); });
+  for (const dtpCellOrigin& origin : getPageItemRefs())
+    if (!origin.object.isEmpty()) objects.insert(origin.object);
+}
 
 void dtpPageItemText::collectInvalidTransformations(dtpTransformationSet& transformations) {
   dtpPageItem::collectInvalidTransformations(transformations);
