@@ -214,8 +214,8 @@ void dtpPageItemText::collectObjectRefs(std::set<dtpZOLTObjectRef>& objects) {
   int64_t frameStart = 0, frameEnd = 0, storyEnd = 0;
   textHelper->getTextRange(frameStart, frameEnd, storyEnd);
   while (iterator->next() != dtpZOLTTextIterator::kNoTag) {
-    if (iterator->getPosition() > frameEnd) break;
-    if (iterator->getTagStart() >= frameEnd || iterator->getPosition() <= frameStart) continue;
+    if (iterator->getTagStart() >= frameEnd) break;
+    if (iterator->getPosition() <= frameStart) continue;
     bool skipped = false;
     std::unique_ptr<dtpRef> ref = createRef(*iterator, skipped, nullptr);
     if (ref) ref->collectObjectRefs(objects, iterator.get(), this);

@@ -2,6 +2,7 @@
 // edits change the story only where they apply.
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,4 +150,16 @@ TEST_F(TextFrameLayersTest, ARangeIsCoveredWhenItMeetsTheFramesText) {
   for (const Case& c : cases) EXPECT_EQ(item.coversTextRange(c.start, c.end), c.covered) << c.start << "," << c.end;
   dtpPageItemText bare(nullptr, nullptr, nullptr);
   EXPECT_FALSE(bare.coversTextRange(-1, -1));
+}
+
+TEST_F(TextFrameLayersTest, TheObjectsOfTheReferencesInTheFrameAreCollected) {
+  UIDRef frame = textFrame(PMRect(0, 0, 600, 60),
+                           "<ZOLTREF A=\"Name\" O=\"P1\" OT=\"Product\" /> and "
+                           "<ZOLTREF A=\"Name\" O=\"P2\" OT=\"Product\" /> and "
+                           "<ZOLTREF A=\"Code\" O=\"P1\" OT=\"Product\" />");
+  TextItem item(frame);
+  std::set<dtpZOLTObjectRef> objects;
+  item.collectObjectRefs(objects);
+  EXPECT_EQ(objects, (std::set<dtpZOLTObjectRef>{dtpZOLTObjectRef(L"P1", L"Product"),
+                                                 dtpZOLTObjectRef(L"P2", L"Product")}));
 }
