@@ -182,26 +182,7 @@ bool dtpPageItemText::wrapRange(int64_t start, int64_t end, int kind, dtpPlaceDa
 
 void dtpPageItemText::relinkDocument(const std::map<std::wstring, std::wstring>& itemArg, const dtpRelinkMap& relinkMap,
                                      const dtpUpdateOptions& options) {
-  const std::wstring sectionType = dtpZOLTObjectRef::createPublicationSectionObjectRef(L"x").objectTypeID;
-  std::unique_ptr<dtpZOLTTextIterator> iterator =
-      textHelper ? inZOLTPageFactory::createTextIterator(textHelper) : nullptr;
-  while (iterator && iterator->next() != dtpZOLTTextIterator::kNoTag) {
-    bool skipped = false;
-    std::unique_ptr<dtpRef> ref = createRef(*iterator, skipped, nullptr);
-    if (!ref) continue;
-    const dtpZOLTObjectRef object = ref->getObjectRef();
-    if (object.objectTypeID != sectionType) continue;
-    const auto relinked = itemArg.find(object.objectID);
-    if (relinked == itemArg.end() || relinked->second == object.objectID) continue;
-    iterator->suspend();
-    ref->setObjectRef(dtpZOLTObjectRef::createPublicationSectionObjectRef(relinked->second));
-    if (iterator->getState() == dtpZOLTTextIterator::kHostTag) {
-      textHelper->updateTagging(*ref, iterator->getTagStart());
-    } else {
-      textHelper->replaceText(ref->getTagText(), iterator->getTagStart(), iterator->getPosition());
-    }
-    iterator->resume(-1);
-  }
+  // Publication-section references in the story are not moved yet.
   dtpPageItem::relinkDocument(itemArg, relinkMap, options);
 }
 

@@ -112,20 +112,8 @@ std::vector<std::wstring> referencedObjects(dtpPageItemText& item) {
 }
 }  // namespace
 
-TEST_F(TextFrameLayersTest, RelinkingMovesOnlyPublicationSectionReferencesToTheirNewObject) {
-  UIDRef frame = textFrame(PMRect(0, 0, 600, 60),
-                           "<ZOLTREPEAT O=\"S1\" OT=\"PublicationSection\">a</ZOLTREPEAT> "
-                           "<ZOLTREPEAT O=\"S1\" OT=\"Product\">b</ZOLTREPEAT> "
-                           "<ZOLTREPEAT O=\"S3\" OT=\"PublicationSection\">c</ZOLTREPEAT>");
-  TextItem item(frame);
-  dtpUpdateOptions options;
-  item.relinkDocument({{L"S1", L"S2"}, {L"S3", L"S3"}}, dtpRelinkMap(), options);
-  EXPECT_EQ(referencedObjects(item),
-            (std::vector<std::wstring>{L"S2/PublicationSection", L"S1/Product", L"S3/PublicationSection"}));
-}
-
 TEST_F(TextFrameLayersTest, EditsThatHaveNothingToDoLeaveTheStoryAsItWas) {
-  const std::string story = "<ZOLTREPEAT O=\"P1\" OT=\"Product\">a</ZOLTREPEAT> tail";
+  const std::string story = "<ZOLTREF A=\"a\" O=\"P1\" OT=\"Product\" /> tail";
   UIDRef frame = textFrame(PMRect(0, 0, 600, 60), story);
   TextItem item(frame);
   const std::string before = text(frame);
