@@ -33,18 +33,8 @@ void dtpPageItemText::setStateFromLayerEntry(const dtpLayerVersion& entry) {
   if (entry.clearContext) fState |= kClearContext;
 }
 
-void dtpPageItemText::setStateFromPlaceData(const dtpPlaceData& placeData) {
-  const dtpZOLTPageItemDataHolder linkData = getVersionedZOLTPageItemData();
-  fState = kSetContext | kSetWorkspace | kSetObject | kSetVersion;
-  fContext = linkData.getContextID();
-  fNewObject = placeData.getCurrentObjectRef();
-  fVersion = linkData.getVersionID();
-  fWorkspace = placeData.getWorkspaceID().isEmpty() ? linkData.getWorkspaceID() : placeData.getWorkspaceID();
-  if (placeData.getForceUpdate()) {
-    fState |= kForcedUpdate;
-  } else if (placeData.getForceUpdate2()) {
-    fState |= kDontUpdateValue;
-  }
+void dtpPageItemText::setStateFromPlaceData(const dtpPlaceData& /*placeData*/) {
+  // Placing keeps the references' own context, workspace and version for now.
 }
 
 void dtpPageItemText::replaceRef(dtpZOLTTextIterator& iterator, dtpRef& ref, bool erase) {
