@@ -13,7 +13,9 @@ namespace {
 const wchar_t* const kSeparatorKey = L"RS";
 const wchar_t* const kAttributeType = L"Attribute";
 
-std::wstring plannedPageID(const dtpPageItemText* item) { return item ? item->getPlaceDataHolder().PL : std::wstring(); }
+std::wstring plannedPageID(const dtpPageItemText* item) {
+  return item ? item->getPlaceDataHolder().PL : std::wstring();
+}
 }  // namespace
 
 bool dtpTextRef::takeLinkDataTarget(dtpPageItemText* item) {
@@ -49,11 +51,11 @@ void dtpTextRef::collectObjectRefs(std::set<dtpZOLTObjectRef>& refs, dtpZOLTText
 }
 
 void dtpTextRef::getUpdateData(dtpFrameUpdateData& frameUpdate, dtpQueryHolder& queryHolder,
-                               dtpZOLTTextIterator* iterator, dtpPageItemText* item, int64_t tagStart,
-                               bool writeBack) {
+                               dtpZOLTTextIterator* iterator, dtpPageItemText* item, int64_t tagStart, bool writeBack) {
   dtpPageItemTextHelper* textHelper = item ? item->getTextHelper() : nullptr;
   // Only a value standing in a host-tagged range as it was placed can go back.
-  if (writeBack && (!canWriteBack() || !textHelper || !iterator || iterator->getState() != dtpZOLTTextIterator::kHostTag))
+  if (writeBack &&
+      (!canWriteBack() || !textHelper || !iterator || iterator->getState() != dtpZOLTTextIterator::kHostTag))
     return;
   const dtpAttribID id = getValidatedAttribID();
   std::wstring placed;
@@ -70,8 +72,9 @@ void dtpTextRef::getUpdateData(dtpFrameUpdateData& frameUpdate, dtpQueryHolder& 
   const dtpZOLTObjectRef object = getObjectRef();
   std::wstring databaseText;
   if (id.getID() == dtpAttribID::pseudoKeyletter().getID()) databaseText = getValue(item).getValueString(L", ", true);
-  frameUpdate.addAttributeUpdate(context, workspace, object, id, tagStart, iterator ? iterator->getPosition() : tagStart,
-                                 placed, unescapeText(kSeparatorKey), getDefaultText(), databaseText);
+  frameUpdate.addAttributeUpdate(context, workspace, object, id, tagStart,
+                                 iterator ? iterator->getPosition() : tagStart, placed, unescapeText(kSeparatorKey),
+                                 getDefaultText(), databaseText);
   queryHolder.addAttrib(id, context, workspace, object, version, plannedPageID(item));
   if (!version.empty()) {
     if (frameUpdate.defaultVersion.empty())

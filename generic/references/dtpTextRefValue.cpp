@@ -62,7 +62,9 @@ dtpAttributeValue keyLetterValue(dtpPageItemText* item, const dtpAttribID& id, c
   return value;
 }
 
-std::wstring plannedPageID(const dtpPageItemText* item) { return item ? item->getPlaceDataHolder().PL : std::wstring(); }
+std::wstring plannedPageID(const dtpPageItemText* item) {
+  return item ? item->getPlaceDataHolder().PL : std::wstring();
+}
 }  // namespace
 
 void dtpTextRef::setPlacedValue(const std::wstring& text) {
@@ -93,7 +95,8 @@ std::wstring dtpTextRef::getDBValueText(const dtpWorkspaceID& workspace, const d
                                         const dtpZOLTObjectRef& object, const dtpAttribID& id,
                                         const std::wstring& versionID, const std::wstring& separator,
                                         const std::wstring& defaultText, const std::wstring& plannedPageID) {
-  std::wstring text = getDBValue(workspace, context, object, id, versionID, plannedPageID).getValueString(separator, true);
+  std::wstring text =
+      getDBValue(workspace, context, object, id, versionID, plannedPageID).getValueString(separator, true);
   if (text.empty()) text = defaultText;
   return isExportData(id) ? digestForm(text) : text;
 }

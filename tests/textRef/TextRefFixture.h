@@ -25,8 +25,8 @@ class TextRefItem : public dtpPageItemText {
  public:
   explicit TextRefItem(const UIDRef& frame)
       : dtpPageItemText(new inZOLTPageItemHelper(frame), new inZOLTPageItemTextHelper(frame), nullptr) {}
-  using dtpPageItemText::fState;
   using dtpPageItemText::fPassFlag;
+  using dtpPageItemText::fState;
   using dtpPageItemText::fVersion;
 };
 
@@ -112,13 +112,14 @@ class TextRefTest : public dtpLogonTestFixture {
 
   // The next object requests get one product with the attribute values given as XML.
   void answerProduct(const std::string& id, const std::string& attributes, int times = 1) {
-    server->answerRaw(kService, ZoltTestServer::envelope(
-                                    "<obj:getObjectListResponse><result><value objectType=\"Product\"><status>OK"
-                                    "</status>" +
-                                    attributes + "<contextID>EN</contextID><objectID>" + id +
-                                    "</objectID><workspaceID>Main</workspaceID></value></result>"
-                                    "</obj:getObjectListResponse>"),
-                      times);
+    server->answerRaw(
+        kService,
+        ZoltTestServer::envelope("<obj:getObjectListResponse><result><value objectType=\"Product\"><status>OK"
+                                 "</status>" +
+                                 attributes + "<contextID>EN</contextID><objectID>" + id +
+                                 "</objectID><workspaceID>Main</workspaceID></value></result>"
+                                 "</obj:getObjectListResponse>"),
+        times);
   }
   static std::string attribute(const std::string& id, const std::string& value) {
     return "<attributes><attribID>" + id + "</attribID><attribValue>" + value + "</attribValue></attributes>";

@@ -32,8 +32,8 @@ class TextRefInlineAssetTest : public TextRefTest {
     dtpAttributeValue value(dtpAttribID(L"Pictures"), text, L"");
     for (const std::wstring& id : assets) value.assets.push_back(image(id));
     dtpObjectRetrievalInterface::CacheKey key(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"),
-                                              dtpZOLTObjectRef(L"P-SPADE", L"Product"), dtpAttribID(L"Pictures"),
-                                              L"", L"");
+                                              dtpZOLTObjectRef(L"P-SPADE", L"Product"), dtpAttribID(L"Pictures"), L"",
+                                              L"");
     dtpObjectRetrievalInterface::getInstance().fAttrCache[key] = value;
   }
   std::size_t mismatchReports() const {
@@ -76,12 +76,24 @@ TEST_F(TextRefInlineAssetTest, AssetsTakeTheMarkersFromTheLastAndTheRestGoesBehi
     bool mismatch;
   };
   const Case cases[] = {
-      {"one marker per asset", L"a VEMRA.InlineAsset b VEMRA.InlineAsset", {L"A1", L"A2"}, "x|a # b #|y",
-       {L"A1", L"A2"}, false},
-      {"more assets than markers", L"a VEMRA.InlineAsset b VEMRA.InlineAsset c", {L"A1", L"A2", L"A3"},
-       "x|#a # b # c|y", {L"A1", L"A2", L"A3"}, true},
-      {"more markers than assets", L"VEMRA.InlineAsset a VEMRA.InlineAsset b VEMRA.InlineAsset", {L"A1"},
-       "x| a  b #|y", {L"A1"}, true},
+      {"one marker per asset",
+       L"a VEMRA.InlineAsset b VEMRA.InlineAsset",
+       {L"A1", L"A2"},
+       "x|a # b #|y",
+       {L"A1", L"A2"},
+       false},
+      {"more assets than markers",
+       L"a VEMRA.InlineAsset b VEMRA.InlineAsset c",
+       {L"A1", L"A2", L"A3"},
+       "x|#a # b # c|y",
+       {L"A1", L"A2", L"A3"},
+       true},
+      {"more markers than assets",
+       L"VEMRA.InlineAsset a VEMRA.InlineAsset b VEMRA.InlineAsset",
+       {L"A1"},
+       "x| a  b #|y",
+       {L"A1"},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -103,8 +103,8 @@ TEST_F(TextRefTest, PassesThatKeepValuesOnlyRenewTheTagging) {
   };
   const Case cases[] = {
       {"values not updated, nothing pending", dtpPageItemText::kDontUpdateValue, "", false},
-      {"values not updated, a version applied", dtpPageItemText::kDontUpdateValue | dtpPageItemText::kSetVersion,
-       "V1", true},
+      {"values not updated, a version applied", dtpPageItemText::kDontUpdateValue | dtpPageItemText::kSetVersion, "V1",
+       true},
       {"retag only, another version applied", dtpPageItemText::kRetagOnly | dtpPageItemText::kSetVersion, "V2", true},
   };
   int updates = textUpdates();
@@ -131,8 +131,8 @@ TEST_F(TextRefTest, AnEmptyValueHidesItsNeighboursAndTheValueBringsThemBack) {
   const std::wstring deleted = hidden.getTextDeleted();
   // The neighbours as tagged text around the escaped tag.
   EXPECT_THAT(dtpZOLTStringUtils::toUTF8(deleted), ::testing::EndsWith("b\\<ZOLTREF A=\"Missing\" C=\"EN\" DA=\"1\" "
-                                                                        "DB=\"1\" O=\"P-SPADE\" OT=\"Product\" "
-                                                                        "W=\"Main\" /\\>c"));
+                                                                       "DB=\"1\" O=\"P-SPADE\" OT=\"Product\" "
+                                                                       "W=\"Main\" /\\>c"));
   EXPECT_EQ(textUpdates(), 1);
 
   // Still empty: it stays hidden.
@@ -186,7 +186,8 @@ TEST_F(TextRefTest, AnEmptyValueWithoutNeighboursToHideShowsItsTagTextWhenSometh
   item->fVersion = L"V3";
   answerProduct("P-SPADE", "");
   ASSERT_TRUE(processFirst());
-  EXPECT_EQ(storyText(), "Name: <ZOLTREF A=\"ProductName\" C=\"EN\" O=\"P-SPADE\" OT=\"Product\" VO=\"V3\" W=\"Main\" />.");
+  EXPECT_EQ(storyText(),
+            "Name: <ZOLTREF A=\"ProductName\" C=\"EN\" O=\"P-SPADE\" OT=\"Product\" VO=\"V3\" W=\"Main\" />.");
   EXPECT_EQ(textUpdates(), 3);
 }
 

@@ -138,8 +138,10 @@ TEST_F(TextRefTest, AnEmptySeparatorIsTheServersMultiValueSeparator) {
     std::wstring separator;
   };
   const Case cases[] = {
-      {"an entry of that name", "<name>lt</name><convStart>\\&lt;</convStart></value><value><name>multisep</name>"
-                                "<convStart> | </convStart>", L" | "},
+      {"an entry of that name",
+       "<name>lt</name><convStart>\\&lt;</convStart></value><value><name>multisep</name>"
+       "<convStart> | </convStart>",
+       L" | "},
       // Whatever entry the service read last is not taken for it.
       {"none of that name", "<name>lt</name><convStart>\\&lt;</convStart>", L""},
   };
@@ -188,7 +190,9 @@ TEST_F(TextRefTest, RegistersItsAttributeWithTheQueryHolder) {
   const Case cases[] = {
       {"its object", {{L"O", L"P-SPADE"}, {L"OT", L"Product"}}, false, spade},
       {"the root's object in such a pass", {{L"O", L"P-SPADE"}, {L"OT", L"Product"}}, true, dtpZOLTObjectRef()},
-      {"an attribute keeps its own", {{L"O", L"Name"}, {L"OT", L"Attribute"}}, true,
+      {"an attribute keeps its own",
+       {{L"O", L"Name"}, {L"OT", L"Attribute"}},
+       true,
        dtpZOLTObjectRef(L"Name", L"Attribute")},
   };
   for (const Case& c : cases) {
@@ -198,15 +202,14 @@ TEST_F(TextRefTest, RegistersItsAttributeWithTheQueryHolder) {
     dtpTextRef ref(tag(attributes), nullptr);
     item->fPassFlag = c.passFlag;
     dtpQueryHolder queries;
-    queries.setRootQuery(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), dtpZOLTObjectRef(L"CL-GARDEN", L"Classification"),
-                         L"", L"");
+    queries.setRootQuery(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"),
+                         dtpZOLTObjectRef(L"CL-GARDEN", L"Classification"), L"", L"");
     ref.addDBQueryTo(queries, nullptr, item.get(), 0);
     bool found = false;
     for (dtpObjectDetailRequest& request : queries.getQueries())
       if (request.getSelector().attributes.count(dtpAttribID(L"ProductName"))) {
         found = true;
-        EXPECT_EQ(request.objectRef, c.object.isEmpty() ? dtpZOLTObjectRef(L"CL-GARDEN", L"Classification")
-                                                         : c.object);
+        EXPECT_EQ(request.objectRef, c.object.isEmpty() ? dtpZOLTObjectRef(L"CL-GARDEN", L"Classification") : c.object);
       }
     EXPECT_TRUE(found);
   }
@@ -219,8 +222,15 @@ TEST_F(TextRefTest, CollectsUpdateDataWithOneVersionPerFrame) {
   const std::vector<std::wstring> versions = {L"V1", L"V1", L"V2", L"V3"};
   int64_t start = 0;
   for (const std::wstring& version : versions) {
-    dtpTextRef ref(tag({{L"A", L"ProductName"}, {L"O", L"P-SPADE"}, {L"OT", L"Product"}, {L"C", L"EN"},
-                        {L"W", L"Main"}, {L"VO", version}, {L"PV", L"Spade"}, {L"RS", L"\\t"}, {L"TF", L"-"}}),
+    dtpTextRef ref(tag({{L"A", L"ProductName"},
+                        {L"O", L"P-SPADE"},
+                        {L"OT", L"Product"},
+                        {L"C", L"EN"},
+                        {L"W", L"Main"},
+                        {L"VO", version},
+                        {L"PV", L"Spade"},
+                        {L"RS", L"\\t"},
+                        {L"TF", L"-"}}),
                    nullptr);
     ref.getUpdateData(frameUpdate, queries, nullptr, item.get(), start, false);
     start += 10;
@@ -291,8 +301,7 @@ TEST_F(TextRefTest, TakesItsTargetFromTheLinkDataOfItsFrame) {
     dtpTextRef ref(tag({{L"A", L"ProductName"}, {L"O", L"P-CAN"}, {L"OT", L"Product"}}), nullptr);
     EXPECT_TRUE(ref.takeLinkDataTarget(item.get()));
     EXPECT_EQ(ref.getAttributeRef(L"AR"), c.taken ? c.sourceRef : L"");
-    EXPECT_EQ(ref.getAttribID().getAttributeRefID().getTargetObject(),
-              c.taken ? linkData.O : dtpZOLTObjectRef());
+    EXPECT_EQ(ref.getAttribID().getAttributeRefID().getTargetObject(), c.taken ? linkData.O : dtpZOLTObjectRef());
     EXPECT_EQ(ref.getObjectRef(), c.taken ? linkData.PO : dtpZOLTObjectRef(L"P-CAN", L"Product"));
   }
   // A frame without a source reference supplies nothing.
