@@ -12,6 +12,7 @@
 
 #include "../support/LogFileTestFixture.h"
 #include "../support/PageItemDocument.h"
+#include "../support/StoryText.h"
 #include "ITextFrame.h"
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpPageItemText.h"
@@ -87,18 +88,7 @@ class GroupRefsTest : public LogFileTest {
     item->processInReverse();
   }
   std::string text() const {
-    std::string all = zhost::Text::text(zhost::Text::story(frame));
-    if (!all.empty()) all.pop_back();
-    std::string shown;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-      if (all.compare(i, 3, "\xEF\xBB\xBF") == 0) {
-        shown += '|';
-        i += 2;
-      } else {
-        shown += all[i];
-      }
-    }
-    return shown;
+    return shownStoryText(frame);
   }
   std::unique_ptr<dtpZOLTTextIterator> iterator(int64_t start = -1, int64_t end = -1) {
     std::unique_ptr<dtpZOLTTextIterator> it = inZOLTPageFactory::createTextIterator(item->getTextHelper());

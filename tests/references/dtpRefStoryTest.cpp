@@ -12,6 +12,7 @@
 
 #include "../support/LogFileTestFixture.h"
 #include "../support/PageItemDocument.h"
+#include "../support/StoryText.h"
 #include "HostTesting.h"
 #include "ITextFrame.h"
 #include "IinZOLTPageItemData.h"
@@ -86,18 +87,7 @@ class RefStoryTest : public LogFileTest {
   }
   // The story without its final return, markers shown as '|'.
   std::string storyText() const {
-    std::string all = zhost::Text::text(zhost::Text::story(frame));
-    if (!all.empty()) all.pop_back();
-    std::string shown;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-      if (all.compare(i, 3, "\xEF\xBB\xBF") == 0) {
-        shown += '|';
-        i += 2;
-      } else {
-        shown += all[i];
-      }
-    }
-    return shown;
+    return shownStoryText(frame);
   }
 
   std::unique_ptr<PageItemDocument> doc;

@@ -11,6 +11,7 @@
 
 #include "../dbInterface/dtpLogonTestFixture.h"
 #include "../support/PageItemDocument.h"
+#include "../support/StoryText.h"
 #include "ITextFrame.h"
 #include "dtpPageItemText.h"
 #include "dtpTextRef.h"
@@ -85,18 +86,7 @@ class TextRefTest : public dtpLogonTestFixture {
 
   // The story without its final return, host markers shown as '|'.
   std::string storyText() const {
-    std::string all = zhost::Text::text(zhost::Text::story(frame));
-    if (!all.empty()) all.pop_back();
-    std::string shown;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-      if (all.compare(i, 3, "\xEF\xBB\xBF") == 0) {
-        shown += '|';
-        i += 2;
-      } else {
-        shown += all[i];
-      }
-    }
-    return shown;
+    return shownStoryText(frame);
   }
   // The text updates counted so far, as the counts report them (only text is counted here).
   static int textUpdates() {
