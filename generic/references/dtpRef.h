@@ -139,6 +139,10 @@ class dtpRef : public dtpXMLElement {
   std::unique_ptr<dtpRef> makeChild(dtpZOLTTextIterator* iterator, dtpPageItemText* item, bool& skipped);
   // A nested reference made by a walk shares this one's walk context.
   void shareWalkContext(dtpRef& child) const;
+  // Processes the content of a marker tag; a marker found written as text is
+  // first turned into an element over its content, with the error alert.
+  bool processMarkerContent(dtpZOLTTextIterator* iterator, dtpPageItemText* item, bool& foundAsText,
+                            std::size_t closeTagLength, const char* textFormError);
 
   std::unique_ptr<dtpRef> fPendingChild;
   bool fHasContent = false;

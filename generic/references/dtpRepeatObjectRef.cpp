@@ -42,28 +42,7 @@ bool dtpRepeatObjectRef::setObjectRef(const dtpZOLTObjectRef& ref) {
 dtpZOLTObjectRef dtpRepeatObjectRef::getObjectRef() const { return getObjectRefFromAttributes(L"O", L"OT"); }
 
 bool dtpRepeatObjectRef::process(dtpZOLTTextIterator* iterator, dtpPageItemText* item, bool) {
-  dtpPageItemTextHelper* textHelper = item ? item->getTextHelper() : nullptr;
-  if (!iterator || !textHelper) return false;
-  fFoundAsText = iterator->getState() == dtpZOLTTextIterator::kTextTag;
-  const int64_t tagStart = iterator->getTagStart();
-  int64_t content = tagStart + contentStart;
-  performAction(item, this, 0);
-  if (fFoundAsText) {
-    dtpLogErrorAlert(DTP_SRC, "dtpRepeatObjectRef should be in ref form\n");
-    const int64_t end = iterator->getPosition();
-    const int64_t closing = end - int64_t(getCloseTag().size());
-    iterator->suspend();
-    textHelper->deleteText(closing, end);
-    textHelper->markRange(*this, content, closing);
-    textHelper->deleteText(tagStart, content);
-    iterator->resume(-1);
-    content = tagStart + 1;
-  }
-  iterator->suspend();
-  textHelper->updateTagging(*this, tagStart);
-  const bool result = processRange(content, content + contentEnd - contentStart, item);
-  iterator->resume(-1);
-  return result;
+  return processMarkerContent(iterator, item, fFoundAsText, getCloseTag().size(), "dtpRepeatObjectRef should be in ref form\n");
 }
 
 bool dtpRepeatObjectRef::performAction(dtpPageItemText* item, dtpRef* target, int flags) {
