@@ -13,12 +13,6 @@
 #include "inZOLTPageFactory.h"
 
 namespace {
-int64_t storyLength(dtpPageItemTextHelper& textHelper) {
-  int64_t start = 0, end = 0, storyEnd = 0;
-  textHelper.getTextRange(start, end, storyEnd);
-  return storyEnd;
-}
-
 // One entry per attribute value, keyed by the attribute ID text.
 class AttributeEntryList : public dtpEntryList {
  public:
@@ -68,25 +62,25 @@ bool dtpAttributeGroupRef::process(dtpZOLTTextIterator* iterator, dtpPageItemTex
     collectChildAttributes(iterator, item);
     const std::wstring separator = unescapeText(getAttributeRef(L"RS"));
     iterator->suspend();
-    int64_t length = storyLength(*textHelper);
+    int64_t length = dtpEntryList::storyLength(*textHelper);
     textHelper->insertText(L"<0x000D>", tagEnd, true);
     if (childAttributes.empty()) {
       // A template without references shows each entry's own value.
       dtpTextRef valueRef(nullptr);
       valueRef.setAttribID(dtpAttribID::pseudoAttrValue());
-      const int64_t before = storyLength(*textHelper);
+      const int64_t before = dtpEntryList::storyLength(*textHelper);
       textHelper->insertText(escapeTaggedText(valueRef.getTagText()), start, false);
-      end += storyLength(*textHelper) - before;
+      end += dtpEntryList::storyLength(*textHelper) - before;
     }
-    const int64_t listStart = tagEnd + storyLength(*textHelper) - length;
-    length = storyLength(*textHelper);
+    const int64_t listStart = tagEnd + dtpEntryList::storyLength(*textHelper) - length;
+    length = dtpEntryList::storyLength(*textHelper);
     for (std::size_t i = values.size(); i-- > 0;) {
       dtpAttributeGroupAttributeRef entry(object, values[i].attribID, this);
       int64_t grown = 0;
       if (i > 0) {
-        const int64_t before = storyLength(*textHelper);
+        const int64_t before = dtpEntryList::storyLength(*textHelper);
         textHelper->insertText(separator, listStart, false);
-        grown = storyLength(*textHelper) - before;
+        grown = dtpEntryList::storyLength(*textHelper) - before;
       }
       const int64_t at = listStart + grown;
       textHelper->duplicateText(start, end, at);
@@ -96,7 +90,7 @@ bool dtpAttributeGroupRef::process(dtpZOLTTextIterator* iterator, dtpPageItemTex
       iterator->resume(-1);
       return false;
     }
-    const int64_t listEnd = listStart + storyLength(*textHelper) - length;
+    const int64_t listEnd = listStart + dtpEntryList::storyLength(*textHelper) - length;
     textHelper->markRange(*this, listStart, listEnd);
     // The content lies between the new element's markers.
     const bool result = processRange(listStart + 1, listEnd + 1, item);

@@ -13,12 +13,6 @@
 #include "inZOLTPageFactory.h"
 
 namespace {
-int64_t storyLength(dtpPageItemTextHelper& textHelper) {
-  int64_t start = 0, end = 0, storyEnd = 0;
-  textHelper.getTextRange(start, end, storyEnd);
-  return storyEnd;
-}
-
 // Owns the update options it works with.
 class WorkingTextItem : public dtpPageItemText {
  public:
@@ -168,4 +162,10 @@ bool dtpEntryList::rebuild(dtpZOLTTextIterator*, dtpPageItemText* item, int64_t 
     }
   }
   return true;
+}
+
+int64_t dtpEntryList::storyLength(dtpPageItemTextHelper& textHelper) {
+  int64_t start = 0, end = 0, storyEnd = 0;
+  textHelper.getTextRange(start, end, storyEnd);
+  return storyEnd;
 }

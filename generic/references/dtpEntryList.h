@@ -15,6 +15,7 @@
 #include <vector>
 
 class dtpPageItemText;
+class dtpPageItemTextHelper;
 class dtpRef;
 class dtpZOLTTextIterator;
 
@@ -41,6 +42,8 @@ class dtpEntryList {
   // update state; with forcedOptions its own update options carry only the
   // forced-update flag, otherwise it shares the item's.
   static std::unique_ptr<dtpPageItemText> cloneTextItem(const dtpPageItemText& item, bool forcedOptions);
+  // Characters in the helper's whole story.
+  static int64_t storyLength(dtpPageItemTextHelper& textHelper);
 
  protected:
   virtual std::size_t itemCount() const = 0;

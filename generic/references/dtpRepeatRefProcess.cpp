@@ -14,12 +14,6 @@
 #include "dtpZOLTTextIterator.h"
 
 namespace {
-int64_t storyLength(dtpPageItemTextHelper& textHelper) {
-  int64_t start = 0, end = 0, storyEnd = 0;
-  textHelper.getTextRange(start, end, storyEnd);
-  return storyEnd;
-}
-
 std::wstring objectKey(const dtpZOLTObjectRef& object) { return object.objectID + L'\t' + object.objectTypeID; }
 
 // One entry per referenced object, keyed by its object reference.
@@ -114,10 +108,10 @@ bool dtpRepeatRef::process(dtpZOLTTextIterator* iterator, dtpPageItemText* item,
     const std::wstring separator = unescapeText(getAttributeRef(L"RS"));
     loadObjects(planOf(item));
     iterator->suspend();
-    int64_t length = storyLength(*textHelper);
+    int64_t length = dtpEntryList::storyLength(*textHelper);
     textHelper->insertText(L"<0x000D>", tagEnd, true);
-    const int64_t listStart = tagEnd + storyLength(*textHelper) - length;
-    length = storyLength(*textHelper);
+    const int64_t listStart = tagEnd + dtpEntryList::storyLength(*textHelper) - length;
+    length = dtpEntryList::storyLength(*textHelper);
     {
       dtpDiagnosticInfo diagnostics(L"Process ZOLTREPEAT");
       const std::size_t count = fObjects.size();
@@ -125,9 +119,9 @@ bool dtpRepeatRef::process(dtpZOLTTextIterator* iterator, dtpPageItemText* item,
         dtpRepeatObjectRef marker(fObjects[i].objectRef, this);
         int64_t grown = 0;
         if (i > 0) {
-          const int64_t before = storyLength(*textHelper);
+          const int64_t before = dtpEntryList::storyLength(*textHelper);
           textHelper->insertText(separator, listStart, false);
-          grown = storyLength(*textHelper) - before;
+          grown = dtpEntryList::storyLength(*textHelper) - before;
         }
         const int64_t at = listStart + grown;
         textHelper->duplicateText(start, end, at);
@@ -142,7 +136,7 @@ bool dtpRepeatRef::process(dtpZOLTTextIterator* iterator, dtpPageItemText* item,
       iterator->resume(-1);
       return false;
     }
-    const int64_t listEnd = listStart + storyLength(*textHelper) - length;
+    const int64_t listEnd = listStart + dtpEntryList::storyLength(*textHelper) - length;
     textHelper->markRange(*this, listStart, listEnd);
     const bool result = processRange(listStart + 1, listEnd + 1, item);
     textHelper->deleteText(tagStart, listStart);
