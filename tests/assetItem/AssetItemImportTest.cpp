@@ -6,17 +6,13 @@
 #include <set>
 
 #include "AssetItemFixture.h"
+#include "AssetItemTestData.h"
 
 using namespace assetItems;
 
 namespace {
 std::set<std::wstring> asSet(const std::vector<std::wstring>& ids) { return {ids.begin(), ids.end()}; }
 
-dtpAttribID withPosition(const wchar_t* id, int nth) {
-  dtpAttribID a(id);
-  a.setPriceNumber(nth);
-  return a;
-}
 dtpAttribID withSource(const std::wstring& id, const std::wstring& source) {
   dtpAttribID a(id);
   a.setSourceRefID(source, L"");

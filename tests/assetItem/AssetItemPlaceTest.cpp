@@ -13,6 +13,7 @@
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTPageItemAssetNewHelper.h"
 #include "inZOLTPageItemTextHelper.h"
+#include "AssetItemTestData.h"
 
 using namespace assetItems;
 
@@ -20,11 +21,6 @@ namespace {
 // A text item only has to have a text helper here.
 struct TextHelper : inZOLTPageItemTextHelper {};
 
-dtpAttribID withPosition(const wchar_t* id, int nth) {
-  dtpAttribID a(id);
-  a.setPriceNumber(nth);
-  return a;
-}
 
 PMRect boundsOf(const dtpPageItem& item) {
   double left = 0, top = 0, right = 0, bottom = 0;

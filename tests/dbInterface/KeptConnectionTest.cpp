@@ -13,6 +13,7 @@
 #include "dtpContextInterface.h"
 #include "dtpCurlWrapperWithAuthentication.h"
 #include "dtpWorkspaceInterface.h"
+#include "ContextReply.h"
 
 // Calls keep their connection and TLS client context for the next call while
 // the settings stay; a kept connection that went stale is replaced once; a
@@ -22,9 +23,6 @@
 
 namespace {
 
-const std::string kContextReply = SoapWire::envelope(
-    "<context:getContextListResponse><list><value><id>c1</id><name>Print</name><status>OK</status></value>"
-    "</list></context:getContextListResponse>");
 
 enum class Client { Soap, Rest };
 

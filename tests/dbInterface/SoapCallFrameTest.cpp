@@ -8,12 +8,10 @@
 #include "SoapWire.h"
 #include "dtpCertificates.h"
 #include "dtpInterfaceUtils.h"
+#include "ContextReply.h"
 
 namespace {
 
-const std::string kContextReply = SoapWire::envelope(
-    "<context:getContextListResponse><list><value><id>c1</id><name>Print</name><status>OK</status></value>"
-    "</list></context:getContextListResponse>");
 
 std::string fault(const std::string& code, const std::string& text, const std::string& detail = {}) {
   std::string body = "<SOAP-ENV:Fault><faultcode>" + code + "</faultcode><faultstring>" + text + "</faultstring>";

@@ -18,6 +18,7 @@
 #include "dtpZOLTPageItemDataHolder.h"
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTPageItemHelper.h"
+#include "VersionData.h"
 
 namespace {
 using Events = std::vector<std::string>;
@@ -33,19 +34,7 @@ struct RecordedHelper : inZOLTDocumentHelper {
   std::string name;
 };
 
-dtpVersionDetail version(const std::wstring& id, const std::map<std::wstring, dtpVersionDetail::Mapping>& mappings) {
-  dtpVersionDetail detail;
-  detail.versionObjectID = id;
-  detail.contextID = dtpContextID(L"ctx-" + id);
-  detail.workspaceID = dtpWorkspaceID(L"ws-" + id);
-  detail.mappings = mappings;
-  return detail;
-}
 
-dtpVersionDetail::Mapping owner(const std::wstring& documentLayer, const std::wstring& ownerVersion) {
-  return dtpVersionDetail::Mapping(documentLayer, ownerVersion, dtpContextID(L"ctx-" + ownerVersion),
-                                   dtpWorkspaceID(L"ws-" + ownerVersion));
-}
 }  // namespace
 
 class dtpDocumentTest : public LogFileTest {

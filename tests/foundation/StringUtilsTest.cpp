@@ -7,6 +7,7 @@
 
 #include "dtpConvertUTF.h"
 #include "dtpZOLTStringUtils.h"
+#include "CommaNumbers.h"
 
 namespace {
 
@@ -203,13 +204,6 @@ TEST(StringUtilsNumbers, ReadsTheNumberAtTheStart) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(dtpZOLTStringUtils::toDouble(c.in), c.out) << c.in;
 }
 
-// A process locale with a decimal comma and digit grouping; only C++ streams see
-// it, which is where a careless number conversion would pick it up.
-struct CommaNumbers : std::numpunct<wchar_t> {
-  wchar_t do_decimal_point() const override { return L','; }
-  wchar_t do_thousands_sep() const override { return L'.'; }
-  std::string do_grouping() const override { return "\3"; }
-};
 struct CommaNumbersNarrow : std::numpunct<char> {
   char do_decimal_point() const override { return ','; }
   char do_thousands_sep() const override { return '.'; }

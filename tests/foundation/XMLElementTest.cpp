@@ -11,6 +11,7 @@
 #include "dtpLogTestFixture.h"
 #include "dtpXMLElement.h"
 #include "dtpZOLTStringUtils.h"
+#include "CommaNumbers.h"
 
 namespace {
 
@@ -470,12 +471,6 @@ TEST(XMLElementAttributes, SettersRemoveForZeroFalseOrEmpty) {
   EXPECT_FALSE(e.hasAttribute(L"s"));
 }
 
-// A process locale with a decimal comma and digit grouping must not change records.
-struct CommaNumbers : std::numpunct<wchar_t> {
-  wchar_t do_decimal_point() const override { return L','; }
-  wchar_t do_thousands_sep() const override { return L'.'; }
-  std::string do_grouping() const override { return "\3"; }
-};
 
 TEST(XMLElementAttributes, NumbersIgnoreTheProcessLocale) {
   std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaNumbers));

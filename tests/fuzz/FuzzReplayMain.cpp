@@ -1,5 +1,6 @@
 // Replays every file of the given folders (or the given files) through the
-// fuzz target once, without a fuzzing engine: the corpora as regression tests.
+// named fuzz target once, without a fuzzing engine: the corpora as regression
+// tests. Usage: fuzz_replay TARGET PATH...
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -9,12 +10,21 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+#include "FuzzTargets.h"
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
+  const FuzzTarget* target = nullptr;
+  for (const FuzzTarget& candidate : fuzzTargets())
+    if (argc > 1 && candidate.name == argv[1]) target = &candidate;
+  if (!target) {
+    std::fprintf(stderr, "usage: %s TARGET PATH...; targets:", argv[0]);
+    for (const FuzzTarget& candidate : fuzzTargets()) std::fprintf(stderr, " %s", candidate.name.c_str());
+    std::fprintf(stderr, "\n");
+    return 2;
+  }
   std::vector<fs::path> inputs;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 2; i < argc; ++i) {
     fs::path arg(argv[i]);
     if (fs::is_directory(arg)) {
       for (const auto& entry : fs::recursive_directory_iterator(arg))
@@ -34,7 +44,7 @@ int main(int argc, char** argv) {
     }
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::fprintf(stderr, "replaying %s\n", path.c_str());
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    target->run(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   }
   if (inputs.empty()) {
     std::fprintf(stderr, "no corpus files\n");

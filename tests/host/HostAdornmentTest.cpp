@@ -8,11 +8,11 @@
 #include "IAdornments.h"
 #include "ILinks.h"
 #include "LayoutFixture.h"
+#include "HostFixtures.h"
 
 using namespace layoutfixture;
 
 namespace {
-const std::string kImages = std::string(ZOLT_SOURCE_DIR) + "/tests/fixtures/host/";
 
 // Two adornments of the test plug-in: each draws a dot at (flags, priority)
 // and paints 5 points beyond the item's right edge.

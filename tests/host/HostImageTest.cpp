@@ -5,11 +5,11 @@
 #include "HostTestPlugIn.h"
 #include "ILinks.h"
 #include "LayoutFixture.h"
+#include "HostFixtures.h"
 
 using namespace layoutfixture;
 
 namespace {
-const std::string kImages = std::string(ZOLT_SOURCE_DIR) + "/tests/fixtures/host/";
 
 void expectNear(const PMRect& a, const PMRect& b) {
   EXPECT_NEAR(a.Left(), b.Left(), 1e-9);

@@ -10,12 +10,12 @@
 #include "ZoltTestServer.h"
 #include "dtpObjectDetailConversion.h"
 #include "dtpObjectRetrievalInterface.h"
+#include "RetrievalTestData.h"
 
 namespace {
 
 using Conversion = dtpObjectDetailConversion;
 
-std::string text(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 class AssetDownloadTest : public StandInServerTestFixture {
  protected:

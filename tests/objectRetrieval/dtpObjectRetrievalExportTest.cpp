@@ -14,10 +14,10 @@
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpZOLTProgressBar.h"
 #include "inZOLTHostGlue.h"
+#include "RetrievalTestData.h"
 
 namespace {
 
-std::string text(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // What the wait showed on its bar; cancels once it has shown cancelAt positions.
 struct BarTrace {

@@ -10,10 +10,10 @@
 #include "SoapWire.h"
 #include "dtpPerformance.h"
 #include "dtpObjectRetrievalInterface.h"
+#include "RetrievalTestData.h"
 
 namespace {
 
-const char kService[] = "/IntegrationAPI/ObjectRetrievalWS";
 
 dtpObjectDetailRequest request(const std::wstring& objectID, const std::wstring& type = L"Product") {
   return dtpObjectDetailRequest(dtpWorkspaceID(L"Main"), dtpContextID(L"DE"), dtpZOLTObjectRef(objectID, type),

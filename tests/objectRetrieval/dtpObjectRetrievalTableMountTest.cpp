@@ -6,10 +6,10 @@
 #include "../dbInterface/dtpLogonTestFixture.h"
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpTableMount.h"
+#include "RetrievalTestData.h"
 
 namespace {
 
-const char kService[] = "/IntegrationAPI/ObjectRetrievalWS";
 
 dtpObjectDetailRequest tableRequest(const std::wstring& objectID) {
   dtpObjectDetailRequest request(dtpWorkspaceID(L"Main"), dtpContextID(L"EN"), dtpZOLTObjectRef(objectID, L"Product"),

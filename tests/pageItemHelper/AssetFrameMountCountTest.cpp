@@ -16,7 +16,7 @@
 
 namespace {
 // An asset with the bytes of a host fixture file; no file gives an asset never downloaded.
-dtpAssetDetail asset(const std::wstring& id, const std::wstring& version, const std::string& file,
+dtpAssetDetail mountedAsset(const std::wstring& id, const std::wstring& version, const std::string& file,
                      const std::wstring& name) {
   dtpAssetDetail a;
   a.assetRef = dtpZOLTObjectRef(id, L"Asset");
@@ -60,11 +60,11 @@ TEST_F(AssetFrameMountCountTest, CountsOneAssetUpdatePerMountThatChangedTheFrame
   inZOLTPageItemHelper(frame).setZOLTPageItemData(data);
   inZOLTPageItemAssetHelper helper(frame);
 
-  const dtpAssetDetail a1 = asset(L"A1", L"1", "red-3x2.png", L"red.png");
-  const dtpAssetDetail a2 = asset(L"A2", L"1", "tiny-4x5.gif", L"tiny.gif");
-  const dtpAssetDetail a1New = asset(L"A1", L"2", "header-7x9.jpg", L"photo.jpg");
-  const dtpAssetDetail missing = asset(L"M", L"1", "", L"missing.png");
-  const dtpAssetDetail corrupt = asset(L"X", L"1", "truncated.png", L"truncated.png");
+  const dtpAssetDetail a1 = mountedAsset(L"A1", L"1", "red-3x2.png", L"red.png");
+  const dtpAssetDetail a2 = mountedAsset(L"A2", L"1", "tiny-4x5.gif", L"tiny.gif");
+  const dtpAssetDetail a1New = mountedAsset(L"A1", L"2", "header-7x9.jpg", L"photo.jpg");
+  const dtpAssetDetail missing = mountedAsset(L"M", L"1", "", L"missing.png");
+  const dtpAssetDetail corrupt = mountedAsset(L"X", L"1", "truncated.png", L"truncated.png");
   const char* const one = "0xa7a00kZOLTUpdatedAssetsKey1\n";
   const char* const none = "0\n";
   struct Step {

@@ -19,6 +19,7 @@
 #include "dtpZOLTPageItemDataHolder.h"
 #include "inZOLTPageItemAssetHelper.h"
 #include "inZOLTPageItemHelper.h"
+#include "PageItemHelperTestData.h"
 
 namespace {
 std::vector<unsigned char> bytesOf(const std::string& file) {
@@ -39,7 +40,6 @@ dtpAssetDetail asset(const std::wstring& id, const std::wstring& version, const 
   return a;
 }
 
-PMRect bounds(const UIDRef& item) { return zhost::Layout::pasteboardBounds(item); }
 const dtpZOLTPageItemDataHolder& dataOf(const UIDRef& item) {
   static dtpZOLTPageItemDataHolder data;
   data = inZOLTPageItemHelper(item).getZOLTPageItemData();

@@ -17,9 +17,9 @@
 #include "inZOLTPageItemButtonHelper.h"
 #include "inZOLTPageItemHelper.h"
 #include "inZOLTPageItemMultiStateHelper.h"
+#include "PageItemHelperTestData.h"
 
 namespace {
-int32 undoCount() { return zhost::CommandProcessor::undoCount(); }
 
 class ButtonHelperTest : public LogFileTest {
  protected:

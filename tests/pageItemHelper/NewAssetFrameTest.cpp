@@ -20,12 +20,12 @@
 #include "inZOLTPageItemAssetNewHelper.h"
 #include "inZOLTPageItemHelper.h"
 #include "inZOLTPageItemTextHelper.h"
+#include "PageItemHelperTestData.h"
 
 namespace {
 // A text item only has to have a text helper here.
 struct TextHelper : inZOLTPageItemTextHelper {};
 
-PMRect bounds(const UIDRef& item) { return zhost::Layout::pasteboardBounds(item); }
 }  // namespace
 
 class NewAssetFrameTest : public LogFileTest {

@@ -14,9 +14,9 @@
 #include "inZOLTPageItemButtonHelper.h"
 #include "inZOLTPageItemHelper.h"
 #include "inZOLTPageItemMultiStateHelper.h"
+#include "PageItemHelperTestData.h"
 
 namespace {
-int32 undoCount() { return zhost::CommandProcessor::undoCount(); }
 }  // namespace
 
 class inZOLTInteractiveHelperTest : public LogFileTest {

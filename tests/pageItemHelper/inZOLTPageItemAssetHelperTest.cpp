@@ -12,12 +12,12 @@
 #include "dtpZOLTPageItemDataHolder.h"
 #include "inZOLTPageItemAssetHelper.h"
 #include "inZOLTPageItemHelper.h"
+#include "PageItemHelperTestData.h"
 
 namespace {
 std::wstring fixture(const char* name) {
   return (std::filesystem::path(ZOLT_FIXTURES_DIR) / "host" / name).wstring();
 }
-PMRect bounds(const UIDRef& item) { return zhost::Layout::pasteboardBounds(item); }
 }  // namespace
 
 class inZOLTPageItemAssetHelperTest : public LogFileTest {

@@ -15,10 +15,9 @@
 #include "dtpZOLTPageItemDataHolder.h"
 #include "dtpZOLTPlaceDataHolder.h"
 #include "inZOLTPageItemHelper.h"
+#include "PageItemHelperTestData.h"
 
 namespace {
-int32 undoCount() { return zhost::CommandProcessor::undoCount(); }
-PMRect bounds(const UIDRef& item) { return zhost::Layout::pasteboardBounds(item); }
 
 dtpZOLTPageItemDataHolder linkData(const wchar_t* frameID) {
   dtpZOLTPageItemDataHolder data;

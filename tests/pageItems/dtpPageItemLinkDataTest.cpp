@@ -17,17 +17,9 @@
 #include "dtpZOLTPageItemDataHolder.h"
 #include "dtpZOLTPlaceDataHolder.h"
 #include "inZOLTPageItemHelper.h"
+#include "CountingHelper.h"
 
 namespace {
-// Counts the link data it stores.
-struct CountingHelper : inZOLTPageItemHelper {
-  using inZOLTPageItemHelper::inZOLTPageItemHelper;
-  void setZOLTPageItemData(const dtpZOLTPageItemDataHolder& data) override {
-    ++stored;
-    inZOLTPageItemHelper::setZOLTPageItemData(data);
-  }
-  int stored = 0;
-};
 
 // Fits the frame by moving its bottom down by a fixed distance.
 struct GrowingHelper : inZOLTPageItemHelper {

@@ -9,16 +9,9 @@
 #include "dtpPageItem.h"
 #include "dtpZOLTPageItemDataHolder.h"
 #include "inZOLTPageItemHelper.h"
+#include "CountingHelper.h"
 
 namespace {
-struct CountingHelper : inZOLTPageItemHelper {
-  using inZOLTPageItemHelper::inZOLTPageItemHelper;
-  void setZOLTPageItemData(const dtpZOLTPageItemDataHolder& data) override {
-    ++stored;
-    inZOLTPageItemHelper::setZOLTPageItemData(data);
-  }
-  int stored = 0;
-};
 }  // namespace
 
 class dtpPageItemVersionTest : public dtpLogonTestFixture {

@@ -38,7 +38,7 @@ dtpXMLElement parse(const std::wstring& text) {
   return element;
 }
 
-dtpUpdateOptions read(const std::wstring& text) { return dtpUpdateOptions(parse(text)); }
+dtpUpdateOptions readOptions(const std::wstring& text) { return dtpUpdateOptions(parse(text)); }
 
 dtpAttribID attrib(const std::wstring& a, int termProperty = 0, const std::wstring& attributeRef = L"") {
   dtpAttribID id(a);
@@ -100,12 +100,12 @@ TEST(dtpUpdateOptions, ReadsTheElementsFlagsNumbersAndObject) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.xml)));
-    EXPECT_EQ(fields(read(c.xml)), c.expected);
+    EXPECT_EQ(fields(readOptions(c.xml)), c.expected);
   }
 }
 
 TEST_F(dtpUpdateOptionsTest, FilesEachEntryInTheSetOfItsTypeAndLogsUnknownTypes) {
-  const dtpUpdateOptions o = read(
+  const dtpUpdateOptions o = readOptions(
       L"<updateOptions>"
       L"<attribUpdate A=\"name\" />"
       L"<attribUpdate A=\"price\" TP=\"3\" type=\"0\" />"
@@ -124,7 +124,7 @@ TEST_F(dtpUpdateOptionsTest, FilesEachEntryInTheSetOfItsTypeAndLogsUnknownTypes)
 }
 
 TEST(dtpUpdateOptions, InclusionMatchesTheUpdateKeyOfEachKind) {
-  const dtpUpdateOptions sets = read(
+  const dtpUpdateOptions sets = readOptions(
       L"<updateOptions>"
       L"<attribUpdate A=\"name\" />"
       L"<attribUpdate A=\"price\" TP=\"3\" />"
@@ -178,7 +178,7 @@ TEST(dtpUpdateOptions, InclusionMatchesTheUpdateKeyOfEachKind) {
 }
 
 TEST_F(dtpUpdateOptionsTest, AttributeSearchIsLoggedAtDebugLevel) {
-  const dtpUpdateOptions o = read(L"<updateOptions><attribUpdate A=\"name\" TP=\"2\" /></updateOptions>");
+  const dtpUpdateOptions o = readOptions(L"<updateOptions><attribUpdate A=\"name\" TP=\"2\" /></updateOptions>");
   takeLog();
   EXPECT_TRUE(o.isAttrIncluded(attrib(L"name", 2, L"ref")));
   const std::string log = takeLog();
@@ -204,12 +204,12 @@ TEST(dtpUpdateOptions, ObjectRestrictionAdmitsOnlyItsObject) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.xml)) + " " + testing::PrintToString(c.ref.toString()));
-    EXPECT_EQ(read(c.xml).isObjectIncluded(c.ref), c.included);
+    EXPECT_EQ(readOptions(c.xml).isObjectIncluded(c.ref), c.included);
   }
 }
 
 TEST(dtpUpdateOptions, CopiesAreWholeAndIndependent) {
-  dtpUpdateOptions original = read(
+  dtpUpdateOptions original = readOptions(
       L"<updateOptions forced=\"1\" versionChange=\"1\" O=\"p1\" OT=\"Product\">"
       L"<attribUpdate A=\"name\" /><attribUpdate A=\"image\" type=\"1\" /><attribUpdate A=\"spec\" type=\"2\" />"
       L"</updateOptions>");

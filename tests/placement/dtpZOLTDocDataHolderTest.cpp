@@ -11,7 +11,7 @@ namespace {
 const std::wstring kNewStyles = L"LS=\"&lt;IN VER=&quot;1&quot; /&gt;\"";
 
 // Every field set; a product template with its size range.
-dtpZOLTDocDataHolder fullHolder() {
+dtpZOLTDocDataHolder fullDocHolder() {
   dtpZOLTDocDataHolder h;
   h.C = dtpContextID(L"EN");
   h.W = dtpWorkspaceID(L"Main");
@@ -26,7 +26,7 @@ dtpZOLTDocDataHolder fullHolder() {
   return h;
 }
 
-dtpZOLTDocDataHolder read(const std::wstring& text) {
+dtpZOLTDocDataHolder readDocHolder(const std::wstring& text) {
   dtpZOLTDocDataHolder h;
   h.fromString(text);
   return h;
@@ -42,7 +42,7 @@ TEST_F(dtpZOLTDocDataHolderTest, WritesTheLongFormWithOneLinePerVersionAndReadsB
   two.versions = {L"b", L"a"};
   EXPECT_EQ(two.toString(), L"<ZOLTDOCDATA " + kNewStyles + L" >\n\t<VERS DV=\"b\" />\n\t<VERS DV=\"a\" />\n</ZOLTDOCDATA>");
 
-  for (const dtpZOLTDocDataHolder& holder : {dtpZOLTDocDataHolder(), two, fullHolder()}) {
+  for (const dtpZOLTDocDataHolder& holder : {dtpZOLTDocDataHolder(), two, fullDocHolder()}) {
     const std::wstring text = holder.toString();
     SCOPED_TRACE(testing::PrintToString(text));
     dtpZOLTDocDataHolder back;
@@ -54,12 +54,12 @@ TEST_F(dtpZOLTDocDataHolderTest, WritesTheLongFormWithOneLinePerVersionAndReadsB
 }
 
 TEST_F(dtpZOLTDocDataHolderTest, SizeRangeBelongsToProductTemplatesOnly) {
-  dtpZOLTDocDataHolder layout = fullHolder();
+  dtpZOLTDocDataHolder layout = fullDocHolder();
   layout.DL = 2;
   EXPECT_FALSE(layout.hasSizeRange());
   EXPECT_EQ(layout.toString().find(L"Ti"), std::wstring::npos);
   EXPECT_EQ(layout.toString().find(L"Ta"), std::wstring::npos);
-  EXPECT_TRUE(fullHolder().hasSizeRange());
+  EXPECT_TRUE(fullDocHolder().hasSizeRange());
 
   struct Case {
     const wchar_t* attributes;
@@ -67,13 +67,13 @@ TEST_F(dtpZOLTDocDataHolderTest, SizeRangeBelongsToProductTemplatesOnly) {
     double minWidth, maxWidth, minHeight, maxHeight;
   };
   const Case cases[] = {
-      {L"DL=\"1\" Taw=\"5\"", true, 0, 5, 0, 0},               // the missing three read 0
+      {L"DL=\"1\" Taw=\"5\"", true, 0, 5, 0, 0},               // the missing three readDocHolder 0
       {L"DL=\"1\"", false, 100, 200.5, 50, 80},               // no numbers: the old ones stay
       {L"DL=\"2\" Tiw=\"1\" Taw=\"2\"", false, 100, 200.5, 50, 80},  // not a product template
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.attributes)));
-    dtpZOLTDocDataHolder h = fullHolder();
+    dtpZOLTDocDataHolder h = fullDocHolder();
     EXPECT_TRUE(h.fromString(L"<ZOLTDOCDATA " + std::wstring(c.attributes) + L" />"));
     EXPECT_EQ(h.sizeRangeSet, c.set);
     EXPECT_EQ(h.hasSizeRange(), c.set);
@@ -86,13 +86,13 @@ TEST_F(dtpZOLTDocDataHolderTest, SizeRangeBelongsToProductTemplatesOnly) {
 
 TEST_F(dtpZOLTDocDataHolderTest, VersionChildrenNeedAnIDAndMayRepeat) {
   const dtpZOLTDocDataHolder h =
-      read(L"<ZOLTDOCDATA>\n\t<VERS DV=\"a\" />\t<VERS />\t<VERS DV=\"\" /><PAGE DV=\"x\" /><VERS DV=\"a\" />\n"
+      readDocHolder(L"<ZOLTDOCDATA>\n\t<VERS DV=\"a\" />\t<VERS />\t<VERS DV=\"\" /><PAGE DV=\"x\" /><VERS DV=\"a\" />\n"
            L"</ZOLTDOCDATA>");
   EXPECT_EQ(h.versions, (std::vector<std::wstring>{L"a", L"a"}));
 }
 
 TEST_F(dtpZOLTDocDataHolderTest, MissingLineStylesReadAsAnEmptyMapOfTheOlderFormat) {
-  const dtpZOLTDocDataHolder h = read(L"<ZOLTDOCDATA O=\"d\" OT=\"t\" DL=\"3\" />");
+  const dtpZOLTDocDataHolder h = readDocHolder(L"<ZOLTDOCDATA O=\"d\" OT=\"t\" DL=\"3\" />");
   EXPECT_TRUE(h.LS.styles.empty());
   EXPECT_EQ(h.LS.formatVersion, 0);
   EXPECT_EQ(h.DL, 3);
@@ -105,7 +105,7 @@ TEST_F(dtpZOLTDocDataHolderTest, MissingLineStylesReadAsAnEmptyMapOfTheOlderForm
 }
 
 TEST_F(dtpZOLTDocDataHolderTest, EqualityComparesEveryField) {
-  const dtpZOLTDocDataHolder base = fullHolder();
+  const dtpZOLTDocDataHolder base = fullDocHolder();
   std::vector<std::pair<const char*, std::function<void(dtpZOLTDocDataHolder&)>>> changes = {
       {"C", [](auto& h) { h.C = dtpContextID(L"DE"); }},
       {"PO", [](auto& h) { h.PO.objectTypeID = L"Asset"; }},
@@ -156,7 +156,7 @@ TEST_F(dtpZOLTDocDataHolderTest, MalformedTextIsReportedAndWhatCouldBeReadIsKept
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));
-    dtpZOLTDocDataHolder h = fullHolder();
+    dtpZOLTDocDataHolder h = fullDocHolder();
     EXPECT_FALSE(h.fromString(c.text));
     EXPECT_EQ(h.versions, c.versions);
     EXPECT_EQ(h.C.getID(), c.context);

@@ -13,7 +13,7 @@
 namespace {
 
 // Every field set to a value other than its default.
-dtpZOLTPageItemDataHolder fullHolder() {
+dtpZOLTPageItemDataHolder fullItemHolder() {
   dtpZOLTPageItemDataHolder h;
   h.versions = {L"v2", L"v1"};
   h.O = dtpZOLTObjectRef(L"obj", L"Product");
@@ -51,7 +51,7 @@ dtpZOLTPageItemDataHolder fullHolder() {
   return h;
 }
 
-dtpZOLTPageItemDataHolder read(const std::wstring& text) { return dtpZOLTPageItemDataHolder(text); }
+dtpZOLTPageItemDataHolder readItemHolder(const std::wstring& text) { return dtpZOLTPageItemDataHolder(text); }
 
 class dtpZOLTPageItemDataHolderTest : public PlacementLogTest {
  protected:
@@ -73,7 +73,7 @@ class dtpZOLTPageItemDataHolderTest : public PlacementLogTest {
 TEST_F(dtpZOLTPageItemDataHolderTest, DefaultHolderWritesOnlyAssetSizingAndReadsBackEqual) {
   const dtpZOLTPageItemDataHolder fresh;
   EXPECT_EQ(fresh.toString(), L"<ZOLTPAGEDATA AS=\"100\" ASO=\"4\" />");
-  EXPECT_EQ(read(fresh.toString()), fresh);
+  EXPECT_EQ(readItemHolder(fresh.toString()), fresh);
   EXPECT_EQ(fresh.getAssetSizeValue(), 0.0);
 }
 
@@ -82,7 +82,7 @@ TEST_F(dtpZOLTPageItemDataHolderTest, WrittenTextReadsBackEqual) {
   onlyVersions.versions = {L"a"};
   dtpZOLTPageItemDataHolder onlyCells;
   onlyCells.cellOrigins = {dtpCellOrigin()};
-  const dtpZOLTPageItemDataHolder cases[] = {fullHolder(), onlyVersions, onlyCells};
+  const dtpZOLTPageItemDataHolder cases[] = {fullItemHolder(), onlyVersions, onlyCells};
   for (const auto& holder : cases) {
     const std::wstring text = holder.toString();
     SCOPED_TRACE(testing::PrintToString(text));
@@ -110,7 +110,7 @@ TEST_F(dtpZOLTPageItemDataHolderTest, ChildrenFollowTheOpeningTagVersionsInOrder
             L"</ZOLTPAGEDATA>");
 
   // Row and column and the attribute's own composite parts are not kept.
-  const dtpZOLTPageItemDataHolder back = read(text);
+  const dtpZOLTPageItemDataHolder back = readItemHolder(text);
   ASSERT_EQ(back.cellOrigins.size(), 1u);
   EXPECT_EQ(back.cellOrigins[0].start, 0);
   EXPECT_EQ(back.cellOrigins[0].end, 0);
@@ -130,20 +130,20 @@ TEST_F(dtpZOLTPageItemDataHolderTest, OnlyFiveAttributePartsAreStoredAndTheOther
 
   dtpAttribID stored(L"attr", 3, dtpDB_ID(L"tn"));
   stored.setSourceRefID(L"sr", L"nf");
-  EXPECT_EQ(read(text).A.compareTo(stored), 0);
-  EXPECT_NE(read(text), h);  // equality compares every part of the attribute
+  EXPECT_EQ(readItemHolder(text).A.compareTo(stored), 0);
+  EXPECT_NE(readItemHolder(text), h);  // equality compares every part of the attribute
 }
 
 TEST_F(dtpZOLTPageItemDataHolderTest, MissingKeysReadAsZeroAndTheOldFilterNameIsReplaced) {
-  const dtpZOLTPageItemDataHolder bare = read(L"<ZOLTPAGEDATA />");
+  const dtpZOLTPageItemDataHolder bare = readItemHolder(L"<ZOLTPAGEDATA />");
   EXPECT_EQ(bare.getAssetSizeOption(), 0);
   EXPECT_EQ(bare.getAssetSizeValue(), 0.0);
   EXPECT_EQ(bare.toString(), L"<ZOLTPAGEDATA />");
-  EXPECT_EQ(read(L"<ZOLTPAGEDATA ASO=\"5\" />").getAssetSizeValue(), 100.0);  // AS 0 counts as unset
-  EXPECT_EQ(read(L"<ZOLTPAGEDATA ASO=\"9\" AS=\"4.9\" />").getAssetSizeValue(), 100.0);
+  EXPECT_EQ(readItemHolder(L"<ZOLTPAGEDATA ASO=\"5\" />").getAssetSizeValue(), 100.0);  // AS 0 counts as unset
+  EXPECT_EQ(readItemHolder(L"<ZOLTPAGEDATA ASO=\"9\" AS=\"4.9\" />").getAssetSizeValue(), 100.0);
 
   // The element's name plays no part.
-  const dtpZOLTPageItemDataHolder filtered = read(L"<OTHER DS=\"sec\" NF=\"Limit to Section Object Types\" />");
+  const dtpZOLTPageItemDataHolder filtered = readItemHolder(L"<OTHER DS=\"sec\" NF=\"Limit to Section Object Types\" />");
   EXPECT_EQ(filtered.A.getSourceRefID().getID(), L"sec");
   EXPECT_EQ(filtered.A.getSourceRefID().getFilter(), L"Sections Only - Sort by Section Name");
 }
@@ -158,7 +158,7 @@ TEST_F(dtpZOLTPageItemDataHolderTest, SplitValuesAreReadThroughTheirSetters) {
   };
   for (const auto& [attributes, written] : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(attributes)));
-    EXPECT_EQ(read(L"<ZOLTPAGEDATA " + std::wstring(attributes) + L" />").toString(), written);
+    EXPECT_EQ(readItemHolder(L"<ZOLTPAGEDATA " + std::wstring(attributes) + L" />").toString(), written);
   }
 
   dtpZOLTPageItemDataHolder h;
@@ -296,7 +296,7 @@ TEST_F(dtpZOLTPageItemDataHolderTest, ContextAndWorkspaceFallBackInTurn) {
 }
 
 TEST_F(dtpZOLTPageItemDataHolderTest, EqualityComparesEveryField) {
-  const dtpZOLTPageItemDataHolder base = fullHolder();
+  const dtpZOLTPageItemDataHolder base = fullItemHolder();
   std::vector<std::pair<const char*, std::function<void(dtpZOLTPageItemDataHolder&)>>> changes = {
       {"versions", [](auto& h) { h.versions.insert(L"v3"); }},
       {"attribute part not stored", [](auto& h) { h.A.setValueMode(1); }},
@@ -311,7 +311,7 @@ TEST_F(dtpZOLTPageItemDataHolderTest, EqualityComparesEveryField) {
       {"cell assets", [](auto& h) { h.cellOrigins[1].assets.emplace_back(); }},
       {"cell CAO", [](auto& h) { h.cellOrigins[0].compositeAttributeObjectID = L"x"; }},
   };
-  EXPECT_EQ(fullHolder(), base);
+  EXPECT_EQ(fullItemHolder(), base);
   for (auto& [name, change] : changes) {
     dtpZOLTPageItemDataHolder changed = base;
     change(changed);
@@ -343,7 +343,7 @@ TEST_F(dtpZOLTPageItemDataHolderTest, MalformedTextIsReportedAndWhatCouldBeReadI
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
-    dtpZOLTPageItemDataHolder h = fullHolder();
+    dtpZOLTPageItemDataHolder h = fullItemHolder();
     EXPECT_EQ(h.fromString(c.text), c.whole);
     EXPECT_EQ(h.versions, c.versions);
     EXPECT_EQ(h.O.objectID, c.object);
@@ -361,7 +361,7 @@ TEST_F(dtpZOLTPageItemDataHolderTest, MalformedTextIsReportedAndWhatCouldBeReadI
 }
 
 TEST_F(dtpZOLTPageItemDataHolderTest, UnreadableNumbersAreReportedAndReadAsZero) {
-  const dtpZOLTPageItemDataHolder h = read(L"<ZOLTPAGEDATA FT=\"seven\" FO=\"0\" GAP=\"2.5\" IL=\"yes\" />");
+  const dtpZOLTPageItemDataHolder h = readItemHolder(L"<ZOLTPAGEDATA FT=\"seven\" FO=\"0\" GAP=\"2.5\" IL=\"yes\" />");
   EXPECT_EQ(h.FT, 0);
   EXPECT_EQ(h.GAP, 2.5);
   EXPECT_FALSE(h.IL);
@@ -374,7 +374,7 @@ TEST_F(dtpZOLTPageItemDataHolderTest, UnreadableNumbersAreReportedAndReadAsZero)
 TEST_F(dtpZOLTPageItemDataHolderTest, OversizedRecordsAndChildListsAreBounded) {
   const std::wstring huge =
       L"<ZOLTPAGEDATA O=\"" + std::wstring(dtpStoredRecord::kMaxTextLength, L'x') + L"\" OT=\"P\" />";
-  dtpZOLTPageItemDataHolder h = fullHolder();
+  dtpZOLTPageItemDataHolder h = fullItemHolder();
   EXPECT_FALSE(h.fromString(huge));
   EXPECT_EQ(h.O.objectID, L"");
   EXPECT_NE(takeLog().find("characters not read (at most 8388608)"), std::string::npos);

@@ -13,7 +13,7 @@
 namespace {
 
 // Every field set to a value other than its default.
-dtpZOLTPlaceDataHolder fullRecord() {
+dtpZOLTPlaceDataHolder fullPlaceHolder() {
   dtpZOLTPlaceDataHolder r;
   r.O = dtpZOLTObjectRef(L"p1", L"Product");
   r.X = 10.5;
@@ -54,11 +54,11 @@ class dtpZOLTPlaceDataHolderTest : public PlacementLogTest {};
 
 TEST_F(dtpZOLTPlaceDataHolderTest, WrittenElementReadsBackEqual) {
   EXPECT_EQ(dtpZOLTPlaceDataHolder().toString(), L"<ZOLTPLACE />");
-  EXPECT_EQ(fullRecord().toString(),
+  EXPECT_EQ(fullPlaceHolder().toString(),
             L"<ZOLTPLACE AMO=\"m1\" AMOT=\"Mount\" CB=\"200\" CID=\"cell &quot;A&quot;\" CL=\"10\" CR=\"100\" "
             L"CT=\"11\" MT=\"3\" NS=\"5000000000\" O=\"p1\" OT=\"Product\" PL=\"plan 7\" S=\"sec\" T=\"tpl\" "
             L"X=\"10.5\" Xd=\"1.5\" Y=\"-20.25\" Yd=\"-2\" />");
-  for (const auto& record : {dtpZOLTPlaceDataHolder(), fullRecord()}) {
+  for (const auto& record : {dtpZOLTPlaceDataHolder(), fullPlaceHolder()}) {
     SCOPED_TRACE(testing::PrintToString(record.toString()));
     EXPECT_EQ(dtpZOLTPlaceDataHolder(record.toString()), record);
     EXPECT_EQ(dtpZOLTPlaceDataHolder(record.toXMLElement()), record);
@@ -80,7 +80,7 @@ TEST_F(dtpZOLTPlaceDataHolderTest, MountTypeCountsOnlyWithAMountSource) {
     EXPECT_EQ(dtpZOLTPlaceDataHolder(read.toString()).MT, mountType) << "written and read again";
   }
 
-  dtpZOLTPlaceDataHolder noSource = fullRecord();
+  dtpZOLTPlaceDataHolder noSource = fullPlaceHolder();
   noSource.T.clear();
   EXPECT_EQ(noSource.toXMLElement().hasAttribute(L"MT"), false);
 }
@@ -122,7 +122,7 @@ TEST_F(dtpZOLTPlaceDataHolderTest, FromPlaceDataTakesTheCurrentEntryAndWholeCell
 }
 
 TEST_F(dtpZOLTPlaceDataHolderTest, PlaceDataMadeFromARecordPlacesTheSameRecordAgain) {
-  const dtpZOLTPlaceDataHolder record = fullRecord();
+  const dtpZOLTPlaceDataHolder record = fullPlaceHolder();
   dtpPlaceData data;
   data.addObjectPlace(dtpZOLTObjectRef(L"old", L"Product"));
   data.addObjectPlace(dtpZOLTObjectRef(L"older", L"Product"));
@@ -159,7 +159,7 @@ TEST_F(dtpZOLTPlaceDataHolderTest, PlanCellMountsAndRecordsConvertBothWays) {
 
   // Whole coordinates stay whole, negative ones too: the unmount finds a
   // placement again through the mount made of its record.
-  dtpZOLTPlaceDataHolder leftOfPage = fullRecord();
+  dtpZOLTPlaceDataHolder leftOfPage = fullPlaceHolder();
   leftOfPage.CL = -3;
   leftOfPage.CT = -1;
   const dtpZOLTPlaceDataHolder again(leftOfPage.toPlanCellMount(), 0);
@@ -169,7 +169,7 @@ TEST_F(dtpZOLTPlaceDataHolderTest, PlanCellMountsAndRecordsConvertBothWays) {
 }
 
 TEST_F(dtpZOLTPlaceDataHolderTest, SamePlacementIgnoresWhereTheItemEndedUpAndHowItWasMounted) {
-  const dtpZOLTPlaceDataHolder base = fullRecord();
+  const dtpZOLTPlaceDataHolder base = fullPlaceHolder();
   struct Change {
     const char* field;
     std::function<void(dtpZOLTPlaceDataHolder&)> apply;
@@ -216,7 +216,7 @@ TEST_F(dtpZOLTPlaceDataHolderTest, HostHolderKeepsItsRecordWhenGivenAnEqualOne) 
 
   inZOLTLogicPlaceDataHolder holder(nullptr);
   EXPECT_EQ(holder.getDataHolder(), dtpZOLTPlaceDataHolder());
-  dtpZOLTPlaceDataHolder record = fullRecord();
+  dtpZOLTPlaceDataHolder record = fullPlaceHolder();
   holder.setDataHolder(record);
   EXPECT_EQ(holder.getDataHolder(), record);
 

@@ -5,11 +5,9 @@
 #include "ZoltTestServer.h"
 
 #include <gtest/gtest.h>
+#include "ServerTestData.h"
 
 namespace {
-
-const std::string kCredentials = "<password>admin</password><userName>admin</userName>";
-const std::string kUser = "<userDetail>" + kCredentials + "</userDetail>";
 const std::string kUser1 = "<userDetail_1>" + kCredentials + "</userDetail_1>";
 const std::string kUpperUser1 = "<UserDetail_1>" + kCredentials + "</UserDetail_1>";
 const std::string kAttributeUser = "<userDetail password=\"admin\" userName=\"admin\"/>";

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "ServerTestData.h"
 
 namespace {
 
@@ -129,18 +130,6 @@ TEST(StalledConnections, AStalledTlsHandshakeIsClosedAfterTheReadTimeout) {
   EXPECT_TRUE(trusting.connected()) << trusting.error();
 }
 
-// Whether the link arrived is checked through the server's journal of links.
-bool sendLink(const std::string& socketPath, const std::string& link) {
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size());
-  bool ok = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::write(fd, link.data(), link.size()) == static_cast<ssize_t>(link.size());
-  if (fd >= 0)
-    ::close(fd);
-  return ok;
-}
 
 TEST(DescriptorExhaustion, ConnectionsWaitingMeanwhileAreServedOnceDescriptorsFreeUp) {
   std::string folder = fs::temp_directory_path().string() + "/zlx-XXXXXX";

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include "ServerTestData.h"
 
 namespace {
 
@@ -35,19 +36,6 @@ private:
   std::string path_;
 };
 
-// What the plug-in does: connect, one write, close.
-bool sendLink(const std::string& socketPath, const std::string& link) {
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0)
-    return false;
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size());
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::write(fd, link.data(), link.size()) == static_cast<ssize_t>(link.size());
-  ::close(fd);
-  return ok;
-}
 
 TEST(LinkSocket, RecordsOneLinkPerConnectionByteForByte) {
   TempFolder folder;

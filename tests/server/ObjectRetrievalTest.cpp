@@ -5,11 +5,9 @@
 #include "ZoltTestServer.h"
 
 #include <gtest/gtest.h>
+#include "ServerTestData.h"
 
 namespace {
-
-const std::string kCredentials = "<password>admin</password><userName>admin</userName>";
-const std::string kUser = "<userDetail>" + kCredentials + "</userDetail>";
 
 // A selector element with its required attributes; `flags` replaces the defaults.
 std::string selector(const std::string& tag, const std::string& content, const std::string& flags = {}) {

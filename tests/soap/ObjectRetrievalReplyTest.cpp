@@ -11,14 +11,10 @@
 
 #include "ObjectRetrievalWSBinding.h"
 #include "SoapWire.h"
+#include "ObjectRetrievalWired.h"
 
 namespace {
 
-struct Wired {
-  ObjectRetrievalWSBinding binding;
-  SoapWire wire{binding.soap};
-  Wired() { soap_set_mode(binding.soap, SOAP_C_UTFSTRING); }
-};
 
 std::string fixture(const std::string& name) {
   std::ifstream in(std::string(ZOLT_FIXTURES_DIR) + "/soap/objectretrieval/" + name, std::ios::binary);

@@ -10,6 +10,7 @@
 
 #include "ObjectRetrievalWSBinding.h"
 #include "SoapWire.h"
+#include "ObjectRetrievalWired.h"
 
 namespace {
 
@@ -55,13 +56,6 @@ class Parts {
   std::vector<std::shared_ptr<void>> objects_;
 };
 
-// A binding wired to a canned reply, with the UTF-8 text mode every real call
-// gets from the transport settings.
-struct Wired {
-  ObjectRetrievalWSBinding binding;
-  SoapWire wire{binding.soap};
-  Wired() { soap_set_mode(binding.soap, SOAP_C_UTFSTRING); }
-};
 
 std::string requestFor(const std::string& operationElement) {
   return SoapWire::requestPrologue() + operationElement + SoapWire::requestEpilogue();

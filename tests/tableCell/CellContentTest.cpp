@@ -5,14 +5,9 @@
 #include "IPageItems.h"
 #include "TableCellFixture.h"
 #include "dtpCellOrigin.h"
+#include "CellTags.h"
 
 namespace {
-dtpXMLElement tableTag() {
-  dtpXMLElement element;
-  element.name = L"ZOLTTABLE";
-  element.attributes = {{L"C", L"ctx"}, {L"W", L"ws"}, {L"O", L"T1"}};
-  return element;
-}
 
 dtpCellOrigin origin(int start, int end, const std::wstring& attribute = L"Name", const std::wstring& object = L"P1") {
   return dtpCellOrigin(dtpZOLTObjectRef(object, L"Product"), dtpAttribID(attribute), start, end, 1, L"", L"");

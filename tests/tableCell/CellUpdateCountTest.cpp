@@ -4,6 +4,7 @@
 #include "TableCellFixture.h"
 #include "dtpCellOrigin.h"
 #include "dtpUpdateCounts.h"
+#include "CellTags.h"
 
 namespace {
 // One text frame whose story holds the tables; the statistics' category logged.
@@ -37,12 +38,6 @@ class CellUpdateCountTest : public LogFileTest {
   UIDRef story;
 };
 
-dtpXMLElement tableTag() {
-  dtpXMLElement element;
-  element.name = L"ZOLTTABLE";
-  element.attributes = {{L"C", L"ctx"}, {L"W", L"ws"}, {L"O", L"T1"}};
-  return element;
-}
 
 dtpTable::Cell textCell(const std::wstring& content, bool typed) {
   dtpTable::Cell cell;

@@ -15,12 +15,11 @@
 #include "inZOLTCommandSequence.h"
 #include "inZOLTLogicUtils.h"
 #include "inZOLTPageItemHelper.h"
+#include "TextTestData.h"
 
 namespace {
 using Helper = inZOLTPageItemTextHelper;
 
-// Six one-line paragraphs; a frame 60 wide and 24 high shows two of them.
-constexpr const char* kSixParagraphs = "p0\rp1\rp2\rp3\rp4\rp5";
 
 std::vector<UID> partUIDs(Helper& helper) {
   std::vector<UID> uids;
@@ -48,13 +47,13 @@ int32 stackIndex(const UIDRef& item) {
 
 int32 pageIndex(const UIDRef& item) { return inZOLTPageItemHelper(item).getPageIndex(); }
 
-dtpXMLElement elementAt(const UIDRef& frame, TextIndex index) {
+dtpXMLElement frameElementAt(const UIDRef& frame, TextIndex index) {
   InterfacePtr<IXMLUtils> utils(static_cast<IXMLUtils*>(UtilsBoss::QueryUtils(PMIID(IXMLUtils::kDefaultIID))));
   InterfacePtr<IIDXMLElement> element(utils->GetElementAt(zhost::Text::story(frame), index).Instantiate());
   return inZOLTLogicUtils::makeXMLElement(element);
 }
 
-dtpXMLElement tag(const std::wstring& name, const std::map<std::wstring, std::wstring>& attributes = {}) {
+dtpXMLElement frameTag(const std::wstring& name, const std::map<std::wstring, std::wstring>& attributes = {}) {
   dtpXMLElement element;
   element.setName(name);
   for (const auto& [key, value] : attributes) element.setAttribute(key, value);
@@ -209,7 +208,7 @@ TEST_F(TextFrameLinksTest, ASingleFrameIsDuplicatedWithItsTextAndLinkData) {
   data.A.setSourceRefID(L"REF", L"");
   InterfacePtr<IinZOLTPageItemData>(frame)->setPageItemData(data);
   Helper helper(frame);
-  ASSERT_TRUE(helper.markRange(tag(L"ZOLTREF"), 0, 2));
+  ASSERT_TRUE(helper.markRange(frameTag(L"ZOLTREF"), 0, 2));
   std::unique_ptr<dtpPageItem> copy(helper.duplicate());
   ASSERT_NE(copy, nullptr);
   UIDRef copied = hostItem(copy.get());
@@ -218,7 +217,7 @@ TEST_F(TextFrameLinksTest, ASingleFrameIsDuplicatedWithItsTextAndLinkData) {
   // The copy's story is its own; the host copies text without its tags.
   EXPECT_NE(story(copied), story(frame));
   EXPECT_EQ(text(copied), "ab\rcd");
-  EXPECT_EQ(elementAt(frame, 1).name, L"ZOLTREF");
+  EXPECT_EQ(frameElementAt(frame, 1).name, L"ZOLTREF");
   EXPECT_TRUE(InterfacePtr<IinZOLTPageItemData>(copied)->getPageItemData() == data);
   EXPECT_TRUE(logged("Frame has 1 linked parts."));
 }
@@ -289,23 +288,23 @@ TEST_F(TextFrameLinksTest, AnIndexFillsItsTaggedRangeFromTheImportFile) {
     SCOPED_TRACE(c.name);
     UIDRef frame = textFrame(PMRect(10, 20, 190, 200), "ab-old-cd");
     Helper helper(frame);
-    if (c.taggedStory) ASSERT_TRUE(helper.markRange(tag(L"ZOLTREF"), 7, 9));
+    if (c.taggedStory) ASSERT_TRUE(helper.markRange(frameTag(L"ZOLTREF"), 7, 9));
     // "-old-" is replaced: the range [2, 7) untagged, [2, 9) with both markers once tagged.
     int64_t start = 2, end = 7;
     if (c.existingTag) {
-      ASSERT_TRUE(helper.markRange(tag(c.existingTag), 2, 7));
+      ASSERT_TRUE(helper.markRange(frameTag(c.existingTag), 2, 7));
       end = 9;
     }
-    dtpXMLElement index = tag(L"ZOLTINDEX", {{L"ID", L"42"}});
+    dtpXMLElement index = frameTag(L"ZOLTINDEX", {{L"ID", L"42"}});
     EXPECT_TRUE(helper.insertIndexExport(xml, index, start, end));
     EXPECT_EQ(readFile(importFile()),
               "<AlphaIndex><Entry>Apple<PageNumber>\t3</PageNumber></Entry>\r\n\t"
               "<Entry>Pear<PageNumber>\t7</PageNumber></Entry></AlphaIndex>");
     EXPECT_EQ(withoutMarkers(frame), "abApple\t3\r\tPear\t7cd");
-    dtpXMLElement element = elementAt(frame, 2);
+    dtpXMLElement element = frameElementAt(frame, 2);
     EXPECT_EQ(element.name, L"ZOLTINDEX");
     EXPECT_EQ(element.getAttributeRef(L"ID"), L"42");
-    EXPECT_EQ(elementAt(frame, 0).name, L"Story");
+    EXPECT_EQ(frameElementAt(frame, 0).name, L"Story");
   }
 }
 
@@ -323,11 +322,11 @@ TEST_F(TextFrameLinksTest, BadIndexInputAnswersFalseAndKeepsTheStory) {
     SCOPED_TRACE(c.name);
     UIDRef frame = textFrame(PMRect(10, 20, 190, 200), "abcdef");
     Helper helper(frame);
-    ASSERT_TRUE(helper.markRange(tag(L"ZOLTREF"), 3, 5));
+    ASSERT_TRUE(helper.markRange(frameTag(L"ZOLTREF"), 3, 5));
     std::string before = text(frame);
-    EXPECT_FALSE(helper.insertIndexExport(c.xml, tag(L"ZOLTINDEX"), c.start, c.end));
+    EXPECT_FALSE(helper.insertIndexExport(c.xml, frameTag(L"ZOLTINDEX"), c.start, c.end));
     EXPECT_EQ(text(frame), before);
-    EXPECT_EQ(elementAt(frame, 4).name, L"ZOLTREF");
+    EXPECT_EQ(frameElementAt(frame, 4).name, L"ZOLTREF");
     EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
   }
 
@@ -336,12 +335,12 @@ TEST_F(TextFrameLinksTest, BadIndexInputAnswersFalseAndKeepsTheStory) {
   Helper helper(frame);
   {
     inZOLTCommandSequence sequence(PMString("index"), true);
-    EXPECT_FALSE(helper.insertIndexExport(L"<AlphaIndex><Entry>x</AlphaIndex>", tag(L"ZOLTINDEX"), 2, 4));
+    EXPECT_FALSE(helper.insertIndexExport(L"<AlphaIndex><Entry>x</AlphaIndex>", frameTag(L"ZOLTINDEX"), 2, 4));
   }
   EXPECT_EQ(text(frame), "abcdef");
 
   Helper graphic(doc->frame(PMRect(300, 20, 360, 80)));
-  EXPECT_FALSE(graphic.insertIndexExport(L"<AlphaIndex/>", tag(L"ZOLTINDEX"), 0, 1));
+  EXPECT_FALSE(graphic.insertIndexExport(L"<AlphaIndex/>", frameTag(L"ZOLTINDEX"), 0, 1));
   EXPECT_TRUE(logged("thisModel"));
 }
 
@@ -349,7 +348,7 @@ TEST_F(TextFrameLinksTest, AnImportFileThatCannotBeWrittenLeavesTheRange) {
   UIDRef frame = textFrame(PMRect(10, 20, 190, 200), "ab-old-cd");
   Helper helper(frame);
   std::filesystem::create_directories(importFile());
-  EXPECT_FALSE(helper.insertIndexExport(L"<AlphaIndex>new</AlphaIndex>", tag(L"ZOLTINDEX"), 2, 7));
+  EXPECT_FALSE(helper.insertIndexExport(L"<AlphaIndex>new</AlphaIndex>", frameTag(L"ZOLTINDEX"), 2, 7));
   EXPECT_EQ(text(frame), "ab-old-cd");
   EXPECT_TRUE(logged("could not write"));
 }

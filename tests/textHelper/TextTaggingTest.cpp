@@ -14,7 +14,7 @@ namespace {
 using Helper = inZOLTPageItemTextHelper;
 using Attributes = std::map<std::wstring, std::wstring>;
 
-dtpXMLElement tag(const Attributes& attributes) {
+dtpXMLElement tagWith(const Attributes& attributes) {
   dtpXMLElement element;
   element.setName(L"ZOLTREF");
   for (const auto& [name, value] : attributes) element.setAttribute(name, value);
@@ -22,13 +22,13 @@ dtpXMLElement tag(const Attributes& attributes) {
 }
 
 // The innermost element that tags the index, as its name and attributes.
-dtpXMLElement elementAt(const UIDRef& story, TextIndex index) {
+dtpXMLElement taggedElementAt(const UIDRef& story, TextIndex index) {
   InterfacePtr<IXMLUtils> utils(static_cast<IXMLUtils*>(UtilsBoss::QueryUtils(PMIID(IXMLUtils::kDefaultIID))));
   InterfacePtr<IIDXMLElement> element(utils->GetElementAt(story, index).Instantiate());
   return inZOLTLogicUtils::makeXMLElement(element);
 }
 
-std::u16string units(const UIDRef& story) {
+std::u16string storyUnits(const UIDRef& story) {
   InterfacePtr<ITextModel> model(story);
   WideString text;
   model->CopyText(0, model->TotalLength() - 1, &text);
@@ -42,10 +42,10 @@ TEST_F(TextHelperTest, MarksARangeBetweenTwoMarkersWithTheTagsAttributes) {
   int32 before = undoCount();
   {
     inZOLTCommandSequence sequence(PMString("tag"), false);
-    EXPECT_TRUE(helper.markRange(tag({{L"A", L"1"}, {L"B", L"x"}}), 2, 4));
+    EXPECT_TRUE(helper.markRange(tagWith({{L"A", L"1"}, {L"B", L"x"}}), 2, 4));
   }
-  EXPECT_EQ(units(story(frame)), u"ab\uFEFFcd\uFEFFef");
-  dtpXMLElement element = elementAt(story(frame), 3);
+  EXPECT_EQ(storyUnits(story(frame)), u"ab\uFEFFcd\uFEFFef");
+  dtpXMLElement element = taggedElementAt(story(frame), 3);
   EXPECT_EQ(element.name, L"ZOLTREF");
   EXPECT_EQ(element.attributes, (Attributes{{L"A", L"1"}, {L"B", L"x"}}));
   // Plain text leaves the markers out; the characters keep them.
@@ -57,38 +57,38 @@ TEST_F(TextHelperTest, MarksARangeBetweenTwoMarkersWithTheTagsAttributes) {
   undo();
   EXPECT_EQ(text(frame), "abcdef");
 
-  // A tag without attributes; a range past the story end is refused.
-  EXPECT_TRUE(helper.markRange(tag({}), 0, 1));
-  EXPECT_FALSE(helper.markRange(tag({}), 3, 12));
-  EXPECT_EQ(units(story(frame)), u"\uFEFFa\uFEFFbcdef");
+  // A tagWith without attributes; a range past the story end is refused.
+  EXPECT_TRUE(helper.markRange(tagWith({}), 0, 1));
+  EXPECT_FALSE(helper.markRange(tagWith({}), 3, 12));
+  EXPECT_EQ(storyUnits(story(frame)), u"\uFEFFa\uFEFFbcdef");
   EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
 }
 
 TEST_F(TextHelperTest, InsertsTextAndTagsWhatWasInserted) {
   UIDRef frame = textFrame(PMRect(10, 20, 190, 200), "abc");
   Helper helper(frame);
-  EXPECT_TRUE(helper.insertMarkedText(L"XY", tag({{L"O", L"7"}}), 1));
-  EXPECT_EQ(units(story(frame)), u"a\uFEFFXY\uFEFFbc");
-  EXPECT_EQ(elementAt(story(frame), 2).attributes, (Attributes{{L"O", L"7"}}));
-  EXPECT_FALSE(helper.insertMarkedText(L"<unknowntag:x>y", tag({}), 1));
-  EXPECT_EQ(units(story(frame)), u"a\uFEFFXY\uFEFFbc");
+  EXPECT_TRUE(helper.insertMarkedText(L"XY", tagWith({{L"O", L"7"}}), 1));
+  EXPECT_EQ(storyUnits(story(frame)), u"a\uFEFFXY\uFEFFbc");
+  EXPECT_EQ(taggedElementAt(story(frame), 2).attributes, (Attributes{{L"O", L"7"}}));
+  EXPECT_FALSE(helper.insertMarkedText(L"<unknowntag:x>y", tagWith({}), 1));
+  EXPECT_EQ(storyUnits(story(frame)), u"a\uFEFFXY\uFEFFbc");
 }
 
 TEST_F(TextHelperTest, RewritesATaggedRangeKeepingItsMarkers) {
   UIDRef frame = textFrame(PMRect(10, 20, 190, 200), "abcdef");
   Helper helper(frame);
-  ASSERT_TRUE(helper.markRange(tag({{L"A", L"1"}, {L"B", L"x"}}), 2, 4));
+  ASSERT_TRUE(helper.markRange(tagWith({{L"A", L"1"}, {L"B", L"x"}}), 2, 4));
   // The tagged range with its markers is [2, 6).
-  EXPECT_TRUE(helper.modifyResolvedAttrib(L"Z", tag({{L"A", L"2"}}), 2, 6));
-  EXPECT_EQ(units(story(frame)), u"ab\uFEFFZ\uFEFFef");
-  EXPECT_EQ(elementAt(story(frame), 3).attributes, (Attributes{{L"A", L"2"}}));
+  EXPECT_TRUE(helper.modifyResolvedAttrib(L"Z", tagWith({{L"A", L"2"}}), 2, 6));
+  EXPECT_EQ(storyUnits(story(frame)), u"ab\uFEFFZ\uFEFFef");
+  EXPECT_EQ(taggedElementAt(story(frame), 3).attributes, (Attributes{{L"A", L"2"}}));
 
-  helper.updateTagging(tag({{L"D", L"4"}}), 3);
-  EXPECT_EQ(elementAt(story(frame), 3).attributes, (Attributes{{L"D", L"4"}}));
+  helper.updateTagging(tagWith({{L"D", L"4"}}), 3);
+  EXPECT_EQ(taggedElementAt(story(frame), 3).attributes, (Attributes{{L"D", L"4"}}));
   // No element tags an untagged index.
-  EXPECT_FALSE(helper.modifyResolvedAttrib(L"Q", tag({}), 0, 1));
+  EXPECT_FALSE(helper.modifyResolvedAttrib(L"Q", tagWith({}), 0, 1));
   EXPECT_TRUE(logged("elem"));
-  EXPECT_EQ(units(story(frame)), u"ab\uFEFFZ\uFEFFef");
+  EXPECT_EQ(storyUnits(story(frame)), u"ab\uFEFFZ\uFEFFef");
 }
 
 TEST_F(TextHelperTest, AParagraphOfOnlyMarkersLeftTakesTheNextParagraphsStyle) {
@@ -107,7 +107,7 @@ TEST_F(TextHelperTest, AParagraphOfOnlyMarkersLeftTakesTheNextParagraphsStyle) {
     UIDRef frame = textFrame(PMRect(10, top, 190, top + 60), "zero\rone\rtwo");
     zhost::Text::applyStyle(story(frame), 5, 4, styleA, ClassID(kParaAttrStrandBoss));
     zhost::Text::applyStyle(story(frame), 9, 4, styleB, ClassID(kParaAttrStrandBoss));
-    Helper(frame).markRange(tag({}), 5, 8);
+    Helper(frame).markRange(tagWith({}), 5, 8);
     return frame;
   };
   // Deleting all but the markers (lone markers stay) joins what is left to "two" in style A ...
@@ -119,22 +119,22 @@ TEST_F(TextHelperTest, AParagraphOfOnlyMarkersLeftTakesTheNextParagraphsStyle) {
   Helper helper(adjusted);
   helper.adjustRangeForDelete(6, 11);
   ASSERT_TRUE(helper.deleteText(6, 11));
-  EXPECT_EQ(units(story(adjusted)), u"zero\r\uFEFF\uFEFFtwo");
+  EXPECT_EQ(storyUnits(story(adjusted)), u"zero\r\uFEFF\uFEFFtwo");
   EXPECT_EQ(styleAt(adjusted, 7), styleB);
 }
 
 TEST_F(TextHelperTest, RetagsTheInnermostElementAtAPosition) {
   UIDRef frame = textFrame(PMRect(10, 20, 190, 200), "abcdef");
   Helper helper(frame);
-  ASSERT_TRUE(helper.markRange(tag({{L"N", L"inner"}}), 2, 4));
+  ASSERT_TRUE(helper.markRange(tagWith({{L"N", L"inner"}}), 2, 4));
   // The outer element takes the inner one with its markers: "[ab[cd]ef]".
-  ASSERT_TRUE(helper.markRange(tag({{L"N", L"outer"}}), 0, 8));
-  EXPECT_EQ(units(story(frame)), u"\uFEFFab\uFEFFcd\uFEFFef\uFEFF");
-  helper.updateTagging(tag({{L"X", L"1"}}), 4);
-  helper.updateTagging(tag({{L"Y", L"2"}}), 1);
-  EXPECT_EQ(elementAt(story(frame), 4).attributes, (Attributes{{L"X", L"1"}}));
-  EXPECT_EQ(elementAt(story(frame), 1).attributes, (Attributes{{L"Y", L"2"}}));
+  ASSERT_TRUE(helper.markRange(tagWith({{L"N", L"outer"}}), 0, 8));
+  EXPECT_EQ(storyUnits(story(frame)), u"\uFEFFab\uFEFFcd\uFEFFef\uFEFF");
+  helper.updateTagging(tagWith({{L"X", L"1"}}), 4);
+  helper.updateTagging(tagWith({{L"Y", L"2"}}), 1);
+  EXPECT_EQ(taggedElementAt(story(frame), 4).attributes, (Attributes{{L"X", L"1"}}));
+  EXPECT_EQ(taggedElementAt(story(frame), 1).attributes, (Attributes{{L"Y", L"2"}}));
   // The inner element's start marker belongs to it.
-  helper.updateTagging(tag({{L"Z", L"3"}}), 3);
-  EXPECT_EQ(elementAt(story(frame), 4).attributes, (Attributes{{L"Z", L"3"}}));
+  helper.updateTagging(tagWith({{L"Z", L"3"}}), 3);
+  EXPECT_EQ(taggedElementAt(story(frame), 4).attributes, (Attributes{{L"Z", L"3"}}));
 }

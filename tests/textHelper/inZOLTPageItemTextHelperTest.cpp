@@ -9,6 +9,7 @@
 #include "dtpZOLTPageItemDataHolder.h"
 #include "inZOLTCommandSequence.h"
 #include "inZOLTCompatUtils.h"
+#include "TextTestData.h"
 
 namespace {
 using Helper = inZOLTPageItemTextHelper;
@@ -32,8 +33,6 @@ void setItemData(const UIDRef& item, const dtpZOLTPageItemDataHolder& data, bool
   itemData->setHeightToContentFlag(heightToContent);
 }
 
-// Six paragraphs of three characters with their returns; the final return makes 18.
-constexpr const char* kSixParagraphs = "p0\rp1\rp2\rp3\rp4\rp5";
 }  // namespace
 
 TEST_F(TextHelperTest, ThreadedFramesTellWhereTheirTextLies) {
