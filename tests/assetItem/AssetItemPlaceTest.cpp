@@ -21,7 +21,6 @@ namespace {
 // A text item only has to have a text helper here.
 struct TextHelper : inZOLTPageItemTextHelper {};
 
-
 PMRect boundsOf(const dtpPageItem& item) {
   double left = 0, top = 0, right = 0, bottom = 0;
   item.getBounds(left, top, right, bottom, false, true);

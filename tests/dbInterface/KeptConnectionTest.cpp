@@ -23,7 +23,6 @@
 
 namespace {
 
-
 enum class Client { Soap, Rest };
 
 const char* nameOf(Client client) { return client == Client::Soap ? "SOAP" : "REST"; }

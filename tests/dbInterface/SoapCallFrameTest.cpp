@@ -7,11 +7,11 @@
 #include "LoopbackHttpServer.h"
 #include "SoapWire.h"
 #include "dtpCertificates.h"
+#include "dtpContextInterface.h"
 #include "dtpInterfaceUtils.h"
 #include "ContextReply.h"
 
 namespace {
-
 
 std::string fault(const std::string& code, const std::string& text, const std::string& detail = {}) {
   std::string body = "<SOAP-ENV:Fault><faultcode>" + code + "</faultcode><faultstring>" + text + "</faultstring>";
@@ -218,6 +218,35 @@ TEST_F(SoapCallFrameTest, FaultTexts) {
   EXPECT_EQ(getSoapFaultText(nullptr), "");
   ContextWSSoapBinding idle;
   EXPECT_EQ(getSoapFaultText(idle.soap), "");
+}
+
+// The alert names the line of the service that set the call up, so that a
+// fault can be traced to the operation that failed.
+TEST_F(SoapCallFrameTest, FaultAlertNamesTheServiceLine) {
+  // With the entry headers, which name the source.
+  std::filesystem::create_directories(processFolder() / "logs");
+  writeFile(optionsFile(), "<dtpLogOptions>\n<dtpLogFile targetName=\"main\" file=\"" +
+                               (processFolder() / "logs" / "main.log").string() + "\" maxsize=\"10M\" />\n</dtpLogOptions>\n");
+  dtpLog::getInstance().initialise();
+  setPreferences(0);
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.start());
+  server.reply(500, fault("SOAP-ENV:Client", "bad input"));
+  connect(server.url());
+  const std::string before = logText();
+  getContextList(dtpDBInterface::getInstance().getConnection());
+  const std::string lines = logText().substr(before.size());
+
+  std::ifstream source(std::string(ZOLT_SOURCE_DIR) + "/generic/dbInterface/connection/dtpContextInterface.cpp");
+  std::string line;
+  int number = 0, site = 0;
+  while (std::getline(source, line) && !site) {
+    ++number;
+    if (line.find("runSoapCall<ContextWSSoapBinding") != std::string::npos) site = number;
+  }
+  ASSERT_NE(site, 0);
+  EXPECT_NE(lines.find("dtpContextInterface.cpp(" + std::to_string(site) + ":getContextList)"), std::string::npos)
+      << lines;
 }
 
 TEST_F(SoapCallFrameTest, BearerOnEveryAttemptOnlyWithToken) {

@@ -34,7 +34,6 @@ struct RecordedHelper : inZOLTDocumentHelper {
   std::string name;
 };
 
-
 }  // namespace
 
 class dtpDocumentTest : public LogFileTest {

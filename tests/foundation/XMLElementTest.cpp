@@ -471,7 +471,6 @@ TEST(XMLElementAttributes, SettersRemoveForZeroFalseOrEmpty) {
   EXPECT_FALSE(e.hasAttribute(L"s"));
 }
 
-
 TEST(XMLElementAttributes, NumbersIgnoreTheProcessLocale) {
   std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaNumbers));
   dtpXMLElement e;

@@ -16,7 +16,6 @@ namespace {
 
 using Conversion = dtpObjectDetailConversion;
 
-
 class AssetDownloadTest : public StandInServerTestFixture {
  protected:
   void SetUp() override {

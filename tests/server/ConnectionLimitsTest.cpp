@@ -130,7 +130,6 @@ TEST(StalledConnections, AStalledTlsHandshakeIsClosedAfterTheReadTimeout) {
   EXPECT_TRUE(trusting.connected()) << trusting.error();
 }
 
-
 TEST(DescriptorExhaustion, ConnectionsWaitingMeanwhileAreServedOnceDescriptorsFreeUp) {
   std::string folder = fs::temp_directory_path().string() + "/zlx-XXXXXX";
   ASSERT_NE(::mkdtemp(folder.data()), nullptr);

@@ -36,7 +36,6 @@ private:
   std::string path_;
 };
 
-
 TEST(LinkSocket, RecordsOneLinkPerConnectionByteForByte) {
   TempFolder folder;
   ASSERT_FALSE(folder.path().empty());

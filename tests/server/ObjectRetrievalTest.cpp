@@ -44,7 +44,6 @@ protected:
   }
 };
 
-
 TEST_F(ObjectRetrieval, ObjectDetailsFollowTheSelector) {
   check({
       {"without selector only the identity", objectList(retriever("P-SPADE", "Product")),

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 std::string fixture(const std::string& name) {
   std::ifstream in(std::string(ZOLT_FIXTURES_DIR) + "/soap/objectretrieval/" + name, std::ios::binary);
   std::ostringstream out;

@@ -56,7 +56,6 @@ class Parts {
   std::vector<std::shared_ptr<void>> objects_;
 };
 
-
 std::string requestFor(const std::string& operationElement) {
   return SoapWire::requestPrologue() + operationElement + SoapWire::requestEpilogue();
 }

@@ -38,7 +38,6 @@ class CellUpdateCountTest : public LogFileTest {
   UIDRef story;
 };
 
-
 dtpTable::Cell textCell(const std::wstring& content, bool typed) {
   dtpTable::Cell cell;
   cell.fContent = content;

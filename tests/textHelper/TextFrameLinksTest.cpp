@@ -20,7 +20,6 @@
 namespace {
 using Helper = inZOLTPageItemTextHelper;
 
-
 std::vector<UID> partUIDs(Helper& helper) {
   std::vector<UID> uids;
   for (const dtpPageItemIDData& part : helper.getParts()) uids.push_back(part.getUIDRef()->GetUID());

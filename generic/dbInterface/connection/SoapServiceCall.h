@@ -1,6 +1,7 @@
 #pragma once
 // The standard frame every SOAP service operation runs in.
 
+#include <source_location>
 #include <string>
 
 #include "SoapCallRetry.h"
@@ -9,14 +10,17 @@
 #include "dtpLogFunctions.h"
 
 // Where a call's fault alert is written (the service's own source file and
-// function), the operation named to the endpoint with its detail, and the
-// test seam that sees each call's context, if the service has one.
+// function, and the line that set the call up), the operation named to the
+// endpoint with its detail, and the test seam that sees each call's context,
+// if the service has one.
 struct SoapCallSite {
   const char* file;
   const char* function;
   const char* method;
   std::wstring info;
   void (*hook)(struct soap*) = nullptr;
+  // Defaults to where the site is written, not to this header.
+  std::source_location where = std::source_location::current();
 };
 
 // One binding, endpoint and credentials per call (the binding's context, with
@@ -34,7 +38,7 @@ void runSoapCall(const dtpDBConnection& connection, const SoapCallSite& site, Ca
     // Without a context nothing was sent, and there is nothing to report; the
     // fault text is the server's, never a format.
     if (binding.soap)
-      dtpLogErrorAlert(site.file, __LINE__, site.function, "%s", getSoapFaultText(binding.soap).c_str());
+      dtpLogErrorAlert(site.file, static_cast<int>(site.where.line()), site.function, "%s", getSoapFaultText(binding.soap).c_str());
     return;
   }
   convert();

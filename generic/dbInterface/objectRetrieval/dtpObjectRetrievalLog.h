@@ -27,7 +27,8 @@ void dtpObjectRetrievalCallHook(struct soap* soap);
 // The standard frame of one call, under the service's source file and with
 // its test seam; the operation's name stands for the function in alerts.
 template <class Call, class Convert>
-void dtpRunObjectRetrievalCall(const char* method, const std::wstring& info, Call call, Convert convert) {
+void dtpRunObjectRetrievalCall(const char* method, const std::wstring& info, Call call, Convert convert,
+                               std::source_location where = std::source_location::current()) {
   runConnectedSoapCall<ObjectRetrievalWSBinding, dtpObjUserDetailHolder>(
-      {dtpObjectRetrievalSourceFile(), method, method, info, dtpObjectRetrievalCallHook}, call, convert);
+      {dtpObjectRetrievalSourceFile(), method, method, info, dtpObjectRetrievalCallHook, where}, call, convert);
 }
