@@ -157,7 +157,25 @@ dtpTable& dtpTable::operator=(const dtpTable& other) {
   return *this;
 }
 
-dtpTable& dtpTable::operator=(dtpTable&& other) noexcept = default;
+// As a copy: the outer rule width starts at 0 and this table's cached rules
+// stay, to be computed again for the new grid. The rows' cell storage moves
+// along, so the column-cell pointers stay valid.
+dtpTable& dtpTable::operator=(dtpTable&& other) noexcept {
+  if (this == &other) return *this;
+  fOuterRuleWidth = 0;
+  fTableType = std::move(other.fTableType);
+  fHeight = other.fHeight;
+  fWidth = other.fWidth;
+  fColumns = std::move(other.fColumns);
+  fRows = std::move(other.fRows);
+  fMountPlugin = std::move(other.fMountPlugin);
+  fMountPluginData = std::move(other.fMountPluginData);
+  fMountPluginFlag = other.fMountPluginFlag;
+  fStrokeDrawingOrder = other.fStrokeDrawingOrder;
+  fIncludeRulesInWidth = other.fIncludeRulesInWidth;
+  fRulesStale = true;
+  return *this;
+}
 
 dtpTable::~dtpTable() = default;
 
@@ -174,6 +192,7 @@ void dtpTable::assign(const dtpTable& other, bool remapFromOther) {
     fMountPluginFlag = other.fMountPluginFlag;
     fStrokeDrawingOrder = other.fStrokeDrawingOrder;
     fIncludeRulesInWidth = other.fIncludeRulesInWidth;
+    fRulesStale = true;
   }
   rebuildColumnCells(remapFromOther ? other : *this);
 }

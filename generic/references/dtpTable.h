@@ -10,6 +10,8 @@
 #include "dtpAttribID.h"
 #include "dtpCellOrigin.h"
 
+class dtpLineStyleMap;
+
 class dtpTable {
  public:
   // A size as the server gives it.
@@ -107,6 +109,35 @@ class dtpTable {
   // origin, all other cells their content.
   void updateCellValues(const dtpTable& other);
 
+  // Grid normalisation, run in this order before a server table is laid out.
+  // Fills every row's fColumnCells; drops rows in which no cell can be placed
+  // (counted in fMergedCount of the row above) and folds columns in which no
+  // cell starts into their left neighbour (counted in its fMergedCount).
+  void mergeEmpties();
+  // Header rows whose cells reach into non-header rows become body rows.
+  void removeBadHeaderRows();
+  // Footer rows end up as one block at the end, none reached by a body cell.
+  void removeBadFooterRows();
+
+  // The rule names on every grid edge. Computed on first use and then kept,
+  // also when the table changes afterwards; an assignment starts afresh.
+  const RowColumnRules& getRowColumnRules();
+  // Weight of the line style that entry n of rules names (0 for none).
+  static double ruleWeight(const std::vector<std::wstring>& rules, const dtpLineStyleMap& styles, int n);
+  static double nextRuleWeight(const std::vector<std::wstring>& rules, const dtpLineStyleMap& styles, int n);
+  // The insets of the cell at grid position (row, column): the styles' default
+  // insets, overridden by the rules of the cell and of its neighbours.
+  void getInsets(int row, int column, const dtpLineStyleMap& styles, double& left, double& top, double& right,
+                 double& bottom) const;
+
+  // Sum over [first, last); 0 as soon as one size in the range is unknown.
+  // flagOut (when given) tells whether a row's fHeightFlag (a column's
+  // fWidthCalculated) is set within the range.
+  double sumRowHeights(int first, int last, bool* flagOut = nullptr) const;
+  double sumColumnWidths(int first, int last, bool* flagOut = nullptr) const;
+  bool isColumnWidthCalculated(int n) const;
+  bool rowFlag(int n) const;
+
   dtpAttribID fTableType;
   Dimension fHeight;
   Dimension fWidth;
@@ -114,7 +145,7 @@ class dtpTable {
   double fOuterRuleWidth = 0;
   std::vector<Column> fColumns;
   std::vector<Row> fRows;
-  RowColumnRules fRules;  // cached, never copied
+  RowColumnRules fRules;  // cached by getRowColumnRules, never copied
   std::wstring fMountPlugin;
   std::wstring fMountPluginData;
   // Paginated by a script mount plug-in; not part of the XML form.
@@ -124,4 +155,7 @@ class dtpTable {
 
  private:
   void rebuildColumnCells(const dtpTable& source);
+  // The cached fRules describe another grid (set by assignment, which keeps
+  // this table's fRules as they are).
+  bool fRulesStale = false;
 };
