@@ -4,7 +4,8 @@
 //
 // A table text lists rows separated by "|"; a row lists its cells separated by
 // blanks (an empty row has none); a cell is its content, optionally followed
-// by its row and column span as "RxC" ("A2x1": content A, two rows high).
+// by its row and column span as "RxC" ("A2x1": content A, two rows high); "_"
+// stands for empty content.
 
 #include <sstream>
 #include <string>
@@ -54,6 +55,7 @@ class TableGridTest : public LogFileTest {
     dtpTable::Cell cell;
     std::size_t digits = token.find_first_of(L"-0123456789");
     cell.fContent = token.substr(0, digits);
+    if (cell.fContent == L"_") cell.fContent.clear();
     if (digits != std::wstring::npos) {
       std::size_t x = token.find(L'x', digits);
       cell.fRowSpan = std::stoi(token.substr(digits, x - digits));
