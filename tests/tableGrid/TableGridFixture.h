@@ -22,6 +22,7 @@ class TableGridTest : public LogFileTest {
       : LogFileTest("zolttablegrid", "grid",
                     {{sourceCategory("dtpTableGrid.cpp"), "warning"},
                      {sourceCategory("dtpTableRules.cpp"), "warning"},
+                     {sourceCategory("dtpTableRefPrepare.cpp"), "warning"},
                      {"dtpTableRef", "debug"},
                      {"Table", "debug"}}) {}
 
