@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "FuzzSetup.h"
+#include "dtpLineStyleMap.h"
 #include "dtpTable.h"
 #include "dtpZOLTStringUtils.h"
 
@@ -20,6 +21,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dtpTable::truncatedCopy(table, 2, 1);
   copy.updateCellValues(table);
   table.isWidthRepeatEnabled();
+
+  // The layout's grid operations take any spans, rules and row types; their
+  // working grid is rows x columns, so only small grids are walked.
+  if (table.fRows.size() * table.fColumns.size() <= 4096) {
+    dtpTable grid(table);
+    grid.mergeEmpties();
+    grid.removeBadHeaderRows();
+    grid.removeBadFooterRows();
+    grid.getRowColumnRules();
+    const dtpLineStyleMap styles;
+    const int rows = static_cast<int>(grid.fRows.size());
+    const int columns = static_cast<int>(grid.fColumns.size());
+    double left = 0, top = 0, right = 0, bottom = 0;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns; ++c) grid.getInsets(r, c, styles, left, top, right, bottom);
+    grid.sumRowHeights(0, rows);
+    grid.sumColumnWidths(0, columns);
+  }
 
   const std::wstring written = table.toXML();
   dtpTable again;
