@@ -300,6 +300,8 @@ int dtpPageItem::getSpreadNumber() const { return helper ? helper->getSpreadNumb
 
 std::string dtpPageItem::getTypeName() const { return std::string(); }
 
+dtpPageItem* dtpPageItem::getReplacementItem(dtpPageItem* /*child*/) { return nullptr; }
+
 void dtpPageItem::collectInvalidTransformations(dtpTransformationSet& /*transformations*/) {}
 
 bool dtpPageItem::removeTransformations(const dtpTransformationSet& /*transformations*/) { return true; }

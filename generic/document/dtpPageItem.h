@@ -94,6 +94,7 @@ class dtpPageItem {
   // Removes the first entry of the item; false when there is none.
   bool removeMountedItem(dtpPageItem* item);
   void collectMountedItems(std::set<dtpPageItem*>& items) const;
+  const std::vector<dtpPageItem*>& getMountedItems() const { return fMountedItems; }
 
   // Section parts and splitting.
   // Moves the position out of the mounted tile of the scanner's seed that it cuts.
@@ -225,6 +226,9 @@ class dtpPageItem {
   virtual bool updateChildren(const dtpUpdateOptions& options);
   // A copy lying over this item, owned by the caller.
   virtual dtpPageItem* duplicate();
+  // An item that takes this one's place after a template was applied, owned
+  // by the caller; none here. child may be null.
+  virtual dtpPageItem* getReplacementItem(dtpPageItem* child = nullptr);
 
  protected:
   // The template-section part of update.
