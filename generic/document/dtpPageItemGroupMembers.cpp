@@ -9,6 +9,7 @@
 #include "dtpPlaceData.h"
 #include "dtpQueryHolder.h"
 #include "dtpSpaceUsage.h"
+#include "dtpTemplateItem.h"
 #include "dtpUpdateOptions.h"
 #include "dtpZOLTPlaceDataHolder.h"
 #include "inZOLTPageFactory.h"
@@ -151,10 +152,9 @@ void dtpPageItemGroup::setLocked(bool locked) {
   if (groupHelper) groupHelper->setGroupFlag(locked);
 }
 
-int dtpPageItemGroup::applyToTemplateSection(dtpTemplateItem* /*templateItem*/, dtpPlaceData& /*placeData*/,
-                                             dtpTemplateItemIDMap& /*itemMap*/) {
-  // The node applies its children; left until template trees are built.
-  return 1;
+int dtpPageItemGroup::applyToTemplateSection(dtpTemplateItem* templateItem, dtpPlaceData& placeData,
+                                             dtpTemplateItemIDMap& itemMap) {
+  return templateItem ? templateItem->applyToTemplateChildren(placeData, itemMap) : 1;
 }
 
 bool dtpPageItemGroup::updateChildren(const dtpUpdateOptions& options) {

@@ -11,8 +11,10 @@
 #include "dtpPageItemIteratorFilter.h"
 #include "dtpPageItemSections.h"
 #include "dtpPlaceData.h"
+#include "dtpTemplateItem.h"
 #include "dtpUpdateCounts.h"
 #include "dtpUpdateOptions.h"
+#include "dtpVersionInterface.h"
 #include "dtpZOLTPlaceDataHolder.h"
 #include "inZOLTPageFactory.h"
 
@@ -26,6 +28,17 @@ std::vector<dtpObjectDetail> sectionObjects(const dtpZOLTPageItemDataHolder& dat
   return dtpObjectRetrievalInterface::getInstance().getRefObjects(data.getContextID(), data.getWorkspaceID(), data.PO,
                                                                   data.getVersionID(), data.A.getSourceRefID(),
                                                                   planID);
+}
+
+// A place request for one copy: the version of the copy's link data and its object.
+dtpPlaceData versionPlaceData(const std::wstring& versionID, const dtpZOLTObjectRef& object) {
+  dtpPlaceData placeData;
+  std::vector<dtpVersionDetail> versions;
+  if (!versionID.empty()) versions = dtpVersionInterface::getInstance().getMapping({versionID});
+  placeData.setVersionDetail(versions.empty() ? dtpVersionDetail() : versions.front());
+  placeData.getVersionDetails() = versions;
+  placeData.addObjectPlace(object);
+  return placeData;
 }
 
 void countSectionUpdate() { dtpUpdateCounts::getInstance().incrementCount(dtpUpdateCounts::kTemplateSectionUpdate); }
@@ -156,7 +169,7 @@ int dtpPageItem::processTemplateSection(dtpPlaceData& placeData, dtpTemplateItem
   return 1;
 }
 
-void dtpPageItem::handleTemplateSection(dtpTemplateItemIDMap& /*itemMap*/, dtpTemplateItem* parent) {
+void dtpPageItem::handleTemplateSection(dtpTemplateItemIDMap& itemMap, dtpTemplateItem* parent) {
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, "dtpPageItem", "handleTemplateSection - for item %ls\n",
                         dtpPageItemIDData(this).toString().c_str());
   if (!helper || fRefObjects.empty()) return;
@@ -164,14 +177,42 @@ void dtpPageItem::handleTemplateSection(dtpTemplateItemIDMap& /*itemMap*/, dtpTe
     dtpLogMessage(DTP_SRC, kLogError, "Parent for template section not specified");
     return;
   }
-  // Each copy is applied through a template node under the parent; template
-  // trees are not built yet, so no copy is made here.
+  parent->deleteChildren();
+  for (const dtpObjectDetail& detail : fRefObjects) {
+    std::unique_ptr<dtpPageItem> copy(duplicate());
+    if (!copy) {
+      dtpSoftwareAssert(DTP_SRC, "handleTemplateSection - should copy 1 thing");
+      continue;
+    }
+    auto* node = new dtpTemplateItem(copy, parent);
+    handleCopiedSection(node, detail.objectRef, itemMap);
+    parent->addChild(node);
+  }
   finishTemplateSection();
 }
 
-void dtpPageItem::handleCopiedSection(dtpTemplateItem* /*templateItem*/, const dtpZOLTObjectRef& /*objectRef*/,
-                                      dtpTemplateItemIDMap& /*itemMap*/) {
-  // The copy is the template node's item; left until template trees are built.
+void dtpPageItem::handleCopiedSection(dtpTemplateItem* templateItem, const dtpZOLTObjectRef& objectRef,
+                                      dtpTemplateItemIDMap& itemMap) {
+  dtpPageItem* copy = templateItem ? templateItem->getPageItem() : nullptr;
+  if (!copy) return;
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, "dtpPageItem", "handleCopiedSection - page item %ls, for object %ls\n",
+                        dtpPageItemIDData(copy).toString().c_str(), objectRef.objectID.c_str());
+  dtpZOLTPageItemDataHolder data = copy->getZOLTPageItemData();
+  data.O = objectRef;
+  copy->setZOLTPageItemData(data);
+  dtpPlaceData placeData = versionPlaceData(data.getVersionID(), objectRef);
+  templateItem->locateAnchors({});
+  templateItem->recordItemIDs(itemMap);
+  if (applyToTemplateSection(templateItem, placeData, itemMap) == 2) {
+    dtpLogCategoryMessage(DTP_SRC, kLogDebug, "dtpPageItem",
+                          "handleCopiedSection copiedPageItem was deleted in applyToTemplateSection");
+    return;
+  }
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, "dtpPageItem",
+                        "handleCopiedSection adding copied item to fMountedItems %x\n",
+                        unsigned(reinterpret_cast<uintptr_t>(templateItem->getPageItem())));
+  // The node owns the copy; the list only points to it while the tree lives.
+  if (templateItem->getPageItem()) fMountedItems.push_back(templateItem->getPageItem());
 }
 
 bool dtpPageItem::finishTemplateSection() {
@@ -194,8 +235,17 @@ void dtpPageItem::replaceContents(dtpPageItem* item, const dtpObjectDetail& obje
   dtpZOLTPageItemDataHolder data = item->getZOLTPageItemData();
   data.O = objectDetail.objectRef;
   item->setZOLTPageItemData(data);
-  // The frame's content is filled for its new object through a template node
-  // over the fresh wrapper; left until template trees are built.
+  dtpTemplateItem node(fresh, nullptr);
+  dtpTemplateItemIDMap itemMap;
+  dtpPlaceData placeData = versionPlaceData(data.getVersionID(), objectDetail.objectRef);
+  placeData.setForceUpdate(true);
+  double top = 0, left = 0, right = 0, bottom = 0;
+  const int pageIndex = item->helper ? item->helper->getPageIndex() : -1;
+  if (dtpDocumentHelper* documentHelper = document->getDocumentHelper())
+    documentHelper->getPageDimensions(top, left, right, bottom, pageIndex);
+  node.locateAnchors({});
+  item->applyToTemplateSection(&node, placeData, itemMap);
+  node.adjustAfterApply(bottom);
 }
 
 void dtpPageItem::updateAddItems(const std::vector<dtpObjectDetail>& details, bool forced, double x, double y,

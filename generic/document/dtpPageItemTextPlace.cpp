@@ -11,6 +11,7 @@
 #include "dtpPageItemTextHelper.h"
 #include "dtpPlaceData.h"
 #include "dtpRepeatRef.h"
+#include "dtpTemplateItem.h"
 #include "dtpTextRef.h"
 #include "dtpUpdateOptions.h"
 #include "dtpZOLTPageItemDataHolder.h"
@@ -288,10 +289,9 @@ int dtpPageItemText::applyToTemplate(dtpPlaceData& placeData, bool flag, dtpTemp
   return result;
 }
 
-int dtpPageItemText::applyToTemplateSection(dtpTemplateItem* /*templateItem*/, dtpPlaceData& /*placeData*/,
-                                            dtpTemplateItemIDMap& /*itemMap*/) {
-  // Filled in with the template tree, which applies its own item here.
-  return 0;
+int dtpPageItemText::applyToTemplateSection(dtpTemplateItem* templateItem, dtpPlaceData& placeData,
+                                            dtpTemplateItemIDMap& itemMap) {
+  return templateItem ? templateItem->applyToTemplate(placeData, false, itemMap) : 0;
 }
 
 bool dtpPageItemText::finishTemplateSection() {

@@ -18,6 +18,7 @@
 #include "dtpPlaceData.h"
 #include "dtpTable.h"
 #include "dtpTableMount.h"
+#include "dtpTemplateItem.h"
 #include "dtpVersionInterface.h"
 #include "dtpXMLElement.h"
 #include "dtpZOLTStringUtils.h"
@@ -452,8 +453,14 @@ std::wstring dtpZOLTLogicEvent::getPageID() {
     index = pageItem->getPageItemHelper()->getPageIndex();
     if (index >= 0) return dtpZOLTStringUtils::fromInt(index);
   }
-  // The mounted items' page items are not asked: template items do not reach
-  // their page items yet.
+  if (mountItems) {
+    for (const dtpTemplateItem* node : *mountItems) {
+      const dtpPageItem* item = node ? node->getPageItem() : nullptr;
+      if (!item || !item->getPageItemHelper()) continue;
+      index = item->getPageItemHelper()->getPageIndex();
+      if (index >= 0) break;
+    }
+  }
   return dtpZOLTStringUtils::fromInt(index);
 }
 

@@ -142,8 +142,9 @@ void dtpTemplateItem::locateTopAnchorItem(const List& siblings) {
       // The siblings that follow lie lower still.
       if (!keepOn) break;
       if (layerOf(x) != layer) continue;
-      const bool covered = std::any_of(keepNext.begin(), keepNext.end(),
-                                       [&](const dtpTemplateItem* kept) { return kept && kept->overlapsHorizontally(x); });
+      const bool covered = std::any_of(keepNext.begin(), keepNext.end(), [&](const dtpTemplateItem* kept) {
+        return kept && kept->overlapsHorizontally(x);
+      });
       if (!covered) keepNext.push_back(x);
     }
     if (!keepNext.empty()) checkKeepNextItems();

@@ -11,10 +11,13 @@
 #include "dtpLogFunctions.h"
 #include "dtpPageItem.h"
 #include "dtpPerformance.h"
+#include "dtpPageItemHelper.h"
 #include "dtpPlaceData.h"
+#include "dtpTemplateItem.h"
 #include "dtpZOLTLogicEvent.h"
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTDocumentHelper.h"
+#include "inZOLTLogicUtils.h"
 #include "inZOLTPageItemHelper.h"
 #include "inZOLTTablePageItemHelper.h"
 
@@ -137,9 +140,16 @@ ErrorCode allPageItems(zhost::ScriptCall& call) {
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "enter allPageItems\n");
   dtpZOLTLogicEvent& event = dtpZOLTLogicEvent::getInstance();
   std::vector<zhost::ScriptValue> list;
-  if (event.getMountItemsConst()) {
-    // The mounted items' page items are left out: template items do not reach
-    // their page items yet.
+  if (const dtpZOLTLogicEvent::MountItems* nodes = event.getMountItemsConst()) {
+    // A node's associated items follow what it collects, so those of a plain
+    // frame are listed twice.
+    for (const dtpTemplateItem* node : *nodes) {
+      if (!node || !node->getPageItem()) continue;
+      std::set<dtpPageItem*> collected;
+      node->collectPageItems(collected);
+      for (const dtpPageItem* item : collected) addPageItem(item, list);
+      for (const dtpPageItem* item : node->getExtraItems()) addPageItem(item, list);
+    }
   } else if (event.getPageItem()) {
     addEventPageItem(*event.getPageItem(), list);
   } else if (event.getPlaceData() && event.getPlaceData()->hasCurrentEntry()) {
@@ -173,11 +183,24 @@ ErrorCode associate(zhost::ScriptCall& call) {
     call.errorMessage = "associate needs an index (a whole number within 32 bits) and a page item";
     return kZOLTLogicParameterError;
   }
-  // Associating needs the template item at the index, and template items do
-  // not reach their page items yet: no index can be associated.
-  dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Failed to associate index %d, list size %d", index,
-                        mountItemCount());
-  return kZOLTLogicNoResultError;
+  dtpZOLTLogicEvent& event = dtpZOLTLogicEvent::getInstance();
+  const dtpZOLTLogicEvent::MountItems* nodes = event.getMountItemsConst();
+  dtpTemplateItem* node = nodes && index >= 0 && std::size_t(index) < nodes->size() ? (*nodes)[index] : nullptr;
+  std::unique_ptr<dtpPageItem> pageItem;
+  if (node && node->getPageItem()) pageItem.reset(inZOLTLogicUtils::createPageItem(item));
+  if (!pageItem) {
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Failed to associate index %d, list size %d", index,
+                          mountItemCount());
+    return kZOLTLogicNoResultError;
+  }
+  if (node->associateItem(std::move(pageItem))) {
+    const dtpPageItemHelper* helper = node->getPageItem()->getPageItemHelper();
+    if (!helper || helper->getPageIndex() < 0)
+      dtpLogCategoryMessage(DTP_SRC, kLogWarning, kCategory, "page item has invalid page index");
+    // The module is adjusted again by the modular placement, which calls
+    // this event; there is no modular placement to ask yet.
+  }
+  return kSuccess;
 }
 
 ErrorCode destroy(zhost::ScriptCall& call) {
@@ -186,7 +209,11 @@ ErrorCode destroy(zhost::ScriptCall& call) {
     call.errorMessage = "destroy needs a page item";
     return kZOLTLogicParameterError;
   }
-  // No template item can take the item over yet: nothing accepts it.
+  std::unique_ptr<dtpPageItem> pageItem(inZOLTLogicUtils::createPageItem(item));
+  if (const dtpZOLTLogicEvent::MountItems* nodes = dtpZOLTLogicEvent::getInstance().getMountItemsConst()) {
+    for (dtpTemplateItem* node : *nodes)
+      if (node && node->destroyItem(pageItem.get())) return kSuccess;
+  }
   dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Item not destroyed, %d, %d",
                         std::int32_t(item.GetUID().Get()), mountItemCount());
   return kZOLTLogicNoResultError;

@@ -9,6 +9,7 @@
 #include "dtpPageItem.h"
 #include "dtpPerformance.h"
 #include "dtpScriptFolderObserver.h"
+#include "dtpTemplateItem.h"
 #include "dtpZOLTLogicEvent.h"
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTDocumentHelper.h"
@@ -164,8 +165,13 @@ void dtpZOLTLogicEvent::setDocument(dtpDocument* document) {
 
 UIDRef dtpZOLTLogicEvent::getDocumentRef() const {
   if (documentRef != UIDRef::gNull) return documentRef;
-  // The mounted items are not asked: template items do not reach their page
-  // items yet.
+  if (mountItems) {
+    for (const dtpTemplateItem* node : *mountItems) {
+      const auto* helper = node ? hostHelperOf(node->getPageItem()) : nullptr;
+      if (helper && helper->getUIDRef().GetDataBase())
+        return inZOLTLogicUtils::getDocumentUIDRef(helper->getUIDRef().GetDataBase());
+    }
+  }
   const auto* helper = hostHelperOf(pageItem);
   if (helper && helper->getUIDRef().GetDataBase())
     return inZOLTLogicUtils::getDocumentUIDRef(helper->getUIDRef().GetDataBase());
