@@ -388,6 +388,7 @@ bool dtpTemplateItem::adjustAfterApply(double limit) {
 }
 
 bool dtpTemplateItem::adjustForAnchors(double limit) {
+  if (!pageItem) return false;
   double v = 0, h = 0;
   if (!verticalAnchors.empty()) {
     const double current = getTop(verticalDistance);
@@ -475,9 +476,11 @@ void dtpTemplateItem::fixDeletedAnchor() {
 }
 
 void dtpTemplateItem::refreshAnchors(const List& topNodes) {
-  // The story references keep nothing that a new location would change, so
-  // the item itself needs no refreshing.
-  readBounds();
+  if (pageItem) {
+    readBounds();
+    // A reference still placing into the item learns that it moved.
+    pageItem->updateAfterMove();
+  }
   auto gone = [&](const dtpTemplateItem* anchor) { return !anchor->pageItem || !treeContainsItem(topNodes, anchor); };
   for (auto anchor = verticalAnchors.begin(); anchor != verticalAnchors.end();) {
     if (gone(*anchor))
