@@ -164,6 +164,13 @@ TEST_F(TemplateTreeTest, AGroupWithASourceReferenceIsAppliedAsAWhole) {
   std::set<dtpPageItem*> collected;
   tree->collectPageItems(collected);
   EXPECT_EQ(collected, std::set<dtpPageItem*>{tree->getPageItem()});
+
+  // A member a script deletes leaves the member list.
+  dtpPageItem* own = tree->getPageItem();
+  dtpPageItem* otherItem = tree->getChildren()[1]->getPageItem();
+  for (const dtpTemplateItem* child : tree->getChildren()) own->addMountedItem(child->getPageItem());
+  EXPECT_TRUE(tree->destroyItem(itemOf(member).get()));
+  EXPECT_EQ(own->getMountedItems(), (std::vector<dtpPageItem*>{own, otherItem}));
 }
 
 namespace {

@@ -202,3 +202,23 @@ TEST_F(TemplateTreeTest, ASavedTreeIsRebuiltWithItsAnchorsAndMembers) {
     EXPECT_EQ(beside2.getVerticalMode(), dtpTemplateItem::kTopToBottom);
   }
 }
+
+TEST_F(TemplateTreeTest, DeletedMembersAnchoredToEachOtherStillAnswerTheirEdges) {
+  // Equal right edges: each member keeps its right edge to the other's.
+  const UIDRef upper = frame({0, 0, 100, 40});
+  const UIDRef lower = frame({50, 50, 100, 90});
+  const UIDRef group = doc->group({upper, lower});
+  dtpZOLTPageItemDataHolder data;
+  data.GA = 2;
+  link(group, data);
+  dtpTemplateItem* tree = node(group);
+  tree->locateAnchors({tree});
+  const dtpTemplateItem* a = tree->getChildren()[0];
+  const dtpTemplateItem* b = tree->getChildren()[1];
+  ASSERT_EQ(a->getHorizontalAnchor(), b);
+  ASSERT_EQ(b->getHorizontalAnchor(), a);
+  EXPECT_TRUE(tree->destroyItem(itemOf(upper).get()));
+  EXPECT_TRUE(tree->destroyItem(itemOf(lower).get()));
+  EXPECT_EQ(a->getRight(0), 100);
+  EXPECT_EQ(b->getLeft(5), 45);
+}
