@@ -256,6 +256,30 @@ TEST_F(TablePresentTest, FindsThePartsOfItsOwnTableOnly) {
   EXPECT_TRUE(dtpTableRef(otherType, nullptr).findTablePageItems(item.get(), false, 1).size() == 1u);
 }
 
+TEST_F(TablePresentTest, ATableTheHostRefusesLeavesTheTagInPlace) {
+  // A story whose host refuses every new table.
+  class RefusingTextHelper : public inZOLTPageItemTextHelper {
+   public:
+    using inZOLTPageItemTextHelper::inZOLTPageItemTextHelper;
+    dtpPageItemTable* insertTableFragment(dtpPageItemText*, const dtpTable&, dtpTableRef&, int64_t, int32_t, bool,
+                                          int32_t) override {
+      return nullptr;
+    }
+  };
+  const std::string written = tagText(tag(kSpecifications));
+  story("a" + written + "b");
+  item = std::make_unique<PresentItem>(new inZOLTPageItemHelper(frame), new RefusingTextHelper(frame));
+  std::unique_ptr<dtpZOLTTextIterator> iterator = firstTag();
+  ASSERT_NE(iterator, nullptr);
+  dtpTableRef ref(*iterator, nullptr);
+  EXPECT_TRUE(ref.process(iterator.get(), item.get(), false));
+  EXPECT_EQ(ref.getPresentationOutcome(), dtpTableRef::kOutcomeNone);
+  EXPECT_EQ(storyText(), "a" + written + "b");
+  EXPECT_TRUE(tables().empty());
+  EXPECT_EQ(tableUpdates(), 0);
+  EXPECT_TRUE(logged("Failed to insert table Specifications for object P-SPADE"));
+}
+
 TEST_F(TablePresentTest, AnUpdateMadeInsideTheStageIsNotCounted) {
   const dtpXMLElement element = tag(kSpecifications);
   story("a" + tagText(element) + "b");
