@@ -10,11 +10,12 @@
 
 #include <cstdint>
 
+#include "dtpVersionedRef.h"
+
 class dtpPageItem;
 class dtpPageItemText;
 class dtpPageItemTextHelper;
 class dtpTable;
-class dtpXMLElement;
 class dtpZOLTTextIterator;
 
 class dtpPageItemTableHelper {
@@ -33,6 +34,8 @@ class dtpPageItemTableHelper {
   virtual int32_t getIteratorNthCell() = 0;
   // The n-th cell of a row, or null.
   virtual dtpPageItemText* getItemAt(int32_t row, int32_t n) = 0;
+  // The reference stored with the table, read from its XML element.
+  virtual dtpVersionedRef getVersionedRef() = 0;
   // The table's own XML element: tag name and attributes; empty when untagged.
   virtual dtpXMLElement getXMLElement() = 0;
   virtual void setXMLElement(const dtpXMLElement& element) = 0;

@@ -14,6 +14,7 @@
 #include "dtpPageItemTextNewHelper.h"
 #include "dtpRepeatObjectRef.h"
 #include "dtpRepeatRef.h"
+#include "dtpTableRef.h"
 #include "dtpTextRef.h"
 #include "dtpUpdateOptions.h"
 #include "dtpZOLTPlaceDataHolder.h"
@@ -21,7 +22,6 @@
 #include "inZOLTPageFactory.h"
 
 namespace {
-const wchar_t* const kTableTagName = L"ZOLTTABLE";
 const wchar_t* const kContextKey = L"C";
 const wchar_t* const kVersionKey = L"VO";
 
@@ -63,10 +63,9 @@ std::unique_ptr<dtpRef> dtpPageItemText::createRef(dtpZOLTTextIterator& iterator
     kept = !fUpdateOptions || admitsPlacedObject();
   } else if (tag == dtpRepeatObjectRef::getTagName()) {
     ref = std::make_unique<dtpRepeatObjectRef>(iterator, parent);
-  } else if (tag == kTableTagName) {
-    // Table references come with the table reference class; until then a
-    // table tag is one no class takes.
-    return nullptr;
+  } else if (tag == dtpTableRef::getTagName()) {
+    ref = std::make_unique<dtpTableRef>(iterator, parent);
+    kept = !fUpdateOptions || admitsPlacedObject();
   } else if (tag == dtpAttributeGroupRef::getTagName()) {
     ref = std::make_unique<dtpAttributeGroupRef>(iterator, parent);
     kept = !fUpdateOptions || (fUpdateOptions->forcedAttribGroups && admitsPlacedObject());

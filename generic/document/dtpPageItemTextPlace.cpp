@@ -11,6 +11,7 @@
 #include "dtpPageItemTextHelper.h"
 #include "dtpPlaceData.h"
 #include "dtpRepeatRef.h"
+#include "dtpTableRef.h"
 #include "dtpTemplateItem.h"
 #include "dtpTextRef.h"
 #include "dtpUpdateOptions.h"
@@ -19,7 +20,6 @@
 #include "inZOLTPageFactory.h"
 
 namespace {
-const wchar_t* const kTableTagName = L"ZOLTTABLE";
 
 // Where the text read before the current tag began: behind the previous tag.
 int64_t readStart(dtpZOLTTextIterator& iterator) {
@@ -49,8 +49,7 @@ std::unique_ptr<dtpRef> dtpPageItemText::createRefFromPlaceData(const dtpPlaceDa
     case 8:
       return std::make_unique<dtpTextRef>(placeData, nullptr);
     case 3:
-      // Tables are placed once table references exist.
-      return nullptr;
+      return std::make_unique<dtpTableRef>(placeData, nullptr);
     case 7:
       return std::make_unique<dtpAttributeGroupRef>(placeData, nullptr);
     default:
@@ -132,7 +131,7 @@ int dtpPageItemText::processFromIndex(int mode) {
       if (mode == 2 && leavesFrame()) break;
       continue;
     }
-    const bool frameTested = mode == 2 || (mode == 1 && iterator->name == kTableTagName);
+    const bool frameTested = mode == 2 || (mode == 1 && iterator->name == dtpTableRef::getTagName());
     if (frameTested && !iterator->currentInFrame() && isOverset()) {
       if (!stop) stop = resumeAt;
       if (ref->hasContent(this)) ++count;

@@ -14,6 +14,7 @@
 #include "InterfacePtr.h"
 #include "dtpLogFunctions.h"
 #include "dtpPageItemTable.h"
+#include "dtpTableRef.h"
 #include "dtpXMLElement.h"
 #include "inZOLTLogicUtils.h"
 #include "inZOLTPageItemBaseTextHelper.h"
@@ -191,11 +192,8 @@ dtpPageItemTable* inZOLTPageItemBaseTextHelper::insertTableFragment(const dtpTab
     double columnWidth = grid.fColumns[c].fWidth.size;
     if (columnWidth > 0) tableHelper->resize(true, int32_t(c), int32_t(c) + 1, false, columnWidth);
   }
-  dtpXMLElement element = tableHelper->getXMLElement();
-  if (rowCount < total)
-    element.setAttribute(L"ER", L"1");
-  else
-    element.removeAttribute(L"ER");
-  tableHelper->setXMLElement(element);
+  dtpTableRef stored(tableHelper->getXMLElement(), nullptr);
+  stored.setEmptyLastRow(rowCount < total);
+  tableHelper->setXMLElement(stored);
   return item;
 }

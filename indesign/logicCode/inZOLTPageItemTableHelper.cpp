@@ -11,6 +11,7 @@
 #include "ITextModel.h"
 #include "dtpLogFunctions.h"
 #include "dtpPageItemText.h"
+#include "dtpTableRef.h"
 #include "dtpXMLElement.h"
 #include "inZOLTLogicUtils.h"
 #include "inZOLTPageItemHelper.h"
@@ -22,11 +23,6 @@
 #include "inZOLTTextIteratorTextHelperAdaptor.h"
 
 using namespace inZOLTTableHelperDetail;
-
-namespace {
-// The table reference's flag of a placed table that ends with one extra empty row.
-const std::wstring kEmptyLastRow = L"ER";
-}  // namespace
 
 inZOLTPageItemTableHelper::inZOLTPageItemTableHelper(const UIDRef& item)
     : fItem(item), fKind(inZOLTTablePageItemHelper::kindOf(item)), fCursor(fCells.end()) {}
@@ -245,16 +241,14 @@ void inZOLTPageItemTableHelper::setXMLElement(const dtpXMLElement& attributes) {
   inZOLTLogicUtils::setElementAttributes(element, attributes);
 }
 
-bool inZOLTPageItemTableHelper::keepsEmptyLastRow() {
-  bool keep = false;
-  getXMLElement().getBoolAttribute(kEmptyLastRow, keep);
-  return keep;
-}
+dtpVersionedRef inZOLTPageItemTableHelper::getVersionedRef() { return dtpVersionedRef(getXMLElement(), nullptr); }
+
+bool inZOLTPageItemTableHelper::keepsEmptyLastRow() { return dtpTableRef(getXMLElement(), nullptr).hasEmptyLastRow(); }
 
 void inZOLTPageItemTableHelper::setKeepsEmptyLastRow(bool keep) {
-  dtpXMLElement element = getXMLElement();
-  element.setBoolAttribute(kEmptyLastRow, keep);
-  setXMLElement(element);
+  dtpTableRef tableRef(getXMLElement(), nullptr);
+  tableRef.setEmptyLastRow(keep);
+  setXMLElement(tableRef);
 }
 
 dtpZOLTTextIterator* inZOLTPageItemTableHelper::createZOLTTextIterator() {

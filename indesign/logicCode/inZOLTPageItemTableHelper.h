@@ -28,6 +28,7 @@ class inZOLTPageItemTableHelper : public dtpPageItemTableHelper {
   int32_t getCurrentColumn() override;
   int32_t getIteratorNthCell() override;
   dtpPageItemText* getItemAt(int32_t row, int32_t n) override;
+  dtpVersionedRef getVersionedRef() override;
   dtpXMLElement getXMLElement() override;
   void setXMLElement(const dtpXMLElement& element) override;
   dtpZOLTTextIterator* createZOLTTextIterator() override;

@@ -58,6 +58,9 @@ TEST_F(TextItemReferencesTest, UpdateOptionsLeaveOutTheTagsOfOtherObjectsAndGrou
       {"<ZOLTGROUP AG=\"g\"></ZOLTGROUP>", kSameObject, false},
       {"<ZOLTGROUP AG=\"g\"></ZOLTGROUP>", kSameObjectWithGroups, true},
       {"<ZOLTGROUP AG=\"g\"></ZOLTGROUP>", kOtherObjectWithGroups, false},
+      {"<ZOLTTABLE TT=\"t\"></ZOLTTABLE>", kNone, true},
+      {"<ZOLTTABLE TT=\"t\"></ZOLTTABLE>", kSameObject, true},
+      {"<ZOLTTABLE TT=\"t\"></ZOLTTABLE>", kOtherObject, false},
       {"<ZOLTCOND RA=\"1\">x</ZOLTCOND>", kOtherObject, true},
       {"<ZOLTOBJ O=\"P2\" OT=\"Product\">x</ZOLTOBJ>", kOtherObject, true},
       {"<ZOLTAGOBJ O=\"P2\" OT=\"Product\" A=\"a\">x</ZOLTAGOBJ>", kOtherObject, true},
@@ -190,7 +193,7 @@ TEST_F(TextItemReferencesTest, APlaceEntryMakesTheReferenceOfItsTextTypeOrOfTheR
   };
   const Case cases[] = {
       {1, 2, L"ZOLTREF"},  {6, 2, L"ZOLTREF"},    {8, 0, L"ZOLTREF"}, {7, 1, L"ZOLTGROUP"},
-      {0, 0, L"ZOLTREPEAT"}, {0, 1, L"ZOLTCOND"}, {0, 2, L""},
+      {3, 0, L"ZOLTTABLE"}, {0, 0, L"ZOLTREPEAT"}, {0, 1, L"ZOLTCOND"}, {0, 2, L""},
   };
   TextItem item(textFrame(PMRect(0, 0, 120, 60)));
   for (const Case& c : cases) {
