@@ -4,20 +4,99 @@
 #include <string>
 #include <vector>
 
+#include "dtpAssetDetail.h"
+#include "dtpDBInterface.h"
 #include "dtpDocument.h"
 #include "dtpLogFunctions.h"
 #include "dtpObjectDetailRequest.h"
+#include "dtpObjectRetrievalInterface.h"
 #include "dtpPageItemIterator.h"
+#include "inZOLTAssetUtils.h"
 #include "inZOLTHostGlue.h"
 
-// Opening server documents and importing plan notes wait for the retrieval
-// and plan services they need; until then they do nothing.
+namespace {
+const wchar_t* const kNotesLayer = L"ActualNotes";
 
-void dtpDocument::openDBDocument(const dtpZOLTObjectRef& /*reference*/, const dtpContextID& /*contextID*/) {}
+bool isTemplateType(const dtpZOLTObjectRef& reference) {
+  return reference.objectTypeID == dtpZOLTObjectRef::createProductTemplateTypeRef().objectTypeID ||
+         reference.objectTypeID == dtpZOLTObjectRef::createPageTemplateTypeRef().objectTypeID;
+}
 
-void dtpDocument::openDocumentOfObject(const dtpObjectDetailRequest& /*request*/) {}
+// The parent stays when some path names it just above the object; otherwise
+// the object above it on the last path that has one.
+void chooseParent(const std::vector<std::vector<dtpObjectDetail>>& paths, dtpZOLTObjectRef& parent) {
+  const dtpZOLTObjectRef* last = nullptr;
+  for (const std::vector<dtpObjectDetail>& path : paths) {
+    if (path.size() < 2) continue;
+    const dtpZOLTObjectRef& above = path[path.size() - 2].objectRef;
+    if (above == parent) return;
+    last = &above;
+  }
+  if (last) parent = *last;
+}
+}  // namespace
 
-void dtpDocument::importNotes() {}
+void dtpDocument::openDBDocument(const dtpZOLTObjectRef& reference, const dtpContextID& contextID) {
+  if (!fHelper) return;
+  const dtpWorkspaceID& mainWorkspace = dtpDBInterface::getMainWorkspaceID();
+  dtpObjectDetailRequest request(mainWorkspace, contextID, reference, contextID, std::wstring(), std::wstring());
+  dtpObjectDetailSelector& selector = request.getSelector();
+  selector.assetForm = 3;
+  selector.allAssets = true;
+  const dtpObjectDetail detail = dtpObjectRetrievalInterface::getInstance().getSingleObjectDetail(request, true);
+  if (detail.assets.size() != 1 || detail.assets.front().name.empty() || detail.assets.front().content.empty()) {
+    dtpErrorAlert(DTP_SRC, "0xa7b00kZOLTInvalidDocToOpen");
+    return;
+  }
+  const dtpAssetDetail& asset = detail.assets.front();
+  // The server's name becomes one file in the folder, or nothing is opened.
+  const std::wstring path = isTemplateType(reference) ? inZOLTAssetUtils::getPreferenceFolderPath(asset.name)
+                                                      : inZOLTAssetUtils::getDocumentFolderPath(asset.name);
+  if (path.empty()) {
+    dtpErrorAlert(DTP_SRC, "0xa7b00kZOLTInvalidDocToOpen");
+    return;
+  }
+  if (fHelper->adoptOpenDocument(path)) {
+    fHelper->openDocumentWindow();
+    return;
+  }
+  if (!inZOLTAssetUtils::writeFile(path, asset.content, false) || !fHelper->open(path, false)) return;
+
+  const dtpZOLTDocDataHolder before = fHelper->getZOLTDocData();
+  dtpZOLTDocDataHolder data = before;
+  data.C = detail.contextID;
+  data.O = reference;
+  data.V = asset.version;
+  const dtpObjectDetailRequest pathRequest(mainWorkspace, contextID, reference, contextID, std::wstring(),
+                                           std::wstring());
+  chooseParent(dtpObjectRetrievalInterface::getInstance().getPathsToObject(pathRequest), data.PO);
+  if (!(data == before)) fHelper->setZOLTDocData(data);
+}
+
+void dtpDocument::openDocumentOfObject(const dtpObjectDetailRequest& request) {
+  const dtpObjectDetailRequest pathRequest(dtpDBInterface::getMainWorkspaceID(), request.contextID, request.objectRef,
+                                           request.contextID, std::wstring(), std::wstring());
+  const std::vector<std::vector<dtpObjectDetail>> paths =
+      dtpObjectRetrievalInterface::getInstance().getPathsToObject(pathRequest);
+  if (!paths.empty() && paths.front().size() > 1)
+    openDBDocument(paths.front()[paths.front().size() - 2].objectRef, request.contextID);
+  if (fHelper && fHelper->isValid()) importNotes();
+}
+
+void dtpDocument::importNotes() {
+  if (!fHelper) return;
+  dtpObjectDetailRequest request(dtpDBInterface::getMainWorkspaceID(), dtpContextID(), getZOLTDocData().O,
+                                 dtpContextID(), std::wstring(), std::wstring());
+  request.getChildSelector();
+  const dtpObjectDetail detail = dtpObjectRetrievalInterface::getInstance().getSingleObjectDetail(request, true);
+  const int32_t pages = fHelper->getNumPages();
+  for (int32_t index = 0; index < pages; ++index) fHelper->deletePlanNotes(fHelper->getPageNumber(index), kNotesLayer);
+  for (const dtpObjectDetail& child : getDefaultReferences(detail)) {
+    if (child.pagePlan.cells.empty()) continue;
+    // Mounting the notes of a plan belongs to the plan placement, which is
+    // not part of this library yet: the old notes are removed, no new ones come.
+  }
+}
 
 void dtpDocument::copyToDestination(dtpDocument& destination, int32_t destPageIndex,
                                     const std::set<dtpPageItem*>& items, const std::vector<dtpVersionDetail>& versions,

@@ -14,8 +14,6 @@
 #include "dtpZOLTPageItemDataHolder.h"
 #include "inZOLTPageFactory.h"
 
-// The single-reference edits that are not filled in yet keep the page-item answers.
-
 void dtpPageItemText::setStateFromLayerEntry(const dtpLayerVersion& entry) {
   fState = kLayerAction;
   if (!entry.versionID.empty()) {
@@ -125,10 +123,6 @@ void dtpPageItemText::replacePlacedItem(int64_t start, int64_t end, dtpPlaceData
   replaceRef(*iterator, *ref, placeData.getCurrentTextType() == 8);
 }
 
-dtpPlaceData dtpPageItemText::getPlaceDataAt(int64_t start, int64_t end, int64_t* tagStart) {
-  return dtpPageItem::getPlaceDataAt(start, end, tagStart);
-}
-
 bool dtpPageItemText::coversTextRange(int64_t start, int64_t end) {
   if (!textHelper) return false;
   int64_t frameStart = 0, frameEnd = 0, storyEnd = 0;
@@ -194,10 +188,6 @@ void dtpPageItemText::collectObjectRefs(std::set<dtpZOLTObjectRef>& objects) {
   forEachAnchoredChild(this, [&objects](dtpPageItem& child) { child.collectObjectRefs(objects); });
   for (const dtpCellOrigin& origin : getPageItemRefs())
     if (!origin.object.isEmpty()) objects.insert(origin.object);
-}
-
-void dtpPageItemText::collectInvalidTransformations(dtpTransformationSet& transformations) {
-  dtpPageItem::collectInvalidTransformations(transformations);
 }
 
 bool dtpPageItemText::removeTransformations(const dtpTransformationSet& transformations) {

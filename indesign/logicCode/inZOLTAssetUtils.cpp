@@ -66,6 +66,13 @@ std::wstring base62(std::uint64_t value) {
   return text;
 }
 
+std::wstring pathInto(const std::wstring& folder, const std::wstring& fileName) {
+  if (refusedName("document file name", fileName)) return std::wstring();
+  IDFile file = fileOf(folder);
+  FileUtils::AppendPath(&file, toPMString(fileName));
+  return pathOf(file);
+}
+
 std::wstring writeInto(const std::wstring& folder, const std::wstring& name, const dtpAssetDetail& document) {
   if (refusedName("document file name", name)) return std::wstring();
   IDFile file = fileOf(folder);
@@ -182,10 +189,11 @@ std::wstring writeToPreferenceFolder(const dtpAssetDetail& document) {
 }
 
 std::wstring getDocumentFolderPath(const std::wstring& fileName) {
-  if (refusedName("document file name", fileName)) return std::wstring();
-  IDFile file = fileOf(indtpZOLTUtils::getDocumentFolder());
-  FileUtils::AppendPath(&file, toPMString(fileName));
-  return pathOf(file);
+  return pathInto(indtpZOLTUtils::getDocumentFolder(), fileName);
+}
+
+std::wstring getPreferenceFolderPath(const std::wstring& fileName) {
+  return pathInto(indtpZOLTUtils::getZOLTAppDataHolder().TP, fileName);
 }
 
 bool documentFileExists(const std::wstring& fileName, bool* isOpen) {

@@ -31,8 +31,10 @@ std::wstring writeDocumentWithSuffix(const dtpAssetDetail& document, const std::
 // The document under its own name in the document folder / the template folder (TP).
 std::wstring writeToDocumentFolder(const dtpAssetDetail& document);
 std::wstring writeToPreferenceFolder(const dtpAssetDetail& document);
-// The path of the name in the document folder; nothing is written.
+// The path of the name in the document folder / the template folder (TP);
+// nothing is written.
 std::wstring getDocumentFolderPath(const std::wstring& fileName);
+std::wstring getPreferenceFolderPath(const std::wstring& fileName);
 // The file exists in the document folder; isOpen (when given) tells whether a
 // document open in the host has that file.
 bool documentFileExists(const std::wstring& fileName, bool* isOpen = nullptr);
