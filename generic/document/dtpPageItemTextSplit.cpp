@@ -189,9 +189,11 @@ class RangeReport {
     dtpStringToZOLT::getInstance().replaceControlChars(text);
     return text;
   }
+  // The helper counts its end as the last index taken; an empty range takes none.
   std::vector<dtpSpaceUsage::Area> areasOf(int64_t start, int64_t end) {
     std::vector<dtpSpaceUsage::Area> areas;
-    for (const dtpPageItemTextHelper::Area& area : textHelper.getSpaceUsage(start, end))
+    if (end <= start) return areas;
+    for (const dtpPageItemTextHelper::Area& area : textHelper.getSpaceUsage(start, end - 1))
       areas.push_back({area.left, area.top, area.right, area.bottom});
     return areas;
   }

@@ -56,10 +56,14 @@ TEST_F(TextSpaceUsageTest, TextAndReferencesTakeAreasAndOnlyTheLastFrameReportsW
   EXPECT_EQ(describeAll(shown.rectEntries),
             (std::vector<std::string>{"0   intro|", "1 Name P1 ", "0    ", "1 Price P2 tail", "0   |"}));
   EXPECT_TRUE(shown.pointEntries.empty());
-  ASSERT_EQ(shown.rectEntries[0].areas.size(), 1u);
-  EXPECT_EQ(shown.rectEntries[0].areas[0].top, 0);
-  EXPECT_EQ(shown.rectEntries[3].areas.size(), 1u);
-  EXPECT_EQ(shown.rectEntries[3].areas[0].top, 12);
+  // One area a line, the reference written as text none; "tail" behind its marker.
+  const std::vector<std::vector<double>> areas = {{0, 0, 30, 12}, {}, {240, 12, 246, 24}, {246, 12, 270, 24}, {270, 12, 270, 24}};
+  for (std::size_t n = 0; n < areas.size() && n < shown.rectEntries.size(); ++n) {
+    std::vector<double> found;
+    for (const dtpSpaceUsage::Area& area : shown.rectEntries[n].areas)
+      found.insert(found.end(), {area.left, area.top, area.right, area.bottom});
+    EXPECT_EQ(found, areas[n]) << n;
+  }
   EXPECT_EQ((std::vector<double>{shown.left, shown.top, shown.right, shown.bottom}),
             (std::vector<double>{0, 0, 600, 24}));
   EXPECT_EQ(shown.kind, 3);
@@ -79,8 +83,16 @@ TEST_F(TextSpaceUsageTest, ATableInTheTextSeparatesTheTextAroundIt) {
   ASSERT_TRUE(zhost::TextTables::insertTable(zhost::Text::story(frame), 7, 2, 2, 30.0, 50.0, 0, 0).GetDataBase());
   dtpSpaceUsage space;
   SplitItem(frame).getSpaceUsage(space);
-  EXPECT_EQ(describeAll(space.rectEntries), (std::vector<std::string>{"0   before|", "0   a1|a2|a3|a4|"}));
-  EXPECT_EQ(describeAll(space.pointEntries), (std::vector<std::string>{"0   a5|a6"}));
+  // The table adds what it holds itself.
+  const std::vector<std::string> entries = describeAll(space.rectEntries);
+  ASSERT_GE(entries.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(entries.begin(), entries.begin() + 2),
+            (std::vector<std::string>{"0   before|", "0   a1|a2|a3|a4|"}));
+  // The text after the table starts below its two rows.
+  ASSERT_FALSE(space.rectEntries[1].areas.empty());
+  EXPECT_EQ(space.rectEntries[1].areas[0].top, 72);
+  // The story ends behind the cells' texts, one return each.
+  EXPECT_EQ(describeAll(space.pointEntries), (std::vector<std::string>{"0   a5|a6||||"}));
 }
 
 TEST_F(TextSpaceUsageTest, WithoutATextHelperOnlyTheFrameIsReported) {

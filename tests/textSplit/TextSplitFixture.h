@@ -9,6 +9,8 @@
 
 #include "../support/LogFileTestFixture.h"
 #include "../support/PageItemDocument.h"
+#include "ITextFrame.h"
+#include "ITextModel.h"
 #include "dtpPageItemText.h"
 #include "dtpZOLTPageItemDataHolder.h"
 #include "inZOLTPageItemHelper.h"
@@ -51,11 +53,11 @@ class TextSplitTest : public LogFileTest {
     if (!text.empty()) zhost::Text::insert(zhost::Text::story(frame), 0, text);
     return frame;
   }
-  // Link data with the split rules stored as given (the setters tie them together).
+  // Link data with the split rules (a frame rule of 1 takes the object rule 1 along).
   static dtpZOLTPageItemDataHolder splitRules(int32_t frameRule, int32_t objectRule, bool repeated) {
     dtpZOLTPageItemDataHolder data;
-    data.CSF = frameRule;
-    data.CSBO = objectRule;
+    data.setCSFValue(frameRule);
+    if (objectRule != 0) data.setCSBOValue(objectRule);
     if (repeated) data.A.setSourceRefID(L"Variants", L"");
     return data;
   }

@@ -74,7 +74,7 @@ TEST_F(TextSplitTest, APartSplitOffBelowThePositionPlacesOnWhereTheFrameStopped)
   inZOLTPageItemTextHelper(next).getTextRange(start, end, storyEnd);
   EXPECT_EQ(start, 6);
   EXPECT_EQ(part->getZOLTPageItemData().O, data.O);
-  EXPECT_EQ(part->getZOLTPageItemData().CSF, 1);
+  EXPECT_EQ(part->getZOLTPageItemData().getCSFValue(), 1);
 
   auto* text = dynamic_cast<dtpPageItemText*>(part.get());
   ASSERT_TRUE(text);
