@@ -7,11 +7,14 @@
 #include "dtpPageItemIterator.h"
 #include "dtpPageItemIteratorFilter.h"
 #include "dtpPageItemSections.h"
+#include "dtpPageItemTable.h"
+#include "dtpPageItemTableHelper.h"
 #include "dtpPageItemText.h"
 #include "dtpPageItemTextHelper.h"
 #include "dtpRef.h"
 #include "dtpSpaceUsage.h"
 #include "dtpStringToZOLT.h"
+#include "dtpTableRef.h"
 #include "dtpZOLTTextIterator.h"
 #include "inZOLTPageFactory.h"
 
@@ -28,10 +31,43 @@ bool boundsOf(dtpPageItem* item, double& l, double& t, double& r, double& b) {
   l = t = r = b = 0;
   return item && item->getBounds(l, t, r, b, false, false);
 }
+
+// An anchored table whose reference holds a placed table, with its bounds.
+struct PlacedTable {
+  std::unique_ptr<dtpPageItem> item;
+  std::unique_ptr<dtpTableRef> ref;
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Among the anchored tables with a placed table, the one reaching lowest of
+// those that start above the position and are more than a point; count is
+// the number of tables with a placed table.
+PlacedTable chooseTable(const dtpPageItem* item, double position, int& count) {
+  PlacedTable chosen;
+  count = 0;
+  const dtpPageItemIteratorFilter filter(false, false, false, true, false, false, false, false, false, false);
+  std::unique_ptr<dtpPageItemIterator> children = inZOLTPageFactory::createChildIterator(filter, item);
+  while (children && children->next()) {
+    std::unique_ptr<dtpPageItem> child(children->getCurrentItem());
+    auto* table = dynamic_cast<dtpPageItemTable*>(child.get());
+    if (!table || !table->getPageItemTableHelper()) continue;
+    auto ref = std::make_unique<dtpTableRef>(table->getPageItemTableHelper()->getXMLElement(), nullptr);
+    if (!ref->hasPlacedTable()) continue;
+    ++count;
+    double l, t, r, b;
+    boundsOf(table, l, t, r, b);
+    if (!(t < position) || (t == b && l == r)) continue;
+    if (chosen.item && !(b > chosen.bottom)) continue;
+    chosen.item = std::move(child);
+    chosen.ref = std::move(ref);
+    chosen.left = l, chosen.top = t, chosen.right = r, chosen.bottom = b;
+  }
+  return chosen;
+}
 }  // namespace
 
 bool dtpPageItemText::canSplit(bool strict, double* position, bool fromEnd) {
-  const dtpZOLTPageItemDataHolder& data = getZOLTPageItemData();
+  const dtpZOLTPageItemDataHolder data = getZOLTPageItemData();
   bool frameSplit = helper && helper->isRectangularBox() && ruleAllows(data.getCSFValue(), strict);
   const bool betweenSplit = !data.A.getSourceRefID().isEmpty() && ruleAllows(data.getCSBOValue(), strict);
   if (betweenSplit && position) {
@@ -50,8 +86,41 @@ bool dtpPageItemText::canSplitFrame(bool strict, double* position, bool fromEnd)
   bool allowed = ruleAllows(getZOLTPageItemData().getCSFValue(), strict);
   if (!position || !allowed || !fromEnd) return allowed;
   const double previousBottom = helper->setBottom(*position);
-  // Asked in test mode the helper only tells whether the frame would still show text.
-  if (textHelper) delete textHelper->createSplitPart(true, &allowed, *position, previousBottom);
+  int placedTables = 0;
+  PlacedTable table = chooseTable(this, *position, placedTables);
+  if (!table.item) {
+    // Asked in test mode the helper only tells whether the frame would still show text.
+    if (textHelper) delete textHelper->createSplitPart(true, &allowed, *position, previousBottom);
+    helper->setBottom(previousBottom);
+    return allowed;
+  }
+
+  // The table is paginated again as if the frame ended at the position.
+  auto* current = dynamic_cast<dtpTableRef*>(fContinuingRef.get());
+  const bool sameTable = current && table.ref->getAttribID().compareTo(current->getAttribID()) == 0;
+  if (!(table.bottom > *position) && !sameTable) {
+    helper->setBottom(previousBottom);
+    return allowed;
+  }
+  uint64_t continueRow = current ? current->getRowsPlaced() : 0;
+  const uint64_t* rowLimit = sameTable ? &continueRow : nullptr;
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, "dtpTableRef", "%ls vs %ls continueRow %d\n",
+                        table.ref->getAttribID().toString().c_str(),
+                        current ? current->getAttribID().toString().c_str() : L"null", int(continueRow));
+  dtpTableRef::processMountedTableForItem(*table.ref, static_cast<dtpPageItemTable*>(table.item.get()), false,
+                                          rowLimit);
+  const int32_t reply = table.ref->fTableMountResponse.fPaginationReply;
+  const bool goesOn = reply == dtpTableMount::kTryThis || reply == dtpTableMount::kContinueWithThis ||
+                      reply == dtpTableMount::kContinueInNewColumn;
+  if (!goesOn && placedTables == 1) {
+    // A table that is done moves the split above it, unless it starts the frame.
+    double left = 0, top = 0, right = 0, bottom = 0;
+    helper->getBounds(left, top, right, bottom);
+    if (table.top > top)
+      *position = table.top;
+    else
+      allowed = false;
+  }
   helper->setBottom(previousBottom);
   return allowed;
 }
@@ -134,6 +203,16 @@ dtpPageItem* dtpPageItemText::splitFrame(bool& done, double position) {
   if (part->getPageItemHelper()) part->getPageItemHelper()->setZOLTPageItemData(helper->getZOLTPageItemData());
   auto* text = dynamic_cast<dtpPageItemText*>(part);
   if (!text) return part;
+  if (auto* table = dynamic_cast<dtpTableRef*>(fContinuingRef.get())) {
+    bool failed = false;
+    const bool mounted = table->callMountPlugin({this, text}, 0, this, failed, 2);
+    if (failed && !mounted) {
+      done = false;
+      part->destroy();
+      helper->setBottom(previousBottom);
+      return part;
+    }
+  }
   // The new part places on where this frame stopped.
   text->fContinuingRef = std::move(fContinuingRef);
   text->fProcessToIndex = fProcessToIndex;
