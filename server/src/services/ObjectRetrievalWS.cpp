@@ -4,6 +4,7 @@
 #include "Catalogue.h"
 #include "ObjectStore.h"
 #include "SoapFront.h"
+#include "TablePagination.h"
 
 #include <algorithm>
 #include <cctype>
@@ -396,16 +397,22 @@ int obj__tableMount(struct soap* soap, obj__UserDetail* user, obj__ObjectDetailR
     result->state = "Object not found";
     return SOAP_OK;
   }
-  // The stand-in has no pagination plug-in: the whole table fits ("Done").
-  result->action = 5;
-  result->state = mounted ? mounted->state : std::string();
   const std::vector<std::string>* wanted = asked->selector ? &asked->selector->tableIDs : nullptr;
-  for (obj__ComplexTable* table : stored->tables)
+  const obj__ComplexTable* found = nullptr;
+  for (const obj__ComplexTable* table : stored->tables)
     if (table && (!wanted || wanted->empty() ||
                   std::find(wanted->begin(), wanted->end(), table->tableType) != wanted->end())) {
-      result->table = table;
+      found = table;
       break;
     }
+  if (found && found->mountPlugin && !found->mountPlugin->empty()) {
+    zoltserver::paginateTable(soap, *found, mounted, *result);
+    return SOAP_OK;
+  }
+  // A table without a plug-in fits as it is ("Done").
+  result->action = 5;
+  result->state = mounted ? mounted->state : std::string();
+  result->table = const_cast<obj__ComplexTable*>(found);
   return SOAP_OK;
 }
 
