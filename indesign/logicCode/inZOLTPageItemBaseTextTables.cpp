@@ -19,6 +19,7 @@
 #include "inZOLTLogicUtils.h"
 #include "inZOLTPageItemBaseTextHelper.h"
 #include "inZOLTPageItemTableHelper.h"
+#include "inZOLTPageItemTextTableCellHelper.h"
 #include "inZOLTTablePageItemHelper.h"
 
 namespace {
@@ -105,14 +106,21 @@ int64_t inZOLTPageItemBaseTextHelper::deleteTables(const std::vector<dtpPageItem
 }
 
 dtpPageItemTable* inZOLTPageItemBaseTextHelper::insertTableFragment(dtpPageItemText*, const dtpTable& grid,
-                                                                    dtpTableRef&, int64_t position, int32_t rowCount,
-                                                                    bool allRows, int32_t strokeKind) {
+                                                                    dtpTableRef& tableRef, int64_t position,
+                                                                    int32_t rowCount, bool allRows, int32_t strokeKind) {
   dtpPageItemTable* item = insertTableFragment(grid, position, rowCount, strokeKind);
-  if (item && allRows) {
-    auto* tableItem = dynamic_cast<inZOLTTablePageItemHelper*>(item->getPageItemHelper());
-    InterfacePtr<IZOLTTableData> extension;
-    if (tableItem)
-      extension = InterfacePtr<IZOLTTableData>(tableItem->getModelUIDRef(), PMIID(IZOLTTableData::kDefaultIID));
+  auto* tableItem = item ? dynamic_cast<inZOLTTablePageItemHelper*>(item->getPageItemHelper()) : nullptr;
+  if (tableItem) {
+    // The table carries its reference, as the tag does in the story, so that its parts can be found again.
+    dtpXMLElement stored(tableRef);
+    stored.setAttribute(L"ER", rowCount < int32_t(grid.fRows.size()) ? L"1" : L"");
+    inZOLTPageItemTextTableCellHelper::CellAddress first;
+    first.row = 0;
+    first.column = 0;
+    inZOLTPageItemTextTableCellHelper(tableItem->getModelUIDRef(), first).tagTable(stored);
+  }
+  if (tableItem && allRows) {
+    InterfacePtr<IZOLTTableData> extension(tableItem->getModelUIDRef(), PMIID(IZOLTTableData::kDefaultIID));
     if (extension) extension->tableChanged();
   }
   return item;

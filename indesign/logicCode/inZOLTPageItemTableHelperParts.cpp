@@ -106,18 +106,30 @@ double inZOLTPageItemTableHelper::getRemainingSpace(int32_t row, bool noFakeRow,
     }
     PMRect bounds = frameBounds(frame);
     double bottom = bounds.Bottom();
+    InterfacePtr<ITableModel> model(queryOn<ITableModel>(modelRef));
+    const int32 totalRows = model ? model->GetTotalRows().count : 0;
+    const int32 realRows = totalRows - (noFakeRow ? 0 : 1);
     if (noFakeRow || parcel.kind != TableParcelKind::kBody) {
       dtpLogCategoryMessage(DTP_SRC, kLogDebug, kTableRefCategory, "table bounds top: %f, bottom: %f, limit: %f\n",
                             double(bounds.Top()), bottom, limit);
     } else {
-      // The part's last row is the placeholder of the row still to come.
-      double fake = getRowHeight(parcel.rows.start + parcel.rows.count - 1);
+      // The table's last row is the placeholder of the row still to come; it
+      // counts only where this part shows it.
+      const bool shown = layout->FindParcel(parcel.frame, totalRows - 1) >= 0;
+      double fake = shown ? getRowHeight(totalRows - 1) : 0;
       dtpLogCategoryMessage(DTP_SRC, kLogDebug, kTableRefCategory,
                             "table bounds top: %f, bottom: %f, fake row height: %f, limit: %f\n",
                             double(bounds.Top()), bottom, fake, limit);
       bottom -= fake;
     }
-    return limit - bottom;
+    // Rows that went on into a later frame did not fit this one: they count against its room.
+    double overflow = 0;
+    for (int32 j = i + 1; j < count; ++j) {
+      TableParcel later = layout->GetNthParcel(j);
+      if (later.frame != parcel.frame && later.kind == TableParcelKind::kBody && later.rows.start < realRows)
+        overflow += later.bounds.Height().ToDouble();
+    }
+    return limit - bottom - overflow;
   }
   return -1;
 }
