@@ -47,6 +47,8 @@ class dtpZOLTTextIterator : public dtpXMLElement {
   virtual bool currentInFrame();
   virtual void advance(int64_t count);
   virtual int getState() const;
+  // Stands the iterator on a tag of that form that the caller found itself.
+  void setState(int state) { fState = state; }
 
   // Run after each character appended to the buffer: true when the buffer now
   // ends with a complete outermost tag, which is then parsed into the element.

@@ -94,7 +94,10 @@ class inZOLTPageItemBaseTextHelper : public dtpPageItemTextHelper, public inZOLT
   // The workspace's paragraph style of that name, made when missing; 0 when none.
   static UID getStyleUID(const std::wstring& styleName, const IPMUnknown* workspace);
   // A new table of rowCount rows of the grid, one more when that leaves grid rows out.
-  dtpPageItemTable* insertTableFragment(const dtpTable& grid, int64_t position, int32_t rowCount, int32_t strokeKind);
+  // With a table reference the new item writes the grid's rows into it for
+  // the frame item (which may be null); without, only its column widths.
+  dtpPageItemTable* insertTableFragment(const dtpTable& grid, int64_t position, int32_t rowCount, int32_t strokeKind,
+                                        dtpPageItemText* item = nullptr, dtpTableRef* reference = nullptr);
   // The start offset of the first line of the paragraph in [start, end).
   double getParaIndents(const ITextModel* model, int64_t start, int64_t end);
 

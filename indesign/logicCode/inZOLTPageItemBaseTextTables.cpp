@@ -105,10 +105,10 @@ int64_t inZOLTPageItemBaseTextHelper::deleteTables(const std::vector<dtpPageItem
   return deleteTableText(*this, start, end);
 }
 
-dtpPageItemTable* inZOLTPageItemBaseTextHelper::insertTableFragment(dtpPageItemText*, const dtpTable& grid,
+dtpPageItemTable* inZOLTPageItemBaseTextHelper::insertTableFragment(dtpPageItemText* textItem, const dtpTable& grid,
                                                                     dtpTableRef& tableRef, int64_t position,
                                                                     int32_t rowCount, bool allRows, int32_t strokeKind) {
-  dtpPageItemTable* item = insertTableFragment(grid, position, rowCount, strokeKind);
+  dtpPageItemTable* item = insertTableFragment(grid, position, rowCount, strokeKind, textItem, &tableRef);
   auto* tableItem = item ? dynamic_cast<inZOLTTablePageItemHelper*>(item->getPageItemHelper()) : nullptr;
   if (tableItem) {
     // The table carries its reference, as the tag does in the story, so that its parts can be found again.
@@ -127,7 +127,9 @@ dtpPageItemTable* inZOLTPageItemBaseTextHelper::insertTableFragment(dtpPageItemT
 }
 
 dtpPageItemTable* inZOLTPageItemBaseTextHelper::insertTableFragment(const dtpTable& grid, int64_t position,
-                                                                    int32_t rowCount, int32_t strokeKind) {
+                                                                    int32_t rowCount, int32_t strokeKind,
+                                                                    dtpPageItemText* textItem,
+                                                                    dtpTableRef* reference) {
   int32 total = int32(grid.fRows.size());
   // A fragment short of the grid gets one more row, kept empty for the grid's last row.
   int32 rows = rowCount < total ? rowCount + 1 : rowCount;
@@ -195,11 +197,10 @@ dtpPageItemTable* inZOLTPageItemBaseTextHelper::insertTableFragment(const dtpTab
   auto* tableHelper = new inZOLTPageItemTableHelper(tableRef);
   auto* item = new dtpPageItemTable(new inZOLTTablePageItemHelper(tableRef), tableHelper);
   tableHelper->adjustMaxRowSize(0, rows);
-  // The grid's column widths; its rows are written cell by cell by the table's reference.
-  for (size_t c = 0; c < grid.fColumns.size(); ++c) {
-    double columnWidth = grid.fColumns[c].fWidth.size;
-    if (columnWidth > 0) tableHelper->resize(true, int32_t(c), int32_t(c) + 1, false, columnWidth);
-  }
+  if (reference)
+    item->setTableData(textItem, grid, *reference, rowCount);
+  else
+    item->setColumnWidths(grid);
   dtpTableRef stored(tableHelper->getXMLElement(), nullptr);
   stored.setEmptyLastRow(rowCount < total);
   tableHelper->setXMLElement(stored);
