@@ -256,7 +256,7 @@ dtpFrameUpdateData dtpPageItemTable::getUpdateData(dtpQueryHolder& queryHolder, 
 
 void dtpPageItemTable::getMountedLayerVersionData(dtpLayerVersionMap& layerMap) {
   if (!tableHelper) return;
-  const dtpVersionedRef ref(tableHelper->getXMLElement(), nullptr);
+  const dtpVersionedRef ref = tableHelper->getVersionedRef();
   if (ref.isValid()) setLayerMap(ref, layerMap, getLayerName());
 }
 
