@@ -41,8 +41,12 @@ class dtpPageItemAsset : public dtpPageItem {
   // A frame marked "D" that gets no asset is deleted (2), and the item loses its helpers.
   int applyToTemplate(dtpPlaceData& placeData, bool flag, dtpTemplateItemIDMap& itemMap, int* mountCount,
                       dtpTemplateItem* parent) override;
+  // A copy of a section frame is applied through its node, which holds the copy.
+  int applyToTemplateSection(dtpTemplateItem* templateItem, dtpPlaceData& placeData,
+                             dtpTemplateItemIDMap& itemMap) override;
   void addPageItemDataTo(dtpQueryHolder& queryHolder) override;
-  // Nothing for a write-back: assets are never written to the server.
+  // Nothing for a write-back: assets are never written to the server. The
+  // last part of a template section also lists the objects of its copies.
   dtpFrameUpdateData getUpdateData(dtpQueryHolder& queryHolder, bool writeback) override;
   void leavePageItemData(dtpQueryHolder& queryHolder) override;
   void getRefDataAt(int64_t start, int64_t end, dtpZOLTPageItemDataHolder& holder) override;

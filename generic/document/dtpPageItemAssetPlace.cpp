@@ -4,6 +4,7 @@
 #include "dtpPageItemAssetHelper.h"
 #include "dtpPageItemHelper.h"
 #include "dtpPlaceData.h"
+#include "dtpTemplateItem.h"
 #include "dtpUpdateOptions.h"
 #include "dtpZOLTPageItemDataHolder.h"
 
@@ -72,4 +73,9 @@ int dtpPageItemAsset::applyToTemplate(dtpPlaceData& placeData, bool flag, dtpTem
   delete assetHelper;
   assetHelper = nullptr;
   return 2;
+}
+
+int dtpPageItemAsset::applyToTemplateSection(dtpTemplateItem* templateItem, dtpPlaceData& placeData,
+                                             dtpTemplateItemIDMap& itemMap) {
+  return templateItem ? templateItem->applyToTemplate(placeData, false, itemMap) : dtpTemplateItem::kApplyFailed;
 }

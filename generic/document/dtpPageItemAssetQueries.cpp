@@ -5,6 +5,7 @@
 #include "dtpFrameUpdateData.h"
 #include "dtpPageItemAsset.h"
 #include "dtpPageItemAssetHelper.h"
+#include "dtpPageItemSections.h"
 #include "dtpQueryHolder.h"
 #include "dtpUpdateOptions.h"
 #include "dtpZOLTPageItemDataHolder.h"
@@ -75,8 +76,8 @@ void dtpPageItemAsset::addLayerActionQueries(dtpQueryHolder& queryHolder, const 
     addVersionChangeQueries(queryHolder, entry, false);
     return;
   }
-  // Every section frame counts as its section's last part until split
-  // sections are told apart.
+  // The last part asks for the whole section.
+  if (!isLastSectionPart(this)) return;
   dtpZOLTPageItemDataHolder parent = parentRecord(data);
   applyLayerVersion(parent, entry);
   queryHolder.addPageItemData(parent, getPlaceDataHolder().PL);
@@ -119,7 +120,10 @@ dtpFrameUpdateData dtpPageItemAsset::getUpdateData(dtpQueryHolder& queryHolder, 
   queryHolder.addPageItemData(parent, getPlaceDataHolder().PL);
   addAssetUpdate(record, queryHolder, getTemplateSectionChildPageItemDataHolder(data));
   queryHolder.leave(parent);
-  // The entry listing the objects of the section's copies comes with the
-  // section parts.
+  if (!isLastSectionPart(this)) return record;
+  std::set<dtpZOLTObjectRef> shown;
+  for (const auto& part : collectSectionParts(this, false)) shown.insert(part->getZOLTPageItemData().O);
+  record.addTemplateSectionUpdate(parent.getContextID(), parent.getWorkspaceID(), parent.O, shown,
+                                  data.A.getSourceRefID(), true, -1, -1);
   return record;
 }
