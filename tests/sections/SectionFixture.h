@@ -39,6 +39,9 @@ class SectionFixture : public dtpLogonTestFixture {
     dtpZOLTPageItemDataHolder data;
     data.C = kContext;
     data.W = kWorkspace;
+    // Copies come from the host page factory as asset frames, which need an
+    // attribute to keep their object.
+    data.A = dtpAttribID(L"Image");
     data.A.setSourceRefID(L"Versions", L"");
     data.SID = sid;
     data.PO = parent;
