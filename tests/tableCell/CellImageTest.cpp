@@ -76,7 +76,9 @@ TEST_F(TableCellTest, AnImageInACellIsPlacedWithTheSizeOptionTheCellAsks) {
     ASSERT_NE(frame.GetUID(), kInvalidUID);
     const dtpZOLTPageItemDataHolder data = inZOLTPageItemHelper(frame).getZOLTPageItemData();
     EXPECT_EQ(data.getAssetSizeOption(), c.option);
-    if (c.option == 5) EXPECT_DOUBLE_EQ(data.getAssetSizeValue(), c.value);
+    if (c.option == 5) {
+      EXPECT_DOUBLE_EQ(data.getAssetSizeValue(), c.value);
+    }
     EXPECT_TRUE(data.MAA);
     EXPECT_EQ(data.O.objectID, L"A1");
     EXPECT_EQ(linkedAssets(frame), std::vector<std::wstring>{L"A1"});
