@@ -118,6 +118,8 @@ dtpPageItemTable* inZOLTPageItemBaseTextHelper::insertTableFragment(dtpPageItemT
     first.row = 0;
     first.column = 0;
     inZOLTPageItemTextTableCellHelper(tableItem->getModelUIDRef(), first).tagTable(stored);
+    // Writing the rows may have tagged the table already.
+    item->getPageItemTableHelper()->setXMLElement(stored);
   }
   if (tableItem && allRows) {
     InterfacePtr<IZOLTTableData> extension(tableItem->getModelUIDRef(), PMIID(IZOLTTableData::kDefaultIID));

@@ -65,7 +65,7 @@ TEST_F(TablePaginationServer, AnswersFollowTheTableStateAndGeometry) {
       {"a merged cell is not cut", L"PagedShort", L"", 100, 15, narrow, {7, 7, 7}, dtpTableMount::kTryInNewColumn,
        L"", 5, L"Blade"},
       {"an endless table never finishes", L"PagedEndless", L"next=1;of=2", 100, 98, narrow, pagedRows(2),
-       dtpTableMount::kContinueWithThis, L"next=1;of=2", 2, L"2"},
+       dtpTableMount::kTryThis, L"next=1;of=2", 2, L"2"},
       {"a frame narrower than the table allows", L"PagedNarrowFrame", L"", 100, 98, narrow, pagedRows(2),
        dtpTableMount::kError, L"Frame too narrow for the table", 0, nullptr},
       {"an unreadable state", L"PagedList", L"next=x;of=200", 100, 98, narrow, pagedRows(2), dtpTableMount::kError,

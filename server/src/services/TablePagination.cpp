@@ -190,9 +190,10 @@ void paginateTable(struct soap* soap, const obj__ComplexTable& stored, const obj
     return;
   }
   if (settings.endless) {
-    result.action = kContinueWithThis;
+    // Never content: the same fragment again, in place of the one placed.
+    result.action = kTryThis;
     result.state = mounted->state;
-    result.table = table.fragment(next, next + 1 < bodyRows ? next + 1 : bodyRows);
+    result.table = table.fragment(next, bodyRows);
     return;
   }
 

@@ -1,0 +1,180 @@
+// Placing server tables over threaded frames, block by block, with the stand-in
+// server's table-mount plug-in deciding how each fragment goes on.
+#include <string>
+#include <vector>
+
+#include "TableMountFixture.h"
+
+namespace {
+
+std::vector<std::string> numbered(int first, int last) {
+  std::vector<std::string> texts;
+  for (int i = first; i <= last; ++i) texts.push_back(std::to_string(i));
+  return texts;
+}
+
+// The body rows of every fragment in story order, each fragment's header dropped.
+std::vector<std::string> bodyRows(const std::vector<std::vector<std::string>>& fragments) {
+  std::vector<std::string> rows;
+  for (const auto& fragment : fragments)
+    if (!fragment.empty()) rows.insert(rows.end(), fragment.begin() + 1, fragment.end());
+  return rows;
+}
+
+std::string lines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "Line " + std::to_string(i + 1) + "\r";
+  return text;
+}
+
+}  // namespace
+
+TEST_F(TableMountTest, TwoHundredRowsGoOnFrameByFrameEachOnceWithTheHeaderInEveryFragment) {
+  frames(std::vector<double>(7, 720));
+  MountTableRef ref(L"PagedList");
+  const dtpTable table = startPlacement(ref);
+  ASSERT_EQ(table.fRows.size(), 201u);
+  server->clearRequests();
+
+  bool failed = true;
+  EXPECT_TRUE(ref.continuePlace(dtpTableRef::kFirstPlacement, item.get(), failed));
+  EXPECT_FALSE(failed);
+  EXPECT_TRUE(ref.isPlaceComplete());
+
+  const auto fragments = firstColumns();
+  ASSERT_GE(fragments.size(), 6u);
+  for (const auto& fragment : fragments) {
+    ASSERT_FALSE(fragment.empty());
+    EXPECT_EQ(fragment.front(), "No.");
+  }
+  EXPECT_EQ(bodyRows(fragments), numbered(1, 200));
+  // Each fragment stands whole in a frame of its own, in thread order.
+  const std::vector<UIDRef> placed = tables();
+  for (size_t i = 0; i < placed.size(); ++i) EXPECT_EQ(framesOf(placed[i]), std::vector<int>{int(i)}) << i;
+  // One exchange per fragment; the block that did not fit was taken back each time.
+  EXPECT_EQ(tableMountCalls(), fragments.size());
+  EXPECT_NE(logText().find("rollback of"), std::string::npos);
+  EXPECT_TRUE(zhost::testing::alerts().empty()) << alertTexts().front();
+}
+
+TEST_F(TableMountTest, EachReplyOfThePlugInDecidesHowThePlacementGoesOn) {
+  struct Case {
+    const char* name;
+    const wchar_t* tableType;
+    std::vector<double> heights;
+    std::string text;
+    bool inAdjust;
+    const wchar_t* staleState;  // an exchange of another table version ran before
+    bool askAgain;              // the plug-in is asked once more afterwards
+    bool complete;
+    bool failed;
+    std::vector<std::vector<std::string>> fragments;
+    std::vector<int> firstFrames;  // the frame of each fragment's first part
+    int bodyCount;                 // the body rows expected in all fragments, numbered from 1; 0: not checked
+    const char* logged;
+  };
+  const std::vector<std::string> shortTable = {"Part", "Blade", "Edge", "Handle", "Spare parts on request"};
+  const Case cases[] = {
+      {"done: the table fits", L"PagedShort", {720}, "Specs\r", false, nullptr, false, true, false, {shortTable}, {0}, 0,
+       "(Done)"},
+      {"continue in a new column outside adjusting keeps the state", L"PagedNewColumn", {720, 720}, "Prices\r", false,
+       nullptr, false, false, false, {}, {0}, 0, "state reset - mounting (ContinueInNewColumn) and not splitting"},
+      {"try in a new column moves the table on", L"PagedMinRows", {720, 720, 720}, lines(20), false, nullptr, false,
+       true, false, {}, {1, 2}, 40, "(TryInNewColumn)"},
+      {"try in a new column with nothing before the table", L"PagedMinRows", {300, 720, 720}, "", false, nullptr,
+       false, false, true, {}, {0}, 0, "state reset - mounting\n"},
+      {"try this: a table wider than its frame is fitted", L"PagedWide", {720}, "Wide\r", false, nullptr, false, true,
+       false, {{"No.", "1", "2", "3", "4", "5", "6"}}, {0}, 0, "(TryThis)"},
+      {"restart: the table changed since the last exchange", L"PagedShort", {720}, "Specs\r", false, L"next=1;of=9",
+       true, true, false, {shortTable}, {0}, 0, "Restarting table mount"},
+      {"error from the plug-in ends the placement", L"PagedNarrowFrame", {720}, "Narrow\r", false, nullptr, false,
+       true, false, {{"No.", "1", "2", "3"}}, {0}, 0,
+       "Error state from server in call tableMounted Frame too narrow for the table"},
+      {"a plug-in the server lacks", L"PagedUnknownPlugin", {720}, "Unknown\r", false, nullptr, false, true, false,
+       {{"No.", "1", "2", "3"}}, {0}, 0, "Unknown pagination plug-in layoutWizard"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startLog({{"dtpTableRef", "debug"},
+              {"TableMountPlugin", "debug"},
+              {category("generic/references/dtpTableRefMount.cpp"), "info"}});
+    doc = std::make_unique<PageItemDocument>("tablemount");
+    frames(c.heights, c.text);
+    item->fInAdjust = c.inAdjust;
+    MountTableRef ref(c.tableType);
+    startPlacement(ref);
+    if (c.staleState) {
+      ref.fTableMountResponse.fState = c.staleState;
+      ref.fTableMountResponse.fPaginationReply = dtpTableMount::kContinueWithThis;
+    }
+    bool failed = false;
+    ref.continuePlace(dtpTableRef::kFirstPlacement, item.get(), failed);
+    if (c.askAgain) {
+      EXPECT_FALSE(ref.isPlaceComplete());
+      EXPECT_EQ(ref.fTableMountResponse.fPaginationReply, dtpTableMount::kRestart);
+      ref.callMountPlugin(item.get(), failed, dtpTableRef::kFirstPlacement, false);
+    }
+    EXPECT_EQ(ref.isPlaceComplete(), c.complete);
+    EXPECT_EQ(failed, c.failed);
+    const auto fragments = firstColumns();
+    if (!c.fragments.empty()) {
+      EXPECT_EQ(fragments, c.fragments);
+    }
+    if (c.bodyCount > 0) {
+      EXPECT_EQ(bodyRows(fragments), numbered(1, c.bodyCount));
+    }
+    std::vector<int> first;
+    for (const UIDRef& t : tables()) first.push_back(framesOf(t).empty() ? -1 : framesOf(t).front());
+    EXPECT_EQ(first, c.firstFrames);
+    EXPECT_NE(logText().find(c.logged), std::string::npos) << c.logged;
+    item.reset();
+  }
+}
+
+TEST_F(TableMountTest, APlugInThatNeverFinishesIsStoppedAtTheCallDepthLimit) {
+  frames(std::vector<double>(2, 720));
+  MountTableRef ref(L"PagedEndless");
+  startPlacement(ref);
+  server->clearRequests();
+  bool failed = false;
+  ref.continuePlace(dtpTableRef::kFirstPlacement, item.get(), failed);
+  EXPECT_NE(logText().find("Call count passed 500 - ignoring"), std::string::npos);
+  // The 500th call asked the plug-in but changed nothing; each call before replaced the fragment.
+  EXPECT_EQ(tableMountCalls(), 500u);
+  EXPECT_EQ(tables().size(), 1u);
+}
+
+TEST_F(TableMountTest, AFailedExchangeInTheMiddleEndsThePlacementWithWholeFragmentsOnly) {
+  frames(std::vector<double>(3, 720));
+  MountTableRef ref(L"PagedList");
+  startPlacement(ref);
+  // The first exchange goes on with a small fragment, the next one fails.
+  const std::string cell = "<cells vjust=\"0\" rotation=\"0\" storyDirection=\"0\" imageScale=\"0\"><content>";
+  const std::string width = "<columns><width size=\"40\" unit=\"3\"/></columns>";
+  server->answerRaw(kRetrieval,
+                    ZoltTestServer::envelope(
+                        "<obj:tableMountResponse><result action=\"3\"><state>next=30;of=200</state><table>"
+                        "<tableType>PagedList</tableType>" + width + width + width +
+                        "<rows keepWithNext=\"false\" type=\"1\">" + cell + "No.</content></cells>" + cell +
+                        "Item</content></cells>" + cell + "Price</content></cells></rows>"
+                        "<rows keepWithNext=\"false\">" + cell + "X1</content></cells>" + cell + "a</content></cells>" +
+                        cell + "b</content></cells></rows><rows keepWithNext=\"false\">" + cell +
+                        "X2</content></cells>" + cell + "c</content></cells>" + cell + "d</content></cells></rows>"
+                        "<mountPlugin>paginate</mountPlugin><strokeDrawingOrder>1</strokeDrawingOrder>"
+                        "<includeRulesInWidth>false</includeRulesInWidth></table></result>"
+                        "</obj:tableMountResponse>"));
+  // Every later call fails, retries included.
+  server->failWithFault(kRetrieval, "SOAP-ENV:Server", "pagination service down", 0);
+  bool failed = false;
+  ref.continuePlace(dtpTableRef::kFirstPlacement, item.get(), failed);
+
+  EXPECT_TRUE(ref.isPlaceComplete());
+  const auto fragments = firstColumns();
+  ASSERT_EQ(fragments.size(), 2u);
+  EXPECT_EQ(fragments[1], (std::vector<std::string>{"No.", "X1", "X2"}));
+  std::vector<std::string> first(fragments[0].begin() + 1, fragments[0].end());
+  EXPECT_EQ(first, numbered(1, int(first.size())));
+  EXPECT_NE(logText().find("Error state from server in call tableMounted No answer from the table-mount plug-in"),
+            std::string::npos);
+  EXPECT_TRUE(alerted("pagination service down"));
+}
