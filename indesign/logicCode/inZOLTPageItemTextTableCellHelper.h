@@ -16,6 +16,7 @@
 class ITableFrame;
 class ITableModel;
 class ITextStoryThread;
+class dtpPageItem;
 class dtpZOLTDocDataHolder;
 struct GridArea;
 
@@ -121,6 +122,9 @@ class inZOLTPageItemTextTableCellHelper : public inZOLTPageItemBaseTextHelper {
   IPMUnknown* queryCellContent() const;
   // The cell's own element (one reference); nil when it has none or it cannot be instantiated.
   IIDXMLElement* queryCellElement();
+  // Brings an image frame anchored in the cell up to date with the cell's first origin.
+  void updateAnchoredAsset(dtpPageItem& item, const dtpCellOrigin& origin, const dtpXMLElement& tableRef,
+                           const UpdateFlags& flags);
   // Deletes the cell's text and inserts value in its place.
   void replaceCellText(const std::wstring& value);
 

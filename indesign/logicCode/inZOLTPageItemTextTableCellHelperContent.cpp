@@ -1,6 +1,6 @@
 // Formatting and content of a table cell: strokes, insets, colours and the
 // paragraph style from the cell record and the document's line styles, and the
-// cell's text with its story references, written at placement and on update.
+// cell's text with its story references or its image, written at placement and on update.
 
 #include <openssl/evp.h>
 
@@ -25,10 +25,18 @@
 #include "dtpCellOrigin.h"
 #include "dtpLogFunctions.h"
 #include "dtpPageItem.h"
+#include "dtpPageItemAsset.h"
+#include "dtpPageItemAssetHelper.h"
 #include "dtpPageItemTableHelper.h"
+#include "dtpPlaceData.h"
+#include "dtpTemporaryAssetCache.h"
+#include "dtpVersionInterface.h"
+#include "dtpVersionedRef.h"
 #include "dtpUpdateCounts.h"
+#include "dtpUpdateOptions.h"
 #include "dtpXMLElement.h"
 #include "dtpZOLTDocDataHolder.h"
+#include "dtpZOLTPageItemDataHolder.h"
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTLogicUtils.h"
@@ -39,6 +47,12 @@ namespace {
 constexpr const wchar_t* kCellOrigins = L"CELLORIGINS";
 constexpr uint64 kDefaultStrokeType = 0x5A29;
 constexpr const char* kCategory = "inZOLTPageItemTextTableCellHelper";
+// Place-entry text type of an asset, and the asset size options of an image in a cell.
+constexpr int32_t kAssetEntry = 2;
+constexpr int32_t kFitIntoFrame = 4;
+constexpr int32_t kScaleBySizeValue = 5;
+constexpr int32_t kFitWidth = 6;
+constexpr int32_t kFitHeight = 7;
 
 template <class I>
 InterfacePtr<I> queryUtils() {
@@ -95,29 +109,6 @@ dtpXMLElement cellReference(const dtpCellOrigin& origin, const std::wstring& val
   std::wstring placed = origin.attribute.compareTo(dtpAttribID::pseudoExportData()) == 0 ? md5Hex(value) : value;
   if (!placed.empty()) reference.setAttribute(L"PV", placed);
   return reference;
-}
-
-// Sums of the grid's column widths and row heights over [first, end); a range
-// holding an unset or zero size counts 0.
-double sumColumnWidths(const dtpTable& grid, int32 first, int32 end) {
-  if (first < 0 || first >= end) return 0;
-  double sum = 0;
-  for (int32 c = first; c < end && c < int32(grid.fColumns.size()); ++c) {
-    const dtpTable::Dimension& width = grid.fColumns[size_t(c)].fWidth;
-    if (width.size == 0 || width.unit == 0) return 0;
-    sum += width.size;
-  }
-  return sum;
-}
-double sumRowHeights(const dtpTable& grid, int32 first, int32 end) {
-  if (first < 0 || first >= end) return 0;
-  double sum = 0;
-  for (int32 r = first; r < end && r < int32(grid.fRows.size()); ++r) {
-    double height = grid.fRows[size_t(r)].fHeight.size;
-    if (height == 0) return 0;
-    sum += height;
-  }
-  return sum;
 }
 
 // Tells the table-data extension, when the table has one, what a cell gets.
@@ -200,10 +191,9 @@ UID inZOLTPageItemTextTableCellHelper::getSwatchUID(SwatchCache& cache, IDataBas
   return uid;
 }
 
-void inZOLTPageItemTextTableCellHelper::setTableCellInset(const dtpTable&, const dtpZOLTDocDataHolder&) {
-  // The insets a grid gives a cell from its neighbours' line styles come with
-  // the grid's layout queries; until then the cell keeps the host's insets.
+void inZOLTPageItemTextTableCellHelper::setTableCellInset(const dtpTable& grid, const dtpZOLTDocDataHolder& docData) {
   double insets[4] = {0, 0, 0, 0};
+  grid.getInsets(fCell.row, fCell.column, docData.LS, insets[0], insets[1], insets[2], insets[3]);
   static const uint32 classes[4] = {kCellAttrInsetLeftBoss, kCellAttrInsetTopBoss, kCellAttrInsetRightBoss,
                                     kCellAttrInsetBottomBoss};
   AttributeBossList list;
@@ -454,12 +444,12 @@ void inZOLTPageItemTextTableCellHelper::setTableCellData(const dtpTable::Cell& r
 }
 
 void inZOLTPageItemTextTableCellHelper::setAssetCell(const dtpTable& grid, const dtpTable::Cell& record, int32 columns,
-                                                     int32 rows, const dtpXMLElement&,
+                                                     int32 rows, const dtpXMLElement& tableRef,
                                                      dtpPageItemTableHelper* tableHelper) {
   double tb = getTopBottomInsets();
   double lr = getLeftRightInsets();
-  double w = sumColumnWidths(grid, fCell.column, fCell.column + columns);
-  double h = sumRowHeights(grid, fCell.row, fCell.row + rows);
+  double w = grid.sumColumnWidths(fCell.column, fCell.column + columns);
+  double h = grid.sumRowHeights(fCell.row, fCell.row + rows);
   double aw = lr < w ? w - lr : lr;
   double ah = tb < h ? h - tb : tb;
   InterfacePtr<ITextModel> model(getTextModel());
@@ -470,12 +460,61 @@ void inZOLTPageItemTextTableCellHelper::setAssetCell(const dtpTable& grid, const
   int64_t start = 0, end = 0, storyEnd = 0;
   getTextRange(start, end, storyEnd);
   if (end > start) deleteText(start, end);
-  // Sizes carried by asset URLs, and placing the asset into the frame, come
-  // with the asset page items' own placing; the cell keeps an empty frame.
+  const std::vector<dtpCellOrigin>& origins = record.fOrigins;
+  bool urlSize = false;
+  if (!origins.empty() && !origins.front().assets.empty())
+    urlSize = dtpPageItemAsset::parseAssetURLSize(aw, ah, origins.front().assets.front().transformation);
   UIDRef frame = inZOLTPageItemAssetNewHelper::createInlineFrame(model, int32_t(start), aw, ah);
   if (!frame.GetDataBase()) return;
   std::unique_ptr<dtpPageItem> item(inZOLTLogicUtils::createPageItem(frame));
-  if (!item || record.fOrigins.empty()) return;
+  if (!item || origins.empty()) return;
+
+  const dtpCellOrigin& origin = origins.front();
+  dtpPlaceData placeData;
+  std::vector<dtpVersionDetail> versions;
+  std::wstring versionID = tableRef.getAttributeRef(L"VO");
+  if (!versionID.empty()) versions = dtpVersionInterface::getInstance().getMapping({versionID});
+  placeData.setVersionDetail(versions.empty() ? dtpVersionDetail() : versions.front());
+  placeData.getVersionDetails() = versions;
+  if (origin.kind == 3) {
+    placeData.addAttribPlace(origin.object, origin.attribute, kAssetEntry);
+  } else {
+    // The image is the asset object itself.
+    const dtpZOLTObjectRef& object = origin.assets.empty() ? origin.object : origin.assets.front().assetRef;
+    placeData.addAttribPlace(object, dtpAttribID::assetContent(dtpAttribID::SourceRefID()), kAssetEntry);
+  }
+  if (urlSize) {
+    placeData.setAssetSizeOption(kFitIntoFrame);
+    placeData.setAssetSizeValue(record.fImageScale != 0 ? record.fImageScale : 100);
+  } else if (record.fImageScale != 0) {
+    placeData.setAssetSizeOption(kScaleBySizeValue);
+    placeData.setAssetSizeValue(record.fImageScale);
+  } else if (!grid.isColumnWidthCalculated(fCell.column) && w > lr) {
+    placeData.setAssetSizeOption(kFitWidth);
+  } else if (!grid.rowFlag(fCell.row) && h > tb) {
+    placeData.setAssetSizeOption(kFitHeight);
+  } else {
+    placeData.setAssetSizeOption(kScaleBySizeValue);
+    placeData.setAssetSizeValue(100);
+  }
+  // The image belongs to the table's context and workspace, as later updates expect.
+  dtpZOLTPageItemDataHolder data(item->getZOLTPageItemData());
+  data.MAA = true;
+  dtpVersionedRef version(tableRef, nullptr);
+  data.setVersionInfo(version.getVersionID(), version.getVersionContextID(), version.getWorkspaceID(),
+                      version.getContextID());
+  item->setZOLTPageItemData(data);
+  placeData.setContextID(data.getContextID());
+  placeData.setWorkspaceID(data.getWorkspaceID());
+  bool placed = false;
+  {
+    dtpTemporaryAssetCache cache(placeData.getContextID(), placeData.getWorkspaceID(),
+                                 placeData.getPlaceEntries().front().objectRef, origin.assets);
+    placed = item->place(placeData, 0, 0);
+  }
+  auto* asset = dynamic_cast<dtpPageItemAsset*>(item.get());
+  if (placed && asset && asset->getPageItemAssetHelper()) asset->getPageItemAssetHelper()->sizeFrameToContent();
+
   double left = 0, top = 0, right = 0, bottom = 0;
   item->getBounds(left, top, right, bottom, false, false);
   double needed = tb + (bottom - top);
@@ -484,10 +523,35 @@ void inZOLTPageItemTextTableCellHelper::setAssetCell(const dtpTable& grid, const
 
 void inZOLTPageItemTextTableCellHelper::updateTableCell(const dtpTable::Cell& record, const dtpXMLElement& tableRef,
                                                         const dtpTable& grid, dtpPageItemTableHelper* tableHelper,
-                                                        const dtpUpdateOptions*) {
-  // The caller's update options are read once the placement records offer them;
-  // until then an update runs as one without options.
-  updateTableCell(record, tableRef, grid, tableHelper, UpdateFlags());
+                                                        const dtpUpdateOptions* options) {
+  UpdateFlags flags;
+  if (options) {
+    flags.forced = options->forced;
+    flags.dontUpdateValue = options->dontUpdateValue;
+    flags.versionChange = options->versionChange != 0;
+  }
+  updateTableCell(record, tableRef, grid, tableHelper, flags);
+}
+
+void inZOLTPageItemTextTableCellHelper::updateAnchoredAsset(dtpPageItem& item, const dtpCellOrigin& origin,
+                                                            const dtpXMLElement& tableRef, const UpdateFlags& flags) {
+  dtpZOLTPageItemDataHolder data(item.getZOLTPageItemData());
+  dtpUpdateOptions options(true, true, true, -1, -1);
+  options.forced = flags.forced;
+  options.dontUpdateValue = flags.dontUpdateValue;
+  dtpVersionedRef version(tableRef, nullptr);
+  if (data.setVersionInfo(version.getVersionID(), version.getVersionContextID(), version.getWorkspaceID(),
+                          version.getContextID()))
+    options.versionChange = 1;
+  dtpZOLTObjectRef object = origin.object;
+  if ((origin.kind == 1 || origin.kind == 2) && !origin.assets.empty()) object = origin.assets.front().assetRef;
+  if (object != data.O) {
+    data.O = object;
+    options.forced = true;
+  }
+  item.setZOLTPageItemData(data);
+  dtpTemporaryAssetCache cache(data.getContextID(), data.getWorkspaceID(), data.O, origin.assets);
+  item.update(options);
 }
 
 void inZOLTPageItemTextTableCellHelper::updateTableCell(const dtpTable::Cell& record, const dtpXMLElement& tableRef,
@@ -506,10 +570,15 @@ void inZOLTPageItemTextTableCellHelper::updateTableCell(const dtpTable::Cell& re
       dtpSoftwareAssert(DTP_SRC, "textModel");
       return;
     }
-    bool anchored = false;
-    for (int64_t i = start; i < end; ++i) anchored = anchored || text->GetOwnedItem(TextIndex(i)) != kInvalidUID;
-    // Updating the asset of an anchored frame comes with the asset page items' own update.
-    if (anchored) return;
+    std::vector<UID> anchored;
+    for (int64_t i = start; i < end; ++i)
+      if (UID uid = text->GetOwnedItem(TextIndex(i)); uid != kInvalidUID) anchored.push_back(uid);
+    for (UID uid : anchored) {
+      // The host anchors the frame itself, not a wrapper around it.
+      std::unique_ptr<dtpPageItem> item(inZOLTLogicUtils::createPageItem(UIDRef(::GetDataBase(text), uid)));
+      if (item && !origins.empty()) updateAnchoredAsset(*item, origins.front(), tableRef, flags);
+    }
+    if (!anchored.empty()) return;
     InterfacePtr<IIDXMLElement> element(queryCellElement());
     if (getFrameXMLReference().GetDataBase() && !element) return;
     if (element && element->GetAttributeCount() > 0) {

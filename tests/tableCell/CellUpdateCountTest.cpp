@@ -1,6 +1,7 @@
 // What a cell update counts: one text update when the cell's text is replaced,
 // one asset update when an image comes into the cell, nothing otherwise.
 
+#include "CellImages.h"
 #include "TableCellFixture.h"
 #include "dtpCellOrigin.h"
 #include "dtpUpdateCounts.h"
@@ -83,12 +84,14 @@ TEST_F(CellUpdateCountTest, CountsAnAssetUpdateWhenAnImageComesIntoTheCell) {
   dtpTable::Cell image;
   image.fTyped = true;
   image.fOrigins = {dtpCellOrigin(dtpZOLTObjectRef(L"A1", L"Asset"), dtpAttribID(), 0, 0, 2, L"", L"")};
+  image.fOrigins[0].assets = {cellImage(L"A1")};
 
+  // The cell counts the image coming in, and the new frame its own placing.
   dtpUpdateCounts::getInstance().reset();
   cell.updateTableCell(image, tableTag(), dtpTable(), nullptr, CellHelper::UpdateFlags());
-  EXPECT_EQ(report(), "0xa7a00kZOLTUpdatedAssetsKey1\n");
+  EXPECT_EQ(report(), "0xa7a00kZOLTUpdatedAssetsKey2\n");
 
-  // Once the image is anchored there, its own frame's update counts it.
+  // Once the image is anchored there, its own frame's update counts it: the same image, nothing.
   dtpUpdateCounts::getInstance().reset();
   cell.updateTableCell(image, tableTag(), dtpTable(), nullptr, CellHelper::UpdateFlags());
   EXPECT_EQ(report(), "0\n");
