@@ -10,6 +10,7 @@
 #include "dtpDocumentHelper.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
+#include "dtpMount.h"
 #include "dtpObjectDetail.h"
 #include "dtpObjectDetailRequest.h"
 #include "dtpObjectRetrievalInterface.h"
@@ -120,6 +121,22 @@ dtpObjectDetail dtpCachedDoc::getObjectDetailWithCache(const dtpObjectDetailRequ
   const dtpObjectDetailSelector* selector = request.findSelector();
   return dtpObjectRetrievalInterface::getInstance().getSingleObjectDetailWithAssets(
       request, cached, selector && selector->defaultTemplate);
+}
+
+dtpMount::Response dtpCachedDoc::getMountSettings(const dtpMount::Request& request) {
+  std::vector<dtpAssetDetail> cached;
+  {
+    Guard guard(gStore.lock);
+    tidyCache();
+    for (CachedDocument& entry : gStore.fCache) {
+      dtpAssetDetail asset = entry.helper->getBasicData();
+      if (asset.version.empty()) continue;
+      logCached(asset);
+      cached.push_back(std::move(asset));
+    }
+  }
+  // The mount objects' documents come with their content: the cache opens them.
+  return dtpObjectRetrievalInterface::getInstance().getMountSettings(request, cached, false);
 }
 
 dtpCachedDocHelper* dtpCachedDoc::getCachedDocHelper(const dtpObjectDetailRequest& request, int mode) {

@@ -23,6 +23,10 @@ class dtpObjectDetailRequest;
 class dtpPlaceData;
 class dtpWorkspaceID;
 class dtpZOLTObjectRef;
+namespace dtpMount {
+class Request;
+class Response;
+}  // namespace dtpMount
 
 class dtpCachedDoc : public dtpDocument {
  public:
@@ -40,6 +44,9 @@ class dtpCachedDoc : public dtpDocument {
   // The object's detail, sent with the asset records of the cached documents
   // of that mode: the server leaves out the content of documents held here.
   static dtpObjectDetail getObjectDetailWithCache(const dtpObjectDetailRequest& request, int mode);
+  // The mount settings, sent with the asset records of the cached documents of
+  // every mode.
+  static dtpMount::Response getMountSettings(const dtpMount::Request& request);
   // Inside a suppression scope: the entry of that mode made or taken within
   // the scope for the request's object, with one more reference; else null.
   static dtpCachedDocHelper* getCachedDocHelper(const dtpObjectDetailRequest& request, int mode);
@@ -88,6 +95,10 @@ class dtpCachedDoc : public dtpDocument {
   static std::unique_ptr<dtpCachedDoc> openObjectDocument(const dtpContextID& contextID,
                                                           const dtpWorkspaceID& workspaceID,
                                                           const dtpZOLTObjectRef& objectRef);
+  // The mount settings with the template document of each entry's mount
+  // object opened through the cache and attached to the entry.
+  static void getMountSettingsWithDocuments(const dtpMount::Request& request, const dtpContextID& contextID,
+                                            dtpMount::Response& response);
   // Brings the document's link data in line with the asset (object, parent,
   // version) and saves it when anything changed.
   static void updateDocData(dtpCachedDocHelper* entryHelper, const dtpAssetDetail& asset,

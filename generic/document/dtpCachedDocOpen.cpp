@@ -13,6 +13,7 @@
 #include "dtpDBInterface.h"
 #include "dtpDocumentHelper.h"
 #include "dtpLogFunctions.h"
+#include "dtpMount.h"
 #include "dtpObjectDetail.h"
 #include "dtpObjectDetailRequest.h"
 #include "dtpObjectRetrievalInterface.h"
@@ -129,21 +130,52 @@ std::unique_ptr<dtpCachedDoc> dtpCachedDoc::openPlaceDataDocument(dtpPlaceData& 
   }
 }
 
-dtpCachedDocHelper* dtpCachedDoc::openDefaultTemplate(dtpPlaceData& placeData, int kind, dtpDocument&) {
-  if (kind != dtpZOLTAppDataHolder::USE_SERVER_DEFAULT) {
-    // Templates found through the server's mount settings are not supported
-    // yet: no default template.
-    return nullptr;
+dtpCachedDocHelper* dtpCachedDoc::openDefaultTemplate(dtpPlaceData& placeData, int kind, dtpDocument& document) {
+  if (kind == dtpZOLTAppDataHolder::USE_SERVER_DEFAULT) {
+    dtpObjectDetailRequest request(placeData.getVersionDetail(), placeData.getCurrentObjectRef());
+    request.workspaceID = dtpDBInterface::getMainWorkspaceID();
+    request.getSelector().defaultTemplate = true;
+    dtpObjectDetail detail = getObjectDetailWithCache(request, kPlaceMode);
+    if (!dtpDBInterface::isStatusOK(detail) || detail.objectRef.isEmpty()) return nullptr;
+    const dtpAssetDetail& asset = detail.defaultTemplate;
+    dtpCachedDocHelper* helper = openAsset(detail.objectRef.objectID, asset, kPlaceMode);
+    if (helper && !asset.content.empty()) updateDocData(helper, asset, detail.contextID, detail.workspaceID);
+    return helper;
   }
-  dtpObjectDetailRequest request(placeData.getVersionDetail(), placeData.getCurrentObjectRef());
-  request.workspaceID = dtpDBInterface::getMainWorkspaceID();
-  request.getSelector().defaultTemplate = true;
-  dtpObjectDetail detail = getObjectDetailWithCache(request, kPlaceMode);
-  if (!dtpDBInterface::isStatusOK(detail) || detail.objectRef.isEmpty()) return nullptr;
-  const dtpAssetDetail& asset = detail.defaultTemplate;
-  dtpCachedDocHelper* helper = openAsset(detail.objectRef.objectID, asset, kPlaceMode);
-  if (helper && !asset.content.empty()) updateDocData(helper, asset, detail.contextID, detail.workspaceID);
-  return helper;
+  if (kind != dtpZOLTAppDataHolder::USE_SERVER_RULES) return nullptr;
+
+  dtpMount::Request request;
+  request.object = placeData.getCurrentObjectRef();
+  request.version = placeData.getVersionDetail();
+  dtpDocumentHelper* destination = document.getDocumentHelper();
+  request.pageNumber =
+      destination ? destination->getPageNumberAtLocation(dtpDocPoint{placeData.getX(), placeData.getY()}) : -1;
+  dtpMount::Response response = getMountSettings(request);
+  dtpCachedDocHelper* found = nullptr;
+  for (const dtpMount::Info& info : response.mountInfos) {
+    // Entries for the requested object itself, that mount something.
+    if (!info.object.isEmpty() || info.mountOption == dtpMount::Info::kNoMount) continue;
+    // Only the last entry's document is handed on: an earlier one is let go.
+    if (found) release(found);
+    const dtpAssetDetail& asset = info.mountObject;
+    found = openAsset(asset.assetRef.objectID, asset, kPlaceMode);
+    if (found && !asset.content.empty())
+      updateDocData(found, asset, placeData.getContextID(), dtpDBInterface::getMainWorkspaceID());
+  }
+  return found;
+}
+
+void dtpCachedDoc::getMountSettingsWithDocuments(const dtpMount::Request& request, const dtpContextID& contextID,
+                                                 dtpMount::Response& response) {
+  response = getMountSettings(request);
+  if (!dtpDBInterface::isStatusOK(response)) return;
+  for (dtpMount::Info& info : response.mountInfos) {
+    const dtpAssetDetail& asset = info.mountObject;
+    dtpCachedDocHelper* helper = openAsset(asset.assetRef.objectID, asset, kPlaceMode);
+    if (!helper) continue;
+    if (!asset.content.empty()) updateDocData(helper, asset, contextID, dtpDBInterface::getMainWorkspaceID());
+    info.templateDocument = std::make_unique<dtpCachedDoc>(helper);
+  }
 }
 
 std::unique_ptr<dtpCachedDoc> dtpCachedDoc::openPublicationTemplateFromVersion(const dtpContextID& contextID,

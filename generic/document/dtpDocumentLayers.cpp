@@ -137,10 +137,15 @@ dtpVersionDetail dtpDocument::findVersionDetail(const std::vector<dtpVersionDeta
   return dtpVersionDetail();
 }
 
-std::vector<std::wstring> dtpDocument::verifyPlansForPublication(const std::set<std::wstring>& /*planIDs*/,
-                                                                 const dtpZOLTObjectRef& /*publication*/) {
-  // The retrieval service has no plan check for publications yet: nothing to report.
-  return {};
+std::vector<std::wstring> dtpDocument::verifyPlansForPublication(const std::set<std::wstring>& planIDs,
+                                                                 const dtpZOLTObjectRef& publication) {
+  std::vector<std::wstring> reported;
+  if (planIDs.empty()) return reported;
+  const std::vector<dtpPagePlanState> states = dtpObjectRetrievalInterface::getInstance().checkPlansForPublication(
+      publication, std::vector<std::wstring>(planIDs.begin(), planIDs.end()));
+  reported.reserve(states.size());
+  for (const dtpPagePlanState& state : states) reported.push_back(state.planID);
+  return reported;
 }
 
 bool dtpDocument::layerAction(const dtpLayerVersionMap& layerMap, bool flagA, int kind, bool flagC) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dtpDocument.h"
+#include "dtpObjectRetrievalInterface.h"
 #include "dtpPageItemIterator.h"
 #include "dtpZOLTPlaceDataHolder.h"
 
@@ -65,9 +66,20 @@ dtpPageToPlanMap dtpDocument::getPlanOnPage(const dtpDocPoint& location) {
   return result;
 }
 
-std::vector<dtpPagePlanState> dtpDocument::refreshPagePlanState(const dtpZOLTObjectRef& /*section*/) {
-  // The retrieval service cannot ask for page plan states yet: no states.
-  return {};
+std::vector<dtpPagePlanState> dtpDocument::refreshPagePlanState(const dtpZOLTObjectRef& section) {
+  dtpPageToPlanMap pages = getPageToPlanMap();
+  // Pages without a plan are asked about too, with an empty plan ID.
+  const int32_t pageCount = fHelper ? fHelper->getNumPages() : 0;
+  for (int32_t index = 0; index < pageCount; ++index) pages.emplace(fHelper->getPageNumber(index), std::wstring());
+  std::vector<dtpPagePlanState> states;
+  states.reserve(pages.size());
+  for (const auto& [page, plan] : pages) {
+    dtpPagePlanState state;
+    state.pageNumber = page;
+    state.planID = plan;
+    states.push_back(std::move(state));
+  }
+  return dtpObjectRetrievalInterface::getInstance().getPagePlanState(section, getZOLTDocData().O.objectID, states);
 }
 
 bool dtpDocument::setPlanOnPage(int32_t pageNumber, const std::wstring& planID,

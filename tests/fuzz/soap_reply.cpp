@@ -22,6 +22,7 @@
 #include "WfmWSSoapBinding.h"
 #include "WorkspaceWSSoapBinding.h"
 #include "dtpDBInterface.h"
+#include "dtpMount.h"
 #include "dtpObjectDetailConversion.h"
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpTableMount.h"
@@ -244,6 +245,22 @@ const Operation kOperations[] = {
       mount.colWidths = {50, 50};
       mount.rowHeights = {12, 12};
       dtpObjectRetrievalInterface::getInstance().tableMounted(request(), mount);
+    },
+    [] {
+      dtpMount::Request mount;
+      mount.object = dtpZOLTObjectRef(L"P-1", L"Product");
+      dtpObjectRetrievalInterface::getInstance().getMountSettings(mount, {}, false);
+    },
+    [] {
+      dtpPagePlanState plan;
+      plan.pageNumber = 1;
+      plan.planID = L"PP-1";
+      dtpObjectRetrievalInterface::getInstance().getPagePlanState(dtpZOLTObjectRef(L"S", L"PublicationSection"), L"D",
+                                                                  {plan});
+    },
+    [] {
+      dtpObjectRetrievalInterface::getInstance().checkPlansForPublication(dtpZOLTObjectRef(L"PUB", L"Publication"),
+                                                                          {L"PP-1", L"PP-2"});
     },
 };
 

@@ -18,6 +18,7 @@
 #include "dtpContextID.h"
 #include "dtpObjectDetail.h"
 #include "dtpObjectDetailRequest.h"
+#include "dtpPagePlanState.h"
 #include "dtpSearchParameters.h"
 #include "dtpTypeAheadMatch.h"
 #include "dtpTypeAheadRequest.h"
@@ -30,6 +31,10 @@ namespace dtpTableMount {
 class Request;
 class Response;
 }  // namespace dtpTableMount
+namespace dtpMount {
+class Request;
+class Response;
+}  // namespace dtpMount
 
 class dtpObjectRetrievalInterface : public Observer {
  public:
@@ -72,6 +77,20 @@ class dtpObjectRetrievalInterface : public Observer {
   // usable connection or after a fault (which is shown).
   dtpTableMount::Response tableMounted(const dtpObjectDetailRequest& detailRequest,
                                        const dtpTableMount::Request& mountRequest);
+
+  // How the server wants the object mounted; the assets are those the caller
+  // holds already, and skipDownload leaves the content of the mount objects
+  // on the server. The default response without a usable connection or after
+  // a fault (which is shown).
+  dtpMount::Response getMountSettings(const dtpMount::Request& request, const std::vector<dtpAssetDetail>& assets,
+                                      bool skipDownload);
+  // The server's states of the planned pages of a document section, and of
+  // the plans of a publication; empty without a usable connection or after a
+  // fault (which is shown).
+  std::vector<dtpPagePlanState> getPagePlanState(const dtpZOLTObjectRef& section, const std::wstring& documentID,
+                                                 const std::vector<dtpPagePlanState>& planStates);
+  std::vector<dtpPagePlanState> checkPlansForPublication(const dtpZOLTObjectRef& publication,
+                                                         const std::vector<std::wstring>& planIDs);
 
   // "InDesign": the format that object requests carry while the format flag is set.
   static const std::string& getFormat();
