@@ -4,6 +4,7 @@
 // opened and entered into the cache.
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "dtpAssetDetail.h"
@@ -169,11 +170,18 @@ void dtpCachedDoc::getMountSettingsWithDocuments(const dtpMount::Request& reques
                                                  dtpMount::Response& response) {
   response = getMountSettings(request);
   if (!dtpDBInterface::isStatusOK(response)) return;
+  // Entries that share a mount object share its document: opening the
+  // content again would close the document an earlier entry holds.
+  std::set<dtpZOLTObjectRef> opened;
   for (dtpMount::Info& info : response.mountInfos) {
     const dtpAssetDetail& asset = info.mountObject;
-    dtpCachedDocHelper* helper = openAsset(asset.assetRef.objectID, asset, kPlaceMode);
+    const bool again = !asset.assetRef.isEmpty() && opened.count(asset.assetRef);
+    dtpCachedDocHelper* helper =
+        again ? findByObject(asset, kPlaceMode) : openAsset(asset.assetRef.objectID, asset, kPlaceMode);
     if (!helper) continue;
-    if (!asset.content.empty()) updateDocData(helper, asset, contextID, dtpDBInterface::getMainWorkspaceID());
+    opened.insert(asset.assetRef);
+    if (!again && !asset.content.empty())
+      updateDocData(helper, asset, contextID, dtpDBInterface::getMainWorkspaceID());
     info.templateDocument = std::make_unique<dtpCachedDoc>(helper);
   }
 }
