@@ -1,5 +1,6 @@
 // Whether the planned pages of a document or a publication still match their
 // plans (obj:getPlanState, obj:checkPlansForPublication).
+#include <source_location>
 #include <string>
 
 #include "ObjectRetrievalWSBinding.h"
@@ -34,7 +35,8 @@ dtpPagePlanState convertPlanState(const obj__PagePlanState* item) {
 // The plan list points at the holder's copies; both live for the call.
 template <class Call>
 std::vector<dtpPagePlanState> runPlanStateCall(const char* method, const std::wstring& info,
-                                               const std::vector<dtpPagePlanState>& states, Call call) {
+                                               const std::vector<dtpPagePlanState>& states, Call call,
+                                               std::source_location where = std::source_location::current()) {
   std::vector<dtpPagePlanState> result;
   PagePlanStateArrayHolder holder(states);
   obj__PagePlanStateList planList;
@@ -51,7 +53,8 @@ std::vector<dtpPagePlanState> runPlanStateCall(const char* method, const std::ws
         if (!reply) return;
         result.reserve(reply->elements.size());
         for (const obj__PagePlanState* item : reply->elements) result.push_back(convertPlanState(item));
-      });
+      },
+      where);
   return result;
 }
 }  // namespace
