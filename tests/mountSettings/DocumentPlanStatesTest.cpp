@@ -53,8 +53,8 @@ TEST_F(DocumentPlanStatesTest, EveryPageIsAskedAboutWithThePlanItShows) {
   const auto sent = exchanges("getPlanState");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_NE(sent[0].body.find("<documentID>DOC-GARDEN</documentID><sectionID>SEC-GARDEN</sectionID><planList>"
-                              "<elements><pageNumber>1</pageNumber><planID>PP-GARDEN-1</planID><planPath></planPath>"
-                              "</elements><elements><pageNumber>2</pageNumber><planID></planID><planPath></planPath>"
+                              "<elements><pageNumber>1</pageNumber><planID>PP-GARDEN-1</planID><planPath/>"
+                              "</elements><elements><pageNumber>2</pageNumber><planID/><planPath/>"
                               "</elements><elements><pageNumber>3</pageNumber><planID>NOPE</planID>"),
             std::string::npos)
       << sent[0].body;

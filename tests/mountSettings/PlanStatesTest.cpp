@@ -43,7 +43,7 @@ TEST_F(PlanStatesTest, TheSectionsPlansGoOutWithoutStateAndComeBackAsTheServerSe
   const auto sent = exchanges("getPlanState");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_NE(sent[0].body.find("<documentID>DOC-GARDEN</documentID><sectionID>SEC-GARDEN</sectionID><planList>"
-                              "<elements><pageNumber>1</pageNumber><planID>PP-GARDEN-1</planID><planPath></planPath>"
+                              "<elements><pageNumber>1</pageNumber><planID>PP-GARDEN-1</planID><planPath/>"
                               "</elements><elements><pageNumber>2</pageNumber><planID>NOPE</planID>"
                               "<planPath>a/b</planPath></elements></planList>"),
             std::string::npos)
@@ -76,8 +76,8 @@ TEST_F(PlanStatesTest, APublicationsPlansAreCheckedByIDInTheGivenOrder) {
   const auto sent = exchanges("checkPlansForPublication");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_NE(sent[0].body.find("<publicationID>PUB-SPRING</publicationID><planList><elements><pageNumber>-1"
-                              "</pageNumber><planID>PP-GARDEN-2</planID><planPath></planPath></elements><elements>"
-                              "<pageNumber>-1</pageNumber><planID>CL-GARDEN</planID><planPath></planPath>"
+                              "</pageNumber><planID>PP-GARDEN-2</planID><planPath/></elements><elements>"
+                              "<pageNumber>-1</pageNumber><planID>CL-GARDEN</planID><planPath/>"
                               "</elements></planList>"),
             std::string::npos)
       << sent[0].body;
