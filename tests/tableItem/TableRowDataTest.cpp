@@ -211,8 +211,10 @@ TEST_F(TableItemTest, RowsUnderACellSpanningAutomaticRowsAreShrunkAndTheSpanKeep
     EXPECT_EQ(heights, c.expected);
     const std::string log = takeLog();
     for (const std::string& line : c.logLines) EXPECT_NE(log.find(line), std::string::npos) << line;
+    // Every line of the adjustment speaks of a height; the grid's inset
+    // lookup may log about the rows too.
     if (c.logLines.empty()) {
-      EXPECT_EQ(log.find("Row 0"), std::string::npos);
+      EXPECT_EQ(log.find("height"), std::string::npos) << log;
     }
     double newLeft = 0, newTop = 0, newRight = 0, newBottom = 0;
     holder->getBounds(newLeft, newTop, newRight, newBottom, false, true);
