@@ -12,6 +12,7 @@
 #include "IIDXMLElement.h"
 #include "IPageItems.h"
 #include "ISession.h"
+#include "ITextFrame.h"
 #include "InterfacePtr.h"
 #include "WideString.h"
 
@@ -36,6 +37,15 @@ struct PageItemDocument {
   // Bounds in the spread's coordinates.
   UIDRef frame(const PMRect& bounds, int32 spreadIndex = 0, int32 layerIndex = 0) const {
     return zhost::Documents::createPageItem(spreadLayer(spreadIndex, layerIndex), bounds);
+  }
+  // Text frames threaded in the order given, bounds in the spread's coordinates.
+  std::vector<UIDRef> threadedFrames(const std::vector<PMRect>& bounds, int32 spreadIndex = 0) const {
+    std::vector<UIDRef> frames;
+    for (const PMRect& b : bounds) {
+      frames.push_back(zhost::Text::createTextFrame(spreadLayer(spreadIndex), b));
+      if (frames.size() > 1) zhost::Text::link(frames[frames.size() - 2], frames.back());
+    }
+    return frames;
   }
   UIDRef group(const std::vector<UIDRef>& items) const {
     UIDList list(db());

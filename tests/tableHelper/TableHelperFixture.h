@@ -49,15 +49,7 @@ class TableHelperTest : public LogFileTest {
     LogFileTest::TearDown();
   }
 
-  // Text frames threaded in the order given, bounds in spread 0's coordinates.
-  std::vector<UIDRef> threadedFrames(const std::vector<PMRect>& bounds) {
-    std::vector<UIDRef> frames;
-    for (const PMRect& b : bounds) {
-      frames.push_back(zhost::Text::createTextFrame(doc->spreadLayer(), b));
-      if (frames.size() > 1) zhost::Text::link(frames[frames.size() - 2], frames.back());
-    }
-    return frames;
-  }
+  std::vector<UIDRef> threadedFrames(const std::vector<PMRect>& bounds) { return doc->threadedFrames(bounds); }
   static UIDRef story(const UIDRef& frame) { return zhost::Text::story(frame); }
   // A table at the story's index; rows 30 points high, columns 50 points wide.
   static UIDRef insertTable(const UIDRef& frame, int32 bodyRows, int32 columns, int32 headerRows = 0,

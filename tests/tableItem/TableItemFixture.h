@@ -53,15 +53,7 @@ class TableItemTest : public LogFileTest {
     LogFileTest::TearDown();
   }
 
-  // Text frames threaded in the order given, bounds in spread 0's coordinates.
-  std::vector<UIDRef> threadedFrames(const std::vector<PMRect>& bounds) {
-    std::vector<UIDRef> frames;
-    for (const PMRect& b : bounds) {
-      frames.push_back(zhost::Text::createTextFrame(doc->spreadLayer(), b));
-      if (frames.size() > 1) zhost::Text::link(frames[frames.size() - 2], frames.back());
-    }
-    return frames;
-  }
+  std::vector<UIDRef> threadedFrames(const std::vector<PMRect>& bounds) { return doc->threadedFrames(bounds); }
   // A table at the story's start; rows 30 points high, columns 50 points wide.
   static UIDRef insertTable(const UIDRef& frame, int32 bodyRows, int32 columns) {
     return zhost::TextTables::insertTable(zhost::Text::story(frame), 0, bodyRows, columns, 30.0, 50.0);
