@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchHome.h"
 #include "HostTesting.h"
 #include "SoapNamespaces.h"
 #include "ZoltTestCertificates.h"
@@ -37,20 +38,12 @@ struct Setting {
   std::string error;
 
   Setting() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zoltcallbench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
+    home = makeBenchHome("zoltcallbench");
+    if (home.empty()) {
       error = "no temporary folder";
       return;
     }
-    home = pattern;
-    zhost::testing::resetHost();
-    zhost::testing::registerLinkedPlugIn(PluginID(0xA7A00));
-    dtpProcessFolderTesting::setUserFolder(home.wstring());
-    std::filesystem::path folder = home / "zolt-dtp" / "indesign";
-    std::filesystem::create_directories(folder / "logs");
-    std::ofstream(folder / "inZOLTLogOptions.xml") << "<dtpLogOptions>\n</dtpLogOptions>\n";
-    dtpLog::resetForTesting();
-    dtpLog::getInstance().initialise();
+    const std::filesystem::path folder = home / "zolt-dtp" / "indesign";
     if (!certificates.create()) {
       error = certificates.error();
       return;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchHome.h"
 #include "CmdUtils.h"
 #include "HostTesting.h"
 #include "IDocument.h"
@@ -41,20 +42,11 @@ struct BenchSetting {
   std::string error;
 
   BenchSetting() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zolttablebench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
+    home = makeBenchHome("zolttablebench");
+    if (home.empty()) {
       error = "no temporary folder";
       return;
     }
-    home = pattern;
-    zhost::testing::resetHost();
-    zhost::testing::registerLinkedPlugIn(PluginID(0xA7A00));
-    dtpProcessFolderTesting::setUserFolder(home.wstring());
-    std::filesystem::path folder = home / "zolt-dtp" / "indesign";
-    std::filesystem::create_directories(folder / "logs");
-    std::ofstream(folder / "inZOLTLogOptions.xml") << "<dtpLogOptions>\n</dtpLogOptions>\n";
-    dtpLog::resetForTesting();
-    dtpLog::getInstance().initialise();
     if (!server.start()) {
       error = server.startError();
       return;
