@@ -15,8 +15,6 @@
 #include "dtpObjectDetailRequest.h"
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpPageItemHelper.h"
-#include "dtpPageItemIterator.h"
-#include "dtpPageItemIteratorFilter.h"
 #include "dtpPageItemTable.h"
 #include "dtpPageItemTableHelper.h"
 #include "dtpPageItemText.h"
@@ -61,19 +59,6 @@ std::wstring joinFixed(const std::vector<double>& values) {
     text += std::wstring(buffer, buffer + std::char_traits<char>::length(buffer));
   }
   return text;
-}
-
-// The text frames of the table's parts, as the child iterator shows them.
-dtpPageItemIteratorFilter tablePartFilter() {
-  dtpPageItemIteratorFilter filter;
-  filter.tables = true;
-  return filter;
-}
-
-bool sameTable(const dtpXMLElement& stored, const dtpTableRef& ref) {
-  return stored.getAttributeRef(L"TT") == ref.getAttributeRef(L"TT") &&
-         stored.getAttributeRef(L"O") == ref.getAttributeRef(L"O") &&
-         stored.getAttributeRef(L"OT") == ref.getAttributeRef(L"OT");
 }
 
 // The geometry of a frame on its page: sizes in points until converted.
@@ -435,21 +420,16 @@ std::unique_ptr<dtpPageItemTable> dtpTableRef::getTableFromFrame(dtpPageItemText
   empty = false;
   std::unique_ptr<dtpPageItemTable> found;
   if (!frame) return found;
-  const dtpPageItemIteratorFilter filter = tablePartFilter();
-  std::unique_ptr<dtpPageItemIterator> children = inZOLTPageFactory::createChildIterator(filter, frame);
-  while (children && children->next()) {
-    std::unique_ptr<dtpPageItem> child(children->getCurrentItem());
-    auto* table = dynamic_cast<dtpPageItemTable*>(child.get());
-    dtpPageItemTableHelper* helper = table ? table->getPageItemTableHelper() : nullptr;
-    if (!helper || !sameTable(helper->getXMLElement(), *this)) continue;
+  // Each frame of the table on its own; the last one placed is the answer.
+  for (std::unique_ptr<dtpPageItemTable>& table : findTablePageItems(frame, false, 0)) {
+    dtpPageItemTableHelper* helper = table->getPageItemTableHelper();
     double left = 0, top = 0, right = 0, bottom = 0;
     table->getBounds(left, top, right, bottom, false, false);
     dtpLogCategoryMessage(DTP_SRC, kLogFinest, kTableRefCategory,
                           "getTableFromFrame l=%f, t=%f, r=%f, b=%f, numRows=%d, numCols=%d", left, top, right,
                           bottom, int(helper->getNumRows()), int(helper->getNumCols()));
     if (left == right && top == bottom) empty = true;
-    child.release();
-    found.reset(table);
+    found = std::move(table);
   }
   return found;
 }
@@ -481,17 +461,8 @@ void dtpTableRef::adjustReportedFrameHeight(double& height, double left, double 
 
 void dtpTableRef::clearTableFromFrame(dtpPageItemText* frame) {
   if (!frame) return;
-  std::vector<std::unique_ptr<dtpPageItem>> parts;
-  const dtpPageItemIteratorFilter filter = tablePartFilter();
-  std::unique_ptr<dtpPageItemIterator> children = inZOLTPageFactory::createChildIterator(filter, frame);
-  while (children && children->next()) {
-    std::unique_ptr<dtpPageItem> child(children->getCurrentItem());
-    auto* table = dynamic_cast<dtpPageItemTable*>(child.get());
-    dtpPageItemTableHelper* helper = table ? table->getPageItemTableHelper() : nullptr;
-    if (helper && sameTable(helper->getXMLElement(), *this)) parts.push_back(std::move(child));
-  }
-  for (auto part = parts.rbegin(); part != parts.rend(); ++part)
-    static_cast<dtpPageItemTable*>(part->get())->getPageItemTableHelper()->deleteToTableEnd();
+  std::vector<std::unique_ptr<dtpPageItemTable>> parts = findTablePageItems(frame, false, 0);
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part) (*part)->getPageItemTableHelper()->deleteToTableEnd();
 }
 
 void dtpTableRef::traceTableMountResponse(const dtpTableMount::Request& geometry,
