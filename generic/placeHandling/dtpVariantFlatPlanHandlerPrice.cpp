@@ -1,0 +1,133 @@
+// Priced frames of a variant's price variants: the template's placeholder
+// frame (frame type 12) is replaced by the template's frames copied once per
+// price variant onto layers named after it, and the variant-info frames of the
+// page are copied onto those layers.
+
+#include <algorithm>
+#include <memory>
+
+#include "dtpAttribID.h"
+#include "dtpCachedDoc.h"
+#include "dtpDocument.h"
+#include "dtpLogFunctions.h"
+#include "dtpObjectDetail.h"
+#include "dtpPageItem.h"
+#include "dtpPageItemHelper.h"
+#include "dtpPageItemIterator.h"
+#include "dtpPageItemIteratorFilter.h"
+#include "dtpPlaceData.h"
+#include "dtpVariantFlatPlanHandler.h"
+#include "dtpVersionInterface.h"
+#include "dtpZOLTTextIterator.h"
+#include "inZOLTPageFactory.h"
+
+namespace {
+constexpr const char* kCategory = "dtpVariantPlanHandler";
+
+bool holdsVariantInfo(dtpPageItem& item) {
+  dtpPageItemTextHelper* text = item.getTextHelper();
+  if (!text) return false;
+  std::unique_ptr<dtpZOLTTextIterator> tags = inZOLTPageFactory::createTextIterator(text);
+  if (!tags) return false;
+  const std::wstring wanted = dtpAttribID::pseudoVariantInfo().getID();
+  while (tags->next() != dtpZOLTTextIterator::kNoTag)
+    if (dtpAttribID(*tags).getID() == wanted) return true;
+  return false;
+}
+
+// Layers that hold placed objects on the page or a later one.
+std::set<std::wstring> layersWithPlacedObjects(dtpDocument& document, int32_t firstPage) {
+  std::set<std::wstring> layers;
+  const dtpPageItemIteratorFilter filter(true, true, true, true, false, false, false, false, false, false);
+  document.forEachPageItem(filter, [&](dtpPageItem& item, const dtpPageItemIterator&) {
+    dtpPageItemHelper* helper = item.getPageItemHelper();
+    if (!helper || helper->getPageIndex() < firstPage) return;
+    if (!item.getPlaceDataHolder().O.isEmpty()) layers.insert(item.getLayerName());
+  });
+  return layers;
+}
+}  // namespace
+
+void dtpVariantFlatPlanHandler::adaptCopiedItems(dtpPlaceHandler* handler, std::vector<dtpPageItem*>& items) {
+  dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "dtpVariantFlatPlanHandler::adaptCopiedItems");
+  if (!fTemplateDoc || !handler) return;
+  auto placeholder = std::find_if(items.begin(), items.end(), [](dtpPageItem* item) {
+    return item && item->getZOLTPageItemData().FT == dtpZOLTPageItemDataHolder::kPriceLocation;
+  });
+  if (placeholder == items.end()) return;
+  double left = 0, top = 0, right = 0, bottom = 0;
+  (*placeholder)->getBounds(left, top, right, bottom, true, false);
+  (*placeholder)->destroy();
+  delete *placeholder;
+  items.erase(placeholder);
+
+  for (const dtpPlanVariant& variant : fPagePlan.planVariants) {
+    if (variant.versionObjectID != fVariantVersionID) continue;
+    std::vector<std::wstring> priceIDs;
+    for (const dtpPlanVariant& price : variant.priceVariants) priceIDs.push_back(price.versionObjectID);
+    std::vector<dtpVersionDetail> records;
+    for (dtpVersionDetail& record : dtpVersionInterface::getInstance().getMapping(priceIDs)) {
+      if (!record.mappings.empty()) {
+        dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Price variant %ls has layer mapping\n",
+                              record.versionObjectID.c_str());
+        continue;
+      }
+      std::wstring priceName;
+      for (const dtpPlanVariant& price : variant.priceVariants)
+        if (price.versionObjectID == record.versionObjectID) {
+          priceName = getVariantDisplayName(price);
+          break;
+        }
+      LayerMappings added =
+          addLayerMappings(record, getVariantLayers(fTemplateDoc.get()), priceName + kSeparator, false);
+      copyVariantInfoFrames(handler, added);
+      records.push_back(record);
+    }
+    dtpPlaceData placeData;
+    placeData.setMountPosition(left, top);
+    std::vector<dtpPageItem*> copies;
+    // The copy of the template's frames for the price variants belongs to the
+    // modular handler, which is not part of this build yet.
+    if (copies.empty()) dtpErrorAlert(DTP_SRC, "0xa7a00kZOLTNoPriceTemplateDataMountedKey");
+    if (dtpDocument* destination = handler->getDestinationDocument())
+      destination->markPlacedItems(placeData, copies, records);
+    items.insert(items.end(), copies.begin(), copies.end());
+  }
+}
+
+void dtpVariantFlatPlanHandler::copyVariantInfoFrames(dtpPlaceHandler* handler, const LayerMappings& entries) {
+  dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "dtpVariantFlatPlanHandler::copyVariantInfoFrames");
+  dtpDocument* destination = handler ? handler->getDestinationDocument() : nullptr;
+  dtpDocumentHelper* helper = destination ? destination->getDocumentHelper() : nullptr;
+  if (!helper) return;
+  const int32_t page = int32_t(handler->getPagePlaceData().pageIndex);
+  const std::set<std::wstring> occupied = layersWithPlacedObjects(*destination, page);
+  std::set<std::wstring> layers = helper->getLayers(false);
+  const std::wstring variantName = getCurrentVariantDisplayName();
+  for (const auto& [layer, mapping] : entries) {
+    const std::wstring& target = mapping.documentLayer;
+    if (occupied.count(target)) continue;
+    if (!layers.count(target) && helper->createLayer(target)) layers.insert(target);
+    const std::wstring source = variantName + kSeparator + layer;
+    std::set<dtpPageItem*> frames;
+    const dtpPageItemIteratorFilter filter(true, false, false, false, false, false, false, false, false, false);
+    std::unique_ptr<dtpPageItemIterator> iterator(helper->createPageItemIteratorForNthPage(filter, page));
+    while (iterator && iterator->next()) {
+      std::unique_ptr<dtpPageItem> item(iterator->getCurrentItem());
+      if (item && item->getTextHelper() && item->getLayerName() == source && holdsVariantInfo(*item))
+        frames.insert(item.release());
+    }
+    if (frames.empty()) continue;
+    std::vector<dtpPageItem*> copies;
+    helper->copyToDestination(page, frames, helper, {{source, {target}}}, copies, 0, 0);
+    applyPubTemplate(destination, copies);
+    dtpLayerVersionMap owner;
+    owner[target].versionID = mapping.ownerVersionID;
+    owner[target].versionIDs.insert(mapping.ownerVersionID);
+    for (dtpPageItem* copy : copies) {
+      copy->layerAction(owner, false, false, 1, true);
+      delete copy;
+    }
+    for (dtpPageItem* frame : frames) delete frame;
+  }
+}
