@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "dtpDocument.h"
+#include "dtpFlatPlanHandler.h"
 #include "dtpLogFunctions.h"
 #include "dtpObjectDetail.h"
 #include "dtpPageItem.h"
@@ -38,12 +39,6 @@ dtpObjectDetail planForVariant(const dtpObjectDetail& plan, const std::wstring& 
   return copy;
 }
 
-// The flat-plan engine is not part of this build yet: until it is, mounting a
-// plan or a cell through it, unplacing a plan page and creating a document
-// from a plan answer failure.
-bool mountPlannedPage(dtpDocument&, const dtpObjectDetail&) { return false; }
-bool changePlanCell(dtpDocument&, const dtpObjectDetail&, std::size_t) { return false; }
-bool deletePlanPage(dtpDocument&, const dtpZOLTPlaceDataHolder::PlanCellMount&) { return false; }
 }  // namespace
 
 dtpVariantFlatPlanHandler::ContentContext::ContentContext(dtpVariantFlatPlanHandler& handler, dtpDocument& document)
@@ -319,13 +314,16 @@ bool dtpVariantFlatPlanHandler::ContentContext::mountVariant() {
   sourceVersion = getVersionLayers(handler.getBaseVersionID(), sourceLayers);
   const dtpObjectDetail copy = planForVariant(plan, handler.getVariantVersionID());
   if (sourceVersion.empty() || !handler.getPagePlan().pickupPageID.isEmpty()) {
-    ok = mountPlannedPage(document, copy);
+    ok = dtpFlatPlanHandler(&document).mountPlannedPage(copy);
     return ok;
   }
   dtpZOLTLogicEvent::getInstance().raiseBeforeMountPlan(&document, plan);
   classifyCells(sourceVersion);
   copyCellContent(L"");
-  for (const auto& cell : variantCells) changePlanCell(document, copy, std::size_t(cell.second));
+  if (!variantCells.empty()) {
+    dtpFlatPlanHandler flatPlan(&document);
+    for (const auto& cell : variantCells) flatPlan.changePlanCell(copy, std::size_t(cell.second));
+  }
   dtpZOLTLogicEvent::getInstance().raiseAfterMountPlan(&document, plan);
   return ok;
 }
@@ -333,12 +331,13 @@ bool dtpVariantFlatPlanHandler::ContentContext::mountVariant() {
 bool dtpVariantFlatPlanHandler::ContentContext::mountPageCell(int32_t cellIndex) {
   ok = false;
   const dtpObjectDetail& plan = handler.getPlan();
+  dtpFlatPlanHandler flatPlan(&document);
   const dtpObjectDetail copy = planForVariant(plan, handler.getVariantVersionID());
   sourceVersion = getVersionLayers(handler.getBaseVersionID(), sourceLayers);
   if (sourceVersion.empty()) {
     dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
                           "Mount page cell called without a variant - should never happen");
-    return changePlanCell(document, copy, std::size_t(cellIndex));
+    return flatPlan.changePlanCell(copy, std::size_t(cellIndex));
   }
   const std::vector<dtpPageCell>& cells = handler.getPagePlan().cells;
   const std::wstring cellID =
@@ -346,7 +345,7 @@ bool dtpVariantFlatPlanHandler::ContentContext::mountPageCell(int32_t cellIndex)
   classifyCells(sourceVersion);
   auto variantCell = variantCells.find(cellID);
   if (variantCell != variantCells.end() && variantCell->second == cellIndex) {
-    ok = changePlanCell(document, copy, std::size_t(cellIndex));
+    ok = flatPlan.changePlanCell(copy, std::size_t(cellIndex));
   } else if (!sourceOnlyCells.count(cellID)) {
     dtpZOLTLogicEvent::getInstance().raiseBeforeMountPlanCell(&document, plan);
     copyCellContent(cellID);
@@ -399,15 +398,17 @@ bool dtpVariantFlatPlanHandler::cellAction(dtpDocument& document, const dtpObjec
     for (const auto& record : records) outcome(ContentContext(handler, document).clearCell(record));
     for (int32_t index : indexes) outcome(ContentContext(handler, document).mountPageCell(index));
   } else {
-    for (const auto& record : records) outcome(deletePlanPage(document, record));
-    for (int32_t index : indexes) outcome(changePlanCell(document, plan, std::size_t(index)));
+    dtpFlatPlanHandler flatPlan(&document);
+    for (const auto& record : records) outcome(flatPlan.deletePlanPage(record));
+    for (int32_t index : indexes) outcome(flatPlan.changePlanCell(plan, std::size_t(index)));
   }
   return !failed;
 }
 
 std::unique_ptr<dtpDocumentHelper> dtpVariantFlatPlanHandler::createDocFromVariantPlan(
-    [[maybe_unused]] dtpVariantFlatPlanHandler& handler) {
+    dtpVariantFlatPlanHandler& handler) {
   dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "dtpVariantFlatPlanHandler::createDocFromVariantPlan");
-  // Made by the flat-plan engine, which is not part of this build yet.
-  return nullptr;
+  const dtpObjectDetail& plan = handler.getPlan();
+  return std::unique_ptr<dtpDocumentHelper>(dtpFlatPlanHandler::createDocFromPlan(
+      planForVariant(plan, handler.getVariantVersionID()), plan.contextID, plan.workspaceID, L".indd"));
 }

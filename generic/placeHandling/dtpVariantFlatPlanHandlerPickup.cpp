@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "dtpDocument.h"
+#include "dtpDocumentFunctions.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "dtpObjectDetail.h"
@@ -19,19 +20,6 @@
 
 namespace {
 constexpr const char* kCategory = "dtpVariantPlanHandler";
-
-// The document layers each source layer goes to: the union of the versions'
-// own mappings, or the identity over the given layers for one unmapped version.
-dtpLayerMap buildLayerMap(const std::vector<dtpVersionDetail>& versions, const std::set<std::wstring>& layers) {
-  dtpLayerMap map;
-  if (versions.size() == 1 && versions.front().mappings.empty()) {
-    for (const std::wstring& layer : layers) map[layer].insert(layer);
-    return map;
-  }
-  for (const dtpVersionDetail& version : versions)
-    for (const auto& [layer, mapping] : version.mappings) map[layer].insert(mapping.documentLayer);
-  return map;
-}
 
 // A picked-up layer "X - rest" becomes "prefix - rest"; one without the
 // separator becomes "prefix - X".

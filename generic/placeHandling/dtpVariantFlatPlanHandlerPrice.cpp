@@ -35,14 +35,14 @@ bool holdsVariantInfo(dtpPageItem& item) {
   return false;
 }
 
-// Layers that hold placed objects on the page or a later one.
+// Layers that hold items marked as placed on the page or a later one.
 std::set<std::wstring> layersWithPlacedObjects(dtpDocument& document, int32_t firstPage) {
   std::set<std::wstring> layers;
   const dtpPageItemIteratorFilter filter(true, true, true, true, false, false, false, false, false, false);
   document.forEachPageItem(filter, [&](dtpPageItem& item, const dtpPageItemIterator&) {
     dtpPageItemHelper* helper = item.getPageItemHelper();
     if (!helper || helper->getPageIndex() < firstPage) return;
-    if (!item.getPlaceDataHolder().O.isEmpty()) layers.insert(item.getLayerName());
+    if (item.getPlaceDataHolder() != dtpZOLTPlaceDataHolder()) layers.insert(item.getLayerName());
   });
   return layers;
 }
