@@ -475,6 +475,15 @@ void dtpTemplateItem::fixDeletedAnchor() {
   }
 }
 
+void dtpTemplateItem::forgetRelationsTo(const std::set<const dtpTemplateItem*>& nodes) {
+  for (auto anchor = verticalAnchors.begin(); anchor != verticalAnchors.end();)
+    anchor = nodes.count(*anchor) ? verticalAnchors.erase(anchor) : std::next(anchor);
+  if (nodes.count(horizontalAnchor)) horizontalAnchor = nullptr;
+  keepNext.erase(std::remove_if(keepNext.begin(), keepNext.end(),
+                                [&nodes](const dtpTemplateItem* entry) { return nodes.count(entry) > 0; }),
+                 keepNext.end());
+}
+
 void dtpTemplateItem::refreshAnchors(const List& topNodes) {
   if (pageItem) {
     readBounds();

@@ -90,6 +90,9 @@ class dtpTemplateItem {
   double getRight(double distance) const;
 
   void fixDeletedAnchor();
+  // Drops the anchors and keep-next entries that name one of the nodes, before
+  // those are deleted while this node lives on.
+  void forgetRelationsTo(const std::set<const dtpTemplateItem*>& nodes);
   void refreshAnchors(const List& topNodes);
   static bool treeContainsItem(const List& nodes, const dtpTemplateItem* node);
 

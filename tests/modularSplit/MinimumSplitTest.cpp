@@ -1,0 +1,116 @@
+// The state kept per column while automatic pagination mounts an item with a
+// minimum last split size, and the balance records of frames that went away.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ModularSplitFixture.h"
+#include "dtpAutoPlaceHandler2.h"
+#include "dtpZOLTCommandSequence.h"
+
+namespace {
+// The item mount in progress, with its undoable sequence.
+struct MountInProgress {
+  dtpMount::Info info;
+  CurrentMountRecord record{inZOLTPageFactory::createCommandSequence("modsplit", true)};
+  explicit MountInProgress(double minLast, double minFirst = 0) {
+    info.minLastSplitSize = minLast;
+    info.minFirstSplitSize = minFirst;
+    record.fCurrentInfo = &info;
+  }
+};
+}  // namespace
+
+TEST_F(ModularSplitTest, EachColumnOfAModuleIsRecordedWhileAMinimumLastSizeApplies) {
+  struct Case {
+    const char* name;
+    double minLast;
+    bool resplitting;
+    double placeEnd;  // the picture below spans 60 to 180
+    std::size_t records;
+    bool emptyColumn;
+  };
+  const Case cases[] = {
+      {"no minimum", 0, false, 200, 0, false},
+      {"during a re-split", 100, true, 200, 0, false},
+      {"a column that keeps something", 100, false, 200, 1, false},
+      {"a column the module passes whole", 100, false, 120, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    renew();
+    MountInProgress mount(c.minLast);
+    mount.record.fResplit = c.resplitting;
+    const UIDRef picture = box(60, 180);
+    const UIDRef label = box(70, 90, 0, 50);
+    buildList({picture, label});
+    readColumns({picture, label});
+    bool split = false;
+    handler->removeDoneItems(items, split, false, y(c.placeEnd), 0);
+    ASSERT_EQ(mount.record.fStateRecords.size(), c.records);
+    EXPECT_EQ(mount.record.fResplit, c.resplitting);
+    if (c.records == 0) continue;
+    const auto& saved = mount.record.fStateRecords[0];
+    EXPECT_EQ(saved.pageIndex, 0);
+    EXPECT_EQ(saved.columnIndex, 0);
+    EXPECT_EQ(saved.height, 120);
+    EXPECT_GE(saved.mark, 0);
+    ASSERT_EQ(saved.savedItems.size(), 2u);
+    EXPECT_EQ(saved.savedItems[0].id, dtpPageItemIDData(picture));
+    EXPECT_EQ(saved.emptyColumn, c.emptyColumn);
+    EXPECT_TRUE(logged("record 1 for object"));
+  }
+}
+
+TEST_F(ModularSplitTest, SavedItemsComeBackAsNodesWithTheirAnchors) {
+  const UIDRef upper = box(0, 40);
+  const UIDRef lower = box(60, 100);
+  const UIDRef gone = box(120, 140);
+  buildList({upper, lower, gone});
+  CurrentMountRecord::StateRecord record;
+  for (const dtpTemplateItem* node : items) record.savedItems.emplace_back(*node);
+  inZOLTPageFactory::createPageItemFromID(dtpPageItemIDData(gone))->destroy();
+
+  dtpTemplateItem::List nodes;
+  std::vector<dtpPageItem*> pageItems;
+  dtpModularPlaceHandler::buildItemsFromStateRecord(nodes, pageItems, record);
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_EQ(pageItems, (std::vector<dtpPageItem*>{nodes[0]->getPageItem(), nodes[1]->getPageItem()}));
+  EXPECT_EQ(hostItem(nodes[1]), lower);
+  EXPECT_EQ(nodes[1]->getVerticalAnchors(), std::set<dtpTemplateItem*>{nodes[0]});
+  EXPECT_EQ(nodes[1]->getVerticalDistance(), 20);
+  for (dtpTemplateItem* node : nodes) delete node;
+}
+
+TEST_F(ModularSplitTest, BalanceRecordsOfFramesThatWentAwayAreDropped) {
+  const UIDRef kept = box(0, 40);
+  const UIDRef gone = box(60, 100);
+  const dtpZOLTObjectRef current(L"P1", L"Product"), other(L"P2", L"Product");
+  placeData->addObjectPlace(current);
+  auto record = [](const dtpZOLTObjectRef& object, std::set<dtpPageItemIDData> placed) {
+    dtpPlaceData::LastPlacedPositionData r;
+    r.itemObject = object;
+    r.placedItems = std::move(placed);
+    return r;
+  };
+  auto& balance = placeData->getColumnBalanceState();
+  balance.balancePages.resize(3);
+  // Page 0: a record of the current object that keeps one frame, one of another object.
+  balance.balancePages[0].lastPlacedPositions = {record(current, {dtpPageItemIDData(kept), dtpPageItemIDData(gone)}),
+                                                 record(other, {dtpPageItemIDData(gone)})};
+  // Page 1: only frames of the current object that go away; page 2: nothing.
+  balance.balancePages[1].lastPlacedPositions = {record(current, {dtpPageItemIDData(gone)})};
+  balance.currentBalancePage = 2;
+  inZOLTPageFactory::createPageItemFromID(dtpPageItemIDData(gone))->destroy();
+
+  dtpModularPlaceHandler::removeDeadBalanceRecords(*placeData);
+  ASSERT_EQ(balance.balancePages.size(), 1u);
+  const auto& left = balance.balancePages[0].lastPlacedPositions;
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].placedItems, std::set<dtpPageItemIDData>{dtpPageItemIDData(kept)});
+  // Records of other objects are not touched, even for frames that went away.
+  EXPECT_EQ(left[1].placedItems.size(), 1u);
+  EXPECT_EQ(balance.currentBalancePage, 0);
+  EXPECT_TRUE(logged("adjusting balance page from 2 to 0"));
+}
