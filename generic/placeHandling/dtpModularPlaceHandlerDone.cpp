@@ -348,7 +348,8 @@ void dtpModularPlaceHandler::resplitRemainingMountItems(List& items, double& pla
       if (finished) dtpZOLTLogicEvent::getInstance().raiseCompletedMountItems(&nodes, redo.get());
     }
 
-    deleteTemplateItems(nodes);
+    for (dtpTemplateItem* node : nodes) delete node;
+    nodes.clear();
     redo.reset();
     if (finished) {
       if (last.measured()) placeEnd = last.bottom;

@@ -1,6 +1,7 @@
 // The state kept per column while automatic pagination mounts an item with a
 // minimum last split size, and the balance records of frames that went away.
 
+#include <cfloat>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "ModularSplitFixture.h"
 #include "dtpAutoPlaceHandler2.h"
 #include "dtpZOLTCommandSequence.h"
+#include "inZOLTPageItemTextHelper.h"
 
 namespace {
 // The item mount in progress, with its undoable sequence.
@@ -113,4 +115,46 @@ TEST_F(ModularSplitTest, BalanceRecordsOfFramesThatWentAwayAreDropped) {
   EXPECT_EQ(left[1].placedItems.size(), 1u);
   EXPECT_EQ(balance.currentBalancePage, 0);
   EXPECT_TRUE(logged("adjusting balance page from 2 to 0"));
+}
+
+TEST_F(ModularSplitTest, ALastPartBelowTheMinimumMakesThePreviousColumnBePlacedAgainHigher) {
+  // Two columns: x from -270 to -10 and from 10 to 270.
+  {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kSetPageColumnsCmdBoss)));
+    cmd->SetItemList(UIDList(doc->db(), InterfacePtr<IPageList>(doc->doc, PMIID(IPageList::kDefaultIID))->GetNthPageUID(0)));
+    InterfacePtr<IPageColumnsCmdData>(cmd, PMIID(IPageColumnsCmdData::kDefaultIID))->Set({0, 260, 280, 540}, false);
+    ASSERT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
+  }
+  MountInProgress mount(100);
+  placeData->addObjectPlace(dtpZOLTObjectRef(L"P1", L"Product"));
+  const UIDRef story = text(600, 780, 15);
+  buildList({story});
+  readColumns({story});
+  const double columnLeft = handler->getPagePlaceData().columns[0].left;
+
+  // The first column cuts the text at its bottom; the 60 points below go on.
+  bool split = false;
+  EXPECT_EQ(handler->removeDoneItems(items, split, false, kColumnBottom, 0), kColumnBottom);
+  EXPECT_TRUE(split);
+  ASSERT_EQ(items.size(), 1u);
+  ASSERT_EQ(mount.record.fStateRecords.size(), 1u);
+  handler->setCurrentColumn(1);
+  handler->moveItemsToNewLocation(items, 0, kColumnTop, DBL_MAX, columnLeft);
+  const UIDRef firstRest = hostItem(items[0]);
+  EXPECT_EQ(boundsOf(firstRest).Top(), kColumnTop);
+
+  // The second column takes the rest, which is too short: the first column is
+  // rolled back and cut 40 points higher, so that the rest is 100 points.
+  const double end = handler->removeDoneItems(items, split, false, kColumnBottom, 0);
+  EXPECT_TRUE(items.empty());
+  EXPECT_EQ(mount.record.fStateRecords.size(), 1u);
+  EXPECT_FALSE(mount.record.fResplit);
+  EXPECT_EQ(boundsOf(story).Bottom(), y(680));
+  const std::vector<dtpPageItemIDData> parts = inZOLTPageItemTextHelper(story).getParts();
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_FALSE(dtpPageItemIDData(firstRest).isValid());
+  const UIDRef rest = *parts[1].getUIDRef();
+  EXPECT_EQ(boundsOf(rest).Bottom() - boundsOf(rest).Top(), 100);
+  EXPECT_EQ(end, boundsOf(rest).Bottom());
+  EXPECT_TRUE(logged("resplit P1 on page 0, column 0, extraHeight 40.000000"));
 }
