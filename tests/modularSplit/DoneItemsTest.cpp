@@ -142,3 +142,46 @@ TEST_F(ModularSplitTest, AlignmentBelowTheTargetMovesNothing) {
   EXPECT_EQ(boundsOf(frame).Top(), y(0));
   EXPECT_TRUE(logged("Align bottom not performed for P1/Product - item below target location"));
 }
+
+TEST_F(ModularSplitTest, BeforeSplitNotesFollowTheContentAndStayOnlyWhereSomethingGoesOn) {
+  struct Case {
+    const char* name;
+    int32_t notesPosition;
+    double noteTop;
+  };
+  for (const Case& c : {Case{"following the content", 1, 650}, Case{"where the notes page puts them", 0, 660}}) {
+    SCOPED_TRACE(c.name);
+    renew();
+    PageItemDocument notesDoc("modsplitnotes");
+    for (const PageItemDocument* d : {doc.get(), &notesDoc}) ASSERT_NE(d->newLayer("Second", false), kInvalidUID);
+    // A note on each layer, where the notes page has them.
+    dtpZOLTPageItemDataHolder note;
+    note.FT = dtpModularPlaceHandler::kNoteBeforeSplit;
+    for (int32 layer : {0, 1})
+      link(notesDoc.frame(PMRect(kLeft + 130 * layer, y(660), kLeft + 130 * layer + 100, y(680)), 0, layer), note);
+    inZOLTDocumentHelper notesHelper(notesDoc.doc);
+    placeData->setContinuationNotes(&notesHelper, 1, c.notesPosition);
+
+    // The frame of the first layer is done; the one of the second goes on.
+    const UIDRef done = box(600, 650);
+    const UIDRef goesOn = doc->frame(PMRect(kLeft, y(660), kLeft + 120, y(780)), 0, 1);
+    buildList({done, goesOn});
+    readColumns({done, goesOn});
+    bool split = false;
+    EXPECT_EQ(handler->removeDoneItems(items, split, false, kColumnBottom, 0), y(650));
+    EXPECT_TRUE(split);
+    EXPECT_EQ(items, dtpTemplateItem::List{built[1]});
+
+    std::vector<std::pair<int32, PMRect>> notes;
+    for (int32 layer : {0, 1}) {
+      InterfacePtr<IHierarchy> spreadLayer(doc->spreadLayer(0, layer));
+      for (int32 n = 0; n < spreadLayer->GetChildCount(); ++n) {
+        const UIDRef child = doc->at(spreadLayer->GetChildUID(n));
+        if (linkOf(child).FT == dtpModularPlaceHandler::kNoteBeforeSplit) notes.push_back({layer, boundsOf(child)});
+      }
+    }
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].first, 1);
+    EXPECT_EQ(notes[0].second, PMRect(kLeft + 130, y(c.noteTop), kLeft + 230, y(c.noteTop + 20)));
+  }
+}
