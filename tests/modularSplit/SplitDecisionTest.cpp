@@ -159,3 +159,34 @@ TEST_F(ModularSplitTest, ATextOfRuleTwoIsCutOnlyWhenTheNextColumnIsOnTheSameSpre
     EXPECT_EQ(position, c.cut ? top + 60 : top);
   }
 }
+
+TEST_F(ModularSplitTest, AnItemReachingThePageToTheRightMovesTheBalancePageOn) {
+  struct Case {
+    const char* name;
+    double left, right;
+    bool done;
+  };
+  const Case cases[] = {
+      {"spanning both pages of the spread", -300, 300, true},
+      {"hanging out beyond the right page", 100, 700, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    renew();
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kNewPageCmdBoss)));
+    InterfacePtr<INewPageCmdData>(cmd, PMIID(INewPageCmdData::kDefaultIID))->Set(doc->at(doc->spread(0)), 1, 1);
+    ASSERT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
+    const UIDRef wide = doc->frame(PMRect(c.left, y(0), c.right, y(50)));
+    buildList({wide});
+    readColumns({wide});
+    double position = y(200);
+    dtpTemplateItem::List splitList;
+    const dtpTemplateItem::List done = handler->getRemoveItems(items, position, splitList, false, 0);
+    EXPECT_EQ(done.size(), c.done ? 1u : 0u);
+    EXPECT_EQ(position, c.done ? y(50) : y(0));
+    EXPECT_EQ(placeData->getColumnBalanceState().currentBalancePage, 1);
+    const std::string log = takeLog();
+    EXPECT_NE(log.find("getRemoveCandidates Increment current balance page"), std::string::npos);
+    EXPECT_EQ(log.find("item should go on next page") != std::string::npos, !c.done);
+  }
+}
