@@ -14,7 +14,6 @@
 
 #include "dtpAutoPlaceHandler2.h"
 #include "dtpDiagnosticInfo.h"
-#include "dtpDocument.h"
 #include "dtpDocumentHelper.h"
 #include "dtpLogFunctions.h"
 #include "dtpModularPlaceHandler.h"
@@ -23,7 +22,6 @@
 #include "dtpPlaceData.h"
 #include "dtpZOLTCommandSequence.h"
 #include "dtpZOLTLogicEvent.h"
-#include "inZOLTPageFactory.h"
 
 namespace {
 const char* const kCategory = "dtpModularPlaceHandler";
