@@ -10,6 +10,7 @@
 #include "dtpCachedDoc.h"
 #include "dtpDocument.h"
 #include "dtpLogFunctions.h"
+#include "dtpModularPlaceHandler.h"
 #include "dtpObjectDetail.h"
 #include "dtpPageItem.h"
 #include "dtpPageItemHelper.h"
@@ -86,11 +87,13 @@ void dtpVariantFlatPlanHandler::adaptCopiedItems(dtpPlaceHandler* handler, std::
     dtpPlaceData placeData;
     placeData.setMountPosition(left, top);
     std::vector<dtpPageItem*> copies;
-    // The copy of the template's frames for the price variants belongs to the
-    // modular handler, which is not part of this build yet.
+    dtpDocument* destination = handler->getDestinationDocument();
+    dtpModularPlaceHandler modular(fTemplateDoc.get(), destination, &placeData);
+    bool layerMismatch = false;
+    // 1 keeps the modular handler from asking this adaptor again.
+    modular.copyTemplateFramesToDestination(copies, records, layerMismatch, 1);
     if (copies.empty()) dtpErrorAlert(DTP_SRC, "0xa7a00kZOLTNoPriceTemplateDataMountedKey");
-    if (dtpDocument* destination = handler->getDestinationDocument())
-      destination->markPlacedItems(placeData, copies, records);
+    if (destination) destination->markPlacedItems(placeData, copies, records);
     items.insert(items.end(), copies.begin(), copies.end());
   }
 }
