@@ -318,7 +318,11 @@ std::wstring inZOLTDocumentHelper::getPageNumberPrefix(int32_t pageIndex) {
   return at == std::wstring::npos ? full : full.substr(0, at);
 }
 
-int32_t inZOLTDocumentHelper::toPageIndex(int32_t pageNumber) { return pageNumber - getPageNumber(0); }
+int32_t inZOLTDocumentHelper::toPageIndex(int32_t pageNumber) {
+  const int32_t index = pageNumber - getPageNumber(0);
+  // A number past the last page names no page either.
+  return index < getNumPages() ? index : -1;
+}
 
 double inZOLTDocumentHelper::resizeToAllowPageBelowMargin() {
   InterfacePtr<IPageList> pageList(document);

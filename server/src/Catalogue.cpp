@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <vector>
 
@@ -31,6 +32,31 @@ bool readKeyValueFile(const std::string& path, std::multimap<std::string, std::s
       return false;
     }
     out.emplace(line.substr(0, eq), line.substr(eq + 1));
+  }
+  return true;
+}
+
+bool expandSeries(const std::string& id, std::vector<std::string>& members) {
+  members.clear();
+  const std::size_t open = id.find('{');
+  const std::size_t dash = id.find('-', open == std::string::npos ? id.size() : open);
+  if (open == std::string::npos || dash == std::string::npos || id.empty() || id.back() != '}')
+    return false;
+  const std::string first = id.substr(open + 1, dash - open - 1);
+  const std::string last = id.substr(dash + 1, id.size() - dash - 2);
+  auto digits = [](const std::string& s) {
+    return !s.empty() && s.size() <= 6 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+  };
+  if (!digits(first) || !digits(last))
+    return false;
+  const int from = std::stoi(first), to = std::stoi(last);
+  if (to < from || to - from >= kMaxSeries)
+    return true;
+  for (int n = from; n <= to; ++n) {
+    std::string number = std::to_string(n);
+    if (number.size() < first.size())
+      number.insert(0, first.size() - number.size(), '0');
+    members.push_back(id.substr(0, open) + number);
   }
   return true;
 }
@@ -162,8 +188,51 @@ std::shared_ptr<Catalogue> Catalogue::load(const std::string& dataDir, const std
           error = dataDir + "/objects/" + file + ": every object needs an objectID and an objectType";
           return nullptr;
         }
-        c.objects.add(object);
+        std::vector<std::string> series;
+        if (!expandSeries(*object->objectID, series)) {
+          c.objects.add(object);
+          continue;
+        }
+        if (series.empty()) {
+          error = dataDir + "/objects/" + file + ": bad series " + *object->objectID;
+          return nullptr;
+        }
+        // One object per member; "{n}" in the name becomes the member's ID.
+        for (const std::string& id : series) {
+          auto* member = soap_new_obj__ObjectDetail(c.data_);
+          *member = *object;
+          member->soap = c.data_;
+          member->objectID = soap_new_std__string(c.data_);
+          *member->objectID = id;
+          if (object->name) {
+            member->name = soap_new_std__string(c.data_);
+            *member->name = *object->name;
+            for (std::size_t at; (at = member->name->find("{n}")) != std::string::npos;)
+              member->name->replace(at, 3, id);
+          }
+          c.objects.add(member);
+        }
       }
+  }
+  // Series in autopage lists stand for their members.
+  for (const obj__ObjectDetail* stored : c.objects.all()) {
+    if (!stored->autoPage)
+      continue;
+    std::vector<obj__ObjectRef*> expanded;
+    for (obj__ObjectRef* ref : stored->autoPage->objects) {
+      std::vector<std::string> series;
+      if (!ref || !expandSeries(ref->objectID, series)) {
+        expanded.push_back(ref);
+        continue;
+      }
+      for (const std::string& id : series) {
+        auto* member = soap_new_obj__ObjectRef(c.data_);
+        member->objectID = id;
+        member->objectTypeID = ref->objectTypeID;
+        expanded.push_back(member);
+      }
+    }
+    stored->autoPage->objects = expanded;
   }
   c.objects.link();
   if (!filesDir.empty() && !c.attachDocuments(filesDir + "/documents", error))

@@ -71,6 +71,13 @@ private:
   std::set<std::string> tokens_;
 };
 
+// A series ID "PREFIX{FIRST-LAST}" stands for PREFIX followed by each number
+// from FIRST to LAST, written with as many digits as FIRST has. Answers false
+// for an ID that is no series; a series of more than kMaxSeries members or
+// with LAST below FIRST is a series without members.
+constexpr int kMaxSeries = 10000;
+bool expandSeries(const std::string& id, std::vector<std::string>& members);
+
 // Reads "key=value" lines; '#' starts a comment line, blank lines are skipped.
 bool readKeyValueFile(const std::string& path, std::multimap<std::string, std::string>& out,
                       std::string& error);

@@ -365,18 +365,31 @@ int obj__getMountSettings(struct soap* soap, obj__UserDetail* user, obj__MountRe
   result = soap_new_obj__MountResponse(soap);
   *result = *settings;
   result->soap = soap;
-  // Entries for a named object answer only for that object; the others for any.
+  // Entries for a named object answer only for that object; the others for
+  // any, except for the members of a series that has entries of its own.
   result->value.clear();
   const std::string objectID = request ? request->objectID : std::string();
+  auto inSeries = [&objectID](const obj__MountInfo* info) {
+    std::vector<std::string> members;
+    return info && info->objectID && zoltserver::expandSeries(*info->objectID, members) &&
+           std::find(members.begin(), members.end(), objectID) != members.end();
+  };
+  const bool seriesMember = std::any_of(settings->value.begin(), settings->value.end(), inSeries);
   for (obj__MountInfo* info : settings->value) {
-    if (!info || (info->objectID && !info->objectID->empty() && *info->objectID != objectID))
+    if (!info)
+      continue;
+    const bool named = info->objectID && !info->objectID->empty();
+    if (seriesMember ? !inSeries(info) : named && *info->objectID != objectID)
       continue;
     obj__AssetDetail* mountObject = forClient(soap, info->mountObject, known);
-    if (mountObject != info->mountObject) {
+    if (mountObject != info->mountObject || seriesMember) {
       auto* copy = soap_new_obj__MountInfo(soap);
       *copy = *info;
       copy->soap = soap;
       copy->mountObject = mountObject;
+      // A series entry answers for the member asked about.
+      if (seriesMember)
+        copy->objectID = newText(soap, objectID);
       info = copy;
     }
     result->value.push_back(info);

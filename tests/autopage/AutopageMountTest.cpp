@@ -1,0 +1,377 @@
+// Mounting one item: the mount request, the server's mount settings, the item
+// mount with its command sequence and part ends, rollback and added pages; and
+// the three mount kinds that reach it.
+
+#include "AutopageFixture.h"
+#include "dtpZOLTCommandSequence.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+const std::string kRetrievalService = "/IntegrationAPI/ObjectRetrievalWS";
+const dtpZOLTObjectRef kFirstItem(L"AP-001", L"Product");
+}  // namespace
+
+class AutopageMountTest : public dtpAutoPlaceHandler2Test {
+ protected:
+  // The objects whose mount settings were asked for, in order.
+  std::vector<std::string> mountedObjects() const {
+    std::vector<std::string> objects;
+    for (const auto& request : server->requestsTo(kRetrievalService)) {
+      const std::size_t call = request.body.find("getMountSettings>");
+      const std::size_t at = request.body.find("<objectID>", call);
+      if (call == std::string::npos || at == std::string::npos) continue;
+      const std::size_t end = request.body.find('<', at + 10);
+      objects.push_back(request.body.substr(at + 10, end - at - 10));
+    }
+    return objects;
+  }
+  void answerMountSettings(const std::string& attributes, const std::string& entries) {
+    server->answerRaw(kRetrievalService,
+                      ZoltTestServer::envelope("<obj:getMountSettingsResponse><result " + attributes +
+                                               "><status>OK</status>" + entries +
+                                               "</result></obj:getMountSettingsResponse>"));
+  }
+  static dtpMount::Request requestFor(Engine& e, const dtpZOLTObjectRef& object, int32_t nth = 0) {
+    return e.initMountRequest(object, nth, dtpAutoPlaceHandler2::AUTOPAGE_SECTION_RANGE_MOUNT);
+  }
+  // Mounts the item with the server's settings; what handleItemMount answers.
+  static bool mount(Engine& e, const dtpZOLTObjectRef& object, int32_t nth = 0) {
+    dtpMount::Request request = requestFor(e, object, nth);
+    dtpMount::Response response;
+    e.getMountResponse(request, response);
+    std::wstring section, source;
+    dtpZOLTObjectRef restart;
+    return e.handleItemMount(response, request, false, true, section, 0, 0, 0, restart, source, false, false, false);
+  }
+};
+
+TEST_F(AutopageMountTest, ResponsesThatMountNothingLeaveTheDocumentAlone) {
+  struct Case {
+    const char* name;
+    const wchar_t* status;
+    std::vector<int32_t> options;
+  } cases[] = {
+      {"a status other than OK", L"Object not found", {1}},
+      {"a single entry without mount", L"OK", {dtpMount::Info::kNoMount}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto engine = makeEngine(L"<autopage2 V=\"VER-STD\"/>");
+    startSection(*engine);
+    dtpMount::Response response;
+    response.status = c.status;
+    for (int32_t option : c.options) {
+      response.mountInfos.emplace_back();
+      response.mountInfos.back().mountOption = option;
+    }
+    dtpMount::Request request = requestFor(*engine, kFirstItem);
+    std::wstring section, source;
+    dtpZOLTObjectRef restart;
+    EXPECT_TRUE(engine->handleItemMount(response, request, false, true, section, 0, 0, 0, restart, source, false,
+                                        false, false));
+    EXPECT_EQ(engine->getDestDoc().getDocumentHelper(), nullptr);
+    EXPECT_EQ(gCurrentMount, nullptr);
+  }
+}
+
+TEST_F(AutopageMountTest, TheRequestCarriesThePositionAndTheSection) {
+  auto engine = makeEngine(L"<autopage2 V=\"VER-STD\" firstPage=\"4\" processInternalID=\"RUN-1\"/>");
+  // Without a document: the page the section will start at, and no section.
+  dtpMount::Request before = requestFor(*engine, kFirstItem, 5);
+  EXPECT_EQ(before.pageNumber, 4);
+  EXPECT_TRUE(before.section.isEmpty());
+  EXPECT_EQ(before.processInternalID, L"RUN-1");
+  EXPECT_EQ(before.version.versionObjectID, L"VER-STD");
+  const dtpZOLTObjectRef sectionRef = dtpZOLTObjectRef::createPublicationSectionObjectRef(L"SEC-AUTOPAGE");
+  dtpMount::Request forSection =
+      engine->initMountRequest(sectionRef, 5, dtpAutoPlaceHandler2::AUTOPAGE_SECTION_RANGE_MOUNT);
+  EXPECT_EQ(forSection.section, sectionRef) << "a section object is its own section";
+  EXPECT_EQ(forSection.nthInSection, 0);
+
+  startSection(*engine);
+  engine->createDocFromPubTemplate();
+  nthOnPage(*engine) = 2;
+  column(*engine) = 1;
+  nthInColumn(*engine) = 1;
+  dtpLog::getInstance().startMonitoring();
+  dtpLogMessage(DTP_SRC, kLogError, "earlier trouble");
+  dtpMount::Request within = requestFor(*engine, kFirstItem, 5);
+  EXPECT_EQ(within.pageNumber, 4);
+  EXPECT_EQ(within.section, sectionRef);
+  EXPECT_EQ(within.nthInSection, 5);
+  EXPECT_EQ(within.nthOnPage, 2);
+  EXPECT_EQ(within.column, 1);
+  EXPECT_EQ(within.nthInColumn, 1);
+  EXPECT_THAT(dtpZOLTStringUtils::toUTF8(within.previousRequestErrorMessages), HasSubstr("earlier trouble"));
+  EXPECT_EQ(within.previousRequestErrorMessages.rfind(L"<autopage2>", 0), 0u);
+  EXPECT_TRUE(dtpLog::getInstance().getMonitoredMessages(false).empty()) << "taken with the request";
+  dtpLog::getInstance().stopMonitoring(true);
+  // Placing automatically from an object names no section.
+  EXPECT_TRUE(engine->initMountRequest(kFirstItem, 5, dtpAutoPlaceHandler2::AUTOPAGE_OBJECT_AUTO_PLACE)
+                  .section.isEmpty());
+}
+
+TEST_F(AutopageMountTest, TheResponseIsKeptWithinTheTemplate) {
+  auto engine = makeEngine(L"<autopage2 V=\"VER-STD\"/>");
+  startSection(*engine);
+  dtpMount::Request request = requestFor(*engine, kFirstItem);
+  dtpMount::Response settings;
+  engine->getMountResponse(request, settings);
+  ASSERT_EQ(settings.mountInfos.size(), 1u) << "only the series' own entry";
+  EXPECT_EQ(settings.mountInfos[0].mountOption, 1);
+  EXPECT_EQ(settings.mountInfos[0].mountObject.assetRef.objectID, L"TPL-PRODUCT");
+  EXPECT_EQ(settings.pubTemplateSpreadForLeftPage, 1) << "0 is no spread";
+  EXPECT_EQ(section(*engine).fMinPages, 2) << "1 is too few";
+  EXPECT_EQ(section(*engine).fDocStoreSectionID, L"SEC-GARDEN");
+
+  // The template's page column is 720 points high: split sizes up to 360.
+  answerMountSettings(
+      "pubTemplateSpreadForLeftPage=\"2\" pubTemplateSpreadForRightPage=\"5\" continuationNotesSpread=\"-1\" "
+      "minPages=\"5\"",
+      "<value mountOption=\"1\" mountPosition=\"0\" objectTypeID=\"Product\" minFirstSplitSize=\"500\" "
+      "minLastSplitSize=\"10\"/><value mountOption=\"2\" mountPosition=\"0\" objectTypeID=\"Product\"/>");
+  takeLog();
+  dtpMount::Response response;
+  engine->getMountResponse(request, response);
+  EXPECT_EQ(response.pubTemplateSpreadForLeftPage, 2);
+  EXPECT_EQ(response.pubTemplateSpreadForRightPage, 1);
+  EXPECT_EQ(response.continuationNotesSpread, 1);
+  EXPECT_EQ(section(*engine).fLeftSpread, 2);
+  EXPECT_EQ(section(*engine).fRightSpread, 1);
+  EXPECT_EQ(section(*engine).fMinPages, 5);
+  ASSERT_EQ(response.mountInfos.size(), 2u);
+  EXPECT_DOUBLE_EQ(response.mountInfos[0].minFirstSplitSize, 360);
+  EXPECT_NEAR(response.mountInfos[0].minLastSplitSize, 28.3465, 0.001);
+  EXPECT_DOUBLE_EQ(response.mountInfos[1].minFirstSplitSize, 0);
+  EXPECT_THAT(takeLog(), HasSubstr("Min first split size too large, constraining to 360.000000 points"));
+}
+
+TEST_F(AutopageMountTest, AnItemIsMountedInOneCommandSequence) {
+  auto engine = makeEngine(L"<autopage2 V=\"VER-STD\"/>");
+  startSection(*engine);
+  EXPECT_TRUE(mount(*engine, kFirstItem));
+  ASSERT_NE(engine->getDestDoc().getDocumentHelper(), nullptr) << "the first mount makes the document";
+  EXPECT_EQ(gCurrentMount, nullptr);
+  EXPECT_EQ(engine->getNthOnPage(), 1);
+  EXPECT_EQ(engine->getNthInColumn(), 1);
+  const dtpPlaceData& place = engine->getPlaceData();
+  EXPECT_EQ(place.getMountSource(), L"TPL-PRODUCT");
+  EXPECT_EQ(place.getMountType(), 2);
+  EXPECT_EQ(place.getAutopageMountObject(), kFirstItem);
+  EXPECT_EQ(place.getSectionObjectID(), L"SEC-AUTOPAGE");
+  EXPECT_EQ(place.getCurrentObjectRef(), kFirstItem);
+  EXPECT_TRUE(place.getOverrideDefaultTemplate());
+  EXPECT_EQ(mountedObjects(), std::vector<std::string>{"AP-001"});
+
+  // Once the document part has ended, a mount places nothing.
+  struct Case {
+    const char* name;
+    std::vector<int64_t> ended;
+    bool stop;
+  } cases[] = {{"a part ends at this page", {0}, false}, {"a rule stopped the pagination", {}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    endedPages(*engine) = c.ended;
+    stopPaginating(*engine) = c.stop;
+    const int32_t before = engine->getNthOnPage();
+    EXPECT_FALSE(mount(*engine, dtpZOLTObjectRef(L"AP-002", L"Product"), 1));
+    EXPECT_EQ(engine->getNthOnPage(), before);
+  }
+}
+
+TEST_F(AutopageMountTest, RollbackTakesBackTheItemAndThePagesAddedForIt) {
+  struct Case {
+    const char* name;
+    bool laterPageRecorded;
+    int32_t pages;
+  } cases[] = {
+      {"pages added for the mount go", false, 1},
+      {"a later page that holds recorded items stays", true, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto engine = engineWithDocument();
+    dtpDocumentHelper* helper = engine->getDestDoc().getDocumentHelper();
+    ASSERT_TRUE(helper->insertPages(2, 0));
+    auto mine = frameOnPage(*engine, 0, PMRect(36, 100, 200, 200), placeRecord(L"SEC-AUTOPAGE", 0, kFirstItem));
+    auto part = frameOnPage(*engine, 1, PMRect(36, 36, 200, 80), placeRecord(L"SEC-AUTOPAGE", 0, kFirstItem));
+    auto other = frameOnPage(*engine, 0, PMRect(36, 36, 200, 90), placeRecord(L"SEC-AUTOPAGE", 1, kFirstItem));
+    for (auto* i : {mine.get(), part.get(), other.get()})
+      engine->getMountRecord().recordItem(i, i->getPlaceDataHolder(), false, 3);
+    std::unique_ptr<dtpPageItem> later;
+    if (c.laterPageRecorded) {
+      later = frameOnPage(*engine, 2, PMRect(36, 36, 200, 80), placeRecord(L"SEC-AUTOPAGE", 9));
+      engine->getMountRecord().recordItem(later.get(), later->getPlaceDataHolder(), false, 3);
+    }
+    endedPages(*engine) = {2};
+    history(*engine).assign(3, section(*engine));
+
+    dtpMount::Request request = requestFor(*engine, kFirstItem, 0);
+    engine->rollbackDocument(1, request);
+    EXPECT_EQ(helper->getNumPages(), c.pages);
+    EXPECT_TRUE(endedPages(*engine).empty());
+    EXPECT_EQ(history(*engine).size(), static_cast<std::size_t>(c.pages));
+    // Only the frames of that item in that section position went.
+    std::set<dtpPageItem*> left = getItemsOnPage(helper, 0);
+    int mountedLeft = 0;
+    for (dtpPageItem* i : left) {
+      if (i->getPlaceDataHolder().AMO == kFirstItem) ++mountedLeft;
+      delete i;
+    }
+    EXPECT_EQ(mountedLeft, 1);
+    int32_t onPage = 0, inColumn = 0;
+    const dtpPagePlaceData columns = columnsOf(*engine, 0);
+    engine->getMountRecord().countItemsBefore(0, onPage, inColumn, columns.columns[0].left, 1e6);
+    EXPECT_EQ(onPage, 1) << "the record lost the item";
+  }
+}
+
+TEST_F(AutopageMountTest, PagesAddedAfterAPageTakeTheTemplateAndTheSectionHistory) {
+  auto engine = engineWithDocument();
+  auto item = frameOnPage(*engine, 0, PMRect(36, 100, 200, 200), placeRecord(L"SEC-AUTOPAGE", 0));
+  engine->getMountRecord().recordItem(item.get(), item->getPlaceDataHolder(), false, 1);
+  engine->getMountRecord().ensurePage(1);
+  history(*engine).assign(1, section(*engine));
+  history(*engine)[0].fSectionName = L"first page";
+
+  engine->addPagesAfter(0, 2);
+  EXPECT_EQ(pageCount(*engine), 3);
+  EXPECT_EQ(columnsOf(*engine, 1).columns.size(), 2u);
+  EXPECT_EQ(columnsOf(*engine, 2).columns.size(), 2u);
+  ASSERT_EQ(history(*engine).size(), 3u);
+  EXPECT_EQ(history(*engine)[2].fSectionName, L"first page");
+  EXPECT_TRUE(engine->getMountRecord().hasPage(0));
+  EXPECT_FALSE(engine->getMountRecord().hasPage(1));
+  EXPECT_TRUE(engine->getMountRecord().hasPage(3)) << "the page after the insertion moved on";
+}
+
+TEST_F(AutopageMountTest, SectionRangesMountTheirItemsInOrder) {
+  struct Case {
+    const char* name;
+    int32_t mountNth;
+    int32_t untilNth;
+    std::wstring restart;
+    bool result;
+    std::vector<std::string> mounted;
+    int32_t nextNth;
+  } cases[] = {
+      {"the first three", -1, 3, L"", true, {"AP-001", "AP-002", "AP-003"}, 3},
+      {"from the fifth to the sixth", 4, 6, L"", true, {"AP-005", "AP-006"}, 6},
+      {"nothing left", 8, 8, L"", true, {}, 8},
+      {"restarted from an item", 0, 52, L"AP-051", true, {"AP-051", "AP-052"}, 52},
+      {"restarted from an unknown item", 0, 52, L"P-SPADE", false, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto engine = engineWithDocument();
+    server->clearRequests();
+    takeLog();
+    dtpAutoPlaceHandler2::MountEntry entry;
+    entry.fSectionID = L"SEC-AUTOPAGE";
+    entry.fMountNth = c.mountNth;
+    entry.fUntilNth = c.untilNth;
+    int32_t justification = -1;
+    std::wstring section, source;
+    dtpZOLTObjectRef restart;
+    if (!c.restart.empty()) restart = dtpZOLTObjectRef(c.restart, L"Product");
+    EXPECT_EQ(engine->handleSectionRangeMount(entry, justification, section, restart, source, 0, 0, 0, false, false,
+                                              false, false, false),
+              c.result);
+    EXPECT_EQ(mountedObjects(), c.mounted);
+    EXPECT_EQ(entry.fMountNth, c.nextNth);
+    if (c.result) {
+      EXPECT_TRUE(restart.isEmpty());
+    }
+    if (!c.result) {
+      EXPECT_THAT(takeLog(), HasSubstr("Remount object P-SPADE, Product not found"));
+    }
+    if (!c.mounted.empty()) {
+      EXPECT_EQ(justification, 0);
+    }
+  }
+}
+
+TEST_F(AutopageMountTest, AnObjectIsMountedAtItsPosition) {
+  auto engine = makeEngine(L"<autopage2 V=\"VER-STD\"/>");
+  dtpAutoPlaceHandler2::MountEntry entry;
+  entry.fMode = dtpAutoPlaceHandler2::AUTOPAGE_OBJECT_POS_MOUNT;
+  entry.fMountObject = kFirstItem;
+  entry.fPageNumber = 1;
+  entry.fMountX = 300;
+  entry.fMountY = 50;
+  takeLog();
+  engine->handleObjectPosMount(entry);
+  EXPECT_THAT(takeLog(), HasSubstr("Bad mount mode 1"));
+  EXPECT_TRUE(mountedObjects().empty());
+
+  startSection(*engine);
+  engine->createDocFromPubTemplate();
+  entry.fPageNumber = 9;
+  engine->handleObjectPosMount(entry);
+  EXPECT_THAT(takeLog(), HasSubstr("Page number not found 9"));
+  EXPECT_TRUE(mountedObjects().empty());
+
+  entry.fPageNumber = 1;
+  const bool freeSpace = engine->getPlaceData().getUseFreeSpace();
+  engine->handleObjectPosMount(entry);
+  EXPECT_EQ(mountedObjects(), std::vector<std::string>{"AP-001"});
+  EXPECT_EQ(engine->getPlaceData().getUseFreeSpace(), freeSpace);
+  EXPECT_TRUE(engine->getPlaceData().getFixedCellLocation());
+
+  // Relative to the margins; the column under the point is the current one.
+  engine->setObjectPosMountLocation(entry, true);
+  dtpPageInfo info;
+  ASSERT_TRUE(engine->getDestDoc().getDocumentHelper()->getPageInfo(info, 0));
+  EXPECT_DOUBLE_EQ(position(*engine).x, info.margin.left + 300);
+  EXPECT_DOUBLE_EQ(position(*engine).y, info.margin.top + 50);
+  EXPECT_EQ(engine->getColumn(), 1u);
+  EXPECT_FALSE(engine->getPlaceData().getUseFreeSpace());
+  engine->setObjectPosMountLocation(entry, false);
+  EXPECT_DOUBLE_EQ(position(*engine).x, 300);
+  EXPECT_FALSE(engine->getPlaceData().getFixedCellLocation());
+}
+
+TEST_F(AutopageMountTest, ASectionEndsOnTheSideItAsksFor) {
+  // The server names the side as 0 (left) or 1 (right); the first page is a
+  // single page, which counts as a left page.
+  struct Case {
+    const char* name;
+    std::string rule;
+    int32_t pages;
+  } cases[] = {
+      {"no side", "", 1},
+      {"a left page on a left page", "0", 1},
+      {"a right page after a left page", "1", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto engine = engineWithDocument();
+    server->answerRaw(kRetrievalService,
+                      ZoltTestServer::envelope("<obj:getObjectListResponse><result><value objectType=\"Product\">"
+                                               "<status>OK</status><objectID>AP-001</objectID></value></result>"
+                                               "</obj:getObjectListResponse>"));
+    answerMountSettings("",
+                        "<value mountOption=\"1\" mountPosition=\"0\" objectTypeID=\"Product\"/>" +
+                            (c.rule.empty() ? std::string()
+                                            : "<sectionRules><ruleName>SectionEndPageSide</ruleName><ruleAction>" +
+                                                  c.rule + "</ruleAction></sectionRules>"));
+    int32_t justification = -1;
+    std::wstring section, source;
+    dtpZOLTObjectRef restart;
+    EXPECT_EQ(engine->handleObjectAutoPlace(kFirstItem, 0, 0, justification, section, restart, source, 0, 0, 0,
+                                            dtpAutoPlaceHandler2::AUTOPAGE_SECTION_RANGE_MOUNT, false, false, false,
+                                            false, true),
+              dtpAutoPlaceHandler2::AUTOPAGE_MOUNT_OK);
+    EXPECT_EQ(pageCount(*engine), c.pages);
+    if (c.pages == 2) {
+      EXPECT_EQ(engine->getCurrentPageIndex(), 1);
+      EXPECT_EQ(engine->getColumn(), 0u);
+      EXPECT_EQ(engine->getNthOnPage(), 0);
+      const dtpPagePlaceData added = columnsOf(*engine, 1);
+      ASSERT_FALSE(added.columns.empty());
+      EXPECT_DOUBLE_EQ(position(*engine).x, added.columns[0].left);
+      EXPECT_DOUBLE_EQ(position(*engine).y, added.columns[0].bottom - 0.001);
+    }
+  }
+}
