@@ -1,8 +1,10 @@
 #include "dtpPagePlaceData.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dtpLogFunctions.h"
+#include "dtpPageItem.h"
 
 namespace {
 
@@ -28,7 +30,53 @@ void mergeExtent(dtpPagePlaceData::Column& column, double top, double bottom) {
   intervals.push_back(dtpPagePlaceData::Interval{top, bottom});
 }
 
+bool boundsOf(const dtpPageItem* item, dtpPagePlaceData::Bounds& out) {
+  return item && item->getBounds(out.left, out.top, out.right, out.bottom, false, false);
+}
+
+// An item with members takes the extent of its members.
+bool extentOf(const dtpPageItem* item, dtpPagePlaceData::Bounds& out) {
+  if (!item) return false;
+  bool found = false;
+  for (const dtpPageItem* member : item->getMountedItems()) {
+    dtpPagePlaceData::Bounds b;
+    if (!boundsOf(member, b)) continue;
+    if (!found) {
+      out = b;
+      found = true;
+      continue;
+    }
+    out.left = std::min(out.left, b.left);
+    out.top = std::min(out.top, b.top);
+    out.right = std::max(out.right, b.right);
+    out.bottom = std::max(out.bottom, b.bottom);
+  }
+  return found || boundsOf(item, out);
+}
+
 }  // namespace
+
+void dtpPagePlaceData::addItemSpace(const dtpPageItem* item) {
+  Bounds bounds;
+  if (columns.empty() || !boundsOf(item, bounds)) return;
+  addItemSpace(bounds);
+}
+
+void dtpPagePlaceData::addUsedSpace(const std::vector<dtpPageItem*>& items) {
+  std::vector<Bounds> extents;
+  for (const dtpPageItem* item : items) {
+    Bounds bounds;
+    if (extentOf(item, bounds)) extents.push_back(bounds);
+  }
+  addUsedSpace(extents);
+}
+
+bool dtpPagePlaceData::isItemInColumn(const dtpPageItem* item, int32_t columnIndex) const {
+  if (columns.size() < 2) return true;
+  Bounds bounds;
+  if (!boundsOf(item, bounds)) return false;
+  return isItemInColumn(bounds.left, bounds.right, columnIndex);
+}
 
 void dtpPagePlaceData::addItemSpace(const Bounds& item) {
   for (Column& column : columns)

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+class dtpPageItem;
+
 class dtpPagePlaceData {
  public:
   struct Interval {
@@ -38,12 +40,18 @@ class dtpPagePlaceData {
   void addItemSpace(const Bounds& item);
   // Merges, per column, the combined extent of all the items that overlap it.
   void addUsedSpace(const std::vector<Bounds>& items);
+  // The same for page items: nothing for a null item or an item without
+  // bounds; the list takes an item with members by the members' extent.
+  void addItemSpace(const dtpPageItem* item);
+  void addUsedSpace(const std::vector<dtpPageItem*>& items);
   // Column number counted from 1. Drops the intervals that start below y and
   // the one that y cuts; an interval starting exactly at y stays.
   void removeIntervalsFrom(int32_t columnNumber, double y);
   // Whether an item with these left and right edges belongs to the column
   // (index from 0); always true with fewer than two columns.
   bool isItemInColumn(double itemLeft, double itemRight, int32_t columnIndex) const;
+  // False for an item without bounds on a page of several columns.
+  bool isItemInColumn(const dtpPageItem* item, int32_t columnIndex) const;
   // Column index from 0; an index out of range is logged and changes nothing.
   void setColumnBottom(int32_t columnIndex, double y);
   void setColumnTop(int32_t columnIndex, double y);

@@ -2,8 +2,82 @@
 
 #include <algorithm>
 
+#include <memory>
+
 #include "dtpDB_ID.h"
+#include "dtpDocumentHelper.h"
+#include "dtpPageItem.h"
+#include "dtpPageItemIterator.h"
+#include "dtpPageItemIteratorFilter.h"
 #include "dtpXMLElement.h"
+#include "inZOLTPageFactory.h"
+
+namespace {
+
+// Text, asset, group and table items, whole tables, groups not entered: their
+// members come from the child iterators.
+const dtpPageItemIteratorFilter kTreeFilter(true, true, true, true, false, false, true, false, false, false);
+
+void sortByOrderKey(std::vector<dtpPageTemplateNode>& nodes) {
+  std::sort(nodes.begin(), nodes.end(), [](const dtpPageTemplateNode& a, const dtpPageTemplateNode& b) {
+    return a.orderKey < b.orderKey;
+  });
+}
+
+}  // namespace
+
+dtpPageTemplateNode::dtpPageTemplateNode(dtpDocumentHelper* helper, int32_t pageIndex, bool keepPoints)
+    : kind(kPage), pagesInSpread(helper ? helper->getNumPages() : 0), spreadIndex(static_cast<uint32_t>(pageIndex + 1)) {
+  if (!helper) return;
+  dtpPageInfo info;
+  if (helper->getPageInfo(info, pageIndex)) {
+    x = info.bounds.left;
+    y = info.bounds.top;
+    width = info.bounds.right - info.bounds.left;
+    height = info.bounds.bottom - info.bounds.top;
+    if (!keepPoints)
+      for (double* value : {&x, &y, &width, &height}) helper->convertDTPToMillimetres(*value);
+  }
+  std::unique_ptr<dtpPageItemIterator> items(helper->createPageItemIteratorForNthPage(kTreeFilter, pageIndex));
+  if (!items) return;
+  while (items->next()) {
+    std::unique_ptr<dtpPageItem> item(items->getCurrentItem());
+    if (item && item->getPageItemHelper()) children.push_back(itemNode(helper, *item, *this, keepPoints));
+  }
+  sortByOrderKey(children);
+}
+
+dtpPageTemplateNode dtpPageTemplateNode::itemNode(dtpDocumentHelper* helper, dtpPageItem& item,
+                                                  const dtpPageTemplateNode& page, bool keepPoints) {
+  dtpPageTemplateNode node;
+  node.kind = item.isGroupItem() ? kGroup : kContainer;
+  node.pageItemID = dtpPageItemIDData(&item);
+  const dtpZOLTPageItemDataHolder& linkData = item.getZOLTPageItemData();
+  node.id = linkData.FID;
+  node.containerType = linkData.FT;
+  node.orderKey = linkData.FO;
+  node.layer = item.getLayerName();
+  double left = 0, top = 0, right = 0, bottom = 0;
+  if (item.getBounds(left, top, right, bottom, false, false)) {
+    node.x = left;
+    node.y = top;
+    node.width = right - left;
+    node.height = bottom - top;
+    if (!keepPoints) {
+      for (double* value : {&node.x, &node.y, &node.width, &node.height}) helper->convertDTPToMillimetres(*value);
+      node.x -= page.x;
+      node.y -= page.y;
+    }
+  }
+  if (std::unique_ptr<dtpPageItemIterator> members = inZOLTPageFactory::createChildIterator(kTreeFilter, &item)) {
+    while (members->next()) {
+      std::unique_ptr<dtpPageItem> member(members->getCurrentItem());
+      if (member && member->getPageItemHelper()) node.children.push_back(itemNode(helper, *member, page, keepPoints));
+    }
+  }
+  sortByOrderKey(node.children);
+  return node;
+}
 
 const wchar_t* dtpPageTemplateNode::containerTypeName(int32_t containerType) {
   static const wchar_t* const names[] = {L"Furniture", L"GalleyText", L"KeyLetter", L"Asset",

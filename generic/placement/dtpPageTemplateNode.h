@@ -9,6 +9,8 @@
 
 #include "dtpPageItemIDData.h"
 
+class dtpDocumentHelper;
+class dtpPageItem;
 class dtpXMLElement;
 
 class dtpPageTemplateNode {
@@ -16,6 +18,9 @@ class dtpPageTemplateNode {
   enum Kind : int32_t { kPage = 0, kGroup = 1, kContainer = 2 };
 
   dtpPageTemplateNode() = default;
+  // The tree of one page. Geometry is in millimetres, items relative to the
+  // page's top-left corner, unless keepPoints asks for absolute points.
+  dtpPageTemplateNode(dtpDocumentHelper* helper, int32_t pageIndex, bool keepPoints);
 
   // The node and its children as PageTemplate XML, without separators.
   std::wstring toXML() const;
@@ -34,11 +39,15 @@ class dtpPageTemplateNode {
   double width = 0;
   double height = 0;
   dtpPageItemIDData pageItemID;  // none for the page
-  int32_t containerType = 0;     // link data "MC"
+  int32_t containerType = 0;     // the item's frame type, link data "FT"
   int32_t pagesInSpread = 0;     // page only: the document's page count
   uint32_t spreadIndex = 0;      // page only: the page index plus 1
   std::vector<dtpPageTemplateNode> children;
-  int32_t orderKey = 0;  // link data "FT"
+  int32_t orderKey = 0;  // the item's frame type number, link data "FO"
   std::wstring id;       // link data "FID"
   std::wstring layer;
+ private:
+  // A group or container node of the item, with its own children.
+  static dtpPageTemplateNode itemNode(dtpDocumentHelper* helper, dtpPageItem& item, const dtpPageTemplateNode& page,
+                                      bool keepPoints);
 };

@@ -1,0 +1,69 @@
+#pragma once
+// Placing into a real host document from the stand-in server: the server with
+// its sample catalogue and a logged-on connection (through the document-cache
+// fixture), a destination document of one page, and a place request for the
+// catalogue's product P-SPADE in its standard version.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "../documentCache/DocumentCacheFixture.h"
+#include "PageItemDocument.h"
+#include "dtpDocument.h"
+#include "dtpPlaceData.h"
+#include "inZOLTDocumentHelper.h"
+
+class PlaceFixture : public DocumentCacheTest {
+ protected:
+  void SetUp() override {
+    DocumentCacheTest::SetUp();
+    destination = std::make_unique<PageItemDocument>("destination.indd");
+    destDoc = std::make_unique<dtpDocument>(new inZOLTDocumentHelper(destination->doc));
+    placeData = productPlaceData(L"P-SPADE");
+  }
+  void TearDown() override {
+    destDoc.reset();
+    DocumentCacheTest::TearDown();
+  }
+
+  // The catalogue's standard version: English, main workspace.
+  static dtpVersionDetail standardVersion() {
+    dtpVersionDetail version;
+    version.versionObjectID = L"VER-STD";
+    version.contextID = dtpContextID(L"EN");
+    version.workspaceID = dtpWorkspaceID(L"Main");
+    return version;
+  }
+  // One object entry for the product, placed at the top-left of the page's
+  // margins (the default margins are 36 points).
+  static dtpPlaceData productPlaceData(const std::wstring& productID) {
+    dtpPlaceData data;
+    data.setVersionDetail(standardVersion());
+    data.addVersionID(L"VER-STD");
+    data.setContextID(dtpContextID(L"EN"));
+    data.setWorkspaceID(dtpWorkspaceID(L"Main"));
+    data.addObjectPlace(dtpZOLTObjectRef(productID, L"Product"));
+    data.setMountPosition(36, 36);
+    return data;
+  }
+
+  // A template document saved into the template folder under that name, so
+  // that a request with mount type 1 and that mount source opens it; build
+  // fills it before it is saved.
+  std::wstring saveTemplate(const std::string& name, const std::function<void(PageItemDocument&)>& build,
+                            const dtpZOLTDocDataHolder& data = dtpZOLTDocDataHolder()) {
+    PageItemDocument doc(name.c_str());
+    if (build) build(doc);
+    InterfacePtr<IinZOLTLogicDocPersistData>(doc.doc)->setDataHolder(data);
+    const std::filesystem::path path = templates / name;
+    EXPECT_EQ(zhost::Documents::save(doc.db(), path.string()), kSuccess);
+    zhost::Documents::close(doc.db());
+    return path.wstring();
+  }
+
+  std::unique_ptr<PageItemDocument> destination;
+  std::unique_ptr<dtpDocument> destDoc;
+  dtpPlaceData placeData;
+};
