@@ -7,6 +7,8 @@
 #include "dtpCachedDoc.h"
 #include "dtpDBInterface.h"
 #include "dtpDocument.h"
+#include "dtpGalleyPlaceHandler.h"
+#include "dtpLayoutPlaceHandler.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "dtpObjectRetrievalInterface.h"
@@ -120,9 +122,13 @@ void alertLayerMismatch(const std::wstring& version, const std::wstring& layer, 
 }
 
 // The handler for the current entry: galley, layout or modular.
-std::unique_ptr<dtpPlaceHandler> makeHandler(dtpDocument* /*templateDoc*/, dtpDocument* /*destination*/,
-                                             dtpPlaceData& /*placeData*/) {
-  // The handler classes are not there yet: nothing can be placed.
+std::unique_ptr<dtpPlaceHandler> makeHandler(dtpDocument* templateDoc, dtpDocument* destination,
+                                             dtpPlaceData& placeData) {
+  if (placeData.getPlaceInGalley())
+    return std::make_unique<dtpGalleyPlaceHandler>(templateDoc, destination, &placeData);
+  if (placeData.getMountType() == 3)
+    return std::make_unique<dtpLayoutPlaceHandler>(templateDoc, destination, &placeData);
+  // The modular handler is not there yet: such an entry is not placed.
   return nullptr;
 }
 

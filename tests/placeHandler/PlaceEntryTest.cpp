@@ -1,15 +1,122 @@
-// The place entry: which placement a request gets, and what a finished
-// request does.
+// The place entry: which placement a request gets, which handler places each
+// object, and what happens without a template.
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../support/LogicEventObserver.h"
 #include "../support/PlaceFixture.h"
+#include "dtpGalleyPlaceHandler.h"
+#include "dtpLayoutPlaceHandler.h"
+#include "dtpPageItemIteratorFilter.h"
 #include "dtpPlaceHandler.h"
+#include "inZOLTPageFactory.h"
 
-class PlaceEntryTest : public PlaceFixture {};
+namespace {
+
+using MountEvents = std::vector<std::pair<int, std::string>>;
+
+std::string handlerKind(const dtpPlaceHandler* handler) {
+  if (!handler) return "none";
+  if (dynamic_cast<const dtpGalleyPlaceHandler*>(handler)) return "galley";
+  if (dynamic_cast<const dtpLayoutPlaceHandler*>(handler)) return "layout";
+  return "other";
+}
+
+class PlaceEntryTest : public PlaceFixture {
+ protected:
+  // The mount events raised while the request is placed, with the kind of
+  // handler each names.
+  MountEvents placeRecording(dtpPlaceData& data) {
+    MountEvents seen;
+    LogicEventObserver observer([&](dtpZOLTLogicEvent& event) {
+      if (event.getType() == dtpZOLTLogicEvent::kBeforeMount || event.getType() == dtpZOLTLogicEvent::kAfterMount)
+        seen.emplace_back(event.getType(), handlerKind(event.getPlaceHandler()));
+    });
+    dtpPlaceHandler::placeCurrentEntry(destDoc.get(), data, L"");
+    return seen;
+  }
+};
+
+}  // namespace
 
 TEST_F(PlaceEntryTest, AFinishedRequestAnswersFalseAndAsksNothing) {
   placeData.setCurrentIndex(placeData.getPlaceEntryCount());
   server->clearRequests();
+  EXPECT_TRUE(placeRecording(placeData).empty());
   EXPECT_FALSE(dtpPlaceHandler::placeCurrentEntry(destDoc.get(), placeData, L""));
   EXPECT_TRUE(server->requests().empty());
   EXPECT_TRUE(zhost::testing::alerts().empty());
+}
+
+TEST_F(PlaceEntryTest, EachObjectGoesThroughTheHandlerItsRequestAsksFor) {
+  saveTemplate("local.indd", nullptr);
+  struct Case {
+    const char* what;
+    bool inGalley;
+    int32_t mountType;
+    const wchar_t* source;
+    const char* handler;
+  };
+  const Case cases[] = {
+      {"in a galley", true, 1, L"local.indd", "galley"},
+      {"a layout from the server", false, 3, L"TPL-PRODUCT", "layout"},
+      {"a layout placed in a galley", true, 3, L"TPL-PRODUCT", "galley"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dtpPlaceData data = productPlaceData(L"P-SPADE");
+    data.addObjectPlace(dtpZOLTObjectRef(L"P-RAKE", L"Product"));
+    data.setPlaceOptions(false, c.inGalley, false, 0);
+    data.setMountType(c.mountType);
+    data.setMountSource(c.source);
+    // One object per call, whatever its handler made of it.
+    data.setEntryLimit(1);
+    const MountEvents expected = {{dtpZOLTLogicEvent::kBeforeMount, "none"},
+                                  {dtpZOLTLogicEvent::kAfterMount, c.handler}};
+    EXPECT_EQ(placeRecording(data), expected);
+    EXPECT_EQ(data.getCurrentIndex(), 1u);
+  }
+}
+
+TEST_F(PlaceEntryTest, WithoutATemplateNothingIsPlacedAndTheEntryStays) {
+  placeData.setMountType(1);
+  placeData.setMountSource(L"missing.indd");
+  const MountEvents expected = {{dtpZOLTLogicEvent::kBeforeMount, "none"}};
+  EXPECT_EQ(placeRecording(placeData), expected);
+  EXPECT_EQ(placeData.getCurrentIndex(), 0u);
+  EXPECT_FALSE(dtpPlaceHandler::placeCurrentEntry(destDoc.get(), placeData, L""));
+  ASSERT_FALSE(zhost::testing::alerts().empty());
+  EXPECT_TRUE(alerted("0xa7a00kZOLTNoTemplateNotPlaced")) << testing::PrintToString(alertTexts());
+  EXPECT_TRUE(alerted("Template name: missing.indd Override default: 0 Template path: " + templates.string()))
+      << testing::PrintToString(alertTexts());
+}
+
+TEST_F(PlaceEntryTest, AnAssetObjectOfAPlainMountIsPlacedAsAnAsset) {
+  struct Case {
+    const char* what;
+    int32_t mountType;
+    std::string frameType;
+  };
+  const Case cases[] = {
+      {"mount type 0: the asset's frame", 0, "ASSET"},
+      {"another mount type: a text frame", 2, "TEXT"},
+  };
+  const dtpPageItemIteratorFilter anyFrame(true, true, false, false, false, false, false, false, false, false);
+  double y = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dtpPlaceData data = productPlaceData(L"P-SPADE");
+    data.clearPlaceEntries();
+    data.addAttribPlace(dtpZOLTObjectRef(L"A-SPADE", L"Asset"), dtpAttribID(L"Description"), 1);
+    data.setMountType(c.mountType);
+    data.setMountPosition(100, y);
+    dtpPlaceHandler::placeCurrentEntry(destDoc.get(), data, L"");
+    std::unique_ptr<dtpPageItem> made = inZOLTPageFactory::findPageItemAtPosition(destDoc.get(), 150, y + 50,
+                                                                                  anyFrame, L"");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getTypeName(), c.frameType);
+    y += 200;
+  }
 }

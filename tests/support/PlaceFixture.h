@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../documentCache/DocumentCacheFixture.h"
+#include "ILayout.h"
 #include "PageItemDocument.h"
 #include "dtpDocument.h"
 #include "dtpPlaceData.h"
@@ -45,6 +46,7 @@ class PlaceFixture : public DocumentCacheTest {
     data.setContextID(dtpContextID(L"EN"));
     data.setWorkspaceID(dtpWorkspaceID(L"Main"));
     data.addObjectPlace(dtpZOLTObjectRef(productID, L"Product"));
+    data.setLayer(L"Layer 1");
     data.setMountPosition(36, 36);
     return data;
   }
@@ -62,6 +64,22 @@ class PlaceFixture : public DocumentCacheTest {
     zhost::Documents::close(doc.db());
     return path.wstring();
   }
+
+  // The page's columns as left and right edges from its margin origin.
+  void setColumns(int32 pageIndex, const std::vector<PMReal>& positions) const {
+    InterfacePtr<IPageList> pages(destination->doc, PMIID(IPageList::kDefaultIID));
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kSetPageColumnsCmdBoss)));
+    cmd->SetItemList(UIDList(destination->db(), pages->GetNthPageUID(pageIndex)));
+    InterfacePtr<IPageColumnsCmdData>(cmd, PMIID(IPageColumnsCmdData::kDefaultIID))->Set(positions, false);
+    ASSERT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
+  }
+  // The columns of a destination page as the document reads them.
+  dtpPagePlaceData pageColumns(int32 pageIndex) const {
+    dtpPagePlaceData page;
+    EXPECT_TRUE(destDoc->getDocumentHelper()->getColumnData(page, pageIndex, false, {}));
+    return page;
+  }
+  int32 pageCount() const { return destDoc->getDocumentHelper()->getNumPages(); }
 
   std::unique_ptr<PageItemDocument> destination;
   std::unique_ptr<dtpDocument> destDoc;
