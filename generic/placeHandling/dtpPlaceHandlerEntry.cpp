@@ -299,10 +299,6 @@ bool dtpPlaceHandler::checkPublicationTemplate(dtpDocument* document, const std:
   return true;
 }
 
-void dtpPlaceHandler::writePlaceScript(dtpDocument* /*document*/, dtpPlaceData& /*placeData*/) {
-  // The diagnostic script is written by its own code; nothing here yet.
-}
-
 void dtpPlaceHandler::applyItemsToTemplate(const std::set<dtpPageItem*>& items, const dtpPlaceData& placeData,
                                            const dtpZOLTObjectRef& objectRef,
                                            const std::vector<dtpVersionDetail>& versions) {
