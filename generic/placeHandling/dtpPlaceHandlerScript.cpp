@@ -1,7 +1,6 @@
-// The diagnostic place script written to the log before a placement.
-
 #include "dtpPlaceHandler.h"
+#include "dtpPlaceScript.h"
 
-void dtpPlaceHandler::writePlaceScript(dtpDocument* /*document*/, dtpPlaceData& /*placeData*/) {
-  // Not written yet: the log category only switches it on.
+void dtpPlaceHandler::writePlaceScript(dtpDocument* document, dtpPlaceData& placeData) {
+  dtpPlaceScript::write(document, placeData);
 }
