@@ -18,7 +18,7 @@ class ColumnWalkTest : public PlaceFixture {
  protected:
   void SetUp() override {
     PlaceFixture::SetUp();
-    // Two columns: 36..236 and 276..576 across, 36..756 down.
+    // Two columns: 36..236 and 276..576 across, 36..756 down, from the page's corner.
     setColumns(0, {0, 200, 240, 540});
     page = pageColumns(0);
     ASSERT_EQ(page.columns.size(), 2u);
@@ -54,15 +54,16 @@ TEST_F(ColumnWalkTest, FindsRoomInTheCurrentColumnOrMovesOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     dtpPlaceData data = placeData;
-    data.setMountPosition(36, c.y);
+    data.setMountPosition(px(36), py(c.y));
     ProbeHandler handler(nullptr, destDoc.get(), &data);
     handler.getPagePlaceData() = page;
     for (const Stretch& s : c.taken)
-      handler.getPagePlaceData().columns[static_cast<std::size_t>(s.column)].intervals.push_back({s.top, s.bottom});
-    EXPECT_TRUE(handler.getNextActiveColumnData(c.nextYFlag, false, c.y, c.nextY));
+      handler.getPagePlaceData().columns[static_cast<std::size_t>(s.column)].intervals.push_back(
+          {py(s.top), py(s.bottom)});
+    EXPECT_TRUE(handler.getNextActiveColumnData(c.nextYFlag, false, py(c.y), py(c.nextY)));
     EXPECT_EQ(handler.getCurrentColumn(), c.column);
-    EXPECT_DOUBLE_EQ(data.getX(), c.x);
-    EXPECT_DOUBLE_EQ(data.getY(), c.placeY);
+    EXPECT_NEAR(data.getX(), px(c.x), 1e-9);
+    EXPECT_NEAR(data.getY(), py(c.placeY), 1e-9);
   }
   EXPECT_EQ(pageCount(), 1);
   EXPECT_TRUE(zhost::testing::alerts().empty());
@@ -71,18 +72,18 @@ TEST_F(ColumnWalkTest, FindsRoomInTheCurrentColumnOrMovesOn) {
 TEST_F(ColumnWalkTest, TheLastColumnGoesOnToANewPageOnlyWhenAsked) {
   ProbeHandler handler(nullptr, destDoc.get(), &placeData);
   handler.getPagePlaceData() = page;
-  handler.getPagePlaceData().columns[1].intervals.push_back({36, 756});
+  handler.getPagePlaceData().columns[1].intervals.push_back({py(36), py(756)});
   handler.setCurrentColumn(1);
 
   // Without adding a page the walk ends past the last column.
-  EXPECT_FALSE(handler.getNextActiveColumnData(false, false, 40, 0));
+  EXPECT_FALSE(handler.getNextActiveColumnData(false, false, py(40), 0));
   EXPECT_EQ(handler.getCurrentColumn(), 2);
   EXPECT_EQ(pageCount(), 1);
 
   // With it, a page is added and the walk starts at its first column; the
   // next y no longer counts there.
   handler.setCurrentColumn(1);
-  EXPECT_TRUE(handler.getNextActiveColumnData(true, true, 40, 500));
+  EXPECT_TRUE(handler.getNextActiveColumnData(true, true, py(40), py(500)));
   EXPECT_EQ(pageCount(), 2);
   EXPECT_EQ(handler.getCurrentColumn(), 0);
   const dtpPagePlaceData next = handler.getPagePlaceData();
@@ -105,7 +106,7 @@ TEST_F(ColumnWalkTest, APageToBalanceFromTakesTheBalancedBottom) {
 
   ProbeHandler handler(nullptr, destDoc.get(), &placeData);
   handler.getPagePlaceData() = page;
-  handler.getPagePlaceData().columns[0].intervals.push_back({36, 120});
+  handler.getPagePlaceData().columns[0].intervals.push_back({py(36), py(120)});
   ASSERT_TRUE(handler.getNextColumnData());
 
   EXPECT_EQ(handler.getPagePlaceData().pageIndex, 1);
@@ -139,11 +140,11 @@ TEST_F(ColumnWalkTest, TheColumnAtThePlacePositionSnapsWhenAsked) {
     SCOPED_TRACE(c.what);
     dtpPlaceData data = placeData;
     data.setPlaceOptions(c.snap, false, false, 0);
-    data.setMountPosition(c.x, 100);
+    data.setMountPosition(px(c.x), py(100));
     ProbeHandler handler(&templateDoc, destDoc.get(), &data);
     EXPECT_EQ(handler.getColumnAtPosition(), c.found);
     EXPECT_EQ(handler.getCurrentColumn(), c.column);
-    EXPECT_DOUBLE_EQ(data.getX(), c.placedX);
+    EXPECT_NEAR(data.getX(), px(c.placedX), 1e-9);
     EXPECT_EQ(handler.getPagePlaceData().columns.size(), 2u);
   }
   // Without a template document nothing is read.

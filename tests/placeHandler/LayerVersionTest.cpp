@@ -66,7 +66,7 @@ class LayerVersionTest : public PlaceFixture {
     german.MO = L"VER-DE";
     german.C = dtpContextID(L"DE");
     german.W = dtpWorkspaceID(L"Main");
-    germanFrame = destination->frame(PMRect(300, 300, 400, 400));
+    germanFrame = destination->frame(onPage(300, 300, 400, 400));
     inZOLTPageItemHelper(germanFrame).setZOLTPageItemData(german);
     templ = std::make_unique<PageItemDocument>("template.indd");
     templateDoc = std::make_unique<dtpDocument>(new inZOLTDocumentHelper(templ->doc));
@@ -122,7 +122,8 @@ TEST_F(LayerVersionTest, APublicationTemplateAsksBeforeALayerChangesItsVersion) 
     int16 answer;
     bool result;
   };
-  const Case cases[] = {{"accepted", 1, true}, {"refused", 2, false}};
+  // Refused first: an accepted change moves the layer to the new version.
+  const Case cases[] = {{"refused", 2, false}, {"accepted", 1, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     zhost::testing::clearAlerts();
@@ -132,6 +133,8 @@ TEST_F(LayerVersionTest, APublicationTemplateAsksBeforeALayerChangesItsVersion) 
     data.PO = dtpZOLTObjectRef(L"PUB-SPRING", L"Publication");
     destDoc->setZOLTDocData(data);
 
+    ASSERT_EQ(destDoc->getZOLTDocData().DL, 6);
+    ASSERT_EQ(destDoc->getMountedLayerVersionData().count(L"Layer 1"), 1u);
     zhost::testing::queueAlertAnswer(c.answer);
     EXPECT_EQ(dtpPlaceHandler::checkPublicationTemplate(
                   destDoc.get(), {versionWith(L"VER-STD", {{L"Layer 1", L"VER-STD"}})}),
@@ -146,6 +149,7 @@ TEST_F(LayerVersionTest, APublicationTemplateAsksBeforeALayerChangesItsVersion) 
     EXPECT_THAT(question, HasSubstr("VER-STD"));
     EXPECT_THAT(question, HasSubstr("Layer 1"));
     EXPECT_THAT(question, HasSubstr("VER-DE"));
+    EXPECT_EQ(destDoc->getMountedLayerVersionData()[L"Layer 1"].versionID, c.result ? L"VER-STD" : L"VER-DE");
   }
 
   // Only a publication template asks anything.

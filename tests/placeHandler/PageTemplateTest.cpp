@@ -37,15 +37,15 @@ class PageTemplateTest : public PlaceFixture {
 }  // namespace
 
 TEST_F(PageTemplateTest, APageTreeHoldsItsFramesByFrameTypeNumber) {
-  const UIDRef furniture = zhost::Text::createTextFrame(destination->spreadLayer(), PMRect(72, 72, 216, 144));
+  const UIDRef furniture = zhost::Text::createTextFrame(destination->spreadLayer(), onPage(72, 72, 216, 144));
   mark(furniture, 1, 2, L"F1");
-  const UIDRef image = destination->frame(PMRect(72, 216, 144, 288));
+  const UIDRef image = destination->frame(onPage(72, 216, 144, 288));
   mark(image, 4, 1, L"IMG");
-  const UIDRef unnamed = destination->frame(PMRect(216, 360, 288, 432));
+  const UIDRef unnamed = destination->frame(onPage(216, 360, 288, 432));
   mark(unnamed, 9, 3, L"C");
-  const UIDRef text = zhost::Text::createTextFrame(destination->spreadLayer(), PMRect(360, 72, 432, 144));
+  const UIDRef text = zhost::Text::createTextFrame(destination->spreadLayer(), onPage(360, 72, 432, 144));
   mark(text, 6, 5, L"D");
-  const UIDRef object = destination->frame(PMRect(360, 216, 432, 288));
+  const UIDRef object = destination->frame(onPage(360, 216, 432, 288));
   mark(object, 7, 4, L"E");
   destination->group({text, object});
 
@@ -73,23 +73,24 @@ TEST_F(PageTemplateTest, APageTreeHoldsItsFramesByFrameTypeNumber) {
   const dtpPageTemplateNode points(destDoc->getDocumentHelper(), 0, true);
   ASSERT_EQ(points.children.size(), 4u);
   const dtpPageTemplateNode& kept = points.children[1];
-  EXPECT_EQ(std::vector<double>({kept.x, kept.y, kept.width, kept.height}), std::vector<double>({72, 216, 72, 72}));
+  EXPECT_EQ(std::vector<double>({kept.x, kept.y, kept.width, kept.height}),
+            std::vector<double>({px(72), py(216), 72, 72}));
   EXPECT_EQ(std::vector<double>({points.width, points.height}), std::vector<double>({612, 792}));
 }
 
 TEST_F(PageTemplateTest, FramesTakeSpaceInTheColumnsTheyOverlap) {
   // Columns 36..236 and 276..576.
   setColumns(0, {0, 200, 240, 540});
-  const std::unique_ptr<dtpPageItem> left = itemOf(destination->frame(PMRect(50, 100, 150, 200)));
-  const std::unique_ptr<dtpPageItem> wide = itemOf(destination->frame(PMRect(100, 300, 400, 350)));
-  const std::unique_ptr<dtpPageItem> right = itemOf(destination->frame(PMRect(300, 500, 400, 600)));
+  const std::unique_ptr<dtpPageItem> left = itemOf(destination->frame(onPage(50, 100, 150, 200)));
+  const std::unique_ptr<dtpPageItem> wide = itemOf(destination->frame(onPage(100, 300, 400, 350)));
+  const std::unique_ptr<dtpPageItem> right = itemOf(destination->frame(onPage(300, 500, 400, 600)));
 
   dtpPagePlaceData page = pageColumns(0);
   for (const dtpPageItem* item : {left.get(), wide.get(), right.get(), static_cast<dtpPageItem*>(nullptr)})
     page.addItemSpace(item);
   using Stretches = std::vector<std::pair<double, double>>;
-  EXPECT_EQ(stretches(page.columns[0]), (Stretches{{100, 200}, {300, 350}}));
-  EXPECT_EQ(stretches(page.columns[1]), (Stretches{{300, 350}, {500, 600}}));
+  EXPECT_EQ(stretches(page.columns[0]), (Stretches{{py(100), py(200)}, {py(300), py(350)}}));
+  EXPECT_EQ(stretches(page.columns[1]), (Stretches{{py(300), py(350)}, {py(500), py(600)}}));
 
   struct Case {
     const dtpPageItem* item;
@@ -105,7 +106,7 @@ TEST_F(PageTemplateTest, FramesTakeSpaceInTheColumnsTheyOverlap) {
   wide->addMountedItem(right.get());
   dtpPagePlaceData fresh = pageColumns(0);
   fresh.addUsedSpace({left.get(), wide.get(), nullptr});
-  EXPECT_EQ(stretches(fresh.columns[0]), (Stretches{{100, 200}}));
-  EXPECT_EQ(stretches(fresh.columns[1]), (Stretches{{500, 600}}));
+  EXPECT_EQ(stretches(fresh.columns[0]), (Stretches{{py(100), py(200)}}));
+  EXPECT_EQ(stretches(fresh.columns[1]), (Stretches{{py(500), py(600)}}));
   wide->removeMountedItem(right.get());
 }

@@ -61,8 +61,8 @@ TEST_F(PlaceEntryTest, EachObjectGoesThroughTheHandlerItsRequestAsksFor) {
   };
   const Case cases[] = {
       {"in a galley", true, 1, L"local.indd", "galley"},
-      {"a layout from the server", false, 3, L"TPL-PRODUCT", "layout"},
-      {"a layout placed in a galley", true, 3, L"TPL-PRODUCT", "galley"},
+      {"a layout: a server document", false, 3, L"DOC-GARDEN", "layout"},
+      {"a layout placed in a galley", true, 3, L"DOC-GARDEN", "galley"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -75,7 +75,7 @@ TEST_F(PlaceEntryTest, EachObjectGoesThroughTheHandlerItsRequestAsksFor) {
     data.setEntryLimit(1);
     const MountEvents expected = {{dtpZOLTLogicEvent::kBeforeMount, "none"},
                                   {dtpZOLTLogicEvent::kAfterMount, c.handler}};
-    EXPECT_EQ(placeRecording(data), expected);
+    EXPECT_EQ(placeRecording(data), expected) << takeLog();
     EXPECT_EQ(data.getCurrentIndex(), 1u);
   }
 }
@@ -111,9 +111,9 @@ TEST_F(PlaceEntryTest, AnAssetObjectOfAPlainMountIsPlacedAsAnAsset) {
     data.clearPlaceEntries();
     data.addAttribPlace(dtpZOLTObjectRef(L"A-SPADE", L"Asset"), dtpAttribID(L"Description"), 1);
     data.setMountType(c.mountType);
-    data.setMountPosition(100, y);
+    data.setMountPosition(px(100), py(y));
     dtpPlaceHandler::placeCurrentEntry(destDoc.get(), data, L"");
-    std::unique_ptr<dtpPageItem> made = inZOLTPageFactory::findPageItemAtPosition(destDoc.get(), 150, y + 50,
+    std::unique_ptr<dtpPageItem> made = inZOLTPageFactory::findPageItemAtPosition(destDoc.get(), px(150), py(y + 50),
                                                                                   anyFrame, L"");
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->getTypeName(), c.frameType);

@@ -15,7 +15,6 @@
 #include "dtpZOLTCommandSequence.h"
 #include "dtpZOLTPlaceDataHolder.h"
 #include "inZOLTPageFactory.h"
-#include "inZOLTPageItemAssetHelper.h"
 #include "inZOLTPageItemHelper.h"
 
 using ::testing::HasSubstr;
@@ -27,15 +26,22 @@ const dtpZOLTObjectRef kSpade(L"P-SPADE", L"Product");
 class PropertyPlaceTest : public PlaceFixture {
  protected:
   // The request for one property of the spade at the position.
-  static dtpPlaceData property(const wchar_t* attribute, int32_t textType, double x, double y) {
+  // The position is given from the page's corner.
+  dtpPlaceData property(const wchar_t* attribute, int32_t textType, double x, double y) const {
     dtpPlaceData data = productPlaceData(L"P-SPADE");
     data.clearPlaceEntries();
     data.addAttribPlace(kSpade, dtpAttribID(attribute), textType);
-    data.setMountPosition(x, y);
+    data.setMountPosition(px(x), py(y));
     return data;
   }
   UIDRef textFrame(const PMRect& bounds) const {
-    return zhost::Text::createTextFrame(destination->spreadLayer(), bounds);
+    return zhost::Text::createTextFrame(destination->spreadLayer(), onPage(bounds.Left(), bounds.Top(), bounds.Right(),
+                                                                        bounds.Bottom()));
+  }
+  // Bounds from the page's corner.
+  PMRect pageBoundsOf(const dtpPageItem& item) const {
+    const PMRect b = boundsOf(item);
+    return PMRect(b.Left() - pageLeft, b.Top() - pageTop, b.Right() - pageLeft, b.Bottom() - pageTop);
   }
   // The frames of the page, text and asset, in the document's order.
   std::vector<std::unique_ptr<dtpPageItem>> frames() const {
@@ -105,24 +111,28 @@ TEST_F(PropertyPlaceTest, LaterPropertiesOfAnObjectTakeThePositionOfItsFirstPlac
   EXPECT_THAT(shownStoryText(second), HasSubstr("A sturdy spade"));
   for (const UIDRef& frame : {first, second}) {
     const dtpZOLTPlaceDataHolder record = inZOLTPageItemHelper(frame).getPlaceDataHolder();
-    EXPECT_DOUBLE_EQ(record.X, 100);
-    EXPECT_DOUBLE_EQ(record.Y, 100);
+    EXPECT_DOUBLE_EQ(record.X, px(100));
+    EXPECT_DOUBLE_EQ(record.Y, py(100));
   }
 }
 
 TEST_F(PropertyPlaceTest, AnAssetGoesIntoANewFrameWhereThereIsNone) {
+  // The standard version maps its images onto the layer "Products".
+  ASSERT_NE(destination->newLayer("Products", false), kInvalidUID);
   dtpPlaceData asset = property(L"Primary Image", 2, 80, 90);
+  asset.setLayer(L"Products");
   ASSERT_TRUE(dtpPlaceHandler::placeCurrentEntry(destDoc.get(), asset, L"")) << testing::PrintToString(alertTexts());
   const std::vector<std::unique_ptr<dtpPageItem>> made = frames();
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0]->getTypeName(), "ASSET");
-  EXPECT_EQ(boundsOf(*made[0]), PMRect(80, 90, 180, 190));
-  std::vector<std::wstring> linked;
-  auto* host = dynamic_cast<inZOLTPageItemHelper*>(made[0]->getPageItemHelper());
-  ASSERT_NE(host, nullptr);
-  for (const dtpAssetDetail& a : inZOLTPageItemAssetHelper(host->getUIDRef()).getBasicAssetDetails(false))
-    linked.push_back(a.assetRef.objectID);
-  EXPECT_EQ(linked, std::vector<std::wstring>{L"A-SPADE"});
+  EXPECT_EQ(made[0]->getLayerName(), L"Products");
+  EXPECT_EQ(pageBoundsOf(*made[0]), PMRect(80, 90, 180, 190));
+  // The frame now stands for the spade's image in the standard version.
+  const dtpZOLTPageItemDataHolder linkData = made[0]->getZOLTPageItemData();
+  EXPECT_EQ(linkData.O, kSpade);
+  EXPECT_EQ(linkData.A.getID(), L"Primary Image");
+  EXPECT_EQ(linkData.getVersionID(), L"VER-STD");
+  EXPECT_EQ(asset.getCurrentIndex(), asset.getPlaceEntryCount());
 }
 
 TEST_F(PropertyPlaceTest, ANewFrameIsSizedByTheAssetSizeOption) {
@@ -157,7 +167,7 @@ TEST_F(PropertyPlaceTest, ANewFrameIsSizedByTheAssetSizeOption) {
     std::vector<std::unique_ptr<dtpPageItem>> made = frames();
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0]->getTypeName(), "TEXT");
-    EXPECT_EQ(boundsOf(*made[0]), c.bounds);
+    EXPECT_EQ(pageBoundsOf(*made[0]), c.bounds);
     EXPECT_EQ(data.getAssetSizeOption(), c.optionAfter);
     made[0]->destroy();
   }
@@ -182,7 +192,7 @@ TEST_F(PropertyPlaceTest, AnotherVersionOnTheLayerRefusesThePlacement) {
   german.MO = L"VER-DE";
   german.C = dtpContextID(L"DE");
   german.W = dtpWorkspaceID(L"Main");
-  const UIDRef placed = destination->frame(PMRect(300, 300, 400, 400));
+  const UIDRef placed = destination->frame(onPage(300, 300, 400, 400));
   inZOLTPageItemHelper(placed).setZOLTPageItemData(german);
 
   const std::string mismatch =
@@ -225,6 +235,6 @@ TEST_F(PropertyPlaceTest, AFailureInsideTheCallersSequenceLeavesTheDocumentAsBef
   }
   const std::vector<std::unique_ptr<dtpPageItem>> left = frames();
   ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(boundsOf(*left[0]), PMRect(300, 300, 500, 400));
+  EXPECT_EQ(pageBoundsOf(*left[0]), PMRect(300, 300, 500, 400));
   EXPECT_EQ(shownStoryText(kept), "");
 }

@@ -75,7 +75,7 @@ TEST(dtpPagePlaceData, MergingAListCombinesTheItemsPerColumn) {
   EXPECT_EQ(intervals(page, 1), (Intervals{{200, 450}}));
 
   dtpPagePlaceData untouched = twoColumns({{1, 2}});
-  untouched.addUsedSpace({});
+  untouched.addUsedSpace(std::vector<dtpPagePlaceData::Bounds>());
   EXPECT_EQ(intervals(untouched, 0), (Intervals{{1, 2}}));
   EXPECT_TRUE(intervals(untouched, 1).empty());
 }

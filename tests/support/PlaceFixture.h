@@ -22,6 +22,10 @@ class PlaceFixture : public DocumentCacheTest {
     DocumentCacheTest::SetUp();
     destination = std::make_unique<PageItemDocument>("destination.indd");
     destDoc = std::make_unique<dtpDocument>(new inZOLTDocumentHelper(destination->doc));
+    dtpPageInfo page;
+    ASSERT_TRUE(destDoc->getDocumentHelper()->getPageInfo(page, 0));
+    pageLeft = page.bounds.left;
+    pageTop = page.bounds.top;
     placeData = productPlaceData(L"P-SPADE");
   }
   void TearDown() override {
@@ -37,17 +41,24 @@ class PlaceFixture : public DocumentCacheTest {
     version.workspaceID = dtpWorkspaceID(L"Main");
     return version;
   }
+  // Pasteboard coordinates of a point or rectangle given from the top-left
+  // corner of the destination's page (612 by 792 points, margins of 36).
+  double px(double x) const { return pageLeft + x; }
+  double py(double y) const { return pageTop + y; }
+  PMRect onPage(double left, double top, double right, double bottom) const {
+    return PMRect(px(left), py(top), px(right), py(bottom));
+  }
+
   // One object entry for the product, placed at the top-left of the page's
-  // margins (the default margins are 36 points).
-  static dtpPlaceData productPlaceData(const std::wstring& productID) {
+  // margins.
+  dtpPlaceData productPlaceData(const std::wstring& productID) const {
     dtpPlaceData data;
     data.setVersionDetail(standardVersion());
-    data.addVersionID(L"VER-STD");
     data.setContextID(dtpContextID(L"EN"));
     data.setWorkspaceID(dtpWorkspaceID(L"Main"));
     data.addObjectPlace(dtpZOLTObjectRef(productID, L"Product"));
     data.setLayer(L"Layer 1");
-    data.setMountPosition(36, 36);
+    data.setMountPosition(px(36), py(36));
     return data;
   }
 
@@ -82,6 +93,8 @@ class PlaceFixture : public DocumentCacheTest {
   int32 pageCount() const { return destDoc->getDocumentHelper()->getNumPages(); }
 
   std::unique_ptr<PageItemDocument> destination;
+  double pageLeft = 0;
+  double pageTop = 0;
   std::unique_ptr<dtpDocument> destDoc;
   dtpPlaceData placeData;
 };
