@@ -9,6 +9,7 @@
 #include "dtpDocument.h"
 #include "dtpGalleyPlaceHandler.h"
 #include "dtpLayoutPlaceHandler.h"
+#include "dtpModularPlaceHandler.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "dtpObjectRetrievalInterface.h"
@@ -121,15 +122,14 @@ void alertLayerMismatch(const std::wstring& version, const std::wstring& layer, 
                    version.c_str(), layer.c_str(), mounted.c_str());
 }
 
-// The handler for the current entry: galley, layout or modular.
+// The handler for the current entry: galley, layout or modular; never null.
 std::unique_ptr<dtpPlaceHandler> makeHandler(dtpDocument* templateDoc, dtpDocument* destination,
                                              dtpPlaceData& placeData) {
   if (placeData.getPlaceInGalley())
     return std::make_unique<dtpGalleyPlaceHandler>(templateDoc, destination, &placeData);
   if (placeData.getMountType() == 3)
     return std::make_unique<dtpLayoutPlaceHandler>(templateDoc, destination, &placeData);
-  // The modular handler is not there yet: such an entry is not placed.
-  return nullptr;
+  return std::make_unique<dtpModularPlaceHandler>(templateDoc, destination, &placeData);
 }
 
 }  // namespace
@@ -226,12 +226,12 @@ bool dtpPlaceHandler::placeObject(dtpDocument* document, dtpPlaceData& placeData
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "placing %ls-%ls at %f/%f\n", object.objectID.c_str(),
                           object.objectTypeID.c_str(), placeData.getX(), placeData.getY());
     if (dtpLog::getInstance().isEnabled(kLogDebug, "writePlaceScript")) writePlaceScript(document, placeData);
-    if (!handler || !handler->place()) result = false;
+    if (!handler->place()) result = false;
 
     if (!placeData.getPlaceInGalley()) {
       dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "ended at %f/%f, increasing by %f\n", placeData.getX(),
                             placeData.getY(), placeData.getMultiplaceGap());
-      if (handler) placeData.moveDownWithinLimit(handler->getPagePlaceData(), placeData.getMultiplaceGap());
+      placeData.moveDownWithinLimit(handler->getPagePlaceData(), placeData.getMultiplaceGap());
       dtpPlaceData::ColumnBalanceState& balance = placeData.getColumnBalanceState();
       if (dtpDocumentHelper* helper = document->getDocumentHelper())
         balance.balanceGap = helper->convertMillimetresToPoints(balance.balanceGapMM);

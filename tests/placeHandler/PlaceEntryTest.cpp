@@ -9,6 +9,7 @@
 #include "../support/PlaceFixture.h"
 #include "dtpGalleyPlaceHandler.h"
 #include "dtpLayoutPlaceHandler.h"
+#include "dtpModularPlaceHandler.h"
 #include "dtpPageItemIteratorFilter.h"
 #include "dtpPlaceHandler.h"
 #include "inZOLTPageFactory.h"
@@ -21,6 +22,7 @@ std::string handlerKind(const dtpPlaceHandler* handler) {
   if (!handler) return "none";
   if (dynamic_cast<const dtpGalleyPlaceHandler*>(handler)) return "galley";
   if (dynamic_cast<const dtpLayoutPlaceHandler*>(handler)) return "layout";
+  if (dynamic_cast<const dtpModularPlaceHandler*>(handler)) return "modular";
   return "other";
 }
 
@@ -63,6 +65,7 @@ TEST_F(PlaceEntryTest, EachObjectGoesThroughTheHandlerItsRequestAsksFor) {
       {"in a galley", true, 1, L"local.indd", "galley"},
       {"a layout: a server document", false, 3, L"DOC-GARDEN", "layout"},
       {"a layout placed in a galley", true, 3, L"DOC-GARDEN", "galley"},
+      {"a template by name: modules", false, 1, L"local.indd", "modular"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
