@@ -1,0 +1,187 @@
+// The engine follows the placements it starts through their events: new
+// pages may end a document part, mounted items are recorded with their
+// balance records, the place handler's moves over pages and columns are
+// tracked, and scripts are told the section being paginated.
+
+#include "AutopageRunFixture.h"
+#include "dtpPlaceHandler.h"
+#include "dtpTemplateItem.h"
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+namespace {
+
+// A place handler that stands on a page and column, and moves there when
+// asked for its next column.
+class StandingHandler : public dtpPlaceHandler {
+ public:
+  StandingHandler(dtpDocument* destination, dtpPlaceData* placeData, int64_t pageIndex, int64_t column)
+      : dtpPlaceHandler(nullptr, destination, placeData) {
+    getPagePlaceData().pageIndex = pageIndex;
+    setCurrentColumn(column);
+  }
+  bool place() override { return true; }
+  bool getNextActiveColumnData(bool, bool, double, double) override {
+    getPlaceData()->setMountPosition(-1, -1);
+    return true;
+  }
+};
+
+}  // namespace
+
+class PaginationEventsTest : public dtpAutoPlaceHandler2Test {
+ protected:
+  dtpZOLTLogicEvent& event() { return dtpZOLTLogicEvent::getInstance(); }
+  UIDRef documentRef() const {
+    return dynamic_cast<inZOLTDocumentHelper*>(document->getDocumentHelper())->getDocumentRef();
+  }
+};
+
+TEST_F(PaginationEventsTest, NewPagesEndADocumentPartOnlyAfterTheSectionsMinimumPages) {
+  struct Case {
+    const char* what;
+    int pages;  // the new page is the last
+    std::vector<int64_t> ended;
+    int32_t mountingState;
+    bool inPlace;
+    std::vector<int64_t> expected;
+  };
+  const Case cases[] = {
+      {"one page after the last end", 5, {3}, 0, false, {3}},
+      {"two pages after the last end", 6, {3}, 0, false, {3, 5}},
+      {"no end yet", 3, {}, 1, false, {2}},
+      {"already an end", 6, {5}, 0, false, {5}},
+      {"placing items", 6, {3}, 2, false, {3}},
+      {"in place", 6, {3}, 0, true, {3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    newDocument(c.pages);
+    Engine& e = newEngine(c.inPlace);
+    section(e).fEmpty = false;
+    section(e).fMinPages = 2;
+    endedPages(e) = c.ended;
+    mountingState(e) = c.mountingState;
+    event().raiseAfterAddPage(documentRef());
+    EXPECT_THAT(endedPages(e), ElementsAreArray(c.expected));
+    engines.clear();
+  }
+}
+
+TEST_F(PaginationEventsTest, MountedItemsAreRecordedWithOneBalanceRecordAroundThem) {
+  newDocument(2);
+  Engine& e = newEngine(false);
+  dtpPlaceData& pd = placeData(e);
+  pd.resetLastPlacedPositionData(0);
+  pd.getColumnBalanceState().balanceMode = 3;
+  pd.setSection(L"SEC", 4);
+  pd.setAutopageMountObject(dtpZOLTObjectRef(L"P-4", L"Product"));
+  pd.addObjectPlace(dtpZOLTObjectRef(L"P-4", L"Product"));
+  pd.setMountSource(L"T-1");
+  endedPages(e) = {1};
+  dtpPageInfo info;
+  document->getDocumentHelper()->getPageInfo(info, 1);
+
+  auto first = frame(1, 10, 20, 110, 80, L"P-4", 4);
+  auto second = frame(1, 5, 90, 100, 150, L"P-4", 4);
+  dtpPageItemIDData ids[] = {dtpPageItemIDData(first.get()), dtpPageItemIDData(second.get())};
+  dtpTemplateItem one(first, nullptr), two(second, nullptr);
+  dtpZOLTLogicEvent::MountItems items{&one, &two};
+  StandingHandler handler(document.get(), &pd, 1, 0);
+  event().raiseCompletedMountItems(&items, &handler);
+
+  // The balance page of page 1 holds one record over both items.
+  pd.setCurrentBalancePage(1);
+  ASSERT_EQ(pd.getLastPlacedPositionDataSize(), 1u);
+  const dtpPlaceData::LastPlacedPositionData& record = pd.getLastPlacedPositionDataIndexVal(0);
+  EXPECT_DOUBLE_EQ(record.x - info.bounds.left, 5);
+  EXPECT_DOUBLE_EQ(record.y - info.bounds.top, 20);
+  EXPECT_DOUBLE_EQ(record.width, 105);
+  EXPECT_DOUBLE_EQ(record.bottom - info.bounds.top, 150);
+  EXPECT_THAT(record.placedItems, ::testing::UnorderedElementsAreArray(ids));
+  EXPECT_EQ(record.itemObject, dtpZOLTObjectRef(L"P-4", L"Product"));
+  EXPECT_EQ(record.mountSource, L"T-1");
+  EXPECT_EQ(record.sectionObjectID, L"SEC");
+
+  // The items are in the mount record; their page no longer ends a part;
+  // the mount ended on another page than it started.
+  EXPECT_TRUE(endedPages(e).empty());
+  EXPECT_EQ(mountingState(e), 2);
+  EXPECT_TRUE(mountedOnOtherPage(e));
+
+  // A second report of the same placement records but moves nothing.
+  Engine& again = newEngine(false);
+  mountingState(again) = 2;
+  auto third = frame(0, 10, 20, 110, 80, L"P-5", 5);
+  dtpTemplateItem three(third, nullptr);
+  dtpZOLTLogicEvent::MountItems more{&three};
+  event().raiseCompletedMountItems(&more, &handler);
+  EXPECT_FALSE(mountedOnOtherPage(again));
+}
+
+TEST_F(PaginationEventsTest, RelocationsAndMountsFollowThePlaceHandler) {
+  struct Case {
+    const char* what;
+    int32_t eventType;
+    int64_t page, column;
+    int32_t mountingState;
+    int32_t expectedPage;
+    uint64_t expectedColumn;
+    int32_t expectedNthInColumn;
+    int32_t pageCountAfter;
+  };
+  const Case cases[] = {
+      {"relocated within the column", dtpZOLTLogicEvent::kAfterRelocateMountItems, 0, 0, 1, 0, 0, 5, 3},
+      {"relocated to the next column", dtpZOLTLogicEvent::kAfterRelocateMountItems, 0, 1, 1, 0, 1, 1, 3},
+      {"relocated to the next page", dtpZOLTLogicEvent::kAfterRelocateMountItems, 1, 0, 1, 1, 0, 1, 3},
+      {"mounted into the next column", dtpZOLTLogicEvent::kAfterMount, 0, 1, 1, 0, 1, 0, 3},
+      // Nothing recorded from the new page on: the pages the handler only
+      // stepped onto go.
+      {"mounted onto an empty page", dtpZOLTLogicEvent::kAfterMount, 1, 0, 1, 1, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    newDocument(3);
+    Engine& e = newEngine(false);
+    dtpPlaceData& pd = placeData(e);
+    pd.setMountPosition(100, 200);
+    mountingState(e) = c.mountingState;
+    nthInColumn(e) = 5;
+    {
+      StandingHandler handler(document.get(), &pd, c.page, c.column);
+      if (c.eventType == dtpZOLTLogicEvent::kAfterMount)
+        event().raiseAfterMount(&pd, document.get(), &handler);
+      else
+        event().raiseAfterRelocateMountItems(nullptr, &handler);
+    }
+    EXPECT_EQ(currentPage(e), c.expectedPage);
+    EXPECT_EQ(e.getColumn(), c.expectedColumn);
+    EXPECT_EQ(nthInColumn(e), c.expectedNthInColumn);
+    EXPECT_EQ(document->getDocumentHelper()->getNumPages(), c.pageCountAfter);
+    EXPECT_DOUBLE_EQ(pd.getX(), 100) << "the place position is the engine's";
+    EXPECT_DOUBLE_EQ(pd.getY(), 200);
+    engines.clear();
+  }
+}
+
+TEST_F(PaginationEventsTest, ScriptsAreToldTheSectionAndItsTopSectionAskedOnce) {
+  newDocument(1);
+  Engine& e = newEngine(true);
+  const std::wstring names[] = {L"parentSectionObjectType", L"parentSectionObjectID", L"topSectionObjectType",
+                                L"topSectionObjectID"};
+  for (const std::wstring& name : names) EXPECT_EQ(e.getValue(name), std::make_pair(false, std::wstring()));
+
+  section(e) = Engine::SectionData(version(e), dtpZOLTObjectRef::createPublicationSectionObjectRef(L"SEC-GARDEN"), 0);
+  ASSERT_FALSE(section(e).empty());
+  server->clearRequests();
+  const std::pair<bool, std::wstring> expected[] = {
+      {true, L"PublicationSection"}, {true, L"SEC-GARDEN"}, {true, L"PublicationSection"}, {true, L"SEC-GARDEN"}};
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(e.getValue(names[i]), expected[i]) << dtpZOLTStringUtils::toUTF8(names[i]);
+  std::size_t paths = 0;
+  for (const auto& request : server->requestsTo("/IntegrationAPI/ObjectRetrievalWS"))
+    if (request.body.find("getPathsToObject") != std::string::npos) ++paths;
+  EXPECT_EQ(paths, 1u);
+  EXPECT_EQ(e.getValue(L"ParentSectionObjectID").first, false);
+}
