@@ -4,6 +4,7 @@
 
 #include "AutopageFixture.h"
 #include "dtpZOLTCommandSequence.h"
+#include "inZOLTPageFactory.h"
 
 using ::testing::HasSubstr;
 
@@ -374,4 +375,37 @@ TEST_F(AutopageMountTest, ASectionEndsOnTheSideItAsksFor) {
       EXPECT_DOUBLE_EQ(position(*engine).y, added.columns[0].bottom - 0.001);
     }
   }
+}
+
+TEST_F(AutopageMountTest, TheCurrentMountIsOneUndoableStep) {
+  auto engine = engineWithDocument();
+  dtpDocumentHelper* helper = engine->getDestDoc().getDocumentHelper();
+  const int32 before = zhost::CommandProcessor::undoCount();
+  {
+    CurrentMountRecord record(inZOLTPageFactory::createCommandSequence("0xa7a00kZOLTLogicAutopageCommandKey", true));
+    EXPECT_EQ(gCurrentMount, &record);
+    EXPECT_TRUE(zhost::CommandProcessor::isInSequence());
+    record.fStateRecords.emplace_back();
+    ASSERT_TRUE(helper->insertPages(2, 0));
+    // Rolling back to a mark inside the mount takes back only what followed it.
+    const int mark = record.fSequence->setMark();
+    ASSERT_TRUE(helper->insertPages(1, 0));
+    record.fSequence->rollBackToMark(mark);
+    EXPECT_EQ(helper->getNumPages(), 3);
+  }
+  EXPECT_EQ(gCurrentMount, nullptr);
+  EXPECT_FALSE(zhost::CommandProcessor::isInSequence());
+  EXPECT_EQ(helper->getNumPages(), 3) << "ended, not aborted";
+  ASSERT_EQ(zhost::CommandProcessor::undoCount(), before + 1);
+  EXPECT_TRUE(zhost::CommandProcessor::undo());
+  EXPECT_EQ(helper->getNumPages(), 1);
+
+  // Without a sequence from the host the record is published all the same.
+  zhost::testing::refuseSequences(true);
+  {
+    CurrentMountRecord record(inZOLTPageFactory::createCommandSequence("0xa7a00kZOLTLogicAutopageCommandKey", true));
+    EXPECT_EQ(gCurrentMount, &record);
+  }
+  zhost::testing::refuseSequences(false);
+  EXPECT_EQ(gCurrentMount, nullptr);
 }
