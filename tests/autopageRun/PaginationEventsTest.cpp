@@ -106,6 +106,7 @@ TEST_F(PaginationEventsTest, MountedItemsAreRecordedWithOneBalanceRecordAroundTh
 
   // The items are in the mount record; their page no longer ends a part;
   // the mount ended on another page than it started.
+  EXPECT_TRUE(mountRecord(e).hasColumnsFrom(1));
   EXPECT_TRUE(endedPages(e).empty());
   EXPECT_EQ(mountingState(e), 2);
   EXPECT_TRUE(mountedOnOtherPage(e));
@@ -118,6 +119,7 @@ TEST_F(PaginationEventsTest, MountedItemsAreRecordedWithOneBalanceRecordAroundTh
   dtpZOLTLogicEvent::MountItems more{&three};
   event().raiseCompletedMountItems(&more, &handler);
   EXPECT_FALSE(mountedOnOtherPage(again));
+  EXPECT_TRUE(mountRecord(again).hasColumnsFrom(0));
 }
 
 TEST_F(PaginationEventsTest, RelocationsAndMountsFollowThePlaceHandler) {
