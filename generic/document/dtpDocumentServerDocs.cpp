@@ -7,6 +7,7 @@
 #include "dtpAssetDetail.h"
 #include "dtpDBInterface.h"
 #include "dtpDocument.h"
+#include "dtpFlatPlanHandler.h"
 #include "dtpLogFunctions.h"
 #include "dtpObjectDetailRequest.h"
 #include "dtpObjectRetrievalInterface.h"
@@ -93,8 +94,8 @@ void dtpDocument::importNotes() {
   for (int32_t index = 0; index < pages; ++index) fHelper->deletePlanNotes(fHelper->getPageNumber(index), kNotesLayer);
   for (const dtpObjectDetail& child : getDefaultReferences(detail)) {
     if (child.pagePlan.cells.empty()) continue;
-    // Mounting the notes of a plan belongs to the plan placement, which is
-    // not part of this library yet: the old notes are removed, no new ones come.
+    dtpFlatPlanHandler handler(this);
+    if (!handler.mountPlanNotes(child, kNotesLayer)) dtpErrorAlert(DTP_SRC, "0xa7a00kZOLTMountPageErrorStringKey");
   }
 }
 

@@ -14,6 +14,7 @@
 #include "dtpPageItemAssetNew.h"
 #include "dtpPageItemText.h"
 #include "dtpLayoutPlaceHandler.h"
+#include "dtpModularPlaceHandler.h"
 #include "dtpPagePickupPlaceHandler.h"
 #include "dtpPerformance.h"
 #include "dtpPlaceHandler.h"
@@ -177,6 +178,7 @@ bool dtpFlatPlanHandler::mountObjectCell(const dtpObjectDetail& plannedPage, std
 
   dtpZOLTLogicEvent& events = dtpZOLTLogicEvent::getInstance();
   std::unique_ptr<dtpCachedDoc> document;
+  std::unique_ptr<dtpDocument> placeDataTemplate;
   std::unique_ptr<dtpPlaceHandler> handler;
   bool result = false;
   if (plan.pickupPageID.isEmpty() || !cell.cellPickup) {
@@ -187,7 +189,15 @@ bool dtpFlatPlanHandler::mountObjectCell(const dtpObjectDetail& plannedPage, std
       if (!mount.placeObjectID.isEmpty())
         document = dtpCachedDoc::open(plannedPage.contextID, plannedPage.workspaceID, mount.placeObjectID,
                                       dtpCachedDoc::kPlaceMode);
-      // The modular place handler takes the template once it is available.
+      if (document) {
+        handler = std::make_unique<dtpModularPlaceHandler>(document.get(), fDestination, &placeData);
+      } else {
+        dtpDocument* opened = nullptr;
+        if (dtpPlaceHandler::openDocFromCache(placeData, opened, fDestination)) {
+          placeDataTemplate.reset(opened);
+          handler = std::make_unique<dtpModularPlaceHandler>(opened, fDestination, &placeData);
+        }
+      }
     } else {
       events.raiseBeforeMount(&placeData, fDestination);
       if (!mount.placeObjectID.isEmpty())
@@ -258,7 +268,8 @@ bool dtpFlatPlanHandler::mountAssetCell(const std::vector<dtpVersionDetail>& ver
   bool result = true;
   std::vector<std::unique_ptr<dtpPageItem>> frames;
   for (const std::wstring& layer : layers) {
-    placeData.setVersionDetail(dtpDocument::findVersionDetail(versions, layer));
+    // Only the detail itself: setVersionDetail would drop the asset entry.
+    placeData.getVersionDetail() = dtpDocument::findVersionDetail(versions, layer);
     std::unique_ptr<dtpPageItem> frame = createCellFrame(placeData, true, layer);
     bool placed = false;
     if (frame) {

@@ -89,6 +89,28 @@ class SampleDocument {
     UIDRef frame = zhost::Text::createTextFrame(spreadLayer(spread, layer), onPage(spread, bounds));
     check(frame.GetDataBase() && zhost::Text::insert(zhost::Text::story(frame), 0, utf8), "text frame");
   }
+  // The spread gets pages at its end until it has the count.
+  void pages(int32 spread, int32 count) const {
+    UID spreadUID = InterfacePtr<ISpreadList>(doc, PMIID(ISpreadList::kDefaultIID))->GetNthSpreadUID(spread);
+    InterfacePtr<ISpread> s(db(), spreadUID, PMIID(ISpread::kDefaultIID));
+    if (s->GetNumPages() >= count) return;
+    InterfacePtr<ICommand> add(CmdUtils::CreateCommand(ClassID(kNewPageCmdBoss)));
+    InterfacePtr<INewPageCmdData>(add, PMIID(INewPageCmdData::kDefaultIID))
+        ->Set(UIDRef(db(), spreadUID), count - s->GetNumPages(), s->GetNumPages());
+    check(run(add) == kSuccess, "new pages");
+  }
+  // A text frame on the n-th page of the first spread, bounds relative to
+  // that page (the first spread's coordinates are the pasteboard's).
+  void textOnPage(int32 page, int32 layer, const PMRect& bounds, const std::string& utf8) const {
+    UID spreadUID = InterfacePtr<ISpreadList>(doc, PMIID(ISpreadList::kDefaultIID))->GetNthSpreadUID(0);
+    InterfacePtr<ISpread> s(db(), spreadUID, PMIID(ISpread::kDefaultIID));
+    PMRect nth = zhost::Layout::pasteboardBounds(UIDRef(db(), s->GetNthPageUID(page)));
+    PMRect r(bounds.Left() + nth.Left(), bounds.Top() + nth.Top(), bounds.Right() + nth.Left(),
+             bounds.Bottom() + nth.Top());
+    UIDRef frame = zhost::Text::createTextFrame(spreadLayer(0, layer), r);
+    check(frame.GetDataBase() && (utf8.empty() || zhost::Text::insert(zhost::Text::story(frame), 0, utf8)),
+          "text frame");
+  }
   void graphic(int32 spread, int32 layer, const PMRect& bounds) const {
     check(zhost::Documents::createPageItem(spreadLayer(spread, layer), onPage(spread, bounds)).GetDataBase(),
           "graphic frame");
@@ -145,6 +167,39 @@ void gardenDocument(const fs::path& folder) {
   d.save(folder / "garden-1.indd");
 }
 
+// Planned pages: a publication template whose spread has a left and a right
+// page, each with its own furniture, and a page template of a left and a right
+// page whose frames lie where the plan's cells are (cells are given in
+// millimetres from the page's top-left corner; 1 mm = 72 / 25.4 points).
+constexpr double kMM = 72.0 / 25.4;
+PMRect millimetres(double left, double top, double right, double bottom) {
+  return PMRect(left * kMM, top * kMM, right * kMM, bottom * kMM);
+}
+
+void flatPlanPublication(const fs::path& folder) {
+  SampleDocument d("flatplan-publication", kA4Width, kA4Height, {"Products", "Notes"});
+  d.pages(0, 2);
+  d.textOnPage(0, 0, millimetres(10, 285, 60, 292), "Folio left");
+  d.textOnPage(1, 0, millimetres(150, 285, 200, 292), "Folio right");
+  d.save(folder / "flatplan-publication.indd");
+}
+
+void flatPlanPageTemplate(const fs::path& folder) {
+  SampleDocument d("flatplan-page", kA4Width, kA4Height, {"Products", "Notes"});
+  d.pages(0, 2);
+  for (int32 page = 0; page < 2; ++page) {
+    // Page furniture, text and image locations, a key letter and a galley frame.
+    d.textOnPage(page, 0, millimetres(10, 5, 200, 12), "Garden pages");
+    d.textOnPage(page, 0, millimetres(10, 14, 200, 18), "Spring 2027");
+    d.textOnPage(page, 0, millimetres(10, 20, 200, 24), "Prices in EUR");
+    d.textOnPage(page, 0, millimetres(20, 200, 100, 220), "");
+    d.textOnPage(page, 0, millimetres(110, 30, 200, 110), "");
+    d.textOnPage(page, 0, millimetres(20, 230, 30, 240), "A");
+    d.textOnPage(page, 0, millimetres(35, 230, 200, 280), "");
+  }
+  d.save(folder / "flatplan-page.indd");
+}
+
 // A baseline JPEG of one colour with a lighter band, so that a person can tell
 // the images apart.
 void jpeg(const fs::path& file, int width, int height, unsigned char r, unsigned char g, unsigned char b) {
@@ -193,6 +248,8 @@ int main(int argc, char** argv) {
     pageTemplate(folder / "documents");
     publicationTemplate(folder / "documents");
     gardenDocument(folder / "documents");
+    flatPlanPublication(folder / "documents");
+    flatPlanPageTemplate(folder / "documents");
     const fs::path images = folder / "assets" / "images";
     jpeg(images / "spade.jpg", 800, 600, 46, 110, 60);
     jpeg(images / "rake.jpg", 800, 600, 140, 90, 40);

@@ -6,6 +6,7 @@
 
 #include "FileUtils.h"
 #include "dtpDBInterface.h"
+#include "dtpFlatPlanHandler.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "dtpObjectDetailRequest.h"
@@ -19,8 +20,19 @@
 
 namespace {
 
+// Documents made from plans by the flat-plan engine; the other steps are
+// plugged in by their owners.
+dtpPlaybackRun::Hooks defaultHooks() {
+  dtpPlaybackRun::Hooks hooks;
+  hooks.createDocFromPlan = [](const dtpObjectDetail& plan, const dtpContextID& contextID,
+                               const dtpWorkspaceID& workspaceID, const std::wstring& extension) {
+    delete dtpFlatPlanHandler::createDocFromPlan(plan, contextID, workspaceID, extension);
+  };
+  return hooks;
+}
+
 dtpPlaybackRun::Hooks& hooksSlot() {
-  static dtpPlaybackRun::Hooks hooks;
+  static dtpPlaybackRun::Hooks hooks = defaultHooks();
   return hooks;
 }
 

@@ -5,7 +5,8 @@
 //
 // Creating documents from plans, opening the recorded document and placing
 // belong to the placement and document layers; they plug in through the
-// hooks, and a step whose hook is not set is skipped.
+// hooks, and a step whose hook is not set is skipped. Documents from plans
+// are made by the flat-plan engine until the hooks are replaced.
 
 #include <functional>
 #include <memory>
