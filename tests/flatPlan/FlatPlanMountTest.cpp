@@ -283,3 +283,32 @@ TEST_F(FlatPlanTest, ImportedNotesOfTheDocumentsPlansReplaceTheOldOnes) {
   }
   EXPECT_THAT(notes, ElementsAre("Check the hose prices", "Photo approved"));
 }
+
+TEST_F(FlatPlanTest, AGalleyCellCopiesThePageTemplatesGalleyFrameAndSkipsAMountWithoutGalleyTemplate) {
+  const dtpObjectDetail page = plannedPage(L"PP-FLAT-4");
+  ASSERT_EQ(page.pagePlan.cells.size(), 1u);
+  ASSERT_EQ(page.pagePlan.cells[0].mode, dtpFlatPlanHandler::kGalleyCell);
+  int before = 0, after = 0;
+  LogicEventObserver counter([&](dtpZOLTLogicEvent& event) {
+    if (event.getType() == dtpZOLTLogicEvent::kBeforeMount) ++before;
+    if (event.getType() == dtpZOLTLogicEvent::kAfterMount) ++after;
+  });
+  dtpFlatPlanHandler handler(destination.get());
+  handler.mountPlannedPage(page);
+
+  const MountedFrame* galley = nullptr;
+  const std::vector<MountedFrame> all = frames();
+  for (const MountedFrame& frame : all)
+    if (frame.frameType == 2) galley = &frame;
+  ASSERT_NE(galley, nullptr);
+  EXPECT_EQ(galley->page, 3);  // page number 4, added to the document
+  EXPECT_NEAR(galley->left, 35, 0.01);
+  EXPECT_NEAR(galley->top, 230, 0.01);
+  EXPECT_EQ(galley->text, "");
+  EXPECT_EQ(galley->cellID, "G-TOOLS");
+  EXPECT_EQ(galley->object, "P-SPADE");
+  // Every mount is announced and closed, the one without template too.
+  EXPECT_EQ(before, 2);
+  EXPECT_EQ(after, 2);
+  EXPECT_THAT(logText(), HasSubstr("No template for galley mount of P-RAKE"));
+}
