@@ -198,14 +198,17 @@ TEST_F(FlatPlanTest, PagesThatCannotCarryThePlanAreRefusedBeforeAnythingIsCopied
   struct Case {
     const char* name;
     const wchar_t* pageName;
+    int32_t firstPage;  // of the destination
     const char* alert;
   };
   const Case cases[] = {
-      {"page 0", L"0", "Invalid source page number [0], page is < 1"},
-      {"no number", L"Garden", "Invalid source page number [0], page is < 1"},
+      {"page 0", L"0", 1, "Invalid source page number [0], page is < 1"},
+      {"no number", L"Garden", 1, "Invalid source page number [0], page is < 1"},
+      {"before the first page", L"4", 5, "Source page [4] occurs before the first target page [5]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    destination->getDocumentHelper()->setSectionStart(c.firstPage);
     dtpObjectDetail page = plannedPage(L"PP-FLAT-2");
     page.name = c.pageName;
     zhost::testing::clearAlerts();
