@@ -315,3 +315,26 @@ TEST_F(FlatPlanTest, AGalleyCellCopiesThePageTemplatesGalleyFrameAndSkipsAMountW
   EXPECT_EQ(after, 2);
   EXPECT_THAT(logText(), HasSubstr("No template for galley mount of P-RAKE"));
 }
+
+TEST_F(FlatPlanTest, EveryLayerThatShowsAnotherVersionIsAlertedAndThePageIsNotMounted) {
+  dtpObjectDetail page = plannedPage(L"PP-FLAT-2");
+  page.pagePlan.versionObjectIDList = {L"VER-STD", L"VER-DE"};
+  dtpFlatPlanHandler first(destination.get());
+  first.mountPlannedPage(page);
+  std::set<std::string> imageLayers;
+  for (const MountedFrame& frame : frames())
+    if (frame.cellID == "C-IMAGE") imageLayers.insert(frame.layer);
+  ASSERT_EQ(imageLayers, (std::set<std::string>{"Products", "Products DE"}));
+
+  // One version without layer mappings goes onto every layer.
+  page.pagePlan.versionObjectIDList = {L"VER-AT"};
+  const std::size_t before = frames().size();
+  zhost::testing::clearAlerts();
+  dtpFlatPlanHandler second(destination.get());
+  EXPECT_FALSE(second.mountPlannedPage(page));
+  ASSERT_EQ(zhost::testing::alerts().size(), 2u);
+  EXPECT_THAT(zhost::testing::alerts()[0].text, HasSubstr("VER-AT"));
+  EXPECT_THAT(zhost::testing::alerts()[0].text, HasSubstr("VER-STD"));
+  EXPECT_THAT(zhost::testing::alerts()[1].text, HasSubstr("VER-DE"));
+  EXPECT_EQ(frames().size(), before);
+}
