@@ -1,0 +1,122 @@
+// Automatic pagination against the stand-in server on loopback: one iteration
+// paginates the sample section of a hundred products into a new document made
+// from the publication template, with its columns balanced, and stores it.
+// Counter: pages per minute.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "BenchHome.h"
+#include "ZoltTestServer.h"
+#include "dtpAutoPlaceHandler2.h"
+#include "dtpCachedDoc.h"
+#include "dtpDBInterface.h"
+#include "dtpZOLTStringUtils.h"
+#include "dtpLog.h"
+#include "dtpProcessFolder.h"
+
+namespace {
+
+struct PaginationSetting {
+  std::filesystem::path home;
+  ZoltTestServer server;
+  std::string error;
+  std::string templateBytes;
+
+  PaginationSetting() {
+    home = makeBenchHome("zoltpaginationbench");
+    if (home.empty()) {
+      error = "no temporary folder";
+      return;
+    }
+    std::filesystem::create_directories(home / "host-home" / "Documents");
+    zhost::testing::setHomeFolder((home / "host-home").string());
+    if (!server.start()) {
+      error = server.startError();
+      return;
+    }
+    if (!dtpDBInterface::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(server.baseUrl()), L"admin", "admin",
+                                                    L"", 0, L"", ""))
+      error = "logon failed";
+    // The publication template: the sample page the stand-in server ships.
+    std::ifstream file(std::string(ZOLT_BINARY_DIR) + "/server/files/documents/spring-publication.indd",
+                       std::ios::binary);
+    templateBytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (templateBytes.empty()) error = "no publication template file";
+  }
+  ~PaginationSetting() {
+    dtpCachedDoc::shutdown();
+    server.stop();
+    dtpLog::resetForTesting();
+    dtpProcessFolderTesting::setUserFolder(std::nullopt);
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+  }
+};
+
+PaginationSetting& paginationSetting() {
+  static PaginationSetting instance;
+  return instance;
+}
+
+const wchar_t* const kRequest =
+    L"<autopage2 V=\"VER-STD\" firstPage=\"1\"><mount sectionID=\"SEC-AUTOPAGE\" /></autopage2>";
+
+// The catalogue gives a version no publication above it: the server is told
+// to answer the engine's way from the version to the publication template.
+void answerPublicationTemplate(ZoltTestServer& server, const std::string& templateBytes) {
+  const std::string service = "/IntegrationAPI/ObjectRetrievalWS";
+  server.answerRaw(service, ZoltTestServer::envelope(
+                                "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
+                                "<objects objectType=\"Publication\"><status>OK</status><objectID>PUB-SPRING"
+                                "</objectID></objects><objects objectType=\"Version\"><status>OK</status>"
+                                "<objectID>VER-STD</objectID></objects></value></result>"
+                                "</obj:getPathsToObjectResponse>"));
+  server.answerRaw(service, ZoltTestServer::envelope(
+                                "<obj:getObjectListResponse><result><value objectType=\"Publication\"><status>OK"
+                                "</status><assets refObjectTypeID=\"Asset\" refObjectVersion=\"1\" editDate="
+                                "\"01.12.26 10:00:00\" width=\"0\" height=\"0\"><name>spring.indd</name>"
+                                "<referenceType>Document</referenceType><refObjectID>TPL-PUB</refObjectID>"
+                                "<content>" + base64Encode(templateBytes.data(), templateBytes.size()) +
+                                "</content></assets><contextID>EN</contextID><objectID>PUB-SPRING</objectID>"
+                                "<workspaceID>Main</workspaceID></value></result></obj:getObjectListResponse>"));
+}
+
+// The page number the reply says the next run starts on.
+int nextFirstPage(const std::wstring& reply) {
+  const std::wstring key = L"firstPage=\"";
+  const std::size_t at = reply.find(key);
+  return at == std::wstring::npos ? 0 : std::stoi(reply.substr(at + key.size()));
+}
+
+}  // namespace
+
+static void BM_PaginateHundredProducts(benchmark::State& state) {
+  PaginationSetting& s = paginationSetting();
+  if (!s.error.empty()) {
+    state.SkipWithError(s.error.c_str());
+    return;
+  }
+  int64_t pages = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    answerPublicationTemplate(s.server, s.templateBytes);
+    state.ResumeTiming();
+    dtpAutoPlaceHandler2 engine(dtpAutoPlaceHandler2::Params(kRequest), false, nullptr, 0);
+    state.PauseTiming();
+    // An answer the cache made unnecessary must not answer a later call.
+    s.server.resetFailures();
+    state.ResumeTiming();
+    const int next = nextFirstPage(engine.perform());
+    if (next < 2) {
+      state.SkipWithError("nothing was paginated");
+      break;
+    }
+    pages += next - 1;
+  }
+  state.counters["pages_per_minute"] = benchmark::Counter(double(pages) * 60, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PaginateHundredProducts)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
