@@ -37,7 +37,7 @@ TEST_F(FlatPlanTest, APlannedPageGetsBothFurnituresItsCellsInTemplateOrderAndThe
   LogicEventObserver recorder([&](dtpZOLTLogicEvent& event) { events.push_back(event.getType()); });
 
   dtpFlatPlanHandler handler(destination.get());
-  handler.mountPlannedPage(page);
+  EXPECT_TRUE(handler.mountPlannedPage(page));
 
   const std::vector<MountedFrame> all = frames();
   std::vector<std::string> onPage;
@@ -71,6 +71,14 @@ TEST_F(FlatPlanTest, APlannedPageGetsBothFurnituresItsCellsInTemplateOrderAndThe
   EXPECT_EQ(marker.cellID, "C-MARKER");
   EXPECT_EQ(marker.frameType, 6);
   EXPECT_NEAR(marker.top, 200, 0.01);
+
+  // The object cell, without a page template item, comes last: the product
+  // template's frames placed for the rake.
+  ASSERT_GT(all.size(), 9u);
+  for (std::size_t i = 9; i < all.size(); ++i) {
+    EXPECT_EQ(all[i].cellID, "C-RAKE") << i;
+    EXPECT_EQ(all[i].object, "P-RAKE") << i;
+  }
 
   const MountedFrame* note = findFrame(all, "Check the hose prices");
   const MountedFrame* offer = findFrame(all, "Two for one");
