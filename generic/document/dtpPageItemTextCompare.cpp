@@ -15,8 +15,10 @@
 #include "dtpPageItemTextHelper.h"
 #include "dtpPlaceData.h"
 #include "dtpRef.h"
+#include "dtpTableRef.h"
 #include "dtpTextRef.h"
 #include "dtpVersionedRef.h"
+#include "dtpXMLElement.h"
 #include "dtpZOLTPlaceDataHolder.h"
 #include "dtpZOLTTextIterator.h"
 #include "inZOLTPageFactory.h"
@@ -67,8 +69,11 @@ bool dtpPageItemText::compareFrameUpdateDataWithDB(dtpFrameUpdateData& updateDat
                                                    const dtpObjectDetail& objectDetail, bool withConversions) {
   if (!textHelper) return true;
   if (item.kind == dtpFrameUpdateItem::kTable) {
-    // Tables are compared once table references exist.
-    return true;
+    dtpTable table;
+    dtpTableRef ref(dtpXMLElement(), nullptr);
+    ref.getValue(table, objectDetail.contextID, objectDetail.workspaceID, objectDetail.objectRef, item.attribute, this,
+                 updateData.defaultVersion);
+    return table.fColumns.empty() || table.fRows.empty();
   }
   if (item.kind == dtpFrameUpdateItem::kCondRef) {
     if (withConversions) return true;
@@ -135,7 +140,8 @@ dtpTable::Cell dtpPageItemText::getTableCell() {
     int64_t start = 0, end = 0, storyEnd = 0;
     textHelper->getTextRange(start, end, storyEnd);
     std::wstring content;
-    int64_t last = 0;
+    // A cell's text starts inside the table's story, behind the texts before it.
+    int64_t last = start;
     while (iterator->next() != dtpZOLTTextIterator::kNoTag) {
       content += textHelper->getTextChars(last, iterator->getTagStart());
       last = iterator->getPosition();
