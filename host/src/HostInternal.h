@@ -16,6 +16,7 @@
 #include "IDataBase.h"
 #include "IPMStream.h"
 #include "ISession.h"
+#include "ProgressBar.h"
 
 namespace zhost {
 class DataBase;
@@ -157,6 +158,8 @@ struct HostState {
   std::vector<AlertRecord> alerts;
   std::vector<int16> answers;
   std::vector<NotificationRecord> notifications;
+  std::vector<ProgressBarRecord> progressBars;
+  bool cancelProgressBars = false;
   std::vector<testing::BroadcastRecord> broadcasts;
   bool serverEdition = false;
   bool serverModeSet = false;

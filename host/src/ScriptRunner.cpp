@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "CAlert.h"
+#include "CmdUtils.h"
 #include "UIDRef.h"
 
 namespace zhost {
@@ -311,7 +312,8 @@ int callMember(duk_context* ctx) {
     call.errorMessage = "unknown exception";
   }
   if (code != kSuccess) {
-    message = owner + "." + member + " failed with error " + std::to_string(code);
+    // The code's own text comes from the error-string service of its plug-in.
+    message = owner + "." + member + " failed: " + ErrorUtils::PMGetErrorString(code).GetPlatformString();
     if (!call.errorMessage.empty()) message += ": " + call.errorMessage;
     duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", message.c_str());
     duk_push_int(ctx, code);

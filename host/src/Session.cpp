@@ -228,6 +228,8 @@ void resetHost() {
   s.alerts.clear();
   s.answers.clear();
   s.notifications.clear();
+  s.progressBars.clear();
+  s.cancelProgressBars = false;
   s.broadcasts.clear();
   s.serverEdition = false;
   s.serverModeSet = false;

@@ -17,6 +17,7 @@
 #include "inZOLTPageItemIterator.h"
 #include "inZOLTPageItemTableIterator.h"
 #include "inZOLTPageItemTextNewHelper.h"
+#include "inZOLTProgressBar.h"
 #include "inZOLTTextIterator.h"
 
 dtpPageItemIDData::dtpPageItemIDData(const dtpPageItem* pageItem) {
@@ -135,5 +136,9 @@ std::unique_ptr<dtpDocument> openDocument(const std::wstring& path, bool serverM
 
 std::unique_ptr<dtpZOLTCommandSequence> createCommandSequence(const std::string& key, bool abortable) {
   return std::make_unique<inZOLTCommandSequence>(PMString(key.c_str()), abortable);
+}
+
+std::unique_ptr<dtpZOLTProgressBar> createProgressBar(const std::wstring& title) {
+  return std::make_unique<inZOLTProgressBar>(title);
 }
 }  // namespace inZOLTPageFactory

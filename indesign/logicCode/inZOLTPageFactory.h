@@ -15,6 +15,7 @@ class dtpPageItemIteratorFilter;
 class dtpPageItemTextNew;
 class dtpPageItemTextHelper;
 class dtpZOLTTextIterator;
+class dtpZOLTProgressBar;
 
 namespace inZOLTPageFactory {
 // A text item whose frame is still to be made in a host document.
@@ -50,4 +51,6 @@ std::unique_ptr<dtpDocument> getDocument(const dtpPageItem* pageItem);
 std::unique_ptr<dtpDocument> openDocument(const std::wstring& path, bool serverMode);
 // A sequence named by the key as it is.
 std::unique_ptr<dtpZOLTCommandSequence> createCommandSequence(const std::string& key, bool abortable);
+// A bar from 0 to 100 that the user may cancel.
+std::unique_ptr<dtpZOLTProgressBar> createProgressBar(const std::wstring& title);
 }  // namespace inZOLTPageFactory

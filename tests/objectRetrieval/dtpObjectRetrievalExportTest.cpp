@@ -12,31 +12,30 @@
 #include "dtpObjectDetailRequest.h"
 #include "dtpObjectDetailSelector.h"
 #include "dtpObjectRetrievalInterface.h"
-#include "dtpZOLTProgressBar.h"
+#include "ProgressBar.h"
 #include "inZOLTHostGlue.h"
 #include "RetrievalTestData.h"
 
 namespace {
 
 
-// What the wait showed on its bar; cancels once it has shown cancelAt positions.
+// What the waits since the first bar counted showed on the host's bars.
 struct BarTrace {
   std::vector<std::wstring> titles;
-  std::vector<int> positions;
-  std::size_t cancelAt = 0;  // 0: never
+  std::vector<int> positions;  // of the last bar
   int open = 0;
 };
 
-class TracedBar : public dtpZOLTProgressBar {
- public:
-  explicit TracedBar(BarTrace& trace) : trace(trace) { ++trace.open; }
-  ~TracedBar() override { --trace.open; }
-  void setPosition(int position) override { trace.positions.push_back(position); }
-  bool wasCancelled() override { return trace.cancelAt && trace.positions.size() >= trace.cancelAt; }
-
- private:
-  BarTrace& trace;
-};
+BarTrace barsFrom(std::size_t first) {
+  BarTrace trace;
+  const std::vector<zhost::ProgressBarRecord>& bars = zhost::testing::progressBars();
+  for (std::size_t i = first; i < bars.size(); ++i) {
+    trace.titles.push_back(dtpZOLTStringUtils::fromUTF8(bars[i].title));
+    trace.positions.assign(bars[i].positions.begin(), bars[i].positions.end());
+    if (bars[i].open) ++trace.open;
+  }
+  return trace;
+}
 
 class ExportTest : public dtpLogonTestFixture {
  protected:
@@ -50,14 +49,9 @@ class ExportTest : public dtpLogonTestFixture {
       polls.push_back(seconds);
       if (polls.size() > 20) throw std::runtime_error("the wait never ends");
     });
-    dtpObjectRetrievalInterface::setProgressBarFactory([this](const std::wstring& title) {
-      bar.titles.push_back(title);
-      return std::make_unique<TracedBar>(bar);
-    });
   }
   void TearDown() override {
     dtpObjectRetrievalInterface::setExportWaitFunction(nullptr);
-    dtpObjectRetrievalInterface::setProgressBarFactory(nullptr);
     dtpLogonTestFixture::TearDown();
   }
 
@@ -75,7 +69,6 @@ class ExportTest : public dtpLogonTestFixture {
   std::filesystem::path commsFile(const std::string& name) const { return processFolder() / "comms" / name; }
 
   std::vector<int> polls;
-  BarTrace bar;
   const dtpZOLTObjectRef spade{L"A-SPADE", L"Asset"};
   const dtpContextID context{L"EN \u00FC&"};  // escaped in every request
   const dtpWorkspaceID workspace{L"Main"};
@@ -109,6 +102,7 @@ TEST_F(ExportTest, ExportIsStartedPolledUntilFinishedAndItsResultFetched) {
                                                   "\" assetID=\"A-SPADE\" context=\"EN \xC3\xBC&amp;\" "
                                                   "workspace=\"Main\">spade.jpg</export>\n"));
   EXPECT_EQ(polls, std::vector<int>{3}) << "one wait between the running and the finished status";
+  const BarTrace bar = barsFrom(0);
   EXPECT_EQ(bar.titles,
             std::vector<std::wstring>{translateString("0xa7a00kZOLTWaitingForBGProcess") +
                                       dtpZOLTStringUtils::fromUTF8(id)});
@@ -136,26 +130,26 @@ TEST_F(ExportTest, StatusRepliesDecideTheWait) {
   struct Case {
     const char* name;
     std::vector<std::pair<int, std::string>> replies;  // HTTP status, body
-    std::size_t cancelAt;
+    bool cancelled;  // the user cancels the bar
     bool finished;
     std::vector<int> positions;
     std::size_t waits;
     const char* logged;
   };
   const std::vector<Case> cases = {
-      {"any Finished value ends at once", {{200, "<?xml version=\"1.0\"?>\n<Process Finished=\"false\"/>"}}, 0, true,
+      {"any Finished value ends at once", {{200, "<?xml version=\"1.0\"?>\n<Process Finished=\"false\"/>"}}, false, true,
        {100}, 0, "Export status is: <?xml"},
       {"progress, then finished",
        {{200, "<Process id=\"77\" Progress=\"40\"/>"}, {200, "<Process Finished=\"\" Progress=\"90\">x</Process>"}},
-       0, true, {40, 100}, 1, "Export status is: <Process id=\"77\""},
+       false, true, {40, 100}, 1, "Export status is: <Process id=\"77\""},
       {"unreadable progress counts as 0", {{200, "<Process Progress=\"soon\"/>"}, {200, "<Process Finished=\"1\"/>"}},
-       0, true, {0, 100}, 1, nullptr},
-      {"cancelled by the user", {{200, "<Process Progress=\"40\"/>"}}, 1, false, {40}, 0, nullptr},
-      {"no process element", {{200, "<Status state=\"running\"/>"}}, 0, false, {}, 0,
+       false, true, {0, 100}, 1, nullptr},
+      {"cancelled by the user", {{200, "<Process Progress=\"40\"/>"}}, true, false, {40}, 0, nullptr},
+      {"no process element", {{200, "<Status state=\"running\"/>"}}, false, false, {}, 0,
        "response not as expected [<Status state=\"running\"/>]"},
-      {"cut-off process tag", {{200, "<Process Progress=\"40\""}}, 0, false, {}, 0, "response not as expected"},
-      {"not UTF-8", {{200, "<Process Finished=\"\xFF\"/>"}}, 0, false, {}, 0, "response not as expected []"},
-      {"HTTP error", {{500, "<Process Finished=\"1\"/>"}}, 0, false, {}, 0,
+      {"cut-off process tag", {{200, "<Process Progress=\"40\""}}, false, false, {}, 0, "response not as expected"},
+      {"not UTF-8", {{200, "<Process Finished=\"\xFF\"/>"}}, false, false, {}, 0, "response not as expected []"},
+      {"HTTP error", {{500, "<Process Finished=\"1\"/>"}}, false, false, {}, 0,
        "waitForProcessToFinish failed for [/restapi/bgpinstance/77/status]"},
   };
   ASSERT_TRUE(logonAsStored());
@@ -165,11 +159,12 @@ TEST_F(ExportTest, StatusRepliesDecideTheWait) {
     server->resetFailures();
     server->clearRequests();
     polls.clear();
-    bar = BarTrace{};
-    bar.cancelAt = c.cancelAt;
+    const std::size_t firstBar = zhost::testing::progressBars().size();
+    zhost::testing::cancelProgressBars(c.cancelled);
     for (const auto& [status, body] : c.replies)
       server->answerRaw("/restapi/bgpinstance/77/status", body, 1, status, "application/xml");
     EXPECT_EQ(service().waitForProcessToFinish(location, context, workspace), c.finished);
+    const BarTrace bar = barsFrom(firstBar);
     EXPECT_EQ(bar.positions, c.positions);
     EXPECT_EQ(bar.titles.size(), 1u);
     EXPECT_EQ(bar.open, 0);
@@ -204,7 +199,7 @@ TEST_F(ExportTest, FailuresGiveAnEmptyExportAndAnErrorEntry) {
   EXPECT_TRUE(service().getExportContent({L"P-100", L"Product"}, context, workspace).empty());
   EXPECT_EQ(server->requests().size(), 1u);
   EXPECT_NE(logText().find("startExportProcess failed for [P-100, Product]"), std::string::npos);
-  EXPECT_TRUE(bar.titles.empty());
+  EXPECT_TRUE(zhost::testing::progressBars().empty());
 
   // A broken status reply: the wait ends and no result is fetched. Processes
   // are numbered one after the other, so the next one's status is known.
@@ -228,11 +223,11 @@ TEST_F(ExportTest, FailuresGiveAnEmptyExportAndAnErrorEntry) {
   EXPECT_TRUE(zhost::testing::alerts().empty()) << "HTTP errors are no transport failures";
 
   // A server that cannot be reached is shown under the REST key.
-  const std::size_t bars = bar.titles.size();
+  const std::size_t bars = zhost::testing::progressBars().size();
   connect("http://127.0.0.1:1", "stand-in-access-token");
   EXPECT_TRUE(service().getExportContent(spade, context, workspace).empty());
   EXPECT_TRUE(alerted("0xa7a00kZOLTErrorInRestapiCall"));
-  EXPECT_EQ(bar.titles.size(), bars) << "no wait without a process";
+  EXPECT_EQ(zhost::testing::progressBars().size(), bars) << "no wait without a process";
 }
 
 TEST_F(ExportTest, DocumentDownloadReturnsTheBytesAndRecordsThemWithTheSharedCounter) {

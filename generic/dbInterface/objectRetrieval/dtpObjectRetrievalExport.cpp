@@ -16,6 +16,7 @@
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTAssetUtils.h"
 #include "inZOLTHostGlue.h"
+#include "inZOLTPageFactory.h"
 
 namespace {
 
@@ -25,11 +26,6 @@ const std::wstring kProcessPrefix = L"/restapi/bgpinstance";
 std::function<void(int)>& exportWait() {
   static std::function<void(int)> wait;
   return wait;
-}
-
-dtpObjectRetrievalInterface::ProgressBarFactory& progressBarFactory() {
-  static dtpObjectRetrievalInterface::ProgressBarFactory factory;
-  return factory;
 }
 
 bool hasConnection() { return dtpDBInterface::getInstance().getConnection().isUsable(); }
@@ -67,10 +63,6 @@ void waitBeforeNextPoll() {
 
 void dtpObjectRetrievalInterface::setExportWaitFunction(std::function<void(int)> wait) {
   exportWait() = std::move(wait);
-}
-
-void dtpObjectRetrievalInterface::setProgressBarFactory(ProgressBarFactory factory) {
-  progressBarFactory() = std::move(factory);
 }
 
 void dtpObjectRetrievalInterface::recordDownload(const wchar_t* prefix, const std::vector<unsigned char>& content) {
@@ -134,9 +126,8 @@ bool dtpObjectRetrievalInterface::waitForProcessToFinish(const std::wstring& loc
                   userName().c_str(), location.c_str());
     return false;
   }
-  std::unique_ptr<dtpZOLTProgressBar> bar;
-  if (progressBarFactory())
-    bar = progressBarFactory()(translateString("0xa7a00kZOLTWaitingForBGProcess") + processIDOf(location));
+  std::unique_ptr<dtpZOLTProgressBar> bar =
+      inZOLTPageFactory::createProgressBar(translateString("0xa7a00kZOLTWaitingForBGProcess") + processIDOf(location));
 
   std::vector<unsigned char> reply;
   dtpCurlWrapperWithAuthentication request(dtpZOLTStringUtils::toUTF8(location) + processQuery(contextID, workspaceID),
@@ -160,15 +151,13 @@ bool dtpObjectRetrievalInterface::waitForProcessToFinish(const std::wstring& loc
     dtpXMLElement process;
     process.parseElement(status.substr(start, tagEnd + 1 - start));
     if (process.hasAttribute(L"Finished")) {
-      if (bar) bar->setPosition(100);
+      bar->setPosition(100);
       return true;
     }
     std::int32_t progress = 0;
     process.getIntAttribute(L"Progress", progress);
-    if (bar) {
-      bar->setPosition(progress);
-      if (bar->wasCancelled()) return false;
-    }
+    bar->setPosition(progress);
+    if (bar->wasCancelled()) return false;
     waitBeforeNextPoll();
   }
 }

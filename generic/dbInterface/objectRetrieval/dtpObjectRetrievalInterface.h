@@ -24,7 +24,6 @@
 #include "dtpTypeAheadRequest.h"
 #include "dtpWorkspaceID.h"
 #include "dtpZOLTObjectRef.h"
-#include "dtpZOLTProgressBar.h"
 
 struct soap;
 namespace dtpTableMount {
@@ -263,10 +262,6 @@ class dtpObjectRetrievalInterface : public Observer {
   static constexpr int kExportPollSeconds = 3;
   // Replaces the wait between polls (tests); an empty function restores sleeping.
   static void setExportWaitFunction(std::function<void(int seconds)> wait);
-  // Makes the bar of the export wait (the logic shell's host bar); without
-  // one the wait shows none.
-  using ProgressBarFactory = std::function<std::unique_ptr<dtpZOLTProgressBar>(const std::wstring& title)>;
-  static void setProgressBarFactory(ProgressBarFactory factory);
 
  private:
   // While recording: the bytes go to the comms folder as the prefix followed

@@ -1,0 +1,49 @@
+#include <algorithm>
+
+#include "HostInternal.h"
+#include "ProgressBar.h"
+
+using zhost::ProgressBarRecord;
+
+BaseProgressBar::BaseProgressBar(const PMString& title, int32 low, int32 high, bool16 allowCancel) {
+  ProgressBarRecord record;
+  record.title = title.GetPlatformString();
+  record.low = low;
+  record.high = std::max(low, high);
+  record.allowCancel = allowCancel;
+  std::vector<ProgressBarRecord>& bars = zhost::state().progressBars;
+  bars.push_back(record);
+  fRecord = bars.size() - 1;
+}
+
+BaseProgressBar::~BaseProgressBar() {
+  std::vector<ProgressBarRecord>& bars = zhost::state().progressBars;
+  // A reset while the bar lived has already dropped its record.
+  if (fRecord < bars.size()) bars[fRecord].open = false;
+}
+
+void BaseProgressBar::SetPosition(int32 position) {
+  std::vector<ProgressBarRecord>& bars = zhost::state().progressBars;
+  if (fRecord >= bars.size()) return;
+  ProgressBarRecord& record = bars[fRecord];
+  record.positions.push_back(std::clamp(position, record.low, record.high));
+}
+
+bool16 BaseProgressBar::WasCancelled(bool16 resetCancel) {
+  std::vector<ProgressBarRecord>& bars = zhost::state().progressBars;
+  if (fRecord >= bars.size()) return kFalse;
+  ProgressBarRecord& record = bars[fRecord];
+  if (record.allowCancel && zhost::state().cancelProgressBars) record.cancelled = true;
+  const bool cancelled = record.cancelled;
+  if (resetCancel) record.cancelled = false;
+  return cancelled;
+}
+
+RangeProgressBar::RangeProgressBar(const PMString& title, int32 low, int32 high, bool16, bool16 allowCancel,
+                                   const void*, int32)
+    : BaseProgressBar(title, low, high, allowCancel) {}
+
+namespace zhost::testing {
+const std::vector<ProgressBarRecord>& progressBars() { return state().progressBars; }
+void cancelProgressBars(bool cancel) { state().cancelProgressBars = cancel; }
+}  // namespace zhost::testing
