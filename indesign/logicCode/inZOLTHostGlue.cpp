@@ -176,6 +176,6 @@ int platformAskChoice(const dtpSourceLocation& location, const char* key, const 
     platformAlert(location, key, monitor, 0);
     return defaultAnswer;
   }
-  ui->setDefaultChoice(defaultAnswer);
-  return ui->askChoice(key, choice1, choice2, choice3, item.getUIDRef() ? *item.getUIDRef() : UIDRef::gNull);
+  ui->setAlertResult(defaultAnswer);
+  return ui->showItemAlert(key, choice1, choice2, choice3, item.getUIDRef() ? *item.getUIDRef() : UIDRef::gNull);
 }

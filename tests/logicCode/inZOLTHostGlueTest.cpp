@@ -34,12 +34,15 @@ UICalls gUI;
 class FakeUIServices : public CPMUnknown<IinZOLTUIServices> {
  public:
   using CPMUnknown::CPMUnknown;
-  void selectPageItem(const UIDRef& item) override { gUI.selected = item; }
-  void setDefaultChoice(int choice) override { gUI.defaultChoice = choice; }
-  int askChoice(const char* key, const char*, const char*, const char*, const UIDRef&) override {
+  int showItemAlert(const char* key, const char*, const char*, const char*, const UIDRef&) override {
     gUI.asked = key;
     return gUI.answer;
   }
+  void selectPageItem(const UIDRef& item) override { gUI.selected = item; }
+  const char* getAlertText(int) override { return nullptr; }
+  void setAlertResult(int result) override { gUI.defaultChoice = result; }
+  void sendDiagnosticInfo(const dtpDiagnosticInfo&, bool) override {}
+  void sendDiagnosticMessage(const std::wstring&) override {}
 };
 ZHOST_IMPLEMENTATION(FakeUIServices, 0xA7BF0);
 ZHOST_ADD_IN(kUtilsBoss, {{PMIID(IinZOLTUIServices::kDefaultIID), ImplementationID(0xA7BF0)}});
