@@ -118,7 +118,7 @@ TEST_F(PlaceScriptTest, WithoutAConnectionTheServerAndUserStayEmpty) {
 
 TEST_F(PlaceScriptTest, TheLoggedScriptReplaysTheSamePlacement) {
   placeData.getVersionDetails() = {versionRecord(kAustrian), versionRecord(kAustrianSale)};
-  dtpPlaceScript::write(document.get(), placeData);
+  dtpPlaceHandler::writePlaceScript(document.get(), placeData);
   const std::string log = logText();
   const std::size_t start = log.find("var result = null;");
   const std::size_t end = log.find("result;\n", start + 20);
