@@ -11,6 +11,9 @@
 #include <jpeglib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,9 +88,10 @@ class SampleDocument {
     double dx = page.Left() - spreadBounds.Left(), dy = page.Top() - spreadBounds.Top();
     return PMRect(r.Left() + dx, r.Top() + dy, r.Right() + dx, r.Bottom() + dy);
   }
-  void text(int32 spread, int32 layer, const PMRect& bounds, const std::string& utf8) const {
+  UID text(int32 spread, int32 layer, const PMRect& bounds, const std::string& utf8) const {
     UIDRef frame = zhost::Text::createTextFrame(spreadLayer(spread, layer), onPage(spread, bounds));
     check(frame.GetDataBase() && zhost::Text::insert(zhost::Text::story(frame), 0, utf8), "text frame");
+    return frame.GetUID();
   }
   // The spread gets pages at its end until it has the count.
   void pages(int32 spread, int32 count) const {
@@ -111,16 +115,48 @@ class SampleDocument {
     check(frame.GetDataBase() && (utf8.empty() || zhost::Text::insert(zhost::Text::story(frame), 0, utf8)),
           "text frame");
   }
-  void graphic(int32 spread, int32 layer, const PMRect& bounds) const {
-    check(zhost::Documents::createPageItem(spreadLayer(spread, layer), onPage(spread, bounds)).GetDataBase(),
-          "graphic frame");
+  UID graphic(int32 spread, int32 layer, const PMRect& bounds) const {
+    UIDRef frame = zhost::Documents::createPageItem(spreadLayer(spread, layer), onPage(spread, bounds));
+    check(frame.GetDataBase(), "graphic frame");
+    return frame.GetUID();
   }
+  // The plug-in's link data of a frame ("ZOLTPAGEDATA" attributes), written
+  // into the file by save: this tool runs without the plug-in.
+  void linkData(UID frame, const std::string& attributes) { links[frame.Get()] = attributes; }
   void save(const fs::path& file) const {
     check(zhost::Documents::save(db(), file.string()) == kSuccess, "saving " + file.string());
+    if (!links.empty()) addLinkData(file);
   }
 
  private:
+  // The plug-in's page-item data implementation and its one text token.
+  void addLinkData(const fs::path& file) const {
+    std::ifstream in(file);
+    std::ostringstream out;
+    std::string line;
+    uint32 object = 0;
+    auto flush = [&] {
+      auto link = links.find(object);
+      if (link == links.end()) return;
+      std::string quoted;
+      for (char c : "<ZOLTPAGEDATA " + link->second + " />")
+        quoted += c == '"' ? std::string("\\u0022") : std::string(1, c);
+      out << "  impl 0xA7A04 t:\"" << quoted << "\"\n";
+    };
+    while (std::getline(in, line)) {
+      if (line.rfind("object ", 0) == 0) {
+        flush();
+        object = uint32(std::stoul(line.substr(7)));
+      }
+      out << line << "\n";
+    }
+    flush();
+    in.close();
+    std::ofstream(file, std::ios::trunc) << out.str();
+  }
+
   UIDRef doc;
+  std::map<uint32, std::string> links;
 };
 
 // Story tags as a template author types them into text.
@@ -198,6 +234,20 @@ void flatPlanPageTemplate(const fs::path& folder) {
     d.textOnPage(page, 0, millimetres(35, 230, 200, 280), "");
   }
   d.save(folder / "flatplan-page.indd");
+// A module of one product: its image, name, a description that grows with its
+// text and a price below it, for placements that flow over columns and pages.
+void moduleTemplate(const fs::path& folder) {
+  SampleDocument d("module", 252, 400, {"Products"});
+  // Page coordinates: the spread's origin is the centre of its one page.
+  auto at = [](double left, double top, double right, double bottom) {
+    return PMRect(left - 126, top - 200, right - 126, bottom - 200);
+  };
+  const std::string rest = " ASO=\"4\" AS=\"100\"";
+  d.linkData(d.graphic(0, 0, at(36, 36, 216, 126)), "A=\"Primary Image\"" + rest);
+  d.linkData(d.text(0, 0, at(36, 132, 216, 144), "<ZOLTREF A=\"ProductName\" />"), "FH=\"1\"" + rest);
+  d.linkData(d.text(0, 0, at(36, 150, 216, 162), "<ZOLTREF A=\"Description\" />"), "FH=\"1\" CS=\"1\"" + rest);
+  d.linkData(d.text(0, 0, at(36, 168, 216, 180), "Price: <ZOLTREF A=\"Price\" /> EUR"), "FH=\"1\"" + rest);
+  d.save(folder / "module.indd");
 }
 
 // A baseline JPEG of one colour with a lighter band, so that a person can tell
@@ -250,11 +300,13 @@ int main(int argc, char** argv) {
     gardenDocument(folder / "documents");
     flatPlanPublication(folder / "documents");
     flatPlanPageTemplate(folder / "documents");
+    moduleTemplate(folder / "documents");
     const fs::path images = folder / "assets" / "images";
     jpeg(images / "spade.jpg", 800, 600, 46, 110, 60);
     jpeg(images / "rake.jpg", 800, 600, 140, 90, 40);
     jpeg(images / "can.jpg", 600, 800, 40, 90, 150);
     jpeg(images / "hose.jpg", 800, 600, 30, 140, 40);
+    jpeg(images / "shears.jpg", 800, 600, 120, 40, 40);
   } catch (const Failed& failed) {
     std::fprintf(stderr, "zolt-sample-files: %s failed\n", failed.what.c_str());
     return 1;
