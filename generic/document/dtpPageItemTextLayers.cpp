@@ -31,8 +31,15 @@ void dtpPageItemText::setStateFromLayerEntry(const dtpLayerVersion& entry) {
   if (entry.clearContext) fState |= kClearContext;
 }
 
-void dtpPageItemText::setStateFromPlaceData(const dtpPlaceData& /*placeData*/) {
-  // Placing keeps the references' own context, workspace and version for now.
+void dtpPageItemText::setStateFromPlaceData(const dtpPlaceData& placeData) {
+  // The references take the placed object; their own context, workspace and
+  // version stay for now.
+  fState = kSetObject;
+  fNewObject = placeData.getCurrentObjectRef();
+  if (placeData.getForceUpdate())
+    fState |= kForcedUpdate;
+  else if (placeData.getForceUpdate2())
+    fState |= kDontUpdateValue;
 }
 
 void dtpPageItemText::replaceRef(dtpZOLTTextIterator& iterator, dtpRef& ref, bool erase) {

@@ -234,6 +234,8 @@ void flatPlanPageTemplate(const fs::path& folder) {
     d.textOnPage(page, 0, millimetres(35, 230, 200, 280), "");
   }
   d.save(folder / "flatplan-page.indd");
+}
+
 // A module of one product: its image, name, a description that grows with its
 // text and a price below it, for placements that flow over columns and pages.
 void moduleTemplate(const fs::path& folder) {
@@ -244,9 +246,9 @@ void moduleTemplate(const fs::path& folder) {
   };
   const std::string rest = " ASO=\"4\" AS=\"100\"";
   d.linkData(d.graphic(0, 0, at(36, 36, 216, 126)), "A=\"Primary Image\"" + rest);
-  d.linkData(d.text(0, 0, at(36, 132, 216, 144), "<ZOLTREF A=\"ProductName\" />"), "FH=\"1\"" + rest);
-  d.linkData(d.text(0, 0, at(36, 150, 216, 162), "<ZOLTREF A=\"Description\" />"), "FH=\"1\" CS=\"1\"" + rest);
-  d.linkData(d.text(0, 0, at(36, 168, 216, 180), "Price: <ZOLTREF A=\"Price\" /> EUR"), "FH=\"1\"" + rest);
+  d.linkData(d.text(0, 0, at(36, 132, 216, 144), "<ZOLTREF A=\"ProductName\" C=\"EN\" />"), "FH=\"1\"" + rest);
+  d.linkData(d.text(0, 0, at(36, 150, 216, 162), "<ZOLTREF A=\"Description\" C=\"EN\" />"), "FH=\"1\" CS=\"1\"" + rest);
+  d.linkData(d.text(0, 0, at(36, 168, 216, 180), "Price: <ZOLTREF A=\"Price\" C=\"EN\" /> EUR"), "FH=\"1\"" + rest);
   d.save(folder / "module.indd");
 }
 
