@@ -20,41 +20,20 @@
 
 namespace {
 
-struct PaginationSetting {
-  std::filesystem::path home;
-  ZoltTestServer server;
-  std::string error;
+struct PaginationSetting : BenchServerSetting {
   std::string templateBytes;
 
-  PaginationSetting() {
-    home = makeBenchHome("zoltpaginationbench");
-    if (home.empty()) {
-      error = "no temporary folder";
-      return;
-    }
+  PaginationSetting() : BenchServerSetting("zoltpaginationbench") {
+    if (!error.empty()) return;
     std::filesystem::create_directories(home / "host-home" / "Documents");
     zhost::testing::setHomeFolder((home / "host-home").string());
-    if (!server.start()) {
-      error = server.startError();
-      return;
-    }
-    if (!dtpDBInterface::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(server.baseUrl()), L"admin", "admin",
-                                                    L"", 0, L"", ""))
-      error = "logon failed";
     // The publication template: the sample page the stand-in server ships.
     std::ifstream file(std::string(ZOLT_BINARY_DIR) + "/server/files/documents/spring-publication.indd",
                        std::ios::binary);
     templateBytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     if (templateBytes.empty()) error = "no publication template file";
   }
-  ~PaginationSetting() {
-    dtpCachedDoc::shutdown();
-    server.stop();
-    dtpLog::resetForTesting();
-    dtpProcessFolderTesting::setUserFolder(std::nullopt);
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
-  }
+  ~PaginationSetting() { dtpCachedDoc::shutdown(); }
 };
 
 PaginationSetting& paginationSetting() {

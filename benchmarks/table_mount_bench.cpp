@@ -36,32 +36,8 @@ namespace {
 
 constexpr int kFrames = 7;
 
-struct BenchSetting {
-  std::filesystem::path home;
-  ZoltTestServer server;
-  std::string error;
-
-  BenchSetting() {
-    home = makeBenchHome("zolttablebench");
-    if (home.empty()) {
-      error = "no temporary folder";
-      return;
-    }
-    if (!server.start()) {
-      error = server.startError();
-      return;
-    }
-    if (!dtpDBInterface::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(server.baseUrl()), L"admin", "admin",
-                                                    L"", 0, L"", ""))
-      error = "logon failed";
-  }
-  ~BenchSetting() {
-    server.stop();
-    dtpLog::resetForTesting();
-    dtpProcessFolderTesting::setUserFolder(std::nullopt);
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
-  }
+struct BenchSetting : BenchServerSetting {
+  BenchSetting() : BenchServerSetting("zolttablebench") {}
 };
 
 BenchSetting& benchSetting() {
