@@ -165,12 +165,6 @@ dtpMountedPlanCells dtpDocument::getMountedPlanCells(const std::wstring& planID)
   return plans;
 }
 
-int dtpDocument::pickupPages(dtpDocument& /*source*/, const std::wstring& /*planID*/,
-                             const std::vector<std::wstring>& /*versionIDs*/, const dtpObjectDetail& /*planDetail*/,
-                             int32_t /*pageIndex*/) {
-  return 0;
-}
-
 void dtpDocument::getInvalidTransformations(dtpTransformationSet& transformations) {
   forEachPageItem(dtpPageItemIteratorFilter(1, 0, 0, 0, 1, 0, 1, 1, 0, 0),
                   [&](dtpPageItem& item, const dtpPageItemIterator&) {

@@ -88,6 +88,8 @@ class dtpPageItemText : public dtpPageItem {
   bool isStateBit7Set() const { return (fState & kRetagOnly) != 0; }
   bool isStateBit8Set() const { return (fState & kLayerAction) != 0; }
   bool isStateBit10Set() const { return (fState & kNoValues) != 0; }
+  // Story processing starts again from the beginning (after a version relink).
+  void resetProcessPosition() { fProcessToIndex = 0; }
   bool isDontUpdateValue() const { return (fState & kDontUpdateValue) != 0; }
   bool isFullTableUpdate() const { return (fState & kFullTableUpdate) != 0; }
   void setDontUpdateValue() { fState |= kDontUpdateValue; }

@@ -252,6 +252,25 @@ void moduleTemplate(const fs::path& folder) {
   d.save(folder / "module.indd");
 }
 
+// A galley template: the product's tagged text in one frame of the template layer.
+void galleyTemplate(const fs::path& folder) {
+  SampleDocument d("galley-product", 261.6, 384, {"Products"});
+  d.text(0, 0, PMRect(0, 0, 261.6, 384), kProductText);
+  d.save(folder / "galley-product.indd");
+}
+
+// A finished layout of the spade: its picture and its text (whose references
+// name the spade) on the product layer, with a caption frame over the picture.
+void spadeLayout(const fs::path& folder) {
+  SampleDocument d("layout-spade", kA4Width, kA4Height, {"Products"});
+  d.graphic(0, 0, PMRect(36, 36, 297.6, 216));
+  d.text(0, 0, PMRect(36, 200, 297.6, 230), "Spring offer\r");
+  d.text(0, 0, PMRect(36, 236, 297.6, 420),
+         "<ZOLTREF O=\"P-SPADE\" OT=\"Product\" A=\"ProductName\" />\r"
+         "<ZOLTREF O=\"P-SPADE\" OT=\"Product\" A=\"Description\" />\r");
+  d.save(folder / "layout-spade.indd");
+}
+
 // A baseline JPEG of one colour with a lighter band, so that a person can tell
 // the images apart.
 void jpeg(const fs::path& file, int width, int height, unsigned char r, unsigned char g, unsigned char b) {
@@ -303,6 +322,8 @@ int main(int argc, char** argv) {
     flatPlanPublication(folder / "documents");
     flatPlanPageTemplate(folder / "documents");
     moduleTemplate(folder / "documents");
+    galleyTemplate(folder / "documents");
+    spadeLayout(folder / "documents");
     const fs::path images = folder / "assets" / "images";
     jpeg(images / "spade.jpg", 800, 600, 46, 110, 60);
     jpeg(images / "rake.jpg", 800, 600, 140, 90, 40);
