@@ -315,7 +315,8 @@ TEST_F(FlatPlanTest, AGalleyCellCopiesThePageTemplatesGalleyFrameAndSkipsAMountW
   EXPECT_EQ(galley->page, 3);  // page number 4, added to the document
   EXPECT_NEAR(galley->left, 35, 0.01);
   EXPECT_NEAR(galley->top, 230, 0.01);
-  EXPECT_EQ(galley->text, "");
+  // The galley template's text, filled for the cell's object.
+  EXPECT_THAT(galley->text, HasSubstr("|Spade|"));
   EXPECT_EQ(galley->cellID, "G-TOOLS");
   EXPECT_EQ(galley->object, "P-SPADE");
   // Every mount is announced and closed, the one without template too.
