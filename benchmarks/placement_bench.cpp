@@ -44,26 +44,6 @@ PaginationSetting& paginationSetting() {
 const wchar_t* const kRequest =
     L"<autopage2 V=\"VER-STD\" firstPage=\"1\"><mount sectionID=\"SEC-AUTOPAGE\" /></autopage2>";
 
-// The catalogue gives a version no publication above it: the server is told
-// to answer the engine's way from the version to the publication template.
-void answerPublicationTemplate(ZoltTestServer& server, const std::string& templateBytes) {
-  const std::string service = "/IntegrationAPI/ObjectRetrievalWS";
-  server.answerRaw(service, ZoltTestServer::envelope(
-                                "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
-                                "<objects objectType=\"Publication\"><status>OK</status><objectID>PUB-SPRING"
-                                "</objectID></objects><objects objectType=\"Version\"><status>OK</status>"
-                                "<objectID>VER-STD</objectID></objects></value></result>"
-                                "</obj:getPathsToObjectResponse>"));
-  server.answerRaw(service, ZoltTestServer::envelope(
-                                "<obj:getObjectListResponse><result><value objectType=\"Publication\"><status>OK"
-                                "</status><assets refObjectTypeID=\"Asset\" refObjectVersion=\"1\" editDate="
-                                "\"01.12.26 10:00:00\" width=\"0\" height=\"0\"><name>spring.indd</name>"
-                                "<referenceType>Document</referenceType><refObjectID>TPL-PUB</refObjectID>"
-                                "<content>" + base64Encode(templateBytes.data(), templateBytes.size()) +
-                                "</content></assets><contextID>EN</contextID><objectID>PUB-SPRING</objectID>"
-                                "<workspaceID>Main</workspaceID></value></result></obj:getObjectListResponse>"));
-}
-
 // The page number the reply says the next run starts on.
 int nextFirstPage(const std::wstring& reply) {
   const std::wstring key = L"firstPage=\"";
@@ -82,7 +62,7 @@ static void BM_PaginateHundredProducts(benchmark::State& state) {
   int64_t pages = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    answerPublicationTemplate(s.server, s.templateBytes);
+    s.server.answerPublicationTemplate(base64Encode(s.templateBytes.data(), s.templateBytes.size()));
     state.ResumeTiming();
     dtpAutoPlaceHandler2 engine(dtpAutoPlaceHandler2::Params(kRequest), false, nullptr, 0);
     state.PauseTiming();

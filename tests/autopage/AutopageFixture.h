@@ -100,23 +100,8 @@ class dtpAutoPlaceHandler2Test : public DocumentCacheTest {
   }
   // The replies that open the publication template of the version.
   void answerPublicationTemplate() {
-    const std::string service = "/IntegrationAPI/ObjectRetrievalWS";
-    server->answerRaw(service, ZoltTestServer::envelope(
-                                   "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
-                                   "<objects objectType=\"Publication\"><status>OK</status><objectID>PUB-SPRING"
-                                   "</objectID></objects><objects objectType=\"Version\"><status>OK</status>"
-                                   "<objectID>VER-STD</objectID></objects></value></result>"
-                                   "</obj:getPathsToObjectResponse>"));
     const std::string content = publicationTemplateBytes();
-    server->answerRaw(service,
-                      ZoltTestServer::envelope(
-                          "<obj:getObjectListResponse><result><value objectType=\"Publication\"><status>OK</status>"
-                          "<assets refObjectTypeID=\"Asset\" refObjectVersion=\"2\" editDate=\"01.12.26 10:00:00\" "
-                          "width=\"0\" height=\"0\"><name>Spring.indd</name><referenceType>Document</referenceType>"
-                          "<refObjectID>TPL-PUB</refObjectID><content>" +
-                          base64Encode(content.data(), content.size()) +
-                          "</content></assets><contextID>EN</contextID><objectID>PUB-SPRING</objectID>"
-                          "<workspaceID>Main</workspaceID></value></result></obj:getObjectListResponse>"));
+    server->answerPublicationTemplate(base64Encode(content.data(), content.size()), "Spring.indd", 2);
   }
 
   std::unique_ptr<Engine> makeEngine(const std::wstring& request, bool inPlace = false,

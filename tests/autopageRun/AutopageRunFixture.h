@@ -105,22 +105,8 @@ class dtpAutoPlaceHandler2Test : public DocumentCacheTest {
   // The answers that lead the next engine from its version to the
   // publication's template, a document of one page.
   void answerPublicationTemplate() {
-    const std::string service = "/IntegrationAPI/ObjectRetrievalWS";
-    server->answerRaw(service, ZoltTestServer::envelope(
-                                   "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
-                                   "<objects objectType=\"Publication\"><status>OK</status><objectID>PUB-SPRING"
-                                   "</objectID></objects><objects objectType=\"Version\"><status>OK</status>"
-                                   "<objectID>VER-STD</objectID></objects></value></result>"
-                                   "</obj:getPathsToObjectResponse>"));
     const std::string bytes = documentBytes("spring.indd");
-    server->answerRaw(service, ZoltTestServer::envelope(
-                                   "<obj:getObjectListResponse><result><value objectType=\"Publication\"><status>OK"
-                                   "</status><assets refObjectTypeID=\"Asset\" refObjectVersion=\"1\" editDate="
-                                   "\"01.12.26 10:00:00\" width=\"0\" height=\"0\"><name>spring.indd</name>"
-                                   "<referenceType>Document</referenceType><refObjectID>TPL-PUB</refObjectID>"
-                                   "<content>" + base64Encode(bytes.data(), bytes.size()) + "</content></assets>"
-                                   "<contextID>EN</contextID><objectID>PUB-SPRING</objectID><workspaceID>Main"
-                                   "</workspaceID></value></result></obj:getObjectListResponse>"));
+    server->answerPublicationTemplate(base64Encode(bytes.data(), bytes.size()));
   }
 
   // A text frame on the page at page coordinates (left, top) to (right, bottom),

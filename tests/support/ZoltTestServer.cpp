@@ -305,6 +305,24 @@ ZoltTestServer::Reply ZoltTestServer::send(const std::string& method, const std:
   return connection.readReply();
 }
 
+void ZoltTestServer::answerPublicationTemplate(const std::string& base64Content, const std::string& name,
+                                               int version) {
+  const std::string service = "/IntegrationAPI/ObjectRetrievalWS";
+  answerRaw(service, envelope("<obj:getPathsToObjectResponse><result><value><status>OK</status>"
+                              "<objects objectType=\"Publication\"><status>OK</status><objectID>PUB-SPRING"
+                              "</objectID></objects><objects objectType=\"Version\"><status>OK</status>"
+                              "<objectID>VER-STD</objectID></objects></value></result>"
+                              "</obj:getPathsToObjectResponse>"));
+  answerRaw(service, envelope("<obj:getObjectListResponse><result><value objectType=\"Publication\"><status>OK"
+                              "</status><assets refObjectTypeID=\"Asset\" refObjectVersion=\"" +
+                              std::to_string(version) +
+                              "\" editDate=\"01.12.26 10:00:00\" width=\"0\" height=\"0\"><name>" + name +
+                              "</name><referenceType>Document</referenceType><refObjectID>TPL-PUB</refObjectID>"
+                              "<content>" + base64Content +
+                              "</content></assets><contextID>EN</contextID><objectID>PUB-SPRING</objectID>"
+                              "<workspaceID>Main</workspaceID></value></result></obj:getObjectListResponse>"));
+}
+
 std::string ZoltTestServer::envelope(const std::string& bodyXml) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<SOAP-ENV:Envelope"

@@ -106,6 +106,11 @@ public:
 
   // The sixteen namespace declarations of the system's SOAP envelopes.
   static std::string envelope(const std::string& bodyXml);
+  // Queues the two object-retrieval answers that lead from the version VER-STD
+  // to the publication PUB-SPRING and its template TPL-PUB with the given
+  // content (base64); the sample catalogue has no publication above a version.
+  void answerPublicationTemplate(const std::string& base64Content, const std::string& name = "spring.indd",
+                                 int version = 1);
 
 private:
   bool control(const std::string& method, const std::string& name, const std::string& body,
