@@ -1,0 +1,136 @@
+#include <map>
+
+#include "dtpDBInterface.h"
+#include "dtpDocument.h"
+#include "dtpFlatPlanHandler.h"
+#include "dtpLogFunctions.h"
+#include "dtpObjectDetailRequest.h"
+#include "dtpObjectRetrievalInterface.h"
+#include "dtpUpdateOptions.h"
+#include "dtpXMLActionHandlerActions.h"
+#include "dtpXMLElement.h"
+#include "dtpZOLTLogicEvent.h"
+
+namespace {
+
+// The changes one "nodePickup" makes on the fetched plan in memory.
+void pickUpNode(dtpObjectDetail& plan, const dtpXMLElement& pickup) {
+  const dtpZOLTObjectRef node(pickup, L"nodeID", L"nodeType");
+  for (dtpPageCell& cell : plan.pagePlan.cells) {
+    for (dtpCellMount& mount : cell.mounts) {
+      if (mount.objectID != node) continue;
+      mount.placeObjectID = dtpZOLTObjectRef(pickup, L"pickupDocumentID", L"pickupType");
+      mount.isTemplate = false;
+      pickup.getAttribute(L"pickupRevision", mount.placeVersion);
+      break;
+    }
+  }
+}
+
+void updatePlan(dtpFlatPlanHandler& handler, dtpDocument* document, const dtpXMLElement& planUpdate) {
+  const std::wstring& planID = planUpdate.getAttributeRef(L"planID");
+  if (planUpdate.name != L"planUpdate" || planID.empty()) {
+    dtpLogMessage(DTP_SRC, kLogError, "Invalid element %ls/%ls", planUpdate.name.c_str(), planID.c_str());
+    return;
+  }
+  dtpContextID context;
+  planUpdate.getContextIDAttribute(L"contextID", context);
+  const dtpObjectDetailRequest request(dtpDBInterface::getMainWorkspaceID(), context,
+                                      dtpZOLTObjectRef::createPlannedPageObjectRef(planID), context, L"", L"");
+  dtpObjectDetail plan = dtpObjectRetrievalInterface::getInstance().getSingleObjectDetail(request, true);
+  if (!dtpDBInterface::isStatusOK(plan)) {
+    dtpLogMessage(DTP_SRC, kLogError, "Unable to find plan for ID: %ls", planID.c_str());
+    return;
+  }
+  dtpDocumentHelper* helper = document ? document->getDocumentHelper() : nullptr;
+  const dtpPlanCellMountList mounted = helper ? helper->getItemsMountedFromPlan(planID) : dtpPlanCellMountList();
+
+  for (const dtpXMLElement& change : planUpdate.children) {
+    const std::wstring& cellID = change.getAttributeRef(L"cellID");
+    if (change.name == L"nodePickup") {
+      pickUpNode(plan, change);
+    } else if (change.name == L"pageDelete") {
+      for (const dtpZOLTPlaceDataHolder::PlanCellMount& item : mounted) {
+        if (item.cellID != cellID) continue;
+        handler.deletePlanPage(item);
+        break;
+      }
+    } else if (change.name == L"planChangeCell") {
+      for (std::size_t index = 0; index < plan.pagePlan.cells.size(); ++index) {
+        if (plan.pagePlan.cells[index].cellID != cellID) continue;
+        handler.changePlanCell(plan, index);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace dtpXMLDocumentActions {
+
+std::wstring updateOptions(dtpDocument* document, const std::wstring&, const dtpXMLElement& tree) {
+  const dtpUpdateOptions options(tree);
+  return document && document->update(options) ? L"OK" : L"Error";
+}
+
+std::wstring changePlacedItem(dtpDocument* document, const std::wstring&, const dtpXMLElement& tree) {
+  bool isGalley = false;
+  bool replace = false;
+  std::int32_t mountType = 0;
+  tree.getBoolAttribute(L"isGalley", isGalley);
+  tree.getBoolAttribute(L"replace", replace);
+  tree.getIntAttribute(L"mountType", mountType);
+  if (tree.children.size() != 1) return L"error in xml";
+  const dtpZOLTObjectRef object(tree.children.front());
+  const bool done = document && document->changePlacedItem(object, isGalley, replace, tree.getAttributeRef(L"version"),
+                                                           tree.getAttributeRef(L"mountSource"), mountType);
+  return done ? L"OK" : L"Error";
+}
+
+std::wstring relinkDocument(dtpDocument* document, const std::wstring&, const dtpXMLElement& tree) {
+  bool deleteUnmappedVersion = false;
+  tree.getBoolAttribute(L"deleteUnmappedVersion", deleteUnmappedVersion);
+  std::map<std::wstring, std::wstring> versions;
+  std::map<std::wstring, std::wstring> plans;
+  std::map<std::wstring, std::wstring> sections;
+  for (const dtpXMLElement& child : tree.children) {
+    std::map<std::wstring, std::wstring>* target = child.name == L"VersionChange" ? &versions
+                                                   : child.name == L"PlanChange"  ? &plans
+                                                   : child.name == L"SectionChange" ? &sections
+                                                                                    : nullptr;
+    if (target) (*target)[child.getAttributeRef(L"oldID")] = child.getAttributeRef(L"newID");
+  }
+  bool updateAllValues = true;
+  if (tree.hasAttribute(L"updateAllValues")) tree.getBoolAttribute(L"updateAllValues", updateAllValues);
+  bool tryTableContentUpdate = false;
+  tree.getBoolAttribute(L"tryTableContentUpdate", tryTableContentUpdate);
+  if (document)
+    document->relinkDocument(versions, plans, sections, deleteUnmappedVersion, updateAllValues, tryTableContentUpdate);
+  return L"OK";
+}
+
+std::wstring plansUpdate(dtpDocument* document, const std::wstring&, const dtpXMLElement& tree) {
+  dtpFlatPlanHandler handler(document);
+  for (const dtpXMLElement& planUpdate : tree.children) updatePlan(handler, document, planUpdate);
+  return L"OK";
+}
+
+std::wstring closeDocument(dtpDocument* document, const std::wstring&, const dtpXMLElement& tree) {
+  bool andDelete = false;
+  tree.getBoolAttribute(L"andDelete", andDelete);
+  if (document) document->close(andDelete);
+  return L"OK";
+}
+
+std::wstring customEvent(dtpDocument* document, const std::wstring&, const dtpXMLElement& tree) {
+  dtpZOLTLogicEvent::getInstance().raiseCustomEvent(document, tree.getAttributeRef(L"eventName"));
+  return L"OK";
+}
+
+std::wstring displayErrorsOnDocument(dtpDocument* document, const std::wstring&, const dtpXMLElement&) {
+  if (document) document->displayErrorsOnDocument();
+  return L"OK";
+}
+
+}  // namespace dtpXMLDocumentActions

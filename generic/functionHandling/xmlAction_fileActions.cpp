@@ -1,0 +1,116 @@
+#include "xmlAction_fileActions.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "dtpDBInterface.h"
+#include "dtpLogFunctions.h"
+#include "dtpObjectRetrievalInterface.h"
+#include "dtpObjectWriteDetail.h"
+#include "dtpObjectWriteInterface.h"
+#include "dtpProcessFolder.h"
+#include "dtpXMLElement.h"
+#include "dtpZOLTStringUtils.h"
+#include "inZOLTAssetUtils.h"
+#include "indtpZOLTUtils.h"
+
+namespace {
+
+constexpr const char* kCategory = "dtpXMLActionHandler";
+
+std::string utf8(const std::wstring& text) { return dtpZOLTStringUtils::toUTF8(text); }
+
+// The whole file in blocks of 1024 bytes; empty when it cannot be opened,
+// false (and empty) on a read error after bytes were counted into read.
+bool readBlocks(const std::string& path, std::vector<unsigned char>& bytes, std::size_t& read) {
+  bytes.clear();
+  read = 0;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return true;
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    const long size = std::ftell(file);
+    if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+    std::fseek(file, 0, SEEK_SET);
+  }
+  unsigned char block[1024];
+  std::size_t count = 0;
+  do {
+    count = std::fread(block, 1, sizeof block, file);
+    bytes.insert(bytes.end(), block, block + count);
+  } while (count == sizeof block);
+  read = bytes.size();
+  const bool ok = !std::ferror(file);
+  std::fclose(file);
+  if (!ok) bytes.clear();
+  return ok;
+}
+
+std::size_t lastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
+
+}  // namespace
+
+std::wstring xmlAction_downloadFile(const std::wstring& request) {
+  std::wstring reply = L"Failed to download file";
+  dtpXMLElement element;
+  element.parseElement(request);
+  const std::wstring& filePath = element.getAttributeRef(L"filePath");
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "file to download(%ls)", filePath.c_str());
+  const std::string path = utf8(filePath);
+
+  const std::size_t first = path.find_first_of("/\\");
+  const std::size_t second = first == std::string::npos ? first : path.find_first_of("/\\", first + 1);
+  if (second == std::string::npos || second == first + 1) return reply;
+  const std::string processID = path.substr(first + 1, second - first - 1);
+  // Only a plain name is stored, inside the package folder.
+  const std::string name = path.substr(lastSeparator(path) + 1);
+  if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos) {
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "file to download has no file name (%ls)", filePath.c_str());
+    return reply;
+  }
+
+  const std::vector<unsigned char> bytes = dtpObjectRetrievalInterface::getInstance().downloadFile(processID);
+  const std::wstring target = getProcessSubFolder(kPackageFolder) + dtpZOLTStringUtils::utf8ToWide(name);
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "file downloaded(%ls)", target.c_str());
+  inZOLTAssetUtils::writeFile(target, bytes, true);
+  return target;
+}
+
+std::wstring xmlAction_clearPackageDirectory() {
+  indtpZOLTUtils::deleteFilesInDirectory(getProcessSubFolder(kPackageFolder));
+  return L"OK";
+}
+
+bool transmitFile(const std::string& localPath, std::wstring& reply) {
+  dtpObjectWriteDetail record;
+  std::size_t read = 0;
+  if (!readBlocks(localPath, record.documentData, read))
+    dtpLogErrorAlert(DTP_SRC, "xmlAction_uploadPackage: error reading file(%d)\n", static_cast<int>(read));
+  const std::size_t separator = lastSeparator(localPath);
+  record.name = dtpZOLTStringUtils::utf8ToWide(separator == std::string::npos ? localPath
+                                                                               : localPath.substr(separator + 1));
+  std::string serverPath;
+  if (dtpObjectWriteInterface::uploadDocument(record, serverPath)) reply = dtpZOLTStringUtils::utf8ToWide(serverPath);
+  return true;
+}
+
+std::wstring xmlAction_uploadFolio() {
+  std::wstring reply = L"Failed to upload folio";
+  const std::string path = utf8(getProcessSubFolder(kFolioFolder)) + "/article.folio";
+  transmitFile(path, reply);
+  std::remove(path.c_str());
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "Result of restAPI call: >%ls<\n", reply.c_str());
+  return reply;
+}
+
+std::wstring xmlAction_connectToDatabase(const std::wstring& request) {
+  dtpXMLElement element;
+  element.parseElement(request);
+  std::int32_t proxyPort = 0;
+  element.getIntAttribute(L"prPN", proxyPort);
+  // The passwords are handed on as they came; nothing here logs them.
+  const bool connected = dtpDBInterface::getInstance().authenticate(
+      element.getAttributeRef(L"dbIP"), element.getAttributeRef(L"user"), utf8(element.getAttributeRef(L"encPass")),
+      element.getAttributeRef(L"prIP"), proxyPort, element.getAttributeRef(L"prUS"),
+      utf8(element.getAttributeRef(L"encPrPW")));
+  return connected ? L"OK" : L"";
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The file-transfer and logon XML actions of the global dispatcher: files move
+// between the process folder's package and folio folders and the server.
+
+#include <string>
+
+std::wstring xmlAction_downloadFile(const std::wstring& request);
+std::wstring xmlAction_clearPackageDirectory();
+std::wstring xmlAction_uploadFolio();
+// Uploads the file as a document; the reply becomes the server's path when
+// the upload was made.
+bool transmitFile(const std::string& localPath, std::wstring& reply);
+std::wstring xmlAction_connectToDatabase(const std::wstring& request);

@@ -1,0 +1,96 @@
+// The two dispatchers: which tag reaches which action, what is refused, and
+// the timing record every request leaves.
+#include <gmock/gmock.h>
+
+#include "XmlActionFixture.h"
+#include "dtpXMLElement.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+using DispatchTest = XmlActionTest;
+
+TEST_F(DispatchTest, RequestsNamingNoActionOfTheDispatcherAreNotMapped) {
+  struct Case {
+    const char* what;
+    std::wstring request;
+    bool onDocument;
+  };
+  const Case cases[] = {
+      {"unknown tag", L"<noSuchAction/>", false},
+      {"unknown tag on a document", L"<noSuchAction/>", true},
+      {"letter case differs", L"<Log level=\"error\" message=\"m\"/>", false},
+      {"letter case differs on a document", L"<CloseDocument/>", true},
+      {"empty request", L"", false},
+      {"empty request on a document", L"", true},
+      {"no XML", L"log level=error", false},
+      {"not closed", L"<log level=\"error\"", false},
+      {"document action sent to the global dispatcher", L"<closeDocument/>", false},
+      {"global action sent to a document", L"<log level=\"error\" message=\"m\"/>", true},
+      {"global action sent to a document", L"<performance/>", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.onDocument ? onDocument(c.request) : global(c.request), L"Action not mapped");
+  }
+}
+
+TEST_F(DispatchTest, EveryRequestIsTimedUnderItsTagAndListedByPerformance) {
+  global(L"<log level=\"info\" category=\"scriptCategory\" message=\"m\"/>");
+  global(L"");
+  onDocument(L"<displayErrorsOnDocument/>");
+  onDocument(L"<unknownOnDocument/>");
+
+  dtpXMLElement reply;
+  ASSERT_TRUE(reply.parseTree(global(L"<performance/>")));
+  ASSERT_EQ(reply.name, L"performance");
+  ASSERT_EQ(reply.children.size(), 2u);
+  const dtpXMLElement& statistics = reply.children[0];
+  ASSERT_EQ(statistics.name, L"statistics");
+  const dtpXMLElement* actions = nullptr;
+  for (const dtpXMLElement& category : statistics.children)
+    if (category.getAttributeRef(L"name") == L"script action") actions = &category;
+  ASSERT_NE(actions, nullptr);
+  std::vector<std::wstring> names;
+  for (const dtpXMLElement& sub : actions->children) {
+    names.push_back(sub.getAttributeRef(L"name"));
+    std::uint64_t count = 0;
+    EXPECT_EQ(sub.getULongAttribute(L"count", count), 1u) << narrow(names.back());
+  }
+  // The empty request leaves a record without a name; "performance" itself
+  // ends after its reply is written.
+  EXPECT_THAT(names, ::testing::ElementsAre(L"", L"displayErrorsOnDocument", L"log", L"unknownOnDocument"));
+  EXPECT_EQ(reply.children[1].name, L"records");
+}
+
+TEST_F(DispatchTest, OversizedOrTooDeeplyNestedRequestsAreRefusedWithAClearReply) {
+  std::wstring huge = L"<log level=\"error\" message=\"";
+  huge.append(dtpXMLActionHandler::kMaxRequestLength, L'x');
+  huge += L"\"/>";
+  EXPECT_EQ(global(huge), L"Error: request too large");
+  EXPECT_EQ(onDocument(huge), L"Error: request too large");
+
+  std::wstring deep = L"<relinkDocument>";
+  for (unsigned i = 0; i < dtpXMLElement::kMaxDepth; ++i) deep += L"<e" + std::to_wstring(i) + L">";
+  for (unsigned i = dtpXMLElement::kMaxDepth; i-- > 0;) deep += L"</e" + std::to_wstring(i) + L">";
+  deep += L"</relinkDocument>";
+  EXPECT_EQ(onDocument(deep), L"Error: request nested too deeply");
+}
+
+TEST_F(DispatchTest, PasswordsOfARequestNeverReachTheLog) {
+  const std::wstring request =
+      L"<connectToDatabase dbIP=\"http://host\" user=\"u\" encPass=\"s3cret-one\" prIP=\"proxy\" "
+      L"encPrPW=\xABs3cret-two\xBB/>";
+  global(request);
+  const std::string log = takeLog();
+  EXPECT_THAT(log, HasSubstr("global perform action"));
+  EXPECT_THAT(log, HasSubstr("user=\"u\""));
+  EXPECT_THAT(log, Not(HasSubstr("s3cret")));
+
+  EXPECT_EQ(dtpXMLActionHandler::loggableRequest(L"<a encPass=\"x\" encPassword=\"kept\" xencPrPW=\"kept\"/>"),
+            L"<a encPass=\"***\" encPassword=\"kept\" xencPrPW=\"kept\"/>");
+}
+
+}  // namespace
