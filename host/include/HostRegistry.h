@@ -26,6 +26,23 @@ struct ClassEntry {
   bool addIn = false;
 };
 
+// A script provider's resources: the script type whose objects it extends
+// (for a preference provider, the type of its preference objects), and the
+// elements it answers with their script names; a method's parameters in the
+// order scripts pass them.
+enum class ScriptElementKind { kObject = 1, kProperty = 2, kMethod = 4 };
+struct ScriptElementEntry {
+  uint32 id = 0;
+  ScriptElementKind kind = ScriptElementKind::kMethod;
+  std::string name;
+  std::vector<uint32> parameters;
+};
+struct ScriptProviderEntry {
+  ClassID provider;
+  std::string objectType;
+  std::vector<ScriptElementEntry> elements;
+};
+
 struct ErrorStringEntry {
   int32 resource = 0;
   ErrorCode code = 0;
@@ -44,6 +61,7 @@ struct PlugInResources {
   std::vector<ErrorStringEntry> errorStrings;
   std::vector<std::pair<ServiceKind, ClassID>> services;
   std::vector<std::pair<PMIID, std::string>> interfaceNames;
+  std::vector<ScriptProviderEntry> scriptProviders;
 };
 
 class ZHOST_API HostRegistry {
@@ -65,6 +83,7 @@ class ZHOST_API HostRegistry {
   std::vector<std::pair<PMIID, ImplementationID>> interfacesOf(ClassID classID) const;
   void registerService(ServiceKind kind, ClassID classID, const std::string& owner);
   std::vector<ClassID> services(ServiceKind kind) const;
+  std::vector<ScriptProviderEntry> scriptProviders() const;
 
   // Registers a plug-in's resources whose IDs carry its prefix (the ID with the
   // low byte cleared); answers false, registering nothing, on a conflict.
@@ -90,6 +109,7 @@ class ZHOST_API HostRegistry {
   std::map<ImplementationID, Impl> fImplementations;
   std::map<ClassID, Cls> fClasses;
   std::vector<std::pair<ServiceKind, std::pair<ClassID, std::string>>> fServices;
+  std::vector<std::pair<ScriptProviderEntry, std::string>> fScriptProviders;
   std::vector<std::string> fProblems;
 };
 
@@ -173,6 +193,12 @@ class ZHOST_API PlugInManager {
   static ::zhost::ResourceRegistrar ZHOST_CAT(zhostErrorStrings_, __LINE__)([](::zhost::PlugInResources& r) { \
     std::vector<std::pair<ErrorCode, std::string>> s __VA_ARGS__;                                          \
     for (auto& e : s) r.errorStrings.push_back(::zhost::ErrorStringEntry{resource, e.first, e.second});   \
+  })
+// ZHOST_SCRIPT_PROVIDER(classID, "type", {{id, kind, "name", {parameter ids}}, ...})
+// declares the script elements that the provider class answers.
+#define ZHOST_SCRIPT_PROVIDER(classID, objectType, ...)                                                       \
+  static ::zhost::ResourceRegistrar ZHOST_CAT(zhostScriptProvider_, __LINE__)([](::zhost::PlugInResources& r) { \
+    r.scriptProviders.push_back(::zhost::ScriptProviderEntry{ClassID(classID), objectType, __VA_ARGS__});      \
   })
 // ZHOST_SERVICE(kind, classID) offers a service.
 #define ZHOST_SERVICE(kind, classID)                                                               \

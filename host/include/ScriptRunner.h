@@ -65,6 +65,9 @@ class ZHOST_API ScriptObjectModel {
   void defineProperty(const std::string& object, const std::string& name, ScriptMember getter,
                       ScriptMember setter = {});
   void defineMethod(const std::string& object, const std::string& name, ScriptMember method);
+  // Members of app itself.
+  void defineAppProperty(const std::string& name, ScriptMember getter, ScriptMember setter = {});
+  void defineAppMethod(const std::string& name, ScriptMember method);
   // Members of the objects of a type (ScriptValue::object).
   void defineTypeProperty(const std::string& type, const std::string& name, ScriptMember getter,
                           ScriptMember setter = {});
@@ -84,8 +87,10 @@ class ZHOST_API ScriptObjectModel {
   // Copies, so that members may be redefined while a script runs.
   std::map<std::string, Object> objects() const;
   std::map<std::string, Object> types() const;
+  Object app() const;
 
  private:
+  Object fApp;
   std::map<std::string, Object> fObjects;
   std::map<std::string, Object> fTypes;
 };

@@ -113,6 +113,12 @@ std::vector<ClassID> HostRegistry::services(ServiceKind kind) const {
   return result;
 }
 
+std::vector<ScriptProviderEntry> HostRegistry::scriptProviders() const {
+  std::vector<ScriptProviderEntry> result;
+  for (auto& p : fScriptProviders) result.push_back(p.first);
+  return result;
+}
+
 bool HostRegistry::registerPlugIn(const PlugInResources& resources, PluginID plugIn, const std::string& owner) {
   const uint32 prefix = plugIn.Get() & ~0xFFu;
   auto ours = [prefix](uint32 id) { return (id & ~0xFFu) == prefix; };
@@ -151,6 +157,8 @@ bool HostRegistry::registerPlugIn(const PlugInResources& resources, PluginID plu
   for (auto& e : resources.errorStrings) StringTable::setErrorKey(plugIn, e.resource, e.code, e.key);
   for (auto& s : resources.services)
     if (ours(s.second.Get())) registerService(s.first, s.second, owner);
+  for (auto& provider : resources.scriptProviders)
+    if (ours(provider.provider.Get())) fScriptProviders.push_back({provider, owner});
   for (auto& [iid, name] : resources.interfaceNames)
     if (ours(iid.Get())) ok = registerName(IDKind::kInterface, iid.Get(), name, owner) && ok;
   return ok;
@@ -172,6 +180,7 @@ void HostRegistry::removePlugIns() {
   }
   for (auto it = fServices.begin(); it != fServices.end();)
     it = it->second.second == kHostOwner ? std::next(it) : fServices.erase(it);
+  fScriptProviders.clear();
   fProblems.clear();
 }
 

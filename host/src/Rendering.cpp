@@ -1,5 +1,6 @@
 #include "Rendering.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <csetjmp>
@@ -244,12 +245,21 @@ ErrorCode Rendering::exportPDF(IDataBase* db, const std::string& path, int32 fir
   std::vector<UID> pages = documentPages(db);
   if (last < 0) last = int32(pages.size()) - 1;
   if (first < 0 || first > last || last >= int32(pages.size())) return kOutOfRangeError;
+  return exportPDFPages(db, std::vector<UID>(pages.begin() + first, pages.begin() + last + 1), path);
+}
+
+ErrorCode Rendering::exportPDFPages(IDataBase* db, const std::vector<UID>& pages, const std::string& path) {
+  if (!layout::isOpen(db)) return kClosedDocumentError;
+  std::vector<UID> all = documentPages(db);
+  if (pages.empty()) return kOutOfRangeError;
+  for (UID page : pages)
+    if (std::find(all.begin(), all.end(), page) == all.end()) return kOutOfRangeError;
   auto* setup = pageSetup(db);
   double w = setup ? double(setup->GetWidth()) : 612, h = setup ? double(setup->GetHeight()) : 792;
   cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), w, h);
   cairo_t* cr = cairo_create(surface);
-  for (int32 i = first; i <= last; ++i) {
-    drawPage(cr, db, pages[size_t(i)], 1.0);
+  for (UID page : pages) {
+    drawPage(cr, db, page, 1.0);
     cairo_show_page(cr);
   }
   cairo_destroy(cr);

@@ -11,6 +11,7 @@
 
 #include "CAlert.h"
 #include "CmdUtils.h"
+#include "ScriptingInternal.h"
 #include "UIDRef.h"
 
 namespace zhost {
@@ -286,6 +287,7 @@ int callMember(duk_context* ctx) {
   ScriptMember function;
   {
     auto tables = typed ? ScriptObjectModel::instance().types() : ScriptObjectModel::instance().objects();
+    if (!typed && owner.empty()) tables[owner] = ScriptObjectModel::instance().app();
     auto found = tables.find(owner);
     if (found != tables.end()) {
       if (kind == kMethod) {
@@ -298,7 +300,7 @@ int callMember(duk_context* ctx) {
     }
   }
   if (!function) {
-    message = owner + "." + member + (kind == kSetter ? " is read-only" : " is not available");
+    message = (owner.empty() ? "app" : owner) + "." + member + (kind == kSetter ? " is read-only" : " is not available");
     duk_push_error_object(ctx, DUK_ERR_TYPE_ERROR, "%s", message.c_str());
     return -1;
   }
@@ -313,7 +315,7 @@ int callMember(duk_context* ctx) {
   }
   if (code != kSuccess) {
     // The code's own text comes from the error-string service of its plug-in.
-    message = owner + "." + member + " failed: " + ErrorUtils::PMGetErrorString(code).GetPlatformString();
+    message = (owner.empty() ? "app" : owner) + "." + member + " failed: " + ErrorUtils::PMGetErrorString(code).GetPlatformString();
     if (!call.errorMessage.empty()) message += ": " + call.errorMessage;
     duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", message.c_str());
     duk_push_int(ctx, code);
@@ -331,11 +333,32 @@ duk_ret_t dispatch(duk_context* ctx) {
   return answer;
 }
 
-// Builds the global `app` with one object per defined script object.
+// print(...): the values as texts, separated by spaces, as one line on stdout.
+duk_ret_t print(duk_context* ctx) {
+  duk_idx_t count = duk_get_top(ctx);
+  std::string line;
+  for (duk_idx_t i = 0; i < count; ++i) {
+    if (i) line += ' ';
+    duk_size_t length = 0;
+    const char* text = duk_safe_to_lstring(ctx, i, &length);
+    line += fromEngineText(text, length);
+  }
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+  return 0;
+}
+
+// Builds the global `app` with its own members and one object per defined
+// script object, and the global print.
 void defineApp(duk_context* ctx) {
+  installScriptObjects();
   auto objects = ScriptObjectModel::instance().objects();
   duk_push_global_object(ctx);
+  duk_push_c_function(ctx, print, DUK_VARARGS);
+  duk_put_prop_string(ctx, -2, "print");
   duk_idx_t app = duk_push_object(ctx);
+  addMembers(ctx, "", ScriptObjectModel::instance().app(), false);
   for (const auto& [name, object] : objects) {
     duk_push_string(ctx, name.c_str());
     duk_push_object(ctx);
@@ -398,6 +421,21 @@ void ScriptObjectModel::defineProperty(const std::string& object, const std::str
   fObjects[object].properties[name] = {std::move(getter), std::move(setter)};
 }
 
+void ScriptObjectModel::defineAppProperty(const std::string& name, ScriptMember getter, ScriptMember setter) {
+  std::lock_guard<std::recursive_mutex> guard(modelLock());
+  fApp.properties[name] = {std::move(getter), std::move(setter)};
+}
+
+void ScriptObjectModel::defineAppMethod(const std::string& name, ScriptMember method) {
+  std::lock_guard<std::recursive_mutex> guard(modelLock());
+  fApp.methods[name] = std::move(method);
+}
+
+ScriptObjectModel::Object ScriptObjectModel::app() const {
+  std::lock_guard<std::recursive_mutex> guard(modelLock());
+  return fApp;
+}
+
 void ScriptObjectModel::defineMethod(const std::string& object, const std::string& name, ScriptMember method) {
   std::lock_guard<std::recursive_mutex> guard(modelLock());
   fObjects[object].methods[name] = std::move(method);
@@ -426,6 +464,7 @@ bool ScriptObjectModel::hasObject(const std::string& object) const {
 
 void ScriptObjectModel::reset() {
   std::lock_guard<std::recursive_mutex> guard(modelLock());
+  fApp = Object();
   fObjects.clear();
   fTypes.clear();
 }
@@ -490,6 +529,7 @@ int32 scriptRunCount() { return state().runCount; }
 void resetScripting() {
   state() = ScriptingState();
   ScriptObjectModel::instance().reset();
+  releaseScriptProviders();
 }
 }  // namespace testing
 

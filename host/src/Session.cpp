@@ -6,6 +6,7 @@
 #include "HostRegistry.h"
 #include "IScriptUtils.h"
 #include "ScriptRunner.h"
+#include "ScriptingInternal.h"
 #include "InterfacePtr.h"
 
 namespace zhost {
@@ -81,6 +82,9 @@ class HostScriptUtils final : public CPMUnknown<IScriptUtils> {
   IScriptRunner* QueryScriptRunner(int32 index) const override {
     return index == 0 ? CreateObject2<IScriptRunner>(ClassID(kScriptRunnerBoss)) : nil;
   }
+  IScriptInfoManager* GetScriptInfoManager(int32 client) const override {
+    return client == 1 ? hostScriptInfoManager() : nil;
+  }
 };
 
 template <class T>
@@ -144,6 +148,7 @@ void registerHostClasses() {
   r.registerName(IDKind::kInterface, IStringData::kDefaultIID, "IID_ISTRINGDATA", host);
   r.registerName(IDKind::kInterface, IPageItemBroadcast::kDefaultIID, "IID_IPAGEITEMBROADCAST", host);
   registerDocumentClasses();
+  registerScriptingClasses();
   registerXMLClasses();
   text::registerTextCommands();
   taggedtext::registerTaggedTextObjects();
