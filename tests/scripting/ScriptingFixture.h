@@ -1,0 +1,60 @@
+#pragma once
+// Scripts written into a temporary folder and run by the command-line runner
+// as a process, or in this process through the host's script runner.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "LogFileTestFixture.h"
+#include "ScriptRunner.h"
+
+struct ScriptRun {
+  int status = -1;
+  std::string output;  // stdout
+  std::string errors;  // stderr
+};
+
+class ScriptingTest : public LogFileTest {
+ protected:
+  ScriptingTest() : LogFileTest("zoltscripting", "script", {{"script", "4"}, {"serverLog", "4"}, {"*", "0"}}) {}
+
+  std::filesystem::path writeScript(const std::string& name, const std::string& text) const {
+    std::filesystem::path path = root / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  // Runs `zolthost run` on the script with the test's home folder.
+  ScriptRun runProcess(const std::filesystem::path& script, const std::string& arguments = "run") const {
+    ScriptRun run;
+    std::filesystem::path out = root / "runner.out", err = root / "runner.err";
+    std::string command = "HOME='" + (root / "home").string() + "' '" + std::string(ZOLT_BINARY_DIR) +
+                          "/zolthost' " + arguments + " '" + script.string() + "' >'" + out.string() + "' 2>'" +
+                          err.string() + "'";
+    int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.output = readFile(out);
+    run.errors = readFile(err);
+    return run;
+  }
+
+  // Runs the script in this process; stdout is captured.
+  ScriptRun runHere(const std::filesystem::path& script) const {
+    ScriptRun run;
+    zhost::RunScriptParams params;
+    params.showErrorAlert = false;
+    ::testing::internal::CaptureStdout();
+    run.status = zhost::ScriptRunner::RunFile(script.string(), params) == kSuccess ? 0 : 1;
+    run.output = ::testing::internal::GetCapturedStdout();
+    run.errors = params.errorMessage;
+    return run;
+  }
+};
