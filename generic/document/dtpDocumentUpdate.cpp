@@ -6,6 +6,7 @@
 
 #include "dtpDocument.h"
 #include "dtpFrameUpdateData.h"
+#include "dtpFrameUpdateDataManipulator.h"
 #include "dtpLogFunctions.h"
 #include "dtpObjectDetailRequest.h"
 #include "dtpObjectRetrievalInterface.h"
@@ -90,7 +91,7 @@ dtpFrameUpdateMap dtpDocument::getFrameUpdateData(bool writeback) {
   dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::getInstance();
   if (!updates.empty()) {
     retrieval.prefetchData(queryHolder.getQueries(), !writeback);
-    // Composite-attribute updates are removed here once their filter exists.
+    removeUnchangedFrameUpdates(updates, writeback);
   }
   if (writeback) retrieval.clearCache(true);
   return updates;

@@ -1,13 +1,38 @@
 #pragma once
 // Builds the frame-update record of one page item: the item's collection
 // reports each piece through these adders, which fill the held record.
+// The process-wide instance also answers the update check of a document:
+// what of its linked content differs from the server, as FrameData XML.
+
+#include <map>
+#include <set>
+#include <string>
 
 #include "dtpFrameUpdateData.h"
+#include "dtpPageItemIDData.h"
+
+class dtpDocument;
 
 class dtpFrameUpdateDataManipulator {
  public:
   dtpFrameUpdateDataManipulator(const dtpContextID& context, const std::wstring& version) : data(context, version) {}
   virtual ~dtpFrameUpdateDataManipulator() = default;
+
+  // Empty default context and version; holds no state the check uses.
+  static dtpFrameUpdateDataManipulator& getInstance();
+  static std::wstring getActionName() { return L"checkDBUpdate"; }
+  // The request's "writeback" and "outputFullTable" flags steer the check;
+  // the answer lists every changed piece.
+  std::wstring perform(dtpDocument* document, const std::wstring& requestText);
+
+  // One item's lines of the answer, each ending in a line feed.
+  static std::wstring writeAttributeItem(const dtpFrameUpdateItem& item);
+  static std::wstring writeAssetItem(const dtpFrameUpdateItem& item);
+  static std::wstring writeTableItem(const dtpFrameUpdateItem& item, bool outputFullTable);
+  static std::wstring writeSectionItem(const dtpFrameUpdateItem& item, const std::wstring& name);
+  static std::wstring writeCondRefItem(const dtpFrameUpdateItem& item);
+  static std::wstring writeAttributeGroupItem(const dtpFrameUpdateItem& item);
+  static std::wstring writeObjectList(const std::wstring& name, const std::set<dtpZOLTObjectRef>& objects);
 
   void addAttributeUpdate(const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpZOLTObjectRef& object,
                           const dtpAttribID& attribute, int64_t start, int64_t end, const std::wstring& placedValue,
@@ -48,3 +73,13 @@ class dtpFrameUpdateDataManipulator {
 
   dtpFrameUpdateData data;
 };
+
+// Drops every piece that still equals the server, and in write-back mode the
+// composite-attribute pieces (with one warning per run); frames left without
+// pieces are erased.
+void removeUnchangedFrameUpdates(std::map<dtpPageItemIDData, dtpFrameUpdateData>& updates, bool writeback);
+// The same for the pieces of one frame; warned tells whether the composite
+// warning was shown already in this run.
+void filterFrameUpdateItems(dtpFrameUpdateData& items, const dtpPageItemIDData& pageItemID, bool writeback,
+                            bool& warned);
+bool isCompositeAttributeUpdateData(const dtpFrameUpdateItem& item);

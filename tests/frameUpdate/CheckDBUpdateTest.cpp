@@ -1,0 +1,70 @@
+// The update check of a placed document against the stand-in server, after
+// the server's catalogue changed.
+
+#include <string>
+
+#include "FrameUpdateFixture.h"
+#include "dtpObjectRetrievalInterface.h"
+
+namespace {
+class CheckDBUpdateTest : public FrameUpdateFixture {
+ protected:
+  // A caption's pieces as the answer lists them.
+  static std::wstring frameLines(const std::wstring& frameID, const std::wstring& product,
+                                 const std::wstring& pieces) {
+    return L"<FrameData frameID=\"" + frameID + L"\" >\n<ObjectData objectID=\"" + product +
+           L"\" objectType=\"Product\" >\n" + pieces + L"</ObjectData>\n</FrameData>\n";
+  }
+  std::wstring captionLines(const std::wstring& pieces) const { return frameLines(captionID, L"P-SHEARS", pieces); }
+};
+
+const std::wstring kEmptyReply = L"<checkDBUpdate >\n</checkDBUpdate>";
+const std::wstring kNameLine = L"<Attr attribID=\"ProductName\" dataValue=\"Border shears\" end=\"21\" start=\"6\" />\n";
+}  // namespace
+
+TEST_F(CheckDBUpdateTest, ADocumentThatStillShowsTheServerAnswersNothingChanged) {
+  server->clearRequests();
+  EXPECT_EQ(check(), kEmptyReply);
+  // One batch for the whole document, nothing asked one by one.
+  EXPECT_EQ(server->requestsTo("/IntegrationAPI/ObjectRetrievalWS").size(), 1u);
+}
+
+TEST_F(CheckDBUpdateTest, WhatChangedOnTheServerIsListedFrameByFrame) {
+  const std::wstring priceLine = L"<Attr attribID=\"Price\" dataValue=\"34.50\" dbValue=\"36.00\" end=\"36\" start=\"29\" />\n";
+  struct Case {
+    const char* what;
+    std::string from;
+    std::string to;
+    std::wstring expected;
+  };
+  const Case cases[] = {
+      {"a new price", "<attribValue>34.50</attribValue>", "<attribValue>36.00</attribValue>",
+       L"<checkDBUpdate >\n" + captionLines(priceLine) + L"</checkDBUpdate>"},
+      {"a new name for the rake", "<attribValue>Rake</attribValue>", "<attribValue>Garden rake</attribValue>",
+       L"<checkDBUpdate >\n" +
+           frameLines(rakeID, L"P-RAKE",
+                      L"<Attr attribID=\"ProductName\" dataValue=\"Rake\" dbValue=\"Garden rake\" end=\"12\" start=\"6\" />\n") +
+           L"</checkDBUpdate>"},
+      {"the shears deleted", "<objectID>P-SHEARS</objectID>", "<objectID>P-SHEARS-OLD</objectID>",
+       L"<checkDBUpdate >\n" + captionLines(kNameLine + L"<Attr attribID=\"Price\" dataValue=\"34.50\" end=\"36\" start=\"29\" />\n") +
+           L"</checkDBUpdate>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    serverChanges([&](std::string& text) { replace(text, c.from, c.to); });
+    EXPECT_EQ(check(), c.expected);
+  }
+}
+
+TEST_F(CheckDBUpdateTest, WriteBackModeIsMarkedAndLeavesNoServerAnswersBehind) {
+  serverChanges([](std::string& text) {
+    replace(text, "<attribValue>34.50</attribValue>", "<attribValue>36.00</attribValue>");
+  });
+  const std::wstring reply = check(L"<checkDBUpdate writeback=\"1\" />");
+  EXPECT_EQ(reply.rfind(L"<checkDBUpdate writeback=\"1\" >\n<FrameData frameID=\"" + captionID + L"\" >\n", 0), 0u)
+      << testing::PrintToString(reply);
+  EXPECT_NE(reply.find(L"attribID=\"Price\""), std::wstring::npos);
+  EXPECT_NE(reply.find(L"dbValue=\"36.00\""), std::wstring::npos);
+  EXPECT_TRUE(dtpObjectRetrievalInterface::getInstance().fAttrCache.empty());
+  EXPECT_TRUE(dtpObjectRetrievalInterface::getInstance().fAssetCache.empty());
+}
