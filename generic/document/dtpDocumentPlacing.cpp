@@ -2,18 +2,22 @@
 #include "dtpDocumentHelper.h"
 #include "dtpPageItemIterator.h"
 #include "dtpPlaceData.h"
+#include "dtpPlaceHandler.h"
+#include "dtpVersionInterface.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "indtpZOLTUtils.h"
 
-// The placement engine is not part of this library yet: a request to place
-// again answers false after the old place elements were removed.
-
 bool dtpDocument::replacePlaced(const std::vector<dtpZOLTObjectRef>& objects, const std::wstring& mountSource,
-                                bool galley, bool /*freeSpace*/) {
+                                bool galley, bool freeSpace) {
   if (!fHelper) return false;
   dtpPlaceData placeData;
   bool found = fHelper->unplaceLatest(objects, galley, placeData);
-  if (found && (indtpZOLTUtils::getZOLTAppDataHolder().SD != 0 || !mountSource.empty())) return false;
+  if (found && (indtpZOLTUtils::getZOLTAppDataHolder().SD != 0 || !mountSource.empty())) {
+    placeData.setPlaceOptions(false, galley, freeSpace, 0);
+    placeData.setMountSource(mountSource);
+    placeData.setMountType(1);
+    return dtpPlaceHandler::placeCurrentEntry(this, placeData, L"");
+  }
   return placeData.hasCurrentEntry();
 }
 
@@ -25,16 +29,29 @@ bool dtpDocument::unplace(const std::vector<dtpZOLTObjectRef>& objects, bool ski
 }
 
 bool dtpDocument::changePlacedItem(const dtpZOLTObjectRef& object, bool placeInGalley, bool placeAgain,
-                                   const std::wstring& /*versionID*/, const std::wstring& /*mountSource*/,
-                                   int32_t /*mountType*/) {
+                                   const std::wstring& versionID, const std::wstring& mountSource,
+                                   int32_t mountType) {
   if (!fHelper) return false;
   dtpPlaceData placeData;
   placeData.setPlaceOptions(placeData.getSnapToColumn(), placeInGalley, placeData.getUseFreeSpace(),
                             placeData.getMultiplaceGap());
   placeData.addObjectPlace(object);
   bool removed = fHelper->unplaceCurrent(placeData);
-  if (removed && placeAgain) return false;
-  return removed;
+  if (!removed || !placeAgain) return removed;
+
+  // The entry taken over from the removed element stays: only the version is replaced.
+  const dtpVersionDetail version = dtpVersionInterface::getInstance().getVersionDetail(versionID);
+  dtpVersionDetail& placed = placeData.getVersionDetail();
+  placed.versionObjectID = version.versionObjectID;
+  placed.contextID = version.contextID;
+  placed.workspaceID = version.workspaceID;
+  placed.mappings = version.mappings;
+  placeData.addVersionID(versionID);
+  if (!mountSource.empty()) {
+    placeData.setMountSource(mountSource);
+    placeData.setMountType(mountType);
+  }
+  return dtpPlaceHandler::placeCurrentEntry(this, placeData, L"");
 }
 
 dtpLayerVersionMap dtpDocument::getMountedLayerVersionData() {
