@@ -1,7 +1,10 @@
 #include "dtpXMLActionHandler.h"
 
+#include <vector>
+
 #include "dtpAutoPlaceHandler2.h"
 #include "dtpDocument.h"
+#include "dtpFrameUpdateDataManipulator.h"
 #include "dtpLogFunctions.h"
 #include "dtpPerformance.h"
 #include "dtpXMLActionHandlerActions.h"
@@ -19,11 +22,11 @@ using DocumentAction = std::wstring (*)(dtpDocument* document, const std::wstrin
                                         const dtpXMLElement& tree);
 
 struct GlobalRow {
-  const wchar_t* name;
+  std::wstring name;
   GlobalAction run;
 };
 struct DocumentRow {
-  const wchar_t* name;
+  std::wstring name;
   DocumentAction run;
 };
 
@@ -38,11 +41,17 @@ std::wstring log(const std::wstring& request) {
   return L"OK";
 }
 
+std::wstring checkDBUpdate(dtpDocument* document, const std::wstring& request, const dtpXMLElement&) {
+  return dtpFrameUpdateDataManipulator::getInstance().perform(document, request);
+}
+
 // Matching order matters only where names repeat, which they do not; it is
-// kept as the tables of the protocol list them.
-const GlobalRow kGlobalActions[] = {
+// kept as the tables of the protocol list them. Handlers that own their
+// action name supply it.
+const std::vector<GlobalRow>& globalActions() {
+  static const std::vector<GlobalRow> rows = {
     {L"autopage2", autopage2},
-    {nullptr, log},  // named by dtpXMLLogAction::getActionName
+    {dtpXMLLogAction::getActionName(), log},
     {L"downloadFile", xmlAction_downloadFile},
     {L"clearPackageDirectory", [](const std::wstring&) { return xmlAction_clearPackageDirectory(); }},
     {L"logMonitoring", xmlAction_logMonitoring},
@@ -53,17 +62,23 @@ const GlobalRow kGlobalActions[] = {
     {L"getLogConfig", [](const std::wstring&) { return xmlAction_getLogConfig(); }},
     {L"uploadLogFile", xmlAction_uploadLogFile},
     {L"getLogFileNames", [](const std::wstring&) { return xmlAction_getLogFileNames(); }},
-};
+  };
+  return rows;
+}
 
-const DocumentRow kDocumentActions[] = {
+const std::vector<DocumentRow>& documentActions() {
+  static const std::vector<DocumentRow> rows = {
     {L"updateOptions", dtpXMLDocumentActions::updateOptions},
+    {dtpFrameUpdateDataManipulator::getActionName(), checkDBUpdate},
     {L"changePlacedItem", dtpXMLDocumentActions::changePlacedItem},
     {L"relinkDocument", dtpXMLDocumentActions::relinkDocument},
     {L"closeDocument", dtpXMLDocumentActions::closeDocument},
     {L"plansUpdate", dtpXMLDocumentActions::plansUpdate},
     {L"customEvent", dtpXMLDocumentActions::customEvent},
     {L"displayErrorsOnDocument", dtpXMLDocumentActions::displayErrorsOnDocument},
-};
+  };
+  return rows;
+}
 
 bool isNameChar(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9'); }
 
@@ -132,9 +147,8 @@ std::wstring dtpXMLActionHandler::perform(const std::wstring& request) {
   {
     dtpPerformance::Item timing(dtpPerformance::kScriptAction, element.name);
     reply = getNotMappedReply();
-    for (const GlobalRow& row : kGlobalActions) {
-      const std::wstring name = row.name ? std::wstring(row.name) : dtpXMLLogAction::getActionName();
-      if (name == element.name) {
+    for (const GlobalRow& row : globalActions()) {
+      if (row.name == element.name) {
         reply = row.run(request);
         break;
       }
@@ -153,7 +167,7 @@ std::wstring dtpXMLActionHandler::perform(dtpDocument* document, const std::wstr
   {
     dtpPerformance::Item timing(dtpPerformance::kScriptAction, tree.name);
     reply = read ? getNotMappedReply() : getTooDeepReply();
-    for (const DocumentRow& row : kDocumentActions) {
+    for (const DocumentRow& row : documentActions()) {
       if (read && row.name == tree.name) {
         reply = row.run(document, request, tree);
         break;

@@ -37,6 +37,21 @@ TEST_F(DispatchTest, RequestsNamingNoActionOfTheDispatcherAreNotMapped) {
   }
 }
 
+TEST_F(DispatchTest, HandlersOfOtherFunctionsAnswerDocumentRequestsThemselves) {
+  struct Case {
+    std::wstring request;
+    std::wstring reply;
+  };
+  const Case cases[] = {
+      {L"<checkDBUpdate/>", L"<checkDBUpdate >\n</checkDBUpdate>"},
+      {L"<checkDBUpdate writeback=\"1\"><ignored/></checkDBUpdate>", L"<checkDBUpdate writeback=\"1\" >\n</checkDBUpdate>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(narrow(c.request));
+    EXPECT_EQ(onDocument(c.request), c.reply);
+  }
+}
+
 TEST_F(DispatchTest, EveryRequestIsTimedUnderItsTagAndListedByPerformance) {
   global(L"<log level=\"info\" category=\"scriptCategory\" message=\"m\"/>");
   global(L"");
