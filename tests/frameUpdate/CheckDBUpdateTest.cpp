@@ -51,15 +51,13 @@ TEST_F(CheckDBUpdateTest, WhatChangedOnTheServerIsListedFrameByFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    serverChanges([&](std::string& text) { replace(text, c.from, c.to); });
+    serverChanges(c.from, c.to);
     EXPECT_EQ(check(), c.expected);
   }
 }
 
 TEST_F(CheckDBUpdateTest, WriteBackModeIsMarkedAndLeavesNoServerAnswersBehind) {
-  serverChanges([](std::string& text) {
-    replace(text, "<attribValue>34.50</attribValue>", "<attribValue>36.00</attribValue>");
-  });
+  serverChanges("<attribValue>34.50</attribValue>", "<attribValue>36.00</attribValue>");
   const std::wstring reply = check(L"<checkDBUpdate writeback=\"1\" />");
   EXPECT_EQ(reply.rfind(L"<checkDBUpdate writeback=\"1\" >\n<FrameData frameID=\"" + captionID + L"\" >\n", 0), 0u)
       << testing::PrintToString(reply);

@@ -3,18 +3,13 @@
 // stand-in server: the border shears P-SHEARS with name and price, then the
 // rake P-RAKE with its name; and a second server whose catalogue changed since.
 
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <memory>
-#include <sstream>
 #include <string>
 
 #include "../support/PlaceFixture.h"
 #include "../support/StoryText.h"
-#include "dtpUpdateOptions.h"
-#include "dtpDBInterface.h"
+#include "ChangedCatalogue.h"
 #include "dtpFrameUpdateDataManipulator.h"
+#include "dtpUpdateOptions.h"
 
 class FrameUpdateFixture : public PlaceFixture {
  protected:
@@ -34,37 +29,14 @@ class FrameUpdateFixture : public PlaceFixture {
     captionID = dtpPageItemIDData(caption).toString();
     rakeID = dtpPageItemIDData(rake).toString();
   }
-  void TearDown() override {
-    PlaceFixture::TearDown();
-    changed.reset();
-  }
 
   static std::string tag(const std::string& product, const std::string& attribute) {
     return "<ZOLTREF A=\"" + attribute + "\" C=\"EN\" O=\"" + product + "\" OT=\"Product\" W=\"Main\" />";
   }
 
-  // Logs on to a server whose catalogue is the sample one with the product
-  // file rewritten by edit.
-  void serverChanges(const std::function<void(std::string&)>& edit) {
-    const std::filesystem::path data = root / "changed-data";
-    std::filesystem::remove_all(data);
-    std::filesystem::copy(std::filesystem::path(ZOLT_SOURCE_DIR) / "server" / "data", data,
-                          std::filesystem::copy_options::recursive);
-    const std::filesystem::path products = data / "objects" / "products.xml";
-    std::stringstream text;
-    text << std::ifstream(products).rdbuf();
-    std::string content = text.str();
-    edit(content);
-    std::ofstream(products, std::ios::trunc) << content;
-    changed = std::make_unique<ZoltTestServer>(data.string());
-    ASSERT_TRUE(changed->start()) << changed->startError();
-    ASSERT_TRUE(dtpDBInterface::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(changed->baseUrl()), L"admin",
-                                                           "admin", L"", 0, L"", ""));
-  }
-  static void replace(std::string& text, const std::string& from, const std::string& to) {
-    const std::size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
+  // Logs on to a server whose product file differs from the sample one.
+  void serverChanges(const std::string& from, const std::string& to) {
+    changed.start(root / "changed-data", {{"objects/products.xml", from, to}});
   }
 
   std::wstring check(const std::wstring& request = L"<checkDBUpdate/>") {
@@ -73,5 +45,5 @@ class FrameUpdateFixture : public PlaceFixture {
 
   UIDRef caption, rake;
   std::wstring captionID, rakeID;
-  std::unique_ptr<ZoltTestServer> changed;
+  ChangedCatalogue changed;
 };
