@@ -37,6 +37,16 @@ TEST_F(DispatchTest, RequestsNamingNoActionOfTheDispatcherAreNotMapped) {
   }
 }
 
+TEST_F(DispatchTest, AnAutomaticPaginationRequestIsAnsweredByItsEngine) {
+  // Without a server the engine finds no publication template and answers
+  // its request as it read it, children included.
+  dtpXMLElement reply;
+  ASSERT_TRUE(reply.parseTree(global(L"<autopage2 V=\"VER-STD\" firstPage=\"3\"><mount mode=\"2\"/></autopage2>")));
+  EXPECT_EQ(reply.name, L"autopage2");
+  EXPECT_EQ(reply.getAttributeRef(L"V"), L"VER-STD");
+  EXPECT_EQ(reply.getAttributeRef(L"firstPage"), L"3");
+}
+
 TEST_F(DispatchTest, HandlersOfOtherFunctionsAnswerDocumentRequestsThemselves) {
   struct Case {
     std::wstring request;

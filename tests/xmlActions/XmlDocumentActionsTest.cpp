@@ -192,10 +192,18 @@ TEST_F(DocumentActionsTest, EventsErrorsAndClosingAlwaysAnswerOK) {
   EXPECT_EQ(act(L"<customEvent eventName=\"pageChecked\"/>"), L"OK");
   EXPECT_THAT(events, ::testing::ElementsAre(L"pageChecked"));
 
+  auto items = [this] {
+    int count = 0;
+    destDoc->forEachPageItem(dtpPageItemIteratorFilter(true, true, true, false, false, false, true, false, false, false),
+                             [&](dtpPageItem&, const dtpPageItemIterator&) { ++count; });
+    return count;
+  };
+  const int before = items();
   dtpLog::getInstance().startMonitoring();
   dtpLogMessage(DTP_SRC, kLogError, "a monitored failure");
   EXPECT_EQ(act(L"<displayErrorsOnDocument/>"), L"OK");
   dtpLog::getInstance().stopMonitoring(true);
+  EXPECT_EQ(items(), before + 1);
 
   const std::filesystem::path file = root / "closing.indd";
   UIDRef made = zhost::Documents::newDocument("closing.indd");
