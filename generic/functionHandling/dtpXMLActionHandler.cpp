@@ -9,6 +9,7 @@
 #include "dtpPerformance.h"
 #include "dtpXMLActionHandlerActions.h"
 #include "dtpXMLElement.h"
+#include "dtpXMLLayerVersionController.h"
 #include "dtpXMLLogAction.h"
 #include "xmlAction_fileActions.h"
 #include "xmlAction_logActions.h"
@@ -41,6 +42,10 @@ std::wstring log(const std::wstring& request) {
   return L"OK";
 }
 
+std::wstring layerMapping(dtpDocument* document, const std::wstring& request, const dtpXMLElement&) {
+  return dtpXMLLayerVersionController::getInstance().perform(document, request);
+}
+
 std::wstring checkDBUpdate(dtpDocument* document, const std::wstring& request, const dtpXMLElement&) {
   return dtpFrameUpdateDataManipulator::getInstance().perform(document, request);
 }
@@ -69,6 +74,7 @@ const std::vector<GlobalRow>& globalActions() {
 const std::vector<DocumentRow>& documentActions() {
   static const std::vector<DocumentRow> rows = {
     {L"updateOptions", dtpXMLDocumentActions::updateOptions},
+    {dtpXMLLayerVersionController::getActionName(), layerMapping},
     {dtpFrameUpdateDataManipulator::getActionName(), checkDBUpdate},
     {L"changePlacedItem", dtpXMLDocumentActions::changePlacedItem},
     {L"relinkDocument", dtpXMLDocumentActions::relinkDocument},

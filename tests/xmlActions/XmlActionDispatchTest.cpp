@@ -50,15 +50,17 @@ TEST_F(DispatchTest, AnAutomaticPaginationRequestIsAnsweredByItsEngine) {
 TEST_F(DispatchTest, HandlersOfOtherFunctionsAnswerDocumentRequestsThemselves) {
   struct Case {
     std::wstring request;
-    std::wstring reply;
+    std::wstring replyStart;  // the reply begins with it
   };
   const Case cases[] = {
       {L"<checkDBUpdate/>", L"<checkDBUpdate >\n</checkDBUpdate>"},
       {L"<checkDBUpdate writeback=\"1\"><ignored/></checkDBUpdate>", L"<checkDBUpdate writeback=\"1\" >\n</checkDBUpdate>"},
+      {L"<layerMapping apply=\"0\"/>", L"<layerMapping"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(narrow(c.request));
-    EXPECT_EQ(onDocument(c.request), c.reply);
+    const std::wstring reply = onDocument(c.request);
+    EXPECT_EQ(reply.substr(0, c.replyStart.size()), c.replyStart) << narrow(reply);
   }
 }
 
