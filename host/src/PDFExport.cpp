@@ -149,7 +149,7 @@ class PDFExportCmd final : public Command {
 };
 
 InterfacePtr<IWorkspace> sessionWorkspace() {
-  InterfacePtr<ISession> session(GetExecutionContextSession());
+  ISession* session = GetExecutionContextSession();  // no reference added
   return InterfacePtr<IWorkspace>(session ? session->QueryWorkspace() : nil);
 }
 

@@ -318,7 +318,7 @@ void installProvider(ScriptObjectModel& model, const ScriptProviderEntry& entry)
     scripting().preferenceType = entry.objectType;
     std::string type = entry.objectType;
     model.defineAppProperty(property->name, [type](ScriptCall& call) {
-      InterfacePtr<ISession> session(GetExecutionContextSession());
+      ISession* session = GetExecutionContextSession();  // no reference added
       InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nil);
       call.result = ScriptValue::object(type, workspace ? ::GetUIDRef(workspace) : UIDRef());
       return kSuccess;

@@ -24,7 +24,7 @@ struct ScriptRun {
 
 class ScriptingTest : public LogFileTest {
  protected:
-  ScriptingTest() : LogFileTest("zoltscripting", "script", {{"script", "4"}, {"serverLog", "4"}, {"*", "0"}}) {}
+  ScriptingTest() : LogFileTest("zoltscripting", "script", {{"script", "debug"}, {"serverLog", "debug"}, {"dtpXMLActionHandler", "debug"}}) {}
 
   std::filesystem::path writeScript(const std::string& name, const std::string& text) const {
     std::filesystem::path path = root / name;

@@ -1,0 +1,311 @@
+#include "inZOLTLogicDocScriptActions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "CmdUtils.h"
+#include "ICommand.h"
+#include "IDocument.h"
+#include "ILayout.h"
+#include "IPDFExport.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "dtpDocumentHelper.h"
+#include "dtpLog.h"
+#include "dtpLogFunctions.h"
+#include "dtpObjectWriteInterface.h"
+#include "dtpProcessFolder.h"
+#include "dtpVersionInterface.h"
+#include "dtpXMLElement.h"
+#include "dtpZOLTStringUtils.h"
+#include "inZOLTDocumentHelper.h"
+#include "inZOLTHostGlue.h"
+#include "inZOLTLogicScriptUtils.h"
+#include "inZOLTLogicUtils.h"
+
+namespace inZOLTLogicDocScriptActions {
+
+namespace {
+
+const wchar_t* const kDefaultPreset = L"ZOLTworkflow";
+const wchar_t* const kExportFileName = L"inZOLTDocumentExport.pdf";
+
+std::wstring attribute(const dtpXMLElement& element, const wchar_t* key) {
+  std::wstring value;
+  element.getAttribute(key, value);
+  return value;
+}
+
+int32 intAttribute(const dtpXMLElement& element, const wchar_t* key) {
+  int32_t value = 0;
+  return element.getIntAttribute(key, value);
+}
+
+// A page number as C's atoi reads it: leading white space, a sign, digits up
+// to the first other character; 0 without digits. Beyond 32 bits it is no
+// page number any page has.
+int32 readPageNumber(const std::string& piece) {
+  errno = 0;
+  long value = std::strtol(piece.c_str(), nullptr, 10);
+  if (errno == ERANGE || value < INT32_MIN || value > INT32_MAX) return INT32_MIN;
+  return int32(value);
+}
+
+std::vector<unsigned char> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool fileIsEmpty(const std::string& path) {
+  std::error_code error;
+  auto size = std::filesystem::file_size(path, error);
+  return error || size == 0;
+}
+
+// The command's target file, security preferences and UI flags, as both
+// exports set them; 0 or 0xA7A00.
+ErrorCode prepareExport(ICommand* cmd, const IDFile& file) {
+  InterfacePtr<ISysFileData> trgSysFileData(cmd, PMIID(ISysFileData::kDefaultIID));
+  if (!trgSysFileData) {
+    dtpSoftwareAssert(DTP_SRC, "trgSysFileData");
+    return kZOLTLogicFailureError;
+  }
+  trgSysFileData->Set(file);
+  InterfacePtr<IPDFSecurityPrefs> securityPrefs(cmd, PMIID(IPDFSecurityPrefs::kDefaultIID));
+  if (!securityPrefs) {
+    dtpSoftwareAssert(DTP_SRC, "securityPrefs");
+    return kZOLTLogicFailureError;
+  }
+  InterfacePtr<IPDFSecurityPrefs> appSecurityPrefs(
+      static_cast<IPDFSecurityPrefs*>(QuerySessionPreferences(PMIID(IPDFSecurityPrefs::kDefaultIID))));
+  if (!appSecurityPrefs) {
+    dtpSoftwareAssert(DTP_SRC, "appSecurityPrefs");
+    return kZOLTLogicFailureError;
+  }
+  securityPrefs->CopyPrefs(appSecurityPrefs);
+  InterfacePtr<IUIFlagData> uiFlagData(cmd, PMIID(IUIFlagData::kDefaultIID));
+  if (!uiFlagData) {
+    dtpSoftwareAssert(DTP_SRC, "uiFlagData");
+    return kZOLTLogicFailureError;
+  }
+  uiFlagData->Set(0);
+  return kSuccess;
+}
+
+// Layer names a version's mapping maps.
+std::set<std::wstring> mappedLayers(const std::wstring& versionID) {
+  std::set<std::wstring> layers;
+  dtpVersionDetail detail = dtpVersionInterface::getInstance().getVersionDetail(versionID);
+  for (const auto& mapping : detail.mappings) layers.insert(mapping.first);
+  return layers;
+}
+
+int32 zoomOf(const dtpXMLElement& request, const char* format) {
+  int32 zoom = intAttribute(request, L"zoom");
+  if (zoom >= kMinZoom && zoom <= kMaxZoom) return zoom;
+  dtpLogMessage(DTP_SRC, kLogError, format, kMinZoom, kMaxZoom, zoom, kDefaultZoom);
+  return kDefaultZoom;
+}
+
+}  // namespace
+
+std::vector<std::string> splitString(const std::string& text, char delimiter) {
+  std::vector<std::string> pieces;
+  std::string piece;
+  for (char c : text) {
+    if (c == delimiter) {
+      pieces.push_back(piece);
+      piece.clear();
+    } else {
+      piece += c;
+    }
+  }
+  if (!piece.empty()) pieces.push_back(piece);
+  return pieces;
+}
+
+IDFile getPDFExportFile() {
+  std::filesystem::path folder(getProcessSubFolder(kTmpFolder));
+  return IDFile((folder / kExportFileName).string());
+}
+
+ErrorCode setPDFExportPrefs(ICommand* pdfExportCmd, const std::wstring& presetName) {
+  InterfacePtr<IPDFExportPrefs> pdfExportPrefs(pdfExportCmd, PMIID(IPDFExportPrefs::kDefaultIID));
+  if (!pdfExportPrefs) {
+    dtpSoftwareAssert(DTP_SRC, "pdfExportPrefs");
+    return kZOLTLogicFailureError;
+  }
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nil);
+  if (!workspace) {
+    dtpSoftwareAssert(DTP_SRC, "workspace");
+    return kZOLTLogicFailureError;
+  }
+  InterfacePtr<IPDFExptStyleListMgr> pdfPresetList(workspace, PMIID(IPDFExptStyleListMgr::kDefaultIID));
+  if (!pdfPresetList) {
+    dtpSoftwareAssert(DTP_SRC, "pdfPresetList");
+    return kZOLTLogicFailureError;
+  }
+  auto copyPreset = [&](int32 index) -> ErrorCode {
+    InterfacePtr<IPDFExportPrefs> exportPrefs(pdfPresetList->GetNthStyleRef(index),
+                                              PMIID(IPDFExportPrefs::kDefaultIID));
+    if (!exportPrefs) {
+      dtpSoftwareAssert(DTP_SRC, "exportPrefs");
+      return kZOLTLogicFailureError;
+    }
+    pdfExportPrefs->CopyPrefs(exportPrefs);
+    return kSuccess;
+  };
+  if (!presetName.empty()) {
+    int32 index = pdfPresetList->GetStyleIndexByName(toPMString(presetName));
+    if (index >= 0) return copyPreset(index);
+    dtpLogErrorAlert(DTP_SRC, "Unknown PDF Preset: %ls", presetName.c_str());
+    return 1;
+  }
+  int32 index = pdfPresetList->GetStyleIndexByName(toPMString(kDefaultPreset));
+  if (index >= 0) return copyPreset(index);
+  InterfacePtr<IPDFExportPrefs> appExportPrefs(
+      static_cast<IPDFExportPrefs*>(QuerySessionPreferences(PMIID(IPDFExportPrefs::kDefaultIID))));
+  if (!appExportPrefs) {
+    dtpSoftwareAssert(DTP_SRC, "appExportPrefs");
+    return kZOLTLogicFailureError;
+  }
+  pdfExportPrefs->CopyPrefs(appExportPrefs);
+  pdfExportPrefs->SetPDFExCompatibilityLevel(15);
+  pdfExportPrefs->SetPDFExEmbedFonts(1);
+  return kSuccess;
+}
+
+ErrorCode setOutputPages(ICommand* pdfExportCmd, const UIDRef& document, const std::vector<int32>& pageNumbers) {
+  InterfacePtr<IOutputPages> outputPages(pdfExportCmd, PMIID(IOutputPages::kDefaultIID));
+  if (!outputPages) {
+    dtpSoftwareAssert(DTP_SRC, "outputPages");
+    return kZOLTLogicFailureError;
+  }
+  InterfacePtr<IPageList> pageList(document, PMIID(IPageList::kDefaultIID));
+  if (!pageList) {
+    dtpSoftwareAssert(DTP_SRC, "pageList");
+    return kZOLTLogicFailureError;
+  }
+  outputPages->InitializeFrom(document.GetDataBase());
+  inZOLTDocumentHelper helper(document);
+  for (int32 i = 0; i < pageList->GetPageCount(); ++i) {
+    if (!pageNumbers.empty() &&
+        std::find(pageNumbers.begin(), pageNumbers.end(), helper.getPageNumber(i)) == pageNumbers.end())
+      continue;
+    outputPages->AppendOutputPageUIDRef(UIDRef(document.GetDataBase(), pageList->GetNthPageUID(i)));
+  }
+  InterfacePtr<IDocument> doc(document, PMIID(IDocument::kDefaultIID));
+  if (doc) outputPages->SetName(doc->GetName());
+  return kSuccess;
+}
+
+ErrorCode getPDFReturnData(const UIDRef& document, IScriptRequestData* data, IScript* target, ScriptID methodID,
+                           const std::wstring& presetName, const std::wstring& serverPath,
+                           const std::vector<int32>& pageNumbers) {
+  IDFile file = getPDFExportFile();
+  InterfacePtr<ICommand> pdfExportCmd(CmdUtils::CreateCommand(ClassID(kPDFExportCmdBoss)));
+  if (!pdfExportCmd) {
+    dtpSoftwareAssert(DTP_SRC, "pdfExportCmd");
+    return kZOLTLogicFailureError;
+  }
+  ErrorCode result = setPDFExportPrefs(pdfExportCmd, presetName);
+  if (result == 1) return kSuccess;
+  if (result != kSuccess) return result;
+  if (ErrorCode prepared = prepareExport(pdfExportCmd, file)) return prepared;
+  pdfExportCmd->SetItemList(UIDList(document));
+  if (ErrorCode pages = setOutputPages(pdfExportCmd, document, pageNumbers)) return pages;
+  if (!inZOLTLogicUtils::processCommand(pdfExportCmd)) return kSuccess;
+  std::vector<unsigned char> bytes;
+  const auto& settings = dtpLog::getInstance().getDynamicSettings();
+  auto setting = settings.find("getPDFReturnData");
+  if (!fileIsEmpty(file.path()) && (setting == settings.end() || setting->second != "no_pdf"))
+    bytes = readFile(file.path());
+  std::error_code ignored;
+  std::filesystem::remove(file.path(), ignored);
+  std::string encoded = base64Encode(bytes.data(), bytes.size());
+  if (!serverPath.empty()) {
+    dtpObjectWriteInterface::writeFileToPath(serverPath, std::vector<unsigned char>(encoded.begin(), encoded.end()));
+    appendScriptReturnString(data, target, methodID, L"OK");
+  } else {
+    appendScriptReturnString(data, target, methodID, dtpZOLTStringUtils::fromUTF8(encoded));
+  }
+  return kSuccess;
+}
+
+ErrorCode xmlAction_getProof(IScriptRequestData* data, IScript* target, ScriptID methodID, const UIDRef& document,
+                             dtpDocumentHelper& helper, const dtpXMLElement& request) {
+  std::wstring versionID = attribute(request, L"versionID");
+  std::wstring layer = attribute(request, L"layer");
+  std::set<std::wstring> layers = helper.getLayers(true);
+  if (!versionID.empty()) {
+    std::set<std::wstring> mapped = mappedLayers(versionID);
+    if (!mapped.empty()) layers = mapped;
+  }
+  if (!layer.empty()) layers.insert(layer);
+  helper.setVisibleLayers(layers);
+  bool jpeg = false;
+  request.getBoolAttribute(L"jpeg", jpeg);
+  if (jpeg) {
+    int32 pageIndex = intAttribute(request, L"pageIndex");
+    int32 zoom = zoomOf(request, "Zoom should be in range %d to %d.  Received zoom %d. Defaulting to %d.");
+    helper.recomposeDocument();
+    std::vector<unsigned char> preview = helper.getPagePreview(pageIndex, true, zoom);
+    appendScriptReturnString(data, target, methodID,
+                             dtpZOLTStringUtils::fromUTF8(base64Encode(preview.data(), preview.size())));
+    return kSuccess;
+  }
+  std::wstring pdfPath = attribute(request, L"pdfPath");
+  std::wstring pdfPreset = attribute(request, L"pdfPreset");
+  std::string range;
+  for (wchar_t c : attribute(request, L"pdfPageRange")) range += char(static_cast<unsigned char>(c & 0xFF));
+  std::vector<int32> pageNumbers;
+  for (const std::string& piece : splitString(range, ',')) pageNumbers.push_back(readPageNumber(piece));
+  return getPDFReturnData(document, data, target, methodID, pdfPreset, pdfPath, pageNumbers);
+}
+
+ErrorCode xmlAction_savePDFToPath(IScriptRequestData* data, IScript* target, ScriptID methodID,
+                                  const UIDRef& document, const dtpXMLElement& request) {
+  std::wstring path = attribute(request, L"path");
+  std::wstring profile = attribute(request, L"profile");
+  if (request.hasAttribute(L"versionID")) {
+    std::set<std::wstring> mapped = mappedLayers(attribute(request, L"versionID"));
+    inZOLTDocumentHelper helper(document);
+    std::set<std::wstring> kept;
+    for (const std::wstring& layer : helper.getLayers(false))
+      if (mapped.count(layer)) kept.insert(layer);
+    // Only the kept layers show in the export; the enclosing sequence restores the others.
+    helper.setVisibleLayers(kept);
+  }
+  IDFile file = getPDFExportFile();
+  InterfacePtr<ICommand> pdfExportCmd(CmdUtils::CreateCommand(ClassID(kPDFExportCmdBoss)));
+  if (!pdfExportCmd) {
+    dtpSoftwareAssert(DTP_SRC, "pdfExportCmd");
+    return kZOLTLogicFailureError;
+  }
+  ErrorCode result = setPDFExportPrefs(pdfExportCmd, profile);
+  if (result == 1) return kSuccess;
+  if (result != kSuccess) return result;
+  if (ErrorCode prepared = prepareExport(pdfExportCmd, file)) return prepared;
+  pdfExportCmd->SetItemList(UIDList(document));
+  if (ErrorCode pages = setOutputPages(pdfExportCmd, document, {})) return pages;
+  if (!inZOLTLogicUtils::processCommand(pdfExportCmd)) return kSuccess;
+  std::vector<unsigned char> bytes;
+  if (!fileIsEmpty(file.path())) {
+    bytes = readFile(file.path());
+    std::error_code ignored;
+    std::filesystem::remove(file.path(), ignored);
+  }
+  dtpObjectWriteInterface::writeFileToPath(path, bytes);
+  appendScriptReturnString(data, target, methodID, L"OK");
+  return kSuccess;
+}
+
+}  // namespace inZOLTLogicDocScriptActions
