@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dtpAutoPlaceHandler2.h"
+#include "dtpConvertToZOLTLinksHandler.h"
 #include "dtpDocument.h"
 #include "dtpFrameUpdateDataManipulator.h"
 #include "dtpLogFunctions.h"
@@ -50,6 +51,10 @@ std::wstring checkDBUpdate(dtpDocument* document, const std::wstring& request, c
   return dtpFrameUpdateDataManipulator::getInstance().perform(document, request);
 }
 
+std::wstring convertToZOLTLinks(dtpDocument* document, const std::wstring& request, const dtpXMLElement&) {
+  return dtpConvertToZOLTLinksHandler::perform(document, request);
+}
+
 // Matching order matters only where names repeat, which they do not; it is
 // kept as the tables of the protocol list them. Handlers that own their
 // action name supply it.
@@ -82,6 +87,7 @@ const std::vector<DocumentRow>& documentActions() {
     {L"plansUpdate", dtpXMLDocumentActions::plansUpdate},
     {L"customEvent", dtpXMLDocumentActions::customEvent},
     {L"displayErrorsOnDocument", dtpXMLDocumentActions::displayErrorsOnDocument},
+    {dtpConvertToZOLTLinksHandler::getActionName(), convertToZOLTLinks},
   };
   return rows;
 }

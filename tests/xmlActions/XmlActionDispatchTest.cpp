@@ -62,6 +62,8 @@ TEST_F(DispatchTest, HandlersOfOtherFunctionsAnswerDocumentRequestsThemselves) {
     const std::wstring reply = onDocument(c.request);
     EXPECT_EQ(reply.substr(0, c.replyStart.size()), c.replyStart) << narrow(reply);
   }
+  dtpDocument without;
+  EXPECT_EQ(dtpXMLActionHandler::perform(&without, L"<convertToZOLTLinks pageItemID=\"7\"/>"), L"Document not found");
 }
 
 TEST_F(DispatchTest, EveryRequestIsTimedUnderItsTagAndListedByPerformance) {
