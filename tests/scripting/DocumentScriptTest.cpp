@@ -96,6 +96,7 @@ TEST_F(DocumentScriptTest, PresetsAndBadRequestsAnswerWithTheirCodes) {
       "print(code(function () { return d.exportJPEG('first'); }));\n"
       "print(code(function () { return d.exportJPEG(1e12); }));\n"
       "print(d.exportJPEG(0).substring(0, 4));\n"
+      "print(d.xmlAction('<getProof jpeg=\"1\" zoom=\"5\" />').substring(0, 4));\n"
       "print(code(function () { return d.xmlAction('<createFolio />'); }));\n"
       "print(code(function () { return d.xmlAction(42); }));\n"
       "print(d.xmlAction('<noSuchAction />'));\n"));
@@ -107,6 +108,7 @@ TEST_F(DocumentScriptTest, PresetsAndBadRequestsAnswerWithTheirCodes) {
             "686595\n"  // 0xA7A03: the page index is no number
             "686595\n"  // nor a 32-bit one
             "/9j/\n"    // a JPEG, base64
+            "/9j/\n"    // rendered at the default zoom
             "686595\n"  // createFolio is recognised, not done
             "686593\n"
             "Action not mapped\n");
@@ -116,6 +118,8 @@ TEST_F(DocumentScriptTest, PresetsAndBadRequestsAnswerWithTheirCodes) {
   EXPECT_TRUE(alerted);
   std::string log = takeLog();
   EXPECT_NE(log.find("Message Export to PDF failed - bad parameter, error 0"), std::string::npos) << log;
+  EXPECT_NE(log.find("Zoom should be in range 10 to 800.  Received zoom 5. Defaulting to 200."), std::string::npos)
+      << log;
 }
 
 TEST_F(DocumentScriptTest, LinkDataOfTheDocumentReadsAndWritesText) {

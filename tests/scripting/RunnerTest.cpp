@@ -33,9 +33,9 @@ TEST_F(RunnerTest, PrintsWhatTheScriptPrintsAndTellsFailureByItsStatus) {
 }
 
 TEST_F(RunnerTest, LoadsBothPlugInsAndRefusesAWrongCommandLine) {
-  ScriptRun run = runProcess(writeScript("plugin.jsx", "print(typeof app.documents);\n"));
+  ScriptRun run = runProcess(writeScript("plugin.jsx", "print(typeof app.zoltLogicPlugin.xmlAction, typeof app.documents);\n"));
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(run.output, "object\n");
+  EXPECT_EQ(run.output, "function object\n");
   EXPECT_EQ(runProcess(root / "plugin.jsx", "start").status, 2);
   ScriptRun missing = runProcess(root / "no-such-script.jsx");
   EXPECT_EQ(missing.status, 1);

@@ -24,7 +24,13 @@ struct ScriptRun {
 
 class ScriptingTest : public LogFileTest {
  protected:
-  ScriptingTest() : LogFileTest("zoltscripting", "script", {{"script", "debug"}, {"serverLog", "debug"}, {"dtpXMLActionHandler", "debug"}}) {}
+  ScriptingTest()
+      : LogFileTest("zoltscripting", "script",
+                    {{"script", "debug"},
+                     {"serverLog", "debug"},
+                     {"dtpXMLActionHandler", "debug"},
+                     {"indesign/logicCode/inZOLTLogicCmdScriptProvider.cpp", "debug"},
+                     {"indesign/logicCode/inZOLTLogicDocScriptActions.cpp", "debug"}}) {}
 
   std::filesystem::path writeScript(const std::string& name, const std::string& text) const {
     std::filesystem::path path = root / name;
