@@ -115,14 +115,18 @@ int attrib__getTransformations(struct soap* soap, attrib__UserDetail* user, std:
   for (const attrib__TransformationInfo* info : catalogueOf(soap).transformations->transforms) {
     if (!info)
       continue;
+    // Without appliesTo a transformation applies to everything; without
+    // typeIsAttr an appliesTo names an attribute.
+    bool applies = info->appliesTo.empty();
     for (const attrib__TransformationAppliesTo* to : info->appliesTo)
-      if (to && to->typeID == typeID && (to->typeIsAttr ? *to->typeIsAttr : false) == typeIsAttrib) {
-        auto* t = soap_new_attrib__Transformation(soap);
-        t->id = info->transID;
-        t->name = info->transName;
-        result->Transforms.push_back(t);
-        break;
-      }
+      if (to && to->typeID == typeID && (to->typeIsAttr ? *to->typeIsAttr : true) == typeIsAttrib)
+        applies = true;
+    if (applies) {
+      auto* t = soap_new_attrib__Transformation(soap);
+      t->id = info->transID;
+      t->name = info->transName;
+      result->Transforms.push_back(t);
+    }
   }
   return SOAP_OK;
 }
