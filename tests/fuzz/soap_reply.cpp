@@ -1,7 +1,7 @@
 // Every SOAP reply the server may send: the first byte picks the operation,
 // the rest is the reply body (or, with the high bit set, the whole HTTP
-// reply). Each binding reads it through the wire seam; the object retrieval
-// and write replies also go through their conversions into our records.
+// reply). Each binding reads it through the wire seam; the object retrieval,
+// write and catalogue replies also go through their conversions into our records.
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,11 +21,17 @@
 #include "VersionWSSoapBinding.h"
 #include "WfmWSSoapBinding.h"
 #include "WorkspaceWSSoapBinding.h"
+#include "dtpAttributeGroupInterface.h"
+#include "dtpCatalogueCallHook.h"
 #include "dtpDBInterface.h"
 #include "dtpMount.h"
 #include "dtpObjectDetailConversion.h"
 #include "dtpObjectRetrievalInterface.h"
+#include "dtpObjectTypeInterface.h"
+#include "dtpReferenceTypeInterface.h"
 #include "dtpTableMount.h"
+#include "dtpTableTypeInterface.h"
+#include "dtpTaskInterface.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "indtpZOLTUtils.h"
 
@@ -262,6 +268,34 @@ const Operation kOperations[] = {
       dtpObjectRetrievalInterface::getInstance().checkPlansForPublication(dtpZOLTObjectRef(L"PUB", L"Publication"),
                                                                           {L"PP-1", L"PP-2"});
     },
+    // Through the catalogue services and their conversions; their caches are
+    // dropped after each input.
+    [] {
+      dtpAttributeGroupInterface::getInstance().getAttributeGroupDetail(dtpDB_ID(L"G"), dtpContextID(L"DE"),
+                                                                        dtpWorkspaceID(L"Main"), true);
+    },
+    [] {
+      auto& groups = dtpAttributeGroupInterface::getInstance();
+      groups.cacheAttributeNames(dtpContextID(L"DE"), dtpWorkspaceID(L"Main"), {dtpAttribID(L"A"), dtpAttribID(L"B")});
+    },
+    [] {
+      dtpAttributeGroupInterface::getInstance().getTransformations(dtpContextID(L"DE"), dtpWorkspaceID(L"Main"), L"T",
+                                                                   true);
+    },
+    [] {
+      dtpAttribID attribute(L"A", 0, dtpDB_ID(L"T"));
+      dtpAttributeGroupInterface::getInstance().isTransformValid(dtpContextID(L"DE"), dtpWorkspaceID(L"Main"),
+                                                                 attribute);
+    },
+    [] { dtpReferenceTypeInterface::getInstance().getAssetReferenceTypeList(dtpContextID(L"DE")); },
+    [] { dtpTaskInterface::getInstance().getTaskList(L"V"); },
+    [] { dtpTaskInterface::getInstance().releaseTask(dtpTaskInfo::ID(L"T"), false, {{L"v", 1, L"x", L"", 68}}, L""); },
+    [] { dtpObjectTypeInterface::getInstance().getObjectTypeList({L"U"}, true); },
+    [] {
+      dtpObjectTypeInterface::getInstance().getUserTypeDetail(dtpContextID(L"DE"), dtpWorkspaceID(L"Main"),
+                                                              dtpUserTypeDetail::ID(L"U"));
+    },
+    [] { dtpTableTypeInterface::getInstance().getTableTypeList(dtpContextID(L"DE"), dtpWorkspaceID(L"Main"), L"P"); },
 };
 
 void setUpService() {
@@ -274,12 +308,14 @@ void setUpService() {
   dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
   preferences.MSR = 0;
   indtpZOLTUtils::setZOLTAppDataHolder(preferences);
-  dtpObjectRetrievalInterface::setCallHookForTesting([](struct soap* soap) {
+  auto wireCall = [](struct soap* soap) {
     static std::unique_ptr<SoapWire> wire;
     wire = std::make_unique<SoapWire>(soap);
     soap_set_mode(soap, SOAP_C_UTFSTRING);
     queue(*wire);
-  });
+  };
+  dtpObjectRetrievalInterface::setCallHookForTesting(wireCall);
+  setCatalogueCallHookForTesting(wireCall);
 }
 
 }  // namespace
@@ -293,6 +329,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gReply = zfuzz::bytes(data + 1, size - 1);
   kOperations[(data[0] & 0x7F) % count]();
   dtpObjectRetrievalInterface::getInstance().clearCache(false);
+  dtpAttributeGroupInterface::resetForTesting();
+  dtpReferenceTypeInterface::resetForTesting();
+  dtpObjectTypeInterface::resetForTesting();
   zfuzz::endInput();
   return 0;
 }

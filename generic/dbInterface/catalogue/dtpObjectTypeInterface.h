@@ -1,0 +1,34 @@
+#pragma once
+// Client of the server's ObjectTypeWS: icons of object user types, and user
+// type details cached for the context and workspace asked for last.
+
+#include <string>
+#include <vector>
+
+#include "Observer.h"
+#include "dtpContextID.h"
+#include "dtpObjectTypeDetail.h"
+#include "dtpUserTypeDetail.h"
+#include "dtpWorkspaceID.h"
+
+class dtpObjectTypeInterface : public Observer {
+ public:
+  static dtpObjectTypeInterface& getInstance();
+  // Drops the instance and the cache (tests only).
+  static void resetForTesting();
+
+  ~dtpObjectTypeInterface() override;
+  void update(Subject* subject) override;
+
+  // Every call asks the server.
+  std::vector<dtpObjectTypeDetail> getObjectTypeList(const std::vector<std::wstring>& userTypeIDs,
+                                                     bool getStandardIcons);
+  // Another context or workspace than the last call's empties the cache.
+  dtpUserTypeDetail getUserTypeDetail(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                      const dtpUserTypeDetail::ID& userTypeID);
+
+  std::size_t cacheSize() const;
+
+ private:
+  dtpObjectTypeInterface();
+};
