@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "dtpAttributeGroupInterface.h"
 #include "dtpDocument.h"
 #include "dtpPageItemText.h"
 #include "dtpPageItemTextHelper.h"
@@ -16,9 +17,10 @@ namespace {
 // Documents saved with these kinds place text entries in the alternative way.
 bool placesAlternatively(int32_t saveKind) { return saveKind == 1 || saveKind == 4 || saveKind == 6 || saveKind == 7; }
 
-// The attribute-group service that knows which transformations apply is not
-// there yet: every transformation is taken to apply.
-bool transformationApplies(const dtpRef& /*ref*/) { return true; }
+bool transformationApplies(const dtpRef& ref) {
+  return dtpAttributeGroupInterface::getInstance().isTransformValid(ref.getContextID(), ref.getWorkspaceID(),
+                                                                    ref.getAttribID());
+}
 }  // namespace
 
 dtpPlaceData dtpPageItemText::getPlaceDataAt(int64_t start, int64_t end, int64_t* tagStart) {
@@ -51,6 +53,6 @@ void dtpPageItemText::collectInvalidTransformations(dtpTransformationSet& transf
     ref->getAttribute(L"TN", transformation);
     // An identifier without transformation is always valid.
     if (transformation.empty() || transformationApplies(*ref)) continue;
-    transformations.insert({ref->getAttribID().toString(), transformation});
+    transformations.insert({ref->getAttribID().getID(), transformation});
   }
 }

@@ -206,7 +206,7 @@ bool dtpPageItemText::removeTransformations(const dtpTransformationSet& transfor
     if (!ref) continue;
     std::wstring transformation;
     ref->getAttribute(L"TN", transformation);
-    if (!transformations.count({ref->getAttribID().toString(), transformation})) continue;
+    if (!transformations.count({ref->getAttribID().getID(), transformation})) continue;
     ref->removeAttribute(L"TN");
     if (iterator->getState() == dtpZOLTTextIterator::kHostTag) {
       iterator->suspend();

@@ -4,7 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "dtpAttributeGroupInterface.h"
 #include "dtpAttributeValue.h"
+#include "dtpDBInterface.h"
+#include "dtpLogFunctions.h"
+#include "dtpObjectDetailRequest.h"
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpPageItemHelper.h"
 #include "dtpPageItemIterator.h"
@@ -65,6 +69,30 @@ dtpAttributeValue keyLetterValue(dtpPageItemText* item, const dtpAttribID& id, c
 std::wstring plannedPageID(const dtpPageItemText* item) {
   return item ? item->getPlaceDataHolder().PL : std::wstring();
 }
+
+// The text of the planned page's variant of this version: among the
+// variants first, then among their price variants.
+dtpAttributeValue variantInfoValue(const dtpPageItemText* item, const dtpAttribID& id, const dtpContextID& context,
+                                   const std::wstring& versionID) {
+  const dtpObjectDetailRequest request(dtpDBInterface::getMainWorkspaceID(), context,
+                                       dtpZOLTObjectRef::createPlannedPageObjectRef(plannedPageID(item)),
+                                       dtpContextID(), std::wstring(), std::wstring());
+  const dtpObjectDetail plannedPage = dtpObjectRetrievalInterface::getInstance().getSingleObjectDetail(request, true);
+  dtpAttributeValue value;
+  if (!dtpDBInterface::isStatusOK(plannedPage)) return value;
+  auto take = [&](const dtpPlanVariant& variant) {
+    if (variant.versionObjectID == versionID && !variant.info.empty())
+      value = dtpTextRef::makeSingleValue(id, variant.info);
+    return !value.isEmpty();
+  };
+  const std::vector<dtpPlanVariant>& variants = plannedPage.pagePlan.planVariants;
+  for (const dtpPlanVariant& variant : variants)
+    if (take(variant)) return value;
+  for (const dtpPlanVariant& variant : variants)
+    for (const dtpPlanVariant& price : variant.priceVariants)
+      if (take(price)) return value;
+  return value;
+}
 }  // namespace
 
 void dtpTextRef::setPlacedValue(const std::wstring& text) {
@@ -73,9 +101,16 @@ void dtpTextRef::setPlacedValue(const std::wstring& text) {
 
 std::wstring dtpTextRef::getPlacedValue() const { return getAttributeRef(kPlacedValueKey); }
 
-// The attribute-group service that knows which transformations apply is not
-// there yet: every transformation stays.
-dtpAttribID dtpTextRef::getValidatedAttribID() const { return getAttribID(); }
+// The tag itself keeps a transformation that does not apply; it is only left
+// out of what is asked of the server.
+dtpAttribID dtpTextRef::getValidatedAttribID() const {
+  dtpAttribID id = getAttribID();
+  if (!dtpAttributeGroupInterface::getInstance().isTransformValid(getContextID(), getWorkspaceID(), id)) {
+    dtpLogMessage(DTP_SRC, kLogWarning, "Invalid transformation - removed %ls", id.toString().c_str());
+    id.setTransformationID(std::wstring());
+  }
+  return id;
+}
 
 dtpAttributeValue dtpTextRef::getValue(dtpPageItemText* item) const {
   if (item && item->isStateBit10Set()) return dtpAttributeValue();
@@ -86,8 +121,7 @@ dtpAttributeValue dtpTextRef::getValue(dtpPageItemText* item) const {
     if (object.isEmpty() || context.isEmpty()) return dtpAttributeValue();
     return keyLetterValue(item, id, object, context, getVersionID());
   }
-  // The variant entries of planned pages are not read yet.
-  if (id.getID() == dtpAttribID::pseudoVariantInfo().getID()) return dtpAttributeValue();
+  if (id.getID() == dtpAttribID::pseudoVariantInfo().getID()) return variantInfoValue(item, id, context, getVersionID());
   return getDBValue(getWorkspaceID(), context, object, id, getVersionID(), plannedPageID(item));
 }
 
