@@ -14,6 +14,7 @@
 #include "dtpLogRule.h"
 #include "dtpLogTarget.h"
 
+class dtpDocumentHelper;
 class dtpXMLElement;
 
 class dtpLog : public Observer {
@@ -95,6 +96,8 @@ class dtpLog : public Observer {
   void logCommsMessage(const char* bytes, std::uint64_t length, int isResponse);
   void logActionInstruction(int action);
   void logActionParameters(const std::wstring& text);
+  // Saves the document as the numbered document file of the comms folder.
+  void recordDocument(dtpDocumentHelper* document, std::uint64_t number);
   // Playback reads under the playback folder; readStandAlone answers 0 without a file.
   std::size_t readStandAlone(char* buffer, std::size_t capacity);
   void readConnectDetails(std::wstring& server, std::wstring& user, std::string& password);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "dtpDocumentHelper.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "dtpProcessFolder.h"
@@ -108,6 +109,14 @@ void dtpLog::logActionParameters(const std::wstring& text) {
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, "record", "to file %s\n", name.c_str());
   std::string bytes = dtpZOLTStringUtils::toUTF8(text);
   writeRecordFile(commsFolder() + name, bytes.data(), bytes.size());
+}
+
+void dtpLog::recordDocument(dtpDocumentHelper* document, std::uint64_t number) {
+  if (!document) return;
+  std::wstring path = getProcessSubFolder(kCommsFolder) +
+                      dtpZOLTStringUtils::fromUTF8(fileName(static_cast<std::int64_t>(number), "_Document.indd"));
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, "record", "to file %ls\n", path.c_str());
+  document->saveDocumentAs(path, false);
 }
 
 std::size_t dtpLog::readStandAlone(char* buffer, std::size_t capacity) {
