@@ -1,0 +1,28 @@
+#include "inZOLTLogicPlayback.h"
+
+#include <memory>
+
+#include "dtpDocument.h"
+#include "dtpLogFunctions.h"
+#include "dtpPlaybackRun.h"
+#include "inZOLTPageFactory.h"
+
+namespace {
+std::unique_ptr<dtpDocument>& current() {
+  static std::unique_ptr<dtpDocument> document;
+  return document;
+}
+}  // namespace
+
+dtpDocument* inZOLTLogicPlayback::currentDocument() { return current().get(); }
+
+void inZOLTLogicPlayback::installHooks() {
+  dtpPlaybackRun::Hooks hooks = dtpPlaybackRun::getHooks();
+  hooks.openDocument = [](const std::wstring& path) {
+    std::unique_ptr<dtpDocument> opened = inZOLTPageFactory::openDocument(path, false);
+    if (opened) current() = std::move(opened);
+  };
+  // The placement of the place entry is wired here when it lands.
+  hooks.releaseDocument = [] { current().reset(); };
+  dtpPlaybackRun::setHooks(std::move(hooks));
+}

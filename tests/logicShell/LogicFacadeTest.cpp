@@ -1,0 +1,76 @@
+// The two command facades as the user interface and scripts reach them: from
+// the host's utilities and from a document, with their empty answers when the
+// document or the page item they need is missing.
+
+#include "../support/LogFileTestFixture.h"
+#include "../support/PageItemDocument.h"
+#include "IinZOLTLogicCmd.h"
+#include "IinZOLTLogicDocCmd.h"
+#include "inZOLTLogicCmd.h"
+
+namespace {
+
+InterfacePtr<IinZOLTLogicDocCmd> docFacade(const UIDRef& doc) {
+  return InterfacePtr<IinZOLTLogicDocCmd>(doc, PMIID(IinZOLTLogicDocCmd::kDefaultIID));
+}
+
+}  // namespace
+
+class LogicFacadeTest : public LogFileTest {
+ protected:
+  LogicFacadeTest() : LogFileTest("zoltfacade", "facade", {{"inZOLTLogicDocCmd", "error"}}) {}
+};
+
+TEST_F(LogicFacadeTest, TheApplicationFacadeIsOnTheUtilitiesAndTheDocumentFacadeOnEveryDocument) {
+  InterfacePtr<IinZOLTLogicCmd> logic(queryLogicCmd());
+  ASSERT_TRUE(logic);
+  EXPECT_FALSE(logic->isConnected());
+  EXPECT_EQ(logic->getMainWorkspaceID().getID(), L"Main");
+
+  PageItemDocument doc("facade");
+  EXPECT_TRUE(docFacade(doc.doc));
+}
+
+// A document root that no longer answers the document interface stands for
+// an object that is not a document: every operation gives its empty answer.
+TEST_F(LogicFacadeTest, WithoutADocumentEveryOperationAnswersItsEmptyResult) {
+  PageItemDocument doc("not-a-document");
+  UIDRef frame = doc.frame(PMRect(0, 0, 100, 100));
+  InterfacePtr<IinZOLTLogicDocCmd> facade = docFacade(doc.doc);
+  ASSERT_TRUE(facade);
+  zhost::testing::removeInterface(doc.doc, PMIID(0xE02));
+  takeLog();
+
+  std::vector<dtpPagePlanState> states;
+  EXPECT_FALSE(facade->saveDocToDB(0, dtpZOLTObjectRef(), dtpContextID(), false, states));
+  dtpPlaceData place;
+  EXPECT_FALSE(facade->placeDragDrop(place));
+  EXPECT_FALSE(facade->canUpdateLayer(L"Layer 1"));
+  EXPECT_TRUE(facade->fixInvalidTransformations({}));
+  EXPECT_FALSE(facade->mountPlannedPage(dtpObjectDetail()));
+  EXPECT_FALSE(facade->ensureUniqueFrameIDs());
+  EXPECT_FALSE(facade->mountPlanVariants(dtpObjectDetail(), {}));
+  EXPECT_TRUE(facade->getUnmountedVariants());
+  EXPECT_TRUE(facade->getLayerMap().empty());
+  EXPECT_TRUE(facade->getPageItemDataHolders().empty());
+  EXPECT_TRUE(facade->getMountedItems().empty());
+  EXPECT_EQ(facade->getDocDataHolder(), dtpZOLTDocDataHolder());
+  EXPECT_EQ(facade->dumpDocumentToString(false), L"");
+  EXPECT_FALSE(facade->canSetFrameID(frame, L"F1"));
+  std::string log = logText();
+  for (const char* operation : {"saveDocToDB, doc", "mountPlannedPage, doc", "canSetFrameID, doc"})
+    EXPECT_NE(log.find(operation), std::string::npos) << operation << "\n" << log;
+}
+
+TEST_F(LogicFacadeTest, OperationsOnAPageItemThatIsNoneAnswerEmpty) {
+  InterfacePtr<IinZOLTLogicCmd> logic(queryLogicCmd());
+  PageItemDocument doc("items");
+  dtpPlaceData place;
+  for (const UIDRef& item : {UIDRef(), doc.doc}) {
+    EXPECT_FALSE(logic->createTag(item, 0, 1, 0, place));
+    EXPECT_FALSE(logic->canTagTextRange(item, 0, 1));
+    EXPECT_EQ(logic->clearGroupMemberFrameIDs(item), 0);
+    EXPECT_TRUE(logic->getPageItemFrameUpdateData(item, 0, 1).empty());
+    EXPECT_EQ(logic->getTextRangePageItemData(item, 0, 1), dtpZOLTPageItemDataHolder());
+  }
+}
