@@ -50,7 +50,7 @@ struct ErrorStringEntry {
 };
 
 // Services a plug-in offers by kind (for instance error strings).
-enum class ServiceKind { kErrorString = 1, kResponder = 2 };
+enum class ServiceKind { kErrorString = 1, kResponder = 2, kStartupShutdown = 3 };
 
 // What one plug-in library brings: what a real host reads from its resources
 // and from the factories registered at library load.
@@ -153,6 +153,9 @@ class ZHOST_API PlugInManager {
   static ErrorCode load(const std::string& path);
   static std::vector<std::string> loadedNames();
   static void unloadAll();
+  // Start-up, then shut-down, of every start-up and shut-down service; each once per host session.
+  static void startup();
+  static void shutdown();
 };
 }  // namespace zhost
 

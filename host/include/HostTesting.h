@@ -77,5 +77,7 @@ struct BroadcastRecord {
   void* changedBy;
 };
 ZHOST_API const std::vector<BroadcastRecord>& broadcasts();
+// An entry of the saving history of the documents opened from the file.
+ZHOST_API void addDocumentLogEntry(const std::string& file, int32 platform, bool readable = true);
 }  // namespace testing
 }  // namespace zhost

@@ -230,6 +230,7 @@ void registerDocumentClasses() {
        {PMIID(IStyleInfo::kDefaultIID), ImplementationID(kStyleInfoImpl)}});
   layout::registerLayoutCommands();
   registerDocumentFileClasses();
+  registerSignalClasses();
   registerDocumentListClasses();
   registerStyleCommands();
 }
@@ -479,6 +480,7 @@ class OpenDocCmd final : public Command {
     // A copy is untitled: saving it never overwrites the file it came from.
     if (data->fMode == 2) dynamic_cast<DataBase*>(doc.GetDataBase())->setFilePath("");
     SetItemList(UIDList(doc));
+    sendDuringOpenDocumentSignal(doc);
   }
   PMString* CreateName() override { return new PMString("Open"); }
 };

@@ -190,4 +190,10 @@ struct HostImplementationRow {
 };
 // The stand-in's own implementations, registered under the owner "host".
 void registerHostImplementations(std::initializer_list<HostImplementationRow> rows);
+
+// Sends a signal to the responder services; fill sets the signal manager's data.
+void sendSignal(uint32 id, const std::function<void(IPMUnknown* manager)>& fill);
+void sendDuringOpenDocumentSignal(const UIDRef& document);
+void registerSignalClasses();
+void resetLifecycle();
 }  // namespace zhost

@@ -422,17 +422,13 @@ class FitCmd final : public Command {
 };
 
 void signal(uint32 id, ICommand* command) {
-  InterfacePtr<IPMUnknown> manager(CreateObject(ClassID(kSignalMgrBoss), PMIID(ILinkCmdSignalData::kDefaultIID)));
-  if (auto* d = dynamic_cast<SignalDataImpl*>(manager.get())) {
-    d->fCommand = command;
-    d->fSignal = id;
-  }
-  for (ClassID cls : HostRegistry::instance().services(ServiceKind::kResponder)) {
-    InterfacePtr<IResponder> responder(CreateObject2<IResponder>(cls));
-    if (!responder) continue;
-    std::vector<uint32> signals = responder->GetSignals();
-    if (std::find(signals.begin(), signals.end(), id) != signals.end()) responder->Respond(manager);
-  }
+  sendSignal(id, [&](IPMUnknown* manager) {
+    InterfacePtr<ILinkCmdSignalData> data(manager, PMIID(ILinkCmdSignalData::kDefaultIID));
+    if (auto* d = dynamic_cast<SignalDataImpl*>(data.get())) {
+      d->fCommand = command;
+      d->fSignal = id;
+    }
+  });
 }
 
 class UpdateLinkCmd final : public Command {

@@ -230,6 +230,7 @@ void resetHost() {
   s.throwOnClose = false;
   s.removedFromClass.clear();
   s.removedFromClass.insert({ClassID(kSessionBoss), PMIID(IServerEdition::kDefaultIID)});
+  resetLifecycle();
   s.alerts.clear();
   s.answers.clear();
   s.notifications.clear();
