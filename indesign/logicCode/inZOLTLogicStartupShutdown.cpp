@@ -1,0 +1,34 @@
+#include "inZOLTLogicStartupShutdown.h"
+
+#include "HostRegistry.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "dtpCachedDoc.h"
+#include "dtpLog.h"
+#include "dtpLogFunctions.h"
+#include "inZOLTCompatUtils.h"
+#include "inZOLTLogicScriptEventProvider.h"
+#include "indtpZOLTUtils.h"
+
+ZHOST_IMPLEMENTATION(inZOLTLogicStartupShutdown, kinZOLTLogicStartupShutdownImpl);
+ZHOST_CLASS(kinZOLTLogicStartupShutdownBoss, "kinZOLTLogicStartupShutdownBoss",
+            {{PMIID(IStartupShutdownService::kDefaultIID), ImplementationID(kinZOLTLogicStartupShutdownImpl)}});
+ZHOST_SERVICE(zhost::ServiceKind::kStartupShutdown, kinZOLTLogicStartupShutdownBoss);
+
+void inZOLTLogicStartupShutdown::Startup() {
+  dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "inZOLTLogicStartupShutdown::Startup");
+  dtpLog::getInstance().initialise();
+  indtpZOLTUtils::cleanTemporaryFolders();
+  ISession* session = inZOLTCompatUtils::getExecutionContextSession();
+  InterfacePtr<IServerEdition> serverEdition(session, PMIID(IServerEdition::kDefaultIID));
+  if (serverEdition) serverEdition->SetServerMode(true);
+  // Scripts run before the first logic event see the event object too.
+  inZOLTLogicScriptEventProvider::define();
+}
+
+void inZOLTLogicStartupShutdown::Shutdown() {
+  dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "inZOLTLogicStartupShutdown::Shutdown");
+  dtpLog::getInstance().beginShutdown();
+  // The host closes the documents itself.
+  dtpCachedDoc::shutdown();
+}
