@@ -13,7 +13,7 @@
 
 namespace {
 
-void recordPlace(dtpDocument* /*document*/, const dtpPlaceData& placeData) {
+void recordPlace(dtpDocument* document, const dtpPlaceData& placeData) {
   dtpLog& log = dtpLog::getInstance();
   // The services drop their caches, so that the recording holds every server
   // call the playback will make.
@@ -21,8 +21,8 @@ void recordPlace(dtpDocument* /*document*/, const dtpPlaceData& placeData) {
   log.logActionInstruction(1);
   log.logActionParameters(placeData.toXMLElement().toString(3));
   if (log.recordDocumentPending) {
-    // The copy of the document itself is written by the log once it can
-    // record documents.
+    log.recordDocument(document ? document->getDocumentHelper() : nullptr,
+                       static_cast<std::uint64_t>(log.responseCounter));
     log.recordDocumentPending = false;
     log.downloadCounter = 1;
   }

@@ -14,6 +14,7 @@
 #include "dtpDBInterface.h"
 #include "dtpDocument.h"
 #include "dtpFlatPlanHandler.h"
+#include "dtpFrameUpdateDataManipulator.h"
 #include "dtpInterfaceUtils.h"
 #include "dtpLogFunctions.h"
 #include "dtpObjectRetrievalInterface.h"
@@ -269,8 +270,7 @@ std::map<dtpPageItemIDData, dtpFrameUpdateData> inZOLTLogicCmd::getPageItemFrame
     updates[dtpPageItemIDData(pageItem.get())] = pageItem->getUpdateData(queries, true);
   dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::getInstance();
   retrieval.prefetchData(queries.getQueries(), true);
-  // Filtering out what still matches the server belongs to the update check,
-  // which is wired here when it lands.
+  removeUnchangedFrameUpdates(updates, true);
   retrieval.clearCache(false);
   return updates;
 }

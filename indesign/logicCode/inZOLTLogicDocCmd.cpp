@@ -25,6 +25,7 @@
 #include "inZOLTLogicCmd.h"
 #include "inZOLTLogicUtils.h"
 #include "inZOLTPageFactory.h"
+#include "performPlace.h"
 
 ZHOST_IMPLEMENTATION(inZOLTLogicDocCmd, kinZOLTLogicDocCmdImpl);
 ZHOST_ADD_IN(kDocBoss, {{PMIID(IinZOLTLogicDocCmd::kDefaultIID), ImplementationID(kinZOLTLogicDocCmdImpl)}});
@@ -90,16 +91,20 @@ bool inZOLTLogicDocCmd::placeDragDrop(dtpPlaceData& placeData) {
 }
 
 bool inZOLTLogicDocCmd::autopage(dtpDocument* document, dtpPlaceData& placeData, bool ownSequences,
-                                 const std::wstring& layerName) {
-  (void)document;
-  (void)ownSequences;
-  (void)layerName;
+                                 const std::wstring& /*layerName: placeDragDrop sets it on the place data*/) {
   placeData.setCurrentIndex(0);
   if (placeData.getPlaceEntryCount() == 0) return false;
-  // Each entry is placed by the place entry of the document functions, wired
-  // here when it lands; until then nothing is placed.
-  dtpLogMessage(DTP_SRC, kLogError, "autopage: the place entry is not available\n");
-  return false;
+  bool placed = false;
+  do {
+    std::unique_ptr<inZOLTCommandSequence> sequence;
+    if (ownSequences)
+      sequence = std::make_unique<inZOLTCommandSequence>(key("0xa7a00kinZOLTLogicStringKeyDragDropCommand"), true);
+    placed = performPlace(document, placeData, std::wstring());
+    // Each entry keeps what it placed, also when it failed.
+    if (sequence) sequence->end();
+    if (!placed) return false;
+  } while (placeData.getCurrentIndex() < placeData.getPlaceEntryCount());
+  return placed;
 }
 
 bool inZOLTLogicDocCmd::update(const dtpUpdateOptions& options, const UIDRef& item) {

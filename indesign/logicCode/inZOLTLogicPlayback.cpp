@@ -6,6 +6,7 @@
 #include "dtpLogFunctions.h"
 #include "dtpPlaybackRun.h"
 #include "inZOLTPageFactory.h"
+#include "performPlace.h"
 
 namespace {
 std::unique_ptr<dtpDocument>& current() {
@@ -22,7 +23,7 @@ void inZOLTLogicPlayback::installHooks() {
     std::unique_ptr<dtpDocument> opened = inZOLTPageFactory::openDocument(path, false);
     if (opened) current() = std::move(opened);
   };
-  // The placement of the place entry is wired here when it lands.
+  hooks.performPlace = [](dtpPlaceData& placeData) { performPlace(current().get(), placeData, std::wstring()); };
   hooks.releaseDocument = [] { current().reset(); };
   dtpPlaybackRun::setHooks(std::move(hooks));
 }

@@ -104,21 +104,6 @@ bool dtpPlaybackRun::runRecordedMessages(const std::string& folder) {
   return true;
 }
 
-void dtpPlaybackRun::recordPlaceAction(dtpDocumentHelper* document, const dtpPlaceData& placeData) {
-  dtpLog& log = dtpLog::getInstance();
-  if (!log.isRecording()) return;
-  dtpDBInterface::getInstance().notifyObservers();
-  log.logActionInstruction(1);
-  log.logActionParameters(placeData.toXMLElement().toString(3));
-  if (log.recordDocumentPending) {
-    log.recordDocument(document, static_cast<std::uint64_t>(log.responseCounter));
-    log.recordDocumentPending = false;
-    log.downloadCounter = 1;
-  }
-  const std::vector<std::wstring>& versionIDs = placeData.getVersionIDs();
-  dtpVersionInterface::getInstance().getVersionDetail(versionIDs.empty() ? std::wstring() : versionIDs.front());
-}
-
 bool dtpPlaybackRun::replayRecordedAction(const std::string& fileName, int number) {
   dtpLog& log = dtpLog::getInstance();
   int action = -1;

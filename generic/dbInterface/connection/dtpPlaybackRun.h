@@ -15,7 +15,6 @@
 #include "dtpContextID.h"
 #include "dtpWorkspaceID.h"
 
-class dtpDocumentHelper;
 class dtpObjectDetail;
 class dtpPlaceData;
 
@@ -45,11 +44,6 @@ class dtpPlaybackRun {
   static bool replayRecordedAction(const std::string& fileName, int number);
   static void replayCreateDocFromPlan(const std::string& parameterFileName);
   static void replayPerformPlace(const std::string& parameterFileName);
-
-  // While recording, a placement about to run: action 1 with the place data,
-  // the document itself before the first placement after a logon, and the
-  // version fetch that the replay will make.
-  static void recordPlaceAction(dtpDocumentHelper* document, const dtpPlaceData& placeData);
 
   // The number at the start of a recorded file's name (at most five digits), 0 for none.
   static int fileNumber(const std::string& fileName);
