@@ -100,3 +100,29 @@ TEST_F(CatalogueFailuresTest, AnAccessTokenTravelsAsBearerWithoutCredentials) {
   }
   EXPECT_GE(server->requests().size(), 10u);
 }
+
+TEST_F(CatalogueFailuresTest, OnlyAConnectionChangeEmptiesTheCaches) {
+  const dtpContextID en(L"EN");
+  const dtpWorkspaceID main(L"Main");
+  auto askAll = [&] {
+    dtpReferenceTypeInterface::getInstance().getAssetReferenceTypeList(en);
+    dtpAttributeGroupInterface::getInstance().getAttributeName(en, main, dtpAttribID(L"EAN"));
+    dtpAttributeGroupInterface::getInstance().isTransformValid(en, main, dtpAttribID(L"Price", 0, dtpDB_ID(L"EUR")));
+    dtpObjectTypeInterface::getInstance().getUserTypeDetail(en, main, dtpUserTypeDetail::ID(L"Tool"));
+  };
+  askAll();
+  const std::size_t asked = server->requests().size();
+  ASSERT_EQ(asked, 4u);
+
+  Subject other;
+  dtpReferenceTypeInterface::getInstance().attach(&other);
+  dtpAttributeGroupInterface::getInstance().attach(&other);
+  dtpObjectTypeInterface::getInstance().attach(&other);
+  other.notifyObservers();
+  askAll();
+  EXPECT_EQ(server->requests().size(), asked);
+
+  dtpDBInterface::getInstance().notifyChange();
+  askAll();
+  EXPECT_EQ(server->requests().size(), 2 * asked);
+}
