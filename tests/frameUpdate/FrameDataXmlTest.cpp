@@ -47,16 +47,16 @@ TEST(FrameDataXmlTest, EachKindOfPieceIsWrittenAsItsLines) {
        },
        L"<Asset assetsID=\"Primary Image\" />\n"},
       {"a table without changed attributes, without full values",
-       [] { return M::writeTableItem(itemOfKind(3, L"Spec", 2, 9), false); },
-       L"<Table end=\"9\" start=\"2\" tableID=\"Spec\" >\n<AttribChanges >\n</AttribChanges>\n</Table>\n"},
+       [] { return M::writeTableItem(itemOfKind(3, L"Specifications", 2, 9), false); },
+       L"<Table end=\"9\" start=\"2\" tableID=\"Specifications\" >\n<AttribChanges >\n</AttribChanges>\n</Table>\n"},
       {"a table with changed attributes and full values",
        [] {
-         dtpFrameUpdateItem item = itemOfKind(3, L"Spec", 2, 9);
+         dtpFrameUpdateItem item = itemOfKind(3, L"Specifications", 2, 9);
          item.changedAttributes = {dtpAttribID(L"Weight"), dtpAttribID(L"Colour")};
          item.placedValue = L"<table/>";
          return M::writeTableItem(item, true);
        },
-       L"<Table end=\"9\" start=\"2\" tableID=\"Spec\" >\n<AttribChanges >\n<Attrib attribID=\"Colour\" />\n"
+       L"<Table end=\"9\" start=\"2\" tableID=\"Specifications\" >\n<AttribChanges >\n<Attrib attribID=\"Colour\" />\n"
        L"<Attrib attribID=\"Weight\" />\n</AttribChanges>\n<PlacedValue tableValue=\"&lt;table/&gt;\" />\n"
        L"<DatabaseValue />\n</Table>\n"},
       {"a repeat area whose server objects are unknown",
