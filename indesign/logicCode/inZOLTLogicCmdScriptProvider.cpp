@@ -1,5 +1,6 @@
 #include "inZOLTLogicCmdScriptProvider.h"
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -62,6 +63,9 @@ constexpr ScriptID kPluginProperty = MakeScriptID("iSlc");
 constexpr uint32 kPreferenceObjectClass = 0x770A;
 
 using zhost::ScriptElementKind;
+
+// Far above any preference file; scripts may name any file.
+constexpr std::size_t kMaxPreferenceFileSize = 4 * 1024 * 1024;
 
 std::string utf8(const std::wstring& text) { return dtpZOLTStringUtils::toUTF8(text); }
 
@@ -127,8 +131,17 @@ ErrorCode inZOLTLogicCmdScriptProvider::handleEvent_LoadPreferences(IScriptReque
   ErrorCode error = kSuccess;
   std::wstring fileName;
   if (!getScriptParamString(fileName, kFileName, data, error)) return error;
-  std::ifstream in(utf8(preferenceFile(fileName)));
+  std::string path = utf8(preferenceFile(fileName));
+  std::ifstream in(path);
   if (!in) return 1;
+  // A script names the file: its size is bounded before it is read.
+  std::error_code sizeError;
+  auto size = std::filesystem::file_size(path, sizeError);
+  if (sizeError || size > kMaxPreferenceFileSize) {
+    dtpLogMessage(DTP_SRC, kLogError, "preference file %s is larger than %zu bytes", path.c_str(),
+                  kMaxPreferenceFileSize);
+    return 1;
+  }
   std::string text, line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

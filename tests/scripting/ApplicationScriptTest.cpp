@@ -12,6 +12,7 @@ class ApplicationScriptTest : public ScriptingTest {};
 TEST_F(ApplicationScriptTest, PreferencesLoadReadAndSetThroughThePluginObject) {
   std::filesystem::path folder = root / "other-process-folder";
   std::ofstream(processFolder() / "config.xml") << "<ZOLTAPPDATA\n PF=\"" << folder.string() << "\"\n />\n";
+  std::ofstream(root / "huge.xml") << "<ZOLTAPPDATA PF=\"" << std::string(5 * 1024 * 1024, 'x') << "\" />";
   ScriptRun run = runHere(writeScript("prefs.jsx",
                                       "var p = app.zoltLogicPlugin;\n"
                                       "function code(f) { try { return f(); } catch (e) { return e.number; } }\n"
@@ -23,14 +24,20 @@ TEST_F(ApplicationScriptTest, PreferencesLoadReadAndSetThroughThePluginObject) {
                                       "print(code(function () { return p.getPreference(); }));\n"
                                       "print(code(function () { return p.getPreference(3); }));\n"
                                       "print(code(function () { return p.loadPreferences('/no/such/config.xml'); }));\n"
-                                      "print(code(function () { return p.setPreference('PF'); }));\n"));
+                                      "print(code(function () { return p.setPreference('PF'); }));\n"
+                                      "print(code(function () { return p.loadPreferences('" +
+                                          (root / "huge.xml").string() +
+                                          "'); }));\n"
+                                      "print(p.getPreference('PF'));\n"));
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.output, "[]\n" + folder.string() +
                             "\n/srv/zolt\n"
                             "686593\n"    // 0xA7A01: no key
                             "686593\n"    // a number for the key
                             "686592\n"    // 0xA7A00: a file that cannot be read
-                            "686593\n");  // no value
+                            "686593\n"    // no value
+                            "686592\n"    // a file beyond the size bound is not read
+                            "/srv/zolt\n");
   std::string log = takeLog();
   EXPECT_NE(log.find("Cmd script method ID 1767073648 start"), std::string::npos) << log;  // 'iSgp'
 }
