@@ -44,9 +44,12 @@ int main(int argc, char** argv) {
     }
   }
   if (status == 0) {
+    // The plug-ins start as on a layout server: their log, folders and script objects.
+    zhost::PlugInManager::startup();
     zhost::RunScriptParams params;
     params.showErrorAlert = false;  // no one to answer an alert on a server
     if (zhost::ScriptRunner::RunFile(script, params) != kSuccess) status = 1;
+    zhost::PlugInManager::shutdown();
   }
   std::fflush(stdout);
   // Closes the documents, releases the script objects and unloads the plug-ins.

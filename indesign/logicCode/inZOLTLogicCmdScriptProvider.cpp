@@ -9,6 +9,7 @@
 #include "HostRegistry.h"
 #include "ICommand.h"
 #include "IinZOLTLogicAppPersistData.h"
+#include "IinZOLTLogicCmd.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "dtpCachedDoc.h"
@@ -107,6 +108,8 @@ ErrorCode inZOLTLogicCmdScriptProvider::HandleMethod(ScriptID methodID, IScriptR
   return runScriptMethod("Cmd script method ID %d start\n", "Cmd script method ID %d ended. Result %d\n", methodID,
                          data, [&]() -> ErrorCode {
                            switch (methodID) {
+                             case kConnect:
+                               return handleEvent_Connect(data, target);
                              case kLoadPreferences:
                                return handleEvent_LoadPreferences(data, target);
                              case kGetPreference:
@@ -115,12 +118,45 @@ ErrorCode inZOLTLogicCmdScriptProvider::HandleMethod(ScriptID methodID, IScriptR
                                return handleEvent_SetPreference(data, target);
                              case kOpenDBDoc:
                                return handleEvent_OpenDBDoc(data, target);
+                             case kMountPlannedPage:
+                               return handleEvent_MountPlannedPage(data, target);
                              case kXMLAction:
                                return handleEvent_XMLAction(data, target);
                              default:
                                return 1;
                            }
                          });
+}
+
+ErrorCode inZOLTLogicCmdScriptProvider::handleEvent_Connect(IScriptRequestData* data, IScript* target) {
+  if (!data || !target) return kZOLTLogicParameterError;
+  ErrorCode error = kSuccess;
+  std::wstring server, user;
+  PMString password;
+  if (!getScriptParamString(server, kServer, data, error) || !getScriptParamString(user, kUser, data, error) ||
+      !getScriptParamPMString(password, kPassword, data, error))
+    return error;
+  // The proxy is optional: its server alone is enough.
+  ErrorCode proxyError = kSuccess;
+  std::wstring proxyServer, proxyUser;
+  int32 proxyPort = 0;
+  PMString proxyPassword;
+  if (getScriptParamString(proxyServer, kProxyServer, data, proxyError)) {
+    getScriptParamInt(proxyPort, kProxyPort, data, proxyError);
+    getScriptParamString(proxyUser, kProxyUser, data, proxyError);
+    getScriptParamPMString(proxyPassword, kProxyPassword, data, proxyError);
+  }
+  dtpLog::getInstance().startMonitoring();
+  InterfacePtr<IinZOLTLogicCmd> logicCmd(
+      static_cast<IinZOLTLogicCmd*>(UtilsBoss::QueryUtils(PMIID(IinZOLTLogicCmd::kDefaultIID))));
+  if (!logicCmd) {
+    dtpSoftwareAssert(DTP_SRC, "inZOLTLogicCmd");
+    return kZOLTLogicFailureError;
+  }
+  bool connected = logicCmd->authenticate(server, user, password.GetUTF8String(), proxyServer, proxyPort, proxyUser,
+                                          proxyPassword.GetUTF8String());
+  appendScriptReturnBool(data, target, kConnect, connected);
+  return kSuccess;
 }
 
 ErrorCode inZOLTLogicCmdScriptProvider::handleEvent_LoadPreferences(IScriptRequestData* data, IScript* target) {
@@ -315,6 +351,51 @@ void inZOLTLogicCmdScriptProvider::selectPlanVariant(dtpObjectDetail& detail, st
   }
 }
 
+ErrorCode inZOLTLogicCmdScriptProvider::handleEvent_MountPlannedPage(IScriptRequestData* data, IScript* target) {
+  if (ErrorCode check = checkScriptRequest(data, target)) return check;
+  ErrorCode error = kSuccess;
+  std::wstring contextID, workspaceID, objectID, objectTypeID;
+  if (!getScriptParamString(contextID, kContextID, data, error) ||
+      !getScriptParamString(workspaceID, kWorkspaceID, data, error) ||
+      !getScriptParamString(objectID, kObjectID, data, error) ||
+      !getScriptParamString(objectTypeID, kObjectTypeID, data, error))
+    return error;
+  ErrorCode optionalError = kSuccess;
+  std::wstring versionID;
+  getScriptParamString(versionID, kVersionID, data, optionalError);
+  dtpContextID context(contextID);
+  dtpWorkspaceID workspace(workspaceID);
+  dtpObjectDetailRequest request(workspace, context, dtpZOLTObjectRef(objectID, objectTypeID), context, versionID,
+                                 std::wstring());
+  dtpObjectDetail detail = dtpObjectRetrievalInterface::getInstance().getSingleObjectDetail(request, true);
+  std::vector<std::wstring>& versions = detail.pagePlan.versionObjectIDList;
+  if (!versionID.empty() && std::find(versions.begin(), versions.end(), versionID) != versions.end())
+    versions = std::vector<std::wstring>{versionID};
+  InterfacePtr<IinZOLTLogicCmd> logicCmd(
+      static_cast<IinZOLTLogicCmd*>(UtilsBoss::QueryUtils(PMIID(IinZOLTLogicCmd::kDefaultIID))));
+  if (!logicCmd) {
+    dtpSoftwareAssert(DTP_SRC, "inZOLTLogicCmd");
+    return kZOLTLogicFailureError;
+  }
+  UIDRef document;
+  if (detail.pagePlan.useMarkets) {
+    selectPlanVariant(detail, versionID);
+    document = logicCmd->createDocFromVariantPlan(detail, versionID);
+  } else {
+    document = logicCmd->createDocFromPlan(detail, context, workspace);
+  }
+  if (document == UIDRef::gNull) return kZOLTLogicNoResultError;
+  InterfacePtr<IScript> docScript(document, PMIID(IScript::kDefaultIID));
+  if (!docScript) {
+    dtpSoftwareAssert(DTP_SRC, "docScript");
+    return kZOLTLogicNoResultError;
+  }
+  ScriptData value;
+  value.SetObject(docScript);
+  appendScriptReturnData(data, target, kMountPlannedPage, value);
+  return kSuccess;
+}
+
 ErrorCode inZOLTLogicCmdScriptProvider::handleEvent_XMLAction(IScriptRequestData* data, IScript* target) {
   if (ErrorCode check = checkScriptRequest(data, target)) return check;
   ErrorCode error = kSuccess;
@@ -331,6 +412,10 @@ ZHOST_CLASS(kinZOLTLogicCmdScriptProviderBoss, "kinZOLTLogicCmdScriptProviderBos
 ZHOST_SCRIPT_PROVIDER(kinZOLTLogicCmdScriptProviderBoss, "zoltLogicPluginObject",
                       {{kPluginObject, ScriptElementKind::kObject, "zoltLogicPluginObject", {}},
                        {kPluginProperty, ScriptElementKind::kProperty, "zoltLogicPlugin", {}},
+                       {kConnect,
+                        ScriptElementKind::kMethod,
+                        "connectToDatabase",
+                        {kServer, kUser, kPassword, kProxyServer, kProxyPort, kProxyUser, kProxyPassword}},
                        {kLoadPreferences, ScriptElementKind::kMethod, "loadPreferences", {kFileName}},
                        {kGetPreference, ScriptElementKind::kMethod, "getPreference", {kPreferenceKey}},
                        {kSetPreference, ScriptElementKind::kMethod, "setPreference", {kPropertyName, kPropertyValue}},
@@ -338,4 +423,8 @@ ZHOST_SCRIPT_PROVIDER(kinZOLTLogicCmdScriptProviderBoss, "zoltLogicPluginObject"
                         ScriptElementKind::kMethod,
                         "openDocumentFromZoltDb",
                         {kContextID, kWorkspaceID, kObjectID, kObjectTypeID, kDocOption}},
+                       {kMountPlannedPage,
+                        ScriptElementKind::kMethod,
+                        "mountPlannedPage",
+                        {kContextID, kWorkspaceID, kObjectID, kObjectTypeID, kVersionID}},
                        {kXMLAction, ScriptElementKind::kMethod, "xmlAction", {kXMLText}}});

@@ -18,6 +18,12 @@
 namespace {
 
 constexpr ScriptID kDocData = MakeScriptID("iSdd");
+constexpr ScriptID kSaveToDB = MakeScriptID("iSsd");
+constexpr ScriptID kUpdate = MakeScriptID("iSup");
+constexpr ScriptID kLayerAction = MakeScriptID("iSla");
+constexpr ScriptID kChangePlaced = MakeScriptID("iScp");
+constexpr ScriptID kRelinkDocument = MakeScriptID("iSld");
+constexpr ScriptID kMountPlannedPage = MakeScriptID("iSmp");
 constexpr ScriptID kExportJPEG = MakeScriptID("iSej");
 constexpr ScriptID kExportPDF = MakeScriptID("iSep");
 constexpr ScriptID kXMLAction = MakeScriptID("iSaq");
@@ -48,6 +54,18 @@ ErrorCode inZOLTLogicDocScriptProvider::HandleMethod(ScriptID methodID, IScriptR
   return runScriptMethod("Doc script method ID %d start\n", "Doc script method ID %d ended. Result %d\n", methodID, data,
                          [&]() -> ErrorCode {
                            switch (methodID) {
+                             case kSaveToDB:
+                               return handleEvent_SaveToDB(data, target);
+                             case kUpdate:
+                               return handleEvent_Update(data, target);
+                             case kLayerAction:
+                               return handleEvent_LayerAction(data, target);
+                             case kChangePlaced:
+                               return handleEvent_ChangePlaced(data, target);
+                             case kRelinkDocument:
+                               return handleEvent_RelinkDocument(data, target);
+                             case kMountPlannedPage:
+                               return handleEvent_MountPlannedPage(data, target);
                              case kExportJPEG:
                                return handleEvent_ExportJPEG(data, target);
                              case kExportPDF:
@@ -164,6 +182,36 @@ ZHOST_CLASS(kinZOLTLogicDocScriptProviderBoss, "kinZOLTLogicDocScriptProviderBos
             {{PMIID(IScriptProvider::kDefaultIID), ImplementationID(kinZOLTLogicDocScriptProviderImpl)}});
 ZHOST_SCRIPT_PROVIDER(kinZOLTLogicDocScriptProviderBoss, "document",
                       {{kDocData, ScriptElementKind::kProperty, "zoltDocData", {}},
+                       {kSaveToDB,
+                        ScriptElementKind::kMethod,
+                        "saveToDatabase",
+                        {MakeScriptID("iScD"), MakeScriptID("iSoD"), MakeScriptID("iSot"), MakeScriptID("iSst")}},
+                       {kUpdate,
+                        ScriptElementKind::kMethod,
+                        "update",
+                        {MakeScriptID("iSaa"), MakeScriptID("iSag"), MakeScriptID("iSat"), MakeScriptID("iSel"),
+                         MakeScriptID("iSal"), MakeScriptID("iSgl"), MakeScriptID("iStl"), MakeScriptID("iSfu"),
+                         MakeScriptID("iSug"), MakeScriptID("iSts"), MakeScriptID("iSra"), MakeScriptID("iStt"),
+                         MakeScriptID("iSoD"), MakeScriptID("iSot")}},
+                       {kLayerAction,
+                        ScriptElementKind::kMethod,
+                        "layerAction",
+                        {MakeScriptID("iSln"), MakeScriptID("iSvD"), MakeScriptID("iStt"), MakeScriptID("iSco"),
+                         MakeScriptID("iSwD")}},
+                       {kChangePlaced,
+                        ScriptElementKind::kMethod,
+                        "changePlaced",
+                        {MakeScriptID("iSvD"), MakeScriptID("iSoD"), MakeScriptID("iSot"), MakeScriptID("iSfo"),
+                         MakeScriptID("iSpG"), MakeScriptID("iStn"), MakeScriptID("iSst")}},
+                       {kRelinkDocument,
+                        ScriptElementKind::kMethod,
+                        "relinkDocument",
+                        {MakeScriptID("iSov"), MakeScriptID("iSnv"), MakeScriptID("iSop"), MakeScriptID("iSnp")}},
+                       {kMountPlannedPage,
+                        ScriptElementKind::kMethod,
+                        "mountPlannedPage",
+                        {MakeScriptID("iScD"), MakeScriptID("iSwD"), MakeScriptID("iSoD"), MakeScriptID("iSot"),
+                         MakeScriptID("iSvD")}},
                        {kExportJPEG, ScriptElementKind::kMethod, "exportJPEG", {kPageIndex}},
                        {kExportPDF, ScriptElementKind::kMethod, "exportPDF", {kPreset, kServerPath}},
                        {kXMLAction, ScriptElementKind::kMethod, "xmlAction", {kXMLText}}});

@@ -19,6 +19,12 @@ class inZOLTLogicDocScriptProvider : public CScriptProvider {
   ErrorCode AccessProperty(ScriptID propertyID, IScriptRequestData* data, IScript* target) override;
 
  private:
+  ErrorCode handleEvent_SaveToDB(IScriptRequestData* data, IScript* target);
+  ErrorCode handleEvent_Update(IScriptRequestData* data, IScript* target);
+  ErrorCode handleEvent_LayerAction(IScriptRequestData* data, IScript* target);
+  ErrorCode handleEvent_ChangePlaced(IScriptRequestData* data, IScript* target);
+  ErrorCode handleEvent_RelinkDocument(IScriptRequestData* data, IScript* target);
+  ErrorCode handleEvent_MountPlannedPage(IScriptRequestData* data, IScript* target);
   ErrorCode handleEvent_ExportJPEG(IScriptRequestData* data, IScript* target);
   ErrorCode handleEvent_ExportPDF(IScriptRequestData* data, IScript* target);
   ErrorCode handleEvent_XMLAction(IScriptRequestData* data, IScript* target);

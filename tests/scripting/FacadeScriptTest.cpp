@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PageItemDocument.h"
+#include "ScriptingFixture.h"
+#include "ZoltTestServer.h"
+
+namespace {
+class FacadeScriptTest : public ScriptingTest {};
+}  // namespace
+
+TEST_F(FacadeScriptTest, ConnectingAnswersTheLogonAsABoolean) {
+  ZoltTestServer server;
+  ASSERT_TRUE(server.start()) << server.startError();
+  const std::string url = server.baseUrl();
+  ScriptRun run = runHere(writeScript(
+      "connect.jsx",
+      "var p = app.zoltLogicPlugin;\n"
+      "try { p.connectToDatabase('" + url + "', 'admin'); } catch (e) { print(e.number); }\n"
+      "print(p.connectToDatabase('" + url + "', 'admin', 'wrong'));\n"
+      "print(p.connectToDatabase('" + url + "', 'admin', 'admin'));\n"));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output,
+            "686593\n"  // 0xA7A01: no password
+            "false\n"
+            "true\n");
+}
+
+TEST_F(FacadeScriptTest, DocumentAndPageMethodsRefuseBadParametersBeforeAnyWork) {
+  PageItemDocument doc("plans");
+  ScriptRun run = runHere(writeScript(
+      "params.jsx",
+      "var d = app.documents[0], page = d.pages[0];\n"
+      "function code(f) { try { f(); return 'none'; } catch (e) { return e.number; } }\n"
+      // three old versions for two new ones
+      "print(code(function () { d.relinkDocument(['v1', 'v2', 'v3'], ['n1', 'n2'], [], []); }));\n"
+      "print(code(function () { d.relinkDocument(['v1'], ['n1', 7], [], []); }));\n"
+      // twelve update flags are required, the eleventh left out
+      "print(code(function () { d.update(true, false, false, false, [], [], [], false, false, false, false); }));\n"
+      "print(code(function () { d.saveToDatabase('c1', 's1', 'PublicationSection'); }));\n"
+      "print(code(function () { d.layerAction('Layer 1', 'v1', true, 'no', ''); }));\n"
+      "print(code(function () { page.objectPlace('c1', 'w1', 'o1', 'Product', false, false, '', false, 0); }));\n"
+      "print(code(function () { page.zoltPlaceData = undefined; }));\n"
+      "page.zoltPlaceData = '<ZOLTPLACE PL=\"p1\" />';\n"
+      "print(page.zoltPlaceData);\n"));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output,
+            "686595\n"  // 0xA7A03: lists of different lengths, nothing relinked
+            "686593\n"  // a number among the new IDs
+            "686595\n"  // update answers 0xA7A03 for any parameter
+            "686593\n"
+            "686593\n"
+            "686593\n"
+            "686593\n"
+            "<ZOLTPLACE PL=\"p1\" />\n");
+}
