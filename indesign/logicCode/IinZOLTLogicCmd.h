@@ -13,18 +13,25 @@
 #include "IPMUnknown.h"
 #include "UIDRef.h"
 #include "dtpAttribID.h"
+#include "dtpAttributeDetail.h"
+#include "dtpAttributeGroupDetail.h"
 #include "dtpContextDetail.h"
 #include "dtpContextID.h"
 #include "dtpDB_ID.h"
 #include "dtpFrameUpdateData.h"
 #include "dtpObjectDetail.h"
 #include "dtpObjectDetailRequest.h"
+#include "dtpObjectTypeDetail.h"
 #include "dtpObjectWriteDetail.h"
 #include "dtpPageItemIDData.h"
 #include "dtpPlaceData.h"
 #include "dtpSearchParameters.h"
+#include "dtpTableTypeDetail.h"
+#include "dtpTaskInfo.h"
+#include "dtpTransformation.h"
 #include "dtpTypeAheadMatch.h"
 #include "dtpTypeAheadRequest.h"
+#include "dtpUserTypeDetail.h"
 #include "dtpVersionDetail.h"
 #include "dtpWorkspaceDetail.h"
 #include "dtpWorkspaceID.h"
@@ -51,12 +58,41 @@ class IinZOLTLogicCmd : public IPMUnknown {
   virtual std::wstring getContextName(const dtpContextID& contextID) = 0;
   virtual std::wstring getWorkspaceName(const dtpWorkspaceID& workspaceID) = 0;
 
+  // ---- catalogue services ----
+  // The flag's low byte asks for the standard icons.
+  virtual std::vector<dtpObjectTypeDetail> getObjectTypeDetail(const std::vector<std::wstring>& userTypeIDs,
+                                                               bool flag) = 0;
+  virtual dtpUserTypeDetail getUserTypeDetail(const dtpDB_ID& userType, const dtpDB_ID& context,
+                                              const dtpDB_ID& workspace) = 0;
+  virtual std::vector<dtpAttributeDetail> getAssetReferenceList(const dtpContextID& contextID) = 0;
+  virtual std::vector<dtpAttributeDetail> getProductReferenceList(const dtpContextID& contextID) = 0;
+  virtual std::vector<dtpAttributeDetail> getClassificationReferenceList(const dtpContextID& contextID) = 0;
+  virtual std::vector<dtpAttributeDetail> getEntityReferenceList(const dtpContextID& contextID) = 0;
+  virtual std::vector<dtpAttributeDetail> getRefAttributes(const dtpDB_ID& referenceType, const dtpDB_ID& context,
+                                                           const dtpDB_ID& workspace) = 0;
+
   // ---- object retrieval ----
   virtual std::vector<dtpObjectDetail> getObjectList(const std::vector<dtpObjectDetailRequest>& requests) = 0;
   virtual std::vector<dtpObjectDetail> search(const dtpSearchParameters& parameters) = 0;
   // Each path runs from the root to the object.
   virtual std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest& request) = 0;
+  virtual dtpAttributeGroupDetail getAttributeGroupDetail(const dtpDB_ID& group, const dtpDB_ID& context,
+                                                          const dtpDB_ID& workspace, int32 depth) = 0;
+  // kind: 0 an attribute, 1 an attribute group.
+  virtual dtpAttributeGroupDetail getPathForTemplate(const std::wstring& objectID, int32 kind, const dtpDB_ID& context,
+                                                     const dtpDB_ID& workspace) = 0;
   virtual std::vector<dtpTypeAheadMatch> typeAheadSearch(const dtpTypeAheadRequest& request) = 0;
+  virtual void cacheAttributeNames(const dtpContextID& contextID, const dtpWorkspaceID& workspaceID,
+                                   const std::set<dtpAttribID>& attributes) = 0;
+  // Valid until the name cache is emptied.
+  virtual const std::wstring& getAttributeName(const dtpContextID& contextID, const dtpWorkspaceID& workspaceID,
+                                               const dtpAttribID& attribute) = 0;
+  virtual std::vector<dtpTransformation> getTransformations(const dtpDB_ID& context, const dtpDB_ID& workspace,
+                                                            const std::wstring& attributeOrType, bool isAttribute) = 0;
+  virtual std::vector<dtpTaskInfo> getTaskList(const std::wstring& versionID) = 0;
+  virtual dtpTaskInfo lockTask(const dtpDB_ID& task) = 0;
+  virtual dtpTaskInfo releaseTask(const dtpDB_ID& task, int32 state,
+                                  const std::vector<dtpTaskInfo::Variable>& variables, const std::wstring& note) = 0;
   virtual dtpVersionDetail getVersionDetail(const std::wstring& versionObjectID) = 0;
 
   // ---- tagging and page items ----
@@ -65,6 +101,8 @@ class IinZOLTLogicCmd : public IPMUnknown {
   // Sends the object's "zolt://" link to the desktop client.
   virtual bool openObjectInClient(const dtpZOLTObjectRef& objectRef) = 0;
   virtual dtpZOLTPageItemDataHolder getTextRangePageItemData(const UIDRef& item, int32 start, int32 end) = 0;
+  virtual std::vector<dtpTableTypeDetail> getTableTypeDetail(const dtpDB_ID& parent, const dtpDB_ID& context,
+                                                             const dtpDB_ID& workspace) = 0;
   // Closes the cached template documents; 0.
   virtual int32 closeCachedDocument() = 0;
   // 1 product, 2 asset, 3 classification, 8 version, -1 otherwise.

@@ -22,6 +22,31 @@ class inZOLTLogicCmd : public CPMUnknown<IinZOLTLogicCmd> {
   std::vector<dtpContextDetail> getContextDetail() override;
   std::wstring getContextName(const dtpContextID& contextID) override;
   std::wstring getWorkspaceName(const dtpWorkspaceID& workspaceID) override;
+  std::vector<dtpObjectTypeDetail> getObjectTypeDetail(const std::vector<std::wstring>& userTypeIDs, bool flag) override;
+  dtpUserTypeDetail getUserTypeDetail(const dtpDB_ID& userType, const dtpDB_ID& context,
+                                      const dtpDB_ID& workspace) override;
+  std::vector<dtpAttributeDetail> getAssetReferenceList(const dtpContextID& contextID) override;
+  std::vector<dtpAttributeDetail> getProductReferenceList(const dtpContextID& contextID) override;
+  std::vector<dtpAttributeDetail> getClassificationReferenceList(const dtpContextID& contextID) override;
+  std::vector<dtpAttributeDetail> getEntityReferenceList(const dtpContextID& contextID) override;
+  std::vector<dtpAttributeDetail> getRefAttributes(const dtpDB_ID& referenceType, const dtpDB_ID& context,
+                                                   const dtpDB_ID& workspace) override;
+  dtpAttributeGroupDetail getAttributeGroupDetail(const dtpDB_ID& group, const dtpDB_ID& context,
+                                                  const dtpDB_ID& workspace, int32 depth) override;
+  dtpAttributeGroupDetail getPathForTemplate(const std::wstring& objectID, int32 kind, const dtpDB_ID& context,
+                                             const dtpDB_ID& workspace) override;
+  void cacheAttributeNames(const dtpContextID& contextID, const dtpWorkspaceID& workspaceID,
+                           const std::set<dtpAttribID>& attributes) override;
+  const std::wstring& getAttributeName(const dtpContextID& contextID, const dtpWorkspaceID& workspaceID,
+                                       const dtpAttribID& attribute) override;
+  std::vector<dtpTransformation> getTransformations(const dtpDB_ID& context, const dtpDB_ID& workspace,
+                                                    const std::wstring& attributeOrType, bool isAttribute) override;
+  std::vector<dtpTaskInfo> getTaskList(const std::wstring& versionID) override;
+  dtpTaskInfo lockTask(const dtpDB_ID& task) override;
+  dtpTaskInfo releaseTask(const dtpDB_ID& task, int32 state, const std::vector<dtpTaskInfo::Variable>& variables,
+                          const std::wstring& note) override;
+  std::vector<dtpTableTypeDetail> getTableTypeDetail(const dtpDB_ID& parent, const dtpDB_ID& context,
+                                                     const dtpDB_ID& workspace) override;
   std::vector<dtpObjectDetail> getObjectList(const std::vector<dtpObjectDetailRequest>& requests) override;
   std::vector<dtpObjectDetail> search(const dtpSearchParameters& parameters) override;
   std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest& request) override;
