@@ -7,10 +7,16 @@
 #include <set>
 #include <string>
 
+#include "dtpPageItemIteratorFilter.h"
 #include "dtpZOLTObjectRef.h"
+
+class dtpDocument;
+class dtpPageItem;
 
 class dtpRelinkAssetHandler {
  public:
+  dtpRelinkAssetHandler();
+
   // Created on first use.
   static dtpRelinkAssetHandler& getInstance();
   // Drops the instance; the next getInstance makes a fresh one.
@@ -23,10 +29,19 @@ class dtpRelinkAssetHandler {
   // Counts the asset as done; it is no longer to relink.
   void setAssetRelinked(const dtpZOLTObjectRef& asset);
 
+  // Relinks every asset of the document and answers the "relinkAssets" reply
+  // element. The user is told the outcome; with missingOnly only files that
+  // are gone are relinked, and a run without failures is only logged.
+  std::wstring perform(dtpDocument& document, bool missingOnly);
+  // Asset frames, the cells of tables and the members of other items.
+  void relinkItem(dtpPageItem* item, bool missingOnly);
+
   int64_t getDoneCount() const { return doneCount; }
   const std::set<dtpZOLTObjectRef>& getAssetsToRelink() const { return assetsToRelink; }
 
  private:
+  dtpPageItemIteratorFilter filter;
+  dtpPageItemIteratorFilter memberFilter;
   int64_t doneCount = 0;
   std::set<dtpZOLTObjectRef> assetsToRelink;
 };
