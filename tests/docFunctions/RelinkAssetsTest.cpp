@@ -7,6 +7,8 @@
 #include "../assetItem/AssetItemFixture.h"
 #include "DocFunctionsFixture.h"
 #include "HostTesting.h"
+#include "ITableCommands.h"
+#include "ITextFrame.h"
 #include "dtpRelinkAssetHandler.h"
 
 class RelinkAssetsTest : public DocFunctionsTest {
@@ -36,7 +38,7 @@ class RelinkAssetsTest : public DocFunctionsTest {
     return frame;
   }
   // The server's answer for an asset object with its current file.
-  void answerCurrentFile(const std::wstring& id) {
+  void answerCurrentFile(const std::wstring& id, int times = 1) {
     const std::string name = dtpZOLTStringUtils::toUTF8(id);
     const dtpAssetDetail current = assetItems::asset(id, L"Image", "header-7x9.jpg", L"2");
     server->answerRaw("/IntegrationAPI/ObjectRetrievalWS",
@@ -47,7 +49,8 @@ class RelinkAssetsTest : public DocFunctionsTest {
                           "09:30:00\" width=\"7\" height=\"9\"><name>" + name +
                           "-now.jpg</name><referenceType>Image</referenceType><refObjectID>" + name +
                           "</refObjectID><content>" + base64Encode(current.content.data(), current.content.size()) +
-                          "</content></assets></value></result></obj:getObjectListResponse>"));
+                          "</content></assets></value></result></obj:getObjectListResponse>"),
+                      times);
   }
   static std::vector<std::pair<int, std::string>> alertRecords() {
     std::vector<std::pair<int, std::string>> records;
@@ -92,4 +95,22 @@ TEST_F(RelinkAssetsTest, ARunWithoutFailuresIsAnInformationOrOnlyALogLine) {
   EXPECT_TRUE(alertRecords().empty());
   EXPECT_NE(takeLog().find("Relink assets [0 assets relinked]"), std::string::npos);
   EXPECT_EQ(calls("ObjectRetrievalWS"), 0u);
+}
+
+TEST_F(RelinkAssetsTest, AssetsAnchoredInTableCellsAreRelinked) {
+  UIDRef frame = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(-200, -200, 100, 100));
+  UIDRef story = zhost::Text::story(frame);
+  zhost::TextTables::insertTable(story, 0, 1, 1, 60.0, 100.0);
+  UIDRef image = imageFrame(PMRect(200, 200, 240, 240), L"Image", {L"A5"});
+  // The only cell's text starts behind the table's anchor and the final return.
+  ASSERT_TRUE(zhost::Text::insertAnchor(story, 2, image.GetUID()));
+  answerCurrentFile(L"A5", 0);
+
+  const std::wstring reply = dtpRelinkAssetHandler::getInstance().perform(*document, false);
+  server->resetFailures();
+  EXPECT_EQ(reply.find(L"ProblemObject"), std::wstring::npos) << reply;
+  EXPECT_GE(dtpRelinkAssetHandler::getInstance().getDoneCount(), 1);
+  UIDList images = inZOLTPageItemAssetHelper(image).getDataLinkRefList();
+  ASSERT_EQ(images.Length(), 1);
+  EXPECT_EQ(inZOLTPageItemHelper(images.GetRef(0)).getZOLTPageItemData().RV, L"2");
 }
