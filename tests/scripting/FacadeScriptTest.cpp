@@ -55,3 +55,22 @@ TEST_F(FacadeScriptTest, DocumentAndPageMethodsRefuseBadParametersBeforeAnyWork)
             "686593\n"
             "<ZOLTPLACE PL=\"p1\" />\n");
 }
+
+TEST_F(FacadeScriptTest, TheRunnerLogsOnOpensAServerDocumentAndExportsIt) {
+  ZoltTestServer server;
+  ASSERT_TRUE(server.start()) << server.startError();
+  ScriptRun run = runProcess(writeScript(
+      "garden.jsx",
+      "#target indesign\n"
+      "var p = app.zoltLogicPlugin;\n"
+      "print(p.connectToDatabase('" + server.baseUrl() + "', 'admin', 'admin'));\n"
+      "var d = p.openDocumentFromZoltDb('EN', 'Main', 'DOC-GARDEN', 'DTPDocument', 0);\n"
+      "print(d.name, d.pages.length, d.pageItems.length, app.documents.length);\n"
+      "print(d.exportPDF('').substring(0, 6));\n"));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output,
+            "true\n"
+            "garden-1 1 2 1\n"
+            "JVBERi\n");  // "%PDF" in base64
+  EXPECT_EQ(server.requestsTo("/IntegrationAPI/AuthenticationWS").size(), 1u);
+}
