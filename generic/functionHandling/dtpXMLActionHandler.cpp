@@ -6,8 +6,11 @@
 #include "dtpConvertToZOLTLinksHandler.h"
 #include "dtpDocument.h"
 #include "dtpFrameUpdateDataManipulator.h"
+#include "dtpJustifyPageHandler.h"
 #include "dtpLogFunctions.h"
 #include "dtpPerformance.h"
+#include "dtpReapplyPubTemplateHandler.h"
+#include "dtpRelinkAssetHandler.h"
 #include "dtpXMLActionHandlerActions.h"
 #include "dtpXMLElement.h"
 #include "dtpXMLLayerVersionController.h"
@@ -55,6 +58,25 @@ std::wstring convertToZOLTLinks(dtpDocument* document, const std::wstring& reque
   return dtpConvertToZOLTLinksHandler::perform(document, request);
 }
 
+// The handlers below work on a document reference: a missing document is
+// one without host document, which they answer as such.
+dtpDocument& orEmpty(dtpDocument* document, dtpDocument& none) { return document ? *document : none; }
+
+std::wstring justifyPage(dtpDocument* document, const std::wstring& request, const dtpXMLElement&) {
+  dtpDocument none;
+  return dtpJustifyPageHandler::perform(orEmpty(document, none), request);
+}
+
+std::wstring relinkAssets(dtpDocument* document, const std::wstring&, const dtpXMLElement&) {
+  dtpDocument none;
+  return dtpRelinkAssetHandler::getInstance().perform(orEmpty(document, none), false);
+}
+
+std::wstring reapplyPublicationTemplate(dtpDocument* document, const std::wstring&, const dtpXMLElement&) {
+  dtpDocument none;
+  return dtpReapplyPubTemplateHandler::getInstance().perform(orEmpty(document, none));
+}
+
 // Matching order matters only where names repeat, which they do not; it is
 // kept as the tables of the protocol list them. Handlers that own their
 // action name supply it.
@@ -62,6 +84,7 @@ const std::vector<GlobalRow>& globalActions() {
   static const std::vector<GlobalRow> rows = {
     {L"autopage2", autopage2},
     {dtpXMLLogAction::getActionName(), log},
+    {L"uploadPackage", xmlAction_uploadPackage},
     {L"downloadFile", xmlAction_downloadFile},
     {L"clearPackageDirectory", [](const std::wstring&) { return xmlAction_clearPackageDirectory(); }},
     {L"logMonitoring", xmlAction_logMonitoring},
@@ -82,8 +105,11 @@ const std::vector<DocumentRow>& documentActions() {
     {dtpXMLLayerVersionController::getActionName(), layerMapping},
     {dtpFrameUpdateDataManipulator::getActionName(), checkDBUpdate},
     {L"changePlacedItem", dtpXMLDocumentActions::changePlacedItem},
+    {dtpJustifyPageHandler::getActionName(), justifyPage},
     {L"relinkDocument", dtpXMLDocumentActions::relinkDocument},
+    {dtpRelinkAssetHandler::getActionName(), relinkAssets},
     {L"closeDocument", dtpXMLDocumentActions::closeDocument},
+    {dtpReapplyPubTemplateHandler::getActionName(), reapplyPublicationTemplate},
     {L"plansUpdate", dtpXMLDocumentActions::plansUpdate},
     {L"customEvent", dtpXMLDocumentActions::customEvent},
     {L"displayErrorsOnDocument", dtpXMLDocumentActions::displayErrorsOnDocument},

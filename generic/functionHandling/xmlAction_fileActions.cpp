@@ -10,6 +10,7 @@
 #include "dtpObjectWriteInterface.h"
 #include "dtpProcessFolder.h"
 #include "dtpXMLElement.h"
+#include "dtpZipPackage.h"
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTAssetUtils.h"
 #include "indtpZOLTUtils.h"
@@ -48,6 +49,27 @@ bool readBlocks(const std::string& path, std::vector<unsigned char>& bytes, std:
 std::size_t lastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
 
 }  // namespace
+
+bool writeFileToServerPath(const std::string& localPath, const std::wstring& serverPath) {
+  std::vector<unsigned char> bytes;
+  std::size_t read = 0;
+  if (!readBlocks(localPath, bytes, read))
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "error reading file(%d)\n", static_cast<int>(read));
+  return dtpObjectWriteInterface::writeFileToPath(serverPath, bytes);
+}
+
+std::wstring xmlAction_uploadPackage(const std::wstring& request) {
+  std::wstring reply = L"Failed to zip package";
+  dtpXMLElement element;
+  element.parseElement(request);
+  std::string archive;
+  if (zipPackage(archive) && !writeFileToServerPath(archive, element.getAttributeRef(L"path"))) {
+    reply = L"OK";
+    std::remove(archive.c_str());
+  }
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "Result of restAPI call: >%ls<\n", reply.c_str());
+  return reply;
+}
 
 std::wstring xmlAction_downloadFile(const std::wstring& request) {
   std::wstring reply = L"Failed to download file";

@@ -4,6 +4,9 @@
 
 #include <string>
 
+std::wstring xmlAction_uploadPackage(const std::wstring& request);
+// True when the file was not written to the server path.
+bool writeFileToServerPath(const std::string& localPath, const std::wstring& serverPath);
 std::wstring xmlAction_downloadFile(const std::wstring& request);
 std::wstring xmlAction_clearPackageDirectory();
 std::wstring xmlAction_uploadFolio();

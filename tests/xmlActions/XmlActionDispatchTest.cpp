@@ -56,14 +56,25 @@ TEST_F(DispatchTest, HandlersOfOtherFunctionsAnswerDocumentRequestsThemselves) {
       {L"<checkDBUpdate/>", L"<checkDBUpdate >\n</checkDBUpdate>"},
       {L"<checkDBUpdate writeback=\"1\"><ignored/></checkDBUpdate>", L"<checkDBUpdate writeback=\"1\" >\n</checkDBUpdate>"},
       {L"<layerMapping apply=\"0\"/>", L"<layerMapping"},
+      {L"<relinkAssets/>", L"<relinkAssets"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(narrow(c.request));
     const std::wstring reply = onDocument(c.request);
     EXPECT_EQ(reply.substr(0, c.replyStart.size()), c.replyStart) << narrow(reply);
   }
-  dtpDocument without;
-  EXPECT_EQ(dtpXMLActionHandler::perform(&without, L"<convertToZOLTLinks pageItemID=\"7\"/>"), L"Document not found");
+  // Without a host document each handler answers its own failure.
+  const Case without[] = {
+      {L"<convertToZOLTLinks pageItemID=\"7\"/>", L"Document not found"},
+      {L"<justifyPage firstPage=\"1\" endPage=\"2\"/>", L"Actual document not found"},
+      {L"<reapplyPublicationTemplate/>", L"Destination document not setup correctly"},
+  };
+  for (const Case& c : without) {
+    SCOPED_TRACE(narrow(c.request));
+    dtpDocument none;
+    EXPECT_EQ(dtpXMLActionHandler::perform(&none, c.request), c.replyStart);
+    EXPECT_EQ(dtpXMLActionHandler::perform(nullptr, c.request), c.replyStart);
+  }
 }
 
 TEST_F(DispatchTest, EveryRequestIsTimedUnderItsTagAndListedByPerformance) {

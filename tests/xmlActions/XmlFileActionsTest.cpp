@@ -78,6 +78,31 @@ TEST_F(FileActionsTest, ADownloadIsStoredUnderItsPlainNameInThePackageFolder) {
   EXPECT_EQ(act(L"<clearPackageDirectory/>"), L"OK");
 }
 
+TEST_F(FileActionsTest, APackageIsZippedAndWrittenToTheServerPathOrKeptWhenTheWriteFails) {
+  ASSERT_TRUE(logon());
+  auto document = [](const std::string& name) {
+    UIDRef doc = zhost::Documents::newDocument(name);
+    EXPECT_EQ(zhost::Documents::save(doc.GetDataBase(), (packageFolder() / name).string()), kSuccess);
+    zhost::Documents::close(doc.GetDataBase());
+  };
+  document("issue.indd");
+  EXPECT_EQ(act(L"<uploadPackage path=\"/packages/issue.zip\"/>"), L"OK");
+  const auto uploads = server->requestsTo("/IntegrationAPI/fileupload");
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_THAT(uploads[0].body, HasSubstr("/packages/issue.zip"));
+  EXPECT_THAT(uploads[0].body, HasSubstr("PK\x03\x04"));
+  EXPECT_TRUE(std::filesystem::is_empty(packageFolder()));
+
+  document("issue.indd");
+  server->failWithStatus("/IntegrationAPI/fileupload", 500, 0);
+  EXPECT_EQ(act(L"<uploadPackage path=\"/packages/issue.zip\"/>"), L"Failed to zip package");
+  server->resetFailures();
+  std::vector<std::string> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(packageFolder()))
+    kept.push_back(entry.path().filename().string());
+  EXPECT_THAT(kept, ::testing::ElementsAre(::testing::EndsWith(".zip")));
+}
+
 TEST_F(FileActionsTest, AFolioIsUploadedAsADocumentAndRemovedLocally) {
   ASSERT_TRUE(logon());
   const std::filesystem::path folio = folioFolder() / "article.folio";
