@@ -110,8 +110,10 @@ class dtpDocument {
   dtpLayerVersionMap getMountedLayerVersionData();
   std::map<dtpPageItemIDData, dtpZOLTPageItemDataHolder> getPageItemDataHolders();
   static std::vector<dtpObjectDetail> getDefaultReferences(const dtpObjectDetail& detail);
-  int saveToDB(int32_t dataChoice, const std::wstring& sectionID, const dtpContextID& contextID, bool adopt,
-               int32_t checkMode, bool validate);
+  // Saves the document to the server under the section (no revision or
+  // structure point check); true when written or nothing was to be written.
+  bool saveToDB(int32_t dataChoice, const dtpZOLTObjectRef& sectionRef, const dtpContextID& contextID,
+                const std::vector<dtpPagePlanState>& pagePlanStates, const std::wstring& beforePage, bool adopt);
   // Every page item the filter selects, with the iterator at it; each item is
   // deleted after the call. False without a helper or an iterator.
   bool forEachPageItem(const dtpPageItemIteratorFilter& filter,

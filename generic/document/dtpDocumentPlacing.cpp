@@ -1,4 +1,5 @@
 #include "dtpDocument.h"
+#include "dtpSaveDocToDBHandler.h"
 #include "dtpDocumentHelper.h"
 #include "dtpPageItemIterator.h"
 #include "dtpPlaceData.h"
@@ -76,8 +77,10 @@ std::vector<dtpObjectDetail> dtpDocument::getDefaultReferences(const dtpObjectDe
   return found == detail.objectsByReference.end() ? std::vector<dtpObjectDetail>() : found->second;
 }
 
-int dtpDocument::saveToDB(int32_t /*dataChoice*/, const std::wstring& /*sectionID*/, const dtpContextID& /*contextID*/,
-                          bool /*adopt*/, int32_t /*checkMode*/, bool /*validate*/) {
-  // The save handler is not part of this library yet.
-  return 0;
+bool dtpDocument::saveToDB(int32_t dataChoice, const dtpZOLTObjectRef& sectionRef, const dtpContextID& contextID,
+                           const std::vector<dtpPagePlanState>& pagePlanStates, const std::wstring& beforePage,
+                           bool adopt) {
+  dtpSaveDocToDBHandler handler(this, dataChoice, &sectionRef, &contextID, adopt,
+                                dtpSaveDocToDBHandler::kNoCheck, false);
+  return handler.performSave(beforePage, pagePlanStates, nullptr);
 }

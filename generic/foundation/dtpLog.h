@@ -58,6 +58,7 @@ class dtpLog : public Observer {
                  const std::wstring& text, bool monitor);
   bool startMonitoring();
   void stopMonitoring(bool clear);
+  bool isMonitoring() const { return monitoring; }
   std::wstring getMonitoredMessages(bool clear);
   // A copy taken under the log's lock, oldest first.
   std::vector<MonitorEntry> getMonitorList();

@@ -57,7 +57,8 @@ void dtpAutoPlaceHandler2::handleSaveDocToDB() {
           dtpLogCategoryMessage(DTP_SRC, kLogDebug, "dtpAutopage", "suppressed write of %ls\n",
                                 partHelper->getDocumentName().c_str());
         } else if (reflow) {
-          part->saveToDB(3, part->getZOLTDocData().PO.objectID, fVersionDetail.contextID, false, 0, false);
+          part->saveToDB(3, part->getZOLTDocData().PO, fVersionDetail.contextID, {}, fParams.fBeforePageInternalID,
+                         false);
           reflow = false;
         } else if (!fSectionHistory.empty() && !fSectionHistory.front().fDocStoreSectionID.empty()) {
           const std::wstring& sectionID = fSectionHistory.front().fDocStoreSectionID;
@@ -65,7 +66,8 @@ void dtpAutoPlaceHandler2::handleSaveDocToDB() {
           data.O.clear();
           data.PO = dtpZOLTObjectRef::createPublicationSectionObjectRef(sectionID);
           part->setZOLTDocData(data);
-          part->saveToDB(3, sectionID, fVersionDetail.contextID, true, 0, false);
+          part->saveToDB(3, dtpZOLTObjectRef::createPublicationSectionObjectRef(sectionID), fVersionDetail.contextID, {},
+                         fParams.fBeforePageInternalID, true);
           if (updateFirstPage) {
             fParams.fFirstPage = partHelper->getPageNumber(0);
             fParams.fActualDocID = part->getZOLTDocData().O.objectID;
