@@ -160,3 +160,33 @@ TEST_F(SaveDocumentTest, AFailedWriteIsReportedWithItsStatusAndTheLayersStayAsTh
     server->resetFailures();
   }
 }
+
+TEST_F(SaveDocumentTest, TheDefaultMasterDocumentIsTiedToItsFixedObjectOnce) {
+  struct Case {
+    const char* name;
+    std::string fileName;
+    std::wstring objectID;  // already tied to this master document
+    std::string objectSent;
+    std::string typeSent;
+  };
+  const Case cases[] = {
+      {"the default name", "Default Master Document.indd", L"", "Default Master Document", "Asset"},
+      {"the default name without extension", "Default Master Document", L"", "Default Master Document", "Asset"},
+      {"another spelling", "default master document.indd", L"", "", "vemra.Master Document.InDesign"},
+      {"already tied", "Default Master Document.indd", L"M-1", "M-1", "vemra.Master Document.InDesign"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dtpZOLTDocDataHolder data;
+    data.PO = dtpZOLTObjectRef::createPublicationGroupObjectRef(L"PG-2027");
+    if (!c.objectID.empty()) data.O = dtpZOLTObjectRef(c.objectID, L"vemra.Master Document.InDesign");
+    openDocument(c.fileName, data);
+    server->clearRequests();
+    ASSERT_TRUE(document->saveToDB(dtpSaveDocToDBHandler::kPublicationTemplate, dtpZOLTObjectRef(),
+                                   dtpContextID(L"EN"), {}, L"", true));
+    const std::string preWrite = writeCalls("preDocumentWrite").at(0);
+    EXPECT_EQ(element(preWrite, "objectID"), c.objectSent);
+    EXPECT_EQ(element(preWrite, "objectType"), c.typeSent);
+    EXPECT_EQ(element(preWrite, "parentObjectID"), "PG-2027");
+  }
+}

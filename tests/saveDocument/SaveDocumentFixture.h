@@ -47,6 +47,11 @@ class SaveDocumentTest : public dtpLogonTestFixture {
     document->setZOLTDocData(data);
     ASSERT_EQ(zhost::Documents::save(doc->db(), filePath.string()), kSuccess);
   }
+  // The place record on a frame, kept by the element that marks it.
+  void setPlace(const UIDRef& frame, const dtpZOLTPlaceDataHolder& place) const {
+    doc->mark(frame, doc->element(doc->rootElement(), "ZOLTPLACE"), "Item");
+    EXPECT_TRUE(inZOLTPageItemHelper(frame).setPlaceDataHolder(place));
+  }
   dtpZOLTDocDataHolder linkData() const { return document->getDocumentHelper()->getZOLTDocData(); }
 
   // The bodies of the calls of one ObjectWriteWS operation, in order.
