@@ -149,7 +149,9 @@ void dtpSaveDocToDBHandler::reportWriteFailure(const std::wstring& status) {
   const std::wstring detail = L": " + status;
   dtpLogErrorAlert(DTP_SRC, "Error writing document %ls", detail.c_str());
   if (status.compare(0, std::wcslen(kTablespaceFull), kTablespaceFull) == 0)
-    dtpAlertWithDetail(DTP_SRC, kErrorSavingKey, status.substr(kTablespaceFullPrefix), kLogError);
+    dtpAlertWithDetail(DTP_SRC, kErrorSavingKey,
+                       status.size() > kTablespaceFullPrefix ? status.substr(kTablespaceFullPrefix) : L"",
+                       kLogError);
   else
     dtpErrorAlert(DTP_SRC, kErrorSavingKey, false);
 }

@@ -132,6 +132,7 @@ TEST_F(SaveDocumentTest, AFailedWriteIsReportedWithItsStatusAndTheLayersStayAsTh
   const Case cases[] = {
       {"server fault", "", L"", "0xa7a00kZOLTErrorSavingPageToDB"},
       {"tablespace full", "ORA-01691: unable to extend", L"ORA-01691: unable to extend", "unable to extend"},
+      {"the code alone", "ORA-01691", L"ORA-01691", "0xa7a00kZOLTErrorSavingPageToDB"},
       {"the code further on", "Error ORA-01691 later", L"Error ORA-01691 later", "0xa7a00kZOLTErrorSavingPageToDB"},
   };
   const dtpZOLTObjectRef section = dtpZOLTObjectRef::createPublicationSectionObjectRef(L"SEC-GARDEN");
