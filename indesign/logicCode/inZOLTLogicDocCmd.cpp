@@ -61,9 +61,8 @@ bool inZOLTLogicDocCmd::saveDocToDB(int32 dataChoice, const dtpZOLTObjectRef& se
   bool saved;
   {
     inZOLTCommandSequence sequence(key("0xa7a00kZOLTLogicGeneralCmdKey"), true);
-    // The plan states of the save are filled here once the save handler hands them out.
-    (void)planStates;
-    saved = document->saveToDB(dataChoice, section.objectID, contextID, true, 0, false) != 0;
+    // The plan states chosen in the save dialog give the pages their plans.
+    saved = document->saveToDB(dataChoice, section, contextID, planStates, std::wstring(), true);
     // A failed save is not undone.
     sequence.end();
   }
