@@ -12,27 +12,14 @@
 #include "CmdUtils.h"
 #include "FileUtils.h"
 #include "ISession.h"
-#include "IinZOLTLogicAppPersistData.h"
 #include "InterfacePtr.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "dtpProcessFolder.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTStringUtils.h"
-#include "inZOLTLogicAppPersistData.h"
-#include "inZOLTSetAppDataCmd.h"
 
 namespace {
-dtpZOLTAppDataHolder& fallbackRecord() {
-  static auto* holder = new dtpZOLTAppDataHolder;
-  return *holder;
-}
-
-dtpZOLTAppDataHolder& playbackRecord() {
-  static auto* holder = new dtpZOLTAppDataHolder;
-  return *holder;
-}
-
 std::string utf8(const std::wstring& s) { return dtpZOLTStringUtils::toUTF8(s); }
 
 std::string resolved(const std::string& path) {
@@ -51,68 +38,6 @@ bool isRootOrHome(const std::string& folder) {
 }  // namespace
 
 namespace indtpZOLTUtils {
-const dtpZOLTAppDataHolder& getZOLTAppDataHolder() {
-  dtpLog& log = dtpLog::getInstance();
-  if (log.isInitialised() && log.isPlayback()) {
-    dtpZOLTAppDataHolder& recorded = playbackRecord();
-    if (recorded == dtpZOLTAppDataHolder()) {
-      std::wstring text;
-      log.readPreferences(text);
-      // Missing preferences leave the record as it was, to be read again.
-      if (!text.empty()) recorded.fromXMLString(text);
-    }
-    return recorded;
-  }
-
-  ISession* session = GetExecutionContextSession();
-  InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nil);
-  if (!workspace) {
-    DTP_ASSERT(workspace);
-    return fallbackRecord();
-  }
-  InterfacePtr<IinZOLTLogicAppPersistData> logicAppData(workspace);
-  if (!logicAppData) {
-    DTP_ASSERT(logicAppData);
-    return fallbackRecord();
-  }
-  const dtpZOLTAppDataHolder& held = logicAppData->getDataHolder();
-  if (log.isRecording()) {
-    std::wstring folder = held.getProcessFolder();
-    appendPathComponent(folder, L"comms");
-    log.recordPreferences(held.toXMLString(), folder);
-  }
-  return held;
-}
-
-void setZOLTAppDataHolder(const dtpZOLTAppDataHolder& holder) {
-  ISession* session = GetExecutionContextSession();
-  UIDRef workspace = session ? session->GetWorkspaceRef() : UIDRef();
-  if (!workspace.GetDataBase()) {
-    dtpSoftwareAssert(DTP_SRC, "workspace");
-    return;
-  }
-  InterfacePtr<ICommand> setDataCmd(CmdUtils::CreateCommand(kinZOLTSetAppDataCmdBoss));
-  if (!setDataCmd) {
-    DTP_ASSERT(setDataCmd);
-    return;
-  }
-  InterfacePtr<IinZOLTLogicAppPersistData> setData(setDataCmd);
-  if (!setData) {
-    DTP_ASSERT(setData);
-    return;
-  }
-  setData->setDataHolder(holder);
-  setDataCmd->SetItemList(UIDList(workspace));
-  if (CmdUtils::ProcessCommand(setDataCmd) != kSuccess) ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-}
-
-bool isServerMode() {
-  ISession* session = GetExecutionContextSession();
-  if (!session) return false;
-  InterfacePtr<IServerEdition> serverEdition(session);
-  return serverEdition != nil;
-}
-
 void cleanTemporaryFolders() {
   std::wstring processFolder = getProcessSubFolder(kProcessFolder);
   if (isRootOrHome(utf8(processFolder))) {
@@ -225,10 +150,5 @@ long asLong(std::size_t value) {
     return 0;
   }
   return static_cast<long>(value);
-}
-
-void resetForTesting() {
-  fallbackRecord() = dtpZOLTAppDataHolder();
-  playbackRecord() = dtpZOLTAppDataHolder();
 }
 }  // namespace indtpZOLTUtils

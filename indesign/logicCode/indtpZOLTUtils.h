@@ -1,21 +1,16 @@
 #pragma once
 // Host functions that the generic layer calls: the application preferences in
-// force, the server-edition test, temporary folders and checked conversions.
+// force and the server-edition test (shared with the UI plug-in), temporary
+// folders and checked conversions.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class dtpZOLTAppDataHolder;
+#include "indtpZOLTUtilsAppData.h"
 
 namespace indtpZOLTUtils {
-// The preferences in force; never absent.
-const dtpZOLTAppDataHolder& getZOLTAppDataHolder();
-// Stores a copy in the session workspace; a new process folder is announced.
-void setZOLTAppDataHolder(const dtpZOLTAppDataHolder& holder);
-// True when the host runs as its server edition.
-bool isServerMode();
 // Empties the process folder's "tmp" and "tmp/package" sub-folders.
 void cleanTemporaryFolders();
 // Deletes the files of a folder and of its sub-folders; folders stay.
@@ -33,7 +28,4 @@ std::int32_t asInt32(std::size_t value);
 std::int32_t asInt(std::size_t value);
 std::int64_t asInt64(std::size_t value);
 long asLong(std::size_t value);
-
-// Forgets the fallback and playback records (tests only).
-void resetForTesting();
 }  // namespace indtpZOLTUtils
