@@ -252,6 +252,12 @@ void pushValue(duk_context* ctx, const ScriptValue& value) {
   }
 }
 
+// An error of a member: created without this source's position, so that its
+// line is the script's.
+void pushError(duk_context* ctx, duk_errcode_t code, const std::string& message) {
+  duk_push_error_object_raw(ctx, code, nullptr, 0, "%s", message.c_str());
+}
+
 // Does the C++ work of a member call. Leaves the result (answer 1) or an error
 // (answer -1) on the value stack; every C++ object is gone on return, so that
 // the caller may throw into the engine.
@@ -278,7 +284,7 @@ int callMember(duk_context* ctx) {
     duk_pop(ctx);
     if (!isObject) {
       message = member + " must be called on a " + owner;
-      duk_push_error_object(ctx, DUK_ERR_TYPE_ERROR, "%s", message.c_str());
+      pushError(ctx, DUK_ERR_TYPE_ERROR, message);
       return -1;
     }
     call.self = ScriptValue::object(type, ref);
@@ -301,7 +307,7 @@ int callMember(duk_context* ctx) {
   }
   if (!function) {
     message = (owner.empty() ? "app" : owner) + "." + member + (kind == kSetter ? " is read-only" : " is not available");
-    duk_push_error_object(ctx, DUK_ERR_TYPE_ERROR, "%s", message.c_str());
+    pushError(ctx, DUK_ERR_TYPE_ERROR, message);
     return -1;
   }
   for (duk_idx_t i = 0; i < count; ++i) call.arguments.push_back(readValue(ctx, i));
@@ -317,7 +323,7 @@ int callMember(duk_context* ctx) {
     // The code's own text comes from the error-string service of its plug-in.
     message = (owner.empty() ? "app" : owner) + "." + member + " failed: " + ErrorUtils::PMGetErrorString(code).GetPlatformString();
     if (!call.errorMessage.empty()) message += ": " + call.errorMessage;
-    duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", message.c_str());
+    pushError(ctx, DUK_ERR_ERROR, message);
     duk_push_int(ctx, code);
     duk_put_prop_string(ctx, -2, "number");
     return -1;

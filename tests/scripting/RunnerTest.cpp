@@ -23,6 +23,9 @@ TEST_F(RunnerTest, PrintsWhatTheScriptPrintsAndTellsFailureByItsStatus) {
        "stopped here"},
       {"does not compile", "print('x'\n", 1, "", "SyntaxError"},
       {"calls a missing member", "app.nothing.call();\n", 1, "", "TypeError"},
+      // the error of a plug-in member names the script's line and the code's text
+      {"misses an argument", "print('x');\napp.zoltLogicPlugin.getPreference();\n", 1, "x\n",
+       "A parameter of the zoltlink operation is missing or wrong (line 2)"},
   };
   for (const Case& c : cases) {
     ScriptRun run = runProcess(writeScript("case.jsx", c.script));
