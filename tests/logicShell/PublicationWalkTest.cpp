@@ -1,0 +1,90 @@
+// Paginating everything below a publication or section through the
+// application facade, against the stand-in server's catalogue.
+
+#include "../documentCache/DocumentCacheFixture.h"
+#include "IinZOLTLogicCmd.h"
+#include "dtpVersionInterface.h"
+#include "inZOLTLogicCmd.h"
+
+class PublicationWalkTest : public DocumentCacheTest {
+ protected:
+  void SetUp() override {
+    DocumentCacheTest::SetUp();
+    if (HasFatalFailure()) return;
+    startLog({{"dtpAutopage", "debug"}, {"inZOLTLogicAutoPage", "error"}});
+    dtpLog::getInstance().loadOptions(true);
+    // Product templates come from the server.
+    setPreference(&dtpZOLTAppDataHolder::SD, dtpZOLTAppDataHolder::USE_SERVER_DEFAULT);
+    logic.reset(queryLogicCmd());
+    ASSERT_TRUE(logic);
+    version = dtpVersionInterface::getInstance().getVersionDetail(L"VER-STD");
+  }
+  void TearDown() override {
+    dtpObjectRetrievalInterface::setCallHookForTesting(nullptr);
+    logic.reset();
+    DocumentCacheTest::TearDown();
+  }
+  // The server leads the engine from the version to a publication template of
+  // one page: the answers are queued as the engine's first server call goes
+  // out, after the walk's own calls.
+  void answerPublicationTemplateAtCall(int call) {
+    const std::string bytes = documentBytes("spring.indd");
+    const std::string content = base64Encode(bytes.data(), bytes.size());
+    auto calls = std::make_shared<int>(0);
+    dtpObjectRetrievalInterface::setCallHookForTesting([calls, call, content](struct soap*) {
+      if (++*calls == call) server->answerPublicationTemplate(content);
+    });
+  }
+  // The requests of the engine's passes, as logged before each pass (the
+  // request's own lines, from "<autopage2" to its end).
+  std::vector<std::string> passes() {
+    std::vector<std::string> found;
+    std::istringstream lines(logText());
+    bool open = false;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("<autopage2", 0) == 0) {
+        found.push_back(line);
+        open = line.find("/>") == std::string::npos;
+      } else if (open) {
+        found.back() += line;
+        open = line.find("</autopage2>") == std::string::npos;
+      }
+    }
+    return found;
+  }
+  static int documentPages() {
+    int pages = 0;
+    for (IDataBase* db : zhost::Documents::all()) {
+      if (!zhost::Documents::isOpen(db)) continue;
+      dtpDocument document(new inZOLTDocumentHelper(UIDRef(db, db->GetRootUID())));
+      pages = std::max(pages, int(document.getDocumentHelper()->getNumPages()));
+    }
+    return pages;
+  }
+
+  InterfacePtr<IinZOLTLogicCmd> logic;
+  dtpVersionDetail version;
+};
+
+TEST_F(PublicationWalkTest, APublicationWithoutSubSectionsRunsNoPass) {
+  logic->autoPlaceBelow(dtpZOLTObjectRef::createPublicationObjectRef(L"PUB-SPRING"), version);
+  EXPECT_TRUE(passes().empty()) << logText();
+  EXPECT_EQ(documentPages(), 0);
+  EXPECT_GE(server->requestsTo("/IntegrationAPI/ObjectRetrievalWS").size(), 3u) << "publication and its sections";
+}
+
+TEST_F(PublicationWalkTest, TheSectionsBelowASectionGoIntoOneRequestThatTheEngineRuns) {
+  answerPublicationTemplateAtCall(3);  // after the two sections
+  logic->autoPlaceBelow(dtpZOLTObjectRef::createPublicationSectionObjectRef(L"SEC-CATALOGUE"), version);
+
+  std::vector<std::string> requests = passes();
+  ASSERT_FALSE(requests.empty()) << logText();
+  const std::string& first = requests.front();
+  EXPECT_NE(first.find("V=\"VER-STD\""), std::string::npos) << first;
+  EXPECT_NE(first.find("firstPage=\"1\""), std::string::npos) << first;
+  EXPECT_NE(first.find("sectionID=\"SEC-AUTOPAGE\""), std::string::npos) << first;
+  EXPECT_NE(first.find("untilNth=\"100\""), std::string::npos) << first;
+  EXPECT_EQ(first.find("AP-001"), std::string::npos) << "a product is no section: " << first;
+  // The engine ran on a document of its own; every pass is logged before it runs.
+  EXPECT_GE(documentPages(), 1);
+}
