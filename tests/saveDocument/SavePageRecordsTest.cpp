@@ -20,6 +20,23 @@ dtpPagePlanState planState(int page, const std::wstring& plan, int state) {
   record.state = state;
   return record;
 }
+
+// A document whose first page has one changed plan note.
+struct ChangedNoteHelper : inZOLTDocumentHelper {
+  using inZOLTDocumentHelper::inZOLTDocumentHelper;
+  dtpNoteChangeList getNoteChanges(int32_t pageIndex) override {
+    if (pageIndex != 0) return {};
+    dtpNoteChange change;
+    change.cellLeft = 10;
+    change.cellTop = 20;
+    change.cellBottom = 40;
+    change.cellRight = 30;
+    change.noteID = L"note-1";
+    change.replaced = true;
+    change.text = L"New note";
+    return {change};
+  }
+};
 }  // namespace
 
 class SavePageRecordsTest : public SaveDocumentTest {
@@ -104,6 +121,26 @@ TEST_F(SavePageRecordsTest, EachVersionOfAPageGetsItsRecordWithItsFramesObjectsA
 
   EXPECT_EQ(shown, (std::vector<Layers>{{L"Layer 1"}, {L"Products DE"}, {L"Products"}}));
   EXPECT_EQ(document->getDocumentHelper()->getLayers(true), Layers{L"Notes"});
+}
+
+TEST_F(SavePageRecordsTest, EveryVersionRecordOfAPageCarriesItsChangedNotes) {
+  openDocument("notes.indd");
+  document = std::make_unique<dtpDocument>(new ChangedNoteHelper(doc->doc));
+  for (const char* layer : {"Products", "Products DE"}) ASSERT_NE(doc->newLayer(layer, false), kInvalidUID);
+  placedFrame(1, L"P-SPADE", {L"VER-STD"});
+  placedFrame(2, L"P-RAKE", {L"VER-DE"});
+  const std::vector<std::string> pages = elements(savePageData(), "pages");
+  ASSERT_EQ(pages.size(), 2u);
+  for (const std::string& page : pages) {
+    const std::vector<std::string> notes = elements(page, "noteSettings");
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], "<newText>New note</newText>");
+    const std::size_t start = page.find("<noteSettings ");
+    const std::string tag = page.substr(start, page.find('>', start) - start);
+    for (const char* attribute : {"l=\"10\"", "t=\"20\"", "r=\"30\"", "b=\"40\"", "status=\"true\"",
+                                  "noteID=\"note-1\""})
+      EXPECT_NE(tag.find(attribute), std::string::npos) << attribute << " in " << tag;
+  }
 }
 
 TEST_F(SavePageRecordsTest, APriceVariantShowsTheLayersOfItsParentVariantToo) {
