@@ -223,6 +223,19 @@ TEST_F(SaveValidationTest, ADifferentRevisionBlocksOrAsksByCheckMode) {
   }
 }
 
+TEST_F(SaveValidationTest, TheServerKnowsTheRevisionOfItsDocuments) {
+  // The catalogue's garden document is at revision 4.
+  for (const std::wstring revision : {L"4", L"3"}) {
+    SCOPED_TRACE(dtpZOLTStringUtils::toUTF8(revision));
+    dtpZOLTDocDataHolder data = tiedTo(L"DOC-GARDEN", L"SEC-GARDEN");
+    data.V = revision;
+    openDocument("Garden document.indd", data);
+    std::wstring status;
+    EXPECT_EQ(save(L"", false, dtpSaveDocToDBHandler::kBlock, false, &status), revision == L"4");
+    if (revision != L"4") EXPECT_NE(status.find(L"3 != 4"), std::wstring::npos) << dtpZOLTStringUtils::toUTF8(status);
+  }
+}
+
 TEST_F(SaveValidationTest, ABlockedSaveUnderWayMonitoringReportsEarlierEntriesToo) {
   dtpZOLTDocDataHolder data = tiedTo(L"DOC-9", L"SEC-GARDEN", kDocumentType);
   data.V = L"3";

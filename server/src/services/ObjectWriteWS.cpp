@@ -1,6 +1,7 @@
 // ObjectWriteWS: write-back of objects, pages and documents. The stand-in
 // accepts every write and answers as a server that stored it; the catalogue
-// stays as read (tests see the writes in the request journal).
+// stays as read (tests see the writes in the request journal). A pre-write
+// for a catalogue document answers the revision of its stored file.
 
 #include "Catalogue.h"
 #include "SoapFront.h"
@@ -31,6 +32,20 @@ objw__ObjectWriteDetail* accepted(struct soap* soap, const objw__ObjectWriteDeta
   return r;
 }
 
+// The revision of the document file a catalogue object holds; empty when it holds none.
+std::string storedRevision(struct soap* soap, const objw__ObjectWriteDetail* request) {
+  if (!request || !request->objectID)
+    return {};
+  const obj__ObjectDetail* stored =
+      zoltserver::soapCallOf(soap).catalogue.objects.find(*request->objectID, nullptr);
+  if (!stored)
+    return {};
+  for (const obj__AssetDetail* asset : stored->assets)
+    if (asset && asset->refObjectID == *request->objectID)
+      return asset->refObjectVersion;
+  return {};
+}
+
 } // namespace
 
 int objw__write(struct soap* soap, objw__UserDetail* user, objw__ObjectWriteDetail* detail,
@@ -56,9 +71,12 @@ int objw__preDocumentWrite(struct soap* soap, objw__UserDetail* user, objw__Obje
   if (!zoltserver::soapCallOf(soap).authorised(user))
     return zoltServerNotAuthorised(soap);
   result = accepted(soap, detail);
-  // The revision the document will have once written.
-  int revision = detail ? std::atoi(detail->currentRevision.c_str()) : 0;
-  result->currentRevision = std::to_string(revision + 1);
+  result->currentRevision = storedRevision(soap, detail);
+  if (result->currentRevision.empty()) {
+    // The revision a new document will have once written.
+    int revision = detail ? std::atoi(detail->currentRevision.c_str()) : 0;
+    result->currentRevision = std::to_string(revision + 1);
+  }
   return SOAP_OK;
 }
 
