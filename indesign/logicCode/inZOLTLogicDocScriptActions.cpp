@@ -22,6 +22,7 @@
 #include "dtpLogFunctions.h"
 #include "dtpObjectWriteInterface.h"
 #include "dtpProcessFolder.h"
+#include "dtpSaveDocToDBHandler.h"
 #include "dtpVersionInterface.h"
 #include "dtpXMLElement.h"
 #include "dtpZOLTStringUtils.h"
@@ -269,6 +270,16 @@ ErrorCode xmlAction_getProof(IScriptRequestData* data, IScript* target, ScriptID
   std::vector<int32> pageNumbers;
   for (const std::string& piece : splitString(range, ',')) pageNumbers.push_back(readPageNumber(piece));
   return getPDFReturnData(document, data, target, methodID, pdfPreset, pdfPath, pageNumbers);
+}
+
+ErrorCode xmlAction_getDocInfo(IScriptRequestData* data, IScript* target, ScriptID methodID, dtpDocument& document,
+                               const dtpXMLElement& request) {
+  int32 zoom = zoomOf(request, "Zoom should be in range %d to %d. Received zoom %d. Defaulting to %d.");
+  const dtpZOLTObjectRef noSection;
+  const dtpContextID noContext;
+  dtpSaveDocToDBHandler handler(&document, 2, &noSection, &noContext, true, 0, false);
+  appendScriptReturnString(data, target, methodID, handler.getPageSaveInfo(zoom));
+  return kSuccess;
 }
 
 ErrorCode xmlAction_savePDFToPath(IScriptRequestData* data, IScript* target, ScriptID methodID,

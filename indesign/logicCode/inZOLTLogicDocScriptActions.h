@@ -10,6 +10,7 @@
 #include "UIDRef.h"
 
 class ICommand;
+class dtpDocument;
 class dtpDocumentHelper;
 class dtpXMLElement;
 
@@ -21,6 +22,9 @@ constexpr int32 kDefaultZoom = 200;
 
 ErrorCode xmlAction_getProof(IScriptRequestData* data, IScript* target, ScriptID methodID, const UIDRef& document,
                              dtpDocumentHelper& helper, const dtpXMLElement& request);
+// Always 0: the document information XML with page previews.
+ErrorCode xmlAction_getDocInfo(IScriptRequestData* data, IScript* target, ScriptID methodID, dtpDocument& document,
+                               const dtpXMLElement& request);
 ErrorCode xmlAction_savePDFToPath(IScriptRequestData* data, IScript* target, ScriptID methodID,
                                   const UIDRef& document, const dtpXMLElement& request);
 // Exports the document's pages (all of them without page numbers) and answers

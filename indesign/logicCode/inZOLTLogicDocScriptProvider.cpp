@@ -167,6 +167,8 @@ ErrorCode inZOLTLogicDocScriptProvider::handleEvent_XMLAction(IScriptRequestData
   switch (action->second) {
     case kGetProof:
       return inZOLTLogicDocScriptActions::xmlAction_getProof(data, target, kXMLAction, documentRef, *helper, request);
+    case kGetDocInfo:
+      return inZOLTLogicDocScriptActions::xmlAction_getDocInfo(data, target, kXMLAction, document, request);
     case kSavePDFToPath:
       return inZOLTLogicDocScriptActions::xmlAction_savePDFToPath(data, target, kXMLAction, documentRef, request);
     case kCreateFolio:

@@ -138,3 +138,15 @@ TEST_F(DocumentScriptTest, LinkDataOfTheDocumentReadsAndWritesText) {
             "686592\n"  // 0xA7A00, not the parameter error
             "0\n");
 }
+
+TEST_F(DocumentScriptTest, DocumentInformationDescribesEveryPage) {
+  makeCatalogue();
+  ScriptRun run = runHere(writeScript("info.jsx",
+                                      "var info = app.documents[0].xmlAction('<getDocInfo zoom=\"5\" />');\n"
+                                      "print(info.indexOf('<VSDI'), info.split('<PageInfo').length - 1);\n"));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, "0 2\n");
+  std::string log = takeLog();
+  EXPECT_NE(log.find("Zoom should be in range 10 to 800. Received zoom 5. Defaulting to 200."), std::string::npos)
+      << log;
+}
