@@ -1,0 +1,124 @@
+// The document facade's commands on a real host document placed from the
+// stand-in server, and a recorded placement replayed without the server.
+
+#include <gmock/gmock.h>
+
+#include "../support/PlaceFixture.h"
+#include "CmdUtils.h"
+#include "IinZOLTLogicCmd.h"
+#include "IinZOLTLogicDocCmd.h"
+#include "dtpProcessFolderChange.h"
+#include "inZOLTLogicCmd.h"
+
+namespace {
+
+class DocumentFacadeCommandTest : public PlaceFixture {
+ protected:
+  void SetUp() override {
+    PlaceFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // A module of one text frame that shows the product's name.
+    saveTemplate("local.indd", [](PageItemDocument& doc) {
+      const UIDRef frame = zhost::Text::createTextFrame(doc.spreadLayer(), PMRect(36, 36, 300, 100));
+      zhost::Text::insert(zhost::Text::story(frame), 0, "<ZOLTREF A=\"ProductName\" C=\"EN\" />");
+    });
+    facade.reset(InterfacePtr<IinZOLTLogicDocCmd>(destination->doc, PMIID(IinZOLTLogicDocCmd::kDefaultIID)).forget());
+    ASSERT_TRUE(facade);
+  }
+  void TearDown() override {
+    facade.reset();
+    PlaceFixture::TearDown();
+  }
+  dtpPlaceData modules(const std::vector<std::wstring>& products) const {
+    dtpPlaceData data;
+    data.setContextID(dtpContextID(L"EN"));
+    data.setWorkspaceID(dtpWorkspaceID(L"Main"));
+    for (const std::wstring& product : products) data.addObjectPlace(dtpZOLTObjectRef(product, L"Product"));
+    data.setLayer(L"Layer 1");
+    data.setMountPosition(px(36), py(36));
+    data.setMountType(1);
+    data.setMountSource(L"local.indd");
+    data.setEntryLimit(1);
+    return data;
+  }
+  static std::size_t mounted(dtpDocument& document, const std::wstring& product) {
+    std::set<dtpPageItem*> items;
+    document.getDocumentHelper()->getMountedItems(items, dtpZOLTObjectRef(product, L"Product"));
+    for (dtpPageItem* item : items) delete item;
+    return items.size();
+  }
+  static bool alerted(const std::string& key) {
+    for (const auto& alert : zhost::testing::alerts())
+      if (alert.text.find(key) != std::string::npos) return true;
+    return false;
+  }
+
+  InterfacePtr<IinZOLTLogicDocCmd> facade;
+};
+
+TEST_F(DocumentFacadeCommandTest, DraggedContentIsPlacedEntryByEntryEachAsItsOwnUndoStep) {
+  const int32 undoBefore = zhost::CommandProcessor::undoCount();
+  dtpPlaceData data = modules({L"P-SPADE", L"P-RAKE"});
+  EXPECT_TRUE(facade->placeDragDrop(data)) << logText();
+  EXPECT_GT(mounted(*destDoc, L"P-SPADE"), 0u);
+  EXPECT_GT(mounted(*destDoc, L"P-RAKE"), 0u);
+  EXPECT_EQ(zhost::CommandProcessor::undoCount(), undoBefore + 2);
+  PMString name("0xa7a00kinZOLTLogicStringKeyDragDropCommand");
+  name.Translate();
+  EXPECT_EQ(zhost::CommandProcessor::undoName(0).GetUTF8String(), name.GetUTF8String());
+
+  dtpPlaceData none = modules({});
+  EXPECT_FALSE(facade->placeDragDrop(none));
+}
+
+// A failing command reports failure, alerts and leaves no undo step behind.
+TEST_F(DocumentFacadeCommandTest, AFailedUpdateAlertsAndChangesNothing) {
+  const UIDRef frame = zhost::Text::createTextFrame(destination->spreadLayer(), onPage(36, 36, 300, 100));
+  zhost::Text::insert(zhost::Text::story(frame), 0, "plain text");
+  const int32 undoBefore = zhost::CommandProcessor::undoCount();
+  dtpUpdateOptions outside;
+  outside.rangeStart = 500;
+  outside.rangeEnd = 600;
+  EXPECT_FALSE(facade->update(outside, frame));
+  EXPECT_TRUE(alerted("0xa7a00kZOLTUpdateProblemKey"));
+  EXPECT_EQ(zhost::CommandProcessor::undoCount(), undoBefore);
+}
+
+TEST_F(DocumentFacadeCommandTest, ARecordedPlacementIsReplayedWithoutTheServer) {
+  startLog({{"commsState", "msgrecord"}, {"replay", "debug"}});
+  dtpProcessFolderChange::announce();
+  dtpLog& log = dtpLog::getInstance();
+  ASSERT_TRUE(log.isRecording());
+  log.recordDocumentPending = true;
+  dtpPlaceData data = modules({L"P-SPADE"});
+  ASSERT_TRUE(facade->placeDragDrop(data)) << logText();
+  ASSERT_GT(mounted(*destDoc, L"P-SPADE"), 0u);
+
+  // The recording: the document before the placement, the action and the traffic.
+  const std::filesystem::path comms = getProcessSubFolder(kCommsFolder);
+  std::string documentFile;
+  for (const auto& entry : std::filesystem::directory_iterator(comms))
+    if (entry.path().filename().string().ends_with("_Document.indd")) documentFile = entry.path().string();
+  ASSERT_FALSE(documentFile.empty());
+  // The connection of the replay names a server that does not answer.
+  writeFile(comms / "00001_Connect.txt", "http://127.0.0.1:9 admin admin");
+
+  startLog({{"replay", "debug"}});
+  dtpProcessFolderChange::announce();
+  ASSERT_FALSE(log.isRecording());
+  server->clearRequests();
+  InterfacePtr<IinZOLTLogicCmd> logic(queryLogicCmd());
+  logic->runRecordedMessages("");
+
+  EXPECT_FALSE(log.isPlayback());
+  EXPECT_TRUE(server->requests().empty()) << server->requests().front().path;
+  // The recorded document was opened and the placement made in it again.
+  IDataBase* replayed = nullptr;
+  for (IDataBase* db : zhost::Documents::all())
+    if (zhost::Documents::isOpen(db) && db->GetFilePath() == documentFile) replayed = db;
+  ASSERT_NE(replayed, nullptr) << logText();
+  dtpDocument document(new inZOLTDocumentHelper(UIDRef(replayed, replayed->GetRootUID())));
+  EXPECT_GT(mounted(document, L"P-SPADE"), 0u) << logText();
+}
+
+}  // namespace
