@@ -45,10 +45,11 @@ class JustifyPageTest : public DocFunctionsTest, public ::testing::WithParamInte
 };
 
 TEST_P(JustifyPageTest, RangesAreStackedOrSpreadInTheirColumns) {
-  // Column 0: range B above the two frames of range A; column 1: range C alone.
-  UIDRef b = frameIn(0, top + 64, 50, mountRecord(L"P-B", 2));
-  UIDRef a1 = frameIn(0, top + 264, 40, mountRecord(L"P-A", 1));
+  // Column 0: range B above the two frames of range A, made after them so that
+  // the ranges are ordered by their tops; column 1: range C alone.
   UIDRef a2 = frameIn(0, top + 314, 30, mountRecord(L"P-A", 1));
+  UIDRef a1 = frameIn(0, top + 264, 40, mountRecord(L"P-A", 1));
+  UIDRef b = frameIn(0, top + 64, 50, mountRecord(L"P-B", 2));
   UIDRef c = frameIn(1, top + 164, 60, mountRecord(L"P-C", 3));
   // Neither furniture nor an unmounted frame moves.
   UIDRef furniture = frameIn(0, top + 500, 20, mountRecord(L"P-A", 1), 1);
