@@ -84,6 +84,7 @@ const std::vector<GlobalRow>& globalActions() {
   static const std::vector<GlobalRow> rows = {
     {L"autopage2", autopage2},
     {dtpXMLLogAction::getActionName(), log},
+    {L"fetchAndUploadDocument", xmlAction_fetchAndUploadDocument},
     {L"uploadPackage", xmlAction_uploadPackage},
     {L"downloadFile", xmlAction_downloadFile},
     {L"clearPackageDirectory", [](const std::wstring&) { return xmlAction_clearPackageDirectory(); }},
@@ -108,6 +109,7 @@ const std::vector<DocumentRow>& documentActions() {
     {dtpJustifyPageHandler::getActionName(), justifyPage},
     {L"relinkDocument", dtpXMLDocumentActions::relinkDocument},
     {dtpRelinkAssetHandler::getActionName(), relinkAssets},
+    {L"saveDocumentToDB", dtpXMLDocumentActions::saveDocumentToDB},
     {L"closeDocument", dtpXMLDocumentActions::closeDocument},
     {dtpReapplyPubTemplateHandler::getActionName(), reapplyPublicationTemplate},
     {L"plansUpdate", dtpXMLDocumentActions::plansUpdate},

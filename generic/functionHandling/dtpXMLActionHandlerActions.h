@@ -11,6 +11,7 @@ namespace dtpXMLDocumentActions {
 std::wstring updateOptions(dtpDocument* document, const std::wstring& request, const dtpXMLElement& tree);
 std::wstring changePlacedItem(dtpDocument* document, const std::wstring& request, const dtpXMLElement& tree);
 std::wstring relinkDocument(dtpDocument* document, const std::wstring& request, const dtpXMLElement& tree);
+std::wstring saveDocumentToDB(dtpDocument* document, const std::wstring& request, const dtpXMLElement& tree);
 std::wstring closeDocument(dtpDocument* document, const std::wstring& request, const dtpXMLElement& tree);
 std::wstring plansUpdate(dtpDocument* document, const std::wstring& request, const dtpXMLElement& tree);
 std::wstring customEvent(dtpDocument* document, const std::wstring& request, const dtpXMLElement& tree);

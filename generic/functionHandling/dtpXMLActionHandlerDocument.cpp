@@ -6,6 +6,7 @@
 #include "dtpLogFunctions.h"
 #include "dtpObjectDetailRequest.h"
 #include "dtpObjectRetrievalInterface.h"
+#include "dtpSaveDocToDBHandler.h"
 #include "dtpUpdateOptions.h"
 #include "dtpXMLActionHandlerActions.h"
 #include "dtpXMLElement.h"
@@ -114,6 +115,36 @@ std::wstring plansUpdate(dtpDocument* document, const std::wstring&, const dtpXM
   dtpFlatPlanHandler handler(document);
   for (const dtpXMLElement& planUpdate : tree.children) updatePlan(handler, document, planUpdate);
   return L"OK";
+}
+
+std::wstring saveDocumentToDB(dtpDocument* document, const std::wstring&, const dtpXMLElement& tree) {
+  std::int32_t dataChoice = 0;
+  std::int32_t checkMode = 0;
+  bool adopt = false;
+  bool closeAndDelete = false;
+  bool templateDocument = false;
+  bool validateStructurePoint = false;
+  tree.getIntAttribute(L"dataChoice", dataChoice);
+  tree.getBoolAttribute(L"adopt", adopt);
+  tree.getBoolAttribute(L"closeAndDelete", closeAndDelete);
+  tree.getBoolAttribute(L"templateDocument", templateDocument);
+  tree.getIntAttribute(L"checkMode", checkMode);
+  tree.getBoolAttribute(L"validateStructurePoint", validateStructurePoint);
+  dtpContextID context;
+  tree.getContextIDAttribute(L"contextID", context);
+  const std::wstring& sectionID = tree.getAttributeRef(L"sectionID");
+  const dtpZOLTObjectRef target = templateDocument ? dtpZOLTObjectRef::createPublicationGroupObjectRef(sectionID)
+                                                   : dtpZOLTObjectRef::createPublicationSectionObjectRef(sectionID);
+  std::wstring reply;
+  bool saved = false;
+  {
+    dtpSaveDocToDBHandler handler(document, dataChoice, &target, &context, adopt, checkMode, validateStructurePoint);
+    saved = handler.performSave(tree.getAttributeRef(L"beforePage"), {}, &reply);
+  }
+  if (reply.empty()) reply = saved ? L"OK" : L"Unknown error";
+  // Closed and deleted whether the save succeeded or not.
+  if (closeAndDelete && document) document->close(true);
+  return reply;
 }
 
 std::wstring closeDocument(dtpDocument* document, const std::wstring&, const dtpXMLElement& tree) {

@@ -1,18 +1,22 @@
 #include "xmlAction_fileActions.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "dtpDBInterface.h"
+#include "dtpDocument.h"
 #include "dtpLogFunctions.h"
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpObjectWriteDetail.h"
 #include "dtpObjectWriteInterface.h"
 #include "dtpProcessFolder.h"
+#include "dtpSaveDocToDBHandler.h"
 #include "dtpXMLElement.h"
-#include "dtpZipPackage.h"
 #include "dtpZOLTStringUtils.h"
+#include "dtpZipPackage.h"
 #include "inZOLTAssetUtils.h"
+#include "inZOLTPageFactory.h"
 #include "indtpZOLTUtils.h"
 
 namespace {
@@ -49,6 +53,52 @@ bool readBlocks(const std::string& path, std::vector<unsigned char>& bytes, std:
 std::size_t lastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
 
 }  // namespace
+
+std::wstring xmlAction_fetchAndUploadDocument(const std::wstring& request) {
+  dtpXMLElement element;
+  element.parseElement(request);
+  const std::wstring& documentID = element.getAttributeRef(L"documentID");
+  const std::wstring& documentName = element.getAttributeRef(L"documentName");
+  dtpContextID context;
+  element.getContextIDAttribute(L"contextID", context);
+  std::string path = utf8(element.getAttributeRef(L"requestURL") + L"?workspace=" +
+                          element.getAttributeRef(L"workspaceID") + L"&context=" + context.getID());
+  for (std::size_t at = path.find(' '); at != std::string::npos; at = path.find(' ', at + 3)) path.replace(at, 1, "%20");
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "Calling rest API with URL: >%s<\n", path.c_str());
+
+  std::wstring reply = L"Failed to open downloaded document for document with id >" + documentID + L"<";
+  // The folder path refuses names that are no plain file names.
+  const std::wstring local = inZOLTAssetUtils::getDocumentFolderPath(documentName);
+  std::unique_ptr<dtpDocument> document;
+  if (!local.empty()) {
+    std::vector<unsigned char> bytes;
+    dtpObjectRetrievalInterface::getInstance().executeRestAPIGet(path, 0, bytes);
+    inZOLTAssetUtils::writeFile(local, bytes, false);
+    document = inZOLTPageFactory::openDocument(local, indtpZOLTUtils::isServerMode());
+  }
+  if (document && document->getDocumentHelper()) {
+    dtpZOLTDocDataHolder data = document->getZOLTDocData();
+    if (data.O.objectID != documentID && !data.O.isEmpty())
+      dtpLogMessage(DTP_SRC, kLogWarning, "document has an id but doesn't match doc %ls, provided %ls\n",
+                    data.O.objectID.c_str(), documentID.c_str());
+    data.O = dtpZOLTObjectRef::createAssetObjectRef(documentID, 1);
+    document->setZOLTDocData(data);
+    document->getDocumentHelper()->saveDocument();
+
+    const dtpZOLTObjectRef section = dtpZOLTObjectRef::createPublicationSectionObjectRef(L"");
+    std::wstring error;
+    bool saved = false;
+    {
+      dtpSaveDocToDBHandler handler(document.get(), 3, &section, &context, false, 0, false);
+      saved = handler.performSave(L"", {}, &error);
+    }
+    reply = saved ? L"OK" : error.empty() ? L"Failed to save document to ZOLT" : error;
+  }
+  // The document stays open in the host; only its wrapper goes.
+  document.reset();
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "Result of restAPI call: >%ls<\n", reply.c_str());
+  return reply;
+}
 
 bool writeFileToServerPath(const std::string& localPath, const std::wstring& serverPath) {
   std::vector<unsigned char> bytes;

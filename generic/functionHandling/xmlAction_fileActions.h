@@ -4,6 +4,9 @@
 
 #include <string>
 
+// Fetches a server document by REST, stamps it with its ID and saves it to
+// the server as a document.
+std::wstring xmlAction_fetchAndUploadDocument(const std::wstring& request);
 std::wstring xmlAction_uploadPackage(const std::wstring& request);
 // True when the file was not written to the server path.
 bool writeFileToServerPath(const std::string& localPath, const std::wstring& serverPath);
