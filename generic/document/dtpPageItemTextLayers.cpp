@@ -173,7 +173,28 @@ bool dtpPageItemText::wrapRange(int64_t start, int64_t end, int kind, dtpPlaceDa
 
 void dtpPageItemText::relinkDocument(const std::map<std::wstring, std::wstring>& itemArg, const dtpRelinkMap& relinkMap,
                                      const dtpUpdateOptions& options) {
-  // Publication-section references in the story are not moved yet.
+  // The item argument maps old publication sections to new ones; only the
+  // story's section references follow it.
+  std::unique_ptr<dtpZOLTTextIterator> iterator =
+      textHelper && !itemArg.empty() ? inZOLTPageFactory::createTextIterator(textHelper) : nullptr;
+  const std::wstring sectionType = dtpZOLTObjectRef::createPublicationSectionObjectRef(L"").objectTypeID;
+  while (iterator && iterator->next() != dtpZOLTTextIterator::kNoTag) {
+    bool skipped = false;
+    std::unique_ptr<dtpRef> ref = createRef(*iterator, skipped, nullptr);
+    if (!ref) continue;
+    const dtpZOLTObjectRef object = ref->getObjectRef();
+    if (object.objectTypeID != sectionType) continue;
+    const auto moved = itemArg.find(object.objectID);
+    if (moved == itemArg.end() || moved->second == object.objectID) continue;
+    ref->setObjectRef(dtpZOLTObjectRef::createPublicationSectionObjectRef(moved->second));
+    if (iterator->getState() == dtpZOLTTextIterator::kHostTag) {
+      iterator->suspend();
+      textHelper->updateTagging(*ref, iterator->getTagStart());
+      iterator->resume(-1);
+    } else {
+      replaceRef(*iterator, *ref, true);
+    }
+  }
   dtpPageItem::relinkDocument(itemArg, relinkMap, options);
 }
 

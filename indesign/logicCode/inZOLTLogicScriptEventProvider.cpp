@@ -9,6 +9,7 @@
 
 #include "ScriptRunner.h"
 #include "dtpLogFunctions.h"
+#include "dtpModularPlaceHandler.h"
 #include "dtpPageItem.h"
 #include "dtpPerformance.h"
 #include "dtpPageItemHelper.h"
@@ -195,10 +196,14 @@ ErrorCode associate(zhost::ScriptCall& call) {
   }
   if (node->associateItem(std::move(pageItem))) {
     const dtpPageItemHelper* helper = node->getPageItem()->getPageItemHelper();
-    if (!helper || helper->getPageIndex() < 0)
+    const std::int32_t pageIndex = helper ? helper->getPageIndex() : -1;
+    double top = 0, left = 0, right = 0, bottom = 0;
+    if (pageIndex < 0)
       dtpLogCategoryMessage(DTP_SRC, kLogWarning, kCategory, "page item has invalid page index");
-    // The module is adjusted again by the modular placement, which calls
-    // this event; there is no modular placement to ask yet.
+    else if (inZOLTDocumentHelper(event.getDocumentRef()).getPageDimensions(top, left, right, bottom, pageIndex))
+      // The new item may push the module's lower items down: the module is
+      // laid out again against the page's bottom edge.
+      dtpModularPlaceHandler::adjust(*event.getMountItems(), true, bottom);
   }
   return kSuccess;
 }

@@ -8,9 +8,13 @@
 
 #include "../host/LayoutFixture.h"
 #include "../logicCode/indtpZOLTLogicEventFixture.h"
+#include "ILayout.h"
+#include "ITextFrame.h"
 #include "dtpPageItemIDData.h"
 #include "dtpTemplateItem.h"
+#include "dtpZOLTPageItemDataHolder.h"
 #include "inZOLTLogicUtils.h"
+#include "inZOLTPageItemHelper.h"
 
 namespace {
 
@@ -87,6 +91,30 @@ TEST_F(TemplateScriptTest, AScriptAssociatesAFrameWithTheNodeAtAnIndex) {
                                     uid(first) + "," + uid(second) + "," + uid(label) + "," + uid(label),
                                     "page 0 document " + uid(UIDRef(doc.ref.GetDataBase(), doc.ref.GetUID()))}));
   EXPECT_EQ(count(logText(), "Failed to associate index 2, list size 2"), 1u);
+}
+
+TEST_F(TemplateScriptTest, AnAssociatedFrameLaysTheModuleOutAgain) {
+  // The caption's text came after the module was laid out; associating a
+  // frame with it lays the module out again, so the frame anchored below the
+  // caption keeps its gap of 8 points to the grown caption (five lines, 60 points).
+  const PMRect page = doc.bounds(doc.page(0));
+  const UIDRef caption = zhost::Text::createTextFrame(
+      doc.spreadLayer(doc.spread(0), 0), PMRect(page.Left() + 10, page.Top() + 10, page.Left() + 130, page.Top() + 22));
+  zhost::Text::insert(zhost::Text::story(caption), 0, "l1\rl2\rl3\rl4\rl5");
+  dtpZOLTPageItemDataHolder link = inZOLTPageItemHelper(caption).getZOLTPageItemData();
+  link.FH = true;
+  inZOLTPageItemHelper(caption).setZOLTPageItemData(link);
+  const UIDRef below = frameAt(10, 30), label = frameAt(140, 10);
+  mount(caption);
+  mount(below);
+  const dtpTemplateItem::List nodes{mounted[0].get(), mounted[1].get()};
+  for (dtpTemplateItem* node : nodes) node->locateAnchors(nodes);
+  writeScript("defaultHandler.jsx",
+              "app.zoltLogicEvent.associate(0, app.testHooks.pageItem(" + uid(label) + "));\n");
+  raiseCompleted();
+
+  EXPECT_EQ(zhost::Layout::pasteboardBounds(caption).Bottom(), page.Top() + 70);
+  EXPECT_EQ(zhost::Layout::pasteboardBounds(below).Top(), page.Top() + 78);
 }
 
 TEST_F(TemplateScriptTest, AScriptDeletesTheFramesOfTheTreeOnly) {

@@ -151,3 +151,16 @@ TEST_F(TextFrameLayersTest, TheObjectsOfTheReferencesInTheFrameAreCollected) {
   EXPECT_EQ(objects, (std::set<dtpZOLTObjectRef>{dtpZOLTObjectRef(L"P1", L"Product"),
                                                  dtpZOLTObjectRef(L"P2", L"Product")}));
 }
+
+TEST_F(TextFrameLayersTest, RelinkingMovesOnlyThePublicationSectionReferencesOfTheMap) {
+  UIDRef frame = textFrame(PMRect(0, 0, 900, 60),
+                           "<ZOLTREF A=\"Name\" O=\"S1\" OT=\"PublicationSection\" /> and "
+                           "<ZOLTREF A=\"Name\" O=\"S1\" OT=\"Product\" /> and "
+                           "<ZOLTREF A=\"Name\" O=\"S2\" OT=\"PublicationSection\" /> and "
+                           "<ZOLTREF A=\"Name\" O=\"S3\" OT=\"PublicationSection\" />");
+  TextItem item(frame);
+  // S2 maps onto itself and S3 is not in the map: both stay as they are.
+  item.relinkDocument({{L"S1", L"S9"}, {L"S2", L"S2"}}, dtpRelinkMap(), dtpUpdateOptions());
+  EXPECT_EQ(referencedObjects(item), (std::vector<std::wstring>{L"S9/PublicationSection", L"S1/Product",
+                                                                L"S2/PublicationSection", L"S3/PublicationSection"}));
+}

@@ -71,7 +71,7 @@ std::unique_ptr<dtpAttributeGroupInterface>& instanceSlot() {
   return instance;
 }
 
-SoapCallSite site(const char* method, std::source_location where = std::source_location::current()) {
+SoapCallSite site(const char* method, SoapCallLine where = SoapCallLine::current()) {
   return {__FILE__, method, method, L"", dtpCatalogueCallHook, where};
 }
 

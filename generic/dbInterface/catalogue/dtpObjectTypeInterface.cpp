@@ -25,7 +25,7 @@ std::unique_ptr<dtpObjectTypeInterface>& instanceSlot() {
   return instance;
 }
 
-SoapCallSite site(const char* method, std::source_location where = std::source_location::current()) {
+SoapCallSite site(const char* method, SoapCallLine where = SoapCallLine::current()) {
   return {__FILE__, method, method, L"", dtpCatalogueCallHook, where};
 }
 

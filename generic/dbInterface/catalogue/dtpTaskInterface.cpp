@@ -17,7 +17,7 @@ using WfmUser = UserDetailHolder<wfm__UserDetail>;
 // Marking 'D', given to a negative marking.
 constexpr std::int32_t kDefaultMarking = 68;
 
-SoapCallSite site(const char* method, std::source_location where = std::source_location::current()) {
+SoapCallSite site(const char* method, SoapCallLine where = SoapCallLine::current()) {
   return {__FILE__, method, method, L"", dtpCatalogueCallHook, where};
 }
 

@@ -1,13 +1,25 @@
 #pragma once
 // The standard frame every SOAP service operation runs in.
 
-#include <source_location>
 #include <string>
 
 #include "SoapCallRetry.h"
 #include "dtpDBInterface.h"
 #include "dtpInterfaceUtils.h"
 #include "dtpLogFunctions.h"
+
+// The line a call was written on, as SoapCallLine gives it; clang 14
+// with this standard library has no SoapCallLine, and the fuzz
+// targets are built with it.
+class SoapCallLine {
+ public:
+  static SoapCallLine current(unsigned line = __builtin_LINE()) { return SoapCallLine(line); }
+  unsigned line() const { return value; }
+
+ private:
+  explicit SoapCallLine(unsigned line) : value(line) {}
+  unsigned value;
+};
 
 // Where a call's fault alert is written (the service's own source file and
 // function, and the line that set the call up), the operation named to the
@@ -20,7 +32,7 @@ struct SoapCallSite {
   std::wstring info;
   void (*hook)(struct soap*) = nullptr;
   // Defaults to where the site is written, not to this header.
-  std::source_location where = std::source_location::current();
+  SoapCallLine where = SoapCallLine::current();
 };
 
 // One binding, endpoint and credentials per call (the binding's context, with

@@ -28,7 +28,7 @@ void dtpObjectRetrievalCallHook(struct soap* soap);
 // its test seam; the operation's name stands for the function in alerts.
 template <class Call, class Convert>
 void dtpRunObjectRetrievalCall(const char* method, const std::wstring& info, Call call, Convert convert,
-                               std::source_location where = std::source_location::current()) {
+                               SoapCallLine where = SoapCallLine::current()) {
   runConnectedSoapCall<ObjectRetrievalWSBinding, dtpObjUserDetailHolder>(
       {dtpObjectRetrievalSourceFile(), method, method, info, dtpObjectRetrievalCallHook, where}, call, convert);
 }

@@ -1,6 +1,5 @@
 // Whether the planned pages of a document or a publication still match their
 // plans (obj:getPlanState, obj:checkPlansForPublication).
-#include <source_location>
 #include <string>
 
 #include "ObjectRetrievalWSBinding.h"
@@ -36,7 +35,7 @@ dtpPagePlanState convertPlanState(const obj__PagePlanState* item) {
 template <class Call>
 std::vector<dtpPagePlanState> runPlanStateCall(const char* method, const std::wstring& info,
                                                const std::vector<dtpPagePlanState>& states, Call call,
-                                               std::source_location where = std::source_location::current()) {
+                                               SoapCallLine where = SoapCallLine::current()) {
   std::vector<dtpPagePlanState> result;
   PagePlanStateArrayHolder holder(states);
   obj__PagePlanStateList planList;
