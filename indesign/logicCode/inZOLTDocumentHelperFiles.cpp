@@ -113,7 +113,12 @@ void inZOLTDocumentHelper::saveDocument() {
 
 bool inZOLTDocumentHelper::saveDocumentAs(const std::wstring& path, bool relative) {
   if (!isValid()) return false;
-  std::wstring full = relative ? indtpZOLTUtils::getDocumentFolder() + path : path;
+  std::wstring full = path;
+  if (relative) {
+    std::wstring folder = indtpZOLTUtils::getDocumentFolder();
+    if (!folder.empty() && folder.back() != L'/') folder += L'/';
+    full = folder + path;
+  }
   InterfacePtr<IDocumentFileHandler> docFileHandler = queryDocFileHandler();
   if (!docFileHandler) {
     DTP_ASSERT(docFileHandler);

@@ -115,6 +115,13 @@ class SampleDocument {
     check(frame.GetDataBase() && (utf8.empty() || zhost::Text::insert(zhost::Text::story(frame), 0, utf8)),
           "text frame");
   }
+  // The n-th page's columns, as column edges from the left margin.
+  void columns(int32 page, const std::vector<PMReal>& edges) const {
+    InterfacePtr<ICommand> set(CmdUtils::CreateCommand(ClassID(kSetPageColumnsCmdBoss)));
+    InterfacePtr<IPageColumnsCmdData>(set, PMIID(IPageColumnsCmdData::kDefaultIID))->Set(edges, false, 1);
+    set->SetItemList(UIDList(db(), InterfacePtr<IPageList>(doc, PMIID(IPageList::kDefaultIID))->GetNthPageUID(page)));
+    check(run(set) == kSuccess, "page columns");
+  }
   UID graphic(int32 spread, int32 layer, const PMRect& bounds) const {
     UIDRef frame = zhost::Documents::createPageItem(spreadLayer(spread, layer), onPage(spread, bounds));
     check(frame.GetDataBase(), "graphic frame");
@@ -178,6 +185,17 @@ void productTemplate(const fs::path& folder) {
   d.text(0, 0, PMRect(0, 186, 261.6, 300), kProductText);
   d.text(0, 0, PMRect(0, 306, 261.6, 384), kLogisticsText + kVariantsText);
   d.save(folder / "product.indd");
+}
+
+// The product template of the automatic pagination sample: a letter page of
+// two columns, 36 points margin, 12 points apart, as the pages it is mounted
+// on; the product is a short block at the top of the first column.
+void autopageProductTemplate(const fs::path& folder) {
+  SampleDocument d("autopage-product", 612, 792, {"Products"});
+  d.columns(0, {0, 264, 276, 540});
+  d.textOnPage(0, 0, PMRect(36, 36, 300, 120),
+               "<ZOLTREF A=\"ProductName\" />\r<ZOLTREF A=\"Description\" />\rPrice: <ZOLTREF A=\"Price\" /> EUR\r");
+  d.save(folder / "autopage-product.indd");
 }
 
 void pageTemplate(const fs::path& folder) {
@@ -316,6 +334,7 @@ int main(int argc, char** argv) {
     fs::create_directories(folder / "documents");
     fs::create_directories(folder / "assets" / "images");
     productTemplate(folder / "documents");
+    autopageProductTemplate(folder / "documents");
     pageTemplate(folder / "documents");
     publicationTemplate(folder / "documents");
     gardenDocument(folder / "documents");

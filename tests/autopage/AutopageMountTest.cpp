@@ -121,7 +121,7 @@ TEST_F(AutopageMountTest, TheResponseIsKeptWithinTheTemplate) {
   engine->getMountResponse(request, settings);
   ASSERT_EQ(settings.mountInfos.size(), 1u) << "only the series' own entry";
   EXPECT_EQ(settings.mountInfos[0].mountOption, 1);
-  EXPECT_EQ(settings.mountInfos[0].mountObject.assetRef.objectID, L"TPL-PRODUCT");
+  EXPECT_EQ(settings.mountInfos[0].mountObject.assetRef.objectID, L"TPL-AUTOPAGE");
   EXPECT_EQ(settings.pubTemplateSpreadForLeftPage, 1) << "0 is no spread";
   EXPECT_EQ(section(*engine).fMinPages, 2) << "1 is too few";
   EXPECT_EQ(section(*engine).fDocStoreSectionID, L"SEC-GARDEN");
@@ -157,13 +157,27 @@ TEST_F(AutopageMountTest, AnItemIsMountedInOneCommandSequence) {
   EXPECT_EQ(engine->getNthOnPage(), 1);
   EXPECT_EQ(engine->getNthInColumn(), 1);
   const dtpPlaceData& place = engine->getPlaceData();
-  EXPECT_EQ(place.getMountSource(), L"TPL-PRODUCT");
+  EXPECT_EQ(place.getMountSource(), L"TPL-AUTOPAGE");
   EXPECT_EQ(place.getMountType(), 2);
   EXPECT_EQ(place.getAutopageMountObject(), kFirstItem);
   EXPECT_EQ(place.getSectionObjectID(), L"SEC-AUTOPAGE");
-  EXPECT_EQ(place.getCurrentObjectRef(), kFirstItem);
+  EXPECT_FALSE(place.hasCurrentEntry()) << "the placement went past its entry";
   EXPECT_TRUE(place.getOverrideDefaultTemplate());
   EXPECT_EQ(mountedObjects(), std::vector<std::string>{"AP-001"});
+  // The template's product block at the top of the first column.
+  int placedFrames = 0;
+  for (dtpPageItem* item : getItemsOnPage(engine->getDestDoc().getDocumentHelper(), 0)) {
+    if (item->getPlaceDataHolder().AMO == kFirstItem) {
+      ++placedFrames;
+      double l = 0, t = 0, r = 0, b = 0;
+      item->getBounds(l, t, r, b, false, false);
+      const dtpPagePlaceData columns = columnsOf(*engine, 0);
+      EXPECT_DOUBLE_EQ(l, columns.columns.at(0).left);
+      EXPECT_DOUBLE_EQ(t, columns.columns.at(0).top);
+    }
+    delete item;
+  }
+  EXPECT_EQ(placedFrames, 1);
 
   // Once the document part has ended, a mount places nothing.
   struct Case {

@@ -18,7 +18,7 @@ class DocumentPartsTest : public dtpAutoPlaceHandler2Test {
   }
   // The pages of a saved part, opened afresh.
   static int pagesOfFile(const std::wstring& name) {
-    std::unique_ptr<dtpDocument> part = inZOLTPageFactory::openDocument(indtpZOLTUtils::getDocumentFolder() + name, true);
+    std::unique_ptr<dtpDocument> part = inZOLTPageFactory::openDocument(indtpZOLTUtils::getDocumentFolder() + L"/" + name, true);
     if (!part || !part->getDocumentHelper()) return -1;
     const int pages = part->getDocumentHelper()->getNumPages();
     part->close(false);

@@ -58,14 +58,15 @@ TEST_F(DocumentHelperFiles, SavingNeedsAFileFirst) {
   EXPECT_NE(readFile(root / "a.zdoc"), onDisk);
   EXPECT_EQ(zhost::testing::alerts().size(), 1u);
 
-  // Relative: appended to the document folder as given.
+  // Relative: inside the document folder, whose path has no closing separator.
   std::wstring folder = indtpZOLTUtils::getDocumentFolder();
   std::filesystem::create_directories(narrow(folder));
   ASSERT_TRUE(helper.saveDocumentAs(L"b.zdoc", true));
-  EXPECT_TRUE(std::filesystem::exists(narrow(folder + L"b.zdoc")));
+  EXPECT_TRUE(std::filesystem::exists(narrow(folder + L"/b.zdoc")));
+  EXPECT_FALSE(std::filesystem::exists(narrow(folder + L"b.zdoc")));
 
   // A gone file: no bytes and no message.
-  std::filesystem::remove(narrow(folder + L"b.zdoc"));
+  std::filesystem::remove(narrow(folder + L"/b.zdoc"));
   EXPECT_TRUE(helper.getDocumentData().empty());
   EXPECT_EQ(zhost::testing::alerts().size(), 1u);
 }
