@@ -1,7 +1,8 @@
 // Automatic pagination against the stand-in server on loopback: one iteration
-// paginates the sample section of a hundred products into a new document made
-// from the publication template, with its columns balanced, and stores it.
-// Counter: pages per minute.
+// paginates the sample section of a hundred products, run after run as each
+// reply says where the next goes on, into documents made from a publication
+// template of two-column pages, the last page's columns balanced; the parts
+// are kept as files. Counter: pages per minute.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,15 +11,41 @@
 #include <string>
 
 #include "BenchHome.h"
+#include "PageItemDocument.h"
 #include "ZoltTestServer.h"
 #include "dtpAutoPlaceHandler2.h"
 #include "dtpCachedDoc.h"
-#include "dtpDBInterface.h"
-#include "dtpZOLTStringUtils.h"
+#include "dtpDocumentHelper.h"
 #include "dtpLog.h"
-#include "dtpProcessFolder.h"
+#include "dtpZOLTStringUtils.h"
+#include "inZOLTDocumentHelper.h"
 
 namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A letter page with two columns 12 points apart, as the products' template has.
+std::string twoColumnTemplate(const std::filesystem::path& scratch) {
+  const std::filesystem::path path = scratch / "Paginate.indd";
+  PageItemDocument pub("Paginate");
+  inZOLTDocumentHelper helper(pub.doc);
+  dtpPagePlaceData page;
+  if (!helper.getColumnData(page, 0, false, {}) || page.columns.empty()) return {};
+  const dtpPagePlaceData::Column whole = page.columns.front();
+  dtpPagePlaceData::Column left = whole, right = whole;
+  left.right = whole.left + (whole.right - whole.left - 12) / 2;
+  right.left = left.right + 12;
+  page.columns = {left, right};
+  helper.setColumns(0, page);
+  if (zhost::Documents::save(pub.db(), path.string()) != kSuccess) return {};
+  zhost::Documents::close(pub.db());
+  std::string bytes = readFile(path);
+  std::filesystem::remove(path);
+  return bytes;
+}
 
 struct PaginationSetting : BenchServerSetting {
   std::string templateBytes;
@@ -27,11 +54,13 @@ struct PaginationSetting : BenchServerSetting {
     if (!error.empty()) return;
     std::filesystem::create_directories(home / "host-home" / "Documents");
     zhost::testing::setHomeFolder((home / "host-home").string());
-    // The publication template: the sample page the stand-in server ships.
-    std::ifstream file(std::string(ZOLT_BINARY_DIR) + "/server/files/documents/spring-publication.indd",
-                       std::ios::binary);
-    templateBytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (templateBytes.empty()) error = "no publication template file";
+    // The parts stay files: the benchmark times pagination, not storing.
+    std::ofstream(home / "zolt-dtp" / "indesign" / "inZOLTLogOptions.xml")
+        << "<dtpLogOptions>\n<dtpDynamicConfig name=\"dtpAutopage:writeback\" value=\"1\" />\n</dtpLogOptions>\n";
+    dtpLog::getInstance().loadOptions(true);
+    dtpLog::getInstance().initialise();
+    templateBytes = twoColumnTemplate(home);
+    if (templateBytes.empty()) error = "no publication template";
   }
   ~PaginationSetting() { dtpCachedDoc::shutdown(); }
 };
@@ -41,14 +70,13 @@ PaginationSetting& paginationSetting() {
   return instance;
 }
 
-const wchar_t* const kRequest =
-    L"<autopage2 V=\"VER-STD\" firstPage=\"1\"><mount sectionID=\"SEC-AUTOPAGE\" /></autopage2>";
-
-// The page number the reply says the next run starts on.
-int nextFirstPage(const std::wstring& reply) {
-  const std::wstring key = L"firstPage=\"";
+// The value of an attribute of the reply, empty when it has none.
+std::wstring replyValue(const std::wstring& reply, const std::wstring& name) {
+  const std::wstring key = L" " + name + L"=\"";
   const std::size_t at = reply.find(key);
-  return at == std::wstring::npos ? 0 : std::stoi(reply.substr(at + key.size()));
+  if (at == std::wstring::npos) return {};
+  const std::size_t start = at + key.size();
+  return reply.substr(start, reply.find(L'"', start) - start);
 }
 
 }  // namespace
@@ -61,20 +89,33 @@ static void BM_PaginateHundredProducts(benchmark::State& state) {
   }
   int64_t pages = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    s.server.answerPublicationTemplate(base64Encode(s.templateBytes.data(), s.templateBytes.size()));
-    state.ResumeTiming();
-    dtpAutoPlaceHandler2 engine(dtpAutoPlaceHandler2::Params(kRequest), false, nullptr, 0);
-    state.PauseTiming();
-    // An answer the cache made unnecessary must not answer a later call.
-    s.server.resetFailures();
-    state.ResumeTiming();
-    const int next = nextFirstPage(engine.perform());
-    if (next < 2) {
-      state.SkipWithError("nothing was paginated");
-      break;
+    std::wstring firstPage = L"1", mountNth;
+    for (int runs = 0; runs < 50; ++runs) {
+      std::wstring request = L"<autopage2 V=\"VER-STD\" firstPage=\"" + firstPage +
+                             L"\"><mount sectionID=\"SEC-AUTOPAGE\" balanceAfterPlace=\"1\"";
+      if (!mountNth.empty()) request += L" mountNth=\"" + mountNth + L"\"";
+      request += L"/></autopage2>";
+      state.PauseTiming();
+      s.server.answerPublicationTemplate(base64Encode(s.templateBytes.data(), s.templateBytes.size()),
+                                         "Paginate.indd");
+      state.ResumeTiming();
+      dtpAutoPlaceHandler2 engine(dtpAutoPlaceHandler2::Params(request), false, nullptr, 0);
+      state.PauseTiming();
+      // An answer the cache made unnecessary must not answer a later call.
+      s.server.resetFailures();
+      state.ResumeTiming();
+      const std::wstring reply = engine.perform();
+      const std::wstring next = replyValue(reply, L"mountNth");
+      const int nextPage = std::stoi(L"0" + replyValue(reply, L"firstPage"));
+      if (next.empty() || next == mountNth || nextPage <= std::stoi(firstPage)) {
+        state.SkipWithError("a run mounted nothing");
+        return;
+      }
+      pages += nextPage - std::stoi(firstPage);
+      if (next == L"100") break;
+      firstPage = std::to_wstring(nextPage);
+      mountNth = next;
     }
-    pages += next - 1;
   }
   state.counters["pages_per_minute"] = benchmark::Counter(double(pages) * 60, benchmark::Counter::kIsRate);
 }

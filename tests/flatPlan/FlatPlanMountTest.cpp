@@ -266,7 +266,7 @@ TEST_F(FlatPlanTest, ADocumentIsMadeFromThePlanOnTheRightPageOfThePublicationTem
   EXPECT_EQ(made->getNumPages(), 1);
   EXPECT_EQ(made->getPageNumber(0), 3);
   // Saved under its name, appended to the document folder.
-  EXPECT_TRUE(std::filesystem::exists(indtpZOLTUtils::getDocumentFolder() + L"GardenFlat_3.indd"));
+  EXPECT_TRUE(std::filesystem::exists(indtpZOLTUtils::getDocumentFolder() + L"/GardenFlat_3.indd"));
   std::vector<std::string> shown;
   for (dtpPageItem* item : dtpFlatPlanHandler::getItemsOnPage(made.get(), 0)) {
     if (auto* host = dynamic_cast<inZOLTPageItemHelper*>(item->getPageItemHelper()))
