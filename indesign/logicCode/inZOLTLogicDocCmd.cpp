@@ -424,15 +424,16 @@ void inZOLTLogicDocCmd::dumpDocument(const std::wstring& path, bool flag) {
   }
   auto document = createDocument("dumpDocument");
   if (!document || !document->getDocumentHelper()) return;
-  // The whole-document writer of the dump handler is wired here when it lands.
-  dtpDumpDocumentHandler handler(out, flag);
+  dtpDumpDocumentHandler handler(out, flag, *document);
 }
 
 std::wstring inZOLTLogicDocCmd::dumpDocumentToString(bool flag) {
   auto document = createDocument("dumpDocumentToString");
   if (!document || !document->getDocumentHelper()) return std::wstring();
   std::ostringstream out;
-  dtpDumpDocumentHandler handler(out, flag);
+  {
+    dtpDumpDocumentHandler handler(out, flag, *document);
+  }
   return dtpZOLTStringUtils::fromUTF8(out.str());
 }
 

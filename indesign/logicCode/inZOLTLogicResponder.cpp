@@ -9,6 +9,7 @@
 #include "dtpDBInterface.h"
 #include "dtpDocument.h"
 #include "dtpLogFunctions.h"
+#include "dtpRelinkAssetHandler.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTPageItemHelper.h"
@@ -72,8 +73,7 @@ void inZOLTLogicDocResponder::Respond(IPMUnknown* signalManager) {
   }
   dtpLogMessage(DTP_SRC, kLogInfo, "Relinking assets for document: %ls\n", name.c_str());
   dtpDocument wrapped(helper.clone());
-  // The relink of the document's assets is run here once the relink handler offers it.
-  (void)wrapped;
+  dtpRelinkAssetHandler::getInstance().perform(wrapped, true);
 }
 
 // ---- link update ----

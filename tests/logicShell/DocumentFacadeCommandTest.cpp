@@ -121,4 +121,26 @@ TEST_F(DocumentFacadeCommandTest, ARecordedPlacementIsReplayedWithoutTheServer) 
   EXPECT_GT(mounted(document, L"P-SPADE"), 0u) << logText();
 }
 
+// With "relink assets on open" on and a connection, each opened document is relinked once.
+TEST_F(DocumentFacadeCommandTest, OpeningADocumentRelinksItsAssetsWhenAskedTo) {
+  // The responder's category is its source path as the compiler names it,
+  // from inside the source tree or from the build tree beside it.
+  startLog({{sourceCategory("indesign/logicCode/inZOLTLogicResponder.cpp"), "info"},
+            {"src/indesign/logicCode/inZOLTLogicResponder.cpp", "info"}});
+  dtpLog::getInstance().loadOptions(true);
+  dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+  preferences.ARA = true;
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+  const std::filesystem::path file = root / "relinked.indd";
+  ASSERT_EQ(zhost::Documents::save(destination->db(), file.string()), kSuccess);
+
+  InterfacePtr<ICommand> open(CmdUtils::CreateCommand(ClassID(kOpenDocCmdBoss)));
+  InterfacePtr<IOpenFileCmdData>(open, PMIID(IOpenFileCmdData::kDefaultIID))->Set(IDFile(file.string()), 0, 2, 0, 0);
+  ASSERT_EQ(CmdUtils::ProcessCommand(open), kSuccess);
+  const std::string log = logText();
+  const std::string line = "Relinking assets for document: destination.indd";
+  ASSERT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+}
+
 }  // namespace

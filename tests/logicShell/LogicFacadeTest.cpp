@@ -6,7 +6,10 @@
 #include "../support/PageItemDocument.h"
 #include "IinZOLTLogicCmd.h"
 #include "IinZOLTLogicDocCmd.h"
+#include "dtpZOLTStringUtils.h"
 #include "inZOLTLogicCmd.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -73,4 +76,22 @@ TEST_F(LogicFacadeTest, OperationsOnAPageItemThatIsNoneAnswerEmpty) {
     EXPECT_TRUE(logic->getPageItemFrameUpdateData(item, 0, 1).empty());
     EXPECT_EQ(logic->getTextRangePageItemData(item, 0, 1), dtpZOLTPageItemDataHolder());
   }
+}
+
+TEST_F(LogicFacadeTest, TheDumpIsWrittenToAFileOrAnsweredAsText) {
+  PageItemDocument doc("dumped");
+  doc.frame(PMRect(0, 0, 100, 100));
+  InterfacePtr<IinZOLTLogicDocCmd> facade = docFacade(doc.doc);
+  const std::wstring text = facade->dumpDocumentToString(false);
+  EXPECT_NE(text.find(L"Layer 1"), std::wstring::npos) << dtpZOLTStringUtils::toUTF8(text);
+
+  const fs::path file = root / "dump.txt";
+  facade->dumpDocument(file.wstring(), false);
+  EXPECT_EQ(readFile(file), dtpZOLTStringUtils::toUTF8(text));
+
+  takeLog();
+  const fs::path nowhere = root / "missing" / "dump.txt";
+  facade->dumpDocument(nowhere.wstring(), false);
+  EXPECT_FALSE(fs::exists(nowhere));
+  EXPECT_NE(takeLog().find("Failed to open file '" + nowhere.string() + "'"), std::string::npos);
 }
