@@ -7,6 +7,7 @@
 #include "IinZOLTLogicCmd.h"
 #include "IinZOLTLogicDocCmd.h"
 #include "dtpZOLTStringUtils.h"
+#include "inZOLTDocumentHelper.h"
 #include "inZOLTLogicCmd.h"
 
 namespace fs = std::filesystem;
@@ -94,4 +95,32 @@ TEST_F(LogicFacadeTest, TheDumpIsWrittenToAFileOrAnsweredAsText) {
   facade->dumpDocument(nowhere.wstring(), false);
   EXPECT_FALSE(fs::exists(nowhere));
   EXPECT_NE(takeLog().find("Failed to open file '" + nowhere.string() + "'"), std::string::npos);
+}
+
+// Plan variants of a document whose items belong to no plan.
+TEST_F(LogicFacadeTest, VariantsOfADocumentWithoutPlacedPlans) {
+  PageItemDocument doc("variants");
+  doc.newLayer("Variant DE", false);
+  InterfacePtr<IinZOLTLogicDocCmd> facade = docFacade(doc.doc);
+  inZOLTDocumentHelper helper(doc.doc);
+  dtpObjectDetail plan;
+  plan.objectRef = dtpZOLTObjectRef(L"PP-1", L"Planned Page");
+  for (const wchar_t* id : {L"VER-STD", L"VER-DE"}) {
+    dtpPlanVariant variant;
+    variant.versionObjectID = id;
+    variant.name = id;
+    plan.pagePlan.planVariants.push_back(variant);
+  }
+
+  EXPECT_EQ(facade->getVariantChoices(plan).size(), 2u) << "no item uses a variant";
+  EXPECT_TRUE(facade->getVariantsForPlan(plan).empty());
+  EXPECT_TRUE(facade->getUnmountedVariants());
+  EXPECT_FALSE(facade->mountPlanVariants(plan, {}));
+  EXPECT_FALSE(facade->isMarkedAsPlace(plan.objectRef, UIDList(doc.db())));
+
+  facade->showVariant(L"VER-DE");
+  EXPECT_TRUE(helper.getLayers(true).empty()) << "no item carries the variant: every layer hidden";
+  facade->showVariant(L"");
+  EXPECT_EQ(helper.getLayers(true), helper.getLayers(false));
+  EXPECT_EQ(helper.getLayers(true).size(), 2u);
 }
