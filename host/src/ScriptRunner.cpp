@@ -364,7 +364,14 @@ void defineApp(duk_context* ctx) {
   duk_push_c_function(ctx, print, DUK_VARARGS);
   duk_put_prop_string(ctx, -2, "print");
   duk_idx_t app = duk_push_object(ctx);
-  addMembers(ctx, "", ScriptObjectModel::instance().app(), false);
+  // An object defined under a name stands in for an application member of the
+  // same name; defining both would fail outside any script's error handling.
+  ScriptObjectModel::Object own = ScriptObjectModel::instance().app();
+  for (const auto& entry : objects) {
+    own.properties.erase(entry.first);
+    own.methods.erase(entry.first);
+  }
+  addMembers(ctx, "", own, false);
   for (const auto& [name, object] : objects) {
     duk_push_string(ctx, name.c_str());
     duk_push_object(ctx);
