@@ -64,6 +64,18 @@ void dtpPageItemText::replaceRef(dtpZOLTTextIterator& iterator, dtpRef& ref, boo
 }
 
 namespace {
+// A changed reference written back where it stands: a host tag re-tagged, a
+// text tag rewritten.
+void rewriteTag(dtpPageItemText& item, dtpZOLTTextIterator& iterator, dtpRef& ref) {
+  if (iterator.getState() == dtpZOLTTextIterator::kHostTag) {
+    iterator.suspend();
+    item.getTextHelper()->updateTagging(ref, iterator.getTagStart());
+    iterator.resume(-1);
+  } else {
+    item.replaceRef(iterator, ref, true);
+  }
+}
+
 // The anchored children of the item.
 template <typename Action>
 void forEachAnchoredChild(const dtpPageItem* item, Action action) {
@@ -187,13 +199,7 @@ void dtpPageItemText::relinkDocument(const std::map<std::wstring, std::wstring>&
     const auto moved = itemArg.find(object.objectID);
     if (moved == itemArg.end() || moved->second == object.objectID) continue;
     ref->setObjectRef(dtpZOLTObjectRef::createPublicationSectionObjectRef(moved->second));
-    if (iterator->getState() == dtpZOLTTextIterator::kHostTag) {
-      iterator->suspend();
-      textHelper->updateTagging(*ref, iterator->getTagStart());
-      iterator->resume(-1);
-    } else {
-      replaceRef(*iterator, *ref, true);
-    }
+    rewriteTag(*this, *iterator, *ref);
   }
   dtpPageItem::relinkDocument(itemArg, relinkMap, options);
 }
@@ -229,13 +235,7 @@ bool dtpPageItemText::removeTransformations(const dtpTransformationSet& transfor
     ref->getAttribute(L"TN", transformation);
     if (!transformations.count({ref->getAttribID().getID(), transformation})) continue;
     ref->removeAttribute(L"TN");
-    if (iterator->getState() == dtpZOLTTextIterator::kHostTag) {
-      iterator->suspend();
-      textHelper->updateTagging(*ref, iterator->getTagStart());
-      iterator->resume(-1);
-    } else {
-      replaceRef(*iterator, *ref, true);
-    }
+    rewriteTag(*this, *iterator, *ref);
   }
   return true;
 }
