@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "dtpAutoPlaceHandler2.h"
 #include "dtpCachedDoc.h"
 #include "dtpDBInterface.h"
 #include "dtpDocument.h"
@@ -137,17 +138,7 @@ std::vector<int32_t> dtpReapplyPubTemplateHandler::getPubTemplateSpreads(const d
 }
 
 std::set<dtpPageItem*> dtpReapplyPubTemplateHandler::getItemsOnPage(dtpDocumentHelper& document, int32_t pageIndex) {
-  std::set<dtpPageItem*> items;
-  std::unique_ptr<dtpPageItemIterator> iterator(document.createPageItemIteratorForNthPage(surveyFilter(), pageIndex));
-  if (!iterator) {
-    dtpLogMessage(DTP_SRC, kLogError, "Problem with iterator creation.\n");
-    return items;
-  }
-  while (iterator->next()) {
-    dtpPageItem* item = iterator->getCurrentItem();
-    if (item != nullptr && !items.insert(item).second) delete item;
-  }
-  return items;
+  return ::getItemsOnPage(&document, surveyFilter(), pageIndex);
 }
 
 void dtpReapplyPubTemplateHandler::removeExcludedItems(std::set<dtpPageItem*>& items, bool destroy) {

@@ -40,10 +40,16 @@ std::wstring pointToString(const dtpDocPoint& point) {
 }
 
 std::set<dtpPageItem*> getItemsOnPage(dtpDocumentHelper* docHelper, int32_t pageIndex) {
+  if (docHelper == nullptr) return {};
+  const dtpPageItemIteratorFilter filter(true, true, true, false, false, false, true, false, false, false);
+  return getItemsOnPage(docHelper, filter, pageIndex);
+}
+
+std::set<dtpPageItem*> getItemsOnPage(dtpDocumentHelper* docHelper, const dtpPageItemIteratorFilter& filter,
+                                      int32_t pageIndex) {
   std::set<dtpPageItem*> items;
-  if (docHelper == nullptr) return items;
-  dtpPageItemIteratorFilter filter(true, true, true, false, false, false, true, false, false, false);
-  std::unique_ptr<dtpPageItemIterator> iterator(docHelper->createPageItemIteratorForNthPage(filter, pageIndex));
+  std::unique_ptr<dtpPageItemIterator> iterator(
+      docHelper ? docHelper->createPageItemIteratorForNthPage(filter, pageIndex) : nullptr);
   if (!iterator) {
     dtpLogMessage(DTP_SRC, kLogError, "Problem with iterator creation.\n");
     return items;

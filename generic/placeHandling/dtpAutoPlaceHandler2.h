@@ -424,6 +424,9 @@ class dtpAutoPlaceHandler2 : public Observer, public dtpZOLTLogicEvent::ValueHan
 
 // Items of one page of a document, ordered; the caller owns the wrappers.
 std::set<dtpPageItem*> getItemsOnPage(dtpDocumentHelper* docHelper, int32_t pageIndex);
+// The same under a filter of the caller's; an error line when no walk can be made.
+std::set<dtpPageItem*> getItemsOnPage(dtpDocumentHelper* docHelper, const dtpPageItemIteratorFilter& filter,
+                                      int32_t pageIndex);
 // Deletes the page's items applied by an earlier publication template pass.
 void removeTemplateItemsFromPage(dtpDocument& document, int32_t pageIndex);
 // Drops (and frees) the items of frame types 8 to 11; with deleteItems the host items go too.

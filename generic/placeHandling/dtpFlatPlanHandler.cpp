@@ -3,6 +3,7 @@
 #include <map>
 #include <sstream>
 
+#include "dtpAutoPlaceHandler2.h"
 #include "dtpCachedDoc.h"
 #include "dtpDBInterface.h"
 #include "dtpDocument.h"
@@ -329,19 +330,7 @@ void dtpFlatPlanHandler::copyPageFurniture(const dtpObjectDetail& plannedPage, c
 }
 
 std::set<dtpPageItem*> dtpFlatPlanHandler::getItemsOnPage(dtpDocumentHelper* helper, int32_t pageIndex) {
-  std::set<dtpPageItem*> items;
-  std::unique_ptr<dtpPageItemIterator> iterator(
-      helper ? helper->createPageItemIteratorForNthPage(kPageItemsFilter, pageIndex) : nullptr);
-  if (!iterator) {
-    dtpLogMessage(DTP_SRC, kLogError, "Problem with iterator creation.\n");
-    return items;
-  }
-  while (iterator->next()) {
-    if (dtpPageItem* item = iterator->getCurrentItem()) {
-      if (!items.insert(item).second) delete item;
-    }
-  }
-  return items;
+  return ::getItemsOnPage(helper, kPageItemsFilter, pageIndex);
 }
 
 // ---- documents from plans ----
