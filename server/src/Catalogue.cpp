@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 namespace zoltserver {
@@ -34,6 +35,28 @@ bool readKeyValueFile(const std::string& path, std::multimap<std::string, std::s
     out.emplace(line.substr(0, eq), line.substr(eq + 1));
   }
   return true;
+}
+
+std::string Catalogue::setAttributeValues(const std::string& objectID, const std::string& attribID,
+                                          const std::vector<std::string>& values) {
+  std::unique_lock lock(valuesLock_);
+  // The store hands out its objects read-only; they are the catalogue's own.
+  auto* object = const_cast<obj__ObjectDetail*>(objects.find(objectID, nullptr));
+  if (!object)
+    return "unknown object " + objectID;
+  for (obj__AttributeValue*& attribute : object->attributes) {
+    if (!attribute || attribute->attribID != attribID)
+      continue;
+    // Members of a series share their attribute records: a new record
+    // changes this object alone.
+    auto* changed = soap_new_obj__AttributeValue(data_);
+    *changed = *attribute;
+    changed->soap = data_;
+    changed->attribValue = values;
+    attribute = changed;
+    return {};
+  }
+  return "object " + objectID + " has no attribute " + attribID;
 }
 
 bool expandSeries(const std::string& id, std::vector<std::string>& members) {

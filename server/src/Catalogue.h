@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <shared_mutex>
 #include <string>
+#include <vector>
 
 namespace zoltserver {
 
@@ -29,6 +31,14 @@ public:
   const std::string& dataDir() const { return dataDir_; }
 
   bool checkPassword(const std::string& user, const std::string& password) const;
+
+  // A test control changes attribute values while calls may be answered:
+  // calls read the catalogue under a shared lock, the change takes it alone.
+  std::shared_mutex& valuesLock() const { return valuesLock_; }
+  // Gives the attribute of a stored object these values; an empty text, or
+  // why nothing changed (unknown object or attribute).
+  std::string setAttributeValues(const std::string& objectID, const std::string& attribID,
+                                 const std::vector<std::string>& values);
   bool checkToken(const std::string& token) const;
 
   auth__AuthReply* logonReply = nullptr;
@@ -69,6 +79,7 @@ private:
   struct soap* data_ = nullptr;
   std::map<std::string, std::string> passwords_;
   std::set<std::string> tokens_;
+  mutable std::shared_mutex valuesLock_;
 };
 
 // A series ID "PREFIX{FIRST-LAST}" stands for PREFIX followed by each number

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <shared_mutex>
 
 #include "SoapNamespaces.h"
 #include "soapH.h"
@@ -70,6 +71,8 @@ HttpResponse SoapFront::serve(const std::string& service, const HttpRequest& req
     bearer = true;
   }
 
+  // Values may change between calls, never within one (test controls).
+  std::shared_lock values(catalogue_.valuesLock());
   Exchange exchange{SoapCall{catalogue_, request, service, bearer}, 0, {}};
   struct soap* soap = soap_new1(SOAP_ENC_PLAIN | SOAP_C_UTFSTRING);
   soap_set_namespaces(soap, namespaces);

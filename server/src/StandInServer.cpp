@@ -22,6 +22,10 @@ StandInServer::StandInServer(std::shared_ptr<Catalogue> catalogue)
     router_.exact("/IntegrationAPI/" + name,
                   [this, name](const HttpRequest& request) { return soap_->serve(name, request); });
   }
+  control_.setValueChanger([this](const std::string& objectID, const std::string& attribID,
+                                  const std::vector<std::string>& values) {
+    return catalogue_->setAttributeValues(objectID, attribID, values);
+  });
   router_.prefix(BuildTimestamp::path,
                  [this](const HttpRequest& request) { return timestamp_->serve(request); });
 }

@@ -108,6 +108,8 @@ HttpResponse TestControl::handle(const HttpRequest& request) {
   }
   if (name == "overrides" && request.method == "POST")
     return addOverride(request.body);
+  if (name == "values" && request.method == "POST")
+    return changeValues(request.body);
   if (name == "overrides/clear" && request.method == "POST") {
     std::lock_guard lock(mutex_);
     overrides_.clear();
@@ -182,6 +184,40 @@ HttpResponse TestControl::addOverride(const std::string& body) {
   std::lock_guard lock(mutex_);
   overrides_.push_back(std::move(entry));
   return HttpResponse::text(200, "ok\n");
+}
+
+// Body: "object=ID", "attribute=ID" and one "value=TEXT" line per value.
+HttpResponse TestControl::changeValues(const std::string& body) {
+  std::string object, attribute;
+  std::vector<std::string> values;
+  std::size_t pos = 0;
+  while (pos < body.size()) {
+    std::size_t eol = body.find('\n', pos);
+    std::string line = body.substr(pos, eol == std::string::npos ? std::string::npos : eol - pos);
+    pos = eol == std::string::npos ? body.size() : eol + 1;
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    if (line.empty())
+      continue;
+    std::size_t eq = line.find('=');
+    if (eq == std::string::npos)
+      return HttpResponse::text(400, "expected key=value: " + line + "\n");
+    std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    if (key == "object")
+      object = value;
+    else if (key == "attribute")
+      attribute = value;
+    else if (key == "value")
+      values.push_back(value);
+    else
+      return HttpResponse::text(400, "unknown key " + key + "\n");
+  }
+  if (object.empty() || attribute.empty() || values.empty())
+    return HttpResponse::text(400, "a value change needs an object, an attribute and a value\n");
+  const std::string refused = changeValues_ ? changeValues_(object, attribute, values) : "no catalogue";
+  if (!refused.empty())
+    return HttpResponse::text(404, refused + "\n");
+  return HttpResponse::text(200, "changed\n");
 }
 
 // One block per request: "request METHOD TARGET HEADERS BODYBYTES\n", the

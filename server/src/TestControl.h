@@ -22,6 +22,11 @@ public:
 
   // What "drop-connections" calls: closes the idle kept-alive connections.
   void setConnectionDropper(std::function<std::size_t()> dropper) { dropConnections_ = std::move(dropper); }
+  // What "values" calls: gives an attribute of an object new values; answers
+  // an empty text, or why nothing changed.
+  using ValueChanger = std::function<std::string(const std::string& objectID, const std::string& attribID,
+                                                 const std::vector<std::string>& values)>;
+  void setValueChanger(ValueChanger changer) { changeValues_ = std::move(changer); }
 
   HttpResponse handle(const HttpRequest& request);
 
@@ -42,6 +47,7 @@ private:
   };
 
   HttpResponse addOverride(const std::string& body);
+  HttpResponse changeValues(const std::string& body);
   std::string journalText();
 
   std::mutex mutex_;
@@ -50,6 +56,7 @@ private:
   std::condition_variable linkArrived_;
   std::deque<Override> overrides_;
   std::function<std::size_t()> dropConnections_;
+  ValueChanger changeValues_;
 };
 
 std::string xmlEscape(const std::string& text);

@@ -124,6 +124,9 @@ TEST_F(SampleCatalogueTest, TemplatesAndDocumentsComeAsHostDocumentsUnlessTheCli
   const Case cases[] = {
       {{L"TPL-PUB", L"Asset"}, L"spring-publication.indd", L"1", 595.276},
       {{L"TPL-PAGE", L"Asset"}, L"page-a4.indd", L"1", 595.276},
+      // as page plans name them
+      {{L"TPL-PUB", L"DTPDocument"}, L"spring-publication.indd", L"1", 595.276},
+      {{L"TPL-PAGE", L"DTPDocument"}, L"page-a4.indd", L"1", 595.276},
       {{L"TPL-PRODUCT", L"Asset"}, L"product.indd", L"1", 261.6},
       {dtpZOLTObjectRef::createAssetObjectRef(L"DOC-GARDEN", 1), L"garden-1.indd", L"4", 595.276},
   };
@@ -150,6 +153,38 @@ TEST_F(SampleCatalogueTest, TemplatesAndDocumentsComeAsHostDocumentsUnlessTheCli
   dtpObjectDetail withTemplate = service().getSingleObjectDetail(section, true);
   EXPECT_EQ(withTemplate.defaultTemplate.name, L"page-a4.indd");
   EXPECT_DOUBLE_EQ(openedPageWidth(withTemplate.defaultTemplate.content, "default.indd"), 595.276);
+}
+
+TEST_F(SampleCatalogueTest, AVersionLeadsToItsPublicationWhoseMasterDocumentIsItsDefaultTemplate) {
+  // The questions the document cache asks to open a version's publication template.
+  struct Case {
+    const wchar_t* version;
+    const wchar_t* publication;  // none: the version stands alone
+    const wchar_t* file;
+  };
+  const Case cases[] = {
+      {L"VER-AUTOPAGE", L"PUB-AUTOPAGE", L"flatplan-publication.indd"},
+      {L"VER-STD", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(dtpZOLTStringUtils::toUTF8(c.version));
+    auto paths = service().getPathsToObject(request(dtpZOLTObjectRef(c.version, L"Version")));
+    ASSERT_EQ(paths.size(), 1u);
+    ASSERT_EQ(paths[0].size(), c.publication ? 2u : 1u);
+    if (!c.publication) continue;
+    EXPECT_EQ(paths[0][0].objectRef.objectID, c.publication);
+
+    dtpObjectDetailRequest master = request(paths[0][0].objectRef);
+    master.getSelector().assetForm = 3;
+    master.getSelector().attributes.insert(dtpAttribID::publicationMasterDocument());
+    dtpObjectDetail detail = service().getSingleObjectDetailWithAssets(master, {}, true);
+    ASSERT_EQ(detail.assets.size(), 1u);
+    EXPECT_EQ(detail.assets[0].name, c.file);
+    EXPECT_DOUBLE_EQ(openedPageWidth(detail.assets[0].content, "master.indd"), 595.276);
+  }
+  // Asked without that attribute, the publication has no assets.
+  EXPECT_TRUE(service().getSingleObjectDetail(request(dtpZOLTObjectRef(L"PUB-AUTOPAGE", L"Publication")), true)
+                  .assets.empty());
 }
 
 TEST_F(SampleCatalogueTest, PlannedPagesCarryPlanNotesAndPriceVariants) {

@@ -121,6 +121,11 @@ obj__ObjectDetail* project(struct soap* soap, const ObjectStore& store, const ob
     r->attributes = stored.attributes;
   else
     selectAttributes(soap, stored.attributes, selector->attribSelectors, r->attributes);
+  // A publication's master document, asked for as an attribute, is its
+  // default template, answered as its one asset.
+  for (const obj__AttribSelector* asked : selector->attribSelectors)
+    if (asked && asked->attribID == "vemra.publicationMasterDocument" && stored.defaultTemplate)
+      r->assets.push_back(forClient(soap, stored.defaultTemplate, known));
 
   for (const obj__AttributeGroupSelector* group : selector->attributeGroups) {
     if (!group)

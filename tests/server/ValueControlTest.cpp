@@ -1,0 +1,81 @@
+// The test control that changes attribute values of the running catalogue:
+// later calls answer the new values, members of a series change one by one,
+// and a change that names nothing known is refused without changing anything.
+
+#include "ReplyFragments.h"
+#include "ServerTestData.h"
+#include "ZoltTestServer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// getObjectList of the object's one attribute.
+std::string priceListRequest(const std::string& objectID, const std::string& attribID) {
+  return "<obj:getObjectList><UserDetail_1>" + kCredentials +
+         "</UserDetail_1><arrayOfObjectDetailRetriever_2><value format=\"\" objectTypeID=\"Product\">"
+         "<contextID>EN</contextID><objectID>" +
+         objectID +
+         "</objectID><selector assetForm=\"0\" tableForm=\"0\" getPriceTemplate=\"false\" getAllAttr=\"false\" "
+         "getAllAsset=\"false\" getDefaultTemplate=\"false\"><attribSelectors><attribID>" +
+         attribID +
+         "</attribID></attribSelectors></selector><workspaceID>Main</workspaceID><displayContextID/></value>"
+         "</arrayOfObjectDetailRetriever_2></obj:getObjectList>";
+}
+
+class ValueControl : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(server.start()) << server.startError(); }
+
+  std::string valuesOf(const std::string& objectID, const std::string& attribID) {
+    ZoltTestServer::Reply reply = server.soapCall("ObjectRetrievalWS", priceListRequest(objectID, attribID));
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    return reply.body;
+  }
+
+  ZoltTestServer server;
+};
+
+} // namespace
+
+TEST_F(ValueControl, LaterCallsAnswerTheNewValuesOfThatObjectOnly) {
+  ZoltTestServer::Reply changed =
+      server.send("POST", "/_control/values", "object=P-SPADE\nattribute=Price\nvalue=19.90\nvalue=17 & <less>\n");
+  ASSERT_EQ(changed.status, 200) << changed.body;
+  expectFragments(valuesOf("P-SPADE", "Price"),
+                  {"<attribID>Price</attribID><attribValue>19.90</attribValue>"
+                   "<attribValue>17 &amp; &lt;less&gt;</attribValue></attributes>"},
+                  {"24.90", "21.50"});
+
+  // Series members share their stored attributes until one of them changes.
+  ASSERT_EQ(server.send("POST", "/_control/values", "object=AP-002\r\nattribute=Price\r\nvalue=4.50\r\n").status, 200);
+  expectFragments(valuesOf("AP-002", "Price"), {"<attribValue>4.50</attribValue>"}, {"9.90"});
+  for (const char* other : {"AP-001", "AP-003"})
+    expectFragments(valuesOf(other, "Price"), {"<attribValue>9.90</attribValue>"}, {"4.50"});
+  EXPECT_TRUE(server.requestsTo("/_control/values").empty()) << "control requests are not journaled";
+}
+
+TEST_F(ValueControl, AChangeThatNamesNothingKnownIsRefusedAndChangesNothing) {
+  struct Case {
+    const char* name;
+    const char* body;
+    int status;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"unknown object", "object=P-NONE\nattribute=Price\nvalue=1\n", 404, "unknown object P-NONE"},
+      {"attribute the object lacks", "object=P-SPADE\nattribute=Weight\nvalue=1\n", 404,
+       "object P-SPADE has no attribute Weight"},
+      {"no value", "object=P-SPADE\nattribute=Price\n", 400, "needs an object, an attribute and a value"},
+      {"no object", "attribute=Price\nvalue=1\n", 400, "needs an object, an attribute and a value"},
+      {"unknown key", "object=P-SPADE\nattribute=Price\nvalue=1\ntype=Product\n", 400, "unknown key type"},
+      {"not a key=value line", "object=P-SPADE\nPrice\n", 400, "expected key=value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZoltTestServer::Reply reply = server.send("POST", "/_control/values", c.body);
+    EXPECT_EQ(reply.status, c.status);
+    EXPECT_NE(reply.body.find(c.reason), std::string::npos) << reply.body;
+  }
+  expectFragments(valuesOf("P-SPADE", "Price"), {"<attribValue>24.90</attribValue><attribValue>21.50</attribValue>"});
+}
