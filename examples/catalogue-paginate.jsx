@@ -11,7 +11,9 @@ var zolt = app.zoltLogicPlugin;
 zolt.setPreference("PF", ZOLT_WORK + "/process/");
 if (!zolt.connectToDatabase(ZOLT_SERVER, "admin", "admin"))
   throw new Error("cannot log on to " + ZOLT_SERVER);
+// The product images lie here, not at the asset path the server names.
 zolt.setPreference("AL", ZOLT_ASSETS);
+zolt.setPreference("UDAP", "0");
 
 // The planned page PP-FLAT-2 becomes a new document made from its
 // publication template and saved in the document folder, its cells mounted.

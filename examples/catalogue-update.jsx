@@ -12,7 +12,9 @@ var zolt = app.zoltLogicPlugin;
 zolt.setPreference("PF", ZOLT_WORK + "/process/");
 if (!zolt.connectToDatabase(ZOLT_SERVER, "admin", "admin"))
   throw new Error("cannot log on to " + ZOLT_SERVER);
+// The product images lie here, not at the asset path the server names.
 zolt.setPreference("AL", ZOLT_ASSETS);
+zolt.setPreference("UDAP", "0");
 
 // The first half saved the page under the planned page's document name.
 var garden = app.open(ZOLT_DOCUMENTS + "/GardenFlat_2.indd");
