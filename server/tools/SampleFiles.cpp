@@ -105,7 +105,7 @@ class SampleDocument {
   }
   // A text frame on the n-th page of the first spread, bounds relative to
   // that page (the first spread's coordinates are the pasteboard's).
-  void textOnPage(int32 page, int32 layer, const PMRect& bounds, const std::string& utf8) const {
+  UID textOnPage(int32 page, int32 layer, const PMRect& bounds, const std::string& utf8) const {
     UID spreadUID = InterfacePtr<ISpreadList>(doc, PMIID(ISpreadList::kDefaultIID))->GetNthSpreadUID(0);
     InterfacePtr<ISpread> s(db(), spreadUID, PMIID(ISpread::kDefaultIID));
     PMRect nth = zhost::Layout::pasteboardBounds(UIDRef(db(), s->GetNthPageUID(page)));
@@ -114,6 +114,7 @@ class SampleDocument {
     UIDRef frame = zhost::Text::createTextFrame(spreadLayer(0, layer), r);
     check(frame.GetDataBase() && (utf8.empty() || zhost::Text::insert(zhost::Text::story(frame), 0, utf8)),
           "text frame");
+    return frame.GetUID();
   }
   // The n-th page's columns, as column edges from the left margin.
   void columns(int32 page, const std::vector<PMReal>& edges) const {
@@ -254,6 +255,34 @@ void flatPlanPageTemplate(const fs::path& folder) {
   d.save(folder / "flatplan-page.indd");
 }
 
+// The page of ten product tiles: furniture at the top and an object location
+// (frame type 7) at each cell, numbered row by row, so the cells are mounted
+// in reading order.
+void flatPlanTilesTemplate(const fs::path& folder) {
+  SampleDocument d("flatplan-tiles", kA4Width, kA4Height, {"Products", "Notes"});
+  d.linkData(d.textOnPage(0, 0, millimetres(10, 5, 200, 12), "Ten tools"), "FT=\"1\" FO=\"1\"");
+  int32 order = 1;
+  for (double top = 30; top < 280; top += 50)
+    for (double left : {10.0, 110.0})
+      d.linkData(d.textOnPage(0, 0, millimetres(left, top, left + 90, top + 48), ""),
+                 "FT=\"7\" FO=\"" + std::to_string(++order) + "\"");
+  d.save(folder / "flatplan-tiles.indd");
+}
+
+// A product tile of 90 by 48 millimetres inside the page's margins of 36
+// points: the product's name, description and price.
+void tileTemplate(const fs::path& folder) {
+  SampleDocument d("tile-product", 90 * kMM + 72, 48 * kMM + 72, {"Products"});
+  auto inMargins = [](double left, double top, double right, double bottom) {
+    const PMRect r = millimetres(left, top, right, bottom);
+    return PMRect(r.Left() + 36, r.Top() + 36, r.Right() + 36, r.Bottom() + 36);
+  };
+  d.textOnPage(0, 0, inMargins(0, 0, 90, 8), "<ZOLTREF A=\"vemra.pseudoObjectName\" />");
+  d.textOnPage(0, 0, inMargins(0, 10, 90, 38), "<ZOLTREF A=\"Description\" />");
+  d.textOnPage(0, 0, inMargins(0, 40, 90, 48), "Price: <ZOLTREF A=\"Price\" /> EUR");
+  d.save(folder / "tile-product.indd");
+}
+
 // A module of one product: its image, name, a description that grows with its
 // text and a price below it, for placements that flow over columns and pages.
 void moduleTemplate(const fs::path& folder) {
@@ -340,6 +369,8 @@ int main(int argc, char** argv) {
     gardenDocument(folder / "documents");
     flatPlanPublication(folder / "documents");
     flatPlanPageTemplate(folder / "documents");
+    flatPlanTilesTemplate(folder / "documents");
+    tileTemplate(folder / "documents");
     moduleTemplate(folder / "documents");
     galleyTemplate(folder / "documents");
     spadeLayout(folder / "documents");
