@@ -98,8 +98,9 @@ class IinZOLTLogicCmd : public IPMUnknown {
   // ---- tagging and page items ----
   // Kind 1 a condition, 0 a repeat around [start, end]; false leaves the text as it was.
   virtual bool createTag(const UIDRef& item, int32 start, int32 end, int32 kind, const dtpPlaceData& placeData) = 0;
-  // Sends the object's "zolt://" link to the desktop client.
-  virtual bool openObjectInClient(const dtpZOLTObjectRef& objectRef) = 0;
+  // Sends a "zolt://" link for the item's object, in the item's context and
+  // workspace, to the desktop client.
+  virtual bool openObjectInClient(const dtpZOLTPageItemDataHolder& linkData) = 0;
   virtual dtpZOLTPageItemDataHolder getTextRangePageItemData(const UIDRef& item, int32 start, int32 end) = 0;
   virtual std::vector<dtpTableTypeDetail> getTableTypeDetail(const dtpDB_ID& parent, const dtpDB_ID& context,
                                                              const dtpDB_ID& workspace) = 0;

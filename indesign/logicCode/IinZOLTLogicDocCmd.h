@@ -45,6 +45,8 @@ class IinZOLTLogicDocCmd : public IPMUnknown {
                                           bool flag) = 0;
   virtual dtpLayerVersionMap getLayerMap() = 0;
   virtual bool canUpdateLayer(const std::wstring& layerName) = 0;
+  // Gives the page's items to the record's plan; the versions mounted on the
+  // document's layers go with the record's planned page.
   virtual bool setPlanOnPage(int32 pageIndex, const dtpPagePlanState& plan) = 0;
   virtual dtpFrameUpdateMap getDatabaseUpdateData(bool writeback) = 0;
   virtual void applyDatabaseUpdate(const dtpFrameUpdateMap& updates) = 0;
@@ -58,11 +60,14 @@ class IinZOLTLogicDocCmd : public IPMUnknown {
   // The place data of the tagged element at the range; its start goes to elementStart when given.
   virtual dtpPlaceData getTextSelectionData(const UIDRef& item, int32 start, int32 end, int32* elementStart) = 0;
   virtual void replaceSelection(const UIDRef& item, int32 start, int32 end, const dtpPlaceData& placeData) = 0;
-  virtual dtpFrameUpdateMap getFrameUpdateDataList() = 0;
+  // What every linked frame shows, as placed: nothing is compared with the server.
+  virtual std::vector<dtpFrameUpdateData> getFrameUpdateDataList() = 0;
   virtual dtpPageMarkingTable getDocumentToPlanMap() = 0;
   virtual dtpPageToPlanMap getPageToPlanMap() = 0;
   virtual dtpPageToPlanMap getPlanOnPage(const dtpDocPoint& location) = 0;
   virtual dtpPlanCellMountList getItemsMountedFromPlan(const std::wstring& planKey) = 0;
+  // The plan notes and cell texts mounted for the plan (every plan for an empty
+  // key): object ID to the ID of its plan cell.
   virtual std::map<std::wstring, std::wstring> mountAnotherVariant(const std::wstring& planKey) = 0;
   virtual void tidyMountTags() = 0;
   virtual void adornPageItems(bool add) = 0;

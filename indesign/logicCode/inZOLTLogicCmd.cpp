@@ -159,8 +159,8 @@ bool inZOLTLogicCmd::createTag(const UIDRef& item, int32 start, int32 end, int32
   return true;
 }
 
-bool inZOLTLogicCmd::openObjectInClient(const dtpZOLTObjectRef& objectRef) {
-  return ::openObjectInClient(objectRef, dtpContextID(), dtpDBInterface::getMainWorkspaceID());
+bool inZOLTLogicCmd::openObjectInClient(const dtpZOLTPageItemDataHolder& linkData) {
+  return ::openObjectInClient(linkData.O, linkData.getContextID(), linkData.getWorkspaceID());
 }
 
 dtpZOLTPageItemDataHolder inZOLTLogicCmd::getTextRangePageItemData(const UIDRef& item, int32 start, int32 end) {

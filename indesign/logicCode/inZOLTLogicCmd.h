@@ -53,7 +53,7 @@ class inZOLTLogicCmd : public CPMUnknown<IinZOLTLogicCmd> {
   std::vector<dtpTypeAheadMatch> typeAheadSearch(const dtpTypeAheadRequest& request) override;
   dtpVersionDetail getVersionDetail(const std::wstring& versionObjectID) override;
   bool createTag(const UIDRef& item, int32 start, int32 end, int32 kind, const dtpPlaceData& placeData) override;
-  bool openObjectInClient(const dtpZOLTObjectRef& objectRef) override;
+  bool openObjectInClient(const dtpZOLTPageItemDataHolder& linkData) override;
   dtpZOLTPageItemDataHolder getTextRangePageItemData(const UIDRef& item, int32 start, int32 end) override;
   int32 closeCachedDocument() override;
   int32 getObjectTypeKind(const dtpZOLTObjectRef& objectRef) override;

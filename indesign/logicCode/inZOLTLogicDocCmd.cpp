@@ -1,5 +1,6 @@
 #include "inZOLTLogicDocCmd.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -18,6 +19,7 @@
 #include "dtpPageItem.h"
 #include "dtpPageItemHelper.h"
 #include "dtpPageItemIterator.h"
+#include "dtpQueryHolder.h"
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTCommandSequence.h"
 #include "inZOLTCompatUtils.h"
@@ -39,6 +41,27 @@ std::unique_ptr<dtpPageItem> docPageItemOf(const UIDRef& item) {
 PMString key(const char* text) { return PMString(text); }
 
 }  // namespace
+
+std::vector<dtpVersionDetail> inZOLTLogicDocCmd::versionsOfLayers(const dtpLayerVersionMap& layers) {
+  std::vector<dtpVersionDetail> versions;
+  for (const auto& [layer, mounted] : layers) {
+    if (mounted.versionID.empty()) continue;
+    auto same = std::find_if(versions.begin(), versions.end(), [&](const dtpVersionDetail& version) {
+      return version.versionObjectID == mounted.versionID && version.contextID == mounted.versionContextID &&
+             version.workspaceID == mounted.workspaceID;
+    });
+    if (same == versions.end()) {
+      dtpVersionDetail version;
+      version.versionObjectID = mounted.versionID;
+      version.contextID = mounted.versionContextID;
+      version.workspaceID = mounted.workspaceID;
+      same = versions.insert(versions.end(), version);
+    }
+    same->mappings[layer] =
+        dtpVersionDetail::Mapping(layer, mounted.versionID, mounted.versionContextID, mounted.workspaceID);
+  }
+  return versions;
+}
 
 UIDRef inZOLTLogicDocCmd::documentRef() const {
   InterfacePtr<IDocument> document(this, PMIID(IDocument::kDefaultIID));
@@ -155,7 +178,8 @@ bool inZOLTLogicDocCmd::canUpdateLayer(const std::wstring& layerName) {
 
 bool inZOLTLogicDocCmd::setPlanOnPage(int32 pageIndex, const dtpPagePlanState& plan) {
   auto document = createDocument("setPlanOnPage");
-  return document && document->setPlanOnPage(pageIndex, plan.planID, plan.planRef, {});
+  return document && document->setPlanOnPage(pageIndex, plan.planID, plan.planRef,
+                                              versionsOfLayers(document->getMountedLayerVersionData()));
 }
 
 dtpFrameUpdateMap inZOLTLogicDocCmd::getDatabaseUpdateData(bool writeback) {
@@ -261,9 +285,21 @@ void inZOLTLogicDocCmd::replaceSelection(const UIDRef& item, int32 start, int32 
   pageItem->replacePlacedItem(start, end, data);
 }
 
-dtpFrameUpdateMap inZOLTLogicDocCmd::getFrameUpdateDataList() {
+std::vector<dtpFrameUpdateData> inZOLTLogicDocCmd::getFrameUpdateDataList() {
+  std::vector<dtpFrameUpdateData> list;
   auto document = createDocument("getFrameUpdateDataList");
-  return document ? document->getFrameUpdateData(false) : dtpFrameUpdateMap();
+  if (!document) return list;
+  dtpFrameUpdateMap frames;
+  // The queries an item registers serve a comparison with the server, which
+  // this list does not make.
+  dtpQueryHolder unused;
+  document->forEachPageItem(dtpPageItemIteratorFilter(1, 1, 1, 1, 0, 0, 1, 1, 0, 0),
+                            [&](dtpPageItem& item, const dtpPageItemIterator&) {
+                              item.addFrameUpdateData(frames, unused, false);
+                            });
+  list.reserve(frames.size());
+  for (auto& frame : frames) list.push_back(std::move(frame.second));
+  return list;
 }
 
 dtpPageMarkingTable inZOLTLogicDocCmd::getDocumentToPlanMap() {
@@ -287,10 +323,15 @@ dtpPlanCellMountList inZOLTLogicDocCmd::getItemsMountedFromPlan(const std::wstri
   return helper ? helper->getItemsMountedFromPlan(planKey) : dtpPlanCellMountList();
 }
 
-std::map<std::wstring, std::wstring> inZOLTLogicDocCmd::mountAnotherVariant(const std::wstring&) {
-  // The plan's notes and cell texts come from the document layer, which does
-  // not collect them yet.
-  return {};
+std::map<std::wstring, std::wstring> inZOLTLogicDocCmd::mountAnotherVariant(const std::wstring& planKey) {
+  std::map<std::wstring, std::wstring> mounted;
+  auto document = createDocument("mountAnotherVariant");
+  if (!document) return mounted;
+  for (const auto& plan : document->getMountedPlanCells(planKey))
+    for (const dtpMountedPlanCell& cell : plan.second)
+      if (cell.kind == dtpMountedPlanCell::kCellText || cell.kind == dtpMountedPlanCell::kPlanNote)
+        mounted.emplace(cell.objectID, cell.cellID);
+  return mounted;
 }
 
 void inZOLTLogicDocCmd::tidyMountTags() {

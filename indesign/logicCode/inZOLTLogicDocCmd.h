@@ -34,7 +34,7 @@ class inZOLTLogicDocCmd : public CPMUnknown<IinZOLTLogicDocCmd> {
   void unmountPlanFromPage(int32 pageIndex) override;
   dtpPlaceData getTextSelectionData(const UIDRef& item, int32 start, int32 end, int32* elementStart) override;
   void replaceSelection(const UIDRef& item, int32 start, int32 end, const dtpPlaceData& placeData) override;
-  dtpFrameUpdateMap getFrameUpdateDataList() override;
+  std::vector<dtpFrameUpdateData> getFrameUpdateDataList() override;
   dtpPageMarkingTable getDocumentToPlanMap() override;
   dtpPageToPlanMap getPageToPlanMap() override;
   dtpPageToPlanMap getPlanOnPage(const dtpDocPoint& location) override;
@@ -79,6 +79,10 @@ class inZOLTLogicDocCmd : public CPMUnknown<IinZOLTLogicDocCmd> {
   void importNotes() override;
   bool autopage(dtpDocument* document, dtpPlaceData& placeData, bool ownSequences,
                 const std::wstring& layerName) override;
+
+  // One version record per version mounted on the layers, mapping each of
+  // its layers to itself; layers without a version give none.
+  static std::vector<dtpVersionDetail> versionsOfLayers(const dtpLayerVersionMap& layers);
 
  private:
   // The owning document wrapped for one call; null (with an assertion) when

@@ -61,6 +61,9 @@ TEST_F(LogicFacadeTest, WithoutADocumentEveryOperationAnswersItsEmptyResult) {
   EXPECT_EQ(facade->getDocDataHolder(), dtpZOLTDocDataHolder());
   EXPECT_EQ(facade->dumpDocumentToString(false), L"");
   EXPECT_FALSE(facade->canSetFrameID(frame, L"F1"));
+  EXPECT_TRUE(facade->getFrameUpdateDataList().empty());
+  EXPECT_TRUE(facade->mountAnotherVariant(L"").empty());
+  EXPECT_FALSE(facade->setPlanOnPage(1, dtpPagePlanState()));
   std::string log = logText();
   for (const char* operation : {"saveDocToDB, doc", "mountPlannedPage, doc", "canSetFrameID, doc"})
     EXPECT_NE(log.find(operation), std::string::npos) << operation << "\n" << log;
