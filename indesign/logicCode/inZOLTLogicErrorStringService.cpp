@@ -18,6 +18,19 @@ ZHOST_ERROR_STRINGS(kErrorStringTable, {{kZOLTLogicFailureError, "0xa7a00kZOLTLo
 ZHOST_STRINGS({{"0xa7a00kZOLTLogicFailureErrorKey", "The zoltlink operation failed"},
                {"0xa7a00kZOLTLogicParameterErrorKey", "A parameter of the zoltlink operation is missing or wrong"},
                {"0xa7a00kZOLTLogicNoResultErrorKey", "The zoltlink operation gave no result"}});
+// The texts of the alerts that XML actions and script calls raise.
+ZHOST_STRINGS({{"0xa7a00kZOLTAssetRelinkKey", "Relink assets"},
+               {"0xa7a00kZOLTAssetRelinkDoneKey", "assets relinked"},
+               {"0xa7a00kZOLTAssetRelinkErrKey", "These assets could not be relinked:"},
+               {"0xa7a00kZOLTErrorSavingPageToDB", "The document could not be saved to the server"},
+               {"0xa7a00kZOLTDocVersionMissmatch",
+                "The revision of this document differs from the one on the server. Save it anyway?"},
+               {"0xa7a00kZOLTUpdateProblemKey", "The update from the server failed"},
+               {"0xa7a00kZOLTMountPageErrorStringKey", "The planned page could not be mounted or unmounted"},
+               {"0xa7a00kZOLTLayerMismatchKey", "A layer holds content of another version"},
+               {"0xa7a00kZOLTCompositeAttributeWriteBackNotSupported",
+                "Values of composite attributes cannot be written back and are left out"},
+               {"0xa7a00kZOLTRunningPlayBackKey", "Playback cannot start while playback or recording runs"}});
 
 inZOLTLogicErrorStringService::inZOLTLogicErrorStringService(IPMUnknown* boss)
     : CErrorStringService(boss, PluginID(0xA7A00), kErrorStringTable) {}

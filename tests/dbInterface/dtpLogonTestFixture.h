@@ -87,9 +87,12 @@ class dtpLogonTestFixture : public StandInServerTestFixture {
     for (const auto& alert : zhost::testing::alerts()) texts.push_back(alert.text);
     return texts;
   }
+  // A string key is looked for as the text the string table gives it.
   static bool alerted(const std::string& part) {
+    PMString text(part.c_str());
+    text.Translate();
     for (const auto& alert : zhost::testing::alerts())
-      if (alert.text.find(part) != std::string::npos) return true;
+      if (alert.text.find(text.GetUTF8String()) != std::string::npos) return true;
     return false;
   }
 

@@ -18,6 +18,8 @@
 #include "dtpZOLTPlaceDataHolder.h"
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTPageItemHelper.h"
+#include "dtpZOLTStringUtils.h"
+#include "inZOLTHostGlue.h"
 
 namespace {
 const dtpContextID kContext(L"EN");
@@ -78,8 +80,10 @@ class FrameUpdateFilterTest : public LogFileTest {
   }
   static std::size_t compositeAlerts() {
     std::size_t count = 0;
+    const std::string text =
+        dtpZOLTStringUtils::toUTF8(translateString("0xa7a00kZOLTCompositeAttributeWriteBackNotSupported"));
     for (const zhost::AlertRecord& alert : zhost::testing::alerts())
-      if (alert.text.find("0xa7a00kZOLTCompositeAttributeWriteBackNotSupported") != std::string::npos) ++count;
+      if (alert.text.find(text) != std::string::npos) ++count;
     return count;
   }
 

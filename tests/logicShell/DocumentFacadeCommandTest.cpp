@@ -47,9 +47,12 @@ class DocumentFacadeCommandTest : public PlaceFixture {
     for (dtpPageItem* item : items) delete item;
     return items.size();
   }
+  // An alert of the key shows its text from the string table.
   static bool alerted(const std::string& key) {
+    PMString text(key.c_str());
+    text.Translate();
     for (const auto& alert : zhost::testing::alerts())
-      if (alert.text.find(key) != std::string::npos) return true;
+      if (alert.text.find(text.GetUTF8String()) != std::string::npos) return true;
     return false;
   }
 

@@ -16,6 +16,8 @@
 #include "dtpZOLTPlaceDataHolder.h"
 #include "inZOLTPageFactory.h"
 #include "inZOLTPageItemHelper.h"
+#include "dtpZOLTStringUtils.h"
+#include "inZOLTHostGlue.h"
 
 using ::testing::HasSubstr;
 
@@ -218,7 +220,7 @@ TEST_F(PropertyPlaceTest, AnotherVersionOnTheLayerRefusesThePlacement) {
     EXPECT_EQ(frames().size(), c.frames);
     EXPECT_EQ(data.getCurrentIndex(), 0u);
     EXPECT_TRUE(alerted(mismatch)) << testing::PrintToString(alertTexts());
-    EXPECT_TRUE(alerted("0xa7a00kZOLTLayerMismatchKey"));
+    EXPECT_TRUE(alerted(dtpZOLTStringUtils::toUTF8(translateString("0xa7a00kZOLTLayerMismatchKey"))));
   }
 }
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "SaveDocumentFixture.h"
+#include "dtpZOLTStringUtils.h"
+#include "inZOLTHostGlue.h"
 
 namespace {
 using Values = std::vector<std::pair<std::string, std::string>>;
@@ -157,7 +159,10 @@ TEST_F(SaveDocumentTest, AFailedWriteIsReportedWithItsStatusAndTheLayersStayAsTh
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(document->getDocumentHelper()->getLayers(true), std::set<std::wstring>{L"Hidden"});
     EXPECT_TRUE(alerted("Error writing document : " + c.reply)) << ::testing::PrintToString(alertTexts());
-    EXPECT_NE(alertTexts().back().find(c.alert), std::string::npos) << alertTexts().back();
+    // A string key shows as its text.
+    const std::string alert =
+        c.alert.rfind("0xa7a00k", 0) == 0 ? dtpZOLTStringUtils::toUTF8(translateString(c.alert.c_str())) : c.alert;
+    EXPECT_NE(alertTexts().back().find(alert), std::string::npos) << alertTexts().back();
     server->resetFailures();
   }
 }

@@ -7,6 +7,8 @@
 
 #include "SaveDocumentFixture.h"
 #include "dtpLog.h"
+#include "dtpZOLTStringUtils.h"
+#include "inZOLTHostGlue.h"
 
 namespace {
 const std::wstring kDocumentType = L"vemra.InDesignDocument";
@@ -177,7 +179,7 @@ TEST_F(SaveValidationTest, AFailedPreWriteStopsTheSaveWithItsStatus) {
     EXPECT_FALSE(save(L"", true, 0, false, &status));
     EXPECT_EQ(status, dtpZOLTStringUtils::fromUTF8(c.status));
     EXPECT_TRUE(alerted("Error validating document " + c.status));
-    EXPECT_TRUE(alerted("0xa7a00kZOLTErrorSavingPageToDB"));
+    EXPECT_TRUE(alerted(dtpZOLTStringUtils::toUTF8(translateString("0xa7a00kZOLTErrorSavingPageToDB"))));
     EXPECT_TRUE(writeCalls("documentWrite").empty());
     EXPECT_TRUE(linkData().O.isEmpty());
     server->resetFailures();

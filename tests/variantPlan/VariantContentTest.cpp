@@ -4,6 +4,8 @@
 
 #include "../support/LogicEventObserver.h"
 #include "VariantPlanFixture.h"
+#include "dtpZOLTStringUtils.h"
+#include "inZOLTHostGlue.h"
 
 using ::testing::HasSubstr;
 
@@ -111,7 +113,8 @@ TEST_F(VariantContentTest, AnItemOfAnotherVersionOnTheTargetLayerStopsTheCopy) {
   const Frames before = frames();
   dtpVariantFlatPlanHandler handler(plan, kAustrian);
   EXPECT_FALSE(dtpVariantFlatPlanHandler::processVariantContent(handler, *document, false));
-  EXPECT_THAT(alertTexts(), ::testing::Contains(HasSubstr("0xa7a00kZOLTLayerMismatchKey")));
+  EXPECT_THAT(alertTexts(), ::testing::Contains(HasSubstr(dtpZOLTStringUtils::toUTF8(
+                                 translateString("0xa7a00kZOLTLayerMismatchKey")))));
   EXPECT_EQ(frames(), before);
 }
 
@@ -170,7 +173,8 @@ TEST_F(VariantContentTest, CellActionsClearAndMountSingleCellsWithOneAlert) {
   // C3 holds German content only: it cannot be mounted for Austria, twice.
   EXPECT_FALSE(dtpVariantFlatPlanHandler::cellAction(*document, plan, {austrianCell}, {2, 2}, kAustrian));
   EXPECT_EQ(zhost::testing::alerts().size(), 1u);
-  EXPECT_THAT(alertTexts(), ::testing::Contains(HasSubstr("0xa7a00kZOLTMountPageErrorStringKey")));
+  EXPECT_THAT(alertTexts(), ::testing::Contains(HasSubstr(dtpZOLTStringUtils::toUTF8(
+                                 translateString("0xa7a00kZOLTMountPageErrorStringKey")))));
   Frames cleared = before;
   cleared.erase(cleared.find(frameOf(austrianLayer, L"P-RAKE", kAustrian, L"C2")));
   EXPECT_EQ(frames(), cleared);

@@ -1,0 +1,57 @@
+// The logic plug-in's string table gives the alerts of XML actions and script
+// calls a text instead of their bare key.
+
+#include <gtest/gtest.h>
+
+#include "../foundation/dtpLogTestFixture.h"
+#include "../support/PageItemDocument.h"
+#include "HostTesting.h"
+#include "dtpDocument.h"
+#include "dtpRelinkAssetHandler.h"
+#include "inZOLTDocumentHelper.h"
+#include "inZOLTHostGlue.h"
+#include "inZOLTLogicErrorStringService.h"
+
+namespace {
+class LogicAlertText : public dtpLogTestFixture {
+ protected:
+  void SetUp() override {
+    dtpLogTestFixture::SetUp();
+    zhost::testing::resetHost();
+    ASSERT_TRUE(zhost::testing::registerLinkedPlugIn(PluginID(0xA7A00)));
+    dtpLog::getInstance().initialise();
+    dtpRelinkAssetHandler::resetForTesting();
+  }
+  void TearDown() override {
+    dtpRelinkAssetHandler::resetForTesting();
+    zhost::testing::resetHost();
+    dtpLogTestFixture::TearDown();
+  }
+};
+}  // namespace
+
+TEST_F(LogicAlertText, EveryAlertKeyOfTheActionsHasAText) {
+  for (const char* key : {"0xa7a00kZOLTAssetRelinkKey", "0xa7a00kZOLTAssetRelinkDoneKey",
+                          "0xa7a00kZOLTAssetRelinkErrKey", "0xa7a00kZOLTErrorSavingPageToDB",
+                          "0xa7a00kZOLTDocVersionMissmatch", "0xa7a00kZOLTUpdateProblemKey",
+                          "0xa7a00kZOLTMountPageErrorStringKey", "0xa7a00kZOLTLayerMismatchKey",
+                          "0xa7a00kZOLTCompositeAttributeWriteBackNotSupported", "0xa7a00kZOLTRunningPlayBackKey"}) {
+    const std::wstring text = translateString(key);
+    EXPECT_FALSE(text.empty()) << key;
+    EXPECT_EQ(text.find(L"0xa7a00k"), std::wstring::npos) << key;
+  }
+}
+
+// A document without linked assets: the relink alert tells that none was
+// relinked, in words.
+TEST_F(LogicAlertText, TheRelinkAlertIsWordedFromTheTable) {
+  PageItemDocument doc("relink-words");
+  dtpDocument document(new inZOLTDocumentHelper(doc.doc));
+  zhost::testing::clearAlerts();
+  dtpRelinkAssetHandler::getInstance().perform(document, false);
+  ASSERT_EQ(zhost::testing::alerts().size(), 1u);
+  const std::string& text = zhost::testing::alerts()[0].text;
+  EXPECT_NE(text.find("Relink assets"), std::string::npos) << text;
+  EXPECT_NE(text.find("0 assets relinked"), std::string::npos) << text;
+  EXPECT_EQ(text.find("0xa7a00k"), std::string::npos) << text;
+}
