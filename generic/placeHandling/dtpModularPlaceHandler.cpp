@@ -57,6 +57,15 @@ bool lastColumnHadContent() {
 }
 }  // namespace modularMount
 
+// The page's left edge on its spread. A page added to a spread lays the
+// spread's pages out again and moves each page with its items, so a column edge
+// read before the addition is off by the page's move.
+double pageLeftEdge(dtpDocumentHelper* helper, int64_t pageIndex) {
+  double rect[4] = {0, 0, 0, 0};
+  if (!helper || !helper->getPageNCoordinates(helper->getPageNumber(static_cast<int32_t>(pageIndex)), rect)) return 0;
+  return rect[0];
+}
+
 bool onBalancedPage(const dtpPlaceData::ColumnBalanceState& balance) {
   return balance.balancingActive && balance.balanceMode == 3 && balance.currentBalancePage == balance.pageToBalanceFrom;
 }
@@ -154,6 +163,7 @@ bool dtpModularPlaceHandler::place() {
 
     const int64_t pageIndexBefore = fPagePlaceData.pageIndex;
     const double columnLeftBefore = fPagePlaceData.columns[static_cast<std::size_t>(fCurrentColumn)].left;
+    const double pageLeftBefore = pageLeftEdge(fDestHelper, pageIndexBefore);
     dtpZOLTLogicEvent::getInstance().raiseBeforeRelocateMountItems(&items, this);
     if (modularMount::lastColumnHadContent()) minSplitSwitch = false;
 
@@ -181,7 +191,8 @@ bool dtpModularPlaceHandler::place() {
                        "Page skipped whilst placing items. Page already has mounted items so could not change column "
                        "settings.");
     if (split) addAfterSplitNotes(items);
-    moveItemsToNewLocation(items, pageIndexBefore, fPlacePosition.y(), fPagePlaceData.bottom, columnLeftBefore);
+    moveItemsToNewLocation(items, pageIndexBefore, fPlacePosition.y(), fPagePlaceData.bottom,
+                           columnLeftBefore + pageLeftEdge(fDestHelper, pageIndexBefore) - pageLeftBefore);
     dtpZOLTLogicEvent::getInstance().raiseAfterRelocateMountItems(&items, this);
     if (onBalancedPage(balance)) setColumnBottoms(fPagePlaceData, balance.balancedBottom);
     firstIteration = false;
