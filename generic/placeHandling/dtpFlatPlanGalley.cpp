@@ -56,6 +56,22 @@ std::vector<dtpPageItem*> copyFromPageTemplate(dtpFlatPlanHandler::GalleyCellMou
   return copies;
 }
 
+// Offsets that copy an item of the source to the same place on the destination
+// page. A copy keeps the item's spread coordinates, and the two pages need not
+// lie at the same place in their spreads.
+void samePlaceOnPage(dtpDocumentHelper* source, dtpDocumentHelper* destination, const dtpPageItemIDData& id,
+                     int32_t destPageIndex, double& horizontal, double& vertical) {
+  horizontal = vertical = 0;
+  std::unique_ptr<dtpPageItem> item = inZOLTPageFactory::createPageItemFromID(id);
+  if (!source || !destination || !item || !item->getPageItemHelper()) return;
+  dtpPageInfo from, to;
+  if (!source->getPageInfo(from, item->getPageItemHelper()->getPageIndex()) ||
+      !destination->getPageInfo(to, destPageIndex))
+    return;
+  horizontal = to.bounds.left - from.bounds.left;
+  vertical = to.bounds.top - from.bounds.top;
+}
+
 }  // namespace
 
 dtpVersionDetail layerVersionDetail(const dtpVersionDetail& version, const std::wstring& layer) {
@@ -146,7 +162,10 @@ bool dtpFlatPlanHandler::GalleyPickupHandler::prepareToMount() {
     return false;
   }
   fGalleyState = 0;
-  return performPlaceOfPlaceData(true, 0, 0);
+  double horizontal = 0, vertical = 0;
+  samePlaceOnPage(fTemplateDoc ? fTemplateDoc->getDocumentHelper() : nullptr, fDestHelper,
+                  fGalleyTexts.begin()->first, static_cast<int32_t>(fPagePlaceData.pageIndex), horizontal, vertical);
+  return performPlaceOfPlaceData(true, horizontal, vertical);
 }
 
 void dtpFlatPlanHandler::GalleyPickupHandler::addItemToCopy(std::set<dtpPageItem*>& items, dtpPageItem* item,
@@ -212,7 +231,11 @@ bool dtpFlatPlanHandler::GalleyPickupHandler::mountGalleyItem(dtpPageTemplateNod
   if (slot) {
     fGalleyState = 1;
     storeKeyletterValue(*slot);
-    ok = performPlaceOfPlaceData(true, 0, 0);
+    double horizontal = 0, vertical = 0;
+    if (!fKeyLetterItems.empty())
+      samePlaceOnPage(fTemplateDoc ? fTemplateDoc->getDocumentHelper() : nullptr, fDestHelper,
+                      *fKeyLetterItems.begin(), static_cast<int32_t>(fPagePlaceData.pageIndex), horizontal, vertical);
+    ok = performPlaceOfPlaceData(true, horizontal, vertical);
   }
   dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::getInstance();
   for (const auto& [id, ranges] : fGalleyTexts) {

@@ -171,34 +171,44 @@ TEST_F(FlatPlanTest, AGalleyCellMountPicksTheObjectsTextUpFromALayoutDocument) {
   lowest->setZOLTPageItemData(data);
   for (dtpPageItem* item : items) delete item;
 
-  dtpObjectDetail page = plannedPage(L"PP-FLAT-4");
-  ASSERT_EQ(page.pagePlan.cells.size(), 1u);
-  dtpCellMount mount;
-  mount.objectID = dtpZOLTObjectRef(L"P-SPADE", L"Product");
-  mount.placeObjectID = dtpZOLTObjectRef(L"DOC-SPADE-LAYOUT", L"DTPDocument");
-  mount.isTemplate = false;
-  page.pagePlan.cells[0].mounts = {mount};
-  page.name = L"2";  // a page the document has
-  dtpFlatPlanHandler handler(destination.get());
-  EXPECT_TRUE(handler.mountPlannedPage(page)) << logText();
+  // On a page the document has, and on one added for the plan as the last
+  // page of its spread: the pages lie elsewhere in their spreads than the
+  // layout's page.
+  struct Case {
+    const wchar_t* pageName;
+    int page;
+  } cases[] = {{L"2", 1}, {L"4", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    dtpObjectDetail page = plannedPage(L"PP-FLAT-4");
+    ASSERT_EQ(page.pagePlan.cells.size(), 1u);
+    dtpCellMount mount;
+    mount.objectID = dtpZOLTObjectRef(L"P-SPADE", L"Product");
+    mount.placeObjectID = dtpZOLTObjectRef(L"DOC-SPADE-LAYOUT", L"DTPDocument");
+    mount.isTemplate = false;
+    page.pagePlan.cells[0].mounts = {mount};
+    page.name = c.pageName;
+    dtpFlatPlanHandler handler(destination.get());
+    EXPECT_TRUE(handler.mountPlannedPage(page)) << logText();
 
-  std::vector<const MountedFrame*> galleys;
-  const std::vector<MountedFrame> all = frames();
-  for (const MountedFrame& frame : all)
-    if (frame.frameType == dtpFlatPlanHandler::kGalleyTextFrame) galleys.push_back(&frame);
-  ASSERT_EQ(galleys.size(), 1u) << "the layout's galley frame, not the page template's";
-  const MountedFrame& galley = *galleys[0];
-  // Where it lies on its page in the layout.
-  EXPECT_EQ(galley.page, 1);
-  EXPECT_NEAR(galley.left, sourceLeft, 0.01);
-  EXPECT_NEAR(galley.top, sourceTop, 0.01);
-  EXPECT_EQ(galley.layer, "Products");
-  EXPECT_EQ(galley.cellID, "G-TOOLS");
-  EXPECT_EQ(galley.object, "P-SPADE");
-  // The frame was emptied and the spade's tagged text flowed in, filled from the server.
-  EXPECT_THAT(galley.text, HasSubstr("Spade"));
-  const std::size_t description = galley.text.find("A sturdy spade with an ash handle.");
-  ASSERT_NE(description, std::string::npos) << galley.text;
-  EXPECT_EQ(galley.text.find("A sturdy spade", description + 1), std::string::npos) << "once: " << galley.text;
-  EXPECT_FALSE(pickupShows(all, "Spring offer")) << "the layout's other frames stay behind";
+    std::vector<const MountedFrame*> galleys;
+    const std::vector<MountedFrame> all = frames();
+    for (const MountedFrame& frame : all)
+      if (frame.frameType == dtpFlatPlanHandler::kGalleyTextFrame) galleys.push_back(&frame);
+    ASSERT_EQ(galleys.size(), std::size_t(c.page == 1 ? 1 : 2)) << "the layout's galley frame, not the page template's";
+    const MountedFrame& galley = *galleys.back();
+    // Where it lies on its page in the layout.
+    EXPECT_EQ(galley.page, c.page);
+    EXPECT_NEAR(galley.left, sourceLeft, 0.01);
+    EXPECT_NEAR(galley.top, sourceTop, 0.01);
+    EXPECT_EQ(galley.layer, "Products");
+    EXPECT_EQ(galley.cellID, "G-TOOLS");
+    EXPECT_EQ(galley.object, "P-SPADE");
+    // The frame was emptied and the spade's tagged text flowed in, filled from the server.
+    EXPECT_THAT(galley.text, HasSubstr("Spade"));
+    const std::size_t description = galley.text.find("A sturdy spade with an ash handle.");
+    ASSERT_NE(description, std::string::npos) << galley.text;
+    EXPECT_EQ(galley.text.find("A sturdy spade", description + 1), std::string::npos) << "once: " << galley.text;
+    EXPECT_FALSE(pickupShows(all, "Spring offer")) << "the layout's other frames stay behind";
+  }
 }
