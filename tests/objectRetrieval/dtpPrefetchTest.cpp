@@ -211,6 +211,12 @@ TEST_F(PrefetchTest, AnyValueOfDisablePrefetchSwitchesItOff) {
 }
 
 TEST_F(PrefetchTest, AReplyInAnotherVersionIsFiledAsUnrequested) {
+  // The stand-in answers in the asked version; this reply names none.
+  server->answerRaw("/IntegrationAPI/ObjectRetrievalWS",
+                    objectListReply("<value objectType=\"Product\"><status>OK</status><attributes>"
+                                    "<attribID>ProductName</attribID><attribValue>Spade</attribValue></attributes>"
+                                    "<contextID>EN</contextID><objectID>P-SPADE</objectID>"
+                                    "<workspaceID>Main</workspaceID><defaultTemplate xsi:nil=\"true\"/></value>"));
   dtpObjectDetailRequest spade = request(product(L"P-SPADE"), L"VER-DE");
   spade.getSelector().attributes.insert(dtpAttribID(L"ProductName"));
   service().prefetchData({spade}, true);

@@ -21,6 +21,13 @@ std::string retriever(const std::string& id, const std::string& type, const std:
          selectorXml + "<workspaceID>Main</workspaceID><displayContextID/></value>";
 }
 
+// A retriever that asks for the object as it is in a version.
+std::string versionedRetriever(const std::string& id, const std::string& type, const std::string& version) {
+  return "<value format=\"\" objectTypeID=\"" + type + "\"><contextID>EN</contextID><objectID>" + id +
+         "</objectID><workspaceID>Main</workspaceID><versionObjectID>" + version +
+         "</versionObjectID><displayContextID/></value>";
+}
+
 std::string objectList(const std::string& retrievers) {
   return "<obj:getObjectList><UserDetail_1>" + kCredentials + "</UserDetail_1><arrayOfObjectDetailRetriever_2>" +
          retrievers + "</arrayOfObjectDetailRetriever_2></obj:getObjectList>";
@@ -119,6 +126,18 @@ TEST_F(ObjectRetrieval, ObjectDetailsFollowTheSelector) {
         "<cells l=\"36\" t=\"36\" r=\"297.60000000000002\" b=\"420\" mode=\"0\" cellId=\"C1\">"
         "<mounts isTemplate=\"false\"><objectID objectTypeID=\"Product\"><objectID>P-SPADE</objectID></objectID>",
         "<text>Garden tools for every season</text>", "<planVariants isDefault=\"true\"><name>Standard</name>"}},
+      // The client files a reply under the version it names; one it did not
+      // ask for would leave the asked values empty.
+      {"an object read in the asked version says so",
+       objectList(versionedRetriever("P-SPADE", "Product", "VER-STD")),
+       {"<objectID>P-SPADE</objectID>", "<versionObjectID>VER-STD</versionObjectID>"}},
+      {"a version object asked in none keeps its own",
+       objectList(retriever("VER-DE", "Version")),
+       {"<objectID>VER-DE</objectID>", "<versionObjectID>VER-DE</versionObjectID>"}},
+      {"an object asked in no version names none",
+       objectList(retriever("P-SPADE", "Product")),
+       {"<objectID>P-SPADE</objectID>"},
+       {"<versionObjectID>"}},
       {"several requests answer in order, unknown objects with a status",
        objectList(retriever("P-CAN", "Product") + retriever("NOPE", "Product") + retriever("P-SPADE", "Asset")),
        {"<objectID>P-CAN</objectID>", "<value objectType=\"Product\"><status>Object not found</status><objectID>NOPE</objectID>",

@@ -228,9 +228,17 @@ int obj__getObjectList(struct soap* soap, obj__UserDetail* user, obj__ObjectDeta
       continue;
     }
     const obj__ObjectDetail* stored = store.find(ObjectStore::text(asked->objectID), asked->objectTypeID);
-    result->value.push_back(stored ? project(soap, store, *stored, asked->selector, asked->contextID,
-                                             asked->workspaceID, known, 0)
-                                   : notFound(soap, asked->objectID, asked->objectTypeID));
+    if (!stored) {
+      result->value.push_back(notFound(soap, asked->objectID, asked->objectTypeID));
+      continue;
+    }
+    obj__ObjectDetail* reply =
+        project(soap, store, *stored, asked->selector, asked->contextID, asked->workspaceID, known, 0);
+    // Read in the asked version, the object says so, as a server does: the
+    // client files the reply under the version it asked for.
+    if (asked->versionObjectID && !asked->versionObjectID->empty())
+      reply->versionObjectID = newText(soap, *asked->versionObjectID);
+    result->value.push_back(reply);
   }
   return SOAP_OK;
 }
