@@ -32,10 +32,12 @@ void dtpPageItemText::setStateFromLayerEntry(const dtpLayerVersion& entry) {
 }
 
 void dtpPageItemText::setStateFromPlaceData(const dtpPlaceData& placeData) {
-  // The references take the placed object; their own context, workspace and
-  // version stay for now.
-  fState = kSetObject;
+  const dtpZOLTPageItemDataHolder linkData = getVersionedZOLTPageItemData();
+  fState = kSetContext | kSetWorkspace | kSetObject | kSetVersion;
+  fContext = linkData.getContextID();
   fNewObject = placeData.getCurrentObjectRef();
+  fVersion = linkData.getVersionID();
+  fWorkspace = placeData.getWorkspaceID().isEmpty() ? linkData.getWorkspaceID() : placeData.getWorkspaceID();
   if (placeData.getForceUpdate())
     fState |= kForcedUpdate;
   else if (placeData.getForceUpdate2())

@@ -13,7 +13,12 @@
 #include "inZOLTPageFactory.h"
 
 namespace {
-std::string ref(const std::string& attribute) { return "<ZOLTREF A=\"" + attribute + "\" />"; }
+std::string ref(const std::string& attribute, const std::string& more = "") {
+  return "<ZOLTREF A=\"" + attribute + "\" " + more + "/>";
+}
+// A placing pass gives every reference without a workspace that of the
+// frame's link data, the main one when none is stored.
+std::string placedRef(const std::string& attribute) { return ref(attribute, "W=\"Main\" "); }
 }  // namespace
 
 class TextItemPlaceTest : public TextItemTest {
@@ -97,7 +102,10 @@ TEST_F(TextItemPlaceTest, TextCopiedFromAnotherFrameTakesTheAskedRangeWithinTheS
     TextItem target(targetFrame);
     dtpPlaceData placeData;
     EXPECT_TRUE(target.insertTextFrom(&from, placeData, c.start, c.end));
-    EXPECT_EQ(text(targetFrame), "xy" + c.copied);
+    std::string placed = c.copied;
+    if (const std::size_t at = placed.find(ref("a1")); at != std::string::npos)
+      placed.replace(at, ref("a1").size(), placedRef("a1"));
+    EXPECT_EQ(text(targetFrame), "xy" + placed);
     EXPECT_EQ(target.fState, 0u);
   }
 }
@@ -134,9 +142,10 @@ TEST_F(TextItemTemplateTest, AThreadIsPlacedOnceFrameByFrameFromWhereThePrevious
   int mounted = -1;
   EXPECT_EQ(head.applyToTemplate(placeData, false, map, &mounted, nullptr), 1);
   EXPECT_EQ(mounted, 0);
+  EXPECT_EQ(text(first), placedRef("a1") + "\rx\r" + placedRef("a2") + "\r" + placedRef("a3"));
   // Every frame but the last stops at its end; the last runs to the story's end.
-  EXPECT_EQ(head.fProcessToIndex, endOf(first, ref("a1")));
-  EXPECT_EQ(middle.fProcessToIndex, endOf(first, ref("a3")));
+  EXPECT_EQ(head.fProcessToIndex, endOf(first, placedRef("a1")));
+  EXPECT_EQ(middle.fProcessToIndex, endOf(first, placedRef("a3")));
   EXPECT_EQ(tail.fProcessToIndex, int64_t(text(first).size()));
   for (const auto& [id, entry] : map) {
     EXPECT_FALSE(entry.present);
@@ -148,6 +157,114 @@ TEST_F(TextItemTemplateTest, AThreadIsPlacedOnceFrameByFrameFromWhereThePrevious
   EXPECT_EQ(middle.applyToTemplate(placeData, false, map, nullptr, nullptr), 1);
   EXPECT_EQ(middle.fProcessToIndex, -7);
   EXPECT_TRUE(middle.getPageItemHelper());
+}
+
+TEST_F(TextItemPlaceTest, APlacementRecordsTheObjectAndTheContextVersionAndWorkspaceOfTheLinkData) {
+  using Bits = dtpPageItemText;
+  const uint32_t all = Bits::kSetContext | Bits::kSetWorkspace | Bits::kSetObject | Bits::kSetVersion;
+  struct Case {
+    const char* what;
+    dtpZOLTPageItemDataHolder linkData;
+    std::wstring placeWorkspace;
+    bool forceUpdate, forceUpdate2;
+    uint32_t state;
+    std::wstring context, version, workspace;
+  };
+  dtpZOLTPageItemDataHolder full;
+  full.C = dtpContextID(L"c1");
+  full.MC = dtpContextID(L"m1");
+  full.MO = L"v1";
+  full.W = dtpWorkspaceID(L"w1");
+  dtpZOLTPageItemDataHolder versionContextOnly;
+  versionContextOnly.MC = dtpContextID(L"m1");
+  versionContextOnly.versions = {L"v2"};
+  const Case cases[] = {
+      {"the link data's", full, L"", false, false, all, L"c1", L"v1", L"w1"},
+      {"the place data's workspace first", full, L"w2", false, false, all, L"c1", L"v1", L"w2"},
+      {"the version context and the one version of the set", versionContextOnly, L"", false, false, all, L"m1", L"v2",
+       L"Main"},
+      {"nothing stored: the main workspace", {}, L"", false, false, all, L"", L"", L"Main"},
+      {"forced", full, L"", true, false, all | Bits::kForcedUpdate, L"c1", L"v1", L"w1"},
+      {"values kept", full, L"", false, true, all | Bits::kDontUpdateValue, L"c1", L"v1", L"w1"},
+      {"forced wins over values kept", full, L"", true, true, all | Bits::kForcedUpdate, L"c1", L"v1", L"w1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UIDRef frame = textFrame(PMRect(0, 0, 120, 60));
+    inZOLTPageItemHelper(frame).setZOLTPageItemData(c.linkData);
+    TextItem item(frame);
+    dtpPlaceData placeData;
+    placeData.addObjectPlace(dtpZOLTObjectRef(L"P1", L"Product"));
+    placeData.setWorkspaceID(dtpWorkspaceID(c.placeWorkspace));
+    placeData.setForceUpdate(c.forceUpdate);
+    placeData.setForceUpdate2(c.forceUpdate2);
+    item.setStateFromPlaceData(placeData);
+    EXPECT_EQ(item.fState, c.state);
+    EXPECT_EQ(item.fNewObject, dtpZOLTObjectRef(L"P1", L"Product"));
+    EXPECT_EQ(item.fContext, dtpContextID(c.context));
+    EXPECT_EQ(item.fVersion, c.version);
+    EXPECT_EQ(item.fWorkspace, dtpWorkspaceID(c.workspace));
+    EXPECT_EQ(item.isForcedUpdate(), c.forceUpdate);
+    EXPECT_EQ(item.isDontUpdateValue(), c.forceUpdate2 && !c.forceUpdate);
+  }
+}
+
+TEST_F(TextItemTemplateTest, PlacedReferencesTakeTheObjectAndWhatTheirTagsLackOfTheFramesVersion) {
+  // The second tag has a context and a workspace of its own, which stay.
+  const std::string story = ref("a1") + "<ZOLTREF A=\"a2\" C=\"c0\" W=\"w0\" />";
+  struct Case {
+    const char* what;
+    bool versioned;
+    std::wstring placeWorkspace;
+    std::string placed;
+  };
+  const Case cases[] = {
+      {"the frame's version",
+       true,
+       L"",
+       "<ZOLTREF A=\"a1\" O=\"P1\" OT=\"Product\" VC=\"c1\" VO=\"v1\" W=\"w1\" />"
+       "<ZOLTREF A=\"a2\" C=\"c0\" O=\"P1\" OT=\"Product\" VO=\"v1\" W=\"w0\" />"},
+      {"the place data's workspace",
+       true,
+       L"w2",
+       "<ZOLTREF A=\"a1\" O=\"P1\" OT=\"Product\" VC=\"c1\" VO=\"v1\" W=\"w2\" />"
+       "<ZOLTREF A=\"a2\" C=\"c0\" O=\"P1\" OT=\"Product\" VO=\"v1\" W=\"w0\" />"},
+      // Empty link data sets nothing but the main workspace.
+      {"a frame without version",
+       false,
+       L"",
+       "<ZOLTREF A=\"a1\" O=\"P1\" OT=\"Product\" W=\"Main\" />"
+       "<ZOLTREF A=\"a2\" C=\"c0\" O=\"P1\" OT=\"Product\" W=\"w0\" />"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto versionedFrame = [&](const std::string& content) {
+      UIDRef frame = textFrame(PMRect(0, 0, 600, 60), content);
+      if (c.versioned) {
+        dtpZOLTPageItemDataHolder linkData;
+        linkData.C = dtpContextID(L"c1");
+        linkData.MO = L"v1";
+        linkData.W = dtpWorkspaceID(L"w1");
+        inZOLTPageItemHelper(frame).setZOLTPageItemData(linkData);
+      }
+      return frame;
+    };
+    dtpPlaceData placeData;
+    placeData.addObjectPlace(dtpZOLTObjectRef(L"P1", L"Product"));
+    placeData.setWorkspaceID(dtpWorkspaceID(c.placeWorkspace));
+
+    UIDRef copied = versionedFrame("xy");
+    TextItem target(copied);
+    TextItem source(textFrame(PMRect(0, 100, 600, 160), story));
+    EXPECT_TRUE(target.insertTextFrom(&source, placeData, -1, -1));
+    EXPECT_EQ(text(copied), "xy" + c.placed);
+
+    UIDRef templated = versionedFrame(story);
+    TextItem item(templated);
+    dtpTemplateItemIDMap map = mapOf({&item});
+    EXPECT_EQ(item.applyToTemplate(placeData, false, map, nullptr, nullptr), 1);
+    EXPECT_EQ(text(templated), c.placed);
+  }
 }
 
 TEST_F(TextItemTemplateTest, EmptyFramesThatMayGoAreDeletedUnlessTheyShowCarriedText) {
