@@ -1,9 +1,42 @@
 // A planned page of ten product tiles from the stand-in server: every tile
-// shows its own product at its cell, in the order of the page template.
+// shows its own product, and the server's journal shows what the mount asked:
+// one batched request for the values of each tile, each template document
+// asked for by every cell that opens it and downloaded only once.
 
 #include <algorithm>
 
 #include "FlatPlanFixture.h"
+
+namespace {
+
+// The requests of one mount by what they ask.
+struct TileMountRequests {
+  int documents = 0;  // a template's document through the document cache
+  int paths = 0;      // where a downloaded document stands
+  int versions = 0;
+  int values = 0;  // a tile product's values
+  int other = 0;
+};
+
+TileMountRequests countTileMountRequests(const std::vector<ZoltTestServer::Request>& requests) {
+  TileMountRequests counts;
+  for (const ZoltTestServer::Request& request : requests) {
+    const std::string& body = request.body;
+    if (request.path == "/IntegrationAPI/VersionWS")
+      ++counts.versions;
+    else if (body.find("<obj:getPathsToObject>") != std::string::npos)
+      ++counts.paths;
+    else if (body.find("getAllAsset=\"true\"") != std::string::npos)
+      ++counts.documents;
+    else if (body.find("<objectID>AP-0") != std::string::npos)
+      ++counts.values;
+    else
+      ++counts.other;
+  }
+  return counts;
+}
+
+}  // namespace
 
 TEST_F(FlatPlanTest, EveryTileOfAPlannedPageShowsItsProductAtItsCellInTemplateOrder) {
   const dtpObjectDetail page = plannedPage(L"PP-FLAT-10");
@@ -36,4 +69,41 @@ TEST_F(FlatPlanTest, EveryTileOfAPlannedPageShowsItsProductAtItsCellInTemplateOr
   }
   // The page template numbers its object locations row by row.
   EXPECT_EQ(cellOrder, expectedOrder);
+}
+
+TEST_F(FlatPlanTest, APageOfTenProductTilesAsksOnceForEachTilesValuesAndDownloadsEachTemplateOnce) {
+  const dtpObjectDetail page = plannedPage(L"PP-FLAT-10");
+  struct Case {
+    const char* name;
+    TileMountRequests expected;
+  };
+  // The publication template, the page template and the tile template of every
+  // cell are opened through the document cache; the first mount downloads the
+  // three documents and learns the plan's version.
+  const Case cases[] = {
+      {"first mount", {12, 3, 1, 10, 0}},
+      {"mounted again", {12, 0, 0, 10, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dtpFlatPlanHandler unmount(destination.get());
+    unmount.unmountPlanFromPage(10);
+    server->clearRequests();
+    dtpFlatPlanHandler handler(destination.get());
+    ASSERT_TRUE(handler.mountPlannedPage(page));
+
+    const std::vector<ZoltTestServer::Request> requests = server->requests();
+    const TileMountRequests counts = countTileMountRequests(requests);
+    EXPECT_EQ(counts.documents, c.expected.documents);
+    EXPECT_EQ(counts.paths, c.expected.paths);
+    EXPECT_EQ(counts.versions, c.expected.versions);
+    EXPECT_EQ(counts.values, c.expected.values);
+    EXPECT_EQ(counts.other, c.expected.other);
+    // A tile's three values travel together: none is asked for on its own.
+    for (const ZoltTestServer::Request& request : requests) {
+      if (request.body.find("<objectID>AP-0") == std::string::npos) continue;
+      for (const char* value : {"Description", "Price", "vemra.pseudoObjectName"})
+        EXPECT_NE(request.body.find("<attribID>" + std::string(value) + "</attribID>"), std::string::npos) << value;
+    }
+  }
 }
