@@ -31,6 +31,14 @@ ZHOST_STRINGS({{"0xa7a00kZOLTAssetRelinkKey", "Relink assets"},
                {"0xa7a00kZOLTCompositeAttributeWriteBackNotSupported",
                 "Values of composite attributes cannot be written back and are left out"},
                {"0xa7a00kZOLTRunningPlayBackKey", "Playback cannot start while playback or recording runs"}});
+// The report of an update: each count follows its text directly.
+ZHOST_STRINGS({{"0xa7a00kZOLTUpdatedItemsKey", "Updated from the server"},
+               {"0xa7a00kZOLTUpdatedTextKey", "Text values: "},
+               {"0xa7a00kZOLTUpdatedAssetsKey", "Images: "},
+               {"0xa7a00kZOLTUpdatedTablesKey", "Tables: "},
+               {"0xa7a00kZOLTUpdatedTemplateSectionsKey", "Template sections: "},
+               {"0xa7a00kZOLTUpdatedRepeatAreasKey", "Repeat areas: "},
+               {"0xa7a00kZOLTUpdatedAttributeGroupsKey", "Attribute groups: "}});
 
 inZOLTLogicErrorStringService::inZOLTLogicErrorStringService(IPMUnknown* boss)
     : CErrorStringService(boss, PluginID(0xA7A00), kErrorStringTable) {}

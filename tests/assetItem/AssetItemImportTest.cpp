@@ -18,7 +18,7 @@ dtpAttribID withSource(const std::wstring& id, const std::wstring& source) {
   a.setSourceRefID(source, L"");
   return a;
 }
-const char* const kOneAssetUpdate = "0xa7a00kZOLTUpdatedAssetsKey1\n";
+const char* const kOneAssetUpdate = "Images: 1\n";
 const char* const kNoUpdate = "0\n";
 }  // namespace
 

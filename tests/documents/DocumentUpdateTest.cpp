@@ -102,7 +102,7 @@ TEST_F(DocumentUpdateTest, UpdateRefreshesChangedFramesLeavesLockedOnesAndReport
   EXPECT_EQ(linked(unchanged), std::vector<std::wstring>{L"A2"});
   EXPECT_TRUE(linked(gone).empty());
   EXPECT_EQ(linked(locked), std::vector<std::wstring>{L"A1"});
-  EXPECT_TRUE(logged("0xa7a00kZOLTUpdatedAssetsKey2\n"));
+  EXPECT_TRUE(logged("Images: 2\n"));
   // Every frame walked counts as updated in this pass, the locked one too.
   for (const UIDRef& frame : {changed, unchanged, gone, locked})
     EXPECT_TRUE(dtpUpdateCounts::getInstance().isItemUpdated(dtpPageItemIDData(frame)));

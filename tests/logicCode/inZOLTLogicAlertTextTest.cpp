@@ -8,6 +8,7 @@
 #include "HostTesting.h"
 #include "dtpDocument.h"
 #include "dtpRelinkAssetHandler.h"
+#include "dtpUpdateCounts.h"
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTLogicErrorStringService.h"
@@ -35,7 +36,10 @@ TEST_F(LogicAlertText, EveryAlertKeyOfTheActionsHasAText) {
                           "0xa7a00kZOLTAssetRelinkErrKey", "0xa7a00kZOLTErrorSavingPageToDB",
                           "0xa7a00kZOLTDocVersionMissmatch", "0xa7a00kZOLTUpdateProblemKey",
                           "0xa7a00kZOLTMountPageErrorStringKey", "0xa7a00kZOLTLayerMismatchKey",
-                          "0xa7a00kZOLTCompositeAttributeWriteBackNotSupported", "0xa7a00kZOLTRunningPlayBackKey"}) {
+                          "0xa7a00kZOLTCompositeAttributeWriteBackNotSupported", "0xa7a00kZOLTRunningPlayBackKey",
+                          "0xa7a00kZOLTUpdatedItemsKey", "0xa7a00kZOLTUpdatedTextKey", "0xa7a00kZOLTUpdatedAssetsKey",
+                          "0xa7a00kZOLTUpdatedTablesKey", "0xa7a00kZOLTUpdatedTemplateSectionsKey",
+                          "0xa7a00kZOLTUpdatedRepeatAreasKey", "0xa7a00kZOLTUpdatedAttributeGroupsKey"}) {
     const std::wstring text = translateString(key);
     EXPECT_FALSE(text.empty()) << key;
     EXPECT_EQ(text.find(L"0xa7a00k"), std::wstring::npos) << key;
@@ -53,5 +57,21 @@ TEST_F(LogicAlertText, TheRelinkAlertIsWordedFromTheTable) {
   const std::string& text = zhost::testing::alerts()[0].text;
   EXPECT_NE(text.find("Relink assets"), std::string::npos) << text;
   EXPECT_NE(text.find("0 assets relinked"), std::string::npos) << text;
+  EXPECT_EQ(text.find("0xa7a00k"), std::string::npos) << text;
+}
+
+// The report at the end of an update names what changed in words.
+TEST_F(LogicAlertText, TheUpdateReportIsWorded) {
+  dtpUpdateCounts::resetForTesting();
+  dtpUpdateCounts& counts = dtpUpdateCounts::getInstance();
+  counts.incrementCount(dtpUpdateCounts::kTextUpdate);
+  counts.incrementCount(dtpUpdateCounts::kTextUpdate);
+  counts.incrementCount(dtpUpdateCounts::kAttributeGroupUpdate);
+  zhost::testing::clearAlerts();
+  counts.logUpdates(true);
+  dtpUpdateCounts::resetForTesting();
+  ASSERT_EQ(zhost::testing::alerts().size(), 1u);
+  const std::string& text = zhost::testing::alerts()[0].text;
+  EXPECT_NE(text.find("Text values: 2\nAttribute groups: 1\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("0xa7a00k"), std::string::npos) << text;
 }

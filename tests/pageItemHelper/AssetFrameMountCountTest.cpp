@@ -65,7 +65,7 @@ TEST_F(AssetFrameMountCountTest, CountsOneAssetUpdatePerMountThatChangedTheFrame
   const dtpAssetDetail a1New = mountedAsset(L"A1", L"2", "header-7x9.jpg", L"photo.jpg");
   const dtpAssetDetail missing = mountedAsset(L"M", L"1", "", L"missing.png");
   const dtpAssetDetail corrupt = mountedAsset(L"X", L"1", "truncated.png", L"truncated.png");
-  const char* const one = "0xa7a00kZOLTUpdatedAssetsKey1\n";
+  const char* const one = "Images: 1\n";
   const char* const none = "0\n";
   struct Step {
     const char* name;

@@ -57,7 +57,7 @@ TEST_F(CellUpdateCountTest, CountsATextUpdateOnlyWhenTheCellTextIsReplaced) {
     Flags flags;
     const char* report;
   };
-  const char* const text = "0xa7a00kZOLTUpdatedTextKey1\n";
+  const char* const text = "Text values: 1\n";
   const Case cases[] = {
       {"unchanged", false, L"abc", {}, "0\n"},
       {"unchanged, version change", false, L"abc", {false, false, true}, "0\n"},
@@ -89,7 +89,7 @@ TEST_F(CellUpdateCountTest, CountsAnAssetUpdateWhenAnImageComesIntoTheCell) {
   // The cell counts the image coming in, and the new frame its own placing.
   dtpUpdateCounts::getInstance().reset();
   cell.updateTableCell(image, tableTag(), dtpTable(), nullptr, CellHelper::UpdateFlags());
-  EXPECT_EQ(report(), "0xa7a00kZOLTUpdatedAssetsKey2\n");
+  EXPECT_EQ(report(), "Images: 2\n");
 
   // Once the image is anchored there, its own frame's update counts it: the same image, nothing.
   dtpUpdateCounts::getInstance().reset();
