@@ -27,6 +27,7 @@ class ZHOST_API FileUtils {
  public:
   enum FileAttribute { kMayChange = 7, kLocked = 8 };
 
+  // A path text with ":" separators is resolved (host/README.md).
   static IDFile PMStringToSysFile(const PMString& path);
   static PMString SysFileToPMString(const IDFile& file);
   static bool DoesFileExist(const IDFile& file);

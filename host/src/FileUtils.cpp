@@ -26,7 +26,13 @@ PMString IDFile::GetFileName() const {
   return name;
 }
 
-IDFile FileUtils::PMStringToSysFile(const PMString& path) { return IDFile(path.GetUTF8String()); }
+IDFile FileUtils::PMStringToSysFile(const PMString& path) {
+  std::string text = path.GetUTF8String();
+  if (text.find(':') == std::string::npos) return IDFile(text);
+  // The host's own form: ':' separates, a leading name is a volume.
+  std::replace(text.begin(), text.end(), ':', '/');
+  return IDFile(text.front() == '/' ? text : "/Volumes/" + text);
+}
 PMString FileUtils::SysFileToPMString(const IDFile& file) { return file.GetPath(); }
 
 bool FileUtils::DoesFileExist(const IDFile& file) {

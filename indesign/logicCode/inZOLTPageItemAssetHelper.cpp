@@ -209,7 +209,7 @@ bool inZOLTPageItemAssetHelper::importAssetCmd(const std::wstring& path, UIDRef&
   }
   InterfacePtr<IURIUtils> uriUtils(queryUtils<IURIUtils>("uriUtils"));
   if (!uriUtils) return false;
-  importCmdData->Set(db, uriUtils->FileToURI(IDFile(toPMString(path).GetUTF8String())), 0, 0);
+  importCmdData->Set(db, uriUtils->FileToURI(assetFile(path)), 0, 0);
   if (!inZOLTLogicUtils::processCommand(importCmd)) return false;
   const UIDList* imported = importCmd->GetItemList();
   item = imported && !imported->IsEmpty() ? imported->GetRef(0) : UIDRef();

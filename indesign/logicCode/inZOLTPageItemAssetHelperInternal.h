@@ -5,11 +5,13 @@
 #include <string>
 
 #include "CmdUtils.h"
+#include "FileUtils.h"
 #include "IGeometry.h"
 #include "IPageItems.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "dtpLogFunctions.h"
+#include "inZOLTHostGlue.h"
 #include "inZOLTLogicUtils.h"
 
 namespace inZOLTAssetFrame {
@@ -30,11 +32,15 @@ inline PMRect boundsIn(const UIDRef& item, int32 kind, int32 flag) {
   return geometryUtils->GetItemBounds(item, space, flag);
 }
 
+// Asset paths may use the host's ":" form, which the host resolves.
+inline IDFile assetFile(const std::wstring& path) { return FileUtils::PMStringToSysFile(toPMString(path)); }
+
 // Present: it can be read and is not empty.
 inline bool fileIsPresent(const std::wstring& path) {
+  if (path.empty()) return false;
   std::error_code error;
-  auto size = std::filesystem::file_size(std::filesystem::path(path), error);
-  return !path.empty() && !error && size != 0;
+  auto size = std::filesystem::file_size(std::filesystem::path(assetFile(path).path()), error);
+  return !error && size != 0;
 }
 
 // noCommand (when given) tells a host without delete command from a failed deletion.

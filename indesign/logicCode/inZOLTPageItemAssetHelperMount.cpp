@@ -24,8 +24,6 @@ std::wstring assetPath(const dtpZOLTPageItemDataHolder& data, const dtpAssetDeta
   return inZOLTAssetUtils::getAssetDetailIncID(data.getContextID(), data.getWorkspaceID(), asset, false);
 }
 
-IDFile hostFile(const std::wstring& path) { return IDFile(toPMString(path).GetUTF8String()); }
-
 dtpZOLTPageItemDataHolder dataOf(const UIDRef& item) { return inZOLTPageItemHelper(item).getZOLTPageItemData(); }
 
 UIDList listOf(IDataBase* db, const std::vector<UIDRef>& items) {
@@ -323,7 +321,7 @@ bool inZOLTPageItemAssetHelper::reimportAsset(UIDRef& item, const dtpAssetDetail
     dtpSoftwareAssert(DTP_SRC, "linkResource");
     return false;
   }
-  IDFile file = hostFile(path);
+  IDFile file = assetFile(path);
   UIDRef relinked = link;
   if (linkResource->GetPath() == file.path()) {
     dtpLogMessage(DTP_SRC, kLogInfo, "Asset Path has not changed.  No need to relink asset %ls\n", path.c_str());

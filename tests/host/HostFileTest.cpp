@@ -66,3 +66,19 @@ TEST_F(HostFiles, QuestionsAboutFiles) {
   FileUtils::GetAppDocumentFolder(&docs);
   EXPECT_EQ(docs.path(), (root / "Documents").string());
 }
+
+// Path texts in the host's ":" form name the POSIX files they stand for.
+TEST_F(HostFiles, PathTextsWithColonSeparators) {
+  const struct {
+    const char* text;
+    const char* path;
+  } cases[] = {
+      {"/data/assets/a.tif", "/data/assets/a.tif"},
+      {"/data/assets:images:2020:a.tif", "/data/assets/images/2020/a.tif"},
+      {"Server:Assets:images:a.tif", "/Volumes/Server/Assets/images/a.tif"},
+      {"Macintosh HD:rec:", "/Volumes/Macintosh HD/rec"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileUtils::PMStringToSysFile(PMString(c.text)).path(), c.path) << c.text;
+  std::ofstream(root / "sub" / "c.jpg") << "x";
+  EXPECT_TRUE(FileUtils::DoesFileExist(FileUtils::PMStringToSysFile(PMString((root.string() + ":sub:c.jpg").c_str()))));
+}
