@@ -8,7 +8,10 @@
 #include "IinZOLTPageItemData.h"
 #include "InterfacePtr.h"
 #include "dtpAttribID.h"
+#include "dtpDBInterface.h"
 #include "dtpLogFunctions.h"
+#include "dtpObjectDetailRequest.h"
+#include "dtpObjectRetrievalInterface.h"
 #include "dtpPageItem.h"
 #include "dtpPlaceData.h"
 #include "dtpVersionInterface.h"
@@ -50,6 +53,17 @@ void fillSingleVersion(dtpPlaceData& placeData) {
   record.contextID = detail.contextID;
   record.workspaceID = detail.workspaceID;
   record.mappings = detail.mappings;
+}
+
+// An object the server does not know would leave its bare tag in the frame
+// as if it had been placed.
+bool knownToServer(const dtpPlaceData& placeData) {
+  const dtpObjectDetailRequest request(placeData.getVersionDetail(), placeData.getCurrentObjectRef());
+  const dtpObjectDetail detail = dtpObjectRetrievalInterface::getInstance().getSingleObjectDetail(request, true);
+  if (dtpDBInterface::isStatusOK(detail)) return true;
+  dtpLogMessage(DTP_SRC, kLogError, "Object %ls cannot be placed: %ls\n",
+                placeData.getCurrentObjectRef().toString().c_str(), detail.status.c_str());
+  return false;
 }
 
 }  // namespace
@@ -94,7 +108,7 @@ ErrorCode inZOLTLogicPageItemScriptProvider::HandleEvent_PropertyPlace(ScriptID 
   placeData.addAttribPlace(dtpZOLTObjectRef(objectID, objectTypeID), dtpAttribID(attributeID), placeKind);
   placeData.setMountPosition(x, y);
   inZOLTCommandSequence sequence(PMString(kDragDropSequence), true);
-  bool placed = item->place(placeData, placeData.getX(), placeData.getY());
+  bool placed = knownToServer(placeData) && item->place(placeData, placeData.getX(), placeData.getY());
   if (placed) sequence.end();
   appendScriptReturnBool(data, target, methodID, placed);
   return kSuccess;

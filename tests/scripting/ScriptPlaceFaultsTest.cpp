@@ -1,0 +1,43 @@
+// Script placements that cannot place what they were asked for say so,
+// instead of answering success with nothing or a bare tag in the document.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CmdUtils.h"
+#include "ITextFrame.h"
+#include "PageItemDocument.h"
+#include "ScriptingFixture.h"
+#include "ZoltTestServer.h"
+
+namespace {
+class ScriptPlaceFaults : public ScriptingTest {
+ protected:
+  void SetUp() override {
+    ScriptingTest::SetUp();
+    ASSERT_TRUE(server.start()) << server.startError();
+  }
+  std::string connect() const {
+    return "var p = app.zoltLogicPlugin;\n"
+           "if (!p.connectToDatabase('" + server.baseUrl() + "', 'admin', 'admin')) print('no logon');\n";
+  }
+  ZoltTestServer server;
+};
+}  // namespace
+
+TEST_F(ScriptPlaceFaults, PropertyPlaceOfAnUnknownObjectFailsAndLeavesTheFrameAlone) {
+  PageItemDocument doc("unknown-object");
+  const UIDRef frame = zhost::Text::createTextFrame(doc.spreadLayer(), PMRect(-250, -350, -50, -250));
+  const std::string before = zhost::Text::text(zhost::Text::story(frame));
+  const int32 steps = zhost::CommandProcessor::undoCount();
+  ScriptRun run = runHere(writeScript(
+      "unknown.jsx", connect() +
+                         "var item = app.documents[0].pageItems[0];\n"
+                         "print(item.propertyPlace('P-NONE', 'Product', 'Description', -240, -340, 'VER-STD'));\n"));
+  ASSERT_EQ(run.status, 0) << run.errors << takeLog();
+  EXPECT_EQ(run.output, "false\n") << takeLog();
+  EXPECT_EQ(zhost::Text::text(zhost::Text::story(frame)), before);
+  EXPECT_EQ(zhost::CommandProcessor::undoCount(), steps);
+  EXPECT_NE(takeLog().find("Object not found"), std::string::npos);
+}
