@@ -111,7 +111,8 @@ bool dtpModularPlaceHandler::place() {
   if (copied.empty()) {
     if (pageHeight != 0 && fDestHelper) fDestHelper->setPageHeight(pageHeight);
     dtpErrorAlert(DTP_SRC, "0xa7a00kZOLTNoDataMountedKey");
-    return true;
+    // Nothing placed is no success, as for a layout placement.
+    return false;
   }
 
   diagnostic.addMessage(L"Work out top/left mounted");

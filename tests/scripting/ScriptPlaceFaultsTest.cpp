@@ -22,9 +22,40 @@ class ScriptPlaceFaults : public ScriptingTest {
     return "var p = app.zoltLogicPlugin;\n"
            "if (!p.connectToDatabase('" + server.baseUrl() + "', 'admin', 'admin')) print('no logon');\n";
   }
+  // A version whose one layer mapping names a layer the product template does not have.
+  void serveVersionOfOtherLayer() {
+    server.answerRaw("/IntegrationAPI/VersionWS",
+                     ZoltTestServer::envelope(
+                         "<version:getMappingResponse><result><status>OK</status><value>"
+                         "<versionID>VER-TEXT</versionID><contextID>EN</contextID><workspaceID>Main</workspaceID>"
+                         "<mappingList><templateLayer>Text</templateLayer><documentLayer>Text</documentLayer>"
+                         "<ownerVersionID>VER-TEXT</ownerVersionID><ownerContextID>EN</ownerContextID>"
+                         "<ownerWorkspaceID>Main</ownerWorkspaceID></mappingList>"
+                         "</value></result></version:getMappingResponse>"),
+                     0);
+  }
+
   ZoltTestServer server;
 };
 }  // namespace
+
+// The product template's frames lie on "Products", which the version does not map.
+TEST_F(ScriptPlaceFaults, APlacementThatCopiesNothingAnswersFailure) {
+  PageItemDocument doc("unmapped-layer");
+  serveVersionOfOtherLayer();
+  const char* const placedata =
+      "<placedata x=\"0\" y=\"0\" versionid=\"VER-TEXT\" mountSource=\"TPL-PRODUCT\" mountType=\"2\" "
+      "overridedefaulttemplate=\"1\"><objectplace><objectref O=\"P-SPADE\" OT=\"Product\" /></objectplace>"
+      "</placedata>";
+  ScriptRun run = runHere(writeScript(
+      "unmapped.jsx", connect() +
+                          "var page = app.documents[0].pages[0];\n"
+                          "print('[' + page.xmlAction('" + placedata + "') + ']');\n"));
+  server.resetFailures();
+  ASSERT_EQ(run.status, 0) << run.errors << takeLog();
+  // A failed placement answers no place data.
+  EXPECT_EQ(run.output, "[undefined]\n") << takeLog();
+}
 
 TEST_F(ScriptPlaceFaults, PropertyPlaceOfAnUnknownObjectFailsAndLeavesTheFrameAlone) {
   PageItemDocument doc("unknown-object");
