@@ -59,11 +59,13 @@ bool lastColumnHadContent() {
 
 // The page's left edge on its spread. A page added to a spread lays the
 // spread's pages out again and moves each page with its items, so a column edge
-// read before the addition is off by the page's move.
+// read before the addition is off by the page's move. Read by position: a page
+// number need not count from the first page (sections, roman numbers), and
+// asking by number adds pages up to it.
 double pageLeftEdge(dtpDocumentHelper* helper, int64_t pageIndex) {
-  double rect[4] = {0, 0, 0, 0};
-  if (!helper || !helper->getPageNCoordinates(helper->getPageNumber(static_cast<int32_t>(pageIndex)), rect)) return 0;
-  return rect[0];
+  dtpPageInfo info;
+  if (!helper || !helper->getPageInfo(info, static_cast<int32_t>(pageIndex))) return 0;
+  return info.bounds.left;
 }
 
 bool onBalancedPage(const dtpPlaceData::ColumnBalanceState& balance) {

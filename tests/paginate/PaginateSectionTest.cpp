@@ -100,6 +100,12 @@ TEST_F(PaginateSectionTest, EveryProductOnceInOrderWithTheLastPageBalancedAndThe
            std::make_tuple(b.first->part, b.first->page, b.first->left, b.first->top);
   });
   for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i].second, productID(int(i + 1))) << i;
+  // Every page's products stand in its two columns, also where a product moved
+  // on to a page added beside its own.
+  std::map<std::pair<std::size_t, int32_t>, std::set<double>> lefts;
+  for (const auto& [p, id] : order) lefts[{p->part, p->page}].insert(p->left);
+  for (const auto& [page, at] : lefts)
+    EXPECT_LE(at.size(), 2u) << "part " << page.first << ", page " << page.second << ": " << testing::PrintToString(at);
 
   // The script moved the first product 40 points below the top its column
   // has on the page: where the second column's first product stands.
@@ -120,7 +126,13 @@ TEST_F(PaginateSectionTest, EveryProductOnceInOrderWithTheLastPageBalancedAndThe
   EXPECT_LE(fullest, (total + 1) / 2) << "products on the last page: " << total;
 
   // beforeMount for every product in section order, told its section; a
-  // product whose part had ended is mounted again in the next run.
+  // product whose part had ended is mounted again in the next run. Balancing
+  // the last page takes its products off and mounts them again from its top
+  // one, which may come before the product mounted last.
+  std::string lastPageTop;
+  for (const auto& [p, id] : order)
+    if (lastPageTop.empty() && p->part == last.part && p->page == last.page)
+      lastPageTop = "beforeMount|" + dtpZOLTStringUtils::toUTF8(id) + "|SEC-AUTOPAGE";
   std::vector<std::string> mounts;
   for (const std::string& s : scripts.seen)
     if (s.rfind("beforeMount|", 0) == 0) mounts.push_back(s);
@@ -128,7 +140,9 @@ TEST_F(PaginateSectionTest, EveryProductOnceInOrderWithTheLastPageBalancedAndThe
   for (std::size_t i = 0; i < mounts.size(); ++i) {
     EXPECT_THAT(mounts[i], testing::EndsWith("|SEC-AUTOPAGE"));
     if (firstSeen.empty() || mounts[i] > firstSeen.back()) firstSeen.push_back(mounts[i]);
-    else EXPECT_EQ(mounts[i], firstSeen.back()) << "mounted out of order at " << i;
+    else if (mounts[i] != firstSeen.back()) {
+      EXPECT_EQ(mounts[i], lastPageTop) << "mounted out of order at " << i;
+    }
   }
   ASSERT_EQ(firstSeen.size(), 100u);
   EXPECT_EQ(firstSeen.front(), "beforeMount|AP-001|SEC-AUTOPAGE");
