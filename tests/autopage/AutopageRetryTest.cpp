@@ -3,6 +3,7 @@
 // and keeps it, or takes it back and places it again, once.
 
 #include "AutopageFixture.h"
+#include "CmdUtils.h"
 
 namespace {
 const std::string kRetryRetrieval = "/IntegrationAPI/ObjectRetrievalWS";
@@ -16,6 +17,21 @@ int retryAttribute(const std::string& text, const std::string& element, const st
   const std::size_t value = text.find(" " + name + "=\"", at);
   if (value == std::string::npos) return -1;
   return std::atoi(text.c_str() + value + name.size() + 3);
+}
+
+// Starts a section on the page, numbered in arabic from the number given.
+void retryNumberFrom(dtpDocumentHelper& helper, int32_t pageIndex, int32 number) {
+  const UIDRef doc = static_cast<inZOLTDocumentHelper&>(helper).getDocumentRef();
+  InterfacePtr<IPageList> pages(doc, PMIID(IPageList::kDefaultIID));
+  ASSERT_TRUE(pages);
+  UIDList items(doc);
+  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kNewSectionCmdBoss)));
+  ASSERT_TRUE(cmd);
+  cmd->SetItemList(items);
+  InterfacePtr<ISectionCmdData> data(cmd, PMIID(ISectionCmdData::kDefaultIID));
+  ASSERT_TRUE(data);
+  data->Set(UIDRef(), pages->GetNthPageUID(pageIndex), number, PMString(""), PMString(""), 0);
+  ASSERT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
 }
 }  // namespace
 
@@ -72,28 +88,39 @@ TEST_F(AutopageRetryTest, AnItemWithoutRoomMovesWholeToTheNextColumnOrPageOnce) 
   // to the next page; without balancing it goes to the next column's top.
   struct Case {
     const char* name;
+    int32_t startPage;
+    int32_t numberedFrom;  // a section starting on the start page; 0: none
     std::size_t startColumn;
     bool balanced;  // as the server sends the settings
     int32_t page;   // where the item ends up
     std::size_t column;
     std::vector<std::pair<int, int>> asked;  // page number and column of each settings request
   } cases[] = {
-      {"balanced, at the foot of the first column", 0, true, 1, 0, {{1, 0}, {2, 0}}},
-      {"balanced, at the foot of the last column", 1, true, 1, 0, {{1, 1}, {2, 0}}},
+      {"balanced, at the foot of the first column", 0, 0, 0, true, 1, 0, {{1, 0}, {2, 0}}},
+      {"balanced, at the foot of the last column", 0, 0, 1, true, 1, 0, {{1, 1}, {2, 0}}},
+      // Page numbers that do not count from the first page name no page by
+      // their distance from it.
+      {"balanced, on a second page numbered 10", 1, 10, 1, true, 2, 0, {{10, 1}, {11, 0}}},
       // The next column's settings differ from these: the first placement is
       // taken back and the item placed again at the column's top.
-      {"not balanced, at the foot of the first column", 0, false, 0, 1, {{1, 0}, {1, 1}}},
+      {"not balanced, at the foot of the first column", 0, 0, 0, false, 0, 1, {{1, 0}, {1, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto engine = engineWithDocument();
-    const dtpPagePlaceData::Column start = columnsOf(*engine, 0).columns.at(c.startColumn);
+    if (c.startPage > 0) engine->addPagesAfter(0, c.startPage);
+    if (c.numberedFrom > 0) retryNumberFrom(*engine->getDestDoc().getDocumentHelper(), c.startPage, c.numberedFrom);
+    pageIndex(*engine) = c.startPage;
+    engine->setDestDocPageID();
+    const dtpPagePlaceData::Column start = columnsOf(*engine, c.startPage).columns.at(c.startColumn);
     column(*engine) = c.startColumn;
     moveTo(*engine, start.left, start.bottom - 5);  // room for no line
     server->clearRequests();
 
     EXPECT_TRUE(mountItem(*engine, kRetryFirst, 0, [&](dtpMount::Response& response) {
       if (!c.balanced) response.mountInfos.at(0).columnHandlingModel = 1;
+      // A part long enough that the page after the start page stays in it.
+      if (c.startPage > 0) section(*engine).fMinPages = c.startPage + 3;
     }));
     EXPECT_EQ(gCurrentMount, nullptr);
     EXPECT_EQ(settingsAsked(), c.asked) << "asked once more for the next place";
@@ -107,6 +134,7 @@ TEST_F(AutopageRetryTest, AnItemWithoutRoomMovesWholeToTheNextColumnOrPageOnce) 
     EXPECT_DOUBLE_EQ(placed[0].top, target.columns[c.column].top);
     EXPECT_EQ(engine->getCurrentPageIndex(), c.page);
     EXPECT_EQ(engine->getColumn(), c.column);
+    EXPECT_EQ(pageCount(*engine), std::max(c.page, c.startPage) + 1) << "no page beyond the one it needed";
 
     // The next item follows it, below it in the same column.
     EXPECT_TRUE(mountItem(*engine, kRetrySecond, 1));
