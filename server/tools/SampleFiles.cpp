@@ -93,12 +93,18 @@ class SampleDocument {
     check(frame.GetDataBase() && zhost::Text::insert(zhost::Text::story(frame), 0, utf8), "text frame");
     return frame.GetUID();
   }
-  // The spread gets pages at its end until it has the count.
+  // The spread gets pages at its end until it has the count. They use the
+  // master of the spread's first page, as pages added in a layout program do:
+  // a template page without master has no master to hand on.
   void pages(int32 spread, int32 count) const {
     UID spreadUID = InterfacePtr<ISpreadList>(doc, PMIID(ISpreadList::kDefaultIID))->GetNthSpreadUID(spread);
     InterfacePtr<ISpread> s(db(), spreadUID, PMIID(ISpread::kDefaultIID));
     if (s->GetNumPages() >= count) return;
+    InterfacePtr<IMasterPage> first(db(), s->GetNthPageUID(0), PMIID(IMasterPage::kDefaultIID));
+    check(first && first->GetMasterSpreadUID() != kInvalidUID, "master of the first page");
     InterfacePtr<ICommand> add(CmdUtils::CreateCommand(ClassID(kNewPageCmdBoss)));
+    InterfacePtr<IApplyMasterCmdData>(add, PMIID(IApplyMasterCmdData::kDefaultIID))
+        ->Set(db(), first->GetMasterSpreadUID());
     InterfacePtr<INewPageCmdData>(add, PMIID(INewPageCmdData::kDefaultIID))
         ->Set(UIDRef(db(), spreadUID), count - s->GetNumPages(), s->GetNumPages());
     check(run(add) == kSuccess, "new pages");
