@@ -57,15 +57,17 @@ bool lastColumnHadContent() {
 }
 }  // namespace modularMount
 
-// The page's left edge on its spread. A page added to a spread lays the
-// spread's pages out again and moves each page with its items, so a column edge
-// read before the addition is off by the page's move. Read by position: a page
-// number need not count from the first page (sections, roman numbers), and
-// asking by number adds pages up to it.
-double pageLeftEdge(dtpDocumentHelper* helper, int64_t pageIndex) {
-  dtpPageInfo info;
-  if (!helper || !helper->getPageInfo(info, static_cast<int32_t>(pageIndex))) return 0;
-  return info.bounds.left;
+// The left edge of the items the relocation moves. A page added to a spread
+// lays its pages out again and moves the items on them, but an item hanging off
+// its page stays: measured before and after the column walk, this tells how far
+// the old column's edge has moved for these items.
+double movableItemsLeft(const dtpTemplateItem::List& items) {
+  double left = std::numeric_limits<double>::max();
+  for (const dtpTemplateItem* node : items) {
+    const dtpPageItem* item = node->getPageItem();
+    if (item && item->canMove()) left = std::min(left, node->getLeft(0));
+  }
+  return left == std::numeric_limits<double>::max() ? 0 : left;
 }
 
 bool onBalancedPage(const dtpPlaceData::ColumnBalanceState& balance) {
@@ -166,9 +168,9 @@ bool dtpModularPlaceHandler::place() {
 
     const int64_t pageIndexBefore = fPagePlaceData.pageIndex;
     const double columnLeftBefore = fPagePlaceData.columns[static_cast<std::size_t>(fCurrentColumn)].left;
-    const double pageLeftBefore = pageLeftEdge(fDestHelper, pageIndexBefore);
     dtpZOLTLogicEvent::getInstance().raiseBeforeRelocateMountItems(&items, this);
     if (modularMount::lastColumnHadContent()) minSplitSwitch = false;
+    const double itemsLeftBefore = movableItemsLeft(items);
 
     if (balance.balancingActive) {
       const bool nextYFlag = balance.currentBalancePage == 0;
@@ -195,7 +197,7 @@ bool dtpModularPlaceHandler::place() {
                        "settings.");
     if (split) addAfterSplitNotes(items);
     moveItemsToNewLocation(items, pageIndexBefore, fPlacePosition.y(), fPagePlaceData.bottom,
-                           columnLeftBefore + pageLeftEdge(fDestHelper, pageIndexBefore) - pageLeftBefore);
+                           columnLeftBefore + movableItemsLeft(items) - itemsLeftBefore);
     dtpZOLTLogicEvent::getInstance().raiseAfterRelocateMountItems(&items, this);
     if (onBalancedPage(balance)) setColumnBottoms(fPagePlaceData, balance.balancedBottom);
     firstIteration = false;
