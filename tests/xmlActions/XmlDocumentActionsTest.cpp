@@ -45,6 +45,16 @@ class DocumentActionsTest : public PlaceFixture {
     for (dtpPageItem* item : items) delete item;
     return items.size();
   }
+  // The bounds of the one frame mounted for the product.
+  dtpPageInfo::Rect mountedBounds(const std::wstring& product) const {
+    std::set<dtpPageItem*> items;
+    destDoc->getDocumentHelper()->getMountedItems(items, dtpZOLTObjectRef(product, L"Product"));
+    dtpPageInfo::Rect bounds;
+    EXPECT_EQ(items.size(), 1u);
+    if (!items.empty()) (*items.begin())->getBounds(bounds.left, bounds.top, bounds.right, bounds.bottom, false, false);
+    for (dtpPageItem* item : items) delete item;
+    return bounds;
+  }
   std::wstring act(const std::wstring& request) { return dtpXMLActionHandler::perform(destDoc.get(), request); }
 };
 
@@ -59,6 +69,18 @@ TEST_F(DocumentActionsTest, ThePlaceEntryPlacesOneEntryPerCallUntilNoneIsLeft) {
   EXPECT_TRUE(server->requests().empty());
   EXPECT_GT(mountedItems(L"P-SPADE"), 0u);
   EXPECT_GT(mountedItems(L"P-RAKE"), 0u);
+
+  // The module's frame lies low on its template page, so the second copy lands
+  // below the first page, off it: moved on to the page added beside it, it
+  // keeps the first copy's offset from the column.
+  ASSERT_EQ(pageCount(), 2);
+  const dtpPageInfo::Rect spade = mountedBounds(L"P-SPADE");
+  const dtpPageInfo::Rect rake = mountedBounds(L"P-RAKE");
+  dtpPageInfo second;
+  ASSERT_TRUE(destDoc->getDocumentHelper()->getPageInfo(second, 1));
+  EXPECT_GE(rake.left, second.bounds.left);
+  EXPECT_LE(rake.right, second.bounds.right);
+  EXPECT_DOUBLE_EQ(rake.left - pageColumns(1).columns.at(0).left, spade.left - pageColumns(0).columns.at(0).left);
 }
 
 TEST_F(DocumentActionsTest, AModuleObjectIsPaginatedAutomaticallyFromThePlacePosition) {
