@@ -164,7 +164,7 @@ class ZHOST_API PlugInManager {
 #define ZHOST_CAT(a, b) ZHOST_CAT2(a, b)
 
 #define ZHOST_IMPLEMENTATION_(Class, implID, persist)                                                     \
-  static ::zhost::ResourceRegistrar ZHOST_CAT(zhostImplementation_, __LINE__)(                            \
+  static ::zhost::ResourceRegistrar ZHOST_CAT(zhostImplementation_, __COUNTER__)(                            \
       [](::zhost::PlugInResources& r) {                                                                   \
         r.implementations.push_back(::zhost::ImplementationEntry{                                         \
             ImplementationID(implID), #Class,                                                             \
@@ -177,34 +177,34 @@ class ZHOST_API PlugInManager {
 
 // ZHOST_CLASS(classID, "name", {{iid, implID}, ...}) defines a class of bosses.
 #define ZHOST_CLASS(classID, name, ...)                                                           \
-  static ::zhost::ResourceRegistrar ZHOST_CAT(zhostClass_, __LINE__)([](::zhost::PlugInResources& r) { \
+  static ::zhost::ResourceRegistrar ZHOST_CAT(zhostClass_, __COUNTER__)([](::zhost::PlugInResources& r) { \
     r.classes.push_back(::zhost::ClassEntry{ClassID(classID), name, __VA_ARGS__, false});           \
   })
 // ZHOST_ADD_IN(classID, {{iid, implID}, ...}) adds interfaces to a class defined elsewhere.
 #define ZHOST_ADD_IN(classID, ...)                                                                 \
-  static ::zhost::ResourceRegistrar ZHOST_CAT(zhostAddIn_, __LINE__)([](::zhost::PlugInResources& r) { \
+  static ::zhost::ResourceRegistrar ZHOST_CAT(zhostAddIn_, __COUNTER__)([](::zhost::PlugInResources& r) { \
     r.classes.push_back(::zhost::ClassEntry{ClassID(classID), "", __VA_ARGS__, true});               \
   })
 // ZHOST_STRINGS({{"key", "text"}, ...}) adds string-table entries.
 #define ZHOST_STRINGS(...)                                                                           \
-  static ::zhost::ResourceRegistrar ZHOST_CAT(zhostStrings_, __LINE__)([](::zhost::PlugInResources& r) { \
+  static ::zhost::ResourceRegistrar ZHOST_CAT(zhostStrings_, __COUNTER__)([](::zhost::PlugInResources& r) { \
     std::vector<std::pair<std::string, std::string>> s __VA_ARGS__;                                   \
     r.strings.insert(r.strings.end(), s.begin(), s.end());                                           \
   })
 // ZHOST_ERROR_STRINGS(resource, {{code, "key"}, ...}) adds an error-string table.
 #define ZHOST_ERROR_STRINGS(resource, ...)                                                                \
-  static ::zhost::ResourceRegistrar ZHOST_CAT(zhostErrorStrings_, __LINE__)([](::zhost::PlugInResources& r) { \
+  static ::zhost::ResourceRegistrar ZHOST_CAT(zhostErrorStrings_, __COUNTER__)([](::zhost::PlugInResources& r) { \
     std::vector<std::pair<ErrorCode, std::string>> s __VA_ARGS__;                                          \
     for (auto& e : s) r.errorStrings.push_back(::zhost::ErrorStringEntry{resource, e.first, e.second});   \
   })
 // ZHOST_SCRIPT_PROVIDER(classID, "type", {{id, kind, "name", {parameter ids}}, ...})
 // declares the script elements that the provider class answers.
 #define ZHOST_SCRIPT_PROVIDER(classID, objectType, ...)                                                       \
-  static ::zhost::ResourceRegistrar ZHOST_CAT(zhostScriptProvider_, __LINE__)([](::zhost::PlugInResources& r) { \
+  static ::zhost::ResourceRegistrar ZHOST_CAT(zhostScriptProvider_, __COUNTER__)([](::zhost::PlugInResources& r) { \
     r.scriptProviders.push_back(::zhost::ScriptProviderEntry{ClassID(classID), objectType, __VA_ARGS__});      \
   })
 // ZHOST_SERVICE(kind, classID) offers a service.
 #define ZHOST_SERVICE(kind, classID)                                                               \
-  static ::zhost::ResourceRegistrar ZHOST_CAT(zhostService_, __LINE__)([](::zhost::PlugInResources& r) { \
+  static ::zhost::ResourceRegistrar ZHOST_CAT(zhostService_, __COUNTER__)([](::zhost::PlugInResources& r) { \
     r.services.push_back({kind, ClassID(classID)});                                                 \
   })

@@ -2,12 +2,10 @@
 // The text of the logic plug-in's error codes, with the latest error the log wrote.
 
 #include "ErrorStringService.h"
+#include "inZOLTLogicErrorCodes.h"
 
 constexpr uint32 kinZOLTLogicErrorStringServiceBoss = 0xA7A0B;
 constexpr uint32 kinZOLTLogicErrorStringServiceImpl = 0xA7A0B;
-constexpr ErrorCode kZOLTLogicFailureError = 0xA7A00;
-constexpr ErrorCode kZOLTLogicParameterError = 0xA7A01;
-constexpr ErrorCode kZOLTLogicNoResultError = 0xA7A03;
 
 class inZOLTLogicErrorStringService : public CErrorStringService {
  public:

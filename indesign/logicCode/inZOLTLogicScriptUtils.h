@@ -11,11 +11,7 @@
 #include "IScript.h"
 #include "PMReal.h"
 #include "PMString.h"
-
-// Codes answered to scripts (their texts come from the error string service).
-constexpr ErrorCode kZOLTLogicFailureError = 0xA7A00;
-constexpr ErrorCode kZOLTLogicParameterError = 0xA7A01;
-constexpr ErrorCode kZOLTLogicNoResultError = 0xA7A03;
+#include "inZOLTLogicErrorCodes.h"
 
 // Parameter readers: true when the value was read; otherwise the value stays
 // and error is set (0xA7A01 no request data or no value for the ID, 0xA7A00

@@ -1,0 +1,91 @@
+# The library sources are compiled in batches of eight: most of a file's
+# compile time is the headers it shares with its neighbours. These files keep
+# a translation unit of their own, as helpers of theirs share a name with a
+# helper of a file they would be batched with.
+set(ZOLT_UNITY_SKIP
+  generic/dbInterface/catalogue/dtpConvInterface.cpp
+  generic/dbInterface/catalogue/dtpObjectTypeInterface.cpp
+  generic/dbInterface/catalogue/dtpVersionInterface.cpp
+  generic/dbInterface/connection/dtpAuthenticateInterface.cpp
+  generic/document/dtpCachedDocOpen.cpp
+  generic/document/dtpPageItemAssetPlace.cpp
+  generic/document/dtpPageItemTableRows.cpp
+  generic/document/dtpPageItemTableUpdate.cpp
+  generic/document/dtpPageItemTextLayers.cpp
+  generic/events/dtpZOLTLogicEvent.cpp
+  generic/functionHandling/dtpConvertToZOLTLinksHandler.cpp
+  generic/functionHandling/dtpFrameUpdateDataManipulator.cpp
+  generic/functionHandling/dtpReapplyPubTemplateHandler.cpp
+  generic/functionHandling/dtpSaveDocToDBHandlerPageDetails.cpp
+  generic/functionHandling/dtpSaveDocToDBHandlerValidation.cpp
+  generic/functionHandling/dtpUpdateCounts.cpp
+  generic/functionHandling/dtpXMLActionHandler.cpp
+  generic/functionHandling/xmlAction_fileActions.cpp
+  generic/placeHandling/dtpAutoPlaceHandler2Request.cpp
+  generic/placeHandling/dtpFlatPlanHandler.cpp
+  generic/placeHandling/dtpLayoutPlaceHandler.cpp
+  generic/placeHandling/dtpModularPlaceHandler.cpp
+  generic/placeHandling/dtpModularPlaceHandlerDone.cpp
+  generic/placeHandling/dtpModularPlaceHandlerNotes.cpp
+  generic/placeHandling/dtpModularPlaceHandlerSplit.cpp
+  generic/placeHandling/dtpPagePickupPlaceHandler.cpp
+  generic/placeHandling/dtpPlaceHandler.cpp
+  generic/placeHandling/dtpPlaceHandlerEntry.cpp
+  generic/placeHandling/dtpVariantFlatPlanHandler.cpp
+  generic/placeHandling/dtpVariantFlatPlanHandlerContent.cpp
+  generic/placeHandling/dtpVariantFlatPlanHandlerPickup.cpp
+  generic/placeHandling/dtpVariantFlatPlanHandlerPrice.cpp
+  generic/placement/dtpLineStyleMap.cpp
+  generic/placement/dtpTemplateItem.cpp
+  generic/placement/dtpUpdateOptions.cpp
+  generic/placement/dtpZOLTPageItemDataHolder.cpp
+  generic/placement/dtpZOLTPlaceDataHolder.cpp
+  generic/references/dtpRefDeleted.cpp
+  generic/references/dtpTable.cpp
+  generic/references/dtpTableRef.cpp
+  generic/references/dtpTableRefMount.cpp
+  generic/references/dtpTableRefPlace.cpp
+  generic/references/dtpTableRefPrepare.cpp
+  generic/references/dtpTableRefPresent.cpp
+  generic/references/dtpTextRef.cpp
+  generic/references/dtpTextRefPlace.cpp
+  generic/references/dtpTextRefQueries.cpp
+  generic/references/dtpTextRefValue.cpp
+  host/src/LayoutCommands.cpp
+  host/src/ScriptProviders.cpp
+  host/src/ScriptRunner.cpp
+  host/src/Session.cpp
+  host/src/Signals.cpp
+  host/src/TableCommands.cpp
+  host/src/TaggedTextWriter.cpp
+  indesign/logicCode/inZOLTDocumentHelperFiles.cpp
+  indesign/logicCode/inZOLTDocumentHelperMoveCopy.cpp
+  indesign/logicCode/inZOLTDocumentHelperPlacing.cpp
+  indesign/logicCode/inZOLTDocumentHelperSpreads.cpp
+  indesign/logicCode/inZOLTDocumentHelperVisitors.cpp
+  indesign/logicCode/inZOLTLogicDocScriptProvider.cpp
+  indesign/logicCode/inZOLTLogicPageItemScriptProvider.cpp
+  indesign/logicCode/inZOLTLogicPageScriptProvider.cpp
+  indesign/logicCode/inZOLTLogicPlaceDataHolderPersist.cpp
+  indesign/logicCode/inZOLTLogicResponder.cpp
+  indesign/logicCode/inZOLTLogicScriptEventProvider.cpp
+  indesign/logicCode/inZOLTPageItemBaseTextHelper.cpp
+  indesign/logicCode/inZOLTPageItemBaseTextImport.cpp
+  indesign/logicCode/inZOLTPageItemBaseTextImportMerge.cpp
+  indesign/logicCode/inZOLTPageItemBaseTextImportTagFaults.cpp
+  indesign/logicCode/inZOLTPageItemBaseTextTables.cpp
+  indesign/logicCode/inZOLTPageItemTextHelper.cpp
+  indesign/logicCode/inZOLTPageItemTextHelperLinks.cpp
+  indesign/logicCode/inZOLTPageItemTextTableCellHelper.cpp
+  indesign/logicCode/inZOLTPageItemTextTableCellHelperContent.cpp
+  indesign/logicCode/inZOLTTextIterator.cpp
+  indesign/logicCode/indtpZOLTLogicEvent.cpp
+)
+
+# Source properties belong to a directory: called where the targets are made.
+function(zolt_unity_skip)
+  list(TRANSFORM ZOLT_UNITY_SKIP PREPEND "${CMAKE_SOURCE_DIR}/" OUTPUT_VARIABLE files)
+  if(files)
+    set_source_files_properties(${files} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
