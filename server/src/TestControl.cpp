@@ -8,7 +8,18 @@ namespace zoltserver {
 
 namespace {
 const std::string kPrefix = "/_control/";
+
+// The line of a control body that starts at pos, without its CR LF or LF;
+// pos moves past it.
+std::string nextLine(const std::string& body, std::size_t& pos) {
+  std::size_t eol = body.find('\n', pos);
+  std::string line = body.substr(pos, eol == std::string::npos ? std::string::npos : eol - pos);
+  pos = eol == std::string::npos ? body.size() : eol + 1;
+  if (!line.empty() && line.back() == '\r')
+    line.pop_back();
+  return line;
 }
+}  // namespace
 
 std::string xmlEscape(const std::string& text) {
   std::string out;
@@ -125,11 +136,7 @@ HttpResponse TestControl::addOverride(const std::string& body) {
   bool haveBody = false;
   std::size_t pos = 0;
   while (pos < body.size()) {
-    std::size_t eol = body.find('\n', pos);
-    std::string line = body.substr(pos, eol == std::string::npos ? std::string::npos : eol - pos);
-    pos = eol == std::string::npos ? body.size() : eol + 1;
-    if (!line.empty() && line.back() == '\r')
-      line.pop_back();
+    std::string line = nextLine(body, pos);
     if (line.empty()) {
       entry.reply.body = body.substr(pos);
       haveBody = true;
@@ -192,11 +199,7 @@ HttpResponse TestControl::changeValues(const std::string& body) {
   std::vector<std::string> values;
   std::size_t pos = 0;
   while (pos < body.size()) {
-    std::size_t eol = body.find('\n', pos);
-    std::string line = body.substr(pos, eol == std::string::npos ? std::string::npos : eol - pos);
-    pos = eol == std::string::npos ? body.size() : eol + 1;
-    if (!line.empty() && line.back() == '\r')
-      line.pop_back();
+    std::string line = nextLine(body, pos);
     if (line.empty())
       continue;
     std::size_t eq = line.find('=');

@@ -12,16 +12,8 @@
 #include "ZoltTestServer.h"
 
 namespace {
-class ScriptPlaceFaults : public ScriptingTest {
+class ScriptPlaceFaults : public ServerScriptingTest {
  protected:
-  void SetUp() override {
-    ScriptingTest::SetUp();
-    ASSERT_TRUE(server.start()) << server.startError();
-  }
-  std::string connect() const {
-    return "var p = app.zoltLogicPlugin;\n"
-           "if (!p.connectToDatabase('" + server.baseUrl() + "', 'admin', 'admin')) print('no logon');\n";
-  }
   // A version whose one layer mapping names a layer the product template does not have.
   void serveVersionOfOtherLayer() {
     server.answerRaw("/IntegrationAPI/VersionWS",
@@ -34,8 +26,6 @@ class ScriptPlaceFaults : public ScriptingTest {
                          "</value></result></version:getMappingResponse>"),
                      0);
   }
-
-  ZoltTestServer server;
 };
 }  // namespace
 

@@ -14,16 +14,8 @@
 #include "ZoltTestServer.h"
 
 namespace {
-class ScriptPlacementTest : public ScriptingTest {
+class ScriptPlacementTest : public ServerScriptingTest {
  protected:
-  void SetUp() override {
-    ScriptingTest::SetUp();
-    ASSERT_TRUE(server.start()) << server.startError();
-  }
-  std::string connect() const {
-    return "var p = app.zoltLogicPlugin;\n"
-           "if (!p.connectToDatabase('" + server.baseUrl() + "', 'admin', 'admin')) print('no logon');\n";
-  }
   // The text of every text frame among the items whose IDs the script printed, one a line.
   static std::string textOfFrames(const PageItemDocument& doc, const std::string& ids) {
     std::string text;
@@ -34,8 +26,6 @@ class ScriptPlacementTest : public ScriptingTest {
     }
     return text;
   }
-
-  ZoltTestServer server;
 };
 }  // namespace
 

@@ -15,6 +15,7 @@
 
 #include "LogFileTestFixture.h"
 #include "ScriptRunner.h"
+#include "ZoltTestServer.h"
 
 struct ScriptRun {
   int status = -1;
@@ -63,4 +64,19 @@ class ScriptingTest : public LogFileTest {
     run.errors = params.errorMessage;
     return run;
   }
+};
+
+// Scripts against the stand-in server; connect() is the text that logs a script on.
+class ServerScriptingTest : public ScriptingTest {
+ protected:
+  void SetUp() override {
+    ScriptingTest::SetUp();
+    ASSERT_TRUE(server.start()) << server.startError();
+  }
+  std::string connect() const {
+    return "var p = app.zoltLogicPlugin;\n"
+           "if (!p.connectToDatabase('" + server.baseUrl() + "', 'admin', 'admin')) print('no logon');\n";
+  }
+
+  ZoltTestServer server;
 };
