@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../documentCache/DocumentCacheFixture.h"
+#include "../support/EqualColumns.h"
 #include "../support/PageItemDocument.h"
 #include "dtpAutoPlaceHandler2.h"
 #include "dtpPageItem.h"
@@ -67,8 +68,8 @@ class dtpAutoPlaceHandler2Test : public DocumentCacheTest {
     PageItemDocument pub("Spring");
     zhost::Documents::addSpread(pub.db());
     inZOLTDocumentHelper helper(pub.doc);
-    setColumnCount(helper, 0, 2);
-    setColumnCount(helper, 1, 3);
+    setEqualColumns(helper, 0, 2);
+    setEqualColumns(helper, 1, 3);
     // A header applied to every page (frame type 1), on the layer the version maps.
     EXPECT_NE(pub.newLayer("Products", false), kInvalidUID);
     UIDRef header = pub.frame(PMRect(-270, -390, 270, -370), 0, 1);
@@ -81,22 +82,6 @@ class dtpAutoPlaceHandler2Test : public DocumentCacheTest {
     std::string bytes = readFile(path);
     std::filesystem::remove(path);
     return bytes;
-  }
-  // Gives the page n columns of equal width, 12 points apart, within its margins.
-  static void setColumnCount(dtpDocumentHelper& helper, int32_t pageIndex, int n) {
-    dtpPagePlaceData page;
-    ASSERT_TRUE(helper.getColumnData(page, pageIndex, false, {}));
-    ASSERT_FALSE(page.columns.empty());
-    const dtpPagePlaceData::Column whole = page.columns.front();
-    const double width = (whole.right - whole.left - 12.0 * (n - 1)) / n;
-    page.columns.clear();
-    for (int i = 0; i < n; ++i) {
-      dtpPagePlaceData::Column c = whole;
-      c.left = whole.left + i * (width + 12.0);
-      c.right = c.left + width;
-      page.columns.push_back(c);
-    }
-    ASSERT_TRUE(helper.setColumns(pageIndex, page));
   }
   // The replies that open the publication template of the version.
   void answerPublicationTemplate() {

@@ -27,7 +27,7 @@ class AutopageRecordsTest : public dtpAutoPlaceHandler2Test {
     doc = std::make_unique<PageItemDocument>("records");
     for (int i = 1; i < kPages; ++i) zhost::Documents::addSpread(doc->db());
     helper = std::make_unique<inZOLTDocumentHelper>(doc->doc);
-    for (int p = 0; p < kPages; ++p) setColumnCount(*helper, p, 2);
+    for (int p = 0; p < kPages; ++p) setEqualColumns(*helper, p, 2);
     location = std::make_unique<ItemColumnLocation>(helper.get(), L"S1", 1);
     record = std::make_unique<PageMountRecord>(location.get());
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../documentCache/DocumentCacheFixture.h"
+#include "../support/EqualColumns.h"
 #include "../support/PageItemDocument.h"
 #include "dtpDocument.h"
 #include "dtpLog.h"
@@ -63,22 +64,6 @@ class DocFunctionsTest : public DocumentCacheTest {
   }
   PMRect boundsOf(const UIDRef& frame) const { return zhost::Layout::pasteboardBounds(frame); }
 
-  // Gives the page n columns of equal width, 12 points apart, within its margins.
-  void setColumnCount(int32_t pageIndex, int n) {
-    dtpPagePlaceData page;
-    ASSERT_TRUE(helper().getColumnData(page, pageIndex, false, {}));
-    ASSERT_FALSE(page.columns.empty());
-    const dtpPagePlaceData::Column whole = page.columns.front();
-    const double width = (whole.right - whole.left - 12.0 * (n - 1)) / n;
-    page.columns.clear();
-    for (int i = 0; i < n; ++i) {
-      dtpPagePlaceData::Column c = whole;
-      c.left = whole.left + i * (width + 12.0);
-      c.right = c.left + width;
-      page.columns.push_back(c);
-    }
-    ASSERT_TRUE(helper().setColumns(pageIndex, page));
-  }
   dtpPagePlaceData columns(int32_t pageIndex) {
     dtpPagePlaceData page;
     EXPECT_TRUE(helper().getColumnCount(page, pageIndex));

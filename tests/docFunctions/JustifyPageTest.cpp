@@ -20,7 +20,7 @@ class JustifyPageTest : public DocFunctionsTest, public ::testing::WithParamInte
  protected:
   void SetUp() override {
     DocFunctionsTest::SetUp();
-    setColumnCount(0, 2);
+    setEqualColumns(helper(), 0, 2);
     page = columns(0);
     ASSERT_EQ(page.columns.size(), 2u);
     left = page.columns[0].left;

@@ -29,18 +29,6 @@ class DocumentFacadeCommandTest : public PlaceFixture {
     facade.reset();
     PlaceFixture::TearDown();
   }
-  dtpPlaceData modules(const std::vector<std::wstring>& products) const {
-    dtpPlaceData data;
-    data.setContextID(dtpContextID(L"EN"));
-    data.setWorkspaceID(dtpWorkspaceID(L"Main"));
-    for (const std::wstring& product : products) data.addObjectPlace(dtpZOLTObjectRef(product, L"Product"));
-    data.setLayer(L"Layer 1");
-    data.setMountPosition(px(36), py(36));
-    data.setMountType(1);
-    data.setMountSource(L"local.indd");
-    data.setEntryLimit(1);
-    return data;
-  }
   static std::size_t mounted(dtpDocument& document, const std::wstring& product) {
     std::set<dtpPageItem*> items;
     document.getDocumentHelper()->getMountedItems(items, dtpZOLTObjectRef(product, L"Product"));
@@ -61,7 +49,7 @@ class DocumentFacadeCommandTest : public PlaceFixture {
 
 TEST_F(DocumentFacadeCommandTest, DraggedContentIsPlacedEntryByEntryEachAsItsOwnUndoStep) {
   const int32 undoBefore = zhost::CommandProcessor::undoCount();
-  dtpPlaceData data = modules({L"P-SPADE", L"P-RAKE"});
+  dtpPlaceData data = moduleEntriesPlaceData({L"P-SPADE", L"P-RAKE"});
   EXPECT_TRUE(facade->placeDragDrop(data)) << logText();
   EXPECT_GT(mounted(*destDoc, L"P-SPADE"), 0u);
   EXPECT_GT(mounted(*destDoc, L"P-RAKE"), 0u);
@@ -70,7 +58,7 @@ TEST_F(DocumentFacadeCommandTest, DraggedContentIsPlacedEntryByEntryEachAsItsOwn
   name.Translate();
   EXPECT_EQ(zhost::CommandProcessor::undoName(0).GetUTF8String(), name.GetUTF8String());
 
-  dtpPlaceData none = modules({});
+  dtpPlaceData none = moduleEntriesPlaceData({});
   EXPECT_FALSE(facade->placeDragDrop(none));
 }
 
@@ -93,7 +81,7 @@ TEST_F(DocumentFacadeCommandTest, ARecordedPlacementIsReplayedWithoutTheServer) 
   dtpLog& log = dtpLog::getInstance();
   ASSERT_TRUE(log.isRecording());
   log.recordDocumentPending = true;
-  dtpPlaceData data = modules({L"P-SPADE"});
+  dtpPlaceData data = moduleEntriesPlaceData({L"P-SPADE"});
   ASSERT_TRUE(facade->placeDragDrop(data)) << logText();
   ASSERT_GT(mounted(*destDoc, L"P-SPADE"), 0u);
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../documentCache/DocumentCacheFixture.h"
 #include "ILayout.h"
@@ -59,6 +60,22 @@ class PlaceFixture : public DocumentCacheTest {
     data.addObjectPlace(dtpZOLTObjectRef(productID, L"Product"));
     data.setLayer(L"Layer 1");
     data.setMountPosition(px(36), py(36));
+    return data;
+  }
+
+  // The products as entries of the module template "local.indd" (mount type 1),
+  // placed one entry per call at the top-left of the page's margins, without a
+  // version: the stand-in server fills values only for such requests.
+  dtpPlaceData moduleEntriesPlaceData(const std::vector<std::wstring>& products) const {
+    dtpPlaceData data;
+    data.setContextID(dtpContextID(L"EN"));
+    data.setWorkspaceID(dtpWorkspaceID(L"Main"));
+    for (const std::wstring& product : products) data.addObjectPlace(dtpZOLTObjectRef(product, L"Product"));
+    data.setLayer(L"Layer 1");
+    data.setMountPosition(px(36), py(36));
+    data.setMountType(1);
+    data.setMountSource(L"local.indd");
+    data.setEntryLimit(1);
     return data;
   }
 

@@ -26,19 +26,6 @@ class DocumentActionsTest : public PlaceFixture {
       zhost::Text::insert(zhost::Text::story(frame), 0, "<ZOLTREF A=\"ProductName\" C=\"EN\" />");
     });
   }
-  // Without a version: the stand-in server fills values only for such requests.
-  dtpPlaceData modularPlaceData(const std::vector<std::wstring>& products) const {
-    dtpPlaceData data;
-    data.setContextID(dtpContextID(L"EN"));
-    data.setWorkspaceID(dtpWorkspaceID(L"Main"));
-    for (const std::wstring& product : products) data.addObjectPlace(dtpZOLTObjectRef(product, L"Product"));
-    data.setLayer(L"Layer 1");
-    data.setMountPosition(px(36), py(36));
-    data.setMountType(1);
-    data.setMountSource(L"local.indd");
-    data.setEntryLimit(1);
-    return data;
-  }
   std::size_t mountedItems(const std::wstring& product) const {
     std::set<dtpPageItem*> items;
     destDoc->getDocumentHelper()->getMountedItems(items, dtpZOLTObjectRef(product, L"Product"));
@@ -59,7 +46,7 @@ class DocumentActionsTest : public PlaceFixture {
 };
 
 TEST_F(DocumentActionsTest, ThePlaceEntryPlacesOneEntryPerCallUntilNoneIsLeft) {
-  dtpPlaceData data = modularPlaceData({L"P-SPADE", L"P-RAKE"});
+  dtpPlaceData data = moduleEntriesPlaceData({L"P-SPADE", L"P-RAKE"});
   EXPECT_TRUE(performPlace(destDoc.get(), data, L"")) << takeLog();
   EXPECT_EQ(data.getCurrentIndex(), 1u);
   EXPECT_TRUE(performPlace(destDoc.get(), data, L""));
@@ -108,7 +95,7 @@ TEST_F(DocumentActionsTest, WhileRecordingEachPlaceRequestIsRecordedBeforeItIsPl
   ASSERT_TRUE(log.isRecording());
   log.recordDocumentPending = true;
   log.downloadCounter = 7;
-  dtpPlaceData data = modularPlaceData({L"P-SPADE"});
+  dtpPlaceData data = moduleEntriesPlaceData({L"P-SPADE"});
   data.getVersionDetail().versionObjectID = L"VER-STD";
   data.addVersionID(L"VER-STD");
   server->clearRequests();
@@ -135,7 +122,7 @@ TEST_F(DocumentActionsTest, WhileRecordingEachPlaceRequestIsRecordedBeforeItIsPl
 }
 
 TEST_F(DocumentActionsTest, AChangedPlacedItemIsTakenOutAndPlacedAgainOnlyWhenAsked) {
-  dtpPlaceData data = modularPlaceData({L"P-SPADE"});
+  dtpPlaceData data = moduleEntriesPlaceData({L"P-SPADE"});
   ASSERT_TRUE(performPlace(destDoc.get(), data, L""));
   ASSERT_GT(mountedItems(L"P-SPADE"), 0u);
   struct Case {
@@ -167,7 +154,7 @@ TEST_F(DocumentActionsTest, AChangedPlacedItemIsTakenOutAndPlacedAgainOnlyWhenAs
 }
 
 TEST_F(DocumentActionsTest, AServerFaultHalfWayIsAlertedAndTheCallersSequenceUndoesTheChange) {
-  dtpPlaceData data = modularPlaceData({L"P-SPADE"});
+  dtpPlaceData data = moduleEntriesPlaceData({L"P-SPADE"});
   ASSERT_TRUE(performPlace(destDoc.get(), data, L""));
   auto placedUIDs = [this] {
     std::set<dtpPageItem*> items;
@@ -242,7 +229,7 @@ TEST_F(DocumentActionsTest, EventsErrorsAndClosingAlwaysAnswerOK) {
 }
 
 TEST_F(DocumentActionsTest, UpdateOptionsAnswerWhatTheUpdateReports) {
-  dtpPlaceData data = modularPlaceData({L"P-SPADE"});
+  dtpPlaceData data = moduleEntriesPlaceData({L"P-SPADE"});
   ASSERT_TRUE(performPlace(destDoc.get(), data, L""));
   EXPECT_EQ(act(L"<updateOptions allAttr=\"1\" allAsset=\"1\" allTable=\"1\"/>"), L"OK");
   EXPECT_EQ(dtpXMLActionHandler::perform(nullptr, L"<updateOptions allAttr=\"1\"/>"), L"Error");
