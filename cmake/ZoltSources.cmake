@@ -37,6 +37,8 @@ function(zolt_plugin_target target)
     ${CMAKE_SOURCE_DIR}/generic/placeHandling
     ${CMAKE_SOURCE_DIR}/generic/functionHandling
     ${CMAKE_SOURCE_DIR}/indesign/common
-    ${CMAKE_SOURCE_DIR}/indesign/logicCode)
+    ${CMAKE_SOURCE_DIR}/indesign/logicCode/shell
+    ${CMAKE_SOURCE_DIR}/indesign/logicCode/documentHelpers
+    ${CMAKE_SOURCE_DIR}/indesign/logicCode/textHelpers)
   target_compile_definitions(${target} PRIVATE ZOLT_SOURCE_ROOT="${CMAKE_SOURCE_DIR}/")
 endfunction()

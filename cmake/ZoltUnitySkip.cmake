@@ -58,28 +58,32 @@ set(ZOLT_UNITY_SKIP
   host/src/Signals.cpp
   host/src/TableCommands.cpp
   host/src/TaggedTextWriter.cpp
-  indesign/logicCode/inZOLTDocumentHelperFiles.cpp
-  indesign/logicCode/inZOLTDocumentHelperMoveCopy.cpp
-  indesign/logicCode/inZOLTDocumentHelperPlacing.cpp
-  indesign/logicCode/inZOLTDocumentHelperSpreads.cpp
-  indesign/logicCode/inZOLTDocumentHelperVisitors.cpp
-  indesign/logicCode/inZOLTLogicDocScriptProvider.cpp
-  indesign/logicCode/inZOLTLogicPageItemScriptProvider.cpp
-  indesign/logicCode/inZOLTLogicPageScriptProvider.cpp
-  indesign/logicCode/inZOLTLogicPlaceDataHolderPersist.cpp
-  indesign/logicCode/inZOLTLogicResponder.cpp
-  indesign/logicCode/inZOLTLogicScriptEventProvider.cpp
-  indesign/logicCode/inZOLTPageItemBaseTextHelper.cpp
-  indesign/logicCode/inZOLTPageItemBaseTextImport.cpp
-  indesign/logicCode/inZOLTPageItemBaseTextImportMerge.cpp
-  indesign/logicCode/inZOLTPageItemBaseTextImportTagFaults.cpp
-  indesign/logicCode/inZOLTPageItemBaseTextTables.cpp
-  indesign/logicCode/inZOLTPageItemTextHelper.cpp
-  indesign/logicCode/inZOLTPageItemTextHelperLinks.cpp
-  indesign/logicCode/inZOLTPageItemTextTableCellHelper.cpp
-  indesign/logicCode/inZOLTPageItemTextTableCellHelperContent.cpp
-  indesign/logicCode/inZOLTTextIterator.cpp
-  indesign/logicCode/indtpZOLTLogicEvent.cpp
+  indesign/logicCode/documentHelpers/inZOLTDocumentHelperFiles.cpp
+  indesign/logicCode/documentHelpers/inZOLTDocumentHelperMoveCopy.cpp
+  indesign/logicCode/documentHelpers/inZOLTDocumentHelperPlacing.cpp
+  indesign/logicCode/documentHelpers/inZOLTDocumentHelperSpreads.cpp
+  indesign/logicCode/documentHelpers/inZOLTDocumentHelperVisitors.cpp
+  indesign/logicCode/documentHelpers/inZOLTPageItemHelper.cpp
+  indesign/logicCode/shell/inZOLTLogicDocScriptProvider.cpp
+  indesign/logicCode/shell/inZOLTLogicPageItemScriptProvider.cpp
+  indesign/logicCode/shell/inZOLTLogicPageScriptProvider.cpp
+  indesign/logicCode/shell/inZOLTLogicPlaceDataHolderPersist.cpp
+  indesign/logicCode/shell/inZOLTLogicResponder.cpp
+  indesign/logicCode/shell/inZOLTLogicScriptEventProvider.cpp
+  indesign/logicCode/shell/inZOLTTextIterator.cpp
+  indesign/logicCode/shell/indtpZOLTLogicEvent.cpp
+  indesign/logicCode/documentHelpers/inZOLTTablePageItemHelper.cpp
+  indesign/logicCode/textHelpers/inZOLTPageItemBaseTextHelper.cpp
+  indesign/logicCode/textHelpers/inZOLTPageItemBaseTextImport.cpp
+  indesign/logicCode/textHelpers/inZOLTPageItemBaseTextImportMerge.cpp
+  indesign/logicCode/textHelpers/inZOLTPageItemBaseTextImportTagFaults.cpp
+  indesign/logicCode/textHelpers/inZOLTPageItemBaseTextTables.cpp
+  indesign/logicCode/textHelpers/inZOLTPageItemTableHelper.cpp
+  indesign/logicCode/textHelpers/inZOLTPageItemTableHelperParts.cpp
+  indesign/logicCode/textHelpers/inZOLTPageItemTextHelper.cpp
+  indesign/logicCode/textHelpers/inZOLTPageItemTextHelperLinks.cpp
+  indesign/logicCode/textHelpers/inZOLTPageItemTextTableCellHelper.cpp
+  indesign/logicCode/textHelpers/inZOLTPageItemTextTableCellHelperContent.cpp
 )
 
 # Source properties belong to a directory: called where the targets are made.

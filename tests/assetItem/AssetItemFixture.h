@@ -74,7 +74,7 @@ class AssetItemTest : public LogFileTest {
       : LogFileTest("zoltassetitem", "asset",
                     {{trimSourcePath(ZOLT_SOURCE_DIR "/generic/document/dtpPageItemAssetImport.cpp"), "info"},
                      {trimSourcePath(ZOLT_SOURCE_DIR "/generic/document/dtpPageItemAssetURL.cpp"), "info"},
-                     {trimSourcePath(ZOLT_SOURCE_DIR "/indesign/logicCode/inZOLTPageItemAssetHelper.cpp"), "warning"},
+                     {trimSourcePath(ZOLT_SOURCE_DIR "/indesign/logicCode/documentHelpers/inZOLTPageItemAssetHelper.cpp"), "warning"},
                      {"generic/dtpUpdateCounts", "info"},
                      {"getMountedLayerVersionData", "debug"}}) {}
 

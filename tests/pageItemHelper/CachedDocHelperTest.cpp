@@ -20,7 +20,7 @@ namespace {
 class CachedDocHelperTest : public LogFileTest {
  protected:
   CachedDocHelperTest() : LogFileTest("zoltcacheddoc", "cacheddoc",
-                    {{"inZOLTCachedDocHelper", "debug"}, {"indesign/logicCode/inZOLTCachedDocHelper.cpp", "debug"}}) {}
+                    {{"inZOLTCachedDocHelper", "debug"}, {"indesign/logicCode/shell/inZOLTCachedDocHelper.cpp", "debug"}}) {}
 
   std::wstring path(const char* name) const { return (root / name).wstring(); }
   // A saved and closed document of that name, with its link data.

@@ -30,8 +30,8 @@ class ScriptingTest : public LogFileTest {
                     {{"script", "debug"},
                      {"serverLog", "debug"},
                      {"dtpXMLActionHandler", "debug"},
-                     {"indesign/logicCode/inZOLTLogicCmdScriptProvider.cpp", "debug"},
-                     {"indesign/logicCode/inZOLTLogicDocScriptActions.cpp", "debug"}}) {}
+                     {"indesign/logicCode/shell/inZOLTLogicCmdScriptProvider.cpp", "debug"},
+                     {"indesign/logicCode/shell/inZOLTLogicDocScriptActions.cpp", "debug"}}) {}
 
   std::filesystem::path writeScript(const std::string& name, const std::string& text) const {
     std::filesystem::path path = root / name;

@@ -31,7 +31,7 @@ class TextItem : public dtpPageItemText {
 class TextItemTest : public LogFileTest {
  protected:
   TextItemTest() : LogFileTest("zolttextitem", "textitem", {{"dtpPageItemText::adjust", "debug"},
-                                                            {"indesign/logicCode/inZOLTTextIterator.cpp", "error"},
+                                                            {"indesign/logicCode/shell/inZOLTTextIterator.cpp", "error"},
                                                             {"generic/document/dtpPageItemTextProcess.cpp", "error"}}) {}
 
   void SetUp() override {
