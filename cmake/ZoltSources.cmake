@@ -40,5 +40,4 @@ function(zolt_plugin_target target)
     ${CMAKE_SOURCE_DIR}/indesign/logicCode/shell
     ${CMAKE_SOURCE_DIR}/indesign/logicCode/documentHelpers
     ${CMAKE_SOURCE_DIR}/indesign/logicCode/textHelpers)
-  target_compile_definitions(${target} PRIVATE ZOLT_SOURCE_ROOT="${CMAKE_SOURCE_DIR}/")
 endfunction()

@@ -41,14 +41,36 @@ std::string formatMessage(const char* format, va_list args) {
 }
 }  // namespace
 
+namespace {
+// The tree's root as the compiler spelled it for this build: absolute,
+// relative to the build folder, or rewritten by a prefix map. Every source of
+// one build is spelled alike, so this file's own path shows the prefix.
+const std::string& sourceRoot() {
+  static const std::string root = [] {
+    std::string self = __FILE__;
+    const std::string inTree = "generic/foundation/dtpLogFunctions.cpp";
+    if (self.size() >= inTree.size() && self.compare(self.size() - inTree.size(), inTree.size(), inTree) == 0)
+      return self.substr(0, self.size() - inTree.size());
+    return std::string();
+  }();
+  return root;
+}
+}  // namespace
+
 std::string trimSourcePath(const char* path) {
   std::string p = path ? path : "";
-#ifdef ZOLT_SOURCE_ROOT
   // Our checkouts are not named after the build marker: a path inside this
   // source tree is trimmed to the part inside it.
-  static const std::string root = ZOLT_SOURCE_ROOT;
-  if (p.size() > root.size() && p.compare(0, root.size(), root) == 0) p.erase(0, root.size());
-#endif
+  const std::string& root = sourceRoot();
+  if (!root.empty() && p.size() > root.size() && p.compare(0, root.size(), root) == 0) {
+    p.erase(0, root.size());
+  } else {
+    // A compiler cache spells some files relative to the build folder, which
+    // lies inside the tree.
+    std::size_t start = 0;
+    while (p.compare(start, 3, "../") == 0 || p.compare(start, 2, "./") == 0) start += p[start] == '.' && p[start + 1] == '/' ? 2 : 3;
+    p.erase(0, start);
+  }
   std::string reached = p;
   auto marker = p.find("com.vemra.dtp.");
   if (marker != std::string::npos) {

@@ -72,9 +72,9 @@ class AssetItemTest : public LogFileTest {
  protected:
   AssetItemTest()
       : LogFileTest("zoltassetitem", "asset",
-                    {{trimSourcePath(ZOLT_SOURCE_DIR "/generic/document/dtpPageItemAssetImport.cpp"), "info"},
-                     {trimSourcePath(ZOLT_SOURCE_DIR "/generic/document/dtpPageItemAssetURL.cpp"), "info"},
-                     {trimSourcePath(ZOLT_SOURCE_DIR "/indesign/logicCode/documentHelpers/inZOLTPageItemAssetHelper.cpp"), "warning"},
+                    {{std::string("generic/document/dtpPageItemAssetImport.cpp"), "info"},
+                     {std::string("generic/document/dtpPageItemAssetURL.cpp"), "info"},
+                     {std::string("indesign/logicCode/documentHelpers/inZOLTPageItemAssetHelper.cpp"), "warning"},
                      {"generic/dtpUpdateCounts", "info"},
                      {"getMountedLayerVersionData", "debug"}}) {}
 

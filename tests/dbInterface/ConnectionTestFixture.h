@@ -54,7 +54,7 @@ class ConnectionTestFixture : public dtpLogTestFixture {
   }
   std::string logText() const { return readFile(processFolder() / "logs" / "main.log"); }
   static std::string sourceCategory(const char* file) {
-    return trimSourcePath((std::string(ZOLT_SOURCE_DIR) + "/" + file).c_str());
+    return std::string(file);
   }
 
   void setPreferences(int maxRetries, int timeout = 900) {

@@ -57,7 +57,7 @@ class dtpLogonTestFixture : public StandInServerTestFixture {
 
   // The log category of a source file of the tree.
   static std::string category(const char* file) {
-    return trimSourcePath((std::string(ZOLT_SOURCE_DIR) + "/" + file).c_str());
+    return std::string(file);
   }
 
   static std::wstring serverURL() { return dtpZOLTStringUtils::fromUTF8(server->baseUrl()); }

@@ -24,7 +24,7 @@ class DocumentUpdateTest : public LogFileTest {
  protected:
   DocumentUpdateTest()
       : LogFileTest("zoltdocupdate", "docupdate",
-                    {{trimSourcePath(ZOLT_SOURCE_DIR "/generic/document/dtpDocumentUpdate.cpp"), "info"},
+                    {{std::string("generic/document/dtpDocumentUpdate.cpp"), "info"},
                      {"generic/dtpUpdateCounts", "info"}}) {}
 
   void SetUp() override {

@@ -34,7 +34,7 @@ TEST_F(dtpLogFunctionsTest, TrimSourcePath) {
       {"/a/b/com.vemra.dtp.x/src\\generic\\x.cpp", "generic\\x.cpp"},  // a backslash wins over slashes
       {"/src/com.vemra.dtp.x/generic/../indesign/common/x.cpp", "indesign/common/x.cpp"},
       {"/plain/path/file.cpp", "/plain/path/file.cpp"},
-      {ZOLT_SOURCE_DIR "/generic/foundation/dtpLog.cpp", "generic/foundation/dtpLog.cpp"},
+      {__FILE__, "tests/foundation/dtpLogFunctionsTest.cpp"},  // this build spells every path alike
       {"com.vemra.dtp.", "com.vemra.dtp."},
       {"a/..", ""},
       {nullptr, ""},

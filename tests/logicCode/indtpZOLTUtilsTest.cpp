@@ -96,7 +96,7 @@ TEST_F(indtpZOLTUtilsTest, CheckedSizes) {
 }
 
 TEST_F(indtpZOLTUtilsTest, DeleteFilesKeepsFoldersAndRendererFiles) {
-  startLog("\t<dtpLogRule category=\"" + trimSourcePath(ZOLT_SOURCE_DIR "/indesign/logicCode/shell/indtpZOLTUtils.cpp") +
+  startLog("\t<dtpLogRule category=\"" + std::string("indesign/logicCode/shell/indtpZOLTUtils.cpp") +
            "\" level=\"info\" target=\"t\" />\n");
   fs::path tmp = root / "clean";
   fs::path outside = root / "outside";

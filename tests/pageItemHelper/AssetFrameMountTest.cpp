@@ -51,7 +51,7 @@ class AssetFrameMountTest : public LogFileTest {
  protected:
   AssetFrameMountTest()
       : LogFileTest("zoltassetmount", "assets",
-                    {{trimSourcePath(ZOLT_SOURCE_DIR "/indesign/logicCode/documentHelpers/inZOLTPageItemAssetHelperMount.cpp"), "info"}}) {}
+                    {{std::string("indesign/logicCode/documentHelpers/inZOLTPageItemAssetHelperMount.cpp"), "info"}}) {}
 
   void SetUp() override {
     LogFileTest::SetUp();

@@ -27,7 +27,7 @@ class TableGridTest : public LogFileTest {
                      {"Table", "debug"}}) {}
 
   static std::string sourceCategory(const char* file) {
-    return trimSourcePath((std::string(ZOLT_SOURCE_DIR) + "/generic/references/" + file).c_str());
+    return std::string("generic/references/") + file;
   }
 
   // columns: one "size/unit" per column, separated by blanks.

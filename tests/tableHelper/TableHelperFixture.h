@@ -37,7 +37,7 @@ class TableHelperTest : public LogFileTest {
 
   // The category of the entries a source file writes under its own name.
   static std::string sourceCategory(const char* file) {
-    return trimSourcePath((std::string(ZOLT_SOURCE_DIR) + "/indesign/logicCode/" + file).c_str());
+    return std::string("indesign/logicCode/") + file;
   }
 
   void SetUp() override {

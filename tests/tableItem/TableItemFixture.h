@@ -41,7 +41,7 @@ class TableItemTest : public LogFileTest {
 
   // The category of the entries a source file writes under its own name.
   static std::string sourceCategory(const char* file) {
-    return trimSourcePath((std::string(ZOLT_SOURCE_DIR) + "/generic/document/" + file).c_str());
+    return std::string("generic/document/") + file;
   }
 
   void SetUp() override {

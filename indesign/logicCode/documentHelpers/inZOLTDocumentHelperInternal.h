@@ -13,7 +13,7 @@
 
 // Every part of the helper reports under the helper's one source file, its log category.
 #undef DTP_SRC
-#define DTP_SRC ZOLT_SOURCE_ROOT "indesign/logicCode/documentHelpers/inZOLTDocumentHelper.cpp", __LINE__, __func__
+#define DTP_SRC "indesign/logicCode/documentHelpers/inZOLTDocumentHelper.cpp", __LINE__, __func__
 
 class dtpZOLTPlaceDataHolder;
 
