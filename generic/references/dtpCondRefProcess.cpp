@@ -1,14 +1,79 @@
 #include <memory>
 
+#include "dtpAttributeGroupRef.h"
 #include "dtpCondRef.h"
 #include "dtpFrameUpdateData.h"
 #include "dtpPageItemText.h"
 #include "dtpPageItemTextHelper.h"
 #include "dtpQueryHolder.h"
+#include "dtpRepeatRef.h"
+#include "dtpTableRef.h"
 #include "dtpTextRef.h"
 #include "dtpZOLTPlaceDataHolder.h"
 #include "dtpZOLTTextIterator.h"
 #include "inZOLTPageFactory.h"
+
+namespace {
+// The content of the first tag in [from, to) of the story; false when there is none.
+bool firstTagContent(dtpPageItemTextHelper& textHelper, int64_t& from, int64_t& to) {
+  std::unique_ptr<dtpZOLTTextIterator> tags = inZOLTPageFactory::createTextIterator(&textHelper);
+  if (!tags) return false;
+  tags->setStart(from);
+  tags->setEnd(to);
+  if (tags->next() == dtpZOLTTextIterator::kNoTag) return false;
+  from = tags->getTagStart() + tags->contentStart;
+  to = tags->getTagStart() + tags->contentEnd;
+  return true;
+}
+
+// [from, to) of the story as tagged text that brings its references back when
+// it is inserted again: a host-tagged value or table reference becomes its
+// tag (the value is fetched anew), a list its tags around its first entry (the
+// template of the next expansion), any other tag its tags around its content.
+std::wstring keptText(dtpPageItemTextHelper& textHelper, int64_t from, int64_t to, std::size_t depth) {
+  auto plain = [&](int64_t a, int64_t b) { return dtpRef::escapeTaggedText(textHelper.getText(a, b, false)); };
+  if (from >= to || depth >= dtpZOLTTextIterator::kMaxOpenTags) return plain(from, to);
+  std::unique_ptr<dtpZOLTTextIterator> tags = inZOLTPageFactory::createTextIterator(&textHelper);
+  if (!tags) return plain(from, to);
+  tags->setStart(from);
+  tags->setEnd(to);
+  std::wstring text;
+  int64_t at = from;
+  // A tag in text form stays as its characters.
+  while (tags->next() != dtpZOLTTextIterator::kNoTag) {
+    if (tags->getState() != dtpZOLTTextIterator::kHostTag) continue;
+    const int64_t tagStart = tags->getTagStart();
+    text += plain(at, tagStart);
+    at = tags->getPosition();
+    const std::wstring& name = tags->name;
+    if (name == dtpTextRef::getTagName() || name == dtpTableRef::getTagName()) {
+      text += dtpRef::escapeTaggedText(tags->toString(0));
+      continue;
+    }
+    int64_t contentFrom = tagStart + tags->contentStart;
+    int64_t contentTo = tagStart + tags->contentEnd;
+    if (name == dtpRepeatRef::getTagName() || name == dtpAttributeGroupRef::getTagName()) {
+      int64_t entryFrom = contentFrom, entryTo = contentTo;
+      if (firstTagContent(textHelper, entryFrom, entryTo)) {
+        contentFrom = entryFrom;
+        contentTo = entryTo;
+      }
+    }
+    text += dtpRef::escapeTaggedText(tags->toString(1)) + keptText(textHelper, contentFrom, contentTo, depth + 1) +
+            dtpRef::escapeTaggedText(tags->toString(2));
+  }
+  return text + plain(at, to);
+}
+
+// An iterator over the content of the tag `outer` found in `text`. The string
+// iterator starts where it is placed: setStart is for story iterators only.
+dtpZOLTTextIterator contentIterator(const std::wstring& text, dtpZOLTTextIterator& outer) {
+  dtpZOLTTextIterator inner(text);
+  inner.setPosition(outer.getTagStart() + outer.contentStart);
+  inner.setEnd(outer.getTagStart() + outer.contentEnd);
+  return inner;
+}
+}  // namespace
 
 bool dtpCondRef::processChildRef(std::unique_ptr<dtpRef>& child, dtpZOLTTextIterator* iterator,
                                  dtpPageItemText* item, bool skipped) {
@@ -79,7 +144,10 @@ bool dtpCondRef::process(dtpZOLTTextIterator* iterator, dtpPageItemText* item, b
   setTextDeleted(std::wstring());
   // The kept text comes back as tagged text: its tags and brackets escaped.
   auto plain = [&](int64_t from, int64_t to) { return escapeTaggedText(textHelper->getText(from, to, false)); };
-  auto kept = [&](int64_t from, int64_t to) { return escapeTaggedText(getTagText()) + plain(from, to) + escapeTaggedText(getCloseTag()); };
+  // The references inside are kept as tags, so that they come back with the text.
+  auto kept = [&](int64_t from, int64_t to) {
+    return escapeTaggedText(getTagText()) + keptText(*textHelper, from, to, 0) + escapeTaggedText(getCloseTag());
+  };
   const int64_t contentLast = fFoundAsText ? restoredEnd - closeLength : restoredEnd - 1;
 
   int64_t rangeStart = 0, rangeEnd = 0;
@@ -126,9 +194,7 @@ void dtpCondRef::getUpdateData(dtpFrameUpdateData& frameUpdate, dtpQueryHolder& 
   std::wstring version;
   dtpZOLTTextIterator tags(hidden);
   while (tags.next() != dtpZOLTTextIterator::kNoTag) {
-    dtpZOLTTextIterator inner(hidden);
-    inner.setStart(tags.getTagStart() + tags.contentStart);
-    inner.setEnd(tags.getTagStart() + tags.contentEnd);
+    dtpZOLTTextIterator inner = contentIterator(hidden, tags);
     while (inner.next() != dtpZOLTTextIterator::kNoTag) {
       bool skipped = false;
       std::unique_ptr<dtpRef> ref = makeChild(&inner, item, skipped);
@@ -160,9 +226,7 @@ bool dtpCondRef::collectHiddenRefData(dtpZOLTTextIterator* iterator, dtpPageItem
   dtpZOLTTextIterator tags(hidden);
   if (tags.next() == dtpZOLTTextIterator::kNoTag) return true;
   const std::wstring plan = item ? item->getPlaceDataHolder().PL : std::wstring();
-  dtpZOLTTextIterator inner(hidden);
-  inner.setStart(tags.getTagStart() + tags.contentStart);
-  inner.setEnd(tags.getTagStart() + tags.contentEnd);
+  dtpZOLTTextIterator inner = contentIterator(hidden, tags);
   bool allEmpty = true;
   while (inner.next() != dtpZOLTTextIterator::kNoTag) {
     bool skipped = false;

@@ -10,12 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "../placement/QueryDump.h"
 #include "../support/LogFileTestFixture.h"
 #include "../support/PageItemDocument.h"
 #include "../support/StoryText.h"
 #include "ITextFrame.h"
+#include "dtpFrameUpdateData.h"
+#include "dtpObjectDetail.h"
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpPageItemText.h"
+#include "dtpQueryHolder.h"
 #include "dtpRepeatRef.h"
 #include "dtpUpdateCounts.h"
 #include "dtpUpdateOptions.h"
@@ -34,8 +38,6 @@ const std::wstring kGroupTag =
     L"<ZOLTGROUP AG=\"Logistics\" C=\"EN\" O=\"P-1\" OT=\"Product\" RS=\"; \" W=\"Main\">";
 const std::wstring kRepeatTag = L"<ZOLTREPEAT C=\"EN\" NF=\"Parts\" O=\"P-1\" OT=\"Product\" RS=\"; \" W=\"Main\">";
 
-std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
-
 void fileGroup(const std::vector<std::wstring>& attributes) {
   dtpObjectRetrievalInterface::AttributeGroupValue group{dtpAttribID(L"Logistics"), {}};
   for (const std::wstring& id : attributes) {
@@ -46,6 +48,16 @@ void fileGroup(const std::vector<std::wstring>& attributes) {
   }
   dtpObjectRetrievalInterface::getInstance()
       .fAttrGroupCache[Key(kContext, kWorkspace, kProduct, dtpAttribID(L"Logistics"), L"", L"")] = group;
+}
+
+// A value of the product's attribute; an empty text files no value.
+void fileValue(const std::wstring& attribute, const std::wstring& text) {
+  const Key key(kContext, kWorkspace, kProduct, dtpAttribID(attribute), L"", L"");
+  dtpObjectRetrievalInterface::getInstance().fAttrCache[key] =
+      text.empty() ? dtpAttributeValue() : dtpAttributeValue(dtpAttribID(attribute), text, L"");
+}
+std::wstring valueTag(const std::wstring& attribute) {
+  return L"<ZOLTREF A=\"" + attribute + L"\" C=\"EN\" O=\"P-1\" OT=\"Product\" W=\"Main\" />";
 }
 
 void fileObjects(const std::vector<std::wstring>& ids) {
@@ -367,4 +379,50 @@ TEST_F(GroupRefsTest, ConditionHidesItsTextWhileAReferenceIsEmptyAndPutsItBack) 
     EXPECT_EQ(shown.front(), 'x');
     EXPECT_EQ(shown.back(), 'y');
   }
+}
+
+TEST_F(GroupRefsTest, AHiddenConditionKeepsItsReferencesAndIsCheckedThroughThem) {
+  fileValue(L"Weight", L"1.8 kg");
+  fileValue(L"EAN", L"");
+  story(L"x<ZOLTCOND RA=\"1\" TF=\"-\">(" + valueTag(L"Weight") + L" " + valueTag(L"EAN") + L")</ZOLTCOND>y");
+  pass();
+  ASSERT_EQ(text(), "x|-|y");
+  // The reference that showed its value is kept as a tag, not as its value.
+  EXPECT_EQ(list(L"A").deleted,
+            L"\\<ZOLTCOND RA=\"1\" TF=\"-\" \\>(\\<ZOLTREF A=\"Weight\" C=\"EN\" O=\"P-1\" OT=\"Product\" "
+            L"PV=\"1.8 kg\" W=\"Main\" /\\> \\<ZOLTREF A=\"EAN\" C=\"EN\" O=\"P-1\" OT=\"Product\" W=\"Main\" "
+            L"/\\>)\\</ZOLTCOND\\>");
+
+  // The check of the frame registers the hidden references' queries and
+  // compares their values: up to date while all of them stay empty.
+  fileValue(L"Weight", L"");
+  dtpQueryHolder holder;
+  dtpFrameUpdateData record = item->getUpdateData(holder, false);
+  const std::vector<std::string> queries = dumpQueries(holder.getQueries());
+  ASSERT_EQ(queries.size(), 1u);
+  EXPECT_NE(queries[0].find("EN Main P-1/Product"), std::string::npos) << queries[0];
+  EXPECT_NE(queries[0].find("a:EAN"), std::string::npos) << queries[0];
+  dtpFrameUpdateItem* hidden = nullptr;
+  for (auto& [key, pieces] : record.items) {
+    for (dtpFrameUpdateItem& piece : pieces) {
+      if (piece.kind != dtpFrameUpdateItem::kCondRef) continue;
+      EXPECT_EQ(key.context, kContext);
+      EXPECT_EQ(key.workspace, kWorkspace);
+      EXPECT_EQ(key.object, kProduct);
+      hidden = &piece;
+    }
+  }
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_TRUE(item->compareFrameUpdateDataWithDB(record, *hidden, dtpObjectDetail(), false));
+  EXPECT_EQ(hidden->changedAttributes, (std::set<dtpAttribID>{dtpAttribID(L"Weight"), dtpAttribID(L"EAN")}));
+  fileValue(L"EAN", L"4006381333931");
+  EXPECT_FALSE(item->compareFrameUpdateDataWithDB(record, *hidden, dtpObjectDetail(), false));
+
+  // With every value there, the stretch is back and its references follow the server.
+  fileValue(L"Weight", L"1.8 kg");
+  pass();
+  pass();
+  fileValue(L"Weight", L"2.0 kg");
+  pass();
+  EXPECT_EQ(text(), "x|(|2.0 kg| |4006381333931|)|y");
 }
