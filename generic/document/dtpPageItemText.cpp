@@ -1,6 +1,7 @@
 #include "dtpPageItemText.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "dtpAttributeGroupAttributeRef.h"
 #include "dtpAttributeGroupRef.h"
@@ -10,6 +11,8 @@
 #include "dtpPageItemHelper.h"
 #include "dtpPageItemIterator.h"
 #include "dtpPageItemIteratorFilter.h"
+#include "dtpPageItemTable.h"
+#include "dtpPageItemTableHelper.h"
 #include "dtpPageItemTextHelper.h"
 #include "dtpPageItemTextNewHelper.h"
 #include "dtpRepeatObjectRef.h"
@@ -79,6 +82,16 @@ std::unique_ptr<dtpRef> dtpPageItemText::createRef(dtpZOLTTextIterator& iterator
   return nullptr;
 }
 
+void dtpPageItemText::moveTablesTo(const dtpXMLElement& tag, const dtpZOLTObjectRef& object) {
+  dtpTableRef tableRef(tag, nullptr);
+  for (const std::unique_ptr<dtpPageItemTable>& table : tableRef.findTablePageItems(this, false, 1)) {
+    dtpPageItemTableHelper* tableHelper = table->getPageItemTableHelper();
+    if (!tableHelper) continue;
+    dtpTableRef stored(tableHelper->getXMLElement(), nullptr);
+    if (stored.setObjectRef(object)) tableHelper->setXMLElement(stored);
+  }
+}
+
 bool dtpPageItemText::performAction(dtpRef* ref, bool keepObject) {
   if (!ref) return false;
   bool changed = false;
@@ -94,8 +107,8 @@ bool dtpPageItemText::performAction(dtpRef* ref, bool keepObject) {
   if (fState & kSetVersion) changed = ref->setVersionID(fVersion) || changed;
   if (!keepObject && (fState & kSetObject) &&
       ((fState & kForcedUpdate) || (!fNewObject.isEmpty() && fNewObject != ref->getObjectRef()))) {
-    // The tables placed for a table reference move along with it once table
-    // references exist; until then a table tag never reaches here.
+    // The tables placed for a table reference move along, so that it finds them again.
+    if (ref->name == dtpTableRef::getTagName() && !ref->getObjectRef().isEmpty()) moveTablesTo(*ref, fNewObject);
     changed = ref->setObjectRef(fNewObject) || changed;
   }
   if ((fState & kClearVersion) && ref->hasAttribute(kVersionKey)) {

@@ -254,6 +254,8 @@ class dtpPageItemText : public dtpPageItem {
   std::unique_ptr<dtpZOLTTextIterator> findTagCovering(std::unique_ptr<dtpZOLTTextIterator> iterator, int64_t start,
                                                        int64_t end, std::size_t depth);
   int processRange(int64_t start, int64_t end, std::size_t depth);
+  // The tables placed for the table tag take the object, as the tag does.
+  void moveTablesTo(const dtpXMLElement& tag, const dtpZOLTObjectRef& object);
 };
 
 // A text frame still to be made: placed, given a layer and a document, then

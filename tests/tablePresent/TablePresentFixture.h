@@ -36,6 +36,7 @@ class PresentItem : public dtpPageItemText {
   PresentItem(dtpPageItemHelper* helper, dtpPageItemTextHelper* textHelper)
       : dtpPageItemText(helper, textHelper, nullptr) {}
   using dtpPageItemText::fContext;
+  using dtpPageItemText::fNewObject;
   using dtpPageItemText::fState;
 };
 

@@ -256,6 +256,31 @@ TEST_F(TablePresentTest, FindsThePartsOfItsOwnTableOnly) {
   EXPECT_TRUE(dtpTableRef(otherType, nullptr).findTablePageItems(item.get(), false, 1).size() == 1u);
 }
 
+TEST_F(TablePresentTest, ATableMovesToTheNewObjectOfItsTag) {
+  story("ab");
+  dtpTable older;
+  ASSERT_TRUE(older.fromXML(fetchedXML(tag(kSpecifications))));
+  older.fRows.pop_back();
+  // Placed for an earlier object; the pass carries the Spade as the new one.
+  const UIDRef table = placedTable(tag(kSpecifications, "P-OLD", older.toXML()), 1, 2, 2);
+  item->fState = PresentItem::kSetObject;
+  item->fNewObject = dtpZOLTObjectRef(L"P-SPADE", L"Product");
+  std::unique_ptr<dtpZOLTTextIterator> iterator = firstTag();
+  ASSERT_NE(iterator, nullptr);
+  dtpTableRef ref(*iterator, nullptr);
+  ASSERT_TRUE(ref.performAction(item.get(), &ref, 0));
+  EXPECT_EQ(inZOLTPageItemTableHelper(table).getXMLElement().getAttributeRef(L"O"), L"P-SPADE");
+  EXPECT_EQ(ref.findTablePageItems(item.get(), false, 1).size(), 1u);
+
+  // Its table is replaced where it stood, not joined by a second one.
+  iterator = firstTag();
+  ASSERT_NE(iterator, nullptr);
+  EXPECT_TRUE(ref.process(iterator.get(), item.get(), false));
+  EXPECT_EQ(ref.getPresentationOutcome(), dtpTableRef::kOutcomeReplaced);
+  EXPECT_EQ(tables(), (std::vector<std::pair<int32, int32>>{{3, 2}}));
+  EXPECT_EQ(storyText(), "a#b");
+}
+
 TEST_F(TablePresentTest, ATableTheHostRefusesLeavesTheTagInPlace) {
   // A story whose host refuses every new table.
   class RefusingTextHelper : public inZOLTPageItemTextHelper {
