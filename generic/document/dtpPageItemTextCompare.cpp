@@ -1,5 +1,6 @@
 #include <cwctype>
 #include <memory>
+#include <set>
 
 #include "dtpAttributeValue.h"
 #include "dtpCellOrigin.h"
@@ -11,14 +12,17 @@
 #include "dtpObjectDetail.h"
 #include "dtpPageItemIterator.h"
 #include "dtpPageItemIteratorFilter.h"
+#include "dtpPageItemSections.h"
 #include "dtpPageItemText.h"
 #include "dtpPageItemTextHelper.h"
 #include "dtpPlaceData.h"
+#include "dtpQueryHolder.h"
 #include "dtpRef.h"
 #include "dtpTableRef.h"
 #include "dtpTextRef.h"
 #include "dtpVersionedRef.h"
 #include "dtpXMLElement.h"
+#include "dtpZOLTPageItemDataHolder.h"
 #include "dtpZOLTPlaceDataHolder.h"
 #include "dtpZOLTTextIterator.h"
 #include "inZOLTPageFactory.h"
@@ -60,8 +64,19 @@ dtpFrameUpdateData dtpPageItemText::getUpdateData(dtpQueryHolder& queryHolder, b
     std::unique_ptr<dtpRef> ref = createRef(*iterator, skipped, nullptr);
     if (ref) ref->getUpdateData(record, queryHolder, iterator.get(), this, iterator->getTagStart(), writeback);
   }
-  // The last part of a template section adds the section's own entry once
-  // section parts can be collected.
+  // The last part of a template section speaks for the whole section, so that
+  // objects added to or removed from it are seen.
+  const dtpZOLTPageItemDataHolder link = getVersionedZOLTPageItemData();
+  const dtpAttribID::SourceRefID sourceRef = link.A.getSourceRefID();
+  if (sourceRef.getID().empty() || !isLastSectionPart(this)) return record;
+  dtpZOLTPageItemDataHolder section(link);
+  section.O = link.PO;
+  std::set<dtpZOLTObjectRef> shown;
+  for (const auto& part : collectSectionParts(this, false)) shown.insert(part->getZOLTPageItemData().O);
+  queryHolder.addPageItemData(section, getPlaceDataHolder().PL);
+  queryHolder.leave(section);
+  record.addTemplateSectionUpdate(section.getContextID(), section.getWorkspaceID(), section.O, shown, sourceRef, true,
+                                  -1, -1);
   return record;
 }
 

@@ -1,14 +1,18 @@
 // Reading text frames against server values: cutting plain text at attribute
-// values, turning found values into story references, and comparing placed
-// values with the server's.
+// values, turning found values into story references, comparing placed values
+// with the server's, and what a frame of a template section reports.
 
 #include <memory>
+#include <set>
 #include <vector>
 
+#include "../placement/QueryDump.h"
 #include "../textItem/TextItemFixture.h"
 #include "dtpAttributeValue.h"
 #include "dtpFrameUpdateData.h"
 #include "dtpObjectDetail.h"
+#include "dtpPageItemSections.h"
+#include "dtpQueryHolder.h"
 #include "dtpRef.h"
 #include "dtpZOLTTextIterator.h"
 #include "inZOLTPageFactory.h"
@@ -131,4 +135,51 @@ TEST_F(TextFrameConvertTest, AConditionalItemWithoutATagInItsRangeReportsAndCoun
   dtpFrameUpdateItem update(dtpFrameUpdateItem::kCondRef, dtpAttribID(), 0, 5);
   EXPECT_TRUE(item.compareFrameUpdateDataWithDB(record, update, dtpObjectDetail(), false));
   EXPECT_TRUE(logged("COND_REF not found."));
+}
+
+TEST_F(TextFrameConvertTest, OnlyTheLastTextPartOfASectionReportsTheSectionsObjects) {
+  const dtpZOLTObjectRef parent(L"P0", L"Product");
+  auto sectionPart = [&](const PMRect& bounds, const wchar_t* object) {
+    const UIDRef frame = textFrame(bounds, "x");
+    dtpZOLTPageItemDataHolder data;
+    data.C = dtpContextID(L"EN");
+    data.W = dtpWorkspaceID(L"Main");
+    data.A = dtpAttribID(L"Name");
+    data.A.setSourceRefID(L"Kids", L"");
+    data.SID = 7;
+    data.PO = parent;
+    data.O = dtpZOLTObjectRef(object, L"Product");
+    TextItem(frame).setZOLTPageItemData(data);
+    return frame;
+  };
+  const UIDRef parts[] = {sectionPart(PMRect(0, 0, 100, 50), L"K1"), sectionPart(PMRect(0, 60, 100, 110), L"K2")};
+  int speakers = 0;
+  for (const UIDRef& frame : parts) {
+    TextItem part(frame);
+    const bool last = isLastSectionPart(&part);
+    SCOPED_TRACE(last ? "last part" : "other part");
+    speakers += last;
+    dtpQueryHolder holder;
+    const dtpFrameUpdateData record = part.getUpdateData(holder, false);
+    std::set<std::wstring> listed;
+    int sectionEntries = 0;
+    for (const auto& [key, pieces] : record.items) {
+      for (const dtpFrameUpdateItem& piece : pieces) {
+        if (piece.kind != dtpFrameUpdateItem::kTemplateSection) continue;
+        ++sectionEntries;
+        EXPECT_EQ(key.object, parent);
+        EXPECT_EQ(key.sourceRef.getID(), L"Kids");
+        EXPECT_EQ(piece.start, -1);
+        for (const dtpZOLTObjectRef& object : piece.placedObjects) listed.insert(object.objectID);
+      }
+    }
+    EXPECT_EQ(sectionEntries, last ? 1 : 0);
+    if (!last) continue;
+    EXPECT_EQ(listed, (std::set<std::wstring>{L"K1", L"K2"}));
+    // The section's objects are asked for through the parent.
+    const std::vector<std::string> queries = dumpQueries(holder.getQueries());
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_EQ(queries[0].rfind("EN Main P0/Product", 0), 0u) << queries[0];
+  }
+  EXPECT_EQ(speakers, 1);
 }
