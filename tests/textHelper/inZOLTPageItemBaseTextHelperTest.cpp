@@ -1,11 +1,13 @@
 // The shared editing operations of the host text helpers on a text frame's
 // story: inserting, deleting, replacing, duplicating and copying ranges, each
 // one undoable step inside the caller's sequence; refused input leaves the
-// story as it was.
+// story as it was. Host formatting read back as the server's markup.
 
 #include <functional>
 
 #include "TextHelperFixture.h"
+#include "dtpConvDetail.h"
+#include "dtpStringToZOLT.h"
 #include "inZOLTCommandSequence.h"
 
 namespace {
@@ -126,6 +128,34 @@ TEST_F(TextHelperTest, ReadsTextWithAnchorsWrittenOutOrKept) {
   EXPECT_EQ(helper.getPlainTextRanges(3, 6), (Ranges{{3, 6}}));
   EXPECT_EQ(helper.getPlainTextRanges(2, 5), (Ranges{{3, 5}}));
   EXPECT_EQ(helper.getPlainTextRanges(2, 3), Ranges{});
+}
+
+TEST_F(TextHelperTest, HostFormattingIsReadBackAsTheServersMarkup) {
+  dtpStringToZOLT::resetForTesting();
+  dtpStringToZOLT::getInstance().loadTables({dtpConvDetail(L"OK", 0, 1, L"em", L"<cstyle:Emphasis>", L"<cstyle:>", true),
+                                             dtpConvDetail(L"OK", 0, 2, L"tab", L"<0x0009>", L"", true)});
+  UIDRef frame = textFrame(PMRect(10, 20, 190, 200));
+  Helper helper(frame);
+  ASSERT_TRUE(helper.insertText(L"a<cstyle:Emphasis>x<cstyle:>b", 0, false));
+  ASSERT_EQ(text(frame), "axb");
+  struct Case {
+    const char* what;
+    std::function<std::wstring()> read;
+    std::wstring expected;
+  };
+  const Case cases[] = {
+      {"a story range", [&] { return helper.getRetaggedText(0, 3, L"a<em>x</em>b"); }, L"a<em>x</em>b"},
+      {"a given text", [&] { return helper.retagText(L"<cstyle:Emphasis>x<cstyle:>", L"<em>x</em>"); },
+       L"<em>x</em>"},
+      // Control characters become their escape, or go without one.
+      {"control characters", [&] {
+         std::wstring text = L"a\tb\x01" L"c\n";
+         helper.tagControlCharacters(text);
+         return text;
+       }, L"a<0x0009>bc\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.read(), c.expected) << c.what;
+  dtpStringToZOLT::resetForTesting();
 }
 
 TEST_F(TextHelperTest, DeletingAWholeParagraphKeepsTheFollowingParagraphsStyle) {

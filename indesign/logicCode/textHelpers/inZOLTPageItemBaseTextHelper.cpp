@@ -21,6 +21,7 @@
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "dtpPageItemIDData.h"
+#include "dtpStringToZOLT.h"
 #include "dtpXMLElement.h"
 #include "inZOLTCommandSequence.h"
 #include "inZOLTDocumentHelper.h"
@@ -294,17 +295,21 @@ void inZOLTPageItemBaseTextHelper::updateTagging(const dtpXMLElement& attributes
   setElemAttributes(element, attributes);
 }
 
-// Re-tagging against plain text needs the string-to-tagged-text converter of
-// the story references; until it exists the tagged text stays as it is.
-std::wstring inZOLTPageItemBaseTextHelper::getRetaggedText(int64_t start, int64_t end, const std::wstring&) {
-  return getText(start, end, true);
+std::wstring inZOLTPageItemBaseTextHelper::getRetaggedText(int64_t start, int64_t end, const std::wstring& plainText) {
+  std::wstring text = getText(start, end, true);
+  if (!text.empty()) dtpStringToZOLT::getInstance().findBestMatch(text, plainText);
+  return text;
 }
 
-std::wstring inZOLTPageItemBaseTextHelper::retagText(const std::wstring& taggedText, const std::wstring&) {
-  return taggedText;
+std::wstring inZOLTPageItemBaseTextHelper::retagText(const std::wstring& taggedText, const std::wstring& plainText) {
+  std::wstring text = taggedText;
+  dtpStringToZOLT::getInstance().findBestMatch(text, plainText);
+  return text;
 }
 
-void inZOLTPageItemBaseTextHelper::tagControlCharacters(std::wstring&) {}
+void inZOLTPageItemBaseTextHelper::tagControlCharacters(std::wstring& text) {
+  dtpStringToZOLT::getInstance().replaceControlChars(text);
+}
 
 bool inZOLTPageItemBaseTextHelper::canModify() {
   InterfacePtr<ITextModel> model(getTextModel());
