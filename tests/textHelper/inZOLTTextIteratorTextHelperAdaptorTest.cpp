@@ -1,6 +1,8 @@
 // The helper over a whole story: its range is the whole story, its parts are
-// the frames of the thread, and it stays bound to its story.
+// the frames of the thread, and it stays bound to its story until it is bound
+// to a table, whose story it then works on.
 
+#include "ITableCommands.h"
 #include "TextHelperFixture.h"
 #include "dtpPageItemIDData.h"
 #include "inZOLTTextIteratorTextHelperAdaptor.h"
@@ -41,4 +43,20 @@ TEST_F(TextHelperTest, AnAdaptorWithoutStoryAnswersNeutrally) {
   EXPECT_EQ(adaptor.getFrameUIDRef(), UIDRef());
   EXPECT_EQ(adaptor.deleteTable(), 0);
   EXPECT_FALSE(adaptor.insertText(L"x", 0, true));
+}
+
+TEST_F(TextHelperTest, AnAdaptorBoundToATableWorksOnThatTablesStory) {
+  UIDRef first = textFrame(PMRect(10, 20, 190, 100), "xyz");
+  UIDRef other = textFrame(PMRect(10, 200, 190, 300), "ab");
+  const UIDRef table = zhost::TextTables::insertTable(story(other), 1, 2, 2, 20, 60);
+  ASSERT_NE(table, UIDRef());
+  Adaptor adaptor(story(first), UIDRef());
+  adaptor.resetPageItemTableModelIDData(dtpPageItemIDData(table));
+  EXPECT_FALSE(logged("tableTextContainer"));
+  EXPECT_EQ(adaptor.getTableModelUIDRef(), table);
+  EXPECT_EQ(adaptor.getParts(), std::vector<dtpPageItemIDData>{dtpPageItemIDData(other)});
+  // The table goes from its own story, which tells where it stood.
+  EXPECT_EQ(adaptor.deleteTable(), 1);
+  EXPECT_EQ(text(other), "ab");
+  EXPECT_EQ(text(first), "xyz");
 }

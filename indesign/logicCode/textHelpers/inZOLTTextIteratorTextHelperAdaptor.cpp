@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "IGeometry.h"
+#include "ITableModel.h"
 #include "ITextFrame.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
@@ -20,9 +21,13 @@ void inZOLTTextIteratorTextHelperAdaptor::setPageItemIDData(const dtpPageItemIDD
 
 void inZOLTTextIteratorTextHelperAdaptor::resetPageItemTableModelIDData(const dtpPageItemIDData& id) {
   fTableModel = inZOLTLogicUtils::getUIDRef(id);
-  // The story of a table is read from its table text container, which comes
-  // with the host's tables: until then the story binding stays.
-  dtpSoftwareAssert(DTP_SRC, "tableTextContainer");
+  InterfacePtr<ITableTextContainer> container;
+  if (fTableModel.GetDataBase()) container = InterfacePtr<ITableTextContainer>(fTableModel);
+  if (!container) {
+    dtpSoftwareAssert(DTP_SRC, "tableTextContainer");
+    return;
+  }
+  fTextModel = container->GetTextModelRef();
 }
 
 ITextModel* inZOLTTextIteratorTextHelperAdaptor::getTextModel() {
