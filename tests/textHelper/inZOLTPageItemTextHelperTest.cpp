@@ -4,6 +4,7 @@
 
 #include "IPageItems.h"
 #include "IinZOLTPageItemData.h"
+#include "ITableCommands.h"
 #include "TextHelperFixture.h"
 #include "dtpPageItemIDData.h"
 #include "dtpZOLTPageItemDataHolder.h"
@@ -161,6 +162,13 @@ TEST_F(TextHelperTest, OversetStatesTellWhetherMoreRoomHelps) {
   Helper broken(textFrame(PMRect(10, 200, 70, 260), "ab\x1D" "cd"));
   EXPECT_EQ(broken.getOversetState(false), dtpPageItemTextHelper::kOverset);
   EXPECT_EQ(broken.getOversetState(), dtpPageItemTextHelper::kOversetNoHelp);
+  // A table longer than any room: more room shows no more characters, but more rows.
+  UIDRef tabled = textFrame(PMRect(100, 20, 300, 220), "ab");
+  ASSERT_NE(zhost::TextTables::insertTable(story(tabled), 1, 300, 2, 20, 60), UIDRef());
+  Helper rows(tabled);
+  EXPECT_EQ(rows.getOversetState(false), dtpPageItemTextHelper::kOverset);
+  EXPECT_EQ(rows.getOversetState(), dtpPageItemTextHelper::kOverset);
+  EXPECT_DOUBLE_EQ(height(tabled), 200);
 }
 
 TEST_F(TextHelperTest, OnlyTheLastFrameOfAMarkedStoryWithTextFollowsItsContent) {

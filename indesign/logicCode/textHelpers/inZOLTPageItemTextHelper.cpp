@@ -5,9 +5,12 @@
 
 #include "IDocument.h"
 #include "IGeometry.h"
+#include "IOwnedItem.h"
 #include "ILayout.h"
 #include "IPageItems.h"
 #include "ISession.h"
+#include "ITableFrame.h"
+#include "ITableModel.h"
 #include "IZOLTFrameAdjuster.h"
 #include "ITextAttributes.h"
 #include "ITextFrame.h"
@@ -345,8 +348,52 @@ bool inZOLTPageItemTextHelper::getOverflow(const IMultiColumnTextFrame* textFram
   return !shown;
 }
 
-// Tables inside text come with the host's tables: a frame shows no table rows yet.
-int32_t inZOLTPageItemTextHelper::getTableRowCount(const IMultiColumnTextFrame*) const { return 0; }
+// The rows of the table parts whose anchor the frame shows.
+int32_t inZOLTPageItemTextHelper::getTableRowCount(const IMultiColumnTextFrame* textFrame) const {
+  InterfacePtr<ITextModel> model(textFrame ? textFrame->QueryTextModel() : nil);
+  if (!model) {
+    dtpSoftwareAssert(DTP_SRC, "textModel");
+    return 0;
+  }
+  InterfacePtr<IStoryThreadDictHier> dictHier(model, PMIID(IStoryThreadDictHier::kDefaultIID));
+  if (!dictHier) {
+    dtpSoftwareAssert(DTP_SRC, "textStoryDictHier");
+    return 0;
+  }
+  const TextIndex start = textFrame->TextStart();
+  const TextIndex end = start + textFrame->TextSpan();
+  IDataBase* db = ::GetDataBase(model);
+  int32_t rows = 0;
+  for (UID uid = dictHier->GetFirstUID(); uid != kInvalidUID; uid = dictHier->NextUID(uid)) {
+    InterfacePtr<IStoryThreadDict> dict(db, uid, PMIID(IStoryThreadDict::kDefaultIID));
+    if (!dict) {
+      dtpSoftwareAssert(DTP_SRC, "tstd");
+      return 0;
+    }
+    InterfacePtr<ITableModel> table(db, uid, PMIID(ITableModel::kDefaultIID));
+    if (!table) continue;
+    InterfacePtr<ITableLayout> layout(table, PMIID(ITableLayout::kDefaultIID));
+    if (!layout) {
+      dtpSoftwareAssert(DTP_SRC, "tableLayout");
+      return 0;
+    }
+    for (int32 i = 0; i < layout->GetFrameCount(); ++i) {
+      InterfacePtr<ITableFrame> tableFrame(layout->QueryNthFrame(i));
+      if (!tableFrame) {
+        dtpSoftwareAssert(DTP_SRC, "tableFrame");
+        return 0;
+      }
+      InterfacePtr<IOwnedItem> owned(tableFrame, PMIID(IOwnedItem::kDefaultIID));
+      if (!owned) {
+        dtpSoftwareAssert(DTP_SRC, "ownedItem");
+        return 0;
+      }
+      const TextIndex at = owned->GetTextIndex();
+      if (at >= start && at < end) rows += tableFrame->GetRowCount();
+    }
+  }
+  return rows;
+}
 
 int32_t inZOLTPageItemTextHelper::getOversetState() { return getOversetState(true); }
 
