@@ -62,6 +62,9 @@ TEST_F(TextImportSequenceTest, PlainTextGoesInWithOneInsert) {
       {L"ab\\<c\r\n", false, "01ab<c\r23", 5},
       // Markup asked to go in as text keeps its escapes.
       {L"x<cstyle:B>y\r\n", true, "01x<cstyle:B>y\r\n23", 14},
+      // The story counts UTF-16 units: a character beyond U+FFFF takes two.
+      {L"a\U0001F600b", false, "01a\xF0\x9F\x98\x80" "b23", 4},
+      {L"<\U0001F600>", true, "01<\xF0\x9F\x98\x80>23", 4},
   };
   for (const auto& c : cases) {
     int32 entries = undoCount();
@@ -228,6 +231,9 @@ TEST_F(TextImportSequenceTest, MarkedTaggedTextIsTaggedOverWhatWasInserted) {
   tag.attributes[L"id"] = L"7";
   ASSERT_TRUE(helper->insertMarkedText(L"<cstyle:B>xyz", tag, 1));
   EXPECT_EQ(text(), "a\xEF\xBB\xBFxyz\xEF\xBB\xBF" "b");
+  // Plain text with a character beyond U+FFFF is marked whole.
+  ASSERT_TRUE(helper->insertMarkedText(L"\U0001F600z", tag, 0));
+  EXPECT_EQ(text().substr(0, 11), "\xEF\xBB\xBF\xF0\x9F\x98\x80z\xEF\xBB\xBF");
 }
 
 TEST_F(TextImportSequenceTest, ParagraphStyleAndBreakCharacters) {

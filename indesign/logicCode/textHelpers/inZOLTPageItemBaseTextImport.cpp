@@ -129,13 +129,14 @@ bool inZOLTPageItemBaseTextHelper::textImportSequence(int64_t position, const st
     // Text asked for unchanged keeps its markup as typed: the escapes added for
     // the tagged-text reader would land in the story as backslashes.
     const std::wstring& plain = scanned.tagged ? text : scanned.text;
-    InterfacePtr<ICommand> insertCmd(
-        modelCmds->InsertCmd(toIndex(position), std::make_shared<WideString>(toWideString(plain))));
+    auto units = std::make_shared<WideString>(toWideString(plain));
+    InterfacePtr<ICommand> insertCmd(modelCmds->InsertCmd(toIndex(position), units));
     if (!insertCmd) {
       dtpSoftwareAssert(DTP_SRC, "insertCmd");
       return false;
     }
-    insertedLength = plain.size();
+    // The story counts UTF-16 units: a character beyond U+FFFF takes two.
+    insertedLength = uint64_t(units->NumUTF16TextChars());
     return inZOLTLogicUtils::processCommand(insertCmd);
   }
 
