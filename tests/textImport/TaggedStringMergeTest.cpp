@@ -128,6 +128,12 @@ TEST_F(TaggedStringMergeTest, LinkStyleHoldsWhereTheContentSetsNone) {
             L"<HyperlinkLength:3><CharStyleRef:>>a<cstyle:><cstyle:Bold>b<cstyle:><cstyle:Link>c<cstyle:>");
 }
 
+TEST_F(TaggedStringMergeTest, AHyperlinkCoversItsTextInHostUnits) {
+  // A character beyond U+FFFF takes two units of the story.
+  TaggedStringMerge merge(L"<VEMRAHyperlink target=\"u\">a\U0001F600</VEMRAHyperlink>", model());
+  EXPECT_NE(merge.fMergedText.str().find(L"<HyperlinkLength:3>"), std::wstring::npos);
+}
+
 TEST_F(TaggedStringMergeTest, UnclosedHyperlinkIsReadAsText) {
   EXPECT_EQ(merged(L"a<VEMRAHyperlink target=\"u\">b"), L"aVEMRAHyperlink target=\"u\">b");
 }

@@ -10,6 +10,14 @@
 #include "dtpXMLElement.h"
 
 namespace {
+// Characters as the host counts them: UTF-16 units, two beyond U+FFFF.
+std::size_t hostLength(const std::wstring& text) {
+  std::size_t units = text.size();
+  for (wchar_t c : text)
+    if (static_cast<uint32_t>(c) > 0xFFFF) ++units;
+  return units;
+}
+
 constexpr const char* kCategory = "ZOLTPageItemTextHelper";
 const std::wstring kHyperlinkOpen = L"<VEMRAHyperlink";
 const std::wstring kHyperlinkClose = L"</VEMRAHyperlink>";
@@ -184,7 +192,7 @@ bool TaggedStringMerge::handleHyperlink(size_t index, const std::wstring& text, 
   fMergedText << L"<Hyperlink:=<HyperlinkName:" << name << L"-" << keyText << L">"
               << L"<HyperlinkDest:" << destination << L">"
               << L"<HyperlinkDestKey:" << keyText << L">"
-              << L"<HyperlinkLength:" << name.size() << L">" << styleText << L">";
+              << L"<HyperlinkLength:" << hostLength(name) << L">" << styleText << L">";
   fMergedText << (charStyle.empty() ? content : styledContent(content, charStyle));
   fHyperlinkDefinitions << L"<HyperlinkDestDefn:=<HyperlinkDestName:" << destination << L">"
                         << L"<HyperlinkDestKey:" << keyText << L">"
