@@ -348,46 +348,33 @@ bool inZOLTPageItemTextHelper::getOverflow(const IMultiColumnTextFrame* textFram
   return !shown;
 }
 
-// The rows of the table parts whose anchor the frame shows.
+// The rows of the table parts whose anchor the frame shows; 0 when a host
+// object is missing.
 int32_t inZOLTPageItemTextHelper::getTableRowCount(const IMultiColumnTextFrame* textFrame) const {
+  auto missing = [](const char* what) {
+    dtpSoftwareAssert(DTP_SRC, what);
+    return 0;
+  };
   InterfacePtr<ITextModel> model(textFrame ? textFrame->QueryTextModel() : nil);
-  if (!model) {
-    dtpSoftwareAssert(DTP_SRC, "textModel");
-    return 0;
-  }
+  if (!model) return missing("textModel");
   InterfacePtr<IStoryThreadDictHier> dictHier(model, PMIID(IStoryThreadDictHier::kDefaultIID));
-  if (!dictHier) {
-    dtpSoftwareAssert(DTP_SRC, "textStoryDictHier");
-    return 0;
-  }
+  if (!dictHier) return missing("textStoryDictHier");
   const TextIndex start = textFrame->TextStart();
   const TextIndex end = start + textFrame->TextSpan();
   IDataBase* db = ::GetDataBase(model);
   int32_t rows = 0;
   for (UID uid = dictHier->GetFirstUID(); uid != kInvalidUID; uid = dictHier->NextUID(uid)) {
     InterfacePtr<IStoryThreadDict> dict(db, uid, PMIID(IStoryThreadDict::kDefaultIID));
-    if (!dict) {
-      dtpSoftwareAssert(DTP_SRC, "tstd");
-      return 0;
-    }
+    if (!dict) return missing("tstd");
     InterfacePtr<ITableModel> table(db, uid, PMIID(ITableModel::kDefaultIID));
     if (!table) continue;
     InterfacePtr<ITableLayout> layout(table, PMIID(ITableLayout::kDefaultIID));
-    if (!layout) {
-      dtpSoftwareAssert(DTP_SRC, "tableLayout");
-      return 0;
-    }
+    if (!layout) return missing("tableLayout");
     for (int32 i = 0; i < layout->GetFrameCount(); ++i) {
       InterfacePtr<ITableFrame> tableFrame(layout->QueryNthFrame(i));
-      if (!tableFrame) {
-        dtpSoftwareAssert(DTP_SRC, "tableFrame");
-        return 0;
-      }
+      if (!tableFrame) return missing("tableFrame");
       InterfacePtr<IOwnedItem> owned(tableFrame, PMIID(IOwnedItem::kDefaultIID));
-      if (!owned) {
-        dtpSoftwareAssert(DTP_SRC, "ownedItem");
-        return 0;
-      }
+      if (!owned) return missing("ownedItem");
       const TextIndex at = owned->GetTextIndex();
       if (at >= start && at < end) rows += tableFrame->GetRowCount();
     }
