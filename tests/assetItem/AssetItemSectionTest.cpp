@@ -6,6 +6,7 @@
 #include <set>
 
 #include "../placement/QueryDump.h"
+#include "../support/FrameUpdateEntries.h"
 #include "AssetItemFixture.h"
 #include "dtpFrameUpdateData.h"
 #include "dtpObjectDetail.h"
@@ -116,20 +117,16 @@ TEST_F(AssetItemTest, OnlyTheLastPartOfASectionSpeaksForTheSection) {
               last ? std::vector<std::string>{"C W P0/Product {Kids{Image{assets af}}}"} : std::vector<std::string>{});
 
     dtpQueryHolder updateHolder;
-    const dtpFrameUpdateData record = part->getUpdateData(updateHolder, false);
     std::set<std::wstring> listed;
-    int sectionEntries = 0;
-    for (const auto& [key, pieces] : record.items) {
-      for (const dtpFrameUpdateItem& piece : pieces) {
-        if (piece.kind != dtpFrameUpdateItem::kTemplateSection) continue;
-        ++sectionEntries;
-        EXPECT_EQ(key.object, sectionParent());
-        EXPECT_EQ(key.sourceRef.getID(), L"Kids");
-        EXPECT_EQ(piece.start, -1);
-        for (const dtpZOLTObjectRef& object : piece.placedObjects) listed.insert(object.objectID);
-      }
+    const auto sections =
+        frameUpdateEntries(part->getUpdateData(updateHolder, false), dtpFrameUpdateItem::kTemplateSection);
+    for (const auto& [key, piece] : sections) {
+      EXPECT_EQ(key.object, sectionParent());
+      EXPECT_EQ(key.sourceRef.getID(), L"Kids");
+      EXPECT_EQ(piece.start, -1);
+      for (const dtpZOLTObjectRef& object : piece.placedObjects) listed.insert(object.objectID);
     }
-    EXPECT_EQ(sectionEntries, last ? 1 : 0);
+    EXPECT_EQ(sections.size(), last ? 1u : 0u);
     if (last) EXPECT_EQ(listed, (std::set<std::wstring>{L"K1", L"K2"}));
     // A write-back never asks for assets.
     EXPECT_TRUE(part->getUpdateData(updateHolder, true).items.empty());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../placement/QueryDump.h"
+#include "../support/FrameUpdateEntries.h"
 #include "../support/LogFileTestFixture.h"
 #include "../support/PageItemDocument.h"
 #include "../support/StoryText.h"
@@ -402,21 +403,16 @@ TEST_F(GroupRefsTest, AHiddenConditionKeepsItsReferencesAndIsCheckedThroughThem)
   ASSERT_EQ(queries.size(), 1u);
   EXPECT_NE(queries[0].find("EN Main P-1/Product"), std::string::npos) << queries[0];
   EXPECT_NE(queries[0].find("a:EAN"), std::string::npos) << queries[0];
-  dtpFrameUpdateItem* hidden = nullptr;
-  for (auto& [key, pieces] : record.items) {
-    for (dtpFrameUpdateItem& piece : pieces) {
-      if (piece.kind != dtpFrameUpdateItem::kCondRef) continue;
-      EXPECT_EQ(key.context, kContext);
-      EXPECT_EQ(key.workspace, kWorkspace);
-      EXPECT_EQ(key.object, kProduct);
-      hidden = &piece;
-    }
-  }
-  ASSERT_NE(hidden, nullptr);
-  EXPECT_TRUE(item->compareFrameUpdateDataWithDB(record, *hidden, dtpObjectDetail(), false));
-  EXPECT_EQ(hidden->changedAttributes, (std::set<dtpAttribID>{dtpAttribID(L"Weight"), dtpAttribID(L"EAN")}));
+  auto conditions = frameUpdateEntries(record, dtpFrameUpdateItem::kCondRef);
+  ASSERT_EQ(conditions.size(), 1u);
+  auto& [key, hidden] = conditions.front();
+  EXPECT_EQ(key.context, kContext);
+  EXPECT_EQ(key.workspace, kWorkspace);
+  EXPECT_EQ(key.object, kProduct);
+  EXPECT_TRUE(item->compareFrameUpdateDataWithDB(record, hidden, dtpObjectDetail(), false));
+  EXPECT_EQ(hidden.changedAttributes, (std::set<dtpAttribID>{dtpAttribID(L"Weight"), dtpAttribID(L"EAN")}));
   fileValue(L"EAN", L"4006381333931");
-  EXPECT_FALSE(item->compareFrameUpdateDataWithDB(record, *hidden, dtpObjectDetail(), false));
+  EXPECT_FALSE(item->compareFrameUpdateDataWithDB(record, hidden, dtpObjectDetail(), false));
 
   // With every value there, the stretch is back and its references follow the server.
   fileValue(L"Weight", L"1.8 kg");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../placement/QueryDump.h"
+#include "../support/FrameUpdateEntries.h"
 #include "../textItem/TextItemFixture.h"
 #include "dtpAttributeValue.h"
 #include "dtpFrameUpdateData.h"
@@ -160,22 +161,16 @@ TEST_F(TextFrameConvertTest, OnlyTheLastTextPartOfASectionReportsTheSectionsObje
     SCOPED_TRACE(last ? "last part" : "other part");
     speakers += last;
     dtpQueryHolder holder;
-    const dtpFrameUpdateData record = part.getUpdateData(holder, false);
-    std::set<std::wstring> listed;
-    int sectionEntries = 0;
-    for (const auto& [key, pieces] : record.items) {
-      for (const dtpFrameUpdateItem& piece : pieces) {
-        if (piece.kind != dtpFrameUpdateItem::kTemplateSection) continue;
-        ++sectionEntries;
-        EXPECT_EQ(key.object, parent);
-        EXPECT_EQ(key.sourceRef.getID(), L"Kids");
-        EXPECT_EQ(piece.start, -1);
-        for (const dtpZOLTObjectRef& object : piece.placedObjects) listed.insert(object.objectID);
-      }
-    }
-    EXPECT_EQ(sectionEntries, last ? 1 : 0);
+    const auto sections =
+        frameUpdateEntries(part.getUpdateData(holder, false), dtpFrameUpdateItem::kTemplateSection);
+    ASSERT_EQ(sections.size(), last ? 1u : 0u);
     if (!last) continue;
-    EXPECT_EQ(listed, (std::set<std::wstring>{L"K1", L"K2"}));
+    const auto& [key, section] = sections.front();
+    EXPECT_EQ(key.object, parent);
+    EXPECT_EQ(key.sourceRef.getID(), L"Kids");
+    EXPECT_EQ(section.start, -1);
+    EXPECT_EQ(section.placedObjects,
+              (std::set<dtpZOLTObjectRef>{dtpZOLTObjectRef(L"K1", L"Product"), dtpZOLTObjectRef(L"K2", L"Product")}));
     // The section's objects are asked for through the parent.
     const std::vector<std::string> queries = dumpQueries(holder.getQueries());
     ASSERT_EQ(queries.size(), 1u);
