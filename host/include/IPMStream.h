@@ -54,6 +54,8 @@ class ZHOST_API TokenStream final : public IPMStream {
   bool HasError() const override { return fError; }
 
   const std::vector<Token>& tokens() const { return fTokens; }
+  // Hands the tokens over without a copy.
+  std::vector<Token> take() && { return std::move(fTokens); }
   bool atEnd() const { return fPos >= fTokens.size(); }
   // One line, deterministic: i:5 b:1 r:1.5 u:3 t:"text" separated by blanks.
   static std::string toText(const std::vector<Token>& tokens);

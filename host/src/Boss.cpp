@@ -14,9 +14,23 @@ void HostImplementation::PreDirty(ImplementationID, bool) {
   if (!boss || !boss->db()) return;
   boss->db()->SetModified(true);
   if (!recording() || state().quiet) return;
+  if (!state().snapshotted.insert({boss->db(), boss->uid().Get(), fImplementationID.Get()}).second) return;
   TokenStream out = TokenStream::writer();
   ReadWrite(&out, fImplementationID);
-  record(JournalEntry{JournalEntry::kSnapshot, boss->db(), boss->uid(), fImplementationID, out.tokens(), {}, {}});
+  record(JournalEntry{JournalEntry::kSnapshot, boss->db(), boss->uid(), fImplementationID, std::move(out).take(), {},
+                      {}, {}});
+}
+
+void preDirtyPart(HostImplementation* impl, std::function<void(HostImplementation*)> restore) {
+  ++state().changes;
+  Boss* boss = toBoss(impl->GetBossObject());
+  if (!boss || !boss->db()) return;
+  boss->db()->SetModified(true);
+  if (!recording() || state().quiet) return;
+  // A whole snapshot since the latest point undo goes back to brings this part back too.
+  if (state().snapshotted.count({boss->db(), boss->uid().Get(), impl->GetImplementationID().Get()})) return;
+  record(JournalEntry{JournalEntry::kRestore, boss->db(), boss->uid(), impl->GetImplementationID(), {}, {}, {},
+                      std::move(restore)});
 }
 
 Boss::Boss(ClassID classID, DataBase* db, UID uid) : fClass(classID), fDB(db), fUID(uid) {}
@@ -148,7 +162,7 @@ UID DataBase::NewUID(ClassID classID) {
   UID uid(fNext);
   createObject(uid, classID, {});
   fModified = true;
-  if (recording() && !state().quiet) record(JournalEntry{JournalEntry::kCreated, this, uid, {}, {}, classID, {}});
+  if (recording() && !state().quiet) record(JournalEntry{JournalEntry::kCreated, this, uid, {}, {}, classID, {}, {}});
   return uid;
 }
 
@@ -157,7 +171,7 @@ void DataBase::DeleteUID(UID uid) {
   if (!b) return;
   fModified = true;
   if (recording() && !state().quiet)
-    record(JournalEntry{JournalEntry::kDeleted, this, uid, {}, {}, b->classID(), b->persistentState()});
+    record(JournalEntry{JournalEntry::kDeleted, this, uid, {}, {}, b->classID(), b->persistentState(), {}});
   eraseObject(uid);
 }
 

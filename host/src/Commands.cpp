@@ -15,11 +15,17 @@ void record(JournalEntry entry) { state().journal.push_back(std::move(entry)); }
 void revert(JournalEntry& e) {
   ++state().changes;
   switch (e.kind) {
-    case JournalEntry::kSnapshot: {
+    case JournalEntry::kSnapshot:
+    case JournalEntry::kRestore: {
       Boss* boss = e.db->boss(e.uid);
       HostImplementation* impl = boss ? boss->implementationByID(e.impl) : nullptr;
       if (!impl) return;
-      TokenStream in = TokenStream::reader(e.state);
+      if (e.kind == JournalEntry::kRestore) {
+        e.restore(impl);
+        break;
+      }
+      // Entries are reverted once: their tokens are handed over.
+      TokenStream in = TokenStream::reader(std::move(e.state));
       impl->ReadWrite(&in, e.impl);
       break;
     }
@@ -35,6 +41,7 @@ void revert(JournalEntry& e) {
 
 void revertTo(size_t position) {
   HostState& s = state();
+  rollbackPoint();
   bool wasQuiet = s.quiet;
   s.quiet = true;
   while (s.journal.size() > position) {
@@ -49,6 +56,7 @@ void revertTo(size_t position) {
 static void finishTransaction(const PMString& name, bool keep) {
   HostState& s = state();
   if (recording()) return;
+  rollbackPoint();
   if (keep && !s.journal.empty()) {
     PMString translated = name;
     translated.Translate();
@@ -137,6 +145,7 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
   }
   InterfacePtr<ICommand> keep(command, PMIID(ICommand::kDefaultIID));
   const size_t start = s.journal.size();
+  zhost::rollbackPoint();
   ++s.commandDepth;
   cmd->RunDo();
   --s.commandDepth;
@@ -177,6 +186,7 @@ ErrorCode CmdUtils::ProcessScheduledCmds(int32 priority) {
 ICommandSequence* CmdUtils::BeginCommandSequence() {
   if (state().refuseSequences) return nil;
   auto* seq = new zhost::HostSequence(false);
+  zhost::rollbackPoint();
   state().frames.push_back({seq, state().journal.size()});
   return seq;
 }
@@ -184,6 +194,7 @@ ICommandSequence* CmdUtils::BeginCommandSequence() {
 IAbortableCmdSeq* CmdUtils::BeginAbortableCmdSeq() {
   if (state().refuseSequences) return nil;
   auto* seq = new zhost::HostSequence(true);
+  zhost::rollbackPoint();
   state().frames.push_back({seq, state().journal.size()});
   return seq;
 }
@@ -225,6 +236,7 @@ SequenceMark CmdUtils::SetSequenceMark(IAbortableCmdSeq* sequence) {
   auto mark = std::make_shared<Opaque_SequenceMarkInfo>();
   mark->sequence = static_cast<zhost::HostSequence*>(sequence);
   mark->position = state().journal.size();
+  zhost::rollbackPoint();
   return mark;
 }
 

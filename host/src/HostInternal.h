@@ -1,6 +1,8 @@
 #pragma once
 // State and objects private to the host library.
 
+#include <errno.h>
+
 #include <chrono>
 #include <functional>
 #include <initializer_list>
@@ -8,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CmdUtils.h"
@@ -108,13 +111,15 @@ class DataBase final : public IDataBase {
 };
 
 struct JournalEntry {
-  enum Kind { kSnapshot, kCreated, kDeleted } kind;
+  // kRestore: a part of an implementation, brought back by its own function.
+  enum Kind { kSnapshot, kCreated, kDeleted, kRestore } kind;
   DataBase* db;
   UID uid;
   ImplementationID impl;
   Tokens state;
   ClassID classID;
   std::map<ImplementationID, Tokens> objectState;
+  std::function<void(HostImplementation*)> restore;
 };
 
 struct UndoStep {
@@ -144,6 +149,9 @@ struct HostState {
     size_t start;
   };
   std::vector<Frame> frames;
+  // Implementations (database, UID, implementation) with a snapshot since the
+  // latest point that undo or abort can go back to: a second one adds nothing.
+  std::set<std::tuple<DataBase*, uint32, uint32>> snapshotted;
   int commandDepth = 0;
   bool quiet = false;  // reverting or reading: no undo records
   std::vector<UndoStep> history;
@@ -172,11 +180,18 @@ struct HostState {
 };
 
 HostState& state();
+// Messages on stderr name the program that runs the host.
+inline const char* programName() { return program_invocation_short_name; }
 void registerHostClasses();
 bool recording();
 void record(JournalEntry entry);
 void revert(JournalEntry& entry);
 void revertTo(size_t position);
+// A point that undo or abort can go back to begins (or the journal shrank).
+inline void rollbackPoint() { state().snapshotted.clear(); }
+// PreDirty for a part of an implementation: restore brings the part back on
+// undo, so that a small change does not copy the whole state.
+void preDirtyPart(HostImplementation* impl, std::function<void(HostImplementation*)> restore);
 void dropDataBase(DataBase* db);
 void releaseOpenSequences();
 DataBase* newDataBase(const std::string& name);

@@ -170,6 +170,7 @@ void dropDataBase(DataBase* db) {
     it = touches ? s.history.erase(it) : std::next(it);
   }
   std::erase_if(s.journal, [&](auto& e) { return e.db == db; });
+  rollbackPoint();
   for (auto it = s.databases.begin(); it != s.databases.end(); ++it) {
     if (it->get() == db) {
       std::unique_ptr<DataBase> owned = std::move(*it);
@@ -206,6 +207,7 @@ void resetHost() {
   // Sequences a test left open are closed without undo; a later end or abort of them does nothing.
   releaseOpenSequences();
   s.journal.clear();
+  rollbackPoint();
   s.history.clear();
   s.commandDepth = 0;
   s.quiet = false;

@@ -311,11 +311,13 @@ class TableCommandsImpl final : public CPMUnknown<ITableCommands> {
     if (!validList(attributes, AttrTarget::kCell, &l)) return kWrongItemError;
     return change("Apply Cell Attributes", [&](Context& c) { return inside(c, area) ? kSuccess : kOutOfRangeError; },
                   [=](Context& c) {
-                    c.m->touch();
-                    for (CellRec& x : c.m->fCells)
-                      if (area.Contains(GridAddress(x.row, x.col)))
-                        for (auto& [cls, v] : l) x.overrides[cls] = v;
-                  });
+                    for (int32 i = 0; i < c.m->GetCellCount(); ++i) {
+                      CellRec& x = c.m->fCells[size_t(i)];
+                      if (!area.Contains(GridAddress(x.row, x.col))) continue;
+                      c.m->touchCell(i);
+                      for (auto& [cls, v] : l) x.overrides[cls] = v;
+                    }
+                  }, true, false);
   }
 
   ErrorCode ApplyTableOverrides(const AttributeBossList& attributes) override {
@@ -449,15 +451,17 @@ class TableCommandsImpl final : public CPMUnknown<ITableCommands> {
     return change(name, [&](Context& c) {
       return rows.start < 0 || rows.count < 1 || rows.start + rows.count > c.m->fRows ? kOutOfRangeError : kSuccess;
     }, [=](Context& c) {
-      c.m->touch();
-      for (int32 r = rows.start; r < rows.start + rows.count; ++r)
+      for (int32 r = rows.start; r < rows.start + rows.count; ++r) {
+        c.m->touchRow(r);
         for (auto& [cls, v] : l) c.m->fRowAttrs[size_t(r)][cls] = v;
-    });
+      }
+    }, true, false);
   }
 
   // Checks, then runs the change as one host command; the table's paragraph is composed again.
+  // A change that touches only parts of the model (wholeModel false) records them itself.
   template <class Check, class Change>
-  ErrorCode change(const char* name, Check check, Change work, bool tableStays = true) {
+  ErrorCode change(const char* name, Check check, Change work, bool tableStays = true, bool wholeModel = true) {
     IDataBase* db = ::GetDataBase(this);
     Context c;
     if (ErrorCode e = context(db, ::GetUID(this), &c); e != kSuccess) return e;
@@ -467,7 +471,7 @@ class TableCommandsImpl final : public CPMUnknown<ITableCommands> {
       Context d;
       if (ErrorCode e = context(db, table, &d); e != kSuccess) return e;
       // The model's state before the change is what undo brings back.
-      d.m->touch();
+      if (wholeModel) d.m->touch();
       work(d);
       if (tableStays) {
         tableChanged(db, table);

@@ -104,6 +104,9 @@ class TableModelImpl final : public CPMUnknown<ITableModel> {
   std::string check() const;
   void rebuildGrid();
   void touch() { PreDirty(); }
+  // Before one cell's overrides or one row's attributes change: undo keeps that part only.
+  void touchCell(int32 index);
+  void touchRow(int32 row);
 
   UID fStory;
   int32 fRows = 0, fCols = 0, fHeader = 0, fFooter = 0;

@@ -223,6 +223,20 @@ bool ApplyTableAttribute(AttributeBossList* list, const IPMUnknown* attribute) {
 
 namespace zhost::table {
 // ---- Table model
+void TableModelImpl::touchCell(int32 index) {
+  preDirtyPart(this, [index, was = fCells[size_t(index)].overrides](HostImplementation* impl) {
+    auto* m = dynamic_cast<TableModelImpl*>(impl);
+    if (m && size_t(index) < m->fCells.size()) m->fCells[size_t(index)].overrides = was;
+  });
+}
+
+void TableModelImpl::touchRow(int32 row) {
+  preDirtyPart(this, [row, was = fRowAttrs[size_t(row)]](HostImplementation* impl) {
+    auto* m = dynamic_cast<TableModelImpl*>(impl);
+    if (m && size_t(row) < m->fRowAttrs.size()) m->fRowAttrs[size_t(row)] = was;
+  });
+}
+
 TableModelImpl* model(IDataBase* db, UID table) {
   if (!layout::isOpen(db) || table == kInvalidUID || !db->IsValidUID(table) || db->GetClass(table) != ClassID(kTableModelBoss))
     return nullptr;

@@ -163,6 +163,24 @@ TEST_F(HostCore, MarksRollBackPartOfAnOpenSequence) {
   EXPECT_EQ(zhost::CommandProcessor::undoCount(), 1);
 }
 
+TEST_F(HostCore, EveryPointUndoGoesBackToRestoresTheStateOfItsOwnStart) {
+  UIDRef object = newTestObject(db);
+  InterfacePtr<ITestValue> value(object, PMIID(IID_ITESTVALUE));
+  IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+  value->set(1, u"");
+  value->set(2, u"");  // changed twice before any such point
+  SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+  value->set(3, u"");
+  EXPECT_EQ(setValue(object, -1), kFailure) << "the command changes the value, then fails";
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  EXPECT_EQ(valueOf(object), 3);
+  CmdUtils::RollBackCommandSequence(seq, mark);
+  EXPECT_EQ(valueOf(object), 2);
+  value->set(4, u"");
+  CmdUtils::AbortCommandSequence(seq);
+  EXPECT_EQ(valueOf(object), 0);
+}
+
 TEST_F(HostCore, ScheduledCommandsRunWhenFlushed) {
   UIDRef object = newTestObject(db);
   InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kSetTestValueCmdBoss)));
