@@ -77,6 +77,8 @@ class IDocumentLayer : public IPMUnknown {
   virtual PMString GetName() const = 0;
   virtual bool IsVisible() const = 0;
   virtual bool IsLocked() const = 0;
+  // False for a non-printing layer: nothing of it is exported.
+  virtual bool IsPrintable() const = 0;
   // 1 for an ordinary (content) layer.
   virtual int32 GetLayerType() const = 0;
 };

@@ -117,10 +117,25 @@ struct ImageInfo {
   int32 width = 0, height = 0;
 };
 
+// The pixels of an image file, for drawing.
+struct DecodedImage {
+  std::string format;  // "PNG", "JPEG"
+  int32 width = 0, height = 0;
+  // Row by row, one native 32-bit word a pixel: alpha, red, green, blue from
+  // the most significant byte, colours premultiplied by alpha.
+  std::vector<uint32> pixels;
+  // A JPEG file's own bytes (empty for PNG).
+  std::vector<unsigned char> encoded;
+};
+
 class ZHOST_API Images {
  public:
   // Reads an image file's header (bounded, see README); kImageFileError or
   // kImageFormatError with a message on failure.
   static ErrorCode readHeader(const std::string& path, ImageInfo* info, std::string* message);
+  // Decodes a PNG or JPEG file of at most kMaxDecodedPixels pixels; the same
+  // errors as readHeader (another format or colour space is kImageFormatError).
+  static ErrorCode decode(const std::string& path, DecodedImage* image, std::string* message);
+  static constexpr double kMaxDecodedPixels = 40e6;
 };
 }  // namespace zhost

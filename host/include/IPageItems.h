@@ -116,6 +116,8 @@ class IGraphicStyle : public IPMUnknown {
   // The swatch UID, 0 for none.
   virtual UID GetFillSwatch() const = 0;
   virtual PMReal GetFillTint() const = 0;
+  // Points; 0: the frame has no stroke.
+  virtual PMReal GetStrokeWeight() const = 0;
 };
 
 // Text wrap of an item: mode 0 none, 1 bounding box, 2 jump object; offsets left, top, right, bottom.
@@ -264,5 +266,7 @@ class ZHOST_API PageItems {
   // A multi-state object with one state per rectangle list; the first state is active.
   static UIDRef multiStateObject(const UIDRef& parent, const std::vector<std::pair<std::string, std::vector<PMRect>>>& states);
   static UID addSwatch(IDataBase* db, const std::string& name);
+  // The item's stroke weight in points (0: none); false for an item without graphic style.
+  static bool setStrokeWeight(const UIDRef& item, PMReal weight);
 };
 }  // namespace zhost

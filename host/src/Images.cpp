@@ -1,5 +1,10 @@
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+
+#include <cairo.h>
+#include <jpeglib.h>
 
 #include "ILinks.h"
 #include "IPageItems.h"
@@ -105,6 +110,120 @@ ErrorCode Images::readHeader(const std::string& path, ImageInfo* info, std::stri
   if (result.width < 1 || result.height < 1 || result.width > kMaxPixels || result.height > kMaxPixels)
     return bad(message, result.format + " image size out of range");
   if (info) *info = result;
+  return kSuccess;
+}
+
+namespace {
+// A progressive JPEG takes a pass over the image per scan.
+constexpr int kMaxJpegScans = 1000;
+constexpr std::streamsize kMaxJpegBytes = std::streamsize(256) << 20;
+
+struct JpegFailure {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+  char text[JMSG_LENGTH_MAX] = {};
+};
+
+[[noreturn]] void jpegFail(j_common_ptr info) {
+  auto* failure = reinterpret_cast<JpegFailure*>(info->err);
+  info->err->format_message(info, failure->text);
+  std::longjmp(failure->jump, 1);
+}
+
+void jpegQuiet(j_common_ptr, int) {}
+
+void jpegProgress(j_common_ptr info) {
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMaxJpegScans) return;
+  auto* failure = reinterpret_cast<JpegFailure*>(info->err);
+  std::snprintf(failure->text, sizeof failure->text, "more than %d scans", kMaxJpegScans);
+  std::longjmp(failure->jump, 1);
+}
+
+ErrorCode decodeJpeg(const std::string& path, DecodedImage* out, std::string* message) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return bad(message, "image file not readable: " + path);
+  file.seekg(0, std::ios::end);
+  const std::streamsize size = file.tellg();
+  if (size < 0 || size > kMaxJpegBytes) return bad(message, "JPEG file too large to draw");
+  file.seekg(0);
+  out->encoded.resize(size_t(size));
+  file.read(reinterpret_cast<char*>(out->encoded.data()), size);
+  out->encoded.resize(size_t(file.gcount()));
+  jpeg_decompress_struct info{};
+  JpegFailure failure;
+  info.err = jpeg_std_error(&failure.manager);
+  failure.manager.error_exit = jpegFail;
+  failure.manager.emit_message = jpegQuiet;  // warnings about damaged data are no failure
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = jpegProgress;
+  if (setjmp(failure.jump)) {
+    jpeg_destroy_decompress(&info);
+    return bad(message, std::string("JPEG image not readable: ") + failure.text);
+  }
+  jpeg_create_decompress(&info);
+  info.progress = &progress;
+  jpeg_mem_src(&info, out->encoded.data(), static_cast<unsigned long>(out->encoded.size()));
+  jpeg_read_header(&info, TRUE);
+  if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
+    jpeg_destroy_decompress(&info);
+    return bad(message, "CMYK JPEG images are not drawn");
+  }
+  if (double(info.image_width) * double(info.image_height) > Images::kMaxDecodedPixels) {
+    jpeg_destroy_decompress(&info);
+    return bad(message, "JPEG image too large to draw");
+  }
+  // The word's bytes in memory order: blue, green, red, alpha on little-endian machines.
+  info.out_color_space = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+  jpeg_start_decompress(&info);
+  out->width = int32(info.output_width);
+  out->height = int32(info.output_height);
+  out->pixels.assign(size_t(out->width) * size_t(out->height), 0xFF000000u);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(out->pixels.data() + size_t(info.output_scanline) * size_t(out->width));
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return kSuccess;
+}
+
+ErrorCode decodePng(const std::string& path, DecodedImage* out, std::string* message) {
+  cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+  cairo_format_t format = cairo_image_surface_get_format(png);
+  if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS ||
+      (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)) {
+    std::string why = cairo_status_to_string(cairo_surface_status(png));
+    cairo_surface_destroy(png);
+    return bad(message, "PNG image not readable: " + why);
+  }
+  cairo_surface_flush(png);
+  out->width = cairo_image_surface_get_width(png);
+  out->height = cairo_image_surface_get_height(png);
+  const int stride = cairo_image_surface_get_stride(png);
+  const unsigned char* data = cairo_image_surface_get_data(png);
+  out->pixels.resize(size_t(out->width) * size_t(out->height));
+  for (int32 y = 0; y < out->height; ++y) {
+    std::memcpy(out->pixels.data() + size_t(y) * size_t(out->width), data + size_t(y) * size_t(stride),
+                size_t(out->width) * 4);
+    // An opaque image leaves the alpha byte unset.
+    if (format == CAIRO_FORMAT_RGB24)
+      for (int32 x = 0; x < out->width; ++x) out->pixels[size_t(y) * size_t(out->width) + size_t(x)] |= 0xFF000000u;
+  }
+  cairo_surface_destroy(png);
+  return kSuccess;
+}
+}  // namespace
+
+ErrorCode Images::decode(const std::string& path, DecodedImage* image, std::string* message) {
+  ImageInfo info;
+  if (ErrorCode e = readHeader(path, &info, message); e != kSuccess) return e;
+  if (info.format != "PNG" && info.format != "JPEG") return bad(message, info.format + " images are not drawn");
+  if (double(info.width) * double(info.height) > kMaxDecodedPixels) return bad(message, "image too large to draw");
+  DecodedImage result;
+  result.format = info.format;
+  ErrorCode e = info.format == "PNG" ? decodePng(path, &result, message) : decodeJpeg(path, &result, message);
+  if (e != kSuccess) return e;
+  if (image) *image = std::move(result);
   return kSuccess;
 }
 

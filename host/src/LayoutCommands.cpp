@@ -372,7 +372,10 @@ void DuplicateSpreadCmd::Do() {
     InterfacePtr<ISpreadLayer> l(from, sl, PMIID(ISpreadLayer::kDefaultIID));
     auto* layers = impl<LayerListImpl>(to, documentUID(to), ILayerList::kDefaultIID);
     int32 index = layers->FindByName(l->GetName());
-    UID docLayer = index >= 0 ? layers->GetNthLayerUID(index) : newLayer(to, l->GetName(), l->IsVisible(), false);
+    InterfacePtr<IDocumentLayer> sourceLayer(from, l->GetDocLayerUID(), PMIID(IDocumentLayer::kDefaultIID));
+    UID docLayer = index >= 0 ? layers->GetNthLayerUID(index)
+                              : newLayer(to, l->GetName(), l->IsVisible(), false,
+                                         !sourceLayer || sourceLayer->IsPrintable());
     UID targetLayer;
     for (UID tl : contentLayersOf(to, target)) {
       InterfacePtr<ISpreadLayer> t(to, tl, PMIID(ISpreadLayer::kDefaultIID));
@@ -487,16 +490,18 @@ void MoveToSpreadCmd::Do() {
 class NewLayerCmdDataImpl final : public CPMUnknown<INewLayerCmdData> {
  public:
   using CPMUnknown::CPMUnknown;
-  void Set(const UIDRef& list, const PMString* name, bool visible, bool locked, bool, bool, int32, bool, bool) override {
+  void Set(const UIDRef& list, const PMString* name, bool visible, bool locked, bool, bool, int32, bool printable,
+           bool) override {
     fList = list;
     fName = name ? *name : PMString();
     fName.SetTranslatable(false);
     fVisible = visible;
     fLocked = locked;
+    fPrintable = printable;
   }
   UIDRef fList;
   PMString fName;
-  bool fVisible = true, fLocked = false;
+  bool fVisible = true, fLocked = false, fPrintable = true;
 };
 
 void NewLayerCmd::Do() {
@@ -513,7 +518,7 @@ void NewLayerCmd::Do() {
       if (list->FindByName(name) < 0) break;
     }
   }
-  UID layer = newLayer(db, name, d->fVisible, d->fLocked);
+  UID layer = newLayer(db, name, d->fVisible, d->fLocked, d->fPrintable);
   setResult(UIDList(db, layer));
 }
 

@@ -249,6 +249,7 @@ class DocumentLayerImpl final : public CPMUnknown<IDocumentLayer> {
   PMString GetName() const override { return fName; }
   bool IsVisible() const override { return fVisible; }
   bool IsLocked() const override { return fLocked; }
+  bool IsPrintable() const override { return !fNonPrinting; }
   int32 GetLayerType() const override { return 1; }
   void setName(const PMString& name) {
     PreDirty();
@@ -263,15 +264,21 @@ class DocumentLayerImpl final : public CPMUnknown<IDocumentLayer> {
     PreDirty();
     fLocked = v;
   }
+  void setPrintable(bool v) {
+    PreDirty();
+    fNonPrinting = !v;
+  }
   void ReadWrite(IPMStream* s, ImplementationID) override {
     xferString(s, fName);
     s->XferBool(fVisible);
     s->XferBool(fLocked);
+    // Last and stored negated: files written before it read as printing layers.
+    s->XferBool(fNonPrinting);
   }
 
  private:
   PMString fName;
-  bool fVisible = true, fLocked = false;
+  bool fVisible = true, fLocked = false, fNonPrinting = false;
 };
 
 class SpreadLayerImpl final : public CPMUnknown<ISpreadLayer> {
@@ -480,7 +487,7 @@ std::vector<UID> newPages(IDataBase* db, UID spread, int32 position, int32 count
 void deleteTree(IDataBase* db, UID uid);
 void deletePage(IDataBase* db, UID page);
 void deleteSpread(IDataBase* db, UID spread);
-UID newLayer(IDataBase* db, const PMString& name, bool visible, bool locked);
+UID newLayer(IDataBase* db, const PMString& name, bool visible, bool locked, bool printable = true);
 // Copies an object with its descendants under a parent of the same or another
 // database; answers the copy.
 UID copyTree(IDataBase* from, UID uid, IDataBase* to, UID parent, int32 position = -1);

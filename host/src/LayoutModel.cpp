@@ -645,7 +645,7 @@ UID newSpread(IDataBase* db, bool master, int32 at, int32 count, UID masterSprea
   return spread;
 }
 
-UID newLayer(IDataBase* db, const PMString& name, bool visible, bool locked) {
+UID newLayer(IDataBase* db, const PMString& name, bool visible, bool locked, bool printable) {
   UID doc = documentUID(db);
   auto* list = impl<LayerListImpl>(db, doc, ILayerList::kDefaultIID);
   if (!list) return kInvalidUID;
@@ -654,6 +654,7 @@ UID newLayer(IDataBase* db, const PMString& name, bool visible, bool locked) {
   l->setName(name);
   if (!visible) l->setVisible(false);
   if (locked) l->setLocked(true);
+  if (!printable) l->setPrintable(false);
   list->insert(layer);
   std::vector<UID> spreads = impl<SpreadListImpl>(db, doc, ISpreadList::kDefaultIID)->uids();
   for (UID m : impl<MasterSpreadListImpl>(db, doc, IMasterSpreadList::kDefaultIID)->uids()) spreads.push_back(m);

@@ -99,6 +99,7 @@ class GraphicStyleImpl final : public CPMUnknown<IGraphicStyle> {
   using CPMUnknown::CPMUnknown;
   UID GetFillSwatch() const override { return fSwatch; }
   PMReal GetFillTint() const override { return fTint; }
+  PMReal GetStrokeWeight() const override { return fStroke; }
   void setSwatch(UID s) {
     PreDirty();
     fSwatch = s;
@@ -107,14 +108,21 @@ class GraphicStyleImpl final : public CPMUnknown<IGraphicStyle> {
     PreDirty();
     fTint = t;
   }
+  void setStroke(PMReal weight) {
+    PreDirty();
+    fStroke = weight;
+  }
   void ReadWrite(IPMStream* s, ImplementationID) override {
     s->XferReference(fSwatch);
     s->XferReal(fTint);
+    // Last: files written before it read as no stroke.
+    s->XferReal(fStroke);
   }
 
  private:
   UID fSwatch;
   PMReal fTint = 100;
+  PMReal fStroke = 0;
 };
 
 class TextWrapImpl final : public CPMUnknown<ITextWrap> {
@@ -562,4 +570,12 @@ UIDRef PageItems::multiStateObject(const UIDRef& parent,
 }
 
 UID PageItems::addSwatch(IDataBase* db, const std::string& name) { return isOpen(db) ? addSwatchTo(db, name) : kInvalidUID; }
+
+bool PageItems::setStrokeWeight(const UIDRef& item, PMReal weight) {
+  IDataBase* db = item.GetDataBase();
+  auto* style = isOpen(db) ? impl<GraphicStyleImpl>(db, item.GetUID(), IGraphicStyle::kDefaultIID) : nullptr;
+  if (!style || !(weight.ToDouble() >= 0)) return false;
+  style->setStroke(weight);
+  return true;
+}
 }  // namespace zhost

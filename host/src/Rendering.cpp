@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
 #include <csetjmp>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <jpeglib.h>
 
 #include "ComposerInternal.h"
+#include "ILayout.h"
 #include "ILinks.h"
 #include "IPageItems.h"
 #include "LayoutInternal.h"
@@ -24,6 +27,53 @@ namespace zhost {
 namespace {
 using namespace layout;
 
+// Shows the number of its page.
+constexpr char16_t kPageNumberChar = 0x18;
+
+// What one drawing keeps until its file is written: the decoded images, by file path.
+struct Picture {
+  DecodedImage image;
+  cairo_surface_t* surface = nullptr;  // nil: not drawable, a placeholder shows
+  ~Picture() {
+    if (surface) cairo_surface_destroy(surface);
+  }
+};
+
+struct Drawing {
+  bool fullResolution = true;
+  std::map<std::string, std::unique_ptr<Picture>> pictures;
+};
+
+// The pixels of an image item's linked file, or nil.
+cairo_surface_t* pictureOf(Drawing& d, IDataBase* db, UID image) {
+  InterfacePtr<IDataLinkReference> ref(db, image, PMIID(IDataLinkReference::kDefaultIID));
+  if (!ref || ref->GetLinkUID() == kInvalidUID) return nullptr;
+  InterfacePtr<ILink> link(db, ref->GetLinkUID(), PMIID(ILink::kDefaultIID));
+  if (!link || link->GetResource() == kInvalidUID) return nullptr;
+  InterfacePtr<ILinkResource> resource(db, link->GetResource(), PMIID(ILinkResource::kDefaultIID));
+  if (!resource) return nullptr;
+  std::unique_ptr<Picture>& slot = d.pictures[resource->GetPath()];
+  if (!slot) {
+    slot = std::make_unique<Picture>();
+    DecodedImage& i = slot->image;
+    if (Images::decode(resource->GetPath(), &i, nullptr) == kSuccess) {
+      slot->surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(i.pixels.data()),
+                                                          CAIRO_FORMAT_ARGB32, i.width, i.height, i.width * 4);
+      // A PDF file then holds the JPEG's own compressed data.
+      if (!i.encoded.empty())
+        cairo_surface_set_mime_data(slot->surface, CAIRO_MIME_TYPE_JPEG, i.encoded.data(), i.encoded.size(), nullptr,
+                                    nullptr);
+    }
+  }
+  return slot->surface;
+}
+
+// A matrix cairo can use: one it cannot invert would stop all later drawing.
+bool drawable(const PMMatrix& m) {
+  double det = double(m.Get(0)) * double(m.Get(3)) - double(m.Get(1)) * double(m.Get(2));
+  return std::isfinite(det) && det != 0 && std::isfinite(double(m.Get(4))) && std::isfinite(double(m.Get(5)));
+}
+
 void apply(cairo_t* cr, const PMMatrix& m) {
   cairo_matrix_t cm;
   cairo_matrix_init(&cm, double(m.Get(0)), double(m.Get(1)), double(m.Get(2)), double(m.Get(3)), double(m.Get(4)),
@@ -32,7 +82,8 @@ void apply(cairo_t* cr, const PMMatrix& m) {
 }
 
 // One composed line, glyph by glyph at its composed positions.
-void drawLine(cairo_t* cr, ITextModel* model, const IWaxLine* line, const PMMatrix& toPage) {
+// folio: what the page-number character shows.
+void drawLine(cairo_t* cr, ITextModel* model, const IWaxLine* line, const PMMatrix& toPage, const std::string& folio) {
   WideString chars;
   model->CopyText(line->TextOrigin(), line->GetTextSpan(), &chars);
   apply(cr, line->GetTransform().Then(toPage));
@@ -50,6 +101,9 @@ void drawLine(cairo_t* cr, ITextModel* model, const IWaxLine* line, const PMMatr
         cairo_rectangle(cr, x + 0.5, -9.5, w - 1, 9);
         cairo_set_line_width(cr, 0.5);
         cairo_stroke(cr);
+      } else if (c == kPageNumberChar) {
+        cairo_move_to(cr, x, -3);
+        cairo_show_text(cr, folio.c_str());
       } else if (c > 0x20 && w > 0 && !(c >= 0xD800 && c < 0xE000)) {
         std::string utf8 = utf16ToUTF8(std::u16string(1, c));
         cairo_move_to(cr, x, -3);
@@ -62,7 +116,7 @@ void drawLine(cairo_t* cr, ITextModel* model, const IWaxLine* line, const PMMatr
 
 // The parts of tables that the columns show: cell fills, cell texts, then the edges' strokes.
 void drawTables(cairo_t* cr, IDataBase* db, UID storyUID, const std::vector<UID>& columns, ITextModel* model,
-                const PMMatrix& toPage) {
+                const PMMatrix& toPage, const std::string& folio) {
   const std::vector<table::ComposedTable>* tables = table::composedTables(db, storyUID);
   if (!tables) return;
   for (const table::ComposedTable& t : *tables) {
@@ -90,7 +144,7 @@ void drawTables(cairo_t* cr, IDataBase* db, UID storyUID, const std::vector<UID>
       cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
       cairo_set_source_rgb(cr, 0, 0, 0);
       for (const text::LineRec& line : t.lines)
-        if (line.frame == part.frame) drawLine(cr, model, &line, toPage);
+        if (line.frame == part.frame) drawLine(cr, model, &line, toPage, folio);
       cairo_restore(cr);
       cairo_save(cr);
       apply(cr, part.toPasteboard.Then(toPage));
@@ -144,78 +198,106 @@ void drawText(cairo_t* cr, IDataBase* db, UID multiColumn, const PMMatrix& toPag
   InterfacePtr<IWaxStrand> wax(db, storyUID, PMIID(IWaxStrand::kDefaultIID));
   if (!model || !wax) return;
   std::vector<UID> columns = text::columnsOf(db, multiColumn);
+  // The number of the page the frame lies on.
+  std::string folio;
+  auto* h = impl<HierarchyImpl>(db, multiColumn, IHierarchy::kDefaultIID);
+  UID page = h ? pageOfItem(db, h->GetParentUID()) : kInvalidUID;
+  InterfacePtr<IPageList> pageList(db, documentUID(db), PMIID(IPageList::kDefaultIID));
+  if (page != kInvalidUID && pageList && pageList->GetPageIndex(page) >= 0) {
+    PMString number;
+    pageList->GetPageString(page, &number, false);
+    folio = number.GetUTF8String();
+  }
   std::unique_ptr<IWaxIterator> it(wax->NewWaxLineIterator());
   cairo_save(cr);
   cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_source_rgb(cr, 0, 0, 0);
   for (const IWaxLine* line = it->GetNthWaxLine(0); line; line = it->GetNextWaxLine())
-    if (std::find(columns.begin(), columns.end(), line->GetFrameUID()) != columns.end()) drawLine(cr, model, line, toPage);
+    if (std::find(columns.begin(), columns.end(), line->GetFrameUID()) != columns.end())
+      drawLine(cr, model, line, toPage, folio);
   cairo_restore(cr);
-  drawTables(cr, db, storyUID, columns, model, toPage);
+  drawTables(cr, db, storyUID, columns, model, toPage, folio);
+}
+
+// An image's pixels fill its geometry; without them a grey box (with its
+// diagonals at full resolution) stands in.
+void drawImage(cairo_t* cr, Drawing& d, IDataBase* db, UID item, const PMRect& r, const PMMatrix& m) {
+  if (!(r.Width() > 0 && r.Height() > 0)) return;
+  cairo_surface_t* picture = d.fullResolution ? pictureOf(d, db, item) : nullptr;
+  cairo_save(cr);
+  apply(cr, m);
+  cairo_rectangle(cr, r.Left(), r.Top(), r.Width(), r.Height());
+  if (picture) {
+    cairo_clip(cr);
+    cairo_translate(cr, r.Left(), r.Top());
+    cairo_scale(cr, double(r.Width()) / cairo_image_surface_get_width(picture),
+                double(r.Height()) / cairo_image_surface_get_height(picture));
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return;
+  }
+  cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
+  if (!d.fullResolution) {
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return;
+  }
+  cairo_fill_preserve(cr);
+  cairo_move_to(cr, r.Left(), r.Top());
+  cairo_line_to(cr, r.Right(), r.Bottom());
+  cairo_move_to(cr, r.Right(), r.Top());
+  cairo_line_to(cr, r.Left(), r.Bottom());
+  cairo_restore(cr);
+  cairo_set_source_rgb(cr, 0.4, 0.4, 0.4);
+  cairo_set_line_width(cr, 0.5);
+  cairo_stroke(cr);
 }
 
 // Draws an item and its children; toPage maps pasteboard to page coordinates.
-void drawItem(cairo_t* cr, IDataBase* db, UID item, const PMMatrix& toPage, bool fullResolution, int depth) {
+void drawItem(cairo_t* cr, Drawing& d, IDataBase* db, UID item, const PMMatrix& toPage, int depth) {
   if (depth > 100) return;
   ClassID cls = db->GetClass(item);
   InterfacePtr<IGeometry> g(db, item, PMIID(IGeometry::kDefaultIID));
   if (!g) return;
   PMRect r = g->GetPathBoundingBox();
   PMMatrix m = innerToPasteboard(db, item).Then(toPage);
-  if (cls == ClassID(kImageItemBoss)) {
-    // An image box: grey with its diagonals.
-    cairo_save(cr);
+  if (!drawable(m)) return;
+  if (cls == ClassID(kImageItemBoss)) return drawImage(cr, d, db, item, r, m);
+  if (cls == ClassID(kMultiColumnItemBoss)) return drawText(cr, db, item, toPage);
+  const bool frame = cls == ClassID(kSplineItemBoss);
+  InterfacePtr<IGraphicStyle> style(db, item, PMIID(IGraphicStyle::kDefaultIID));
+  cairo_save(cr);
+  if (frame) {
+    // The fill, then the content clipped to the frame, then the stroke over both.
     apply(cr, m);
     cairo_rectangle(cr, r.Left(), r.Top(), r.Width(), r.Height());
-    cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
-    if (fullResolution) {
-      cairo_fill_preserve(cr);
-      cairo_move_to(cr, r.Left(), r.Top());
-      cairo_line_to(cr, r.Right(), r.Bottom());
-      cairo_move_to(cr, r.Right(), r.Top());
-      cairo_line_to(cr, r.Left(), r.Bottom());
-    } else {
-      // A proxy: the box alone.
-      cairo_fill(cr);
-      cairo_restore(cr);
-      return;
-    }
-    cairo_restore(cr);
-    cairo_set_source_rgb(cr, 0.4, 0.4, 0.4);
-    cairo_set_line_width(cr, 0.5);
-    cairo_stroke(cr);
-  } else if (cls == ClassID(kSplineItemBoss)) {
-    cairo_save(cr);
-    apply(cr, m);
-    cairo_rectangle(cr, r.Left(), r.Top(), r.Width(), r.Height());
-    cairo_restore(cr);
-    InterfacePtr<IGraphicStyle> style(db, item, PMIID(IGraphicStyle::kDefaultIID));
     if (style && style->GetFillSwatch() != kInvalidUID) {
       // Swatches have no colour in the stand-in: a fill shows as grey of its tint.
       double grey = 1.0 - double(style->GetFillTint()) / 100.0 * 0.5;
       cairo_set_source_rgb(cr, grey, grey, grey);
       cairo_fill_preserve(cr);
     }
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_set_line_width(cr, 0.5);
-    cairo_stroke(cr);
-    // Its image, clipped to the frame.
+    cairo_clip(cr);
+  }
+  auto* h = impl<HierarchyImpl>(db, item, IHierarchy::kDefaultIID);
+  for (UID child : h ? h->children() : std::vector<UID>{}) drawItem(cr, d, db, child, toPage, depth + 1);
+  cairo_restore(cr);
+  const double stroke = frame && style ? double(style->GetStrokeWeight()) : 0;
+  if (stroke > 0 && std::isfinite(stroke)) {
     cairo_save(cr);
     apply(cr, m);
     cairo_rectangle(cr, r.Left(), r.Top(), r.Width(), r.Height());
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, stroke);
+    cairo_stroke(cr);
     cairo_restore(cr);
-    cairo_clip(cr);
   }
-  if (cls == ClassID(kMultiColumnItemBoss)) return drawText(cr, db, item, toPage);
-  auto* h = impl<HierarchyImpl>(db, item, IHierarchy::kDefaultIID);
-  for (UID child : h ? h->children() : std::vector<UID>{}) drawItem(cr, db, child, toPage, fullResolution, depth + 1);
-  if (cls == ClassID(kSplineItemBoss)) cairo_reset_clip(cr);
 }
 
 // Draws the items of the spread that overlap the area (pasteboard coordinates);
 // toImage maps pasteboard to image coordinates.
-void drawArea(cairo_t* cr, IDataBase* db, UID spread, const PMRect& area, const PMMatrix& toImage,
-              bool fullResolution) {
+void drawArea(cairo_t* cr, Drawing& d, IDataBase* db, UID spread, const PMRect& area, const PMMatrix& toImage) {
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   // Back layers first: index 0 of the layer list is the front layer.
@@ -223,20 +305,22 @@ void drawArea(cairo_t* cr, IDataBase* db, UID spread, const PMRect& area, const 
   for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
     InterfacePtr<ISpreadLayer> sl(db, *it, PMIID(ISpreadLayer::kDefaultIID));
     if (!sl || !sl->IsVisible()) continue;
+    InterfacePtr<IDocumentLayer> layer(db, sl->GetDocLayerUID(), PMIID(IDocumentLayer::kDefaultIID));
+    if (layer && !layer->IsPrintable()) continue;
     auto* h = impl<HierarchyImpl>(db, *it, IHierarchy::kDefaultIID);
     for (UID item : h ? h->children() : std::vector<UID>{}) {
       PMRect b = pasteboardBounds(db, item);
       bool overlaps = b.Left() < area.Right() && b.Right() > area.Left() && b.Top() < area.Bottom() &&
                       b.Bottom() > area.Top();
-      if (overlaps) drawItem(cr, db, item, toImage, fullResolution, 0);
+      if (overlaps) drawItem(cr, d, db, item, toImage, 0);
     }
   }
   cairo_identity_matrix(cr);
 }
 
-void drawPage(cairo_t* cr, IDataBase* db, UID page, double scale) {
+void drawPage(cairo_t* cr, Drawing& d, IDataBase* db, UID page, double scale) {
   PMMatrix toPage = innerToPasteboard(db, page).Inverse().Then(PMMatrix(scale, 0, 0, scale, 0, 0));
-  drawArea(cr, db, spreadOf(db, page), pasteboardBounds(db, page), toPage, true);
+  drawArea(cr, d, db, spreadOf(db, page), pasteboardBounds(db, page), toPage);
 }
 }  // namespace
 
@@ -256,10 +340,11 @@ ErrorCode Rendering::exportPDFPages(IDataBase* db, const std::vector<UID>& pages
     if (std::find(all.begin(), all.end(), page) == all.end()) return kOutOfRangeError;
   auto* setup = pageSetup(db);
   double w = setup ? double(setup->GetWidth()) : 612, h = setup ? double(setup->GetHeight()) : 792;
+  Drawing drawing;  // outlives the file: the file refers to its images until finished
   cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), w, h);
   cairo_t* cr = cairo_create(surface);
   for (UID page : pages) {
-    drawPage(cr, db, page, 1.0);
+    drawPage(cr, drawing, db, page, 1.0);
     cairo_show_page(cr);
   }
   cairo_destroy(cr);
@@ -278,8 +363,9 @@ ErrorCode Rendering::exportPagePreview(IDataBase* db, int32 pageIndex, const std
   double w = setup ? double(setup->GetWidth()) : 612, h = setup ? double(setup->GetHeight()) : 792;
   cairo_surface_t* surface =
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(std::lround(w * scale)), int(std::lround(h * scale)));
+  Drawing drawing;
   cairo_t* cr = cairo_create(surface);
-  drawPage(cr, db, pages[size_t(pageIndex)], scale);
+  drawPage(cr, drawing, db, pages[size_t(pageIndex)], scale);
   cairo_destroy(cr);
   bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface);
@@ -371,8 +457,10 @@ ErrorCode SnapshotUtilsEx::Draw(UID page, int32, bool fullResolutionGraphics, PM
   if (fImage->page != kInvalidUID || spreadOf(fImage->db, page) != fImage->spread ||
       fImage->db->GetClass(page) != ClassID(kPageBoss))
     return kWrongItemError;
+  zhost::Drawing drawing;
+  drawing.fullResolution = fullResolutionGraphics;
   cairo_t* cr = cairo_create(fImage->surface);
-  zhost::drawArea(cr, fImage->db, fImage->spread, fImage->area, fImage->toImage, fullResolutionGraphics);
+  zhost::drawArea(cr, drawing, fImage->db, fImage->spread, fImage->area, fImage->toImage);
   cairo_destroy(cr);
   return kSuccess;
 }
@@ -381,8 +469,10 @@ ErrorCode SnapshotUtilsEx::Draw(int32, bool fullResolutionGraphics, PMReal, int3
   if (!fImage) return kOutOfRangeError;
   if (!isOpen(fImage->db)) return kClosedDocumentError;
   if (fImage->page == kInvalidUID) return kWrongItemError;
+  zhost::Drawing drawing;
+  drawing.fullResolution = fullResolutionGraphics;
   cairo_t* cr = cairo_create(fImage->surface);
-  zhost::drawArea(cr, fImage->db, fImage->spread, fImage->area, fImage->toImage, fullResolutionGraphics);
+  zhost::drawArea(cr, drawing, fImage->db, fImage->spread, fImage->area, fImage->toImage);
   cairo_destroy(cr);
   return kSuccess;
 }
