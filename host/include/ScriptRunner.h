@@ -100,6 +100,8 @@ struct RunScriptParams {
   bool showErrorAlert = true;   // a failing script shows the host's error alert
   bool invokeDebugger = false;  // the stand-in has no debugger; the flag is kept
   std::string errorMessage;     // set by the runner when the script fails
+  // Global variables (name, text) the script finds set to those texts.
+  std::vector<std::pair<std::string, std::string>> globals;
 };
 
 // Runs script files on the calling thread: JavaScript source (".jsx", ".js");

@@ -198,7 +198,7 @@ std::vector<Loaded>& loaded() {
 ErrorCode PlugInManager::load(const std::string& path) {
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
-    std::fprintf(stderr, "zhost: cannot load %s: %s\n", path.c_str(), dlerror());
+    std::fprintf(stderr, "%s: cannot load %s: %s\n", programName(), path.c_str(), dlerror());
     return kFailure;
   }
   using Entry = IPlugIn* (*)();

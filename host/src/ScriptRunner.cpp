@@ -1,6 +1,7 @@
 #include "ScriptRunner.h"
 
 #include <duktape.h>
+#include <errno.h>
 
 #include <cctype>
 #include <cstdio>
@@ -384,15 +385,21 @@ void defineApp(duk_context* ctx) {
 
 [[noreturn]] void fatal(void*, const char* message) {
   // The engine cannot go on after a fatal error; neither can the host.
-  std::fprintf(stderr, "zhost: script engine fatal error: %s\n", message ? message : "");
+  std::fprintf(stderr, "%s: script engine fatal error: %s\n", program_invocation_short_name, message ? message : "");
   std::abort();
 }
 
 // Compiles and runs one source text; answers the error text, empty on success.
-std::string runSource(const std::string& path, const std::string& source) {
+std::string runSource(const std::string& path, const std::string& source,
+                      const std::vector<std::pair<std::string, std::string>>& globals) {
   duk_context* ctx = duk_create_heap(nullptr, nullptr, nullptr, nullptr, fatal);
   if (!ctx) return "the script engine could not start";
   defineApp(ctx);
+  // Texts, never code: a value cannot change what the script does.
+  for (const auto& [name, value] : globals) {
+    duk_push_lstring(ctx, value.data(), value.size());
+    duk_put_global_lstring(ctx, name.data(), name.size());
+  }
   std::string error;
   duk_push_string(ctx, path.c_str());
   if (duk_pcompile_lstring_filename(ctx, 0, source.data(), source.size()) != 0 ||
@@ -402,7 +409,12 @@ std::string runSource(const std::string& path, const std::string& source) {
     duk_pop(ctx);
     if (duk_is_error(ctx, -1)) {
       duk_get_prop_string(ctx, -1, "lineNumber");
-      if (duk_is_number(ctx, -1) || duk_is_string(ctx, -1)) error += std::string(" (line ") + duk_to_string(ctx, -1) + ")";
+      // A syntax error's message names its line already.
+      if (duk_is_number(ctx, -1) || duk_is_string(ctx, -1)) {
+        std::string line = std::string("(line ") + duk_to_string(ctx, -1);
+        if (error.find(line + ")") == std::string::npos && error.find(line + ",") == std::string::npos)
+          error += " " + line + ")";
+      }
       duk_pop(ctx);
     }
   }
@@ -512,7 +524,7 @@ ErrorCode ScriptRunner::RunFile(const std::string& path, RunScriptParams& params
       std::stringstream text;
       text << in.rdbuf();
       RunningScope running;
-      error = runSource(path, withoutDirectives(text.str()));
+      error = runSource(path, withoutDirectives(text.str()), params.globals);
     }
   }
   state().lastParams = params;
@@ -520,7 +532,8 @@ ErrorCode ScriptRunner::RunFile(const std::string& path, RunScriptParams& params
   if (error.empty()) return kSuccess;
   params.errorMessage = path + ": " + error;
   state().lastParams.errorMessage = params.errorMessage;
-  std::fprintf(stderr, "zhost: script failed: %s\n", params.errorMessage.c_str());
+  // Named after the program that runs the host (zolthost, a test).
+  std::fprintf(stderr, "%s: script failed: %s\n", program_invocation_short_name, params.errorMessage.c_str());
   if (params.showErrorAlert)
     CAlert::ErrorAlert(PMString(params.errorMessage.c_str(), PMString::kDontTranslateDuringCall));
   return kFailure;

@@ -1,12 +1,16 @@
 // zolthost: runs a script the way a layout server does. It starts the host,
 // loads the plug-in libraries that lie next to it, runs the script through the
-// host's scripting, prints what the script prints, and answers 1 when the script
-// fails (2 when it cannot start).
+// host's scripting, prints what the script prints, and exits with 0 when the
+// script ran to its end, 1 when it failed, 2 when it cannot start (a wrong
+// command line, a script it cannot read or run, a plug-in that does not load).
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HostRegistry.h"
@@ -16,7 +20,7 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: zolthost run SCRIPT.jsx\n");
+  std::fprintf(stderr, "usage: zolthost run [--define NAME=VALUE]... SCRIPT.jsx\n");
   return 2;
 }
 
@@ -28,11 +32,41 @@ std::filesystem::path ownFolder(const char* argv0) {
   return self.parent_path();
 }
 
+bool isIdentifier(const std::string& name) {
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$') return false;
+  return true;
+}
+
+// Why the script cannot be run, empty when it can.
+std::string unrunnable(const std::string& script) {
+  if (!zhost::ScriptRunner::CanRun(script) || std::filesystem::path(script).extension() == ".jsxbin")
+    return "not a script this host runs";
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(script, error) || !std::ifstream(script)) return "cannot read the script file";
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || std::string(argv[1]) != "run") return usage();
-  const std::string script = argv[2];
+  if (argc < 3 || std::string(argv[1]) != "run") return usage();
+  zhost::RunScriptParams params;
+  params.showErrorAlert = false;  // no one to answer an alert on a server
+  int at = 2;
+  for (; at + 1 < argc && std::string(argv[at]) == "--define"; at += 2) {
+    const std::string definition = argv[at + 1];
+    const size_t equals = definition.find('=');
+    if (equals == std::string::npos || !isIdentifier(definition.substr(0, equals))) return usage();
+    params.globals.emplace_back(definition.substr(0, equals), definition.substr(equals + 1));
+  }
+  if (at != argc - 1) return usage();
+  const std::string script = argv[at];
+  if (std::string why = unrunnable(script); !why.empty()) {
+    std::fprintf(stderr, "zolthost: %s: %s\n", script.c_str(), why.c_str());
+    return 2;
+  }
   const std::filesystem::path folder = ownFolder(argv[0]);
   int status = 0;
   for (const char* name : {"libzoltlink-logic.so", "libzoltlink-ui.so"}) {
@@ -46,8 +80,6 @@ int main(int argc, char** argv) {
   if (status == 0) {
     // The plug-ins start as on a layout server: their log, folders and script objects.
     zhost::PlugInManager::startup();
-    zhost::RunScriptParams params;
-    params.showErrorAlert = false;  // no one to answer an alert on a server
     if (zhost::ScriptRunner::RunFile(script, params) != kSuccess) status = 1;
     zhost::PlugInManager::shutdown();
   }

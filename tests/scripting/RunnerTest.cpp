@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "ScriptingFixture.h"
@@ -21,7 +22,7 @@ TEST_F(RunnerTest, PrintsWhatTheScriptPrintsAndTellsFailureByItsStatus) {
        "pages 2 true\n\xC3\xA9t\xC3\xA9\n", ""},
       {"throws", "print('before');\nthrow new Error('stopped here');\nprint('after');\n", 1, "before\n",
        "stopped here"},
-      {"does not compile", "print('x'\n", 1, "", "SyntaxError"},
+      {"does not compile", "print('x');\nprint('x'\n", 1, "", "SyntaxError"},
       {"calls a missing member", "app.nothing.call();\n", 1, "", "TypeError"},
       // the error of a plug-in member names the script's line and the code's text
       {"misses an argument", "print('x');\napp.zoltLogicPlugin.getPreference();\n", 1, "x\n",
@@ -32,15 +33,45 @@ TEST_F(RunnerTest, PrintsWhatTheScriptPrintsAndTellsFailureByItsStatus) {
     EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.errors;
     EXPECT_EQ(run.output, c.output) << c.name;
     EXPECT_NE(run.errors.find(c.error), std::string::npos) << c.name << ": " << run.errors;
+    if (c.status == 0) continue;
+    EXPECT_EQ(run.errors.rfind("zolthost: script failed: ", 0), 0u) << c.name << ": " << run.errors;
+    const size_t line = run.errors.find("(line ");
+    EXPECT_NE(line, std::string::npos) << c.name << ": " << run.errors;
+    EXPECT_EQ(run.errors.find("(line ", line + 1), std::string::npos) << c.name << ": the line once: " << run.errors;
   }
+}
+
+TEST_F(RunnerTest, DefinedTextsReachTheScriptAsGlobalsAndItsLinesKeepTheirNumbers) {
+  const auto script = writeScript("defined.jsx", "print(ZOLT_SERVER, ZOLT_WORK);\nnothing.here();\n");
+  ScriptRun run = runProcess(
+      script, "run --define ZOLT_SERVER=http://127.0.0.1:1 --define 'ZOLT_WORK=/a \"b\"; print(\"injected\")'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "http://127.0.0.1:1 /a \"b\"; print(\"injected\")\n") << "texts, never code";
+  EXPECT_NE(run.errors.find(script.string() + ": ReferenceError"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("(line 2)"), std::string::npos) << "the line in the script's own file: " << run.errors;
 }
 
 TEST_F(RunnerTest, LoadsBothPlugInsAndRefusesAWrongCommandLine) {
   ScriptRun run = runProcess(writeScript("plugin.jsx", "print(typeof app.zoltLogicPlugin.xmlAction, typeof app.documents);\n"));
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.output, "function object\n");
-  EXPECT_EQ(runProcess(root / "plugin.jsx", "start").status, 2);
-  ScriptRun missing = runProcess(root / "no-such-script.jsx");
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.errors.find("cannot read the script file"), std::string::npos) << missing.errors;
+  struct Case {
+    const char* what;
+    std::filesystem::path script;
+    const char* arguments;
+    const char* error;
+  };
+  const Case cannotStart[] = {
+      {"another command", root / "plugin.jsx", "start", "usage: zolthost run"},
+      {"a definition without a value", root / "plugin.jsx", "run --define ZOLT_SERVER", "usage: zolthost run"},
+      {"a name that is no identifier", root / "plugin.jsx", "run --define 1x=2", "usage: zolthost run"},
+      {"a missing script", root / "no-such-script.jsx", "run", "cannot read the script file"},
+      {"a folder", root, "run", "not a script this host runs"},
+      {"a compiled script", writeScript("compiled.jsxbin", "x"), "run", "not a script this host runs"},
+  };
+  for (const Case& c : cannotStart) {
+    ScriptRun run = runProcess(c.script, c.arguments);
+    EXPECT_EQ(run.status, 2) << c.what;
+    EXPECT_NE(run.errors.find(c.error), std::string::npos) << c.what << ": " << run.errors;
+  }
 }
