@@ -1,6 +1,7 @@
 #include "dtpCachedDocSuppress.h"
 
 #include <cstdint>
+#include <mutex>
 
 #include "dtpCachedDoc.h"
 
