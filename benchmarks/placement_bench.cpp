@@ -2,7 +2,8 @@
 // paginates the sample section of a hundred products, run after run as each
 // reply says where the next goes on, into documents made from a publication
 // template of two-column pages, the last page's columns balanced; the parts
-// are kept as files. Counter: pages per minute.
+// are kept as files. Counters: pages per minute, and the ObjectRetrievalWS
+// calls the server recorded per product.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -88,7 +89,11 @@ static void BM_PaginateHundredProducts(benchmark::State& state) {
     return;
   }
   int64_t pages = 0;
+  std::size_t retrievalCalls = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    s.server.clearRequests();
+    state.ResumeTiming();
     std::wstring firstPage = L"1", mountNth;
     for (int runs = 0; runs < 50; ++runs) {
       std::wstring request = L"<autopage2 V=\"VER-STD\" firstPage=\"" + firstPage +
@@ -116,7 +121,12 @@ static void BM_PaginateHundredProducts(benchmark::State& state) {
       firstPage = std::to_wstring(nextPage);
       mountNth = next;
     }
+    state.PauseTiming();
+    retrievalCalls += s.server.requestsTo("/IntegrationAPI/ObjectRetrievalWS").size();
+    state.ResumeTiming();
   }
   state.counters["pages_per_minute"] = benchmark::Counter(double(pages) * 60, benchmark::Counter::kIsRate);
+  state.counters["retrieval_calls_per_product"] =
+      benchmark::Counter(double(retrievalCalls) / 100, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PaginateHundredProducts)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -117,6 +117,36 @@ TEST_F(DocumentCacheTest, ASuppressionScopeFindsOnlyTheVersionedEntriesItOwns) {
   EXPECT_EQ(dtpCachedDoc::getCachedDocHelper(request(L"T-1"), 0), nullptr);
 }
 
+TEST_F(DocumentCacheTest, AScopeKeepsItsIdleDocumentsOpenBeyondTheSizeUntilItEnds) {
+  auto request = [](const wchar_t* id) {
+    return dtpObjectDetailRequest(dtpWorkspaceID(L"Main"), dtpContextID(L"EN"), dtpZOLTObjectRef(id, L"Asset"),
+                                  dtpContextID(L"EN"), L"", L"");
+  };
+  setPreference(&dtpZOLTAppDataHolder::CS, 0);
+  const std::wstring runTag = dtpCachedDocSuppress::uniqueTag(L"run");
+  EXPECT_NE(runTag, dtpCachedDocSuppress::uniqueTag(L"run"));
+  auto before = handle(addTemplate(templates / "Before"));
+  {
+    dtpCachedDocSuppress run(runTag);
+    EXPECT_TRUE(dtpCachedDocSuppress::isActive());
+    handle(addTemplate(templates / "Run", linkData(L"T-1", L"1")));
+    before.reset();
+    // Idle, yet the run reuses it unasked; the idle document it does not own goes.
+    EXPECT_EQ(entries(), (Entries{"Run 0"}));
+    {
+      // An inner scope hands the run its tag back when it ends.
+      dtpCachedDocSuppress inner(L"inner");
+      EXPECT_EQ(dtpCachedDoc::getCachedDocHelper(request(L"T-1"), 0), nullptr);
+    }
+    auto again = handle(dtpCachedDoc::getCachedDocHelper(request(L"T-1"), 0));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(entries(), (Entries{"Run 1"}));
+  }
+  EXPECT_FALSE(dtpCachedDocSuppress::isActive());
+  EXPECT_EQ(entries(), Entries{});
+  EXPECT_EQ(openDocuments("Run"), 0);
+}
+
 TEST_F(DocumentCacheTest, ADocumentTheUserClosedOpensAgainFromItsFile) {
   saveDocument(templates / "Page.indd");
   auto first = handle(dtpCachedDoc::openByName(0, templates.wstring(), L"Page.indd", false));

@@ -181,3 +181,52 @@ TEST_F(PaginateSectionTest, AFaultInTheMiddleOfAMountIsUndoneWithTheCallersSeque
   EXPECT_EQ(frames(), 0);
   EXPECT_EQ(document->getDocumentHelper()->getNumPages(), 1);
 }
+
+TEST_F(PaginateSectionTest, ARunAsksForEachTemplateOnceAndForEachProductItsDetailMountSettingsAndValues) {
+  // The preferences' own cache size: nothing idle is kept between runs.
+  setPreference(&dtpZOLTAppDataHolder::CS, 0);
+  answerPublicationTemplate();
+  server->clearRequests();
+  const std::wstring reply =
+      run(L"<autopage2 V=\"VER-STD\" firstPage=\"1\"><mount sectionID=\"SEC-AUTOPAGE\"/></autopage2>");
+  const int mounted = std::stoi(L"0" + replyValue(reply, L"mountNth"));
+  ASSERT_GT(mounted, 2) << dtpZOLTStringUtils::toUTF8(reply);
+
+  // Per product: what the server was asked about it, by kind.
+  struct Asked {
+    int detail = 0, mountSettings = 0, values = 0;
+  };
+  std::map<std::string, Asked> perProduct;
+  int templateOpens = 0, templateDownloads = 0;
+  for (const ZoltTestServer::Request& request : server->requestsTo("/IntegrationAPI/ObjectRetrievalWS")) {
+    const std::string& body = request.body;
+    const std::size_t at = body.find("<objectID>AP-");
+    const std::string product = at == std::string::npos ? std::string() : body.substr(at + 10, 6);
+    if (body.find("<objectID>TPL-AUTOPAGE</objectID>") != std::string::npos) {
+      if (body.find("getPathsToObject") != std::string::npos)
+        ++templateDownloads;  // a downloaded template learns where it stands
+      else
+        ++templateOpens;
+    } else if (product.empty()) {
+      continue;
+    } else if (body.find("getMountSettings") != std::string::npos) {
+      ++perProduct[product].mountSettings;
+    } else if (body.find("<attribSelectors") != std::string::npos) {
+      ++perProduct[product].values;
+    } else {
+      ++perProduct[product].detail;
+    }
+  }
+  // The mount settings hand out the template; the run's own opens reuse it.
+  EXPECT_EQ(templateOpens, 0);
+  EXPECT_EQ(templateDownloads, 1);
+  EXPECT_GE(perProduct.size(), std::size_t(mounted));
+  for (const auto& [product, asked] : perProduct) {
+    SCOPED_TRACE(product);
+    EXPECT_EQ(asked.detail, 1);
+    EXPECT_EQ(asked.values, 1);
+    // A second time only when the product moved on to another column or page.
+    EXPECT_GE(asked.mountSettings, 1);
+    EXPECT_LE(asked.mountSettings, 2);
+  }
+}
