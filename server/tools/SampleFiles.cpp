@@ -187,11 +187,17 @@ const std::string kVariantsText =
 
 constexpr double kA4Width = 595.276, kA4Height = 841.89;
 
+// Its frames start at the page's margins (36 points), where a placement puts
+// the place position.
 void productTemplate(const fs::path& folder) {
   SampleDocument d("product", 261.6, 384, {"Products"});
-  d.graphic(0, 0, PMRect(0, 0, 261.6, 180));
-  d.text(0, 0, PMRect(0, 186, 261.6, 300), kProductText);
-  d.text(0, 0, PMRect(0, 306, 261.6, 384), kLogisticsText + kVariantsText);
+  // Page coordinates: the spread's origin is the centre of its one page.
+  auto atMargins = [](double left, double top, double right, double bottom) {
+    return PMRect(left + 36 - 130.8, top + 36 - 192, right + 36 - 130.8, bottom + 36 - 192);
+  };
+  d.graphic(0, 0, atMargins(0, 0, 261.6, 180));
+  d.text(0, 0, atMargins(0, 186, 261.6, 300), kProductText);
+  d.text(0, 0, atMargins(0, 306, 261.6, 384), kLogisticsText + kVariantsText);
   d.save(folder / "product.indd");
 }
 
@@ -250,14 +256,15 @@ void flatPlanPageTemplate(const fs::path& folder) {
   SampleDocument d("flatplan-page", kA4Width, kA4Height, {"Products", "Notes"});
   d.pages(0, 2);
   for (int32 page = 0; page < 2; ++page) {
-    // Page furniture, text and image locations, a key letter and a galley frame.
-    d.textOnPage(page, 0, millimetres(10, 5, 200, 12), "Garden pages");
-    d.textOnPage(page, 0, millimetres(10, 14, 200, 18), "Spring 2027");
-    d.textOnPage(page, 0, millimetres(10, 20, 200, 24), "Prices in EUR");
-    d.textOnPage(page, 0, millimetres(20, 200, 100, 220), "");
-    d.textOnPage(page, 0, millimetres(110, 30, 200, 110), "");
-    d.textOnPage(page, 0, millimetres(20, 230, 30, 240), "A");
-    d.textOnPage(page, 0, millimetres(35, 230, 200, 280), "");
+    // Page furniture, text and image locations, a key letter and a galley
+    // frame, with the frame types and order numbers a template author gives them.
+    d.linkData(d.textOnPage(page, 0, millimetres(10, 5, 200, 12), "Garden pages"), "FT=\"1\" FO=\"3\"");
+    d.linkData(d.textOnPage(page, 0, millimetres(10, 14, 200, 19), "Spring 2027"), "FT=\"1\" FO=\"1\"");
+    d.linkData(d.textOnPage(page, 0, millimetres(10, 20, 200, 25), "Prices in EUR"), "FT=\"1\" FO=\"2\"");
+    d.linkData(d.textOnPage(page, 0, millimetres(20, 200, 100, 220), ""), "FT=\"6\" FO=\"10\"");
+    d.linkData(d.textOnPage(page, 0, millimetres(110, 30, 200, 110), ""), "FT=\"4\" FO=\"5\"");
+    d.linkData(d.textOnPage(page, 0, millimetres(20, 230, 30, 240), "A"), "FT=\"3\" FO=\"20\"");
+    d.linkData(d.textOnPage(page, 0, millimetres(35, 230, 200, 280), ""), "FT=\"2\" FO=\"21\"");
   }
   d.save(folder / "flatplan-page.indd");
 }
