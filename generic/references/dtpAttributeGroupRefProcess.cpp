@@ -117,7 +117,7 @@ void dtpAttributeGroupRef::collapse(dtpZOLTTextIterator* iterator, dtpPageItemTe
   dtpPageItemTextHelper& textHelper = *item->getTextHelper();
   dtpUpdateCounts& counts = dtpUpdateCounts::getInstance();
   const int64_t tagStart = iterator->getTagStart();
-  const int64_t tagEnd = iterator->getPosition();
+  int64_t tagEnd = iterator->getPosition();
   const int64_t start = tagStart + contentStart;
   const int64_t end = tagStart + contentEnd;
   const bool hasContentText = contentStart < contentEnd;
@@ -205,6 +205,8 @@ void dtpAttributeGroupRef::collapse(dtpZOLTTextIterator* iterator, dtpPageItemTe
       textHelper.insertText(getTagText(), tagStart, true);
     }
     iterator->resume(-1);
+    // The rewritten tag is longer: what is hidden next ends behind its new end.
+    tagEnd = iterator->getPosition();
     counts.incrementCount(dtpUpdateCounts::kAttributeGroupUpdate);
   }
   if (getDeleteRange(iterator, rangeStart, rangeEnd)) {
