@@ -1,8 +1,7 @@
 #pragma once
 // Planned pages of the stand-in server's sample plan mounted into a real host
 // document of three pages (numbers 1 to 3) with the layers "Products" and
-// "Notes". The page template from the server gets the frame types and order
-// numbers of its frames here, as a template author sets them with the plug-in.
+// "Notes", with the page template from the server open.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -79,35 +78,12 @@ class FlatPlanTest : public DocumentCacheTest {
     return dtpObjectRetrievalInterface::getInstance().getSingleObjectDetail(request, true);
   }
 
-  // Frame types and order numbers by the frames' top edge on the page (mm).
+  // The page template as the server serves it: its frames carry their frame
+  // types and order numbers, as a template author sets them with the plug-in.
   void prepareTemplate() {
     pageTemplate = dtpCachedDoc::open(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"),
                                       dtpZOLTObjectRef(L"TPL-FLATPAGE", L"DTPDocument"), dtpCachedDoc::kPlaceMode);
     ASSERT_NE(pageTemplate, nullptr);
-    const std::map<int, std::pair<int, int>> byTop = {
-        {5, {1, 3}}, {14, {1, 1}}, {20, {1, 2}}, {200, {6, 10}}, {30, {4, 5}}, {230, {3, 20}}};
-    dtpDocumentHelper* helper = pageTemplate->getDocumentHelper();
-    for (int32_t page = 0; page < helper->getNumPages(); ++page) {
-      double rect[4];
-      helper->getPageNCoordinates(helper->getPageNumber(page), rect);
-      for (dtpPageItem* item : dtpFlatPlanHandler::getItemsOnPage(helper, page)) {
-        double l, t, r, b;
-        item->getBounds(l, t, r, b, false, false);
-        const int top = int(std::lround((t - rect[1]) / kMM));
-        const int left = int(std::lround((l - rect[0]) / kMM));
-        auto entry = byTop.find(top);
-        dtpZOLTPageItemDataHolder data(item->getZOLTPageItemData());
-        if (top == 230 && left == 35) {
-          data.FT = 2;  // galley text beside the key letter
-          data.FO = 21;
-        } else if (entry != byTop.end()) {
-          data.FT = entry->second.first;
-          data.FO = entry->second.second;
-        }
-        item->setZOLTPageItemData(data);
-        delete item;
-      }
-    }
   }
 
   // The top-level frames of the destination, page by page.
