@@ -317,8 +317,18 @@ void dtpAutoPlaceHandler2::applyPubTemplateToPage(int32_t destPageIndex) {
     return;
   }
 
+  // The copies keep their place relative to the page: the template page and
+  // the destination page may lie elsewhere in their spreads (a left page of a
+  // two-page template spread onto a page of its own).
+  // Read by page index: a lookup by number may add pages, which applies the
+  // template again.
+  dtpPageInfo destPage;
+  dtpPageInfo templatePageInfo;
+  docHelper->getPageInfo(destPage, destPageIndex);
+  templateHelper->getPageInfo(templatePageInfo, templatePage);
   std::vector<dtpPageItem*> copies;
-  fPubTemplate->copyToDestination(fDestDoc, destPageIndex, items, fVersionDetails, layerMap, 0, 0, copies);
+  fPubTemplate->copyToDestination(fDestDoc, destPageIndex, items, fVersionDetails, layerMap, 0,
+                                  destPage.bounds.left - templatePageInfo.bounds.left, copies);
   std::set<dtpPageItem*> copied(copies.begin(), copies.end());
   markTemplateItems(copied);
   dtpPlaceHandler::applyItemsToTemplate(copied, fPlaceData, fCurrentSectionData.fSection, fVersionDetails);
