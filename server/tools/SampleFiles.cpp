@@ -134,17 +134,6 @@ class SampleDocument {
     set->SetItemList(UIDList(db(), InterfacePtr<IPageList>(doc, PMIID(IPageList::kDefaultIID))->GetNthPageUID(page)));
     check(run(set) == kSuccess, "page columns");
   }
-  // A graphic frame on the n-th page of the first spread, as textOnPage.
-  UID graphicOnPage(int32 page, int32 layer, const PMRect& bounds) const {
-    UID spreadUID = InterfacePtr<ISpreadList>(doc, PMIID(ISpreadList::kDefaultIID))->GetNthSpreadUID(0);
-    InterfacePtr<ISpread> s(db(), spreadUID, PMIID(ISpread::kDefaultIID));
-    PMRect nth = zhost::Layout::pasteboardBounds(UIDRef(db(), s->GetNthPageUID(page)));
-    UIDRef frame = zhost::Documents::createPageItem(
-        spreadLayer(0, layer), PMRect(bounds.Left() + nth.Left(), bounds.Top() + nth.Top(),
-                                      bounds.Right() + nth.Left(), bounds.Bottom() + nth.Top()));
-    check(frame.GetDataBase(), "graphic frame");
-    return frame.GetUID();
-  }
   UID graphic(int32 spread, int32 layer, const PMRect& bounds) const {
     UIDRef frame = zhost::Documents::createPageItem(spreadLayer(spread, layer), onPage(spread, bounds));
     check(frame.GetDataBase(), "graphic frame");
@@ -216,13 +205,12 @@ void productTemplate(const fs::path& folder) {
 
 // The product template of the automatic pagination sample: a letter page of
 // two columns, 36 points margin, 12 points apart, as the pages it is mounted
-// on; the product is a short block at the top of the first column: its
-// picture, and beside it its name, article number and price.
+// on; the product is a short block at the top of the first column: its name,
+// article number and price in one frame.
 void autopageProductTemplate(const fs::path& folder) {
   SampleDocument d("autopage-product", 612, 792, {"Products"});
   d.columns(0, {0, 264, 276, 540});
-  d.linkData(d.graphicOnPage(0, 0, PMRect(36, 36, 96, 81)), kPictureLink);
-  d.textOnPage(0, 0, PMRect(102, 36, 300, 120),
+  d.textOnPage(0, 0, PMRect(36, 36, 300, 120),
                "<ZOLTREF A=\"ProductName\" />\rArt. no. <ZOLTREF A=\"ArticleNo\" />\r"
                "Price: <ZOLTREF A=\"Price\" /> EUR\r");
   d.save(folder / "autopage-product.indd");
