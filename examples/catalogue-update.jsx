@@ -1,6 +1,6 @@
 #target indesign
-// Second half of an unattended catalogue run on a layout server, after the
-// server's data changed: log on, open the garden page saved by the first half,
+// Last step of an unattended catalogue run on a layout server, after the
+// server's data changed: log on, open the garden page saved by the first step,
 // check it against the server, bring it up to date, save it to the server
 // again and export it as a PDF. Whoever runs it puts the server's address
 // (ZOLT_SERVER), the folder of the product images (ZOLT_ASSETS), the work
@@ -16,7 +16,7 @@ if (!zolt.connectToDatabase(ZOLT_SERVER, "admin", "admin"))
 zolt.setPreference("AL", ZOLT_ASSETS);
 zolt.setPreference("UDAP", "0");
 
-// The first half saved the page under the planned page's document name.
+// The first step saved the page under the planned page's document name.
 var garden = app.open(ZOLT_DOCUMENTS + "/GardenFlat_2.indd");
 
 // What differs from the server, frame by frame: the placed value and the

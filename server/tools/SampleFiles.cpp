@@ -1,7 +1,9 @@
 // Makes the stand-in server's sample files in a folder: the server documents
 // and templates in the stand-in host's document format (documents/), and the
-// catalogue's product images as JPEG files (assets/images/). Run at build
-// time, so that the documents always have the host's current file format.
+// catalogue's product images (assets/images/): JPEG files for the garden
+// products, a PNG picture drawn with cairo for each of the hundred paginated
+// ones. Run at build time, so that the documents always have the host's
+// current file format.
 //
 //   zolt-sample-files FOLDER
 
@@ -10,6 +12,9 @@
 // jpeglib.h needs size_t and FILE first.
 #include <jpeglib.h>
 
+#include <cairo.h>
+
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -187,6 +192,9 @@ const std::string kVariantsText =
 
 constexpr double kA4Width = 595.276, kA4Height = 841.89;
 
+// The link data of a frame that shows the product's picture, scaled to fit.
+const std::string kPictureLink = "A=\"Primary Image\" ASO=\"4\" AS=\"100\"";
+
 // Its frames start at the page's margins (36 points), where a placement puts
 // the place position.
 void productTemplate(const fs::path& folder) {
@@ -195,7 +203,7 @@ void productTemplate(const fs::path& folder) {
   auto atMargins = [](double left, double top, double right, double bottom) {
     return PMRect(left + 36 - 130.8, top + 36 - 192, right + 36 - 130.8, bottom + 36 - 192);
   };
-  d.graphic(0, 0, atMargins(0, 0, 261.6, 180));
+  d.linkData(d.graphic(0, 0, atMargins(0, 0, 261.6, 180)), kPictureLink);
   d.text(0, 0, atMargins(0, 186, 261.6, 300), kProductText);
   d.text(0, 0, atMargins(0, 306, 261.6, 384), kLogisticsText + kVariantsText);
   d.save(folder / "product.indd");
@@ -203,12 +211,14 @@ void productTemplate(const fs::path& folder) {
 
 // The product template of the automatic pagination sample: a letter page of
 // two columns, 36 points margin, 12 points apart, as the pages it is mounted
-// on; the product is a short block at the top of the first column.
+// on; the product is a short block at the top of the first column: its name,
+// article number and price in one frame.
 void autopageProductTemplate(const fs::path& folder) {
   SampleDocument d("autopage-product", 612, 792, {"Products"});
   d.columns(0, {0, 264, 276, 540});
   d.textOnPage(0, 0, PMRect(36, 36, 300, 120),
-               "<ZOLTREF A=\"ProductName\" />\r<ZOLTREF A=\"Description\" />\rPrice: <ZOLTREF A=\"Price\" /> EUR\r");
+               "<ZOLTREF A=\"ProductName\" />\rArt. no. <ZOLTREF A=\"ArticleNo\" />\r"
+               "Price: <ZOLTREF A=\"Price\" /> EUR\r");
   d.save(folder / "autopage-product.indd");
 }
 
@@ -247,8 +257,9 @@ PMRect millimetres(double left, double top, double right, double bottom) {
 void flatPlanPublication(const fs::path& folder) {
   SampleDocument d("flatplan-publication", kA4Width, kA4Height, {"Products", "Notes"});
   d.pages(0, 2);
-  d.textOnPage(0, 0, millimetres(10, 285, 60, 292), "Folio left");
-  d.textOnPage(1, 0, millimetres(150, 285, 200, 292), "Folio right");
+  // Folios: the host draws the page-number character as the page's number.
+  d.textOnPage(0, 0, millimetres(10, 285, 60, 292), "Page \x18");
+  d.textOnPage(1, 0, millimetres(150, 285, 200, 292), "Page \x18");
   d.save(folder / "flatplan-publication.indd");
 }
 
@@ -365,6 +376,40 @@ void jpeg(const fs::path& file, int width, int height, unsigned char r, unsigned
   check(std::fclose(out) == 0, "writing " + file.string());
 }
 
+// A picture of one of the hundred products: a colour of its own, its number
+// large and its article number, so that a person can tell each one on a page.
+void picture(const fs::path& file, int number) {
+  constexpr int kWidth = 120, kHeight = 90;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  cairo_t* cr = cairo_create(surface);
+  // Hues around the colour wheel, three rounds, so that neighbours differ.
+  const double hue = std::fmod(number * 0.3819660113, 1.0) * 6;
+  const double f = hue - std::floor(hue);
+  const double rgb[6][3] = {{1, f, 0}, {1 - f, 1, 0}, {0, 1, f}, {0, 1 - f, 1}, {f, 0, 1}, {1, 0, 1 - f}};
+  const double* c = rgb[int(hue) % 6];
+  cairo_set_source_rgb(cr, 0.25 + 0.5 * c[0], 0.25 + 0.5 * c[1], 0.25 + 0.5 * c[2]);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_rectangle(cr, 8, 8, kWidth - 16, kHeight - 16);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  auto centred = [&](const std::string& text, double size, double baseline) {
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text.c_str(), &extents);
+    cairo_move_to(cr, (kWidth - extents.width) / 2 - extents.x_bearing, baseline);
+    cairo_show_text(cr, text.c_str());
+  };
+  centred(std::to_string(number), 36, 52);
+  centred("GT-" + std::to_string(1000 + number), 14, 72);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  const cairo_status_t written = cairo_surface_write_to_png(surface, file.c_str());
+  cairo_surface_destroy(surface);
+  check(written == CAIRO_STATUS_SUCCESS, "writing " + file.string());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -394,6 +439,11 @@ int main(int argc, char** argv) {
     jpeg(images / "can.jpg", 600, 800, 40, 90, 150);
     jpeg(images / "hose.jpg", 800, 600, 30, 140, 40);
     jpeg(images / "shears.jpg", 800, 600, 120, 40, 40);
+    for (int number = 1; number <= 100; ++number) {
+      char name[16];
+      std::snprintf(name, sizeof name, "ap-%03d.png", number);
+      picture(images / name, number);
+    }
   } catch (const Failed& failed) {
     std::fprintf(stderr, "zolt-sample-files: %s failed\n", failed.what.c_str());
     return 1;

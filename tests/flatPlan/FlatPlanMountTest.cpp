@@ -49,7 +49,7 @@ TEST_F(FlatPlanTest, APlannedPageGetsBothFurnituresItsCellsInTemplateOrderAndThe
   // left page, then the cells: image, marker, note with its offer, the other note.
   ASSERT_GE(all.size(), 9u);
   EXPECT_THAT(std::vector<std::string>(onPage.begin(), onPage.begin() + 8),
-              ElementsAre("Spring 2027", "Prices in EUR", "Garden pages", "Folio left", "", "Garden week",
+              ElementsAre("Spring 2027", "Prices in EUR", "Garden pages", "Page \x18", "", "Garden week",
                           "Check the hose prices", "Two for one"));
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(all[i].frameType, 1) << all[i].text;
@@ -275,7 +275,7 @@ TEST_F(FlatPlanTest, ADocumentIsMadeFromThePlanOnTheRightPageOfThePublicationTem
   }
   std::sort(shown.begin(), shown.end());
   // The right page's furniture of both templates and the page's marker.
-  EXPECT_THAT(shown, ElementsAre("Folio right", "Garden pages", "Hoses and cans", "Prices in EUR", "Spring 2027"));
+  EXPECT_THAT(shown, ElementsAre("Garden pages", "Hoses and cans", "Page \x18", "Prices in EUR", "Spring 2027"));
   made->close(true);
 }
 

@@ -72,6 +72,6 @@ TEST_F(FlatPlanTest, ADocumentMadeFromAPlanWhileRecordingIsMadeAgainByThePlaybac
   EXPECT_EQ(helper.getPageNumber(0), 3);
   // The right page's furniture of both templates and the page's marker.
   EXPECT_THAT(playbackTexts(&helper, 0),
-              ::testing::ElementsAre("Folio right", "Garden pages", "Hoses and cans", "Prices in EUR", "Spring 2027"));
+              ::testing::ElementsAre("Garden pages", "Hoses and cans", "Page \x18", "Prices in EUR", "Spring 2027"));
   helper.close(true);
 }

@@ -55,15 +55,22 @@ TEST_F(FlatPlanTest, EveryTileOfAPlannedPageShowsItsProductAtItsCellInTemplateOr
     auto& corner = topLeft.try_emplace(frame.cellID, frame.left, frame.top).first->second;
     corner = {std::min(corner.first, frame.left), std::min(corner.second, frame.top)};
   }
+  // The products AP-001 to AP-010 of the sample catalogue, in cell order.
+  const std::pair<const char*, const char*> products[] = {
+      {"Mini trowel", "2.32"}, {"Mini hand fork", "2.69"}, {"Mini dibber", "3.06"},  {"Mini hoe", "3.43"},
+      {"Mini pruner", "3.80"}, {"Mini loppers", "4.17"},   {"Mini weeder", "4.54"},  {"Mini sieve", "4.91"},
+      {"Mini kneeler", "5.28"}, {"Mini plant tray", "5.65"}};
+  ASSERT_EQ(std::size(products), page.pagePlan.cells.size());
   std::vector<std::string> expectedOrder;
   for (std::size_t i = 0; i < page.pagePlan.cells.size(); ++i) {
     const dtpPageCell& cell = page.pagePlan.cells[i];
     const std::string id = flatNarrow(cell.cellID);
-    const std::string product = "AP-" + std::string(i + 1 < 10 ? "00" : "0") + std::to_string(i + 1);
     expectedOrder.push_back(id);
     SCOPED_TRACE(id);
-    EXPECT_THAT(texts[id], ::testing::UnorderedElementsAre("|Autopage item " + product + "|",
-                                                           "|One of a hundred items.|", "Price: |9.90| EUR"));
+    EXPECT_THAT(texts[id], ::testing::UnorderedElementsAre(
+                               "|" + std::string(products[i].first) + "|",
+                               "|Item " + std::to_string(i + 1) + " of the hundred.|",
+                               "Price: |" + std::string(products[i].second) + "| EUR"));
     EXPECT_NEAR(topLeft[id].first, cell.left, 0.01);
     EXPECT_NEAR(topLeft[id].second, cell.top, 0.01);
   }

@@ -48,10 +48,10 @@ TEST_F(ValueControl, LaterCallsAnswerTheNewValuesOfThatObjectOnly) {
                   {"24.90", "21.50"});
 
   // Series members share their stored attributes until one of them changes.
-  ASSERT_EQ(server.send("POST", "/_control/values", "object=AP-002\r\nattribute=Price\r\nvalue=4.50\r\n").status, 200);
-  expectFragments(valuesOf("AP-002", "Price"), {"<attribValue>4.50</attribValue>"}, {"9.90"});
-  for (const char* other : {"AP-001", "AP-003"})
-    expectFragments(valuesOf(other, "Price"), {"<attribValue>9.90</attribValue>"}, {"4.50"});
+  ASSERT_EQ(server.send("POST", "/_control/values", "object=P-LABEL-02\r\nattribute=Price\r\nvalue=4.50\r\n").status, 200);
+  expectFragments(valuesOf("P-LABEL-02", "Price"), {"<attribValue>4.50</attribValue>"}, {"0.40"});
+  for (const char* other : {"P-LABEL-01", "P-LABEL-03"})
+    expectFragments(valuesOf(other, "Price"), {"<attribValue>0.40</attribValue>"}, {"4.50"});
   EXPECT_TRUE(server.requestsTo("/_control/values").empty()) << "control requests are not journaled";
 }
 
