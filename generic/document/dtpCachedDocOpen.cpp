@@ -213,11 +213,14 @@ std::unique_ptr<dtpCachedDoc> dtpCachedDoc::openPublicationTemplateFromVersion(c
   return found;
 }
 
-std::unique_ptr<dtpCachedDoc> dtpCachedDoc::openObjectDocument(const dtpContextID&, const dtpWorkspaceID&,
-                                                               const dtpZOLTObjectRef&) {
-  // The server's object records carry no document reference yet, so no
-  // object names a document to open.
-  return nullptr;
+std::unique_ptr<dtpCachedDoc> dtpCachedDoc::openObjectDocument(const dtpContextID& contextID,
+                                                               const dtpWorkspaceID& workspaceID,
+                                                               const dtpZOLTObjectRef& objectRef) {
+  const std::vector<dtpObjectDetail> details = dtpObjectRetrievalInterface::getInstance().getObjectDetailList(
+      {dtpObjectDetailRequest(dtpDBInterface::getMainWorkspaceID(), contextID, objectRef, contextID, std::wstring(),
+                              std::wstring())});
+  if (details.size() != 1 || details.front().documentRef.isEmpty()) return nullptr;
+  return open(contextID, workspaceID, details.front().documentRef, kPlaceMode);
 }
 
 void dtpCachedDoc::updateDocData(dtpCachedDocHelper* entryHelper, const dtpAssetDetail& asset,

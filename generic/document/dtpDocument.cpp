@@ -73,9 +73,11 @@ dtpLayerVersionMap dtpDocument::buildLayerVersionMap(const std::vector<dtpVersio
     }
     return layers;
   }
+  // Placed items lie on the document layers, which a variant names apart from
+  // the template's.
   for (const dtpVersionDetail& version : versions) {
     for (const auto& [templateLayer, mapping] : version.mappings) {
-      auto [entry, added] = layers.try_emplace(templateLayer);
+      auto [entry, added] = layers.try_emplace(mapping.documentLayer.empty() ? templateLayer : mapping.documentLayer);
       dtpLayerVersion& record = entry->second;
       if (added) {
         record.versionID = mapping.ownerVersionID;

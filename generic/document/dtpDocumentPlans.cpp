@@ -5,6 +5,8 @@
 #include "dtpDocument.h"
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpPageItemIterator.h"
+#include "dtpPlaceData.h"
+#include "dtpPlaceHandler.h"
 #include "dtpZOLTPlaceDataHolder.h"
 
 namespace {
@@ -82,11 +84,11 @@ std::vector<dtpPagePlanState> dtpDocument::refreshPagePlanState(const dtpZOLTObj
   return dtpObjectRetrievalInterface::getInstance().getPagePlanState(section, getZOLTDocData().O.objectID, states);
 }
 
-bool dtpDocument::setPlanOnPage(int32_t pageNumber, const std::wstring& planID,
-                                const dtpZOLTObjectRef& /*plannedPage*/,
-                                const std::vector<dtpVersionDetail>& /*versions*/) {
+bool dtpDocument::setPlanOnPage(int32_t pageNumber, const std::wstring& planID, const dtpZOLTObjectRef& plannedPage,
+                                const std::vector<dtpVersionDetail>& versions) {
   if (!fHelper) return true;
   const int32_t pageIndex = fHelper->toPageIndex(pageNumber);
+  const std::wstring sectionType = dtpZOLTObjectRef::createPublicationSectionObjectRef(L"").objectTypeID;
   forEachPageItem(kPlanFilter, [&](dtpPageItem& item, const dtpPageItemIterator& iterator) {
     if (iterator.getPageIndex() != pageIndex || !item.getPageItemHelper()) return;
     dtpZOLTPlaceDataHolder place = item.getPlaceDataHolder();
@@ -94,8 +96,16 @@ bool dtpDocument::setPlanOnPage(int32_t pageNumber, const std::wstring& planID,
       place.PL = planID;
       item.setPlaceDataHolder(place);
     }
-    // Publication sections are applied to their template again once the
-    // place handler offers that.
+    // Publication-section furniture takes the new planned page and versions;
+    // its values stay as they are.
+    const dtpZOLTObjectRef section = item.getZOLTPageItemData().O;
+    if (section.objectTypeID != sectionType) return;
+    dtpPlaceData placeData;
+    placeData.setPlannedPage(plannedPage);
+    placeData.setCellRect(0, 0, 0, 0);
+    placeData.setCellID(std::wstring());
+    placeData.setForceUpdate2(true);
+    dtpPlaceHandler::applyItemsToTemplate({&item}, placeData, section, versions);
   });
   return true;
 }

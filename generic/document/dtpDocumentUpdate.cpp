@@ -118,9 +118,11 @@ std::vector<dtpFrameUpdateItem> withoutOverlaps(const dtpFrameUpdateData& data) 
   while (removed) {
     removed = false;
     for (std::size_t last = items.size(); last-- > 0 && !removed;) {
-      const dtpFrameUpdateItem& winner = items[last];
+      // By value: the erases below move the elements.
+      const auto winnerStart = items[last].start;
+      const auto winnerEnd = items[last].end;
       for (std::size_t earlier = last; earlier-- > 0;) {
-        if (items[earlier].start < winner.end && items[earlier].end > winner.start) {
+        if (items[earlier].start < winnerEnd && items[earlier].end > winnerStart) {
           items.erase(items.begin() + static_cast<std::ptrdiff_t>(earlier));
           removed = true;
           --last;

@@ -101,22 +101,27 @@ bool dtpModularPlaceHandler::place() {
   prepareToPlace();
   dtpPlaceData::ColumnBalanceState& balance = fPlaceData->getColumnBalanceState();
   if (balance.outOfSpace) return false;
-  if (fPlaceData->getLayerVersionCheckState() == 1) return true;
+  if (fPlaceData->getLayerVersionCheckState() == 1) {
+    fPlaceData->addEmptyPlacement();
+    return true;
+  }
   fPlaceData->getVersionDetails() = getVersionMapping();
 
   std::vector<dtpPageItem*> copied;
   bool layerMismatch = false;
   const double pageHeight = copyTemplateFramesToDestination(copied, fPlaceData->getVersionDetails(), layerMismatch, 0);
+  // Nothing placed still lets the request and a plan's other cells go on.
   if (layerMismatch) {
     for (dtpPageItem* item : copied) delete item;
     dtpErrorAlert(DTP_SRC, "0xa7a00kZOLTLayerMismatchKey");
+    fPlaceData->addEmptyPlacement();
     return true;
   }
   if (copied.empty()) {
     if (pageHeight != 0 && fDestHelper) fDestHelper->setPageHeight(pageHeight);
     dtpErrorAlert(DTP_SRC, "0xa7a00kZOLTNoDataMountedKey");
-    // Nothing placed is no success, as for a layout placement.
-    return false;
+    fPlaceData->addEmptyPlacement();
+    return true;
   }
 
   diagnostic.addMessage(L"Work out top/left mounted");

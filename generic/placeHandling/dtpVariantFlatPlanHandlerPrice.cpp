@@ -89,6 +89,10 @@ void dtpVariantFlatPlanHandler::adaptCopiedItems(dtpPlaceHandler* handler, std::
     std::vector<dtpPageItem*> copies;
     dtpDocument* destination = handler->getDestinationDocument();
     dtpModularPlaceHandler modular(fTemplateDoc.get(), destination, &placeData);
+    // The priced frames go onto the placeholder's page, which need not be the
+    // page the calling handler started on.
+    if (!destination || !destination->getColumnData(dtpDocPoint{left, top}, modular.getPagePlaceData(), false))
+      modular.getPagePlaceData() = handler->getPagePlaceData();
     bool layerMismatch = false;
     // 1 keeps the modular handler from asking this adaptor again.
     modular.copyTemplateFramesToDestination(copies, records, layerMismatch, 1);

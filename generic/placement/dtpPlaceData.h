@@ -166,6 +166,11 @@ class dtpPlaceData {
   // 0 not run yet, 1 mismatch found, 2 no mismatch.
   uint32_t getLayerVersionCheckState() const { return fLayerVersionCheckState; }
   void setLayerVersionCheckState(uint32_t state) { fLayerVersionCheckState = state; }
+  // Object entries whose placement copied nothing (no template frame, or a
+  // layer that holds another version). The engines count them as placed and
+  // go on; a caller that reports success to a person or a script asks here.
+  int32_t getEmptyPlacements() const { return fEmptyPlacements; }
+  void addEmptyPlacement() { ++fEmptyPlacements; }
   // Object entries one placeObject call places at most; 0 no limit.
   int32_t getEntryLimit() const { return fEntryLimit; }
   void setEntryLimit(int32_t limit) { fEntryLimit = limit; }
@@ -286,6 +291,7 @@ class dtpPlaceData {
   bool fFixedCellLocation = false;
   uint32_t fLayerVersionCheckState = 0;
   int32_t fEntryLimit = 0;
+  int32_t fEmptyPlacements = 0;
   dtpContextID fContextID;
   dtpVersionDetail fVersionDetail;
   std::vector<std::wstring> fVersionIDs;

@@ -246,3 +246,22 @@ TEST_F(ServerDocumentTest, PublicationTemplatesComeFromThePublicationThatOwnsThe
   EXPECT_EQ(dtpCachedDoc::openPublicationTemplateFromVersion(kEN, kMain, version), nullptr);
   EXPECT_TRUE(alerted("Open Publication Template from Version failed - bad document? VER-STD/Version"));
 }
+
+TEST_F(ServerDocumentTest, AnObjectOpensTheServerDocumentItLiesIn) {
+  // From the sample catalogue: the garden's second planned page lies in DOC-GARDEN.
+  auto document =
+      dtpCachedDoc::openObjectDocument(kEN, kMain, dtpZOLTObjectRef::createPlannedPageObjectRef(L"PP-GARDEN-2"));
+  ASSERT_TRUE(document) << takeLog();
+  EXPECT_EQ(linkDataOf(*document).O, dtpZOLTObjectRef::createAssetObjectRef(L"DOC-GARDEN", 1));
+  EXPECT_EQ(cachedFiles(), std::vector<std::string>{"garden-1[DOC-GARDEN]-0.indd"});
+  EXPECT_TRUE(zhost::testing::alerts().empty());
+
+  // A product lies in no document; an unknown object has no record to name one.
+  for (const dtpZOLTObjectRef& object : {dtpZOLTObjectRef(L"P-SPADE", L"Product"), dtpZOLTObjectRef(L"NONE", L"Product")}) {
+    SCOPED_TRACE(dtpZOLTStringUtils::toUTF8(object.objectID));
+    server->clearRequests();
+    EXPECT_EQ(dtpCachedDoc::openObjectDocument(kEN, kMain, object), nullptr);
+    EXPECT_EQ(objectListBodies().size(), 1u);
+  }
+  EXPECT_TRUE(zhost::testing::alerts().empty());
+}

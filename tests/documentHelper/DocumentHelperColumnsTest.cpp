@@ -83,6 +83,29 @@ TEST_F(DocumentHelperColumns, UsedSpaceMergesOverlapsPerColumn) {
   EXPECT_EQ(intervals(page.columns[1]), (Intervals{{40, 60}}));
 }
 
+TEST_F(DocumentHelperColumns, RulesTakeSpaceAndTouchingItemsStayApart) {
+  Doc doc = makeDocument({1});
+  setColumns(doc, 0, {0, 200, 220, 540});
+  // Enough items in the column that the order of equal positions is up to the sort.
+  Intervals expected;
+  for (int i = 0; i < 12; ++i) {
+    const double y = -300 + 20 * i;
+    frame(doc, -250, y, -100, y);  // a rule: no height
+    expected.push_back({y, y});
+  }
+  frame(doc, -250, 100, -200, 150);
+  frame(doc, -250, 150, -200, 200);  // touches the one above
+  frame(doc, -250, 150, -200, 150);  // a rule where they touch: part of the lower one
+  frame(doc, -250, 300, -200, 400);
+  frame(doc, -240, 350, -200, 350);  // a rule inside an item
+  expected.insert(expected.end(), {{100, 150}, {150, 200}, {300, 400}});
+  inZOLTDocumentHelper helper(doc.ref);
+  dtpPagePlaceData page;
+  ASSERT_TRUE(helper.getColumnData(page, 0, true, {}));
+  ASSERT_EQ(page.columns.size(), 2u);
+  EXPECT_EQ(intervals(page.columns[0]), expected);
+}
+
 TEST_F(DocumentHelperColumns, PageUnderAPointOrTheNearestPage) {
   Doc doc = makeDocument({2});
   inZOLTDocumentHelper helper(doc.ref);

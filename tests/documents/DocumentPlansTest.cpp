@@ -8,6 +8,7 @@
 
 #include "../support/LogFileTestFixture.h"
 #include "../support/PageItemDocument.h"
+#include "VersionData.h"
 #include "dtpDocument.h"
 #include "dtpZOLTPlaceDataHolder.h"
 #include "inZOLTDocumentHelper.h"
@@ -77,6 +78,30 @@ TEST_F(DocumentPlansTest, EachPageShowsThePlanMostOfItsItemsCameFrom) {
   EXPECT_TRUE(document->setPlanOnPage(2, L"E", dtpZOLTObjectRef(), {}));
   EXPECT_EQ(document->getPageToPlanMap(), (dtpPageToPlanMap{{1, L"A"}, {2, L"E"}}));
   EXPECT_EQ(document->getDocumentToPlanMap()[1], (std::map<std::wstring, int>{{L"A", 3}, {L"B", 3}}));
+}
+
+TEST_F(DocumentPlansTest, ANewPlanOnAPageTakesThePublicationSectionItemsThereToItsVersions) {
+  // Section furniture on both pages and a mounted product on page 2.
+  std::vector<UIDRef> sections;
+  for (int32 spread : {0, 1}) {
+    sections.push_back(mounted(spread, {L"", L"SEC-1", L"PublicationSection", 0, L"", L"", {}, 0}));
+    inZOLTPageItemHelper helper(sections.back());
+    dtpZOLTPageItemDataHolder data = helper.getZOLTPageItemData();
+    data.O = dtpZOLTObjectRef::createPublicationSectionObjectRef(L"SEC-1");
+    data.MO = L"V-OLD";
+    helper.setZOLTPageItemData(data);
+  }
+  const UIDRef product = mounted(1, {L"D", L"P2", L"Product", 0, L"", L"", {}, 0});
+
+  EXPECT_TRUE(document->setPlanOnPage(2, L"E", dtpZOLTObjectRef::createPlannedPageObjectRef(L"PP-E"),
+                                      {version(L"V-NEW", {})}));
+  auto linkData = [](const UIDRef& frame) { return inZOLTPageItemHelper(frame).getZOLTPageItemData(); };
+  EXPECT_EQ(linkData(sections[1]).MO, L"V-NEW");
+  EXPECT_EQ(linkData(sections[1]).MC, dtpContextID(L"ctx-V-NEW"));
+  // The section on the other page and the product keep what they had.
+  EXPECT_EQ(linkData(sections[0]).MO, L"V-OLD");
+  EXPECT_EQ(linkData(product).MO, L"");
+  EXPECT_EQ(inZOLTPageItemHelper(product).getPlaceDataHolder().PL, L"E");
 }
 
 TEST_F(DocumentPlansTest, MountedCellsCollectTheirObjectsAndVersions) {

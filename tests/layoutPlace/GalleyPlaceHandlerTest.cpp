@@ -61,7 +61,9 @@ TEST_F(GalleyPlaceTest, EachVersionFillsTheFrameUnderThePositionOnTheLayersItOwn
     for (std::size_t i = 0; i < frames.size(); ++i) {
       SCOPED_TRACE(i);
       if (c.filled[i]) {
-        EXPECT_THAT(frameText(frames[i]), HasSubstr("Price: "));
+        // The copied tags show the placed object's values.
+        EXPECT_THAT(frameText(frames[i]), HasSubstr("|Spade|"));
+        EXPECT_THAT(frameText(frames[i]), HasSubstr("Price: |24.90 / 21.50| EUR"));
         // The copied references name the placed object.
         std::unique_ptr<dtpPageItem> item(inZOLTLogicUtils::createPageItem(frames[i]));
         std::set<dtpZOLTObjectRef> objects;

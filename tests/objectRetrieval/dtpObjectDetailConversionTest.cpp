@@ -64,6 +64,9 @@ TEST_F(ConversionTest, ReplyFromTheWire) {
   EXPECT_EQ(d.nameParaStyleName, L"Heading");
   EXPECT_EQ(d.userTypeID, L"UT-7");
   EXPECT_EQ(d.versionObjectID, L"V-3");
+  // The document is a server document whatever the reply's object types.
+  EXPECT_EQ(d.documentRef, dtpZOLTObjectRef(L"DOC-7", L"DTPDocument"));
+  EXPECT_TRUE(details[2].documentRef.isEmpty());
   EXPECT_FALSE(d.isMarketPublication);
   EXPECT_TRUE(d.isModule);
 

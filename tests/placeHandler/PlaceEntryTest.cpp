@@ -83,6 +83,27 @@ TEST_F(PlaceEntryTest, EachObjectGoesThroughTheHandlerItsRequestAsksFor) {
   }
 }
 
+TEST_F(PlaceEntryTest, AnObjectWhoseTemplateCopiesNothingLetsTheNextOnesBePlacedAndIsCounted) {
+  saveTemplate("empty.indd", nullptr);
+  dtpPlaceData data = productPlaceData(L"P-SPADE");
+  data.addObjectPlace(dtpZOLTObjectRef(L"P-RAKE", L"Product"));
+  data.setMountType(1);
+  data.setMountSource(L"empty.indd");
+  const MountEvents each = {{dtpZOLTLogicEvent::kBeforeMount, "none"},
+                            {dtpZOLTLogicEvent::kAfterMount, "modular"}};
+  MountEvents both = each;
+  both.insert(both.end(), each.begin(), each.end());
+  EXPECT_EQ(placeRecording(data), both) << takeLog();
+  EXPECT_EQ(data.getCurrentIndex(), 2u);
+  EXPECT_EQ(data.getEmptyPlacements(), 2);
+  EXPECT_TRUE(alerted("0xa7a00kZOLTNoDataMountedKey"));
+
+  // The engines take it as placed.
+  data.setCurrentIndex(0);
+  EXPECT_TRUE(dtpPlaceHandler::placeCurrentEntry(destDoc.get(), data, L""));
+  EXPECT_EQ(data.getEmptyPlacements(), 4);
+}
+
 TEST_F(PlaceEntryTest, WithoutATemplateNothingIsPlacedAndTheEntryStays) {
   placeData.setMountType(1);
   placeData.setMountSource(L"missing.indd");

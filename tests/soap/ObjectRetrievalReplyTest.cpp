@@ -66,6 +66,7 @@ TEST(ObjectRetrievalReply, ReadsEveryFieldOfAnObjectListReply) {
   EXPECT_EQ(str(d.refTypeID), "RT-1");
   EXPECT_EQ(str(d.versionObjectID), "V-3");
   EXPECT_EQ(str(d.nodeFilter), "NF-1");
+  EXPECT_EQ(str(d.documentID), "DOC-7");
   EXPECT_EQ(str(d.objectType), "Product");
   EXPECT_EQ(str(d.baseObjectType), "BaseProduct");
   ASSERT_NE(d.isMarketPublication, nullptr);

@@ -71,8 +71,8 @@ class VariantPlanTest : public DocumentCacheTest {
   // A frame on the layer of the document, mounted for the version from the plan's cell.
   static UIDRef mountedOn(PageItemDocument& d, const std::wstring& layer, const std::wstring& objectID,
                           const std::wstring& version, const std::wstring& cellID, double top = 100,
-                          const std::wstring& planID = kPlanID) {
-    UIDRef frame = d.frame(PMRect(100, top, 200, top + 40), 0, layerIndex(d, layer));
+                          const std::wstring& planID = kPlanID, int32 spread = 0) {
+    UIDRef frame = d.frame(PMRect(100, top, 200, top + 40), spread, layerIndex(d, layer));
     dtpZOLTPageItemDataHolder data;
     data.O = dtpZOLTObjectRef(objectID, L"Product");
     data.C = dtpContextID(L"DE");

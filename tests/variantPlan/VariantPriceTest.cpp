@@ -32,8 +32,8 @@ class VariantPriceTest : public VariantPlanTest {
     ASSERT_NE(handler.getTemplateDocument(), nullptr);
   }
   // A copied frame of the given frame type on the variant's layer.
-  std::unique_ptr<dtpPageItem> copied(int32_t frameType, double top) {
-    UIDRef frame = mounted(austrianLayer, L"P-SPADE", kAustrian, L"C1", top);
+  std::unique_ptr<dtpPageItem> copied(int32_t frameType, double top, int32 spread = 0) {
+    UIDRef frame = mountedOn(*doc, austrianLayer, L"P-SPADE", kAustrian, L"C1", top, kPlanID, spread);
     inZOLTPageItemHelper helper(frame);
     dtpZOLTPageItemDataHolder data = helper.getZOLTPageItemData();
     data.FT = frameType;
@@ -122,4 +122,26 @@ TEST_F(VariantPriceTest, ThePlaceholderMakesWayAndVariantInfoGoesOntoThePriceLay
   EXPECT_EQ(framesOn(saleLayer), 2 * priced + 1);
   for (dtpPageItem* item : more) delete item;
   for (std::size_t i = 2; i < items.size(); ++i) delete items[i];
+}
+
+TEST_F(VariantPriceTest, PricedFramesLandOnThePlaceholdersPageWithThePriceVariantsVersion) {
+  zhost::Documents::addSpread(doc->db());
+  dtpVariantFlatPlanHandler handler(plan, kAustrian);
+  beforeMount(handler);
+  dtpPlaceData placeData;
+  CopyingPlaceHandler placing(nullptr, document.get(), &placeData);
+  // High on the second page, so that the template's frames fit below it.
+  std::vector<dtpPageItem*> items{copied(dtpZOLTPageItemDataHolder::kPriceLocation, -300, 1).release()};
+  handler.adaptCopiedItems(&placing, items);
+  ASSERT_FALSE(items.empty());
+  for (dtpPageItem* item : items) {
+    ASSERT_NE(item->getPageItemHelper(), nullptr);
+    EXPECT_EQ(item->getPageItemHelper()->getPageIndex(), 1);
+    EXPECT_EQ(item->getLayerName(), saleLayer);
+    // The layer is named after the price variant, the template's is not: the
+    // version is found all the same.
+    EXPECT_EQ(item->getZOLTPageItemData().getVersionID(), kAustrianSale);
+    delete item;
+  }
+  EXPECT_TRUE(zhost::testing::alerts().empty());
 }

@@ -47,6 +47,8 @@ class dtpObjectDetail : public dtpServiceResult {
   std::wstring name;
   std::wstring nameParaStyleName;
   dtpAssetDetail defaultTemplate;
+  // The server document the object lies in (type "DTPDocument"); empty when none.
+  dtpZOLTObjectRef documentRef;
   // Child and referenced objects by reference type and node filter.
   ObjectsByReference objectsByReference;
   std::vector<AttributeGroupValue> attributeGroupValues;

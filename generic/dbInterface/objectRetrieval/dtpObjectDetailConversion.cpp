@@ -294,6 +294,8 @@ dtpObjectDetail dtpObjectDetailConversion::convertObjectDetailWithin(const obj__
   }
   detail.userTypeID = Utils::fromUTF8Ptr(item->userTypeID);
   detail.versionObjectID = Utils::fromUTF8Ptr(item->versionObjectID);
+  if (item->documentID)
+    detail.documentRef = dtpZOLTObjectRef::createAssetObjectRef(Utils::fromUTF8(*item->documentID), 1);
   detail.baseObjectRef =
       dtpZOLTObjectRef(Utils::fromUTF8Ptr(item->baseObjectID), Utils::fromUTF8Ptr(item->baseObjectType));
   if (item->isMarketPublication) detail.isMarketPublication = *item->isMarketPublication;

@@ -23,7 +23,13 @@ struct SpaceEvent {
   int32 column;
   double position;
   bool start;
+  // The end of an item without height (a rule): it must follow its own start.
+  bool flat = false;
 };
+
+// At one position, ends come before starts, so that items that only touch keep
+// apart; the end of a flat item comes after every start there.
+int eventRank(const SpaceEvent& e) { return e.start ? 1 : (e.flat ? 2 : 0); }
 
 // Collects, for every item of the plug-in that overlaps a column, where it starts and ends.
 class SpacedUsedCollector : public ItemManipulator {
@@ -53,7 +59,7 @@ class SpacedUsedCollector : public ItemManipulator {
       // Touching a column's edge is no overlap.
       if (bounds.Left() < columns[i].right && columns[i].left < bounds.Right()) {
         events.push_back({int32(i), bounds.Top(), true});
-        events.push_back({int32(i), bounds.Bottom(), false});
+        events.push_back({int32(i), bounds.Bottom(), false, bounds.Bottom() <= bounds.Top()});
       }
     }
     return true;
@@ -160,7 +166,9 @@ bool addUsedSpace(const UIDRef& page, dtpPagePlaceData& record, const std::vecto
   SpacedUsedCollector collector(record.columns, events, excluded);
   spread->ForEachPageItem(collector);
   std::sort(events.begin(), events.end(), [](const SpaceEvent& a, const SpaceEvent& b) {
-    return a.column != b.column ? a.column < b.column : a.position < b.position;
+    if (a.column != b.column) return a.column < b.column;
+    if (a.position != b.position) return a.position < b.position;
+    return eventRank(a) < eventRank(b);
   });
   int depth = 0;
   double startPosition = 0;

@@ -1,8 +1,10 @@
 // Placed items moved to another page of the document, or copied with their
 // data and children onto a page of another document.
 
+#include <algorithm>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "CmdUtils.h"
 #include "IDocument.h"
@@ -79,11 +81,16 @@ bool inZOLTDocumentHelper::moveItems(int32_t pageIndex, const std::set<dtpPageIt
   std::vector<UID> itemSpreads = spreadAncestors(pageItemHier);
   if (itemSpreads.size() != 1) return false;
 
-  UIDList uids(db);
+  // In the order of the items' identity, not of their wrappers' addresses:
+  // the moved items keep it on their new spread.
+  std::vector<UID> ordered;
   for (dtpPageItem* item : items) {
     UIDRef ref = hostItem(item);
-    if (ref.GetDataBase()) uids.Append(ref.GetUID());
+    if (ref.GetDataBase()) ordered.push_back(ref.GetUID());
   }
+  std::sort(ordered.begin(), ordered.end());
+  UIDList uids(db);
+  for (UID uid : ordered) uids.Append(uid);
   bool debug = dtpLog::getInstance().isEnabled(kLogDebug, kCategory);
   if (debug) dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "before moveitems %ls\n", uidText(uids).c_str());
 
@@ -177,8 +184,13 @@ bool inZOLTDocumentHelper::copyToDestination(int32_t destPageIndex, const std::s
   };
   std::map<UIDRef, UIDList, decltype(before)> groups(before);
   IDataBase* sourceDB = nullptr;
-  for (dtpPageItem* item : items) {
-    UIDRef ref = hostItem(item);
+  // The items in the order of their identity in the source document, not of
+  // where their wrappers happen to lie in memory: the copies come out in it.
+  std::vector<UIDRef> sources;
+  for (dtpPageItem* item : items) sources.push_back(hostItem(item));
+  std::stable_sort(sources.begin(), sources.end(),
+                   [](const UIDRef& a, const UIDRef& b) { return a.GetUID() < b.GetUID(); });
+  for (const UIDRef& ref : sources) {
     InterfacePtr<IHierarchy> itemHier;
     if (ref.GetDataBase()) itemHier = InterfacePtr<IHierarchy>(ref);
     if (!itemHier) {

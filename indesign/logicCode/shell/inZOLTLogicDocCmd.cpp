@@ -116,6 +116,7 @@ bool inZOLTLogicDocCmd::autopage(dtpDocument* document, dtpPlaceData& placeData,
                                  const std::wstring& /*layerName: placeDragDrop sets it on the place data*/) {
   placeData.setCurrentIndex(0);
   if (placeData.getPlaceEntryCount() == 0) return false;
+  const int32_t emptyBefore = placeData.getEmptyPlacements();
   bool placed = false;
   do {
     std::unique_ptr<inZOLTCommandSequence> sequence;
@@ -126,7 +127,8 @@ bool inZOLTLogicDocCmd::autopage(dtpDocument* document, dtpPlaceData& placeData,
     if (sequence) sequence->end();
     if (!placed) return false;
   } while (placeData.getCurrentIndex() < placeData.getPlaceEntryCount());
-  return placed;
+  // An entry that placed nothing is no success for the one who asked.
+  return placed && placeData.getEmptyPlacements() == emptyBefore;
 }
 
 bool inZOLTLogicDocCmd::update(const dtpUpdateOptions& options, const UIDRef& item) {

@@ -53,6 +53,7 @@ obj__ObjectDetail* outline(struct soap* soap, const obj__ObjectDetail& stored, c
   r->baseObjectID = stored.baseObjectID;
   r->baseObjectType = stored.baseObjectType;
   r->versionObjectID = stored.versionObjectID;
+  r->documentID = stored.documentID;
   r->isMarketPublication = stored.isMarketPublication;
   r->isModule = stored.isModule;
   r->contextID = newText(soap, contextID.empty() ? ObjectStore::text(stored.contextID) : contextID);

@@ -266,6 +266,7 @@ public:
     obj__AutoPage                  *autoPage               0;
     std::string                    *versionObjectID        0;
     std::string                    *nodeFilter             0;
+    std::string                    *documentID             0;
   @ std::string                    *objectType             0;
   @ std::string                    *baseObjectType         0;
   @ bool                           *isMarketPublication    0;
