@@ -452,12 +452,18 @@ void dtpLog::startPlayback(const std::string& folder) {
   if (folder.empty()) {
     playbackFolder = utf8(getProcessSubFolder(kCommsFolder));
   } else {
+#ifdef __APPLE__
+    // The host's own path form there: "Macintosh HD:rec:" is /Volumes/Macintosh HD/rec/.
     std::string path = folder;
     for (char& c : path)
       if (c == ':') c = '/';
     playbackFolder = "/Volumes/" + path;
+#else
+    playbackFolder = folder;
+#endif
   }
   playbackActive = true;
+  missingPreferencesReported = false;
   downloadCounter = 1;
 }
 
@@ -482,8 +488,11 @@ void dtpLog::readPreferences(std::wstring& text) {
   std::string path = playbackFolder + "Preferences.txt";
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
-    std::string message = "Unable to find file " + path + "\n";
-    dtpErrorAlert(DTP_SRC, message.c_str(), true);
+    if (!missingPreferencesReported) {
+      std::string message = "Unable to find file " + path + "\n";
+      dtpErrorAlert(DTP_SRC, message.c_str(), true);
+      missingPreferencesReported = true;
+    }
     return;
   }
   std::string bytes;

@@ -156,7 +156,8 @@ void appendLine(const dtpLogTarget& target, std::int32_t level, const std::strin
   struct stat st {};
   std::uint64_t size = ::stat(target.file.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   std::FILE* f = nullptr;
-  if (size > target.maxsize) {
+  // maxsize 0: no limit was given, so the file is not rotated by size.
+  if (target.maxsize != 0 && size > target.maxsize) {
     target.rotate(false);
     f = std::fopen(target.file.c_str(), "wb");
   } else {

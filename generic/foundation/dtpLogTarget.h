@@ -7,7 +7,7 @@
 struct dtpLogTarget {
   std::string name;
   std::string file;
-  std::uint64_t maxsize = 0;
+  std::uint64_t maxsize = 0;  // bytes above which the file is rotated; 0: no limit
   std::int32_t history = 0;
   bool skipHeader = false;
   bool cycle = false;

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -44,6 +45,10 @@ const std::map<std::int32_t, std::wstring>& nameTable() {
 std::wstring getUserFolder() {
   auto& s = folderState();
   if (s.userFolder) return *s.userFolder;
+  // HOME first, as every POSIX program does: a caller that moves it (a test,
+  // the demo, a sandbox) keeps the process folder out of the account's home.
+  const char* home = std::getenv("HOME");
+  if (home && *home) return dtpZOLTStringUtils::fromUTF8(home);
 
   long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   if (size == -1) {

@@ -16,7 +16,8 @@ enum dtpProcessSubFolder : std::int32_t {
   kFolioFolder = 6
 };
 
-// The user's home folder from the password database; empty on failure.
+// The user's home folder: HOME when set, else the password database's entry;
+// empty on failure.
 std::wstring getUserFolder();
 // Appends a component, with one separator between; returns the path.
 std::wstring& appendPathComponent(std::wstring& path, const std::wstring& name);

@@ -41,13 +41,15 @@ Extent extentOf(const std::vector<dtpPageItem*>& frames) {
   return extent;
 }
 
-// The helper names no page past the last one; such a number lies at the
-// document's end, so that a range may run to the last page.
+// Where a page number lies among the document's pages: its index, the page
+// count past the last page (so that a range may run to the end), and -1 for
+// any number before the first page, however far.
 int32_t pageIndexOf(dtpDocumentHelper& helper, int32_t pageNumber) {
   const int32_t index = helper.toPageIndex(pageNumber);
+  if (index >= 0) return index;
   const int32_t count = helper.getNumPages();
-  if (index < 0 && count > 0 && pageNumber > helper.getPageNumber(count - 1)) return count;
-  return index;
+  if (count > 0 && pageNumber > helper.getPageNumber(count - 1)) return count;
+  return -1;
 }
 
 const dtpZOLTPageItemDataHolder& linkDataOf(const dtpJustifyPageHandler::MountRange& range) {
@@ -291,9 +293,12 @@ std::wstring dtpJustifyPageHandler::perform(dtpDocument& document, const std::ws
     element.getIntAttribute(L"firstPage", firstPage);
     element.getIntAttribute(L"endPage", endPage);
     element.getIntAttribute(L"setting", setting);
-    const int32_t end = pageIndexOf(*helper, endPage);
-    for (int32_t page = pageIndexOf(*helper, firstPage); page < end; ++page)
-      reply += justifyPage(document, page, setting);
+    // The range is clamped to the document's pages: the missing pages before
+    // the first one fail once together instead of one by one.
+    const int32_t first = pageIndexOf(*helper, firstPage);
+    int32_t end = pageIndexOf(*helper, endPage);
+    if (first < 0 && firstPage < endPage) end = std::max(end, 0);
+    for (int32_t page = first; page < end; ++page) reply += justifyPage(document, page, setting);
     if (reply.empty()) reply = L"OK";
   } else {
     reply = L"Actual document not found";

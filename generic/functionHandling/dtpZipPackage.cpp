@@ -1,6 +1,8 @@
 #include "dtpZipPackage.h"
 
 #include <minizip/zip.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +46,11 @@ bool insidePackageFolder(const IDFile& entry) {
   if (error) return false;
   const std::filesystem::path relative = target.lexically_relative(folder);
   return !relative.empty() && *relative.begin() != "..";
+}
+
+bool isLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 // Every entry carries the epoch's local date, whatever the file's own.
@@ -117,6 +124,12 @@ bool createZipArchive(std::string& archivePath) {
       return false;
     }
     archivePath = dtpZOLTStringUtils::toUTF8(path) + ".zip";
+    // A link in the archive's place could point anywhere: the archive replaces
+    // it instead of being written through it.
+    if (isLink(archivePath) && ::unlink(archivePath.c_str()) != 0) {
+      dtpLogErrorAlert(DTP_SRC, "createZipArchive() can't replace the link(%s)", archivePath.c_str());
+      return false;
+    }
     zipFile archive = zipOpen(archivePath.c_str(), APPEND_STATUS_CREATE);
     if (archive == nullptr) {
       dtpLogErrorAlert(DTP_SRC, "createZipArchive() can't create file(%s) Permissions?", archivePath.c_str());
@@ -183,7 +196,9 @@ bool scanForFilesToAddToArchive(const std::string& archivePath) {
 }
 
 bool addFileToZipArchive(const std::string& archivePath, const std::wstring& folderName, const IDFile& file) {
-  zipFile archive = archivePath.empty() ? nullptr : zipOpen(archivePath.c_str(), APPEND_STATUS_ADDINZIP);
+  // Only the archive made by createZipArchive is added to, never a link put in its place.
+  zipFile archive =
+      archivePath.empty() || isLink(archivePath) ? nullptr : zipOpen(archivePath.c_str(), APPEND_STATUS_ADDINZIP);
   if (archive == nullptr) {
     dtpLogErrorAlert(DTP_SRC, "addFileToZipArchive() failed to open archive(%s)", archivePath.c_str());
     return false;

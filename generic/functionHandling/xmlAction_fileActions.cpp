@@ -113,7 +113,12 @@ std::wstring xmlAction_uploadPackage(const std::wstring& request) {
   dtpXMLElement element;
   element.parseElement(request);
   std::string archive;
-  if (zipPackage(archive) && !writeFileToServerPath(archive, element.getAttributeRef(L"path"))) {
+  if (!zipPackage(archive)) {
+    // Reported by the packing.
+  } else if (archive.empty()) {
+    // No document in the package folder: there is no archive, and nothing is sent.
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "uploadPackage: nothing to package\n");
+  } else if (!writeFileToServerPath(archive, element.getAttributeRef(L"path"))) {
     reply = L"OK";
     std::remove(archive.c_str());
   }

@@ -162,3 +162,27 @@ TEST_F(ZipPackageTest, LinksThatLeaveThePackageFolderAreRefused) {
   EXPECT_FALSE(zipPackage(archive));
   EXPECT_EQ(names(archive), std::vector<std::string>{"c.indd"});
 }
+
+TEST_F(ZipPackageTest, ALinkInTheArchivesPlaceIsReplacedNotWrittenThrough) {
+  const std::filesystem::path outside = root / "outside";
+  std::filesystem::create_directories(outside);
+  std::ofstream(outside / "victim.zip") << "victim";
+  put("a.indd", "doc");
+  put("Links/x.png", "x");
+  std::filesystem::create_symlink(outside / "victim.zip", folder / "a.indd.zip");
+
+  std::string archive;
+  ASSERT_TRUE(zipPackage(archive));
+  EXPECT_EQ(archive, (folder / "a.indd.zip").string());
+  EXPECT_FALSE(std::filesystem::is_symlink(archive));
+  EXPECT_EQ(names(archive), (std::vector<std::string>{"a.indd", "Links/x.png"}));
+  std::ifstream kept(outside / "victim.zip");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "victim");
+
+  // A link put in place of the archive while it is being filled gets nothing either.
+  std::filesystem::remove(archive);
+  std::filesystem::create_symlink(outside / "victim.zip", archive);
+  EXPECT_FALSE(addFileToZipArchive(archive, L"Links", IDFile((folder / "Links" / "x.png").string())));
+  std::ifstream still(outside / "victim.zip");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(still), {}), "victim");
+}

@@ -182,3 +182,26 @@ TEST_F(dtpLogRecordingTest, PlaybackFilesAreAppended) {
   log().readPlaybackFile("missing.txt", text);
   EXPECT_EQ(text, "before|ctx\nws\n");
 }
+
+TEST_F(dtpLogRecordingTest, ANamedPlaybackFolderIsTakenAsGiven) {
+  const std::string named = (root / "recorded").string() + "/";
+  writeFile(root / "recorded" / "00001_ActionParameters.txt", "named");
+  writeFile(comms() / "00001_ActionParameters.txt", "comms");
+  struct {
+    std::string folder;
+    std::string playbackFolder;
+    const char* read;
+  } cases[] = {
+      {named, named, "named"},
+      {"", comms().string() + "/", "comms"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    log().startPlayback(c.folder);
+    EXPECT_EQ(log().playbackFolder, c.playbackFolder);
+    std::string text;
+    log().readPlaybackFile("00001_ActionParameters.txt", text);
+    EXPECT_EQ(text, c.read);
+    log().stopPlayback();
+  }
+}

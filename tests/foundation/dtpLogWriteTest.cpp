@@ -141,10 +141,11 @@ TEST_F(dtpLogWriteTest, RotationBySize) {
   EXPECT_EQ(logText("small.2.log"), "second\nthird\n" + big + "\n");
   EXPECT_FALSE(std::filesystem::exists(processFolder() / "logs" / "small.3.log"));
 
-  // Without maxsize every entry to a non-empty file starts a new one.
+  // Without maxsize the file has no size limit: it is never rotated by size.
+  log().write(3, "each", "", big, false);
   log().write(3, "each", "", "a", false);
   log().write(3, "each", "", "b", false);
-  EXPECT_EQ(logText("each.log"), "b\n");
+  EXPECT_EQ(logText("each.log"), big + "\na\nb\n");
   EXPECT_FALSE(std::filesystem::exists(processFolder() / "logs" / "each.1.log"));
 }
 

@@ -1,5 +1,8 @@
 #include "dtpProcessFolder.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "dtpLogTestFixture.h"
 #include "dtpProcessFolderChange.h"
 #include "dtpZOLTAppDataHolder.h"
@@ -33,6 +36,38 @@ TEST_F(dtpProcessFolderTest, DefaultFolderFollowsHomeAndInstance) {
   dtpProcessFolderTesting::setUserFolder(std::wstring());
   zhost::testing::setInstanceNumber(0);
   EXPECT_EQ(dtpZOLTAppDataHolder().getProcessFolder(), L"/zolt-dtp/indesign/");
+}
+
+TEST_F(dtpProcessFolderTest, HomeFolderIsHomeBeforeTheAccountEntry) {
+  const char* kept = std::getenv("HOME");
+  const std::string former = kept ? kept : "";
+  const struct passwd* entry = ::getpwuid(::getuid());
+  ASSERT_NE(entry, nullptr);
+  const std::wstring account = dtpZOLTStringUtils::fromUTF8(entry->pw_dir);
+  const std::string moved = (root / "moved-home").string();
+  struct {
+    const char* what;
+    const char* home;  // null: unset
+    std::wstring expected;
+  } cases[] = {
+      {"set", moved.c_str(), dtpZOLTStringUtils::fromUTF8(moved)},
+      {"empty", "", account},
+      {"unset", nullptr, account},
+  };
+  dtpProcessFolderTesting::setUserFolder(std::nullopt);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.home)
+      ::setenv("HOME", c.home, 1);
+    else
+      ::unsetenv("HOME");
+    EXPECT_EQ(getUserFolder(), c.expected);
+    EXPECT_EQ(dtpZOLTAppDataHolder().getProcessFolder(), c.expected + L"/zolt-dtp/indesign/");
+  }
+  if (kept)
+    ::setenv("HOME", former.c_str(), 1);
+  else
+    ::unsetenv("HOME");
 }
 
 TEST_F(dtpProcessFolderTest, SubFoldersAreCreatedOnFirstUse) {

@@ -5,6 +5,8 @@
 #include <sys/time.h>
 
 #include "../support/LogFileTestFixture.h"
+#include "IDataBase.h"
+#include "IDocument.h"
 #include "dtpAssetDetail.h"
 #include "dtpContextID.h"
 #include "dtpObjectRetrievalInterface.h"
@@ -114,6 +116,10 @@ TEST_F(inZOLTAssetUtilsTest, NamesThatLeaveTheirFolderAreRefused) {
       {"relative path climbing up", L"a.jpg", L"images/../../etc", L"C", L"W", "leaves the asset location"},
       {"empty level", L"a.jpg", L"images//x", L"C", L"W", "leaves the asset location"},
       {"colon in the name", L"x:..:a.jpg", L"images", L"C", L"W", "leaves the asset location"},
+      // The host reads a path holding ":" with ":" as its separator.
+      {"host separator in a downloaded name", L"..:..:evil.jpg", L"", L"C", L"W", "not a plain file name"},
+      {"host separator in the context", L"a.jpg", L"", L"..:..", L"W", "not a plain file name"},
+      {"other systems' separator", L"..\\evil.jpg", L"", L"C", L"W", "not a plain file name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -127,6 +133,11 @@ TEST_F(inZOLTAssetUtilsTest, NamesThatLeaveTheirFolderAreRefused) {
   EXPECT_EQ(inZOLTAssetUtils::writeDocumentWithSuffix(asset(L"Catalog.indd"), L"a/../../b"), L"");
   EXPECT_EQ(inZOLTAssetUtils::writeToDocumentFolder(asset(L"../Catalog.indd")), L"");
   EXPECT_EQ(inZOLTAssetUtils::getDocumentFolderPath(L"/etc/passwd"), L"");
+  // Written inside the folder, but opened by the host as Documents/../victim.indd.
+  EXPECT_EQ(inZOLTAssetUtils::writeToDocumentFolder(asset(L"..:victim.indd")), L"");
+  EXPECT_EQ(inZOLTAssetUtils::getDocumentFolderPath(L"..:victim.indd"), L"");
+  EXPECT_EQ(inZOLTAssetUtils::writeToPreferenceFolder(asset(L"..:victim.indd")), L"");
+  EXPECT_EQ(inZOLTAssetUtils::writeDocumentWithSuffix(asset(L"Catalog.indd"), L"x:..:..:y"), L"");
   EXPECT_FALSE(inZOLTAssetUtils::documentFileExists(L".."));
   size_t files = 0;
   for (const fs::path& folder : {tmp, documents, templates})
@@ -199,6 +210,15 @@ TEST_F(inZOLTAssetUtilsTest, DocumentFiles) {
   EXPECT_FALSE(open);
   EXPECT_FALSE(inZOLTAssetUtils::documentFileExists(L"Other.indd"));
   EXPECT_FALSE(fs::exists(documents / "Other.indd"));
+
+  // A document the host has open from that file; closed, it is a file again.
+  IDataBase* db = zhost::Documents::newDocument("Page").GetDataBase();
+  ASSERT_EQ(zhost::Documents::save(db, (documents / "Page.indd").string()), kSuccess);
+  EXPECT_TRUE(inZOLTAssetUtils::documentFileExists(L"Page.indd", &open));
+  EXPECT_TRUE(open);
+  zhost::Documents::close(db);
+  EXPECT_TRUE(inZOLTAssetUtils::documentFileExists(L"Page.indd", &open));
+  EXPECT_FALSE(open);
 }
 
 TEST_F(inZOLTAssetUtilsTest, ByteFiles) {

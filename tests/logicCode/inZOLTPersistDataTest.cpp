@@ -18,7 +18,10 @@
 #include "IinZOLTLogicDocPersistData.h"
 #include "IinZOLTLogicPlaceDataHolder.h"
 #include "IinZOLTPageItemData.h"
+#include "IinZOLTPlaceData.h"
 #include "InterfacePtr.h"
+#include "HostRegistry.h"
+#include "dtpPlaceData.h"
 #include "dtpZOLTDocDataHolder.h"
 #include "dtpZOLTPageItemDataHolder.h"
 #include "dtpZOLTPlaceDataHolder.h"
@@ -345,4 +348,27 @@ TEST_F(inZOLTPersistDataTest, EveryKindOfItemAndEveryPageKeepsItsRecords) {
     }
   }
   EXPECT_FALSE(db->IsModified());
+}
+
+namespace {
+// A stand-in for the UI plug-in's drag data: a boss of another plug-in that
+// carries the place request.
+ZHOST_CLASS(0xEE7A2, "kPlaceDataCarrierBoss", {{PMIID(IinZOLTPlaceData::kDefaultIID), ImplementationID(0xA7A05)}});
+}  // namespace
+
+TEST_F(inZOLTPersistDataTest, APlaceRequestIsFilledAndReadInPlace) {
+  ASSERT_TRUE(zhost::testing::registerLinkedPlugIn(PluginID(0xEE700)));
+  InterfacePtr<IinZOLTPlaceData> drag(CreateObject2<IinZOLTPlaceData>(ClassID(0xEE7A2)));
+  InterfacePtr<IinZOLTPlaceData> other(CreateObject2<IinZOLTPlaceData>(ClassID(0xEE7A2)));
+  ASSERT_TRUE(drag && other);
+  EXPECT_EQ(drag->getPlaceData().getPlaceEntryCount(), 0u);
+  drag->getPlaceData().addObjectPlace(dtpZOLTObjectRef(L"P1", L"Product"));
+
+  // The next reader of the same object sees the change; another object has its own record.
+  InterfacePtr<IinZOLTPlaceData> reader(drag, PMIID(IinZOLTPlaceData::kDefaultIID));
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(&reader->getPlaceData(), &drag->getPlaceData());
+  ASSERT_EQ(reader->getPlaceData().getPlaceEntryCount(), 1u);
+  EXPECT_EQ(reader->getPlaceData().getPlaceEntries()[0].objectRef.objectID, L"P1");
+  EXPECT_EQ(other->getPlaceData().getPlaceEntryCount(), 0u);
 }

@@ -3,10 +3,15 @@
 #include "../foundation/dtpLogTestFixture.h"
 #include "CmdUtils.h"
 #include "ISession.h"
+#include "IDocument.h"
 #include "IinZOLTLogicAppPersistData.h"
+#include "IinZOLTLogicDocPersistData.h"
 #include "InterfacePtr.h"
 #include "dtpLogFunctions.h"
+#include "dtpDocument.h"
 #include "dtpZOLTAppDataHolder.h"
+#include "dtpZOLTDocDataHolder.h"
+#include "inZOLTDocumentHelper.h"
 
 namespace fs = std::filesystem;
 
@@ -77,13 +82,20 @@ TEST_F(indtpZOLTUtilsTest, RecordingWritesThePreferencesPrivately) {
 TEST_F(indtpZOLTUtilsTest, PlaybackAnswersTheRecordedPreferences) {
   startLog();
   fs::path folder = root / "recorded";
+  fs::create_directories(folder);
+  zhost::testing::clearAlerts();
+  dtpLog::getInstance().startPlayback(folder.string() + "/");
+  // Nothing recorded yet: the defaults, and one alert however often they are fetched.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().STO, 900);
+  ASSERT_EQ(zhost::testing::alerts().size(), 1u);
+  EXPECT_EQ(zhost::testing::alerts()[0].text, "Unable to find file " + (folder / "Preferences.txt").string() + "\n");
+
   writeFile(folder / "Preferences.txt", "<ZOLTAPPDATA STO=\"45\" UN=\"rec\" />");
-  dtpLog::getInstance().startPlayback("");
-  dtpLog::getInstance().playbackFolder = folder.string() + "/";
   EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().STO, 45);
   EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().UN, L"rec");
   dtpLog::getInstance().stopPlayback();
   EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().STO, 900);
+  EXPECT_EQ(zhost::testing::alerts().size(), 1u);
 }
 
 TEST_F(indtpZOLTUtilsTest, CheckedSizes) {
@@ -169,4 +181,47 @@ TEST_F(indtpZOLTUtilsTest, FailedScheduledCommandsAreReported) {
   indtpZOLTUtils::flushScheduledCommands();
   EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kCancel);  // a cancel is not a failure
   ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+}
+
+TEST_F(indtpZOLTUtilsTest, DocumentDataOfADocument) {
+  startLog();
+  const UIDRef root = zhost::Documents::newDocument("linked");
+  dtpZOLTDocDataHolder stored;
+  stored.V = L"v7";
+  stored.O = dtpZOLTObjectRef(L"D1", L"Document");
+  dtpDocument linked(new inZOLTDocumentHelper(root));
+  linked.setZOLTDocData(stored);
+
+  const dtpZOLTDocDataHolder& found = indtpZOLTUtils::getZOLTDocDataHolder(&linked);
+  EXPECT_EQ(found.V, L"v7");
+  // The record held on the document itself, not a copy.
+  EXPECT_EQ(&found, &InterfacePtr<IinZOLTLogicDocPersistData>(root)->getDataHolder());
+
+  dtpDocument withoutHelper;
+  dtpDocument nullReference(new inZOLTDocumentHelper(UIDRef::gNull));
+  dtpDocument noDatabase(new inZOLTDocumentHelper(UIDRef(nil, UID(5))));
+  struct {
+    const char* what;
+    const dtpDocument* document;
+    const char* assertion;  // null: none expected
+  } cases[] = {
+      {"no document", nullptr, nullptr},
+      {"no helper", &withoutHelper, nullptr},
+      {"null reference", &nullReference, nullptr},
+      {"no database", &noDatabase, ", database\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = logged();
+    EXPECT_EQ(indtpZOLTUtils::getZOLTDocDataHolder(c.document), dtpZOLTDocDataHolder());
+    const std::string added = logged().substr(before.size());
+    if (c.assertion)
+      EXPECT_NE(added.find(c.assertion), std::string::npos) << added;
+    else
+      EXPECT_EQ(added, "");
+  }
+
+  zhost::testing::removeInterface(root, PMIID(IinZOLTLogicDocPersistData::kDefaultIID));
+  EXPECT_EQ(indtpZOLTUtils::getZOLTDocDataHolder(&linked), dtpZOLTDocDataHolder());
+  EXPECT_NE(logged().find(", logicDocData\n"), std::string::npos);
 }

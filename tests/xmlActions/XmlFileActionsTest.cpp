@@ -85,6 +85,10 @@ TEST_F(FileActionsTest, APackageIsZippedAndWrittenToTheServerPathOrKeptWhenTheWr
     EXPECT_EQ(zhost::Documents::save(doc.GetDataBase(), (packageFolder() / name).string()), kSuccess);
     zhost::Documents::close(doc.GetDataBase());
   };
+  // Nothing to package: a failure, and no empty file reaches the server.
+  EXPECT_EQ(act(L"<uploadPackage path=\"/packages/issue.zip\"/>"), L"Failed to zip package");
+  EXPECT_TRUE(server->requestsTo("/IntegrationAPI/fileupload").empty());
+
   document("issue.indd");
   EXPECT_EQ(act(L"<uploadPackage path=\"/packages/issue.zip\"/>"), L"OK");
   const auto uploads = server->requestsTo("/IntegrationAPI/fileupload");

@@ -319,9 +319,10 @@ std::wstring inZOLTDocumentHelper::getPageNumberPrefix(int32_t pageIndex) {
 }
 
 int32_t inZOLTDocumentHelper::toPageIndex(int32_t pageNumber) {
-  const int32_t index = pageNumber - getPageNumber(0);
-  // A number past the last page names no page either.
-  return index < getNumPages() ? index : -1;
+  // Any two numbers may come from a request: their difference needs 64 bits.
+  const int64_t index = int64_t{pageNumber} - getPageNumber(0);
+  // A number before the first or past the last page names no page.
+  return index >= 0 && index < getNumPages() ? static_cast<int32_t>(index) : -1;
 }
 
 double inZOLTDocumentHelper::resizeToAllowPageBelowMargin() {

@@ -11,6 +11,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "IDocument.h"
+#include "IDocumentList.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
 #include "dtpAssetDetail.h"
 #include "dtpContextID.h"
 #include "dtpLogFunctions.h"
@@ -19,6 +23,7 @@
 #include "dtpWorkspaceID.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTStringUtils.h"
+#include "inZOLTCompatUtils.h"
 #include "inZOLTHostGlue.h"
 #include "indtpZOLTUtils.h"
 
@@ -37,9 +42,11 @@ std::string utf8(const std::wstring& text) { return dtpZOLTStringUtils::toUTF8(t
 std::wstring pathOf(const IDFile& file) { return fromPMString(FileUtils::SysFileToPMString(file)); }
 IDFile fileOf(const std::wstring& path) { return FileUtils::PMStringToSysFile(toPMString(path)); }
 
-// One element inside its folder: not empty, no separator, not "." or "..".
+// One element inside its folder: not empty, not "." or "..", and no separator
+// of any path form the host reads (":" is its own, "\" that of other systems).
 bool isPlainName(const std::wstring& name) {
-  return !name.empty() && name != L"." && name != L".." && name.find_first_of(std::wstring(L"/\0", 2)) == std::wstring::npos;
+  return !name.empty() && name != L"." && name != L".." &&
+         name.find_first_of(std::wstring(L"/:\\\0", 4)) == std::wstring::npos;
 }
 
 bool refusedName(const char* what, const std::wstring& name) {
@@ -80,9 +87,17 @@ std::wstring writeInto(const std::wstring& folder, const std::wstring& name, con
   return writeData(file, document);
 }
 
-// The stand-in host does not tell which file a document was opened from yet;
-// until it does, no document counts as open.
-bool isOpenInHost(const IDFile&) { return false; }
+// Without the host's document list nothing can be known to be open.
+bool isOpenInHost(const IDFile& file) {
+  ISession* session = inZOLTCompatUtils::getExecutionContextSession();
+  InterfacePtr<IApplication> app;
+  if (session) app = InterfacePtr<IApplication>(session, PMIID(IApplication::kDefaultIID));
+  if (!app) return false;
+  InterfacePtr<IDocumentList> documents(app->QueryDocumentList());
+  if (!documents) return false;
+  InterfacePtr<IDocument> open(documents->FindDoc(file));
+  return open != nil;
+}
 
 std::time_t hostTime(const std::tm& date) {
   std::tm local = date;
@@ -122,13 +137,13 @@ std::wstring getAssetDetailIncID(const dtpContextID& context, const dtpWorkspace
                                  const dtpAssetDetail& asset, bool lowResolution) {
   if (!asset.relativePath.empty()) {
     std::wstring relative = asset.relativePath;
-    // The host resolves this path itself: every level must be a plain name
-    // without ":", so that it cannot climb out of the asset location.
+    // The host resolves this path itself: every level must be a plain name,
+    // so that it cannot climb out of the asset location.
     bool plain = true;
     for (std::size_t start = 0; plain;) {
       std::size_t end = relative.find(L'/', start);
       std::wstring level = relative.substr(start, end == std::wstring::npos ? end : end - start);
-      plain = isPlainName(level) && level.find(L':') == std::wstring::npos;
+      plain = isPlainName(level);
       if (end == std::wstring::npos) break;
       start = end + 1;
     }

@@ -4,7 +4,7 @@
 // and plain byte files.
 //
 // Names and IDs that come from the server become single path elements only:
-// a name that would leave its folder ("..", a "/") is refused with an error
+// a name the host could read as a path ("..", a "/", ":" or "\") is refused with an error
 // entry and an empty path, and nothing is written.
 
 #include <string>

@@ -11,13 +11,18 @@
 
 #include "CmdUtils.h"
 #include "FileUtils.h"
+#include "IDataBase.h"
 #include "ISession.h"
+#include "IinZOLTLogicDocPersistData.h"
 #include "InterfacePtr.h"
+#include "dtpDocument.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "dtpProcessFolder.h"
 #include "dtpZOLTAppDataHolder.h"
+#include "dtpZOLTDocDataHolder.h"
 #include "dtpZOLTStringUtils.h"
+#include "inZOLTDocumentHelper.h"
 
 namespace {
 std::string utf8(const std::wstring& s) { return dtpZOLTStringUtils::toUTF8(s); }
@@ -38,6 +43,26 @@ bool isRootOrHome(const std::string& folder) {
 }  // namespace
 
 namespace indtpZOLTUtils {
+const dtpZOLTDocDataHolder& getZOLTDocDataHolder(const dtpDocument* document) {
+  static const dtpZOLTDocDataHolder* const empty = new dtpZOLTDocDataHolder();
+  const auto* helper = document ? dynamic_cast<const inZOLTDocumentHelper*>(document->getDocumentHelper()) : nullptr;
+  if (!helper || helper->getDocumentRef() == UIDRef::gNull) return *empty;
+  IDataBase* database = helper->getDocumentRef().GetDataBase();
+  if (!database) {
+    DTP_ASSERT(database);
+    return *empty;
+  }
+  const UID root = database->GetRootUID();
+  if (root == kInvalidUID) return *empty;
+  InterfacePtr<IinZOLTLogicDocPersistData> logicDocData(database, root);
+  if (!logicDocData) {
+    DTP_ASSERT(logicDocData);
+    return *empty;
+  }
+  // The record lives with the document's database.
+  return logicDocData->getDataHolder();
+}
+
 void cleanTemporaryFolders() {
   std::wstring processFolder = getProcessSubFolder(kProcessFolder);
   if (isRootOrHome(utf8(processFolder))) {

@@ -10,7 +10,13 @@
 
 #include "indtpZOLTUtilsAppData.h"
 
+class dtpDocument;
+class dtpZOLTDocDataHolder;
+
 namespace indtpZOLTUtils {
+// The link data stored on the document; an empty record, never absent, when
+// there is no host document or it holds none.
+const dtpZOLTDocDataHolder& getZOLTDocDataHolder(const dtpDocument* document);
 // Empties the process folder's "tmp" and "tmp/package" sub-folders.
 void cleanTemporaryFolders();
 // Deletes the files of a folder and of its sub-folders; folders stay.
