@@ -58,7 +58,8 @@ void widenForTableElements(IDataBase* db, UID story, TextIndex* at, int32* lengt
     TextIndex s = 0, e = 0;
     if (!mark || mark->elementUID() == kInvalidUID || xml::markerPositions(db, mark->elementUID(), &s, &e) != kSuccess)
       continue;
-    if (s != x.anchor - 1 || e != x.anchor + 1) continue;
+    // An element whose start marker lies before the delete stays, empty, with both markers.
+    if (s != x.anchor - 1 || e != x.anchor + 1 || s < *at) continue;
     TextIndex end = std::max(*at + *length, e + 1);
     *at = std::min(*at, s);
     *length = end - *at;
@@ -66,6 +67,17 @@ void widenForTableElements(IDataBase* db, UID story, TextIndex* at, int32* lengt
 }
 
 namespace {
+// The element a deleted table left over the anchor: a text element without
+// children whose content is the anchor alone; kInvalidUID when there is none.
+UID leftElement(IDataBase* db, UID story, TextIndex anchor) {
+  UID found = xml::elementAt(db, story, anchor);
+  xml::XMLElementImpl* e = found != kInvalidUID ? xml::element(UIDRef(db, found)) : nullptr;
+  TextIndex s = 0, end = 0;
+  if (!e || !e->marksText() || e->GetChildCount() != 0 || xml::markerPositions(db, found, &s, &end) != kSuccess)
+    return kInvalidUID;
+  return s == anchor - 1 && end == anchor + 1 ? found : kInvalidUID;
+}
+
 class XMLTableUtilsImpl final : public CPMUnknown<IXMLTableUtils> {
  public:
   using CPMUnknown::CPMUnknown;
@@ -84,10 +96,15 @@ class XMLTableUtilsImpl final : public CPMUnknown<IXMLTableUtils> {
     InterfacePtr<ITableTextContainer> container(table, PMIID(ITableTextContainer::kDefaultIID));
     TextIndex anchor = container ? container->GetTextStart() : -1;
     if (anchor < 0) return kWrongItemError;
-    UID tableUID = table.GetUID(), made;
+    UID tableUID = table.GetUID(), made = leftElement(db, story, anchor);
     ErrorCode e = xml::runTextCommand("Tag Table", [&]() -> ErrorCode {
-      ErrorCode inner = xml::createTextElement(db, kInvalidUID, tableTag, story, anchor, anchor + 1, kInvalidUID, &made);
-      if (inner != kSuccess) return inner;
+      if (made != kInvalidUID) {
+        xml::element(UIDRef(db, made))->setTag(xml::acquireTag(db, tableTag), tableTag.units());
+      } else {
+        ErrorCode inner =
+            xml::createTextElement(db, kInvalidUID, tableTag, story, anchor, anchor + 1, kInvalidUID, &made);
+        if (inner != kSuccess) return inner;
+      }
       TableModelImpl* tm = model(db, tableUID);
       UID tag = xml::acquireTag(db, cellTag);
       if (!tm || tag == kInvalidUID) return kWrongItemError;

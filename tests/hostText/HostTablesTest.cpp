@@ -408,11 +408,30 @@ TEST_F(TableTest, ATaggedTableHasAnElementOverItsAnchorAndOneElementPerCell) {
                                                          nullptr),
             kOutOfRangeError);
   EXPECT_EQ(tables->TagTable(t, WideString("T"), WideString("C"), nullptr), kWrongItemError);
-  // Deleting the table takes its element with its markers, and the cells' elements.
+  // Deleting the table leaves its element, empty, between its markers; the cells' elements go.
   ASSERT_EQ(query<ITableCommands>(t)->DeleteTable(), kSuccess);
-  EXPECT_EQ(zhost::Text::text(story(f)), "\xEF\xBB\xBF" "a\xEF\xBB\xBF" "b\r");
-  EXPECT_EQ(tableElement.Instantiate(), nullptr);
+  const std::string marker = "\xEF\xBB\xBF";
+  EXPECT_EQ(zhost::Text::text(story(f)), marker + "a" + marker + marker + marker + "b\r");
+  InterfacePtr<IIDXMLElement> left(tableElement.Instantiate());
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->GetChildCount(), 0);
   EXPECT_EQ(second.Instantiate(), nullptr);
+  // A table inserted there is tagged by that element, which keeps its attributes.
+  ASSERT_EQ(utils<IXMLAttributeCommands>()->CreateAttribute(UIDRef(tableElement.GetDataBase(), tableElement.GetUID()), WideString("PV"),
+                                                             WideString("v"), 1),
+            kSuccess);
+  // (The element's start marker now stands where the old anchor stood before tagging.)
+  UIDRef again = table(f, anchor + 1, 1, 1, 40);
+  ASSERT_EQ(query<ITableTextContainer>(again)->GetTextStart(), anchor + 1);
+  ASSERT_EQ(tables->TagTable(again, WideString("T"), WideString("C"), nullptr), kSuccess);
+  EXPECT_EQ(elementOf(again), tableElement);
+  EXPECT_EQ(left->GetTagString().GetUTF8String(), "T");
+  EXPECT_EQ(left->GetAttributeValue(PMString("PV")).GetUTF8String(), "v");
+  EXPECT_EQ(left->GetChildCount(), 1);
+  // A delete that takes its start marker too takes the whole element.
+  ASSERT_EQ(run(InterfacePtr<ICommand>(cmds(f)->DeleteCmd(anchor, 2))), kSuccess);
+  EXPECT_EQ(zhost::Text::text(story(f)), marker + "a" + marker + "b\r");
+  EXPECT_EQ(tableElement.Instantiate(), nullptr);
 }
 
 TEST_F(TableTest, CopiesOfTextCarryTheirTablesIntoOtherStoriesAndThreads) {

@@ -164,6 +164,14 @@ class TablePresentTest : public dtpLogonTestFixture {
     }
     return found;
   }
+  // The element of the table anchored at the index of the frame's story.
+  XMLReference tableElementAt(TextIndex at) const {
+    InterfacePtr<ITextModel> model(zhost::Text::story(frame), PMIID(ITextModel::kDefaultIID));
+    InterfacePtr<ITableUtils> utils(
+        static_cast<ITableUtils*>(UtilsBoss::QueryUtils(PMIID(ITableUtils::kDefaultIID))));
+    InterfacePtr<IXMLReferenceData> data(utils->QueryTableModel(model, at), PMIID(IXMLReferenceData::kDefaultIID));
+    return data ? data->GetReference() : XMLReference();
+  }
   static int tableUpdates() { return dtpUpdateCounts::getInstance().getCount(dtpUpdateCounts::kTableUpdate); }
   bool logged(const std::string& part) {
     const std::string all = logText();

@@ -187,12 +187,16 @@ TEST_F(TablePresentTest, APlacedTableFollowsTheServerThroughItsOwnText) {
       item->fContext = dtpContextID(L"DE");
     }
     dtpTableRef ref(tableHelper->getXMLElement(), nullptr);
+    const XMLReference tagging =
+        InterfacePtr<IXMLReferenceData>(table, PMIID(IXMLReferenceData::kDefaultIID))->GetReference();
 
     EXPECT_TRUE(ref.process(iterator.get(), item.get(), false));
     EXPECT_EQ(ref.getPresentationOutcome(), c.outcome);
     EXPECT_EQ(tables(), c.tables);
     EXPECT_EQ(tableUpdates(), c.outcome == dtpTableRef::kOutcomeNone ? 0 : 1);
     EXPECT_EQ(storyText(), c.shown);
+    // The table standing there is tagged by the element the placed one had.
+    if (!c.tables.empty()) EXPECT_EQ(tableElementAt(2), tagging);
     if (c.contextChange) {
       EXPECT_EQ(inZOLTPageItemTableHelper(table).getXMLElement().getAttributeRef(L"VC"), L"DE");
     }

@@ -44,18 +44,6 @@ bool tableTextRange(const UIDRef& table, int64_t& anchor, int64_t& span) {
   return true;
 }
 
-// Deletes [start, end) of the story and answers where its text started: a
-// tagged table's anchor takes its element's two markers along, so its text
-// then started at the start marker. (The cells' texts that go with a table
-// lie behind the story's own text.)
-int64_t deleteTableText(inZOLTPageItemBaseTextHelper& helper, int64_t start, int64_t end) {
-  InterfacePtr<ITextModel> model(helper.getTextModel());
-  const int64_t before = model ? model->GetPrimaryStoryThreadSpan() : 0;
-  helper.deleteText(start, end);
-  const int64_t removed = model ? before - model->GetPrimaryStoryThreadSpan() : 0;
-  return removed >= end - start + 2 ? start - 1 : start;
-}
-
 int32 strokeOrderValue(int32 kind) {
   switch (kind) {
     case 0:
@@ -73,7 +61,8 @@ int64_t inZOLTPageItemBaseTextHelper::deleteTable() {
   if (!table.GetDataBase()) return 0;
   int64_t anchor = 0, span = 0;
   if (!tableTextRange(table, anchor, span)) return 0;
-  return deleteTableText(*this, anchor, anchor + span);
+  deleteText(anchor, anchor + span);
+  return anchor;
 }
 
 void inZOLTPageItemBaseTextHelper::replaceTable(const std::wstring& taggedText) {
@@ -81,7 +70,8 @@ void inZOLTPageItemBaseTextHelper::replaceTable(const std::wstring& taggedText) 
   if (!table.GetDataBase()) return;
   int64_t anchor = 0, span = 0;
   if (!tableTextRange(table, anchor, span)) return;
-  insertText(taggedText, deleteTableText(*this, anchor, anchor + span), true);
+  deleteText(anchor, anchor + span);
+  insertText(taggedText, anchor, true);
 }
 
 int64_t inZOLTPageItemBaseTextHelper::deleteTables(const std::vector<dtpPageItemTable*>& tables) {
@@ -102,7 +92,8 @@ int64_t inZOLTPageItemBaseTextHelper::deleteTables(const std::vector<dtpPageItem
       end = std::max(end, anchor + span);
     }
   }
-  return deleteTableText(*this, start, end);
+  deleteText(start, end);
+  return start;
 }
 
 dtpPageItemTable* inZOLTPageItemBaseTextHelper::insertTableFragment(dtpPageItemText* textItem, const dtpTable& grid,
