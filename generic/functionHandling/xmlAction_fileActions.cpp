@@ -72,9 +72,11 @@ std::wstring xmlAction_fetchAndUploadDocument(const std::wstring& request) {
   std::unique_ptr<dtpDocument> document;
   if (!local.empty()) {
     std::vector<unsigned char> bytes;
-    dtpObjectRetrievalInterface::getInstance().executeRestAPIGet(path, 0, bytes);
-    inZOLTAssetUtils::writeFile(local, bytes, false);
-    document = inZOLTPageFactory::openDocument(local, indtpZOLTUtils::isServerMode());
+    // Without the document, an earlier file of that name is not to be opened and saved in its place.
+    if (dtpObjectRetrievalInterface::getInstance().executeRestAPIGet(path, 0, bytes)) {
+      inZOLTAssetUtils::writeFile(local, bytes, false);
+      document = inZOLTPageFactory::openDocument(local, indtpZOLTUtils::isServerMode());
+    }
   }
   if (document && document->getDocumentHelper()) {
     dtpZOLTDocDataHolder data = document->getZOLTDocData();
@@ -146,6 +148,8 @@ std::wstring xmlAction_downloadFile(const std::wstring& request) {
   }
 
   const std::vector<unsigned char> bytes = dtpObjectRetrievalInterface::getInstance().downloadFile(processID);
+  // Nothing came: no connection, or the server refused.
+  if (bytes.empty()) return reply;
   const std::wstring target = getProcessSubFolder(kPackageFolder) + dtpZOLTStringUtils::utf8ToWide(name);
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "file downloaded(%ls)", target.c_str());
   inZOLTAssetUtils::writeFile(target, bytes, true);

@@ -1,5 +1,7 @@
 #include "TestControl.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <set>
@@ -19,6 +21,59 @@ std::string nextLine(const std::string& body, std::size_t& pos) {
     line.pop_back();
   return line;
 }
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// "Basic dXNlcjpwdw==" -> "Basic ######": the scheme stays readable.
+std::string maskCredentialHeader(const std::string& name, const std::string& value) {
+  if (!equalsIgnoringCase(name, "Authorization") && !equalsIgnoringCase(name, "Proxy-Authorization"))
+    return value;
+  std::size_t blank = value.find(' ');
+  return (blank == std::string::npos ? std::string() : value.substr(0, blank + 1)) + "######";
+}
+
+// Whether "password" at `at` names an opening tag: "<password" or
+// "<prefix:password", followed by '>' or a blank.
+bool opensPasswordElement(const std::string& body, std::size_t at) {
+  const std::size_t after = at + 8;
+  if (after >= body.size() || (body[after] != '>' && !std::isspace(static_cast<unsigned char>(body[after]))))
+    return false;
+  std::size_t start = at;
+  if (start > 0 && body[start - 1] == ':') {
+    --start;
+    while (start > 0 && (std::isalnum(static_cast<unsigned char>(body[start - 1])) || body[start - 1] == '_' ||
+                         body[start - 1] == '-' || body[start - 1] == '.'))
+      --start;
+  }
+  return start > 0 && body[start - 1] == '<';
+}
+
+// Every byte of a password element's content or of a password attribute's
+// value becomes '#'; the length stays, so the journal's byte counts hold.
+std::string maskPasswords(std::string body) {
+  auto maskFrom = [&body](std::size_t from, char end) {
+    const std::size_t to = std::min(body.find(end, from), body.size());
+    std::fill(body.begin() + static_cast<std::ptrdiff_t>(from), body.begin() + static_cast<std::ptrdiff_t>(to), '#');
+    return to;
+  };
+  const std::string name = "password";
+  for (std::size_t at = body.find(name); at != std::string::npos; at = body.find(name, at + 1)) {
+    const std::size_t after = at + name.size();
+    if (opensPasswordElement(body, at)) {
+      const std::size_t tagEnd = body.find('>', after);
+      if (tagEnd == std::string::npos)
+        break;
+      at = body[tagEnd - 1] == '/' ? tagEnd : maskFrom(tagEnd + 1, '<');
+    } else if (after + 1 < body.size() && body[after] == '=' && (body[after + 1] == '"' || body[after + 1] == '\'')) {
+      at = maskFrom(after + 2, body[after + 1]);
+    }
+  }
+  return body;
+}
+
 }  // namespace
 
 std::string xmlEscape(const std::string& text) {
@@ -54,8 +109,30 @@ std::string TestControl::faultEnvelope(const std::string& code, const std::strin
 }
 
 void TestControl::record(const HttpRequest& request) {
+  JournalEntry entry;
+  HttpRequest& kept = entry.request;
+  kept.method = request.method;
+  kept.target = request.target;
+  kept.path = request.path;
+  kept.query = request.query;
+  kept.version = request.version;
+  kept.headers = request.headers;
+  kept.connection = request.connection;
+  kept.body = request.body.substr(0, journalBodyBytes);
+  entry.sentBodyBytes = request.body.size();
+  entry.bytes = kept.target.size() + kept.body.size();
+  for (const auto& [name, value] : kept.headers)
+    entry.bytes += name.size() + value.size();
+
   std::lock_guard lock(mutex_);
-  requests_.push_back(request);
+  connections_.insert(request.connection);
+  while (!requests_.empty() && journalKept_ + entry.bytes > journalBytes) {
+    journalKept_ -= requests_.front().bytes;
+    requests_.pop_front();
+    ++journalDropped_;
+  }
+  journalKept_ += entry.bytes;
+  requests_.push_back(std::move(entry));
 }
 
 void TestControl::recordLink(std::string link) {
@@ -80,20 +157,20 @@ std::optional<HttpResponse> TestControl::takeOverride(const std::string& path) {
 HttpResponse TestControl::handle(const HttpRequest& request) {
   const std::string name = request.path.substr(kPrefix.size());
   if (name == "requests" && request.method == "GET")
-    return HttpResponse::text(200, journalText());
+    return HttpResponse::text(200, journalText(request.query == "masked"));
   if (name == "requests/clear" && request.method == "POST") {
     std::lock_guard lock(mutex_);
     requests_.clear();
+    journalKept_ = 0;
+    journalDropped_ = 0;
+    connections_.clear();
     return HttpResponse::text(200, "cleared\n");
   }
   if (name == "connections" && request.method == "GET") {
     // The connections that carried the journal's requests: control requests
     // are not journaled, so their connections do not count.
     std::lock_guard lock(mutex_);
-    std::set<std::uint64_t> connections;
-    for (const HttpRequest& r : requests_)
-      connections.insert(r.connection);
-    return HttpResponse::text(200, std::to_string(connections.size()) + "\n");
+    return HttpResponse::text(200, std::to_string(connections_.size()) + "\n");
   }
   if (name == "drop-connections" && request.method == "POST") {
     std::size_t dropped = dropConnections_ ? dropConnections_() : 0;
@@ -223,17 +300,25 @@ HttpResponse TestControl::changeValues(const std::string& body) {
   return HttpResponse::text(200, "changed\n");
 }
 
-// One block per request: "request METHOD TARGET HEADERS BODYBYTES\n", the
-// header lines "Name: value\n", then exactly BODYBYTES bytes and "\n".
-std::string TestControl::journalText() {
+// One block per request: "request METHOD TARGET HEADERS BODYBYTES\n" (with
+// " SENTBYTES" before the line end when the body was cut), the header lines
+// "Name: value\n", then exactly BODYBYTES bytes and "\n". A first line
+// "dropped N\n" counts the requests dropped for room.
+std::string TestControl::journalText(bool masked) {
   std::lock_guard lock(mutex_);
   std::string out;
-  for (const HttpRequest& r : requests_) {
+  if (journalDropped_ > 0)
+    out += "dropped " + std::to_string(journalDropped_) + "\n";
+  for (const JournalEntry& entry : requests_) {
+    const HttpRequest& r = entry.request;
     out += "request " + r.method + " " + r.target + " " + std::to_string(r.headers.size()) + " " +
-           std::to_string(r.body.size()) + "\n";
+           std::to_string(r.body.size());
+    if (entry.sentBodyBytes != r.body.size())
+      out += " " + std::to_string(entry.sentBodyBytes);
+    out += "\n";
     for (const auto& [name, value] : r.headers)
-      out += name + ": " + value + "\n";
-    out += r.body;
+      out += name + ": " + (masked ? maskCredentialHeader(name, value) : value) + "\n";
+    out += masked ? maskPasswords(r.body) : r.body;
     out += "\n";
   }
   return out;

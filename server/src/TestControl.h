@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,18 @@ public:
   static std::string faultEnvelope(const std::string& code, const std::string& text,
                                    const std::string& detailXml);
 
+  // What the journal keeps: the first bytes of each body, and requests up to
+  // a total, the oldest going first.
+  static constexpr std::size_t journalBodyBytes = 1024 * 1024;
+  static constexpr std::size_t journalBytes = 64 * 1024 * 1024;
+
 private:
+  struct JournalEntry {
+    HttpRequest request;  // body cut to journalBodyBytes
+    std::size_t sentBodyBytes = 0;
+    std::size_t bytes = 0;  // what the entry keeps
+  };
+
   struct Override {
     std::string path;
     int remaining = 1; // -1: until cleared
@@ -48,10 +60,13 @@ private:
 
   HttpResponse addOverride(const std::string& body);
   HttpResponse changeValues(const std::string& body);
-  std::string journalText();
+  std::string journalText(bool masked);
 
   std::mutex mutex_;
-  std::vector<HttpRequest> requests_;
+  std::deque<JournalEntry> requests_;
+  std::size_t journalKept_ = 0;   // bytes of requests_
+  std::size_t journalDropped_ = 0; // requests dropped for room since the last clear
+  std::set<std::uint64_t> connections_; // that carried requests since the last clear
   std::vector<std::string> links_;
   std::condition_variable linkArrived_;
   std::deque<Override> overrides_;

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
 
 #include "ConnectionStamp.h"
 #include "ConnectionTestFixture.h"
@@ -178,6 +184,74 @@ TEST_F(KeptTlsTest, NewServerCertificateIsVerifiedOnTheNextConnection) {
       EXPECT_EQ(call(client), c.trusted);
       EXPECT_EQ(second.requests().size(), c.trusted ? 1u : 0u);
       EXPECT_EQ(second.resumedHandshakes(), 0);
+    }
+  }
+}
+
+// --- whom TLS trusts --------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<X509, void (*)(X509*)> readCertificate(const std::string& pem) {
+  std::unique_ptr<BIO, int (*)(BIO*)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), BIO_free);
+  return {PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr), X509_free};
+}
+
+// Whether OpenSSL's default authorities (with SSL_CERT_FILE and SSL_CERT_DIR
+// as set now), or those of caFolder, verify the certificate.
+bool trustedBeyondTheBundle(const std::string& certificatePEM, const std::string& caFolder) {
+  auto certificate = readCertificate(certificatePEM);
+  std::unique_ptr<X509_STORE, void (*)(X509_STORE*)> store(X509_STORE_new(), X509_STORE_free);
+  if (!certificate || !store || X509_STORE_set_default_paths(store.get()) != 1) return false;
+  if (!caFolder.empty() && X509_STORE_load_locations(store.get(), nullptr, caFolder.c_str()) != 1) return false;
+  std::unique_ptr<X509_STORE_CTX, void (*)(X509_STORE_CTX*)> check(X509_STORE_CTX_new(), X509_STORE_CTX_free);
+  return check && X509_STORE_CTX_init(check.get(), store.get(), certificate.get(), nullptr) == 1 &&
+         X509_verify_cert(check.get()) == 1;
+}
+
+}  // namespace
+
+// An authority that the environment or a CA folder names, as the system's
+// /etc/ssl/certs does, never stands in for the bundle.
+TEST_F(KeptTlsTest, NothingButTheBundleIsTrusted) {
+  // A CA folder as OpenSSL reads one: each authority under the hash of its name.
+  const std::filesystem::path folder = root / "authorities";
+  std::filesystem::create_directories(folder);
+  char hash[16];
+  std::snprintf(hash, sizeof hash, "%08lx.0", X509_subject_name_hash(readCertificate(stranger.certificatePEM()).get()));
+  writeFile(folder / hash, stranger.certificatePEM());
+  const std::string file = (folder / hash).string();
+
+  struct Case {
+    const char* name;
+    const char* variable;  // or the default CA folder of the requests
+    std::string value;
+  } cases[] = {
+      {"SSL_CERT_FILE names it", "SSL_CERT_FILE", file},
+      {"SSL_CERT_DIR names a folder that holds it", "SSL_CERT_DIR", folder.string()},
+      {"the default CA folder holds it", nullptr, folder.string()},
+  };
+  for (Client client : {Client::Soap, Client::Rest}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(nameOf(client)) + ": " + c.name);
+      dropKeptConnections();
+      LoopbackHttpServer server;
+      TestCertificate certificate = stranger.issueServerCertificate();
+      ASSERT_TRUE(server.start(&certificate));
+      writeFile(bundle(), authority.certificatePEM());
+      connect(server.url("https"));
+      if (c.variable)
+        setenv(c.variable, c.value.c_str(), 1);
+      else
+        dtpCurlWrapperWithAuthentication::setDefaultCAFolderForTesting(c.value);
+      // The placed authority is one the TLS library would otherwise use.
+      EXPECT_TRUE(trustedBeyondTheBundle(certificate.certificatePEM, c.variable ? "" : c.value));
+      queueAnswer(server, client);
+      EXPECT_FALSE(call(client));
+      EXPECT_TRUE(server.requests().empty());
+      unsetenv("SSL_CERT_FILE");
+      unsetenv("SSL_CERT_DIR");
+      dtpCurlWrapperWithAuthentication::setDefaultCAFolderForTesting({});
     }
   }
 }

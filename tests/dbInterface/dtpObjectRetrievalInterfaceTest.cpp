@@ -31,6 +31,14 @@ TEST_F(dtpObjectRetrievalInterfaceTest, RestGetAppendsTheBodyWithTheConnectionsC
   EXPECT_EQ(requests[0].method, "GET");
   EXPECT_EQ(requests[0].path, "/files/report.json");
   EXPECT_EQ(requests[0].header("Authorization"), "Basic YWRtaW46YWRtaW4=");
+
+  // An error answer is no value of the path: the body stays as it was.
+  for (int status : {404, 500}) {
+    SCOPED_TRACE(status);
+    server->answerRaw("/files/report.json", "<html>error page</html>", 1, status, "text/html");
+    EXPECT_FALSE(retrieval.executeRestAPIGet("files/report.json", 64, body));
+    EXPECT_EQ(std::string(body.begin(), body.end()), ">{\"state\":\"done\"}");
+  }
 }
 
 TEST_F(dtpObjectRetrievalInterfaceTest, EventValueOfARestPathIsTheReplyBody) {
@@ -42,5 +50,9 @@ TEST_F(dtpObjectRetrievalInterfaceTest, EventValueOfARestPathIsTheReplyBody) {
   auto requests = server->requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].header("Authorization"), "Bearer stand-in-access-token");
+
+  // A refused path has no value; the server's error page is none either.
+  server->answerRaw("/restapi/objects/P2", "Not Found", 1, 404, "text/plain");
+  EXPECT_EQ(dtpZOLTLogicEvent::getInstance().getValue(L"/restapi/objects/P2"), L"");
   dtpZOLTLogicEvent::resetForTesting();
 }

@@ -79,12 +79,12 @@ TEST_F(AssetDownloadTest, MarkedAssetsAreDownloadedDuringConversion) {
   EXPECT_FALSE(std::filesystem::exists(commsFile("asset1"))) << "nothing recorded";
 }
 
-TEST_F(AssetDownloadTest, ErrorBodiesAreTheResultAndIncompleteReferencesAreNotAsked) {
+TEST_F(AssetDownloadTest, ErrorAnswersAreNoContentAndIncompleteReferencesAreNotAsked) {
   connectWithToken();
   auto& service = dtpObjectRetrievalInterface::getInstance();
   std::vector<unsigned char> missing = service.downloadAssetDetail(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"),
                                                                    {L"NOPE", L"Asset"});
-  EXPECT_EQ(text(missing), "no object NOPE of type Asset\n");
+  EXPECT_TRUE(missing.empty()) << "the server's error page is no asset: " << text(missing);
   EXPECT_TRUE(service.downloadAssetDetail({}, {}, {L"A-SPADE", L""}).empty());
   EXPECT_TRUE(service.downloadAssetDetail({}, {}, {L"", L"Asset"}).empty());
   EXPECT_EQ(server->requestsTo("/IntegrationAPI/assetdownload").size(), 1u);

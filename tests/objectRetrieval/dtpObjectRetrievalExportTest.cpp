@@ -250,9 +250,10 @@ TEST_F(ExportTest, DocumentDownloadReturnsTheBytesAndRecordsThemWithTheSharedCou
   EXPECT_EQ(readFile(commsFile("file_download5")), text(document));
   EXPECT_EQ(log.downloadCounter, 6);
 
-  // An error body is the result and is recorded too; the asset download goes on with the same counter.
-  EXPECT_EQ(text(service().downloadFile("no-such")), "no background process no-such\n");
-  EXPECT_EQ(readFile(commsFile("file_download6")), "no background process no-such\n");
+  // An error answer is no document: nothing comes back, and nothing is
+  // recorded in its place; the asset download goes on with the same counter.
+  EXPECT_TRUE(service().downloadFile("no-such").empty());
+  EXPECT_EQ(readFile(commsFile("file_download6")), "");
   service().downloadAssetDetail(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), spade);
   EXPECT_TRUE(std::filesystem::exists(commsFile("asset7")));
   EXPECT_EQ(log.downloadCounter, 8);
@@ -274,9 +275,40 @@ TEST_F(ExportWithoutRecordingTest, DownloadsAreNotRecordedWithoutTheRecordingLev
   ASSERT_TRUE(logonAsStored());
   dtpLog& log = dtpLog::getInstance();
   log.downloadCounter = 1;
-  EXPECT_FALSE(service().downloadFile("no-such").empty());
+  const std::string id = processID(service().startExportProcess(spade, context, workspace));
+  EXPECT_FALSE(service().downloadFile(id).empty());
   EXPECT_FALSE(std::filesystem::exists(commsFile("file_download1")));
   EXPECT_EQ(log.downloadCounter, 1);
+}
+
+TEST_F(ExportTest, AProcessThatNeverFinishesIsGivenUpAtTheTransferTimeOut) {
+  struct Case {
+    const char* name;
+    int timeout;  // the preference "CTO"
+    std::size_t waits;
+  } cases[] = {
+      {"time-out of 30 s", 30, 10},
+      {"no time-out: its default of 900 s", 0, 300},
+  };
+  ASSERT_TRUE(logonAsStored());
+  dtpObjectRetrievalInterface::setExportWaitFunction([this](int seconds) {
+    polls.push_back(seconds);
+    if (polls.size() > 1000) throw std::runtime_error("the wait never ends");
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setPreferences(0, c.timeout);
+    server->clearRequests();
+    polls.clear();
+    server->answerRaw("/restapi/bgpinstance/77/status", "<Process Progress=\"40\"/>", 0, 200, "application/xml");
+    EXPECT_FALSE(service().waitForProcessToFinish(L"/restapi/bgpinstance/77/status", context, workspace));
+    server->resetFailures();
+    EXPECT_EQ(polls, std::vector<int>(c.waits, 3));
+    EXPECT_EQ(server->requests().size(), c.waits + 1);
+    EXPECT_NE(logText().find("waitForProcessToFinish gave up on [/restapi/bgpinstance/77/status]: not finished after " +
+                             std::to_string(c.waits * 3) + " seconds"),
+              std::string::npos);
+  }
 }
 
 TEST_F(ExportTest, RestGetOfAnEmptyPathAsksNothing) {

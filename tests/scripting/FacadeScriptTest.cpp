@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "PageItemDocument.h"
@@ -10,7 +11,7 @@ namespace {
 class FacadeScriptTest : public ScriptingTest {};
 }  // namespace
 
-TEST_F(FacadeScriptTest, ConnectingAnswersTheLogonAsABoolean) {
+TEST_F(FacadeScriptTest, ConnectingAnswersTrueOrAnErrorNamingTheReason) {
   ZoltTestServer server;
   ASSERT_TRUE(server.start()) << server.startError();
   const std::string url = server.baseUrl();
@@ -18,13 +19,21 @@ TEST_F(FacadeScriptTest, ConnectingAnswersTheLogonAsABoolean) {
       "connect.jsx",
       "var p = app.zoltLogicPlugin;\n"
       "try { p.connectToDatabase('" + url + "', 'admin'); } catch (e) { print(e.number); }\n"
-      "print(p.connectToDatabase('" + url + "', 'admin', 'wrong'));\n"
+      "try { p.connectToDatabase('" + url + "', 'admin', 'wrong'); } catch (e) { print(e.number); print(e.message); }\n"
       "print(p.connectToDatabase('" + url + "', 'admin', 'admin'));\n"));
   ASSERT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(run.output,
-            "686593\n"  // 0xA7A01: no password
-            "false\n"
-            "true\n");
+  std::istringstream lines(run.output);
+  std::string noPassword, refused, reason, connected;
+  std::getline(lines, noPassword);
+  std::getline(lines, refused);
+  std::getline(lines, reason);
+  std::getline(lines, connected);
+  EXPECT_EQ(noPassword, "686593");  // 0xA7A01
+  // A refused logon is an error (0xA7A00) that names the server's reason.
+  EXPECT_EQ(refused, "686592");
+  EXPECT_NE(reason.find("(cannot log on to " + url + " as admin: Invalid user name or password)"), std::string::npos)
+      << reason;
+  EXPECT_EQ(connected, "true");
 }
 
 TEST_F(FacadeScriptTest, DocumentAndPageMethodsRefuseBadParametersBeforeAnyWork) {

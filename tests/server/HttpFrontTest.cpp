@@ -69,6 +69,57 @@ TEST_F(HttpFront, ControlRequestsAreNotRecordedAndClearEmptiesTheJournal) {
   EXPECT_TRUE(server().requestsTo("/one").empty());
 }
 
+TEST_F(HttpFront, TheJournalIsBoundedRefusedRequestsIncluded) {
+  // A refused request keeps its head and the first bytes of its body.
+  const std::size_t cut = 1024 * 1024;
+  ASSERT_GE(server().send("POST", "/restapi/no/such", std::string(3 * cut, 'x')).status, 400);
+  const std::string journal = server().send("GET", "/_control/requests").body;
+  EXPECT_EQ(journal.substr(0, journal.find('\n')),
+            "request POST /restapi/no/such 3 " + std::to_string(cut) + " " + std::to_string(3 * cut));
+  auto recorded = server().requests();
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0].body, std::string(cut, 'x'));
+
+  // Beyond 64 MiB in all the oldest go, and the journal says how many.
+  server().clearRequests();
+  const std::string body(cut, 'y');
+  for (int n = 0; n < 70; ++n) server().send("POST", "/restapi/no/such/" + std::to_string(n), body);
+  const std::string full = server().send("GET", "/_control/requests").body;
+  EXPECT_LE(full.size(), 65u * cut);
+  const std::size_t dropped = std::strtoul(full.c_str() + 8, nullptr, 10);
+  EXPECT_EQ(full.rfind("dropped ", 0), 0u);
+  EXPECT_GE(dropped, 6u);
+  recorded = server().requests();
+  ASSERT_EQ(recorded.size(), 70 - dropped);
+  EXPECT_EQ(recorded.back().target, "/restapi/no/such/69");
+  EXPECT_EQ(recorded.front().target, "/restapi/no/such/" + std::to_string(dropped));
+  EXPECT_EQ(server().connectionsAccepted(), 70) << "dropped requests still count their connections";
+}
+
+TEST_F(HttpFront, TheMaskedJournalHoldsNoCredentials) {
+  const std::string soap =
+      "<auth:authenticate><userDetail><userName>anna</userName><password>s3cret</password></userDetail>"
+      "<ns:password>n5pw</ns:password><passwordHint>kept</passwordHint><empty><password/></empty>"
+      "</auth:authenticate><ver:user password=\"attr-pw\" name='x' password='quoted-pw'/>";
+  server().send("POST", "/IntegrationAPI/AuthenticationWS", soap,
+                {{"Authorization", "Basic YW5uYTpzM2NyZXQ="}, {"Proxy-Authorization", "Basic cHJveHk6cHc="}});
+  server().send("GET", "/restapi/x", "", {{"authorization", "Bearer t0ken"}});
+
+  const std::string plain = server().send("GET", "/_control/requests").body;
+  const std::string masked = server().send("GET", "/_control/requests?masked").body;
+  // Three header credentials became "######"; passwords kept their length.
+  EXPECT_EQ(masked.size(), plain.size() - std::string("YW5uYTpzM2NyZXQ=" "cHJveHk6cHc=" "t0ken").size() + 3 * 6);
+  for (const char* secret : {"s3cret", "n5pw", "attr-pw", "quoted-pw", "YW5uYTpzM2NyZXQ=", "cHJveHk6cHc=", "t0ken"}) {
+    EXPECT_NE(plain.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(masked.find(secret), std::string::npos) << secret;
+  }
+  for (const char* shown : {"<password>######</password>", "<ns:password>####</ns:password>",
+                            "<passwordHint>kept</passwordHint>", "<password/></empty>", "password=\"#######\" name='x'",
+                            "password='#########'/>", "Authorization: Basic ######\n",
+                            "Proxy-Authorization: Basic ######\n", "authorization: Bearer ######\n", "anna"})
+    EXPECT_NE(masked.find(shown), std::string::npos) << shown;
+}
+
 TEST_F(HttpFront, UnknownPathsAnswerNotFound) {
   EXPECT_EQ(server().send("GET", "/no/such/thing").status, 404);
   EXPECT_EQ(server().send("GET", "/IntegrationAPI/NoSuchWS").status, 404);

@@ -174,6 +174,8 @@ std::vector<ZoltTestServer::Request> ZoltTestServer::requests() const {
     // "request METHOD TARGET HEADERCOUNT BODYBYTES"
     std::string head = text.substr(pos, eol - pos);
     pos = eol + 1;
+    if (head.rfind("dropped ", 0) == 0)
+      continue;  // requests dropped for room
     char method[32], target[8192];
     std::size_t headerCount = 0, bodyBytes = 0;
     if (std::sscanf(head.c_str(), "request %31s %8191s %zu %zu", method, target, &headerCount, &bodyBytes) != 4) {

@@ -58,6 +58,8 @@ TEST_F(FileActionsTest, ADownloadIsStoredUnderItsPlainNameInThePackageFolder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(dtpZOLTStringUtils::toUTF8(c.filePath));
     server->clearRequests();
+    if (!c.process.empty())
+      server->answerRaw("/IntegrationAPI/documentdownload", "zip of " + c.process, 1, 200, "application/zip");
     const std::wstring reply = act(L"<downloadFile filePath=\"" + c.filePath + L"\"/>");
     const auto downloads = server->requestsTo("/IntegrationAPI/documentdownload");
     if (c.process.empty()) {
@@ -68,8 +70,14 @@ TEST_F(FileActionsTest, ADownloadIsStoredUnderItsPlainNameInThePackageFolder) {
     ASSERT_EQ(downloads.size(), 1u);
     EXPECT_THAT(downloads[0].body, HasSubstr("\r\n\r\n" + c.process + "\r\n"));
     EXPECT_EQ(reply, (packageFolder() / c.stored).wstring());
-    EXPECT_TRUE(std::filesystem::is_regular_file(packageFolder() / c.stored));
+    EXPECT_EQ(readFile(packageFolder() / c.stored), "zip of " + c.process);
   }
+  // A process the server does not know: its error page is stored nowhere.
+  server->clearRequests();
+  EXPECT_EQ(act(L"<downloadFile filePath=\"/no-such/refused.zip\"/>"), L"Failed to download file");
+  EXPECT_EQ(server->requestsTo("/IntegrationAPI/documentdownload").size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(packageFolder() / "refused.zip"));
+
   // The folder path ends in a separator: its parent is the folder above.
   EXPECT_FALSE(std::filesystem::exists(packageFolder().parent_path().parent_path() / "escaped.txt"));
 
@@ -129,7 +137,8 @@ TEST_F(FileActionsTest, WithoutAConnectionTransfersFailQuietly) {
   writeFile(folio, "folio bytes");
   EXPECT_EQ(act(L"<uploadFolio/>"), L"");
   EXPECT_FALSE(std::filesystem::exists(folio));
-  EXPECT_EQ(act(L"<downloadFile filePath=\"/1/out.zip\"/>"), (packageFolder() / "out.zip").wstring());
+  EXPECT_EQ(act(L"<downloadFile filePath=\"/1/out.zip\"/>"), L"Failed to download file");
+  EXPECT_FALSE(std::filesystem::exists(packageFolder() / "out.zip"));
   EXPECT_TRUE(server->requests().empty());
 }
 

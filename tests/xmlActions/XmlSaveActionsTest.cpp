@@ -124,17 +124,23 @@ TEST_F(SaveActionsTest, AFetchedDocumentNeedsAPlainFileNameAndAnOpenableFile) {
   struct Case {
     std::wstring name;
     std::size_t fetches;
+    int status;  // of the fetch
   };
-  const Case cases[] = {{L"../outside.indd", 0}, {L"", 0}, {L"not-a-document.indd", 1}};
+  const Case cases[] = {{L"../outside.indd", 0, 200}, {L"", 0, 200}, {L"not-a-document.indd", 1, 200},
+                        {L"refused.indd", 1, 404}};
+  const std::filesystem::path documents = formerHome / "Documents";
+  std::filesystem::create_directories(documents);
   for (const Case& c : cases) {
     SCOPED_TRACE(dtpZOLTStringUtils::toUTF8(c.name));
     server->clearRequests();
-    server->answerRaw("*", "no document", 1, 200, "application/octet-stream");
+    server->answerRaw("*", "no document", 1, c.status, "application/octet-stream");
     EXPECT_EQ(dtpXMLActionHandler::perform(L"<fetchAndUploadDocument documentID=\"DOC-9\" documentName=\"" + c.name +
                                            L"\" contextID=\"EN\" workspaceID=\"Main\" requestURL=\"/restapi/d\"/>"),
               L"Failed to open downloaded document for document with id >DOC-9<");
     EXPECT_EQ(server->requests().size(), c.fetches);
     EXPECT_TRUE(writeCalls("preDocumentWrite").empty());
+    // What came is stored as the document, but a refused fetch's error page is not.
+    if (c.fetches) EXPECT_EQ(std::filesystem::exists(documents / c.name), c.status < 400);
     server->resetFailures();
   }
 }

@@ -66,6 +66,12 @@ std::shared_ptr<CURLSH> shareFor(const dtpDBConnection& connection, const std::s
   return current.share;
 }
 
+// Stands for libcurl's compiled-in default CA folder when a test sets it.
+std::string& defaultCAFolder() {
+  static std::string folder;
+  return folder;
+}
+
 std::string upToZero(const std::vector<unsigned char>& bytes) {
   std::string text(bytes.begin(), bytes.end());
   return std::string(text.c_str());
@@ -82,6 +88,7 @@ dtpCurlWrapperWithAuthentication::dtpCurlWrapperWithAuthentication(const std::st
     dtpLogMessage(DTP_SRC, kLogError, "Problem creating curl connection\n");
     return;
   }
+  if (!defaultCAFolder().empty()) curl_easy_setopt(handle, CURLOPT_CAPATH, defaultCAFolder().c_str());
   headerList = setUpRequest(path);
   if (dtpLog::getInstance().isEnabled(kLogDebug, "CurlWrapper")) {
     curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, curlDebug);
@@ -98,6 +105,10 @@ dtpCurlWrapperWithAuthentication::~dtpCurlWrapperWithAuthentication() {
 void dtpCurlWrapperWithAuthentication::resetSharedConnectionsForTesting() {
   currentShare().share.reset();
   currentShare().stamp.clear();
+}
+
+void dtpCurlWrapperWithAuthentication::setDefaultCAFolderForTesting(std::string folder) {
+  defaultCAFolder() = std::move(folder);
 }
 
 curl_slist* dtpCurlWrapperWithAuthentication::setUpRequest(const std::string& path) {
@@ -140,6 +151,8 @@ curl_slist* dtpCurlWrapperWithAuthentication::setUpRequest(const std::string& pa
     reportCurlCode(curl_easy_setopt(handle, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY)));
     reportCurlCode(curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L));
     reportCurlCode(curl_easy_setopt(handle, CURLOPT_CAINFO, bundle.c_str()));
+    // The bundle alone: libcurl would also trust its default CA folder, the system's.
+    reportCurlCode(curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr));
   }
   reportCurlCode(curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L));
   share = shareFor(connection, bundle);

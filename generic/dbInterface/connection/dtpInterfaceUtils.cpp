@@ -25,6 +25,9 @@ const char* const kServerKey = "serverip:80";
 const std::size_t kServerKeyLength = 11;
 const int kTimingRecordType = 1234;
 const char* const kTransportPluginId = "dtpSoapTransport";
+// The bundle alone is trusted: never the TLS library's default authorities,
+// which SSL_CERT_FILE, SSL_CERT_DIR or the system's folder would add.
+const unsigned short kTlsFlags = SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION | SOAP_SSL_NO_DEFAULT_CA_PATH;
 
 // --- timing record owned by the context --------------------------------------
 
@@ -214,15 +217,13 @@ TransportHooks* installTransportHooks(struct soap* soap) {
 // previous copy.
 bool setUpTLS(struct soap* soap, std::string bundle) {
   soap->fsslverify = sslVerifyCallbackImpl;
-  if (soap_ssl_client_context(soap, SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION, nullptr, nullptr, bundle.c_str(),
-                              nullptr, nullptr) == SOAP_OK) {
+  if (soap_ssl_client_context(soap, kTlsFlags, nullptr, nullptr, bundle.c_str(), nullptr, nullptr) == SOAP_OK) {
     removeOldCertificatesFile();
     return true;
   }
   dropConnection(soap);
   bundle = getCertificatesFile(true);
-  if (soap_ssl_client_context(soap, SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION, nullptr, nullptr, bundle.c_str(),
-                              nullptr, nullptr) == SOAP_OK) {
+  if (soap_ssl_client_context(soap, kTlsFlags, nullptr, nullptr, bundle.c_str(), nullptr, nullptr) == SOAP_OK) {
     soap->error = SOAP_OK;
     return false;
   }

@@ -49,7 +49,8 @@ std::vector<unsigned char> dtpObjectRetrievalInterface::downloadAssetDetail(cons
       content.reserve(static_cast<std::size_t>(std::min(expectedSize, kLargestReservation)));
     }
     request.setWriteCallback(dtpCurlWrapper::appendToBuffer, &content);
-    request.perform();
+    // An error page is no asset.
+    if (!request.perform()) content.clear();
   }
 
   recordDownload(L"asset", content);

@@ -12,11 +12,13 @@
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpProcessFolder.h"
 #include "dtpXMLElement.h"
+#include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTProgressBar.h"
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTAssetUtils.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTPageFactory.h"
+#include "indtpZOLTUtils.h"
 
 namespace {
 
@@ -49,6 +51,13 @@ std::wstring processIDOf(const std::wstring& location) {
   const std::size_t slash = id.find(L'/');
   if (slash != std::wstring::npos) id.erase(slash);
   return id;
+}
+
+// How long the export may keep the caller waiting: the time-out of an HTTP
+// transfer, of which the export is one step; without one, its default.
+int exportWaitLimitSeconds() {
+  const std::int32_t timeout = indtpZOLTUtils::getZOLTAppDataHolder().CTO;
+  return timeout > 0 ? timeout : dtpZOLTAppDataHolder().CTO;
 }
 
 void waitBeforeNextPoll() {
@@ -133,7 +142,9 @@ bool dtpObjectRetrievalInterface::waitForProcessToFinish(const std::wstring& loc
   dtpCurlWrapperWithAuthentication request(dtpZOLTStringUtils::toUTF8(location) + processQuery(contextID, workspaceID),
                                            kRestErrorKey, "waitForProcessToFinish");
   request.setWriteCallback(dtpCurlWrapper::appendToBuffer, &reply);
-  for (;;) {
+  // Nobody may be there to cancel (server mode): the wait ends on its own.
+  const int limit = exportWaitLimitSeconds();
+  for (int waited = 0;; waited += kExportPollSeconds) {
     reply.clear();
     if (!request.perform()) {
       dtpLogMessage(DTP_SRC, kLogError, "waitForProcessToFinish failed for [%ls]\n", location.c_str());
@@ -158,6 +169,11 @@ bool dtpObjectRetrievalInterface::waitForProcessToFinish(const std::wstring& loc
     process.getIntAttribute(L"Progress", progress);
     bar->setPosition(progress);
     if (bar->wasCancelled()) return false;
+    if (waited >= limit) {
+      dtpLogMessage(DTP_SRC, kLogError, "waitForProcessToFinish gave up on [%ls]: not finished after %d seconds\n",
+                    location.c_str(), waited);
+      return false;
+    }
     waitBeforeNextPoll();
   }
 }
@@ -190,7 +206,8 @@ std::vector<unsigned char> dtpObjectRetrievalInterface::downloadFile(const std::
   request.addFormField("bgProcessID", bgProcessID);
   request.attachForm();
   request.setWriteCallback(dtpCurlWrapper::appendToBuffer, &content);
-  request.perform();
+  // An error page is no document.
+  if (!request.perform()) content.clear();
   recordDownload(L"file_download", content);
   return content;
 }

@@ -139,12 +139,16 @@ std::wstring dtpObjectRetrievalInterface::getAssetLocation() const {
   return preferences.AL;
 }
 
-void dtpObjectRetrievalInterface::executeRestAPIGet(const std::string& path, std::size_t reserve,
+bool dtpObjectRetrievalInterface::executeRestAPIGet(const std::string& path, std::size_t reserve,
                                                     std::vector<unsigned char>& body) {
-  if (path.empty() || !dtpDBInterface::getInstance().getConnection().isUsable()) return;
+  if (path.empty() || !dtpDBInterface::getInstance().getConnection().isUsable()) return false;
   std::string serverPath = !path.empty() && path[0] == '/' ? path : "/" + path;
   if (reserve) body.reserve(body.size() + reserve);
+  const std::size_t before = body.size();
   dtpCurlWrapperWithAuthentication request(serverPath, "0xa7a00kZOLTErrorInRestapiCall", "executeRestAPIGet");
   request.setWriteCallback(dtpCurlWrapper::appendToBuffer, &body);
-  request.perform();
+  if (request.perform()) return true;
+  // An error page or a cut-off transfer is no value of the path.
+  body.resize(before);
+  return false;
 }

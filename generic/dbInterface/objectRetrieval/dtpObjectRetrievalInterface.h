@@ -60,12 +60,15 @@ class dtpObjectRetrievalInterface : public Observer {
   dtpObjectDetail getSingleObjectDetailWithAssets(const dtpObjectDetailRequest& request,
                                                   const std::vector<dtpAssetDetail>& assetDetails, bool format);
 
-  // Appends the body of an authenticated GET of the server path; nothing
-  // without a usable connection. Failures are reported by the request.
-  void executeRestAPIGet(const std::string& path, std::size_t reserve, std::vector<unsigned char>& body);
-  // The bytes of an asset (the reply body whatever its HTTP status); empty
-  // without a complete reference or a usable connection. Playback reads the
-  // recorded file instead; recording keeps a copy in the comms folder.
+  // Appends the body of an authenticated GET of the server path and answers
+  // true; false without a usable connection or when the request failed (an
+  // HTTP status of 400 or above included), the body then as it was. Failures
+  // are reported by the request.
+  bool executeRestAPIGet(const std::string& path, std::size_t reserve, std::vector<unsigned char>& body);
+  // The bytes of an asset; empty without a complete reference or a usable
+  // connection, or when the request failed (an HTTP status of 400 or above
+  // included). Playback reads the recorded file instead; recording keeps a
+  // copy in the comms folder.
   std::vector<unsigned char> downloadAssetDetail(const dtpContextID& contextID, const dtpWorkspaceID& workspaceID,
                                                  const dtpZOLTObjectRef& assetRef, std::uint64_t expectedSize = 0);
   // The server's default asset folder when the preferences ask for it, else theirs.
@@ -249,14 +252,16 @@ class dtpObjectRetrievalInterface : public Observer {
   std::wstring startExportProcess(const dtpZOLTObjectRef& assetRef, const dtpContextID& contextID,
                                   const dtpWorkspaceID& workspaceID);
   // Polls the process every kExportPollSeconds until it reports that it has
-  // finished (true), a request fails, the reply is no process status or the
-  // user cancels the progress bar (false).
+  // finished (true), a request fails, the reply is no process status, the
+  // user cancels the progress bar, or the waits reach the HTTP time-out "CTO"
+  // (false, with an error entry).
   bool waitForProcessToFinish(const std::wstring& location, const dtpContextID& contextID,
                               const dtpWorkspaceID& workspaceID);
   std::wstring getExportResult(const std::wstring& path, const dtpContextID& contextID,
                                const dtpWorkspaceID& workspaceID);
-  // The document a background process made (the reply body whatever its HTTP
-  // status); empty without a usable connection. Recording keeps a copy.
+  // The document a background process made; empty without a usable
+  // connection or when the request failed (an HTTP status of 400 or above
+  // included). Recording keeps a copy.
   std::vector<unsigned char> downloadFile(const std::string& bgProcessID);
 
   static constexpr int kExportPollSeconds = 3;

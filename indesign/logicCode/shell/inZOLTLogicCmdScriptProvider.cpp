@@ -155,6 +155,9 @@ ErrorCode inZOLTLogicCmdScriptProvider::handleEvent_Connect(IScriptRequestData* 
   }
   bool connected = logicCmd->authenticate(server, user, password.GetUTF8String(), proxyServer, proxyPort, proxyUser,
                                           proxyPassword.GetUTF8String());
+  // A failed logon is the script's error: its text names the logged reason
+  // (the server's, for a refused logon), which a plain false would hide.
+  if (!connected) return kZOLTLogicFailureError;
   appendScriptReturnBool(data, target, kConnect, connected);
   return kSuccess;
 }

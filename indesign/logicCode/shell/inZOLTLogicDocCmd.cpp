@@ -44,7 +44,10 @@ PMString key(const char* text) { return PMString(text); }
 
 std::vector<dtpVersionDetail> inZOLTLogicDocCmd::versionsOfLayers(const dtpLayerVersionMap& layers) {
   std::vector<dtpVersionDetail> versions;
-  for (const auto& [layer, mounted] : layers) {
+  for (const auto& entry : layers) {
+    // Named, not a structured binding: the lambda below captures it.
+    const auto& layer = entry.first;
+    const auto& mounted = entry.second;
     if (mounted.versionID.empty()) continue;
     auto same = std::find_if(versions.begin(), versions.end(), [&](const dtpVersionDetail& version) {
       return version.versionObjectID == mounted.versionID && version.contextID == mounted.versionContextID &&
