@@ -76,12 +76,15 @@ TEST_F(DocumentHelperPreview, ShowsTheWholePageOrTheAreaOfTheSpreadsItems) {
   }
   EXPECT_TRUE(alertTexts().empty());
 
-  // The first item's image fills its frame's height; its diagonals cross in the middle,
+  // The first item's red image fills its frame's height; the frame's middle lies
   // 51 and 31 points from the area's corner (the one-point bleed included).
   DecodedJpeg area = decoded(helper.getPagePreview(0, true, 400));
-  EXPECT_LT(area.grey(4 * 51, 4 * 31), 180) << "diagonals of the image";
-  EXPECT_GT(area.grey(4 * 51, 4 * 21), 180) << "grey of the image";
-  EXPECT_LT(area.grey(4 * 51, 4 * 21), 235);
+  auto red = [&area](int x, int y) {
+    const uint8_t* p = &area.pixels[(std::size_t(y) * area.width + x) * area.components];
+    return p[0] > 180 && p[1] < 80 && p[2] < 80;
+  };
+  EXPECT_TRUE(red(4 * 51, 4 * 31)) << "middle of the image";
+  EXPECT_TRUE(red(4 * 51, 4 * 21)) << "upper part of the image";
   EXPECT_GT(area.grey(4 * 300, 4 * 300), 245) << "nothing there";
   // On its page the same frame lies 12 and 16 points from the page's corner.
   DecodedJpeg page = decoded(helper.getPagePreview(0, false, 100));

@@ -74,7 +74,7 @@ TEST_F(FlatPlanScriptTest, TheScriptMethodMountsEveryCellWithTheFurnitureOfBothT
     // Every tag of the product's template became content or went away with its value.
     EXPECT_EQ(frame.text.find("<ZOLT"), std::string::npos) << frame.text;
   }
-  EXPECT_THAT(texts, IsSupersetOf({"Spring 2027", "Prices in EUR", "Garden pages", "Folio left", "Garden week",
+  EXPECT_THAT(texts, IsSupersetOf({"Spring 2027", "Prices in EUR", "Garden pages", "Page \x18", "Garden week",
                                    "Check the hose prices", "Two for one", "Photo approved"}));
 
   // The rake's product block starts at its cell's top-left corner.

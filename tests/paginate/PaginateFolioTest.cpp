@@ -23,20 +23,22 @@ TEST_F(PaginateTest, EveryPageOfAPartGetsTheFolioOfItsSideOnItself) {
     SCOPED_TRACE(page);
     double bounds[4];
     ASSERT_TRUE(helper->getPageNCoordinates(helper->getPageNumber(page), bounds));
+    // Both folios read alike; the side shows in which half of its page it stands.
     std::vector<std::string> folios;
+    const double middle = (bounds[0] + bounds[2]) / 2;
     for (dtpPageItem* item : getItemsOnPage(helper, page)) {
       auto* host = dynamic_cast<inZOLTPageItemHelper*>(item->getPageItemHelper());
       const std::string text = host && item->getTextHelper() ? shownStoryText(host->getUIDRef()) : "";
-      if (text.rfind("Folio", 0) == 0) {
-        folios.push_back(text);
+      if (text.rfind("Page ", 0) == 0) {
         double l, t, r, b;
         item->getBounds(l, t, r, b, false, false);
         EXPECT_GE(l, bounds[0]);
         EXPECT_LE(r, bounds[2]);
+        folios.push_back(r <= middle ? "left" : l >= middle ? "right" : "middle");
       }
       delete item;
     }
-    EXPECT_EQ(folios, std::vector<std::string>{helper->getPageNumber(page) % 2 == 0 ? "Folio left" : "Folio right"});
+    EXPECT_EQ(folios, std::vector<std::string>{helper->getPageNumber(page) % 2 == 0 ? "left" : "right"});
   }
   part->close(false);
 }
