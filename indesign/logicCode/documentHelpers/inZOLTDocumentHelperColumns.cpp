@@ -13,6 +13,7 @@
 #include "dtpPageItem.h"
 #include "inZOLTLogicUtils.h"
 #include "inZOLTPageItemHelper.h"
+#include "inZOLTDocumentHelperLogSource.h"
 
 using inZOLTDocumentHelperInternal::pasteboardBounds;
 
@@ -313,3 +314,7 @@ bool inZOLTDocumentHelper::setColumns(int32_t pageIndex, const dtpPagePlaceData&
   inZOLTLogicUtils::processCommand(setPageColumnsCmd);
   return true;
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

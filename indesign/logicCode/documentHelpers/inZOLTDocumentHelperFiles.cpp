@@ -17,6 +17,7 @@
 #include "inZOLTLogicDeleteFileCmd.h"
 #include "inZOLTLogicUtils.h"
 #include "indtpZOLTUtils.h"
+#include "inZOLTDocumentHelperLogSource.h"
 
 namespace {
 constexpr uint32 kSetDocDataCmdBoss = 0xA7A08;
@@ -272,3 +273,7 @@ void inZOLTDocumentHelper::closeDocument(int32_t closeMode, bool deleteLocalFile
 }
 
 void inZOLTDocumentHelper::displayErrorsOnDocument() { inZOLTLogicUtils::displayErrorsOnDocument(document); }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

@@ -11,9 +11,7 @@
 #include "dtpLogFunctions.h"
 #include "inZOLTCompatUtils.h"
 
-// Every part of the helper reports under the helper's one source file, its log category.
-#undef DTP_SRC
-#define DTP_SRC "indesign/logicCode/documentHelpers/inZOLTDocumentHelper.cpp", __LINE__, __func__
+#include "inZOLTDocumentHelperLogSource.h"
 
 class dtpZOLTPlaceDataHolder;
 

@@ -13,6 +13,7 @@
 #include "inZOLTDocumentHelperInternal.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTLogicUtils.h"
+#include "inZOLTDocumentHelperLogSource.h"
 
 namespace {
 constexpr int32 kOrdinaryLayer = 1;
@@ -334,3 +335,7 @@ bool inZOLTDocumentHelper::flattenDocument() {
   }
   return true;
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

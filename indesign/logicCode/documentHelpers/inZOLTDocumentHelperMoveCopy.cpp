@@ -17,6 +17,7 @@
 #include "inZOLTHostGlue.h"
 #include "inZOLTLogicUtils.h"
 #include "inZOLTPageItemHelper.h"
+#include "inZOLTDocumentHelperLogSource.h"
 
 namespace {
 constexpr const char* kCategory = "inZOLTDocumentHelper";
@@ -273,3 +274,7 @@ bool inZOLTDocumentHelper::copyToDestination(int32_t destPageIndex, const std::s
   }
   return true;
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

@@ -7,6 +7,7 @@
 #include "dtpLogFunctions.h"
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTDocumentHelperInternal.h"
+#include "inZOLTDocumentHelperLogSource.h"
 
 using inZOLTDocumentHelperInternal::pasteboardBounds;
 
@@ -149,3 +150,7 @@ int32_t inZOLTDocumentHelper::getPageNumberAtLocation(const dtpDocPoint& point) 
   }
   return -1;
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

@@ -17,6 +17,7 @@
 #include "inZOLTHostGlue.h"
 #include "inZOLTLogicUtils.h"
 #include "inZOLTPageItemIterator.h"
+#include "inZOLTDocumentHelperLogSource.h"
 
 using inZOLTDocumentHelperInternal::pasteboardBounds;
 
@@ -512,3 +513,7 @@ int32_t inZOLTDocumentHelper::getPageIndex(int32_t spreadNumber, bool side, bool
     dtpLogMessage(DTP_SRC, kLogError, "Requested page not found %d, %d\n", spreadNumber, int(side));
   return sum;
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

@@ -21,6 +21,7 @@
 #include "inZOLTDocumentHelperInternal.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTLogicUtils.h"
+#include "inZOLTDocumentHelperLogSource.h"
 
 namespace {
 InterfacePtr<IXMLUtils> queryXMLUtils() {
@@ -260,3 +261,7 @@ void inZOLTDocumentHelper::tidyTags() {
     inZOLTLogicUtils::processCommand(uidDeleteCmd);
   }
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

@@ -12,6 +12,7 @@
 #include "inZOLTDocumentHelperInternal.h"
 #include "inZOLTLogicUtils.h"
 #include "inZOLTPageItemIterator.h"
+#include "inZOLTDocumentHelperLogSource.h"
 
 std::set<UID> inZOLTDocumentHelper::getItemsOnPage(int32_t pageIndex) {
   std::set<UID> items;
@@ -91,3 +92,7 @@ std::vector<dtpZOLTObjectRef> inZOLTDocumentHelper::getPlacedItems(int32_t pageN
   result.assign(objects.begin(), objects.end());
   return result;
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

@@ -20,6 +20,7 @@
 #include "inZOLTPageFactory.h"
 #include "inZOLTPageItemGroupIterator.h"
 #include "inZOLTPageItemHelper.h"
+#include "inZOLTDocumentHelperLogSource.h"
 
 namespace {
 
@@ -380,3 +381,7 @@ bool inZOLTDocumentHelper::unplaceCurrent(dtpPlaceData& placeData) {
   record.toPlaceData(placeData, versionIDs);
   return true;
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

@@ -9,6 +9,7 @@
 #include "inZOLTDocumentHelperInternal.h"
 #include "inZOLTLogicSetPlaceDataHolderCmd.h"
 #include "inZOLTLogicUtils.h"
+#include "inZOLTDocumentHelperLogSource.h"
 
 bool inZOLTDocumentHelperInternal::storePlaceRecord(const UIDRef& page, const dtpZOLTPlaceDataHolder& record) {
   InterfacePtr<ICommand> setDataCmd(CmdUtils::CreateCommand(kinZOLTLogicSetPlaceDataHolderCmdBoss));
@@ -83,3 +84,7 @@ void inZOLTDocumentHelper::updatePlanMarking(int32_t pageIndex, const std::wstri
   mark.PL = planID;
   inZOLTDocumentHelperInternal::storePlaceRecord(page, mark);
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

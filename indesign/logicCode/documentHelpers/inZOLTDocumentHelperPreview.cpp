@@ -13,6 +13,7 @@
 #include "inZOLTDocumentHelperInternal.h"
 #include "inZOLTPageItemHelper.h"
 #include "inZOLTVecUcharXfer.h"
+#include "inZOLTDocumentHelperLogSource.h"
 
 namespace {
 constexpr const char* kCategory = "inZOLTDocumentHelper";
@@ -134,3 +135,7 @@ std::vector<unsigned char> inZOLTDocumentHelper::getPagePreview(int32_t pageInde
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "done\n");
   return result;
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

@@ -12,6 +12,7 @@
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTDocumentHelperInternal.h"
 #include "inZOLTLogicUtils.h"
+#include "inZOLTDocumentHelperLogSource.h"
 
 using inZOLTDocumentHelperInternal::pasteboardBounds;
 
@@ -277,3 +278,7 @@ bool inZOLTDocumentHelper::appendDocument(const UIDRef& sourceDocument, int32_t 
   }
   return true;
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

@@ -3,6 +3,7 @@
 #include "ITextFrame.h"
 #include "ITextModel.h"
 #include "inZOLTDocumentHelperInternal.h"
+#include "inZOLTDocumentHelperLogSource.h"
 
 bool inZOLTDocumentHelperInternal::isStory(const UIDRef& object) {
   IDataBase* db = object.GetDataBase();
@@ -26,3 +27,7 @@ bool inZOLTDocumentHelperInternal::storyFrames(UIDRef story, std::vector<UIDRef>
     frames.emplace_back(story.GetDataBase(), frameList->GetNthFrameUID(i));
   return true;
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

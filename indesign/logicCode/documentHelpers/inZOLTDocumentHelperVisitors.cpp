@@ -15,6 +15,7 @@
 #include "inZOLTHostGlue.h"
 #include "inZOLTLogicUtils.h"
 #include "inZOLTPageItemHelper.h"
+#include "inZOLTDocumentHelperLogSource.h"
 
 using inZOLTDocumentHelperInternal::isStory;
 using inZOLTDocumentHelperInternal::storyFrames;
@@ -210,3 +211,7 @@ void inZOLTDocumentHelper::deletePlanNotes(int32_t pageNumber, const std::wstrin
                             layerName);
   visitor.visitItems();
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__
