@@ -100,3 +100,53 @@ TEST_F(GalleyPlaceTest, ATemplateWithTwoTextFramesOnTheLayerIsShownAsFaultyAndIt
   EXPECT_TRUE(alerted("0xa7a00kZOLTGalleyTemplateErrorStringKey"));
   EXPECT_FALSE(handler.hasKeyLetter());
 }
+
+namespace {
+const std::string kSpadeShown =
+    "|Spade|\r|A sturdy spade with an ash handle.|\rPrice: |24.90 / 21.50| EUR\r|Offer: |Spring price 19.90||\r";
+}  // namespace
+
+// The values must show whichever road the galley placement takes: a version the
+// server maps to no layer, a frame that already holds text and an earlier
+// placement, and the place entry opening the template from the server.
+TEST_F(GalleyPlaceTest, TheCopiedTagsShowThePlacedObjectsValues) {
+  const dtpZOLTObjectRef rake(L"P-RAKE", L"Product");
+  struct Case {
+    const char* name;
+    const wchar_t* version;
+    const char* existingText;
+    std::vector<dtpZOLTObjectRef> objects;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"a version without layers", L"VER-AT", "", {kGalleySpade}, kSpadeShown},
+      {"appended after text and an earlier product", L"VER-STD", "Intro text\r", {kGalleySpade, rake},
+       "Intro text\r" + kSpadeShown + "|Rake|\r|Fourteen tines, light and strong.|\rPrice: |19.90| EUR\r||\r"},
+  };
+  std::unique_ptr<dtpCachedDoc> galley = openTemplate(L"TPL-GALLEY");
+  ASSERT_NE(galley, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    newDestination();
+    const UIDRef frame = destinationFrame(0, PMRect(-200, -300, 100, 0));
+    if (*c.existingText) ASSERT_TRUE(zhost::Text::insert(zhost::Text::story(frame), 0, c.existingText));
+    for (const dtpZOLTObjectRef& object : c.objects) {
+      dtpPlaceData data = placeDataFor(object, -100, -200, {c.version});
+      data.setPlaceOptions(false, true, false, 0);
+      dtpGalleyPlaceHandler handler(galley.get(), destDoc.get(), &data);
+      EXPECT_TRUE(handler.place());
+    }
+    EXPECT_EQ(frameText(frame), c.shown) << takeLog();
+  }
+}
+
+TEST_F(GalleyPlaceTest, ThePlaceEntryPlacesTheServersGalleyTemplateWithValues) {
+  const UIDRef frame = destinationFrame(0, PMRect(-200, -300, 100, 0));
+  dtpPlaceData data = placeDataFor(kGalleySpade, -100, -200);
+  data.setPlaceOptions(false, true, false, 0);
+  data.setWorkspaceID(dtpWorkspaceID(L"Main"));
+  data.setMountSource(L"TPL-GALLEY");
+  data.setMountType(2);
+  EXPECT_TRUE(dtpPlaceHandler::placeCurrentEntry(destDoc.get(), data, L""));
+  EXPECT_EQ(frameText(frame), kSpadeShown) << takeLog();
+}
