@@ -23,12 +23,22 @@ set(ZOLT_UI_SHARED_FILES
   generic/dbInterface/connection/dtpCurlWrapper.cpp
   generic/dbInterface/connection/dtpCertificates.cpp
   generic/dbInterface/connection/dtpServiceResult.cpp
+  generic/dbInterface/connection/dtpWorkspaceDetail.cpp
+  generic/dbInterface/connection/dtpContextDetail.cpp
   generic/dbInterface/objectRetrieval/dtpAssetDetail.cpp
   generic/dbInterface/objectRetrieval/dtpAttributeValue.cpp
   generic/dbInterface/objectRetrieval/dtpObjectDetail.cpp
+  generic/dbInterface/objectRetrieval/dtpObjectDetailRequest.cpp
+  generic/dbInterface/objectRetrieval/dtpObjectDetailSelector.cpp
   generic/dbInterface/objectRetrieval/dtpVersionDetail.cpp
+  generic/dbInterface/catalogue/dtpAttributeDetail.cpp
+  generic/dbInterface/catalogue/dtpAttributeGroupDetail.cpp
   generic/dbInterface/catalogue/dtpConvDetail.cpp
+  generic/dbInterface/catalogue/dtpObjectTypeDetail.cpp
   generic/dbInterface/catalogue/dtpObjectWriteDetail.cpp
+  generic/dbInterface/catalogue/dtpTableTypeDetail.cpp
+  generic/dbInterface/catalogue/dtpTransformation.cpp
+  generic/dbInterface/catalogue/dtpUserTypeDetail.cpp
   generic/references/dtpCellOrigin.cpp
   generic/references/dtpDB_ID.cpp
   generic/references/dtpZOLTObjectRef.cpp
@@ -38,6 +48,8 @@ set(ZOLT_UI_SHARED_FILES
   generic/placement/dtpAttribID.cpp
   generic/placement/dtpZOLTPageItemDataHolder.cpp
   generic/placement/dtpLineStyleMap.cpp
+  generic/placement/dtpPlaceData.cpp
+  generic/placement/dtpZOLTDocDataHolder.cpp
   generic/placement/dtpStoredRecord.cpp
   indesign/common/dtpPageItemIDData.cpp
   indesign/common/inZOLTHostGlue.cpp

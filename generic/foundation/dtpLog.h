@@ -103,6 +103,9 @@ class dtpLog : public Observer {
   // Playback reads under the playback folder; readStandAlone answers 0 without a file.
   std::size_t readStandAlone(char* buffer, std::size_t capacity);
   void readConnectDetails(std::wstring& server, std::wstring& user, std::string& password);
+  // While recording: the numbered "_Connect.txt" of the comms folder with the
+  // server URL and the user (UI plug-in only).
+  void recordConnect(const std::wstring& serverURL, const std::wstring& user, const std::string& password);
   bool readActionInstruction(const std::string& fileName, int& action);
   void readPlaybackFile(const std::string& fileName, std::string& text);
 

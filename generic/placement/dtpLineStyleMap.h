@@ -69,6 +69,13 @@ class dtpLineStyleMap {
   void setNumber(const std::wstring& name, int field, double value);
   void setStrokeType(const std::wstring& name, bool keepType, uint32_t value);
 
+  // Editing from the line-style dialog (UI plug-in only); both keep the styles
+  // sorted by name and move the map to the current format.
+  // A new style with that name, also when one exists.
+  void addStyle(const std::wstring& name);
+  // Replaces the styles of the same name in place and appends the others.
+  void mergeStyles(const Styles& given);
+
   // More styles than this are not read.
   static constexpr std::size_t kMaxStyles = 1000;
   // A style of the older format longer than this ends the reading.

@@ -1,0 +1,67 @@
+#include "indtpZOLTUtilsDocData.h"
+
+#include "CmdUtils.h"
+#include "IDocument.h"
+#include "IDocumentList.h"
+#include "ISession.h"
+#include "IinZOLTLogicDocPersistData.h"
+#include "InterfacePtr.h"
+#include "dtpLogFunctions.h"
+
+namespace {
+
+constexpr uint32 kSetDocDataCmdBoss = 0xA7A08;
+
+// The front document is the one opened last, until the host offers an active
+// context of its own.
+InterfacePtr<IDocument> queryUIFrontDocument() {
+  ISession* session = GetExecutionContextSession();
+  if (!session) return {};
+  InterfacePtr<IApplication> application(session, PMIID(IApplication::kDefaultIID));
+  if (!application) return {};
+  InterfacePtr<IDocumentList> documents(application->QueryDocumentList());
+  if (!documents || documents->GetDocCount() == 0) return {};
+  return InterfacePtr<IDocument>(documents->GetNthDoc(documents->GetDocCount() - 1));
+}
+
+}  // namespace
+
+namespace indtpZOLTUtils {
+
+bool getFrontZOLTDocDataHolder(dtpZOLTDocDataHolder& holder) {
+  InterfacePtr<IDocument> document = queryUIFrontDocument();
+  if (!document) return false;
+  InterfacePtr<IinZOLTLogicDocPersistData> data(document, PMIID(IinZOLTLogicDocPersistData::kDefaultIID));
+  if (!data) return false;
+  holder = data->getDataHolder();
+  return true;
+}
+
+bool setZOLTDocDataHolder(const dtpZOLTDocDataHolder& holder) {
+  if (!GetExecutionContextSession()) {
+    dtpSoftwareAssert(DTP_SRC, "activeContext");
+    return false;
+  }
+  InterfacePtr<IDocument> document = queryUIFrontDocument();
+  if (!document) {
+    dtpSoftwareAssert(DTP_SRC, "document");
+    return false;
+  }
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(ClassID(kSetDocDataCmdBoss)));
+  if (!command) {
+    dtpSoftwareAssert(DTP_SRC, "setDataCmd");
+    return false;
+  }
+  InterfacePtr<IinZOLTLogicDocPersistData> data(command, PMIID(IinZOLTLogicDocPersistData::kDefaultIID));
+  if (!data) {
+    dtpSoftwareAssert(DTP_SRC, "setData");
+    return false;
+  }
+  data->setDataHolder(holder);
+  command->SetItemList(UIDList(::GetUIDRef(document)));
+  if (CmdUtils::ProcessCommand(command) == kSuccess) return true;
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  return false;
+}
+
+}  // namespace indtpZOLTUtils
