@@ -1,0 +1,118 @@
+#pragma once
+// A fresh host with the UI plug-in's code registered as the plug-in 0xA7B00
+// and, when a test asks for it, the logic plug-in loaded from its library; a
+// temporary home whose log options write the UI's entries into one file.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "HostRegistry.h"
+#include "HostTesting.h"
+#include "Observer.h"
+#include "dtpLog.h"
+#include "dtpProcessFolder.h"
+#include "dtpUIDBFacade.h"
+#include "indtpZOLTUtilsAppData.h"
+
+class UiBridgeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zoltuibridge-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    // Both plug-ins find their process folder in the home folder.
+    ::setenv("HOME", (root / "home").c_str(), 1);
+    reset();
+    ASSERT_TRUE(zhost::testing::registerLinkedPlugIn(PluginID(0xA7B00), "zoltlink-ui"));
+    writeLogOptions(false);
+  }
+  void TearDown() override {
+    reset();
+    ::setenv("HOME", savedHome.c_str(), 1);
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+
+  static void reset() {
+    dtpUIDBFacade::resetForTesting();
+    dtpUIDBFacade::setChooseVersionOpener(nullptr);
+    zhost::testing::resetHost();
+    dtpLog::resetForTesting();
+    indtpZOLTUtils::resetForTesting();
+    dtpProcessFolderTesting::reset();
+  }
+
+  // The UI's entries of these sources at error level, and with recording the
+  // message-recording switch of "commsState".
+  void writeLogOptions(bool recording) {
+    std::filesystem::create_directories(processFolder() / "logs");
+    logPath = processFolder() / "logs" / "ui.log";
+    std::ofstream options(processFolder() / "inZOLTLogOptions.xml");
+    options << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << logPath.string()
+            << "\" maxsize=\"1M\" skipHeader=\"1\" />\n";
+    for (const char* source : {"indesign/uiCode/shell/indtpUIDBInterface.cpp", "indesign/uiCode/shell/dtpUIDBFacade.cpp",
+                               "indesign/uiCode/shell/indtpZOLTUtilsDocData.cpp",
+                               "generic/placement/dtpLineStyleMap.cpp"})
+      options << "<dtpLogRule category=\"" << source << "\" level=\"error\" target=\"ui\" />\n";
+    if (recording) options << "<dtpLogRule category=\"commsState\" level=\"msgrecord\" target=\"ui\" />\n";
+    options << "</dtpLogOptions>\n";
+    options.close();
+    dtpLog::resetForTesting();
+    dtpLog::getInstance().initialise();
+  }
+
+  // Loads the logic plug-in (by default the one of this build) and starts it
+  // as the host runner does.
+  void loadLogic(const std::string& library = std::string(ZOLT_BINARY_DIR) + "/libzoltlink-logic.so") {
+    ASSERT_EQ(zhost::PlugInManager::load(library), kSuccess);
+    zhost::PlugInManager::startup();
+  }
+
+  std::filesystem::path processFolder() const { return root / "home" / "zolt-dtp" / "indesign"; }
+
+  static std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // What the UI logged since the last call.
+  std::string takeLog() {
+    std::string all = readFile(logPath);
+    std::string fresh = all.substr(std::min(logSeen, all.size()));
+    logSeen = all.size();
+    return fresh;
+  }
+  static int count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+
+  std::filesystem::path root;
+  std::filesystem::path logPath;
+
+ private:
+  std::string savedHome;
+  std::size_t logSeen = 0;
+};
+
+// Counts the notifications of the subjects it watches, in one list of names.
+class SubjectRecorder : public Observer {
+ public:
+  SubjectRecorder() {
+    attach(&dtpUIDBFacade::connectionChange());
+    attach(&dtpUIDBFacade::contextWorkspaceChange());
+  }
+  void update(Subject* subject) override {
+    if (subject == &dtpUIDBFacade::connectionChange()) events += "connection;";
+    if (subject == &dtpUIDBFacade::contextWorkspaceChange()) events += "context;";
+  }
+  std::string events;
+};
