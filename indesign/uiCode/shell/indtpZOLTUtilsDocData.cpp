@@ -7,6 +7,7 @@
 #include "IinZOLTLogicDocPersistData.h"
 #include "InterfacePtr.h"
 #include "dtpLogFunctions.h"
+#include "dtpZOLTDocDataHolder.h"
 
 namespace {
 

@@ -1,0 +1,55 @@
+#pragma once
+// A link to one server object as seen in one version, with the view that
+// should show it: "zolt://kind?key=value&...". Filled from a selection, shown
+// and edited as text in the URL dialog, carried by workflow tasks, opened.
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dtpContextID.h"
+#include "dtpObjectDetail.h"
+#include "dtpWorkspaceID.h"
+#include "dtpZOLTObjectRef.h"
+
+class inZOLTObjectLink {
+ public:
+  // Text longer than this comes from no link the system writes; it is refused.
+  static constexpr std::size_t kMaxURLLength = 65536;
+
+  inZOLTObjectLink() = default;
+  explicit inZOLTObjectLink(const std::wstring& url) { parse(url); }
+
+  // Anything but "zolt://" with a query gives an empty link.
+  void parse(const std::wstring& url);
+  std::wstring toURL() const;
+
+  // An empty value stores nothing; spaces are kept as "+".
+  void setValue(const std::wstring& key, const std::wstring& value);
+  // The stored value with its percent escapes decoded; empty when missing.
+  std::wstring getValue(const std::wstring& key) const;
+  // "DTPPublicationView" or "DTPStructureView" from "editor", else empty.
+  std::wstring getView() const;
+  dtpContextID getContextID() const;
+  dtpWorkspaceID getWorkspaceID() const;
+  dtpZOLTObjectRef getObjectRef() const;
+  void clear();
+
+  // Makes the link's version current when it differs from the shown one and
+  // has the link's view (defaultView when it names none) show the object.
+  static void open(const inZOLTObjectLink& link, const inZOLTObjectLink& shown, const std::wstring& defaultView);
+  // How a view shows a path from the root to an object; registered by the views.
+  using PathShower = std::function<void(const std::wstring& view, const std::vector<dtpObjectDetail>& path)>;
+  static void setPathShower(PathShower shower);
+
+  // The link of the object-link menu action.
+  static inZOLTObjectLink& getCurrentLink();
+
+  std::wstring pathKind;
+  std::map<std::wstring, std::wstring> values;
+
+ private:
+  void addQueryPart(std::wstring part);
+};

@@ -1,0 +1,55 @@
+// Opening an object link: the version through the UI facade, the object's
+// path through the bridge, shown by the view the link names.
+
+#include "dtpUIDBFacade.h"
+#include "inZOLTObjectLink.h"
+#include "indtpUIDBInterface.h"
+
+namespace {
+const std::wstring kPublicationView = L"DTPPublicationView";
+const std::wstring kStructureView = L"DTPStructureView";
+
+inZOLTObjectLink::PathShower& pathShower() {
+  static inZOLTObjectLink::PathShower shower;
+  return shower;
+}
+
+void showPath(const std::wstring& view, const std::vector<dtpObjectDetail>& path) {
+  if (pathShower()) pathShower()(view, path);
+}
+}  // namespace
+
+void inZOLTObjectLink::setPathShower(PathShower shower) { pathShower() = std::move(shower); }
+
+void inZOLTObjectLink::open(const inZOLTObjectLink& link, const inZOLTObjectLink& shown,
+                            const std::wstring& defaultView) {
+  std::wstring view = link.getView();
+  if (view.empty()) view = defaultView;
+  dtpUIDBFacade& facade = dtpUIDBFacade::getInstance();
+  const std::wstring versionID = link.getValue(L"versionid");
+  if (versionID == shown.getValue(L"versionid")) {
+    if (!(link.getObjectRef() != shown.getObjectRef())) return;
+  } else if (facade.getContextFollowsVersion()) {
+    facade.setCurrentVersion(versionID, link.getContextID(), true, false, false);
+  } else {
+    const dtpContextID context = facade.getContextID();
+    facade.setCurrentVersion(versionID, context, true, false, true);
+  }
+
+  const dtpObjectDetailRequest request = view == kPublicationView
+                                             ? facade.makeMainWorkspaceObjectRequest(link.getObjectRef())
+                                             : facade.makeObjectRequest(link.getObjectRef());
+  const auto paths = indtpUIDBInterface::getPathsToObject(request);
+  if (paths.empty()) return;
+  const std::vector<dtpObjectDetail>* chosen = &paths.front();
+  if (paths.size() > 1) {
+    for (const auto& path : paths) {
+      if (!path.empty() && path.front().objectRef.objectTypeID == request.objectRef.objectTypeID) {
+        chosen = &path;
+        showPath(kStructureView, path);
+        break;
+      }
+    }
+  }
+  if (view == kPublicationView || view == kStructureView) showPath(view, *chosen);
+}
