@@ -55,22 +55,8 @@ int replaceInFile(const std::filesystem::path& path, const std::string& text, co
 
 }  // namespace
 
-class FacadeServerTest : public UiBridgeTest {
+class FacadeServerTest : public UiBridgeServerTest {
  protected:
-  static void SetUpTestSuite() {
-    server_ = new ZoltTestServer;
-    ASSERT_TRUE(server_->start()) << server_->startError();
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-  void SetUp() override {
-    UiBridgeTest::SetUp();
-    server().resetFailures();
-    server().clearRequests();
-  }
-  static ZoltTestServer& server() { return *server_; }
   static std::wstring url() { return dtpZOLTStringUtils::fromUTF8(server().baseUrl()); }
 
   // The preferences a login starts from.
@@ -83,8 +69,6 @@ class FacadeServerTest : public UiBridgeTest {
   static bool login() {
     return dtpUIDBFacade::getInstance().authenticate(url(), L"admin", "admin", L"", 0, L"", "");
   }
-
-  static inline ZoltTestServer* server_ = nullptr;
 };
 
 TEST_F(FacadeServerTest, APasswordLoginWithoutAStoredVersionAnnouncesTheConnectionThenAsksForAVersion) {

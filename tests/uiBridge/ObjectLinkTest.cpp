@@ -2,7 +2,6 @@
 // the facade and the bridge against the stand-in server.
 
 #include "UiBridgeFixture.h"
-#include "ZoltTestServer.h"
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTObjectLink.h"
 
@@ -95,33 +94,24 @@ TEST(ObjectLink, TheKindNamesTheObjectsType) {
   }
 }
 
-class ObjectLinkOpenTest : public UiBridgeTest {
+class ObjectLinkOpenTest : public UiBridgeServerTest {
  protected:
-  static void SetUpTestSuite() {
-    server_ = new ZoltTestServer;
-    ASSERT_TRUE(server_->start()) << server_->startError();
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
   void SetUp() override {
-    UiBridgeTest::SetUp();
+    UiBridgeServerTest::SetUp();
     inZOLTObjectLink::setPathShower([this](const std::wstring& view, const std::vector<dtpObjectDetail>& path) {
       shown += dtpZOLTStringUtils::toUTF8(view) + ":";
       for (const auto& object : path) shown += dtpZOLTStringUtils::toUTF8(object.objectRef.objectID) + "/";
       shown += ";";
     });
     loadLogic();
-    ASSERT_TRUE(dtpUIDBFacade::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(server_->baseUrl()), L"admin",
+    ASSERT_TRUE(dtpUIDBFacade::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(server().baseUrl()), L"admin",
                                                           "admin", L"", 0, L"", ""));
-    server_->clearRequests();
+    server().clearRequests();
   }
   void TearDown() override {
     inZOLTObjectLink::setPathShower(nullptr);
-    UiBridgeTest::TearDown();
+    UiBridgeServerTest::TearDown();
   }
-  static inline ZoltTestServer* server_ = nullptr;
   std::string shown;
 };
 
@@ -132,7 +122,7 @@ TEST_F(ObjectLinkOpenTest, TheLinkedObjectsPathIsShownInTheLinksViewAndItsVersio
   // The same version and object as shown: nothing happens.
   inZOLTObjectLink::open(link, link, L"DTPStructureView");
   EXPECT_EQ(shown, "");
-  EXPECT_TRUE(server_->requests().empty());
+  EXPECT_TRUE(server().requests().empty());
 
   inZOLTObjectLink::open(link, inZOLTObjectLink(), L"DTPStructureView");
   EXPECT_EQ(recorder.events, "context;") << "the version change is announced";
@@ -154,7 +144,7 @@ TEST_F(ObjectLinkOpenTest, OfSeveralPathsTheOneStartingAtAnObjectOfTheLinkedType
       text += "<objects objectType=\"" + type + "\"><status>OK</status><objectID>" + id + "</objectID></objects>";
     return text + "</value>";
   };
-  server_->answerRaw("/IntegrationAPI/ObjectRetrievalWS",
+  server().answerRaw("/IntegrationAPI/ObjectRetrievalWS",
                      ZoltTestServer::envelope("<obj:getPathsToObjectResponse><result>" +
                                               objects({{"CL-GARDEN", "Classification"}, {"P-X", "Product"}}) +
                                               objects({{"P-FAMILY", "Product"}, {"P-X", "Product"}}) +

@@ -14,6 +14,7 @@
 #include "HostRegistry.h"
 #include "HostTesting.h"
 #include "Observer.h"
+#include "ZoltTestServer.h"
 #include "dtpLog.h"
 #include "dtpProcessFolder.h"
 #include "dtpUIDBFacade.h"
@@ -101,6 +102,29 @@ class UiBridgeTest : public ::testing::Test {
  private:
   std::string savedHome;
   std::size_t logSeen = 0;
+};
+
+// The same with one stand-in server for the suite, its request log cleared
+// before each test.
+class UiBridgeServerTest : public UiBridgeTest {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new ZoltTestServer;
+    ASSERT_TRUE(server_->start()) << server_->startError();
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    UiBridgeTest::SetUp();
+    server().resetFailures();
+    server().clearRequests();
+  }
+  static ZoltTestServer& server() { return *server_; }
+
+ private:
+  static inline ZoltTestServer* server_ = nullptr;
 };
 
 // Counts the notifications of the subjects it watches, in one list of names.
