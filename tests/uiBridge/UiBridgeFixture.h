@@ -20,7 +20,8 @@
 #include "dtpUIDBFacade.h"
 #include "indtpZOLTUtilsAppData.h"
 
-class UiBridgeTest : public ::testing::Test {
+template <class Base>
+class UiBridgeFixture : public Base {
  protected:
   void SetUp() override {
     std::string pattern = (std::filesystem::temp_directory_path() / "zoltuibridge-XXXXXX").string();
@@ -104,27 +105,17 @@ class UiBridgeTest : public ::testing::Test {
   std::size_t logSeen = 0;
 };
 
+using UiBridgeTest = UiBridgeFixture<::testing::Test>;
+
 // The same with one stand-in server for the suite, its request log cleared
 // before each test.
-class UiBridgeServerTest : public UiBridgeTest {
+class UiBridgeServerTest : public UiBridgeFixture<ZoltTestServerSuite> {
  protected:
-  static void SetUpTestSuite() {
-    server_ = new ZoltTestServer;
-    ASSERT_TRUE(server_->start()) << server_->startError();
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
   void SetUp() override {
-    UiBridgeTest::SetUp();
+    UiBridgeFixture::SetUp();
     server().resetFailures();
     server().clearRequests();
   }
-  static ZoltTestServer& server() { return *server_; }
-
- private:
-  static inline ZoltTestServer* server_ = nullptr;
 };
 
 // Counts the notifications of the subjects it watches, in one list of names.
