@@ -51,7 +51,7 @@ class dtpUIDBFacade {
    public:
     virtual ~UIDataFactory() = default;
     // A new record the cache then owns.
-    virtual UIData* create(const std::vector<std::uint8_t>& bytes) = 0;
+    virtual UIData* create(const std::vector<std::uint8_t>& bytes) const = 0;
   };
 
   static dtpUIDBFacade& getInstance();
@@ -101,6 +101,9 @@ class dtpUIDBFacade {
   void cacheAttributeNames(const std::set<dtpAttribID>& attributes);
   const std::wstring& getAttributeName(const dtpAttribID& attribute);
 
+  // The cached record of an icon name or object user type, or null. Valid
+  // until the next clearUIData.
+  UIData* getUIData(const std::wstring& name, const UIDataFactory& factory);
   // Deletes every icon record.
   void clearUIData();
 

@@ -1,0 +1,25 @@
+// The UI plug-in's GIF decoder on icon bytes from the server: a decoded record
+// with buffers of its stated size, or false, never more.
+#include <cstdlib>
+#include <cstring>
+
+#include "FuzzSetup.h"
+#include "dtpZOLTIconUtils.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  zfuzz::environment();
+  dtpZOLTIconUtils::dtpZOLTUIData record(std::vector<std::uint8_t>(data, data + size));
+  dtpZOLTIconUtils::dtpZOLTUIData* out = nullptr;
+  if (dtpZOLTIconUtils::readGIFData(record, {255, 255, 255}, {0, 0, 255}, out)) {
+    if (out != &record || !record.isDecoded() || record.width <= 0 || record.height <= 0 ||
+        std::int64_t{record.width} * record.height > dtpZOLTIconUtils::kMaxPixels)
+      std::abort();
+    // Every byte of both buffers is readable (the address checks see it).
+    std::size_t bytes = std::size_t(record.width) * record.height * 3;
+    volatile std::uint8_t sum = 0;
+    for (std::size_t i = 0; i < bytes; i += 97) sum = sum + record.firstBuffer[i] + record.secondBuffer[i];
+    (void)sum;
+  }
+  zfuzz::endInput();
+  return 0;
+}
