@@ -201,6 +201,7 @@ std::string HostSettings::homeFolder() {
 
 namespace testing {
 void resetHost() {
+  ui::endIdleTasks();
   HostState& s = state();
   for (auto& [cmd, priority] : s.scheduled) cmd->Release();
   s.scheduled.clear();
