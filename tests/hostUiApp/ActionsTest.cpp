@@ -104,7 +104,7 @@ TEST_F(ActionsTest, MenusResourceRefusesBadInputAndRegistersNothing) {
       {R"({"actions": [{"action": "0xB1A40", "component": "0xB1A01", "text": "k", "shortcut": "Shift+Hyper+N"}]})",
        "menus.json: actions[0]: \"shortcut\" is no shortcut"},
       {R"({"actions": [{"action": "0xB1A40", "component": "0xB1A01", "text": "k", "menu": ""}]})",
-       "menus.json: actions[0]: \"menu\" must be a menu path"},
+       "menus.json: actions[0]: \"menu\" must be a menu path of at most 512 bytes"},
       {R"({"actions": [{"action": "0xB1A40", "component": "0xB1A01", "text": "k"},
                        {"action": "0xB1A40", "component": "0xB1A01", "text": "k"}]})",
        "menus.json: actions[1]: the action is listed twice"},
@@ -174,13 +174,6 @@ TEST_F(ActionsTest, AShortcutBelongsToOneActionPerContext) {
   EXPECT_EQ(where.GetUTF8String(), "TextContext");
   shortcuts->RemoveShortcut(ActionID(0xB1A40), defaults, '1', mods);
   EXPECT_EQ(shortcuts->IsShortcutInUse('1', mods, defaults), kInvalidActionID);
-}
-
-TEST_F(ActionsTest, LocaleCarriesTheFeatureSet) {
-  EXPECT_EQ(LocaleSetting::GetLocale().GetFeatureSetId(), 0x100);
-  EXPECT_EQ(LocaleSetting::GetLocale().GetUserInterfaceId(), "en_US");
-  zhost::ui::testing::setFeatureSet(0x201);
-  EXPECT_EQ(LocaleSetting::GetLocale().GetFeatureSetId(), 0x201);
 }
 }  // namespace
 }  // namespace uiapp

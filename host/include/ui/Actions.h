@@ -1,6 +1,5 @@
 #pragma once
-// Actions, their states, the components that serve them, and the host's locale
-// (see "Menus, actions and shortcuts" in host/README.md).
+// Actions, their states and the components that serve them (see "Menus, actions and shortcuts" in host/README.md).
 
 #include <string>
 #include <vector>
@@ -102,27 +101,3 @@ class IActionManager : public IPMUnknown {
   // Every action, in ID order.
   virtual std::vector<ActionID> GetActions() const = 0;
 };
-
-// The host's locale: a user-interface language and a feature set.
-class ZHOST_API PMLocaleId {
- public:
-  PMLocaleId() = default;
-  PMLocaleId(uint16 featureSet, const std::string& language) : fFeatureSet(featureSet), fLanguage(language) {}
-  uint16 GetFeatureSetId() const { return fFeatureSet; }
-  // "en_US".
-  const std::string& GetUserInterfaceId() const { return fLanguage; }
-
- private:
-  uint16 fFeatureSet = 0x100;
-  std::string fLanguage = "en_US";
-};
-
-class ZHOST_API LocaleSetting {
- public:
-  static PMLocaleId GetLocale();
-};
-
-namespace zhost::ui::testing {
-// The feature set of the host's locale (0x100, Roman, until set).
-ZHOST_API void setFeatureSet(uint16 featureSet);
-}  // namespace zhost::ui::testing

@@ -1,6 +1,7 @@
 #pragma once
 // Menus of actions, dynamic menus and the reader of a plug-in's menus.json.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,13 @@ class IDynamicMenu : public IPMUnknown {
 };
 
 namespace zhost::ui {
+// Bounds of a menus.json: actions, and bytes of a text key or menu path.
+constexpr size_t kMaxMenuActions = 4096;
+constexpr size_t kMaxMenuText = 512;
+
+// Checks a plug-in's menus.json and answers what registers it (nil, with the
+// reason, when it is refused); nothing is registered before that is called.
+ZHOST_API std::function<void()> checkMenusResource(const nlohmann::json& menus, uint32 prefix, std::string* error);
 // Reads a plug-in's menus.json: {"actions": [{"action", "component", "text",
 // "menu", "position", "shortcut", "dynamic"}]}, numbers as hexadecimal texts of
 // the plug-in's prefix. Answers false with the reason, registering nothing,

@@ -1,4 +1,4 @@
-// The action manager, menus, shortcuts and the locale.
+// The action manager, menus and shortcuts.
 
 #include <algorithm>
 #include <cctype>
@@ -282,22 +282,26 @@ void ActionStateList::SetNthActionName(int32 n, const PMString& name) {
   if (n >= 0 && n < Length()) fEntries[size_t(n)].name = name;
 }
 
-bool readMenusResource(const nlohmann::json& menus, uint32 prefix, std::string* error) {
+std::function<void()> checkMenusResource(const nlohmann::json& menus, uint32 prefix, std::string* error) {
   std::string ignored;
   if (!error) error = &ignored;
   if (!menus.is_object()) {
     *error = "menus.json: expected an object";
-    return false;
+    return {};
   }
   for (const auto& [key, value] : menus.items()) {
     if (key != "actions") {
       *error = "menus.json: unknown key \"" + key.substr(0, 40) + "\"";
-      return false;
+      return {};
     }
   }
   if (!menus.contains("actions") || !menus["actions"].is_array()) {
     *error = "menus.json: \"actions\" must be a list";
-    return false;
+    return {};
+  }
+  if (menus["actions"].size() > kMaxMenuActions) {
+    *error = "menus.json: more than " + std::to_string(kMaxMenuActions) + " actions";
+    return {};
   }
   struct Row {
     ActionEntry entry;
@@ -314,33 +318,34 @@ bool readMenusResource(const nlohmann::json& menus, uint32 prefix, std::string* 
     const std::string where = "menus.json: actions[" + std::to_string(index++) + "]";
     if (!a.is_object()) {
       *error = where + ": expected an object";
-      return false;
+      return {};
     }
     Row row;
     for (const auto& [key, value] : a.items()) {
       if (key != "action" && key != "component" && key != "text" && key != "menu" && key != "position" &&
           key != "shortcut" && key != "dynamic") {
         *error = where + ": unknown key \"" + key.substr(0, 40) + "\"";
-        return false;
+        return {};
       }
     }
     uint32 number = 0;
     if (!a.contains("action") || !readNumber(a["action"], prefix, true, &number, error, where + ".action"))
-      return a.contains("action") ? false : (*error = where + ": \"action\" is missing", false);
+      return a.contains("action") ? nullptr : (*error = where + ": \"action\" is missing", nullptr);
     row.action = ActionID(number);
     // A plug-in may serve its actions by a host class too.
     if (!a.contains("component") || !readNumber(a["component"], prefix, false, &number, error, where + ".component"))
-      return a.contains("component") ? false : (*error = where + ": \"component\" is missing", false);
+      return a.contains("component") ? nullptr : (*error = where + ": \"component\" is missing", nullptr);
     row.entry.component = ClassID(number);
-    if (!a.contains("text") || !a["text"].is_string()) {
-      *error = where + ": \"text\" must be a string key";
-      return false;
+    if (!a.contains("text") || !a["text"].is_string() || a["text"].get<std::string>().size() > kMaxMenuText) {
+      *error = where + ": \"text\" must be a string key of at most " + std::to_string(kMaxMenuText) + " bytes";
+      return {};
     }
     row.entry.name = PMString(a["text"].get<std::string>());
     if (a.contains("menu")) {
-      if (!a["menu"].is_string() || a["menu"].get<std::string>().empty()) {
-        *error = where + ": \"menu\" must be a menu path";
-        return false;
+      if (!a["menu"].is_string() || a["menu"].get<std::string>().empty() ||
+          a["menu"].get<std::string>().size() > kMaxMenuText) {
+        *error = where + ": \"menu\" must be a menu path of at most " + std::to_string(kMaxMenuText) + " bytes";
+        return {};
       }
       row.menu = a["menu"].get<std::string>();
       row.inMenu = true;
@@ -348,14 +353,14 @@ bool readMenusResource(const nlohmann::json& menus, uint32 prefix, std::string* 
     if (a.contains("position")) {
       if (!a["position"].is_number()) {
         *error = where + ": \"position\" must be a number";
-        return false;
+        return {};
       }
       row.position = a["position"].get<double>();
     }
     if (a.contains("dynamic")) {
       if (!a["dynamic"].is_boolean()) {
         *error = where + ": \"dynamic\" must be true or false";
-        return false;
+        return {};
       }
       row.entry.dynamic = a["dynamic"].get<bool>();
     }
@@ -363,21 +368,22 @@ bool readMenusResource(const nlohmann::json& menus, uint32 prefix, std::string* 
       if (!a["shortcut"].is_string() ||
           !ShortcutUtils::ParseShortcutString(PMString(a["shortcut"].get<std::string>()), &row.key, &row.modifiers)) {
         *error = where + ": \"shortcut\" is no shortcut";
-        return false;
+        return {};
       }
     }
     for (const Row& other : rows)
       if (other.action == row.action) {
         *error = where + ": the action is listed twice";
-        return false;
+        return {};
       }
     if (app().actions.count(row.action)) {
       *error = where + ": the action exists already";
-      return false;
+      return {};
     }
     rows.push_back(std::move(row));
   }
-  for (Row& row : rows) {
+  return [rows = std::move(rows)] {
+    for (const Row& row : rows) {
     app().actions[row.action] = row.entry;
     if (row.inMenu) app().menus.push_back(MenuItem{row.action, row.menu, row.position, app().nextMenuOrder++});
     if (row.key != kVirtualNullKey) {
@@ -386,9 +392,18 @@ bool readMenusResource(const nlohmann::json& menus, uint32 prefix, std::string* 
         shortcuts->AddShortcut(row.action, PMString(kDefaultShortcutContext, PMString::kDontTranslateDuringCall), row.key,
                                row.modifiers);
     }
-  }
+    }
+  };
+}
+
+bool readMenusResource(const nlohmann::json& menus, uint32 prefix, std::string* error) {
+  std::function<void()> apply = checkMenusResource(menus, prefix, error);
+  if (!apply) return false;
+  apply();
   return true;
 }
+
+
 
 void registerActionClasses() {
   registerHostImplementations({
@@ -409,9 +424,6 @@ void registerActionClasses() {
                   "host");
 }
 
-namespace testing {
-void setFeatureSet(uint16 featureSet) { app().featureSet = featureSet; }
-}  // namespace testing
 }  // namespace zhost::ui
 
 using zhost::ui::app;
@@ -419,8 +431,6 @@ using zhost::ui::app;
 IActionManager* IApplication::QueryActionManager() const {
   return static_cast<IActionManager*>(QueryInterface(PMIID(IActionManager::kDefaultIID)));
 }
-
-PMLocaleId LocaleSetting::GetLocale() { return PMLocaleId(app().featureSet, "en_US"); }
 
 bool ShortcutUtils::ParseShortcutString(const PMString& text, VirtualKey* key, int16* modifiers) {
   std::string s = text.GetUTF8String();
@@ -470,6 +480,7 @@ void registerAppClasses() {
   registerContextClasses();
   registerSelectionClasses();
   registerInterceptorClasses();
+  registerScriptManagerClasses();
 }
 
 void resetApp() {

@@ -48,12 +48,11 @@ enum : uint32 {
   kToolImpl,
   kScriptManagerImpl,
   kScriptEngineImpl,
+  kEngineRunnerImpl,
 };
 // Classes.
 constexpr uint32 kLayoutViewBoss = 0x7FA20;
 constexpr uint32 kHostActionsBoss = 0x7FA21;
-constexpr uint32 kJavaScriptManagerBoss = 0x7FA22;
-constexpr uint32 kJavaScriptEngineBoss = 0x7FA23;
 
 struct ActionEntry {
   ClassID component;
@@ -94,7 +93,6 @@ struct AppState {
   std::vector<MenuItem> menus;
   uint64 nextMenuOrder = 0;
   std::vector<ShortcutEntry> shortcuts;
-  uint16 featureSet = 0x100;
   bool hostActionsAdded = false;
 
   IDataBase* chosenFront = nullptr;
