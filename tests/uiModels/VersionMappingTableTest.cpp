@@ -95,6 +95,8 @@ TEST_F(VersionMappingTableTest, TargetsSharingANameGiveTheLaterAndARepliedStrang
                      versionsReply({{"S1", "Spring"}, {"T1", "Same"}, {"T2", "Same"}, {"EXTRA", "Intruder"}}));
   Mapping::fill({L"S1"}, {L"T1", L"T2"});
   EXPECT_EQ(Mapping::getTargets(), (std::set<std::wstring>{L"T1", L"T2"}));
+  EXPECT_EQ(describeMappings(), L"S1> ") << "one source with two targets waits for the user";
+  EXPECT_FALSE(Mapping::isApplied());
   Mapping::setTargetByName(0, L"Same");
   EXPECT_EQ(describeMappings(), L"S1>T2 ");
   EXPECT_TRUE(Mapping::isValid());
