@@ -4,6 +4,8 @@
 #include "CmdUtils.h"
 #include "IPMStream.h"
 #include "ISession.h"
+#include "ui/EventHandler.h"
+#include "ui/Tips.h"
 
 namespace hostui {
 std::vector<std::string>& uiLog() {
@@ -123,6 +125,42 @@ class TestNote : public CPMUnknown<ITestNote> {
   int32 fValue = 0;
 };
 ZHOST_PERSIST_IMPLEMENTATION(TestNote, 0xE7106);
+
+// Handles a click itself and hands double clicks and keys to the standard handler under 0xE7108.
+class TestDelegatingHandler : public CEventHandler {
+ public:
+  using CEventHandler::CEventHandler;
+  bool LButtonDn(IEvent*) override {
+    uiLog().push_back("own LButtonDn");
+    return true;
+  }
+  bool ButtonDblClk(IEvent* e) override { return forward(&IEventHandler::ButtonDblClk, e); }
+  bool KeyDown(IEvent* e) override { return forward(&IEventHandler::KeyDown, e); }
+
+ private:
+  bool forward(bool (IEventHandler::*op)(IEvent*), IEvent* e) {
+    InterfacePtr<IEventHandler> delegate(this, PMIID(0xE7108));
+    return delegate && (delegate.get()->*op)(e);
+  }
+};
+ZHOST_IMPLEMENTATION(TestDelegatingHandler, 0xE7107);
+
+class TestTip : public AbstractTip {
+ public:
+  using AbstractTip::AbstractTip;
+  PMString GetTipText(const PMPoint& where) override {
+    return PMString(("tip at " + std::to_string(int(double(where.X())))).c_str(), PMString::kDontTranslateDuringCall);
+  }
+};
+ZHOST_IMPLEMENTATION(TestTip, 0xE7109);
+
+class TestPanelObserver : public CObserver {
+ public:
+  using CObserver::CObserver;
+  void AutoAttach() override { uiLog().push_back("panel AutoAttach"); }
+  void AutoDetach() override { uiLog().push_back("panel AutoDetach"); }
+};
+ZHOST_IMPLEMENTATION(TestPanelObserver, 0xE710A);
 }  // namespace
 
 void HostUiTest::SetUp() {

@@ -26,7 +26,7 @@ struct Step {
     kSetChecked,   // value: the tri-state of a check box or radio button (0, 1, 2)
     kPickEntry,    // value: the index of a list entry, or text: the entry's text
     kPress,        // a button; OK and Cancel (1, 2) validate and close
-    kClick,        // the widget's event handler gets a click
+    kClick,        // the widget's event handler gets a click at its centre (value 0 left, 1 double, 2 right)
     kCloseDialog,  // value 1: as OK, 0: as Cancel
     kAnswerChooser // text: the path the next chooser answers ("" cancels)
   };
@@ -41,7 +41,7 @@ struct Step {
   static Step pickEntry(Target t, uint32 widget, int32 index) { return {kPickEntry, t, widget, {}, index}; }
   static Step pickEntry(Target t, uint32 widget, std::string text) { return {kPickEntry, t, widget, std::move(text), -2}; }
   static Step press(Target t, uint32 widget) { return {kPress, t, widget, {}, 0}; }
-  static Step click(Target t, uint32 widget) { return {kClick, t, widget, {}, 0}; }
+  static Step click(Target t, uint32 widget, int32 button = 0) { return {kClick, t, widget, {}, button}; }
   static Step closeDialog(Target t, bool ok) { return {kCloseDialog, t, 0, {}, ok ? 1 : 0}; }
   static Step answerChooser(std::string path) { return {kAnswerChooser, {}, 0, std::move(path), 0}; }
   // "press 0xA7B18 in dialog 2100"

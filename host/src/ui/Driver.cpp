@@ -3,6 +3,7 @@
 #include "IDocument.h"
 #include "ISession.h"
 #include "ui/Dialogs.h"
+#include "ui/EventHandler.h"
 #include "ui/UIInternal.h"
 
 namespace zhost::ui {
@@ -123,8 +124,21 @@ std::string runStep(const Step& step) {
       button->Deselect(false, false);
       return "";
     }
-    case Step::kClick:
-      return step.describe() + ": " + name + " takes no clicks";
+    case Step::kClick: {
+      PMRect f = view->GetFrame();
+      PMPoint centre((double(f.Left()) + double(f.Right())) / 2, (double(f.Top()) + double(f.Bottom())) / 2);
+      const IEvent::EventType down = step.value == 2 ? IEvent::kRButtonDn : IEvent::kLButtonDn;
+      const IEvent::EventType up = step.value == 2 ? IEvent::kRButtonUp : IEvent::kLButtonUp;
+      for (IEvent::EventType type : {down, up}) {
+        IEvent e(type, centre);
+        dispatchEvent(view, e);
+      }
+      if (step.value == 1) {
+        IEvent e(IEvent::kDoubleClick, centre);
+        dispatchEvent(view, e);
+      }
+      return "";
+    }
     default:
       return step.describe() + ": unknown step";
   }

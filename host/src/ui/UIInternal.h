@@ -31,7 +31,6 @@ constexpr uint32 kDialogImpl = 0x7FA4B;
 constexpr uint32 kWindowImpl = 0x7FA4C;
 constexpr uint32 kDialogMgrImpl = 0x7FA4D;
 constexpr uint32 kPanelMgrImpl = 0x7FA4E;
-constexpr uint32 kEventHandlerImpl = 0x7FA4F;
 constexpr uint32 kTipImpl = 0x7FA50;
 constexpr uint32 kPalettePanelUtilsImpl = 0x7FA51;
 
@@ -66,6 +65,8 @@ WidgetData* widgetData(const IPMUnknown* widget);
 void notifyWidget(const IPMUnknown* widget, ClassID change, PMIID protocol, void* changedBy);
 
 HostImplementation* makeSubject(IPMUnknown* boss);
+HostImplementation* makeStandardEventHandler(IPMUnknown* boss);
+HostImplementation* makeHostTip(IPMUnknown* boss);
 void registerUIClasses();
 // The outermost command or command sequence ended (or a change came outside one).
 void batchEnded();

@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <cmath>
 
+#include "ui/EventHandler.h"
+#include "ui/Tips.h"
 #include "ui/UIInternal.h"
 
 namespace zhost::ui {
@@ -61,8 +63,12 @@ class ControlViewImpl final : public WidgetPart<IControlView> {
     redraw(invalidate);
   }
   void Show(bool doShow) override {
-    if (d().visible != doShow) redraw(true);
+    if (d().visible == doShow) return;
+    InterfacePtr<IEventHandler> handler(this, PMIID(IEventHandler::kDefaultIID));
+    if (handler) doShow ? handler->WillShow() : handler->WillHide();
     d().visible = doShow;
+    redraw(true);
+    if (handler) doShow ? handler->DidShow() : handler->DidHide();
   }
   void Hide() override { Show(false); }
   bool IsVisible(bool checkParents) const override {
@@ -496,6 +502,8 @@ void registerWidgetClasses() {
       {kDropDownListControllerImpl, "DropDownListController", &makeWidgetPart<DropDownListControllerImpl>},
       {kTextValueImpl, "TextValue", &makeWidgetPart<TextValueImpl>},
       {kStringListDataImpl, "StringListData", &makeWidgetPart<StringListDataImpl>},
+      {kStandardEventHandlerImpl.Get(), "StandardEventHandler", &makeStandardEventHandler},
+      {kTipImpl, "Tip", &makeHostTip},
   });
   HostRegistry& r = HostRegistry::instance();
   auto base = [](std::vector<std::pair<uint32, uint32>> extra) {
@@ -504,6 +512,8 @@ void registerWidgetClasses() {
         {PMIID(IControlView::kDefaultIID), ImplementationID(kControlViewImpl)},
         {PMIID(IWidgetParent::kDefaultIID), ImplementationID(kWidgetParentImpl)},
         {PMIID(ISubject::kDefaultIID), ImplementationID(kSubjectImpl)},
+        {PMIID(IEventHandler::kDefaultIID), kStandardEventHandlerImpl},
+        {PMIID(ITip::kDefaultIID), ImplementationID(kTipImpl)},
     };
     for (auto& [iid, impl] : extra) list.push_back({PMIID(iid), ImplementationID(impl)});
     return list;
