@@ -6,6 +6,7 @@
 #include "IPMUnknown.h"
 #include "PMString.h"
 #include "UIDRef.h"
+#include "ui/Subject.h"
 
 class IActiveContext;
 class IWorkspace;
@@ -34,14 +35,6 @@ class IServerEdition : public IPMUnknown {
  public:
   static constexpr uint32 kDefaultIID = 0x1DBFF;
   virtual void SetServerMode(bool serverMode) = 0;
-};
-
-// Change notifications of an object.
-class ISubject : public IPMUnknown {
- public:
-  static constexpr uint32 kDefaultIID = 0x119;
-  virtual void Change(ClassID theChange, const PMIID& protocol, void* changedBy = nil) = 0;
-  virtual void ModelChange(ClassID theChange, const PMIID& protocol, void* changedBy, void* changeData) = 0;
 };
 
 // The session of this process, created on first use; nil after a test removed it.

@@ -4,6 +4,7 @@
 #include "CmdUtils.h"
 #include "ErrorStringService.h"
 #include "HostInternal.h"
+#include "ui/UIInternal.h"
 #include "ILayout.h"
 #include "InterfacePtr.h"
 #include "ui/Interceptors.h"
@@ -64,6 +65,7 @@ static void finishTransaction(const PMString& name, bool keep) {
     s.history.push_back(UndoStep{translated, std::move(s.journal)});
   }
   s.journal.clear();
+  ui::batchEnded();
 }
 
 class HostSequence final : public IAbortableCmdSeq {
@@ -157,6 +159,7 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
     return s.errorCode;
   }
   cmd->RunDoNotify();
+  zhost::ui::commandDone(command, start);
   const bool ownEntry = cmd->GetUndoability() == ICommand::kRegularUndo;
   zhost::finishTransaction(ownEntry ? cmd->GetName() : PMString(), ownEntry);
   return kSuccess;
