@@ -14,7 +14,7 @@ class ISelectionManager;
 // On the session (ISession::GetActiveContext). Pointers carry no reference.
 class IActiveContext : public IPMUnknown {
  public:
-  static constexpr uint32 kDefaultIID = 0x7FA05;
+  static constexpr uint32 kDefaultIID = 0x7FB05;
   // Nil when no document is open.
   virtual IDocument* GetContextDocument() const = 0;
   // The front document's selection manager; the application's (always empty)
@@ -43,7 +43,7 @@ class IFrontViewUtils : public IPMUnknown {
 // On a layout view: what it shows.
 class ILayoutControlData : public IPMUnknown {
  public:
-  static constexpr uint32 kDefaultIID = 0x7FA06;
+  static constexpr uint32 kDefaultIID = 0x7FB06;
   virtual UIDRef GetDocumentRef() const = 0;
   // The spread shown and the current page (the first spread and page until set).
   virtual UIDRef GetSpreadRef() const = 0;
@@ -60,7 +60,7 @@ class IStructurePaneState : public IPMUnknown {
 // Data of the command that scrolls a view to a page (class kScrollToPageCmdBoss).
 class ILayoutCmdData : public IPMUnknown {
  public:
-  static constexpr uint32 kDefaultIID = 0x7FA07;
+  static constexpr uint32 kDefaultIID = 0x7FB07;
   virtual void Set(const UIDRef& document, ILayoutControlData* view) = 0;
   virtual UIDRef GetDocument() const = 0;
   virtual ILayoutControlData* GetLayoutControlData() const = 0;

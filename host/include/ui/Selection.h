@@ -17,15 +17,15 @@ class IObserverProtocolCollection;
 // Host classes whose bosses plug-ins add their suites to (bosses.json add-ins):
 // the selection manager's (abstract suites) and one per kind of selection
 // (concrete suites).
-constexpr uint32 kIntegratorSuiteBoss = 0x7FA30;
-constexpr uint32 kLayoutSuiteBoss = 0x7FA31;
-constexpr uint32 kTextSuiteBoss = 0x7FA32;
-constexpr uint32 kTableSuiteBoss = 0x7FA33;
+constexpr uint32 kIntegratorSuiteBoss = 0x7FB30;
+constexpr uint32 kLayoutSuiteBoss = 0x7FB31;
+constexpr uint32 kTextSuiteBoss = 0x7FB32;
+constexpr uint32 kTableSuiteBoss = 0x7FB33;
 
 // On the selection manager's boss.
 class ISelectionManager : public IPMUnknown {
  public:
-  static constexpr uint32 kDefaultIID = 0x7FA34;
+  static constexpr uint32 kDefaultIID = 0x7FB34;
   enum Kind { kNoSelection = 0, kLayoutSelection = 1, kTextSelection = 2, kTableSelection = 3 };
   virtual Kind GetSelectionKind() const = 0;
   // The database the selection is in, nil for the application's manager.
@@ -46,7 +46,7 @@ class IIntegratorTarget : public IPMUnknown {
 // A concrete suite's companion on its selection boss: told when the selection changes.
 class ISelectionExtension : public IPMUnknown {
  public:
-  static constexpr uint32 kDefaultIID = 0x7FA35;
+  static constexpr uint32 kDefaultIID = 0x7FB35;
   virtual void Startup() = 0;
   virtual void Shutdown() = 0;
   // The selection of the boss's kind changed (what: 1), or the selected items changed (what: 2).

@@ -21,9 +21,9 @@
 #include "ui/ToolBox.h"
 
 namespace zhost::ui {
-// Private IDs of the UI layer's application services: 0x7FA00 to 0x7FAFF.
+// Private IDs of the UI layer's application services: 0x7FB00 to 0x7FBFF.
 enum : uint32 {
-  kActionManagerImpl = 0x7FA50,
+  kActionManagerImpl = 0x7FB50,
   kMenuManagerImpl,
   kShortcutManagerImpl,
   kActiveContextImpl,
@@ -51,8 +51,8 @@ enum : uint32 {
   kEngineRunnerImpl,
 };
 // Classes.
-constexpr uint32 kLayoutViewBoss = 0x7FA20;
-constexpr uint32 kHostActionsBoss = 0x7FA21;
+constexpr uint32 kLayoutViewBoss = 0x7FB20;
+constexpr uint32 kHostActionsBoss = 0x7FB21;
 
 struct ActionEntry {
   ClassID component;
