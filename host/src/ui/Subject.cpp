@@ -146,9 +146,42 @@ void commandDone(ICommand* command, size_t journalStart) {
   }
 }
 
+namespace {
+std::function<ISubject*()>& selectionSubject() {
+  static std::function<ISubject*()> source;
+  return source;
+}
+}  // namespace
+
+void setActiveSelectionSubject(std::function<ISubject*()> subject) { selectionSubject() = std::move(subject); }
+
 void resetSubjects() {
   std::vector<Pending> batch = std::move(pending());
   pending().clear();
   for (Pending& p : batch) p.subject->Release();
 }
 }  // namespace zhost::ui
+
+using zhost::ui::IID_IACTIVESELECTIONPROTOCOL;
+
+ActiveSelectionObserver::~ActiveSelectionObserver() {
+  if (fSubject) fSubject->Release();
+}
+
+void ActiveSelectionObserver::AutoAttach() {
+  if (fSubject) return;
+  auto& source = zhost::ui::selectionSubject();
+  fSubject = source ? source() : nil;
+  if (fSubject) fSubject->AttachObserver(this, IID_IACTIVESELECTIONPROTOCOL, GetAttachIID());
+}
+
+void ActiveSelectionObserver::AutoDetach() {
+  if (!fSubject) return;
+  ISubject* subject = std::exchange(fSubject, nil);
+  subject->DetachObserver(this, IID_IACTIVESELECTIONPROTOCOL, GetAttachIID());
+  subject->Release();
+}
+
+void ActiveSelectionObserver::Update(const ClassID&, ISubject*, const PMIID& protocol, void* changedBy) {
+  if (protocol == IID_IACTIVESELECTIONPROTOCOL) HandleSelectionChanged(static_cast<const ISelectionMessage*>(changedBy));
+}
