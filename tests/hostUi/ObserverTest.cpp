@@ -69,6 +69,23 @@ TEST_F(SubjectTest, AttachingDuringANotificationCountsFromTheNextOneDetachingAtO
   fSubject->DetachObserver(late, fProtocol);
 }
 
+TEST_F(SubjectTest, AnObserverThatGoesWhileAttachedIsNeverCalledAgain) {
+  auto kept = newObserver();
+  auto gone = newObserver();
+  fSubject->AttachObserver(gone, fProtocol);
+  fSubject->AttachObserver(ISubject::kLazyAttachment, gone, fProtocol);
+  fSubject->AttachObserver(kept, fProtocol);
+  ICommandSequence* seq = CmdUtils::BeginCommandSequence();
+  fSubject->Change(ClassID(0xE7160), fProtocol);  // a lazy change pending for it
+  told().clear();
+  gone.reset();
+  CmdUtils::EndCommandSequence(seq);
+  fSubject->Change(ClassID(0xE7160), fProtocol);
+  ASSERT_EQ(told().size(), 1u);
+  EXPECT_EQ(told()[0].observer, kept.get());
+  fSubject->DetachObserver(kept, fProtocol);
+}
+
 TEST_F(SubjectTest, LazyObserversHearOncePerBatchAndAtOnceOutsideOne) {
   auto lazy = newObserver(), regular = newObserver();
   fSubject->AttachObserver(ISubject::kLazyAttachment, lazy, fProtocol);

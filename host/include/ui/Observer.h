@@ -34,6 +34,8 @@ class ZHOST_API CObserver : public CPMUnknown<IObserver> {
  public:
   explicit CObserver(IPMUnknown* boss, const PMIID& observerIID = PMIID(IObserver::kDefaultIID))
       : CPMUnknown<IObserver>(boss), fAttachIID(observerIID) {}
+  // Detached from every subject it was still attached to, so none calls it afterwards.
+  ~CObserver() override;
   void AutoAttach() override {}
   void AutoDetach() override {}
   void Update(const ClassID&, ISubject*, const PMIID&, void*) override {}

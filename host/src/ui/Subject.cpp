@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 
 #include "IDocument.h"
 #include "ui/UIInternal.h"
@@ -27,9 +28,19 @@ std::vector<Pending>& pending() {
 }
 uint64 gSerial = 0;
 
+class SubjectImpl;
+std::set<SubjectImpl*>& liveSubjects() {
+  static std::set<SubjectImpl*> subjects;
+  return subjects;
+}
+
 class SubjectImpl final : public CPMUnknown<ISubject> {
  public:
-  using CPMUnknown::CPMUnknown;
+  explicit SubjectImpl(IPMUnknown* boss) : CPMUnknown<ISubject>(boss) { liveSubjects().insert(this); }
+  ~SubjectImpl() override { liveSubjects().erase(this); }
+  void forget(IObserver* observer) {
+    std::erase_if(fAttached, [&](const Attachment& a) { return a.observer == observer; });
+  }
 
   void AttachObserver(IObserver* observer, const PMIID& protocol, const PMIID& observerIID) override {
     AttachObserver(kRegularAttachment, observer, protocol, observerIID);
@@ -153,6 +164,20 @@ std::function<ISubject*()>& selectionSubject() {
 }
 }  // namespace
 
+void observerGone(IObserver* observer) {
+  for (SubjectImpl* subject : liveSubjects()) subject->forget(observer);
+  // Its lazy changes are dropped with it (the subject's reference kept by the batch goes too).
+  auto& list = pending();
+  for (auto it = list.begin(); it != list.end();) {
+    if (it->observer == observer) {
+      it->subject->Release();
+      it = list.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void setActiveSelectionSubject(std::function<ISubject*()> subject) { selectionSubject() = std::move(subject); }
 
 void resetSubjects() {
@@ -163,6 +188,8 @@ void resetSubjects() {
 }  // namespace zhost::ui
 
 using zhost::ui::IID_IACTIVESELECTIONPROTOCOL;
+
+CObserver::~CObserver() { zhost::ui::observerGone(this); }
 
 ActiveSelectionObserver::~ActiveSelectionObserver() {
   if (fSubject) fSubject->Release();
