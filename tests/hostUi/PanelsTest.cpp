@@ -51,6 +51,16 @@ TEST_F(PanelTest, PanelsShowAndHideWithTheirObserverAttachedWhileShown) {
   // A click at the list's centre (y 45, rows of 16 from 5) selects the third row.
   EXPECT_EQ(Driver::run(Step::click(Target::panel(int32(kPanel.Get())), kRowsList.Get())), "");
   EXPECT_EQ(InterfacePtr<IDropDownListController>(rows, PMIID(IDropDownListController::kDefaultIID))->GetSelected(), 2);
+  // Radio buttons of one parent: selecting one unselects the other.
+  const Target shown = Target::panel(int32(kPanel.Get()));
+  for (uint32 radio : {0xE7173u, 0xE7174u}) EXPECT_EQ(Driver::run(Step::click(shown, radio)), "");
+  auto radio = [&](uint32 id) {
+    return InterfacePtr<ITriStateControlData>(
+        InterfacePtr<IPanelControlData>(panel, PMIID(IPanelControlData::kDefaultIID))->FindWidget(WidgetID(id)),
+        PMIID(ITriStateControlData::kDefaultIID));
+  };
+  EXPECT_FALSE(radio(0xE7173)->IsSelected());
+  EXPECT_TRUE(radio(0xE7174)->IsSelected());
   mgr->HidePanelByWidgetID(kPanel);
   EXPECT_FALSE(mgr->IsPanelWithWidgetIDShown(kPanel));
   EXPECT_FALSE(panel->IsVisible());

@@ -20,6 +20,11 @@ std::vector<std::function<void()>>& stepEndHooks() {
   return hooks;
 }
 
+std::map<std::string, std::function<std::string(const Step&)>>& customSteps() {
+  static std::map<std::string, std::function<std::string(const Step&)>> steps;
+  return steps;
+}
+
 std::string hexNumber(uint32 n) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%X", n);
@@ -65,6 +70,10 @@ std::string runStep(const Step& step) {
   if (step.kind == Step::kAnswerChooser) {
     uiState().chooserAnswers.push_back(step.text);
     return "";
+  }
+  if (step.kind == Step::kCustom) {
+    auto found = customSteps().find(step.name);
+    return found == customSteps().end() ? step.describe() + ": no such step" : found->second(step);
   }
   IDialog* dialog = nil;
   std::string failure;
@@ -147,7 +156,7 @@ std::string runStep(const Step& step) {
 
 std::string Step::describe() const {
   static const char* const names[] = {"set text", "check", "pick entry", "press", "click", "close", "answer chooser"};
-  std::string text = names[kind];
+  std::string text = kind == kCustom ? name : names[kind];
   if (kind == kCloseDialog) return text + " " + targetName(target) + (value ? " with OK" : " with Cancel");
   if (kind == kAnswerChooser) return text;
   return text + " " + hexNumber(widget) + " in " + targetName(target);
@@ -166,6 +175,9 @@ size_t Driver::queued() { return uiState().steps.size(); }
 std::vector<std::string> Driver::failures() { return uiState().failures; }
 void Driver::clearFailures() { uiState().failures.clear(); }
 void Driver::addStepEndHook(std::function<void()> hook) { stepEndHooks().push_back(std::move(hook)); }
+void Driver::registerStep(const std::string& name, std::function<std::string(const Step&)> run) {
+  customSteps()[name] = std::move(run);
+}
 
 UIState& uiState() {
   static UIState s;
