@@ -12,6 +12,7 @@
 #include "ZoltTestCertificates.h"
 #include "ZoltTestServer.h"
 #include "dtpZOLTStringUtils.h"
+#include "inZOLTUIConnectDBDialogController.h"
 
 class OidcTlsSuite : public ::testing::Test {
  protected:
@@ -49,8 +50,10 @@ class UiOidcTest : public UiBridgeFixture<OidcTlsSuite> {
     ::setenv("PATH", (std::string(ZOLT_OPEN_DIR) + ":" + savedPath).c_str(), 1);
     ::setenv("ZOLT_TEST_CA", certificates().caCertificate().c_str(), 1);
     writeOidcLogOptions();
+    inZOLTUIConnectDBDialogController::setRefreshStarter(nullptr);
   }
   void TearDown() override {
+    inZOLTUIConnectDBDialogController::setRefreshStarter(nullptr);
     ::setenv("PATH", savedPath.c_str(), 1);
     ::unsetenv("ZOLT_TEST_CA");
     UiBridgeFixture::TearDown();
