@@ -178,6 +178,33 @@ TEST_F(OpenIdLoginTest, TheListenerTakesOneLoopbackConnectionAndAnswersOnlyACode
   zhost::testing::cancelProgressBars(false);
 }
 
+TEST_F(OpenIdLoginTest, TheBrowserGetsTheAuthorizationUrlAsItsOneArgument) {
+  const std::filesystem::path log = root / "open.log";
+  ::setenv("ZOLT_OPEN_LOG", log.c_str(), 1);
+  // What "open" was given, once it has run.
+  auto opened = [&log] {
+    for (int i = 0; i < 200 && !std::filesystem::exists(log); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::string text = readFile(log);
+    std::filesystem::remove(log);
+    return text;
+  };
+  const std::string endpoint = "https://127.0.0.1:1/auth?x=$(touch pwned)&y=`id`;z \"q\" 'r'";
+  controller.launchBrowser(endpoint, "CH", "http%3A%2F%2Flocalhost%3A7");
+  EXPECT_EQ(opened(), "1\n" + endpoint +
+                          "?response_type=code&client_id=indesign&scope=openid&code_challenge_method=S256"
+                          "&code_challenge=CH&redirect_uri=http%3A%2F%2Flocalhost%3A7\n");
+  EXPECT_FALSE(std::filesystem::exists("pwned"));
+
+  for (const char* other : {"file:///etc/passwd", "-a Terminal", "/Applications/Calculator.app"}) {
+    SCOPED_TRACE(other);
+    controller.launchBrowser(other, "CH", "r");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(std::filesystem::exists(log)) << "only web addresses are opened";
+  }
+  ::unsetenv("ZOLT_OPEN_LOG");
+}
+
 TEST_F(OpenIdLoginTest, TheBrowserMessageIsEscapedForHtml) {
   zhost::StringTable::set("0xa7b00kinZOLTCDBOAuthBrowserMessage", "Signed in <b>\"ZOLT\" & 'you'</b>, caf\u00e9");
   EXPECT_EQ(controller.makeBrowserResponse(),
