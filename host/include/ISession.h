@@ -6,7 +6,9 @@
 #include "IPMUnknown.h"
 #include "PMString.h"
 #include "UIDRef.h"
+#include "ui/Subject.h"
 
+class IActiveContext;
 class IWorkspace;
 
 class ISession : public IPMUnknown {
@@ -15,6 +17,8 @@ class ISession : public IPMUnknown {
   // The session workspace (one reference).
   virtual IWorkspace* QueryWorkspace() = 0;
   virtual UIDRef GetWorkspaceRef() const = 0;
+  // The front document, its selection and view (no reference), see ui/ActiveContext.h.
+  ZHOST_API IActiveContext* GetActiveContext() const;
 };
 
 // The workspace of the session or of a document.
@@ -31,14 +35,6 @@ class IServerEdition : public IPMUnknown {
  public:
   static constexpr uint32 kDefaultIID = 0x1DBFF;
   virtual void SetServerMode(bool serverMode) = 0;
-};
-
-// Change notifications of an object.
-class ISubject : public IPMUnknown {
- public:
-  static constexpr uint32 kDefaultIID = 0x119;
-  virtual void Change(ClassID theChange, const PMIID& protocol, void* changedBy = nil) = 0;
-  virtual void ModelChange(ClassID theChange, const PMIID& protocol, void* changedBy, void* changeData) = 0;
 };
 
 // The session of this process, created on first use; nil after a test removed it.

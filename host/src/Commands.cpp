@@ -4,8 +4,10 @@
 #include "CmdUtils.h"
 #include "ErrorStringService.h"
 #include "HostInternal.h"
+#include "ui/UIInternal.h"
 #include "ILayout.h"
 #include "InterfacePtr.h"
+#include "ui/Interceptors.h"
 
 namespace zhost {
 bool recording() { return !state().frames.empty() || state().commandDepth > 0; }
@@ -63,6 +65,7 @@ static void finishTransaction(const PMString& name, bool keep) {
     s.history.push_back(UndoStep{translated, std::move(s.journal)});
   }
   s.journal.clear();
+  ui::batchEnded();
 }
 
 class HostSequence final : public IAbortableCmdSeq {
@@ -133,6 +136,7 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
   if (s.errorCode != kSuccess) return s.errorCode;
   auto* cmd = dynamic_cast<Command*>(command);
   if (!cmd) return kFailure;
+  if (zhost::ui::interceptProcess(command)) return kSuccess;
   if (const UIDList* items = cmd->GetItemList(); items && items->GetDataBase()) {
     bool open = false;
     for (auto& db : s.databases) open = open || db.get() == items->GetDataBase();
@@ -155,13 +159,14 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
     return s.errorCode;
   }
   cmd->RunDoNotify();
+  zhost::ui::commandDone(command, start);
   const bool ownEntry = cmd->GetUndoability() == ICommand::kRegularUndo;
   zhost::finishTransaction(ownEntry ? cmd->GetName() : PMString(), ownEntry);
   return kSuccess;
 }
 
 void CmdUtils::ScheduleCommand(ICommand* command, int32 priority) {
-  if (!command) return;
+  if (!command || zhost::ui::interceptSchedule(command)) return;
   command->AddRef();
   state().scheduled.push_back({command, priority});
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "HostInternal.h"
+#include "ui/Resources.h"
 #include "PMString.h"
 
 namespace zhost {
@@ -208,7 +209,11 @@ ErrorCode PlugInManager::load(const std::string& path) {
     dlclose(handle);
     return kFailure;
   }
-  if (!HostRegistry::instance().registerPlugIn(plugIn->GetResources(), plugIn->GetPluginID(), plugIn->GetName())) {
+  // The resource files beside the library come with what the library registers.
+  std::string refused = ui::loadPlugInResources(ui::resourceFolderOf(path), plugIn->GetPluginID(), plugIn->GetName(),
+                                                plugIn->GetResources());
+  if (!refused.empty()) {
+    std::fprintf(stderr, "%s: plug-in %s refused: %s\n", programName(), plugIn->GetName(), refused.c_str());
     dlclose(handle);
     return kFailure;
   }

@@ -3,6 +3,7 @@
 
 #include "CAlert.h"
 #include "HostInternal.h"
+#include "ui/UIInternal.h"
 #include "HostRegistry.h"
 #include "IScriptUtils.h"
 #include "ScriptRunner.h"
@@ -28,17 +29,6 @@ class HostSession final : public CPMUnknown<ISession> {
 class HostWorkspace final : public CPMUnknown<IWorkspace> {
  public:
   using CPMUnknown::CPMUnknown;
-};
-
-class HostSubject final : public CPMUnknown<ISubject> {
- public:
-  using CPMUnknown::CPMUnknown;
-  void Change(ClassID theChange, const PMIID& protocol, void* changedBy) override {
-    state().notifications.push_back({::GetUIDRef(this), theChange, protocol, changedBy, false});
-  }
-  void ModelChange(ClassID theChange, const PMIID& protocol, void* changedBy, void*) override {
-    state().notifications.push_back({::GetUIDRef(this), theChange, protocol, changedBy, true});
-  }
 };
 
 class HostServerEdition final : public CPMUnknown<IServerEdition> {
@@ -113,7 +103,7 @@ void registerHostClasses() {
   const std::string host = "host";
   r.registerImplementation({ImplementationID(kSessionImpl), "HostSession", &make<HostSession>, false}, host);
   r.registerImplementation({ImplementationID(kWorkspaceImpl), "HostWorkspace", &make<HostWorkspace>, false}, host);
-  r.registerImplementation({ImplementationID(kSubjectImpl), "HostSubject", &make<HostSubject>, false}, host);
+  r.registerImplementation({ImplementationID(kSubjectImpl), "HostSubject", &ui::makeSubject, false}, host);
   r.registerImplementation({ImplementationID(kServerEditionImpl), "HostServerEdition", &make<HostServerEdition>, false},
                            host);
   r.registerImplementation(
@@ -152,6 +142,7 @@ void registerHostClasses() {
   registerXMLClasses();
   text::registerTextCommands();
   taggedtext::registerTaggedTextObjects();
+  ui::registerUIClasses();
 }
 
 HostState& state() {
@@ -201,7 +192,10 @@ std::string HostSettings::homeFolder() {
 
 namespace testing {
 void resetHost() {
+  ui::endIdleTasks();
   HostState& s = state();
+  // Dialogs and observers of the plug-ins go before the plug-ins do.
+  ui::resetUI();
   for (auto& [cmd, priority] : s.scheduled) cmd->Release();
   s.scheduled.clear();
   // Sequences a test left open are closed without undo; a later end or abort of them does nothing.

@@ -1,0 +1,27 @@
+#pragma once
+// Palette panels: made from the plug-ins' panel layouts, shown and hidden
+// (see "Panels" in host/README.md).
+
+#include "ui/Widgets.h"
+
+// On the application (the session). A panel is named by its widget ID.
+class IPanelMgr : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x7FA07;
+  virtual bool IsPanelWithWidgetIDShown(const WidgetID& panel) const = 0;
+  // False when no layout makes that panel.
+  virtual bool ShowPanelByWidgetID(const WidgetID& panel, bool bringToFront = true) = 0;
+  virtual void HidePanelByWidgetID(const WidgetID& panel) = 0;
+  // The panel's control view (made on first use), no reference added; nil when no layout makes it.
+  virtual IControlView* GetPanelFromWidgetID(const WidgetID& panel) = 0;
+  // The shown panel in front, or nil.
+  virtual IControlView* GetFrontPanel() const = 0;
+};
+
+// On the host's utilities object.
+class IPalettePanelUtils : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x682;
+  // The panel (one reference), or nil.
+  virtual IControlView* QueryPanelByWidgetID(const WidgetID& panel) const = 0;
+};

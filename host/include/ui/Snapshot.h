@@ -1,0 +1,52 @@
+#pragma once
+// Pictures of what the UI shows (see "The UI driver and pictures" in host/README.md).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PMRect.h"
+#include "ui/Driver.h"
+
+namespace zhost::ui {
+// A text the port drew: where its first glyph starts (baseline), in points.
+struct DrawnText {
+  std::string text;
+  double x = 0;
+  double y = 0;
+};
+
+// A drawing port over a picture of width x height points (two pixels a point),
+// with the composer's face and metrics: a 10-point monospaced face advancing 6
+// points a character. Greys run from 0 (black) to 1 (white). Every text drawn
+// is recorded, so a test can read what a picture shows.
+class ZHOST_API SnapshotPort {
+ public:
+  SnapshotPort(double width, double height);
+  ~SnapshotPort();
+  SnapshotPort(const SnapshotPort&) = delete;
+  SnapshotPort& operator=(const SnapshotPort&) = delete;
+
+  void fill(const PMRect& r, double grey);
+  void frame(const PMRect& r, double grey, double lineWidth = 1);
+  void line(const PMPoint& from, const PMPoint& to, double grey, double lineWidth = 1);
+  // Text from its baseline's left end, clipped to maxWidth (0: no limit).
+  void text(const PMPoint& baselineLeft, const std::string& utf8, double grey = 0, double maxWidth = 0);
+  static double textWidth(const std::string& utf8);
+  // Answers "" or why the file could not be written.
+  std::string writePNG(const std::string& path);
+  const std::vector<DrawnText>& texts() const { return fTexts; }
+
+ private:
+  struct Surface;
+  std::unique_ptr<Surface> fSurface;
+  std::vector<DrawnText> fTexts;
+};
+
+// Draws an open dialog (with its title) or a shown panel, as the driver names
+// it, to a PNG file: frames, labels, field texts, check states, list rows.
+// Hidden widgets are left out, disabled ones drawn grey. Answers "" or why not;
+// texts (when given) receives every text drawn, in drawing order.
+ZHOST_API std::string snapshot(const Target& target, const std::string& path,
+                               std::vector<DrawnText>* texts = nullptr);
+}  // namespace zhost::ui

@@ -1,0 +1,191 @@
+#include <cstdio>
+
+#include "IDocument.h"
+#include "ISession.h"
+#include "ui/Dialogs.h"
+#include "ui/EventHandler.h"
+#include "ui/UIInternal.h"
+
+namespace zhost::ui {
+void enterStep();
+void leaveStep();
+IDialog* findOpenDialog(int32 rsrc);
+void registerWidgetClasses();
+void registerDialogClasses();
+void registerPanelClasses();
+
+namespace {
+std::vector<std::function<void()>>& stepEndHooks() {
+  static std::vector<std::function<void()>> hooks;
+  return hooks;
+}
+
+std::string hexNumber(uint32 n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", n);
+  return text;
+}
+
+std::string targetName(const Target& t) {
+  switch (t.kind) {
+    case Target::kFrontDialog:
+      return "the front-most dialog";
+    case Target::kDialog:
+      return "dialog " + std::to_string(t.id);
+    case Target::kPanel:
+      return "panel " + hexNumber(uint32(t.id));
+  }
+  return "";
+}
+
+IDialogMgr* dialogMgr() {
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IDialogMgr> mgr(session, PMIID(IDialogMgr::kDefaultIID));
+  return mgr.get();  // the session keeps it
+}
+
+// The root panel of the step's target, or nil with the failure.
+IControlView* rootOf(const Target& t, IDialog** dialog, std::string& failure) {
+  IDialogMgr* mgr = dialogMgr();
+  *dialog = nil;
+  if (t.kind == Target::kPanel) {
+    IControlView* panel = shownPanel(t.id);
+    if (!panel) failure = targetName(t) + " is not shown";
+    return panel;
+  }
+  *dialog = !mgr ? nil : t.kind == Target::kFrontDialog ? mgr->GetFrontmostDialog() : findOpenDialog(t.id);
+  if (!*dialog) {
+    failure = t.kind == Target::kFrontDialog ? std::string("no dialog is open") : targetName(t) + " is not open";
+    return nil;
+  }
+  return (*dialog)->GetDialogPanel();
+}
+
+std::string runStep(const Step& step) {
+  if (step.kind == Step::kAnswerChooser) {
+    uiState().chooserAnswers.push_back(step.text);
+    return "";
+  }
+  IDialog* dialog = nil;
+  std::string failure;
+  IControlView* root = rootOf(step.target, &dialog, failure);
+  if (!root) return step.describe() + ": " + failure;
+  const std::string where = targetName(dialog ? Target::dialog(dialog->GetRsrcID()) : step.target);
+  if (step.kind == Step::kCloseDialog) {
+    if (!dialog) return step.describe() + ": " + where + " is no dialog";
+    if (step.value)
+      pressOK(dialog);
+    else
+      pressCancel(dialog);
+    return "";
+  }
+  InterfacePtr<IPanelControlData> panel(root, PMIID(IPanelControlData::kDefaultIID));
+  InterfacePtr<IControlView> view(panel ? panel->FindWidget(WidgetID(step.widget)) : nil,
+                                  PMIID(IControlView::kDefaultIID));
+  const std::string name = "widget " + hexNumber(step.widget) + " of " + where;
+  if (!view) return step.describe() + ": " + name + " is missing";
+  if (!view->IsVisible(true)) return step.describe() + ": " + name + " is hidden";
+  if (!view->IsEnabled(true)) return step.describe() + ": " + name + " is disabled";
+  switch (step.kind) {
+    case Step::kSetText: {
+      InterfacePtr<ITextControlData> text(view, PMIID(ITextControlData::kDefaultIID));
+      if (!text) return step.describe() + ": " + name + " takes no text";
+      InterfacePtr<ITextValue> number(view, PMIID(ITextValue::kDefaultIID));
+      if (number) {
+        char* end = nullptr;
+        std::strtod(step.text.c_str(), &end);
+        if (step.text.empty() || !end || *end) return step.describe() + ": " + name + " takes a number";
+      }
+      text->SetString(PMString(step.text.c_str(), PMString::kDontTranslateDuringCall), true, true);
+      return "";
+    }
+    case Step::kSetChecked: {
+      InterfacePtr<ITriStateControlData> box(view, PMIID(ITriStateControlData::kDefaultIID));
+      if (!box) return step.describe() + ": " + name + " is no check box";
+      if (step.value < 0 || step.value > 2) return step.describe() + ": no state " + std::to_string(step.value);
+      box->SetState(ITriStateControlData::TriState(step.value), true, true);
+      return "";
+    }
+    case Step::kPickEntry: {
+      InterfacePtr<IStringListControlData> list(view, PMIID(IStringListControlData::kDefaultIID));
+      InterfacePtr<IDropDownListController> controller(view, PMIID(IDropDownListController::kDefaultIID));
+      if (!list || !controller) return step.describe() + ": " + name + " is no list";
+      int32 index = step.value;
+      if (index == -2) index = list->GetIndex(PMString(step.text.c_str(), PMString::kDontTranslateDuringCall));
+      if (index < 0 || index >= list->Length()) return step.describe() + ": " + name + " has no such entry";
+      if (!controller->IsItemEnabled(index)) return step.describe() + ": the entry is disabled";
+      controller->Select(index, true, true);
+      return "";
+    }
+    case Step::kPress: {
+      InterfacePtr<IBooleanControlData> button(view, PMIID(IBooleanControlData::kDefaultIID));
+      if (!button) return step.describe() + ": " + name + " is no button";
+      button->Select(true, true);
+      button->Deselect(false, false);
+      return "";
+    }
+    case Step::kClick: {
+      PMRect f = view->GetFrame();
+      PMPoint centre((double(f.Left()) + double(f.Right())) / 2, (double(f.Top()) + double(f.Bottom())) / 2);
+      const IEvent::EventType down = step.value == 2 ? IEvent::kRButtonDn : IEvent::kLButtonDn;
+      const IEvent::EventType up = step.value == 2 ? IEvent::kRButtonUp : IEvent::kLButtonUp;
+      for (IEvent::EventType type : {down, up}) {
+        IEvent e(type, centre);
+        dispatchEvent(view, e);
+      }
+      if (step.value == 1) {
+        IEvent e(IEvent::kDoubleClick, centre);
+        dispatchEvent(view, e);
+      }
+      return "";
+    }
+    default:
+      return step.describe() + ": unknown step";
+  }
+}
+}  // namespace
+
+std::string Step::describe() const {
+  static const char* const names[] = {"set text", "check", "pick entry", "press", "click", "close", "answer chooser"};
+  std::string text = names[kind];
+  if (kind == kCloseDialog) return text + " " + targetName(target) + (value ? " with OK" : " with Cancel");
+  if (kind == kAnswerChooser) return text;
+  return text + " " + hexNumber(widget) + " in " + targetName(target);
+}
+
+std::string Driver::run(const Step& step) {
+  enterStep();
+  std::string failure = runStep(step);
+  for (auto& hook : stepEndHooks()) hook();
+  leaveStep();
+  return failure;
+}
+
+void Driver::queue(const Step& step) { uiState().steps.push_back(step); }
+size_t Driver::queued() { return uiState().steps.size(); }
+std::vector<std::string> Driver::failures() { return uiState().failures; }
+void Driver::clearFailures() { uiState().failures.clear(); }
+void Driver::addStepEndHook(std::function<void()> hook) { stepEndHooks().push_back(std::move(hook)); }
+
+UIState& uiState() {
+  static UIState s;
+  return s;
+}
+
+void registerUIClasses() {
+  registerWidgetClasses();
+  registerDialogClasses();
+  registerPanelClasses();
+  // Documents tell their observers of the commands that changed them.
+  HostRegistry::instance().registerClass(
+      {ClassID(kDocBoss), "", {{PMIID(ISubject::kDefaultIID), ImplementationID(kSubjectImpl)}}, true}, "host");
+}
+
+void resetUI() {
+  resetDialogs();
+  resetPanels();
+  resetSubjects();
+  uiState() = UIState();
+  forgetResources();
+}
+}  // namespace zhost::ui

@@ -1,0 +1,212 @@
+#include "ui/Snapshot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include "ui/Dialogs.h"
+#include "ui/EventHandler.h"
+#include "ui/UIInternal.h"
+
+namespace zhost::ui {
+IDialog* findOpenDialog(int32 rsrc);
+
+namespace {
+constexpr double kPixelsPerPoint = 2;
+constexpr double kAdvance = 6;  // the composer's advance of a 10-point face
+constexpr double kTitleHeight = 20;
+
+// Characters, as the composer counts them (UTF-16 units).
+size_t charCount(const std::string& utf8) { return utf8ToUTF16(utf8).size(); }
+}  // namespace
+
+struct SnapshotPort::Surface {
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  ~Surface() {
+    if (cr) cairo_destroy(cr);
+    if (surface) cairo_surface_destroy(surface);
+  }
+};
+
+SnapshotPort::SnapshotPort(double width, double height) : fSurface(std::make_unique<Surface>()) {
+  // The font caches live until the process ends; give them back then.
+  static const bool releaseAtExit = [] {
+    std::atexit([] {
+      cairo_debug_reset_static_data();
+      FcFini();
+    });
+    return true;
+  }();
+  (void)releaseAtExit;
+  int w = std::max(1, int(std::ceil(width * kPixelsPerPoint)));
+  int h = std::max(1, int(std::ceil(height * kPixelsPerPoint)));
+  fSurface->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  fSurface->cr = cairo_create(fSurface->surface);
+  cairo_scale(fSurface->cr, kPixelsPerPoint, kPixelsPerPoint);
+  cairo_set_source_rgb(fSurface->cr, 1, 1, 1);
+  cairo_paint(fSurface->cr);
+  cairo_select_font_face(fSurface->cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(fSurface->cr, 10);
+}
+
+SnapshotPort::~SnapshotPort() = default;
+
+void SnapshotPort::fill(const PMRect& r, double grey) {
+  cairo_t* cr = fSurface->cr;
+  cairo_set_source_rgb(cr, grey, grey, grey);
+  cairo_rectangle(cr, double(r.Left()), double(r.Top()), double(r.Width()), double(r.Height()));
+  cairo_fill(cr);
+}
+
+void SnapshotPort::frame(const PMRect& r, double grey, double lineWidth) {
+  cairo_t* cr = fSurface->cr;
+  cairo_set_source_rgb(cr, grey, grey, grey);
+  cairo_set_line_width(cr, lineWidth);
+  cairo_rectangle(cr, double(r.Left()) + 0.5, double(r.Top()) + 0.5, double(r.Width()) - 1, double(r.Height()) - 1);
+  cairo_stroke(cr);
+}
+
+void SnapshotPort::line(const PMPoint& from, const PMPoint& to, double grey, double lineWidth) {
+  cairo_t* cr = fSurface->cr;
+  cairo_set_source_rgb(cr, grey, grey, grey);
+  cairo_set_line_width(cr, lineWidth);
+  cairo_move_to(cr, double(from.X()), double(from.Y()));
+  cairo_line_to(cr, double(to.X()), double(to.Y()));
+  cairo_stroke(cr);
+}
+
+void SnapshotPort::text(const PMPoint& at, const std::string& utf8, double grey, double maxWidth) {
+  if (utf8.empty()) return;
+  std::u16string units = utf8ToUTF16(utf8);
+  if (maxWidth > 0 && double(units.size()) * kAdvance > maxWidth) units.resize(size_t(std::max(0.0, maxWidth / kAdvance)));
+  cairo_t* cr = fSurface->cr;
+  cairo_set_source_rgb(cr, grey, grey, grey);
+  double x = double(at.X());
+  // Glyph by glyph on the composer's advance, so that pictures do not depend on the face's own widths.
+  for (char16_t c : units) {
+    if (c > 0x20 && !(c >= 0xD800 && c < 0xE000)) {
+      std::string glyph = utf16ToUTF8(std::u16string(1, c));
+      cairo_move_to(cr, x, double(at.Y()));
+      cairo_show_text(cr, glyph.c_str());
+    }
+    x += kAdvance;
+  }
+  fTexts.push_back({utf16ToUTF8(units), double(at.X()), double(at.Y())});
+}
+
+double SnapshotPort::textWidth(const std::string& utf8) { return double(charCount(utf8)) * kAdvance; }
+
+std::string SnapshotPort::writePNG(const std::string& path) {
+  cairo_surface_flush(fSurface->surface);
+  cairo_status_t status = cairo_surface_write_to_png(fSurface->surface, path.c_str());
+  return status == CAIRO_STATUS_SUCCESS ? "" : path + ": " + cairo_status_to_string(status);
+}
+
+namespace {
+std::string shownText(IControlView* view) {
+  InterfacePtr<ITextControlData> text(view, PMIID(ITextControlData::kDefaultIID));
+  return text ? text->GetString().GetUTF8String() : "";
+}
+
+// Draws a widget whose frame is at (dx, dy) in picture coordinates offset, then its children.
+void drawWidget(SnapshotPort& port, IControlView* view, double dx, double dy) {
+  if (!view->IsVisible(false)) return;
+  PMRect f = view->GetFrame();
+  PMRect r(double(f.Left()) + dx, double(f.Top()) + dy, double(f.Right()) + dx, double(f.Bottom()) + dy);
+  const double ink = view->IsEnabled(true) ? 0 : 0.6;
+  const std::string type = view->GetWidgetType();
+  const std::string text = shownText(view);
+  const double baseline = (double(r.Top()) + double(r.Bottom())) / 2 + 3.5;
+  const double width = double(r.Width());
+  if (type == "static text") {
+    port.text(PMPoint(r.Left(), baseline), text, ink, width);
+  } else if (type == "text edit" || type == "integer edit" || type == "real edit" || type == "drop-down list") {
+    port.fill(r, 1);
+    port.frame(r, 0.4);
+    double arrow = type == "drop-down list" ? 14 : 0;
+    port.text(PMPoint(double(r.Left()) + 3, baseline), text, ink, width - 6 - arrow);
+    if (arrow > 0) {
+      double x = double(r.Right()) - 11, y = double(r.Top()) + double(r.Height()) / 2 - 2;
+      port.line(PMPoint(x, y), PMPoint(x + 4, y + 4), ink);
+      port.line(PMPoint(x + 4, y + 4), PMPoint(x + 8, y), ink);
+    }
+  } else if (type == "check box" || type == "radio button") {
+    PMRect box(r.Left(), baseline - 9, double(r.Left()) + 10, baseline + 1);
+    port.fill(box, 1);
+    port.frame(box, ink);
+    InterfacePtr<ITriStateControlData> state(view, PMIID(ITriStateControlData::kDefaultIID));
+    if (state && state->IsSelected()) {
+      port.fill(PMRect(double(box.Left()) + 2.5, double(box.Top()) + 2.5, double(box.Right()) - 2.5,
+                       double(box.Bottom()) - 2.5),
+                ink);
+    } else if (state && state->IsUnknown()) {
+      port.line(PMPoint(double(box.Left()) + 2, baseline - 4), PMPoint(double(box.Right()) - 2, baseline - 4), ink, 2);
+    }
+    port.text(PMPoint(double(r.Left()) + 14, baseline), text, ink, width - 14);
+  } else if (type == "button") {
+    port.fill(r, 0.9);
+    port.frame(r, ink == 0 ? 0.3 : 0.6);
+    double w = SnapshotPort::textWidth(text);
+    port.text(PMPoint(double(r.Left()) + std::max(2.0, (width - w) / 2), baseline), text, ink, width - 4);
+  } else if (type == "list box") {
+    port.fill(r, 1);
+    port.frame(r, 0.4);
+    InterfacePtr<IStringListControlData> list(view, PMIID(IStringListControlData::kDefaultIID));
+    InterfacePtr<IDropDownListController> selection(view, PMIID(IDropDownListController::kDefaultIID));
+    for (int32 i = 0; list && (i + 1) * kListRowHeight <= double(r.Height()); ++i) {
+      if (i >= list->Length()) break;
+      double top = double(r.Top()) + i * kListRowHeight;
+      bool selected = selection && selection->IsSelected(i);
+      if (selected) port.fill(PMRect(double(r.Left()) + 1, top + 1, double(r.Right()) - 1, top + kListRowHeight), 0.75);
+      port.text(PMPoint(double(r.Left()) + 3, top + 12), list->GetString(i).GetUTF8String(), ink, width - 6);
+    }
+  } else if (type == "group panel") {
+    port.frame(r, 0.6);
+    if (!text.empty()) {
+      double w = SnapshotPort::textWidth(text);
+      port.fill(PMRect(double(r.Left()) + 6, double(r.Top()) - 6, double(r.Left()) + 10 + w, double(r.Top()) + 6), 0.94);
+      port.text(PMPoint(double(r.Left()) + 8, double(r.Top()) + 3.5), text, ink, width - 12);
+    }
+  } else {  // tree views and custom views: their frame and text
+    port.frame(r, 0.6);
+    port.text(PMPoint(double(r.Left()) + 3, double(r.Top()) + 12), text, ink, width - 6);
+  }
+  InterfacePtr<IPanelControlData> children(view, PMIID(IPanelControlData::kDefaultIID));
+  for (int32 i = 0; children && i < children->Length(); ++i) drawWidget(port, children->GetWidget(i), r.Left(), r.Top());
+}
+}  // namespace
+
+std::string snapshot(const Target& target, const std::string& path, std::vector<DrawnText>* texts) {
+  IControlView* root = nil;
+  std::string title;
+  if (target.kind == Target::kPanel) {
+    root = shownPanel(target.id);
+    if (!root) return "panel " + std::to_string(target.id) + " is not shown";
+  } else {
+    InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), PMIID(IDialogMgr::kDefaultIID));
+    IDialog* dialog = !mgr ? nil : target.kind == Target::kFrontDialog ? mgr->GetFrontmostDialog() : findOpenDialog(target.id);
+    if (!dialog) return target.kind == Target::kFrontDialog ? "no dialog is open" : "dialog " + std::to_string(target.id) + " is not open";
+    root = dialog->GetDialogPanel();
+    InterfacePtr<IWindow> window(dialog, PMIID(IWindow::kDefaultIID));
+    title = window ? window->GetTitle().GetUTF8String() : "";
+  }
+  PMRect frame = root->GetFrame();
+  const double top = title.empty() ? 0 : kTitleHeight;
+  SnapshotPort port(double(frame.Width()), double(frame.Height()) + top);
+  PMRect whole(0, 0, frame.Width(), double(frame.Height()) + top);
+  port.fill(whole, 0.94);
+  if (!title.empty()) {
+    port.fill(PMRect(0, 0, frame.Width(), kTitleHeight), 0.8);
+    port.text(PMPoint(6, 14), title, 0, double(frame.Width()) - 12);
+  }
+  port.frame(whole, 0.3);
+  InterfacePtr<IPanelControlData> children(root, PMIID(IPanelControlData::kDefaultIID));
+  for (int32 i = 0; children && i < children->Length(); ++i) drawWidget(port, children->GetWidget(i), 0, top);
+  if (texts) *texts = port.texts();
+  return port.writePNG(path);
+}
+}  // namespace zhost::ui

@@ -1,0 +1,96 @@
+#pragma once
+// State and objects of the UI layer private to the host library.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "HostInternal.h"
+#include "ui/Driver.h"
+#include "ui/Observer.h"
+#include "ui/Widgets.h"
+
+class ICommand;
+
+namespace zhost::ui {
+// Implementation and interface IDs of the UI layer (private range 0x7FA00-0x7FAFF).
+constexpr uint32 kWidgetStateImpl = 0x7FA40;
+constexpr uint32 kControlViewImpl = 0x7FA41;
+constexpr uint32 kPanelControlDataImpl = 0x7FA42;
+constexpr uint32 kWidgetParentImpl = 0x7FA43;
+constexpr uint32 kBooleanControlDataImpl = 0x7FA44;
+constexpr uint32 kTextControlDataImpl = 0x7FA45;
+constexpr uint32 kTriStateControlDataImpl = 0x7FA46;
+constexpr uint32 kStringListControlDataImpl = 0x7FA47;
+constexpr uint32 kDropDownListControllerImpl = 0x7FA48;
+constexpr uint32 kTextValueImpl = 0x7FA49;
+constexpr uint32 kStringListDataImpl = 0x7FA4A;
+constexpr uint32 kDialogImpl = 0x7FA4B;
+constexpr uint32 kWindowImpl = 0x7FA4C;
+constexpr uint32 kDialogMgrImpl = 0x7FA4D;
+constexpr uint32 kPanelMgrImpl = 0x7FA4E;
+constexpr uint32 kTipImpl = 0x7FA50;
+constexpr uint32 kPalettePanelUtilsImpl = 0x7FA51;
+
+// Everything a widget knows; one per widget boss.
+struct WidgetData {
+  std::string type;
+  WidgetID id;
+  PMRect frame;
+  bool visible = true;
+  bool enabled = true;
+  int32 invalidates = 0;
+  IPMUnknown* parent = nil;  // not held
+  std::vector<InterfacePtr<IControlView>> children;
+  PMString text;
+  int32 triState = 0;
+  bool pressed = false;
+  std::vector<PMString> entries;
+  std::vector<bool> entryEnabled;
+  int32 selected = -1;
+  std::vector<PMString> stringList;
+};
+
+class IWidgetState : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x7FA01;
+  virtual WidgetData& data() = 0;
+};
+
+// The widget data of any widget interface, or nil.
+WidgetData* widgetData(const IPMUnknown* widget);
+// Tells the widget's subject.
+void notifyWidget(const IPMUnknown* widget, ClassID change, PMIID protocol, void* changedBy);
+
+HostImplementation* makeSubject(IPMUnknown* boss);
+HostImplementation* makeStandardEventHandler(IPMUnknown* boss);
+HostImplementation* makeHostTip(IPMUnknown* boss);
+void registerUIClasses();
+// The outermost command or command sequence ended (or a change came outside one).
+void batchEnded();
+// A command ran; journal entries from start on are its changes.
+void commandDone(ICommand* command, size_t journalStart);
+void resetUI();
+void resetSubjects();
+// The layouts read from the plug-ins' resources.
+std::vector<LayoutSpec>& layouts();
+void forgetResources();
+void resetDialogs();
+void resetPanels();
+// The panel with the ID when it is shown (no reference added), else nil.
+IControlView* shownPanel(int32 panelID);
+void resetDriver();
+
+// UI state of the host (dialogs, queued driver steps, choosers, cursor).
+struct UIState {
+  std::deque<Step> steps;
+  std::vector<std::string> failures;
+  std::deque<std::string> chooserAnswers;  // "" is cancel
+  std::vector<std::string> choosersShown;
+  int32 waitCursors = 0;
+  int32 waitCursorAcquisitions = 0;
+};
+UIState& uiState();
+}  // namespace zhost::ui

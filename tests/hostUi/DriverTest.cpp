@@ -1,0 +1,65 @@
+#include "HostUiFixture.h"
+
+namespace hostui {
+namespace {
+using zhost::ui::Driver;
+using zhost::ui::Step;
+using zhost::ui::Target;
+
+using DriverTest = HostUiTest;
+
+TEST_F(DriverTest, StepsChangeWidgetsAndTellTheObservers) {
+  IDialog* dialog = open(100);
+  InterfacePtr<IStringListControlData> list(widget(dialog, kList), PMIID(0x637));
+  for (const char* entry : {"one", "two"}) list->AddString(PMString(entry, PMString::kDontTranslateDuringCall));
+  EXPECT_EQ(Driver::run(Step::setChecked(Target::front(), kProxyBox.Get(), true)), "");
+  // The dialog's observer showed the proxy group: its fields take steps now.
+  EXPECT_TRUE(widget(dialog, kProxyHost)->IsVisible());
+  EXPECT_EQ(Driver::run(Step::setText(Target::dialog(100), kProxyPort.Get(), "8080.9")), "");
+  EXPECT_DOUBLE_EQ(double(widgetData<ITextValue>(dialog, kProxyPort)->GetTextAsValue()), 8080.9);
+  EXPECT_EQ(Driver::run(Step::pickEntry(Target::front(), kList.Get(), std::string("two"))), "");
+  EXPECT_EQ(widgetData<IDropDownListController>(dialog, kList)->GetSelected(), 1);
+  EXPECT_EQ(Driver::run(Step::pickEntry(Target::front(), kList.Get(), 0)), "");
+  EXPECT_EQ(text(dialog, kList), "one");
+  EXPECT_EQ(Driver::run(Step::closeDialog(Target::front(), false)), "");
+  EXPECT_FALSE(dialog->IsOpen());
+}
+
+TEST_F(DriverTest, AStepOnAMissingHiddenOrDisabledTargetFailsNamingItAndChangesNothing) {
+  IDialog* dialog = open(100);
+  struct Case {
+    Step step;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Step::setText(Target::front(), 0xE71FF, "x"), "set text 0xE71FF in the front-most dialog: widget 0xE71FF of dialog 100 is missing"},
+      {Step::setText(Target::front(), kProxyHost.Get(), "x"), "widget 0xE7114 of dialog 100 is hidden"},
+      {Step::press(Target::dialog(100), kMore.Get()), "press 0xE7117 in dialog 100: widget 0xE7117 of dialog 100 is disabled"},
+      {Step::press(Target::dialog(101), 1), "press 0x1 in dialog 101: dialog 101 is not open"},
+      {Step::press(Target::front(), kNameEdit.Get()), "widget 0xE7111 of dialog 100 is no button"},
+      {Step::setChecked(Target::front(), kNameEdit.Get(), true), "is no check box"},
+      {Step::pickEntry(Target::front(), kList.Get(), 0), "has no such entry"},
+      {Step::pickEntry(Target::front(), kList.Get(), std::string("zzz")), "has no such entry"},
+      {Step::setText(Target::front(), kName.Get(), "x"), ""},  // static text takes text
+      {Step::press(Target::panel(0xE7170), 1), "panel 0xE7170 is not shown"},
+  };
+  for (const Case& c : cases) {
+    std::string failure = Driver::run(c.step);
+    if (*c.message == 0)
+      EXPECT_EQ(failure, "") << c.step.describe();
+    else
+      EXPECT_NE(failure.find(c.message), std::string::npos) << failure;
+  }
+  // A number edit refuses a text that is no number, keeping its own.
+  widget(dialog, kProxyGroup)->Show();
+  InterfacePtr<ITextValue>(widget(dialog, kProxyPort), PMIID(0x639))->SetTextFromValue(21);
+  EXPECT_NE(Driver::run(Step::setText(Target::front(), kProxyPort.Get(), "abc")).find("takes a number"),
+            std::string::npos);
+  EXPECT_EQ(text(dialog, kProxyPort), "21");
+  EXPECT_EQ(text(dialog, kNameEdit), "initial");
+  EXPECT_TRUE(dialog->IsOpen());
+  dialog->Close();
+  EXPECT_EQ(Driver::run(Step::press(Target::front(), 1)), "press 0x1 in the front-most dialog: no dialog is open");
+}
+}  // namespace
+}  // namespace hostui
