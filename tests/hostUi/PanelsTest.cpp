@@ -61,8 +61,11 @@ TEST_F(PanelTest, PanelsShowAndHideWithTheirObserverAttachedWhileShown) {
   };
   EXPECT_FALSE(radio(0xE7173)->IsSelected());
   EXPECT_TRUE(radio(0xE7174)->IsSelected());
-  mgr->HidePanelByWidgetID(kPanel);
+  EXPECT_TRUE(mgr->IsPanelWithMenuIDShown(ActionID(0x195)));
+  mgr->HidePanelByMenuID(ActionID(0x195));
   EXPECT_FALSE(mgr->IsPanelWithWidgetIDShown(kPanel));
+  EXPECT_FALSE(mgr->IsPanelWithMenuIDShown(ActionID(0x195)));
+  mgr->HidePanelByWidgetID(kPanel);
   EXPECT_FALSE(panel->IsVisible());
   EXPECT_EQ(uiLog(), (Log{"panel AutoAttach", "panel AutoDetach"}));
 }

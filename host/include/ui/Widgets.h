@@ -178,6 +178,7 @@ struct LayoutSpec {
   PluginID plugIn;
   int32 rsrc = 0;
   uint32 id = 0;     // the root's widget ID (a panel's ID)
+  uint32 menu = 0;   // a panel's menu (action) ID, 0 when none
   std::string kind;  // "dialog", "panel" or "rows"
   uint32 classID = 0;  // 0: the kind's own
   std::string title;   // string key
