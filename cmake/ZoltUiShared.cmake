@@ -51,6 +51,7 @@ set(ZOLT_UI_SHARED_FILES
   generic/placement/dtpPlaceData.cpp
   generic/placement/dtpZOLTDocDataHolder.cpp
   generic/placement/dtpStoredRecord.cpp
+  generic/functionHandling/dtpFrameUpdateData.cpp
   indesign/common/dtpPageItemIDData.cpp
   indesign/common/inZOLTHostGlue.cpp
   indesign/common/indtpZOLTUtilsAppData.cpp)

@@ -18,6 +18,8 @@ class ICommand : public IPMUnknown {
   virtual void SetName(const PMString& name) = 0;
   // The name set, else the one the command makes itself (empty when none).
   virtual PMString GetName() = 0;
+  // The class that made the command (its own class).
+  ClassID GetCreatorID() const { return ::GetClass(this); }
 };
 
 // Base of every command implementation.

@@ -5,6 +5,7 @@
 #include "FileUtils.h"
 #include "IPMUnknown.h"
 
+class IActionManager;
 class IDocument;
 
 class IDocumentList : public IPMUnknown {
@@ -23,4 +24,6 @@ class IApplication : public IPMUnknown {
  public:
   static constexpr uint32 kDefaultIID = 0x7F0A0;
   virtual IDocumentList* QueryDocumentList() const = 0;
+  // The action manager (one reference), see ui/Actions.h.
+  ZHOST_API IActionManager* QueryActionManager() const;
 };

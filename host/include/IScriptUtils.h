@@ -5,6 +5,7 @@
 #include "PMString.h"
 #include "ScriptData.h"
 
+class IScriptManager;
 class IScriptRequestData;
 
 class IScriptRunner : public IPMUnknown {
@@ -31,6 +32,8 @@ class IScriptUtils : public IPMUnknown {
   virtual IScriptRunner* QueryScriptRunner(int32 index) const = 0;
   // The manager of a scripting client (1: JavaScript), owned by the host; nil for other clients.
   virtual IScriptInfoManager* GetScriptInfoManager(int32 client) const = 0;
+  // The script manager of a language (kJavaScriptMgrBoss), one reference; see ui/ScriptManager.h.
+  ZHOST_API IScriptManager* QueryScriptManager(ClassID language) const;
 };
 
 // Type errors of script requests (on the utilities object).

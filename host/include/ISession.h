@@ -8,6 +8,7 @@
 #include "UIDRef.h"
 #include "ui/Subject.h"
 
+class IActiveContext;
 class IWorkspace;
 
 class ISession : public IPMUnknown {
@@ -16,6 +17,8 @@ class ISession : public IPMUnknown {
   // The session workspace (one reference).
   virtual IWorkspace* QueryWorkspace() = 0;
   virtual UIDRef GetWorkspaceRef() const = 0;
+  // The front document, its selection and view (no reference), see ui/ActiveContext.h.
+  ZHOST_API IActiveContext* GetActiveContext() const;
 };
 
 // The workspace of the session or of a document.

@@ -12,6 +12,12 @@
 #include "UIDRef.h"
 
 constexpr uint32 kDuringOpenDocSignalResponderService = 0xE0E;
+// After a document is made, after one is opened, before one closes (document
+// signal data: the document), and after the front view changed.
+constexpr uint32 kAfterNewDocSignalResponderService = 0xE0C;
+constexpr uint32 kAfterOpenDocSignalResponderService = 0xE0F;
+constexpr uint32 kBeforeCloseDocSignalResponderService = 0xE19;
+constexpr uint32 kFrontViewChangedSignalResponderService = 0x1D005;
 // The host's provider of the during-open-document signal, for a responder's boss.
 constexpr uint32 kDuringOpenDocSignalRespServiceImpl = 0x7F2F3;
 
@@ -23,7 +29,7 @@ class ISignalMgr : public IPMUnknown {
   virtual uint32 GetServiceID() const = 0;
 };
 
-// On the signal manager of the during-open-document signal.
+// On the signal manager of the document signals.
 class IDocumentSignalData : public IPMUnknown {
  public:
   static constexpr uint32 kDefaultIID = 0xE1E;

@@ -100,6 +100,7 @@ struct RunScriptParams {
   bool showErrorAlert = true;   // a failing script shows the host's error alert
   bool invokeDebugger = false;  // the stand-in has no debugger; the flag is kept
   std::string errorMessage;     // set by the runner when the script fails
+  int32 errorLine = 0;          // the line of the error, 0 when unknown
   // Global variables (name, text) the script finds set to those texts.
   std::vector<std::pair<std::string, std::string>> globals;
 };
@@ -114,6 +115,11 @@ class ZHOST_API ScriptRunner {
   // Runs the file to its end; kFailure (with the message in the parameters)
   // when it cannot be read or run, or the script throws.
   static ErrorCode RunFile(const std::string& path, RunScriptParams& params);
+  // Runs a script text, named for messages; result receives the value of its
+  // last expression statement as text, hasResult whether there was one (not
+  // undefined).
+  static ErrorCode RunText(const std::string& name, const std::string& source, RunScriptParams& params,
+                           std::string* result = nullptr, bool* hasResult = nullptr);
   // True while a script executes (scripts may run scripts).
   static bool IsRunning();
   // The host's scripts folder (which 1: the application's user scripts),

@@ -9,6 +9,7 @@
 #include "ILinks.h"
 #include "IPageItems.h"
 #include "LayoutInternal.h"
+#include "ui/ActiveContext.h"
 
 namespace zhost {
 namespace layout {
@@ -315,10 +316,12 @@ void registerAdornmentClasses() {
 
 void LayoutWindows::open(const UIDRef& document) {
   if (auto* p = layout::presentations(document)) p->fWindows = 1;
+  ui::frontMayHaveChanged();
 }
 
 void LayoutWindows::close(const UIDRef& document) {
   if (auto* p = layout::presentations(document)) p->fWindows = 0;
+  ui::frontMayHaveChanged();
 }
 
 ErrorCode LayoutWindows::draw(const UIDRef& document, IGraphicsPort* port, int32 flags) {

@@ -7,6 +7,7 @@
 #include "ui/UIInternal.h"
 #include "ILayout.h"
 #include "InterfacePtr.h"
+#include "ui/Interceptors.h"
 
 namespace zhost {
 bool recording() { return !state().frames.empty() || state().commandDepth > 0; }
@@ -135,6 +136,7 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
   if (s.errorCode != kSuccess) return s.errorCode;
   auto* cmd = dynamic_cast<Command*>(command);
   if (!cmd) return kFailure;
+  if (zhost::ui::interceptProcess(command)) return kSuccess;
   if (const UIDList* items = cmd->GetItemList(); items && items->GetDataBase()) {
     bool open = false;
     for (auto& db : s.databases) open = open || db.get() == items->GetDataBase();
@@ -164,7 +166,7 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
 }
 
 void CmdUtils::ScheduleCommand(ICommand* command, int32 priority) {
-  if (!command) return;
+  if (!command || zhost::ui::interceptSchedule(command)) return;
   command->AddRef();
   state().scheduled.push_back({command, priority});
 }

@@ -4,6 +4,7 @@
 
 #include "CmdUtils.h"
 #include "HostInternal.h"
+#include "ISignalMgr.h"
 #include "IDocument.h"
 #include "IGeometry.h"
 #include "IIDXMLElement.h"
@@ -11,6 +12,7 @@
 #include "InterfacePtr.h"
 #include "LayoutInternal.h"
 #include "TableInternal.h"
+#include "ui/ActiveContext.h"
 
 namespace zhost {
 namespace text {
@@ -257,6 +259,8 @@ UIDRef Documents::newDocument(const std::string& name) {
   XMLElements::addStructure(db);
   state().quiet = wasQuiet;
   db->SetModified(false);
+  sendDocumentSignal(kAfterNewDocSignalResponderService, UIDRef(db, doc));
+  ui::frontMayHaveChanged();
   return UIDRef(db, doc);
 }
 
@@ -330,7 +334,10 @@ std::vector<IDataBase*> Documents::all() {
 }
 
 void Documents::close(IDataBase* db) {
-  if (db && db != state().sessionDB) dropDataBase(dynamic_cast<DataBase*>(db));
+  if (!db || db == state().sessionDB) return;
+  if (isOpen(db)) sendDocumentSignal(kBeforeCloseDocSignalResponderService, UIDRef(db, db->GetRootUID()));
+  dropDataBase(dynamic_cast<DataBase*>(db));
+  ui::frontMayHaveChanged();
 }
 
 namespace {
@@ -442,13 +449,29 @@ static DataBase* readDataBase(const std::string& path, ErrorCode* error = nullpt
   return db;
 }
 
-ErrorCode Documents::open(const std::string& path, UIDRef* document) {
+namespace {
+ErrorCode openFile(const std::string& path, UIDRef* document) {
   ErrorCode error = kFailure;
   DataBase* db = readDataBase(path, &error);
   if (error == kFileVersionError) return kFileVersionError;
   if (!db) return kFailure;
   db->setFilePath(path);
   if (document) *document = UIDRef(db, db->GetRootUID());
+  return kSuccess;
+}
+
+void opened(const UIDRef& document) {
+  sendDocumentSignal(kAfterOpenDocSignalResponderService, document);
+  ui::frontMayHaveChanged();
+}
+}  // namespace
+
+ErrorCode Documents::open(const std::string& path, UIDRef* document) {
+  UIDRef doc;
+  ErrorCode error = openFile(path, &doc);
+  if (error != kSuccess) return error;
+  if (document) *document = doc;
+  opened(doc);
   return kSuccess;
 }
 
@@ -473,7 +496,7 @@ class OpenDocCmd final : public Command {
     InterfacePtr<IOpenFileCmdData> d(this, PMIID(IOpenFileCmdData::kDefaultIID));
     auto* data = dynamic_cast<OpenFileCmdData*>(d.get());
     UIDRef doc;
-    ErrorCode e = data ? Documents::open(data->fFile.path(), &doc) : kFailure;
+    ErrorCode e = data ? openFile(data->fFile.path(), &doc) : kFailure;
     if (e != kSuccess)
       return layout::fail(e, "cannot open " + (data ? data->fFile.path() : std::string("nothing")) +
                                  (e == kFileVersionError ? ": document file version 1 is no longer supported" : ""));
@@ -481,6 +504,7 @@ class OpenDocCmd final : public Command {
     if (data->fMode == 2) dynamic_cast<DataBase*>(doc.GetDataBase())->setFilePath("");
     SetItemList(UIDList(doc));
     sendDuringOpenDocumentSignal(doc);
+    opened(doc);
   }
   PMString* CreateName() override { return new PMString("Open"); }
 };

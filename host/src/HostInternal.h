@@ -208,7 +208,18 @@ void registerHostImplementations(std::initializer_list<HostImplementationRow> ro
 
 // Sends a signal to the responder services; fill sets the signal manager's data.
 void sendSignal(uint32 id, const std::function<void(IPMUnknown* manager)>& fill);
+// A signal whose manager answers the document signal data.
+void sendDocumentSignal(uint32 id, const UIDRef& document);
 void sendDuringOpenDocumentSignal(const UIDRef& document);
 void registerSignalClasses();
 void resetLifecycle();
+
+namespace ui {
+// The UI layer's application services (host/src/ui).
+void registerAppClasses();
+// Ends the idle tasks' threads; first thing of a reset, while everything they use is there.
+void endIdleTasks();
+// Releases what the application services hold, before the plug-ins unload.
+void resetApp();
+}  // namespace ui
 }  // namespace zhost

@@ -12,6 +12,7 @@
 #include "CmdUtils.h"
 #include "HostInternal.h"
 #include "HostRegistry.h"
+#include "ui/ActiveContext.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IGeometry.h"
@@ -371,6 +372,12 @@ void installHostObjects(ScriptObjectModel& model) {
     for (IDataBase* db : Documents::all())
       if (Documents::isOpen(db)) documents.push_back(documentValue(db));
     call.result = ScriptValue::list(std::move(documents));
+    return kSuccess;
+  });
+  model.defineAppProperty("activeDocument", [](ScriptCall& call) {
+    IDataBase* front = ui::frontDocument();
+    if (!front) return fail(call, "no document is open");
+    call.result = documentValue(front);
     return kSuccess;
   });
   model.defineAppMethod("open", [](ScriptCall& call) {

@@ -390,8 +390,11 @@ void defineApp(duk_context* ctx) {
 }
 
 // Compiles and runs one source text; answers the error text, empty on success.
+// The value of the last expression statement goes to result, as text, unless
+// it is undefined; the line of an error to errorLine.
 std::string runSource(const std::string& path, const std::string& source,
-                      const std::vector<std::pair<std::string, std::string>>& globals) {
+                      const std::vector<std::pair<std::string, std::string>>& globals, std::string* result = nullptr,
+                      bool* hasResult = nullptr, int32* errorLine = nullptr) {
   duk_context* ctx = duk_create_heap(nullptr, nullptr, nullptr, nullptr, fatal);
   if (!ctx) return "the script engine could not start";
   defineApp(ctx);
@@ -409,6 +412,7 @@ std::string runSource(const std::string& path, const std::string& source,
     duk_pop(ctx);
     if (duk_is_error(ctx, -1)) {
       duk_get_prop_string(ctx, -1, "lineNumber");
+      if (errorLine && duk_is_number(ctx, -1)) *errorLine = int32(duk_get_int(ctx, -1));
       // A syntax error's message names its line already.
       if (duk_is_number(ctx, -1) || duk_is_string(ctx, -1)) {
         std::string line = std::string("(line ") + duk_to_string(ctx, -1);
@@ -417,6 +421,9 @@ std::string runSource(const std::string& path, const std::string& source,
       }
       duk_pop(ctx);
     }
+  } else if (result && hasResult && !duk_is_undefined(ctx, -1)) {
+    *result = duk_safe_to_string(ctx, -1);
+    *hasResult = true;
   }
   duk_destroy_heap(ctx);
   return error;
@@ -511,6 +518,7 @@ bool ScriptRunner::CanRun(const std::string& path) {
 
 ErrorCode ScriptRunner::RunFile(const std::string& path, RunScriptParams& params) {
   params.errorMessage.clear();
+  params.errorLine = 0;
   std::string error;
   if (!CanRun(path)) {
     error = "not a script file";
@@ -524,7 +532,7 @@ ErrorCode ScriptRunner::RunFile(const std::string& path, RunScriptParams& params
       std::stringstream text;
       text << in.rdbuf();
       RunningScope running;
-      error = runSource(path, withoutDirectives(text.str()), params.globals);
+      error = runSource(path, withoutDirectives(text.str()), params.globals, nullptr, nullptr, &params.errorLine);
     }
   }
   state().lastParams = params;
@@ -533,6 +541,30 @@ ErrorCode ScriptRunner::RunFile(const std::string& path, RunScriptParams& params
   params.errorMessage = path + ": " + error;
   state().lastParams.errorMessage = params.errorMessage;
   // Named after the program that runs the host (zolthost, a test).
+  std::fprintf(stderr, "%s: script failed: %s\n", program_invocation_short_name, params.errorMessage.c_str());
+  if (params.showErrorAlert)
+    CAlert::ErrorAlert(PMString(params.errorMessage.c_str(), PMString::kDontTranslateDuringCall));
+  return kFailure;
+}
+
+ErrorCode ScriptRunner::RunText(const std::string& name, const std::string& source, RunScriptParams& params,
+                                std::string* result, bool* hasResult) {
+  params.errorMessage.clear();
+  params.errorLine = 0;
+  std::string value;
+  std::string error;
+  bool has = false;
+  {
+    RunningScope running;
+    error = runSource(name, withoutDirectives(source), params.globals, &value, &has, &params.errorLine);
+  }
+  if (result) *result = has ? value : std::string();
+  if (hasResult) *hasResult = has;
+  state().lastParams = params;
+  ++state().runCount;
+  if (error.empty()) return kSuccess;
+  params.errorMessage = name + ": " + error;
+  state().lastParams.errorMessage = params.errorMessage;
   std::fprintf(stderr, "%s: script failed: %s\n", program_invocation_short_name, params.errorMessage.c_str());
   if (params.showErrorAlert)
     CAlert::ErrorAlert(PMString(params.errorMessage.c_str(), PMString::kDontTranslateDuringCall));

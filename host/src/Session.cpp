@@ -192,6 +192,7 @@ std::string HostSettings::homeFolder() {
 
 namespace testing {
 void resetHost() {
+  ui::endIdleTasks();
   HostState& s = state();
   // Dialogs and observers of the plug-ins go before the plug-ins do.
   ui::resetUI();

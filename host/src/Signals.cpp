@@ -106,11 +106,15 @@ void sendSignal(uint32 id, const std::function<void(IPMUnknown* manager)>& fill)
   }
 }
 
-void sendDuringOpenDocumentSignal(const UIDRef& document) {
-  sendSignal(kDuringOpenDocSignalResponderService, [&document](IPMUnknown* manager) {
+void sendDocumentSignal(uint32 id, const UIDRef& document) {
+  sendSignal(id, [&document](IPMUnknown* manager) {
     InterfacePtr<IDocumentSignalData> data(manager, PMIID(IDocumentSignalData::kDefaultIID));
     if (auto* d = dynamic_cast<DocumentSignalDataImpl*>(data.get())) d->fDocument = document;
   });
+}
+
+void sendDuringOpenDocumentSignal(const UIDRef& document) {
+  sendDocumentSignal(kDuringOpenDocSignalResponderService, document);
 }
 
 void registerSignalClasses() {
@@ -128,11 +132,13 @@ void registerSignalClasses() {
                   "host");
   r.registerClass(ClassEntry{ClassID(kDocBoss), "", {{PMIID(IDocumentLog::kDefaultIID), ImplementationID(kDocumentLogImpl)}}, true},
                   "host");
+  ui::registerAppClasses();
 }
 
 void resetLifecycle() {
   lifecycle() = Lifecycle();
   documentLogs().clear();
+  ui::resetApp();
 }
 
 void PlugInManager::startup() {

@@ -389,13 +389,18 @@ TEST_F(GifDecoder, ReportsDamagedImageDataAndKeepsWhatWasRead) {
   }
 }
 
-// The facade holds no record for the name: nothing to decode.
+// The facade holds no record for the name: nothing to decode. The "no image"
+// icon is built in.
 TEST_F(GifDecoder, UnknownIconNameAnswersFalse) {
   Record* out = nullptr;
   EXPECT_EQ(dtpZOLTIconUtils::getIconData(L"NoSuchType"), nullptr);
   EXPECT_FALSE(dtpZOLTIconUtils::readGIF(L"NoSuchType", kWhite, kBlue, out));
-  EXPECT_FALSE(dtpZOLTIconUtils::readNoImageGIF(kWhite, out));
   EXPECT_EQ(out, nullptr);
+  ASSERT_TRUE(dtpZOLTIconUtils::readNoImageGIF(kWhite, out));
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out, dtpZOLTIconUtils::getIconData(L"noimage.gif"));
+  EXPECT_EQ(out->width, 50);
+  EXPECT_EQ(out->height, 50);
 }
 
 TEST(GifIconRecords, FactoryMakesAnUndecodedCopy) {

@@ -199,9 +199,3 @@ void dtpUIDBFacade::cacheAttributeNames(const std::set<dtpAttribID>& attributes)
 const std::wstring& dtpUIDBFacade::getAttributeName(const dtpAttribID& attribute) {
   return indtpUIDBInterface::getAttributeName(getContextID(), currentVersion.workspaceID, attribute);
 }
-
-void dtpUIDBFacade::clearUIData() {
-  for (auto it = uiData.rbegin(); it != uiData.rend(); ++it) delete *it;
-  uiData.clear();
-  uiDataNames.clear();
-}

@@ -1,0 +1,45 @@
+#pragma once
+// Which kinds of workflow task the task panel shows. A task's kind is its filter
+// key; keys the user switched off are stored in the preference "TKF", joined by
+// "|". Every key the task tree asks about becomes known, shown until switched
+// off. The filter dialog edits a copy of the keys and applies it on OK.
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class dtpTaskFilter {
+ public:
+  // A stored text beyond these is not read: nothing is switched off then.
+  static constexpr std::size_t kMaxStoredLength = 64 * 1024;
+  static constexpr std::size_t kMaxStoredKeys = 1000;
+
+  // Made on first use from the preference in force.
+  static dtpTaskFilter& getInstance();
+  // Made afresh from the preference (tests only).
+  static void resetForTesting();
+
+  dtpTaskFilter() = default;
+
+  // Replaces the keys by the stored text's, all switched off; false (and an
+  // error in the log) when the text is too long or lists too many keys.
+  bool load(const std::wstring& stored);
+  bool isEnabled(const std::wstring& key);
+  // The stored text of the keys switched off.
+  std::wstring toString() const;
+
+  // The dialog's copy.
+  void fillList();
+  void applyList();
+  void clearList();
+  unsigned getCount() const { return static_cast<unsigned>(list.size()); }
+  std::wstring getName(unsigned index) const;
+  void setOn(unsigned index, bool on);
+  bool isOn(unsigned index) const;
+
+ private:
+  std::map<std::wstring, bool> states;  // key -> shown
+  std::vector<std::pair<std::wstring, bool>> list;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// One node of the structure tree: a server object, or one of its attribute
+// values, tables or assets. An object's children come values first, then
+// tables, assets and child objects.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dtpAttribID.h"
+#include "dtpZOLTObjectRef.h"
+
+class dtpAttributeValue;
+
+class dtpTreeNode {
+ public:
+  enum Kind : int32_t { kObject = 0, kValue = 1, kAsset = 2, kTable = 3, kNone = 6 };
+
+  dtpTreeNode() = default;
+  dtpTreeNode(const dtpZOLTObjectRef& objectRef, const std::wstring& name, const std::wstring& userTypeID,
+              int32_t childCount);
+  dtpTreeNode(int32_t kind, const dtpZOLTObjectRef& objectRef, const dtpAttribID& attribID, const std::wstring& text,
+              const std::wstring& localPath);
+  // Copies and assignments leave the child categories out: only
+  // setChildCategories writes them, and an overwritten node keeps its own.
+  dtpTreeNode(const dtpTreeNode& other);
+  dtpTreeNode& operator=(const dtpTreeNode& other);
+  ~dtpTreeNode() = default;
+
+  // The values in their sorted order, then how many tables and assets follow.
+  void setChildCategories(const std::vector<dtpAttributeValue>& values, uint64_t tables, uint64_t assets);
+
+  int32_t kind = kNone;
+  dtpZOLTObjectRef objectRef;
+  std::wstring name;
+  std::wstring userTypeID;
+  int32_t childCount = 0;
+  bool expanded = false;
+  uint64_t valueCount = 0;
+  uint64_t tableCount = 0;
+  uint64_t assetCount = 0;
+  std::vector<int32_t> valuesWithContent;
+  dtpAttribID attribID;
+  std::wstring text;
+  std::wstring localPath;
+
+ private:
+  void assignShown(const dtpTreeNode& other);
+};

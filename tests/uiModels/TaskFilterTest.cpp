@@ -1,0 +1,133 @@
+// The task filter: the stored text of the kinds switched off, the keys the task
+// tree asks about, and the copy the filter dialog edits.
+
+#include "UiModelsFixture.h"
+#include "dtpTaskFilter.h"
+#include "dtpZOLTAppDataHolder.h"
+
+namespace {
+// "key=on|off" of the dialog's copy, in order.
+std::wstring describeFilterList(const dtpTaskFilter& filter) {
+  std::wstring text;
+  for (unsigned index = 0; index < filter.getCount(); ++index)
+    text += filter.getName(index) + (filter.isOn(index) ? L"=on " : L"=off ");
+  return text;
+}
+}  // namespace
+
+class TaskFilterTest : public UiModelsTest {
+ protected:
+  void TearDown() override {
+    dtpTaskFilter::resetForTesting();
+    UiModelsTest::TearDown();
+  }
+};
+
+TEST_F(TaskFilterTest, TheStoredTextSwitchesItsKeysOffAndIsWrittenBackFromTheKeysOff) {
+  struct Case {
+    std::wstring stored;
+    std::wstring written;
+  };
+  const std::vector<Case> cases = {
+      {L"", L""},
+      {L"Approve|Review", L"Approve|Review"},
+      {L"|Approve||Review|", L"Approve|Review"},
+      {L"|", L""},
+      {L"Review|Approve|Review", L"Approve|Review"},
+      {L" Check |check", L" Check |check"},  // taken as they are, case-sensitive
+  };
+  for (const Case& c : cases) {
+    dtpTaskFilter filter;
+    EXPECT_TRUE(filter.load(c.stored));
+    EXPECT_EQ(filter.toString(), c.written) << c.stored;
+    EXPECT_TRUE(filter.isEnabled(L"Unlisted")) << c.stored;
+    EXPECT_EQ(filter.toString(), c.written) << c.stored;
+  }
+
+  dtpTaskFilter filter;
+  filter.load(L"Approve|Review");
+  EXPECT_FALSE(filter.isEnabled(L"Approve"));
+  EXPECT_TRUE(filter.isEnabled(L"approve"));
+  EXPECT_TRUE(filter.isEnabled(L"Check"));
+  // An empty key switched off sorts first and is not stored.
+  EXPECT_TRUE(filter.isEnabled(L""));
+  filter.fillList();
+  ASSERT_EQ(filter.getName(0), L"");
+  filter.setOn(0, false);
+  filter.applyList();
+  EXPECT_EQ(filter.toString(), L"Approve|Review");
+}
+
+TEST_F(TaskFilterTest, TheDialogEditsACopyThatCountsOnlyWhenApplied) {
+  dtpTaskFilter filter;
+  filter.load(L"Alpha");
+  EXPECT_TRUE(filter.isEnabled(L"Zeta"));
+  filter.fillList();
+  EXPECT_EQ(describeFilterList(filter), L"Alpha=off Zeta=on ");
+
+  filter.setOn(1, false);
+  filter.setOn(0, true);
+  EXPECT_EQ(filter.toString(), L"Alpha");  // not yet applied
+  // Indices at or past the end are no entries.
+  filter.setOn(2, true);
+  EXPECT_EQ(filter.getName(2), L"");
+  EXPECT_FALSE(filter.isOn(2));
+  EXPECT_EQ(filter.getCount(), 2u);
+
+  filter.applyList();
+  EXPECT_EQ(filter.toString(), L"Zeta");
+  EXPECT_EQ(filter.getCount(), 2u);
+
+  // A cancelled dialog: its edits are dropped with the copy.
+  filter.fillList();
+  filter.setOn(0, false);
+  filter.clearList();
+  filter.applyList();
+  EXPECT_EQ(filter.getCount(), 0u);
+  EXPECT_EQ(filter.toString(), L"Zeta");
+}
+
+TEST_F(TaskFilterTest, TheFilterReadsThePreferenceOnceOnFirstUse) {
+  loadLogic();  // keeps the preferences on the workspace
+  dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+  preferences.TKF = L"Review|Approve";
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+  dtpTaskFilter::resetForTesting();
+  dtpTaskFilter& filter = dtpTaskFilter::getInstance();
+  EXPECT_EQ(filter.toString(), L"Approve|Review");
+
+  preferences.TKF = L"";
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+  EXPECT_FALSE(dtpTaskFilter::getInstance().isEnabled(L"Review"));
+  EXPECT_EQ(&dtpTaskFilter::getInstance(), &filter);
+}
+
+TEST_F(TaskFilterTest, AStoredTextBeyondTheBoundsIsRefusedWithAnErrorAndSwitchesNothingOff) {
+  std::wstring manyKeys;
+  for (std::size_t key = 0; key <= dtpTaskFilter::kMaxStoredKeys; ++key)
+    manyKeys += (key ? L"|K" : L"K") + std::to_wstring(key);
+  struct Case {
+    std::wstring stored;
+    bool read;
+    bool k7Off;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {std::wstring(dtpTaskFilter::kMaxStoredLength, L'x'), true, false, nullptr},
+      {std::wstring(dtpTaskFilter::kMaxStoredLength + 1, L'x'), false, false, "longer than 65536: not read"},
+      {manyKeys.substr(0, manyKeys.rfind(L'|')), true, true, nullptr},
+      {manyKeys, false, false, "more than 1000 keys: not read"},
+  };
+  for (const Case& c : cases) {
+    dtpTaskFilter filter;
+    filter.load(L"Kept");
+    EXPECT_EQ(filter.load(c.stored), c.read) << c.stored.size();
+    EXPECT_TRUE(filter.isEnabled(L"Kept"));
+    EXPECT_EQ(filter.isEnabled(L"K7"), !c.k7Off);
+    const std::string log = takeLog();
+    if (c.error)
+      EXPECT_THAT(log, ::testing::HasSubstr(c.error));
+    else
+      EXPECT_EQ(log, "");
+  }
+}

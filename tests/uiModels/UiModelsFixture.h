@@ -1,0 +1,87 @@
+#pragma once
+// The UI bridge's fixture with a log that also takes the models' own entries:
+// the named categories at debug level, and every model source at error level.
+
+#include <string>
+#include <vector>
+
+#include "HostTesting.h"
+#include "UiBridgeFixture.h"
+#include "dtpZOLTAppDataHolder.h"
+#include "dtpZOLTStringUtils.h"
+
+template <class Base>
+class UiModelsFixture : public UiBridgeFixture<Base> {
+ protected:
+  void SetUp() override {
+    UiBridgeFixture<Base>::SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    writeModelLogOptions({});
+    zhost::testing::clearAlerts();
+  }
+
+  void writeModelLogOptions(const std::vector<std::string>& debugCategories) {
+    std::ofstream options(this->processFolder() / "inZOLTLogOptions.xml");
+    options << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << this->logPath.string()
+            << "\" maxsize=\"1M\" skipHeader=\"1\" />\n";
+    for (const std::string& category : debugCategories)
+      options << "<dtpLogRule category=\"" << category << "\" level=\"debug\" target=\"ui\" />\n";
+    for (const char* source :
+         {"generic/uiModels/dtpPathKeyedModel.h", "generic/uiModels/dtpTreeModel.cpp",
+          "generic/uiModels/dtpDiagnosticDisplay.cpp", "generic/uiModels/dtpTaskFilter.cpp",
+          "generic/uiModels/dtpObjectListUpdateModel.cpp", "generic/uiModels/dtpVersionMappingTable.cpp",
+          "generic/uiModels/dtpDBUpdateModel.cpp", "indesign/uiCode/shell/indtpUIDBInterface.cpp"})
+      options << "<dtpLogRule category=\"" << source << "\" level=\"error\" target=\"ui\" />\n";
+    options << "</dtpLogOptions>\n";
+    options.close();
+    dtpLog::resetForTesting();
+    dtpLog::getInstance().initialise();
+    this->takeLog();
+  }
+
+  // The texts of the alerts shown since the last call.
+  static std::vector<std::string> takeAlerts() {
+    std::vector<std::string> texts;
+    for (const auto& alert : zhost::testing::alerts()) texts.push_back(alert.text);
+    zhost::testing::clearAlerts();
+    return texts;
+  }
+};
+
+using UiModelsTest = UiModelsFixture<::testing::Test>;
+
+// With one stand-in server for the suite, its request log cleared before each test.
+class UiModelsServerTest : public UiModelsFixture<ZoltTestServerSuite> {
+ protected:
+  void SetUp() override {
+    UiModelsFixture::SetUp();
+    server().resetFailures();
+    server().clearRequests();
+  }
+
+  // Loads the logic plug-in and logs on with the version VER-STD current.
+  void logInWithVersion() {
+    loadLogic();
+    dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+    preferences.V = L"VER-STD";
+    indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+    server().answerRaw(kRetrievalPath, ZoltTestServer::envelope(
+        "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
+        "<objects objectType=\"Publication\"><status>OK</status><name>Spring</name><objectID>PUB-SPRING</objectID></objects>"
+        "<objects objectType=\"Version\"><status>OK</status><name>Standard</name><objectID>VER-STD</objectID></objects>"
+        "</value></result></obj:getPathsToObjectResponse>"));
+    ASSERT_TRUE(dtpUIDBFacade::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(server().baseUrl()), L"admin",
+                                                          "admin", L"", 0, L"", ""));
+    server().clearRequests();
+  }
+
+  // The bodies of the requests to the path whose body holds the text.
+  static std::vector<std::string> bodiesHolding(const std::string& path, const std::string& text) {
+    std::vector<std::string> bodies;
+    for (const auto& request : server().requestsTo(path))
+      if (request.body.find(text) != std::string::npos) bodies.push_back(request.body);
+    return bodies;
+  }
+
+  static constexpr const char* kRetrievalPath = "/IntegrationAPI/ObjectRetrievalWS";
+};
