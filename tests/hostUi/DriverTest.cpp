@@ -1,7 +1,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CmdUtils.h"
 #include "HostUiFixture.h"
+#include "IDocument.h"
 #include "ScriptRunner.h"
 
 namespace hostui {
@@ -65,6 +67,18 @@ TEST_F(DriverTest, AStepOnAMissingHiddenOrDisabledTargetFailsNamingItAndChangesN
   dialog->Close();
   EXPECT_EQ(Driver::run(Step::press(Target::front(), 1)), "press 0x1 in the front-most dialog: no dialog is open");
 }
+TEST_F(DriverTest, ScheduledCommandsRunAtTheEndOfEachStep) {
+  open(100);
+  UIDRef doc = zhost::Documents::newDocument("scheduled");
+  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kNoteCmdBoss));
+  cmd->SetItemList(UIDList(doc));
+  CmdUtils::ScheduleCommand(cmd);
+  InterfacePtr<ITestNote> note(doc, IID_ITESTNOTE);
+  EXPECT_EQ(note->get(), 0);
+  EXPECT_NE(Driver::run(Step::press(Target::front(), 0xE71FF)), "");  // a failed step ends too
+  EXPECT_EQ(note->get(), 1);
+}
+
 TEST_F(DriverTest, StepsRegisteredByNameRunLikeTheOthers) {
   std::vector<std::string> seen;
   Driver::registerStep("choose action", [&](const Step& step) {

@@ -5,6 +5,7 @@
 #include "ui/Dialogs.h"
 #include "ui/EventHandler.h"
 #include "ScriptRunner.h"
+#include "ui/Scheduler.h"
 #include "ui/Snapshot.h"
 #include "ui/UIInternal.h"
 
@@ -167,6 +168,8 @@ std::string Step::describe() const {
 std::string Driver::run(const Step& step) {
   enterStep();
   std::string failure = runStep(step);
+  // The end of a step is the host's idle point: scheduled commands run.
+  idle();
   for (auto& hook : stepEndHooks()) hook();
   leaveStep();
   return failure;
