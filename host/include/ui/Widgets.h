@@ -157,6 +157,8 @@ constexpr ClassID kCustomViewWidgetBoss{0x7FA1B};
 constexpr ClassID kDialogPanelBoss{0x7FA1C};
 constexpr ClassID kPalettePanelBoss{0x7FA1D};
 constexpr ClassID kRowPanelBoss{0x7FA1E};
+// A text edit whose text pictures show masked.
+constexpr ClassID kPasswordEditBoxWidgetBoss{0x7FA20};
 
 // The class of a layout type name ("check box"), kInvalidClass for an unknown name.
 ZHOST_API ClassID widgetClassOf(const std::string& typeName);

@@ -186,7 +186,7 @@ void setText(const IPMUnknown* widget, WidgetData& d, const PMString& text, bool
   if (invalidate) ++d.invalidates;
   if (!notifyObservers) return;
   // Edits tell of the edit, then of the changed text; other widgets of the changed text only.
-  const bool edit = d.type == "text edit" || isNumberEdit(d.type);
+  const bool edit = d.type == "text edit" || d.type == "password edit" || isNumberEdit(d.type);
   std::vector<PMIID> protocols = {PMIID(ITextControlData::kDefaultIID)};
   if (isNumberEdit(d.type)) protocols.push_back(PMIID(ITextValue::kDefaultIID));
   for (PMIID protocol : protocols) {
@@ -352,6 +352,7 @@ const std::vector<TypeRow>& typeRows() {
   static const std::vector<TypeRow> rows = {
       {"static text", kStaticTextWidgetBoss, "kStaticTextWidgetBoss", {{0x603, kTextControlDataImpl}}},
       {"text edit", kTextEditBoxWidgetBoss, "kTextEditBoxWidgetBoss", {{0x603, kTextControlDataImpl}}},
+      {"password edit", kPasswordEditBoxWidgetBoss, "kPasswordEditBoxWidgetBoss", {{0x603, kTextControlDataImpl}}},
       {"integer edit",
        kIntEditBoxWidgetBoss,
        "kIntEditBoxWidgetBoss",
