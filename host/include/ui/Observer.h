@@ -81,8 +81,9 @@ constexpr ClassID kFalseStateMessage{0x769};    // a box or radio button unselec
 constexpr ClassID kUnknownStateMessage{0x76A};  // a box set to mixed
 constexpr ClassID kPopupChangeStateMessage{0x775};  // a list's selection changed
 constexpr ClassID kListChangedMessage{0x776};       // a list's entries changed
-constexpr ClassID kTextChangeStateMessage{0x774};   // a text set
-constexpr ClassID kTreeSelectionChangedMessage{0x78B};
+constexpr ClassID kTextEditChangeMessage{0x774};    // an edit's text set (then kTextChangeStateMessage)
+constexpr ClassID kTextChangeStateMessage{0x78B};   // a text set
+constexpr ClassID kTreeSelectionChangedMessage{0x76B};
 
 // A document's subject: every command that changed the document.
 constexpr ClassID kDocumentChangedMessage{0x1006};
