@@ -135,6 +135,25 @@ class NamedCmd final : public Command {
   }
 };
 
+// Logs what an active-selection observer is told.
+class TestSelectionObserver final : public ActiveSelectionObserver {
+ public:
+  using ActiveSelectionObserver::ActiveSelectionObserver;
+
+ protected:
+  void HandleSelectionChanged(const ISelectionMessage* message) override {
+    log().push_back(std::string("observer: selection changed") +
+                    (message->GetSelectionManager() == GetSelectionManager() ? "" : " elsewhere"));
+  }
+  void HandleActiveSelectionChanged() override { log().push_back("observer: another selection in front"); }
+  void HandleSelectionUpdate(const ClassID& theChange, ISubject*, const PMIID& protocol, void* changedBy) override {
+    std::string line = "observer: update " + hexOf(theChange.Get()) + " on " + hexOf(protocol.Get());
+    if (protocol == PMIID(IActiveContext::kDefaultIID))
+      line += " key " + hexOf(static_cast<IActiveContext::ContextInfo*>(changedBy)->Key().Get());
+    log().push_back(line);
+  }
+};
+
 // Yields for each delay of the script, logging the clock and the status it sees.
 class TestTask final : public CIdleTaskThread {
  public:
@@ -164,6 +183,7 @@ ZHOST_IMPLEMENTATION(TestResponder, 0xB1A27);
 ZHOST_IMPLEMENTATION(TestInterceptor, 0xB1A28);
 ZHOST_IMPLEMENTATION(NamedCmd, 0xB1A29);
 ZHOST_IMPLEMENTATION(TestTask, 0xB1A2A);
+ZHOST_IMPLEMENTATION(TestSelectionObserver, 0xB1A2B);
 
 ZHOST_CLASS(kComponentBoss, "kTestComponentBoss",
             {{PMIID(IActionComponent::kDefaultIID), ImplementationID(0xB1A20)},
@@ -180,4 +200,6 @@ ZHOST_CLASS(kInterceptorBoss, "kTestInterceptorBoss",
             {{PMIID(ICommandInterceptor::kDefaultIID), ImplementationID(0xB1A28)}});
 ZHOST_CLASS(kNamedCmdBoss, "kTestNamedCmdBoss", {{PMIID(ICommand::kDefaultIID), ImplementationID(0xB1A29)}});
 ZHOST_CLASS(kTaskBoss, "kTestTaskBoss", {{PMIID(kTaskIID), ImplementationID(0xB1A2A)}});
+ZHOST_CLASS(kSelectionObserverBoss, "kTestSelectionObserverBoss",
+            {{PMIID(IObserver::kDefaultIID), ImplementationID(0xB1A2B)}});
 }  // namespace uiapp

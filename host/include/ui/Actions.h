@@ -58,7 +58,7 @@ class ZHOST_API ActionStateList final : public IActionStateList {
 // On the boss of a class that serves actions (the "component" of menus.json).
 class IActionComponent : public IPMUnknown {
  public:
-  static constexpr uint32 kDefaultIID = 0x7FA01;
+  static constexpr uint32 kDefaultIID = 0x7FB01;
   // Sets the state (and maybe the text) of the listed actions; those it leaves
   // keep the host's default state (enabled).
   virtual void UpdateActionStates(IActiveContext* ac, IActionStateList* listToUpdate, GSysPoint mousePoint,
@@ -74,13 +74,13 @@ class CActionComponent : public CPMUnknown<IActionComponent> {
 };
 
 // Refused: the action is disabled, or unknown.
-constexpr ErrorCode kActionDisabledError = 0x7FA90;
-constexpr ErrorCode kUnknownActionError = 0x7FA91;
+constexpr ErrorCode kActionDisabledError = 0x7FB90;
+constexpr ErrorCode kUnknownActionError = 0x7FB91;
 
 // The application's actions (on the session; IApplication::QueryActionManager).
 class IActionManager : public IPMUnknown {
  public:
-  static constexpr uint32 kDefaultIID = 0x7FA02;
+  static constexpr uint32 kDefaultIID = 0x7FB02;
   // Served by the component class; false when the ID is taken or the class has no component.
   virtual bool AddAction(ClassID component, ActionID action, const PMString& name, bool dynamicMenu = false) = 0;
   virtual void RemoveAction(ActionID action) = 0;

@@ -12,7 +12,7 @@ constexpr uint32 kUntilNextTurn = 0xFFFFFFFE;
 
 class IIdleTask : public IPMUnknown {
  public:
-  static constexpr uint32 kDefaultIID = 0x7FA09;
+  static constexpr uint32 kDefaultIID = 0x7FB09;
   // Runs the task once the delay (ms on the host's clock) has passed; a task
   // already installed runs at the new time instead.
   virtual void InstallTask(uint32 delayMs) = 0;

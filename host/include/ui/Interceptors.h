@@ -21,7 +21,7 @@ class ICommandInterceptor : public IPMUnknown {
 // On the session: the processor of the session's commands.
 class ICommandProcessor : public IPMUnknown {
  public:
-  static constexpr uint32 kDefaultIID = 0x7FA08;
+  static constexpr uint32 kDefaultIID = 0x7FB08;
   // Interceptors are asked in the order installed; installing one twice installs it once.
   virtual void InstallInterceptor(ICommandInterceptor* interceptor) = 0;
   // Removing one that is not installed does nothing.

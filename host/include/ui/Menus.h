@@ -29,7 +29,7 @@ class IMenuManager : public IPMUnknown {
 // the menu holding it is shown, so that it can add and remove actions.
 class IDynamicMenu : public IPMUnknown {
  public:
-  static constexpr uint32 kDefaultIID = 0x7FA04;
+  static constexpr uint32 kDefaultIID = 0x7FB04;
   virtual void RebuildMenu(ActionID dynamicActionID, IPMUnknown* widget) = 0;
 };
 

@@ -9,12 +9,12 @@
 #include "PMString.h"
 
 // The class of the JavaScript manager (IScriptUtils::QueryScriptManager).
-constexpr ClassID kJavaScriptMgrBoss{0x7FA22};
+constexpr ClassID kJavaScriptMgrBoss{0x7FB22};
 
 // On the engine's boss; the engine's runner is the host's script runner (IScriptRunner).
 class IScriptEngine : public IPMUnknown {
  public:
-  static constexpr uint32 kDefaultIID = 0x7FA0B;
+  static constexpr uint32 kDefaultIID = 0x7FB0B;
   virtual PMString GetLanguageName() const = 0;
 };
 
@@ -44,7 +44,7 @@ class ZHOST_API RunScriptParams {
 
 class IScriptManager : public IPMUnknown {
  public:
-  static constexpr uint32 kDefaultIID = 0x7FA0A;
+  static constexpr uint32 kDefaultIID = 0x7FB0A;
   // One reference.
   virtual IScriptEngine* QueryDefaultEngine() const = 0;
   // Runs the text with the host's script runner; kSuccess, or kFailure with the

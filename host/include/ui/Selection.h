@@ -11,26 +11,71 @@
 #include "IPMUnknown.h"
 #include "InterfacePtr.h"
 #include "UIDRef.h"
+#include "ui/Observer.h"
 
 class IObserverProtocolCollection;
 
 // Host classes whose bosses plug-ins add their suites to (bosses.json add-ins):
 // the selection manager's (abstract suites) and one per kind of selection
 // (concrete suites).
-constexpr uint32 kIntegratorSuiteBoss = 0x7FA30;
-constexpr uint32 kLayoutSuiteBoss = 0x7FA31;
-constexpr uint32 kTextSuiteBoss = 0x7FA32;
-constexpr uint32 kTableSuiteBoss = 0x7FA33;
+constexpr uint32 kIntegratorSuiteBoss = 0x7FB30;
+constexpr uint32 kLayoutSuiteBoss = 0x7FB31;
+constexpr uint32 kTextSuiteBoss = 0x7FB32;
+constexpr uint32 kTableSuiteBoss = 0x7FB33;
 
-// On the selection manager's boss.
+// The selection manager's boss also answers a subject (ISubject, 0x119) that
+// tells kSelectionChangedMessage on the protocol ISelectionManager::kDefaultIID
+// after each change, with the manager as changedBy.
 class ISelectionManager : public IPMUnknown {
  public:
-  static constexpr uint32 kDefaultIID = 0x7FA34;
+  static constexpr uint32 kDefaultIID = 0x7FB34;
   enum Kind { kNoSelection = 0, kLayoutSelection = 1, kTextSelection = 2, kTableSelection = 3 };
   virtual Kind GetSelectionKind() const = 0;
   // The database the selection is in, nil for the application's manager.
   virtual IDataBase* GetDataBase() const = 0;
   virtual void DeselectAll() = 0;
+};
+
+constexpr ClassID kSelectionChangedMessage{0x7FB71};
+
+// What an active-selection observer is told of a selection change.
+class ISelectionMessage {
+ public:
+  explicit ISelectionMessage(ISelectionManager* manager) : fManager(manager) {}
+  ISelectionManager* GetSelectionManager() const { return fManager; }
+
+ private:
+  ISelectionManager* fManager;
+};
+
+// An observer of the active context's selection: AutoAttach attaches it to the
+// active context (0x122) and to the selection manager in front, and it follows
+// the front selection manager as the front document changes.
+class ZHOST_API ActiveSelectionObserver : public CObserver {
+ public:
+  explicit ActiveSelectionObserver(IPMUnknown* boss, const PMIID& observerIID = PMIID(IObserver::kDefaultIID));
+  ~ActiveSelectionObserver() override;
+  void AutoAttach() override;
+  void AutoDetach() override;
+  // A selection change goes to HandleSelectionChanged, a change of the front
+  // selection manager to HandleActiveSelectionChanged; then every change,
+  // those of other subjects the observer attached itself to included, goes to
+  // HandleSelectionUpdate.
+  void Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void* changedBy) override;
+
+ protected:
+  virtual void HandleSelectionChanged(const ISelectionMessage*) {}
+  virtual void HandleSelectionAttributeChanged(const ISelectionMessage*) {}
+  virtual void HandleActiveSelectionChanged() {}
+  virtual void AttachToSelectionSubject();
+  virtual void DetachFromSelectionSubject();
+  virtual void HandleSelectionUpdate(const ClassID&, ISubject*, const PMIID&, void*) {}
+  // The selection manager attached to (no reference), nil when none.
+  ISelectionManager* GetSelectionManager() const;
+
+ private:
+  InterfacePtr<ISubject> fContext;
+  InterfacePtr<ISubject> fSelection;
 };
 
 // On the selection manager's boss: the concrete suites serving the selection.
@@ -46,7 +91,7 @@ class IIntegratorTarget : public IPMUnknown {
 // A concrete suite's companion on its selection boss: told when the selection changes.
 class ISelectionExtension : public IPMUnknown {
  public:
-  static constexpr uint32 kDefaultIID = 0x7FA35;
+  static constexpr uint32 kDefaultIID = 0x7FB35;
   virtual void Startup() = 0;
   virtual void Shutdown() = 0;
   // The selection of the boss's kind changed (what: 1), or the selected items changed (what: 2).

@@ -26,7 +26,7 @@ class ZHOST_API ShortcutUtils {
 // On the session, beside the action manager.
 class IShortcutManager : public IPMUnknown {
  public:
-  static constexpr uint32 kDefaultIID = 0x7FA03;
+  static constexpr uint32 kDefaultIID = 0x7FB03;
   // False, changing nothing, when another action holds the shortcut in the
   // context or the action is unknown.
   virtual bool AddShortcut(ActionID action, const PMString& context, VirtualKey key, int16 modifiers) = 0;

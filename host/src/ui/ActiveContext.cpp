@@ -8,6 +8,7 @@
 #include "ILayout.h"
 #include "ISession.h"
 #include "ISignalMgr.h"
+#include "ui/Subject.h"
 
 namespace zhost::ui {
 namespace {
@@ -134,7 +135,17 @@ void toggleStructurePane(IPMUnknown* view) {
   if (auto* p = dynamic_cast<StructurePane*>(pane.get())) p->fShown = !p->fShown;
 }
 
+IActiveContext* activeContext() {
+  AppState& a = app();
+  if (!a.context) a.context.reset(CreateObject2<IActiveContext>(ClassID(kActiveContextBoss)));
+  return a.context;
+}
+
 void notifyContext(ContextChange change) {
+  const uint32 keys[] = {IDocument::kDefaultIID, ISelectionManager::kDefaultIID, ILayoutControlData::kDefaultIID};
+  IActiveContext::ContextInfo info{PMIID(keys[int(change)])};
+  InterfacePtr<ISubject> subject(activeContext(), PMIID(ISubject::kDefaultIID));
+  if (subject) subject->Change(kActiveContextChangedMessage, PMIID(IActiveContext::kDefaultIID), &info);
   // Copied: a listener may add listeners.
   auto listeners = app().listeners;
   for (auto& listener : listeners) listener(change);
@@ -210,8 +221,10 @@ void registerContextClasses() {
       {kScrollToPageCmdImpl, "HostScrollToPageCmd", &makeImpl<ScrollToPageCmd>, false},
   });
   HostRegistry& r = HostRegistry::instance();
-  r.registerClass(ClassEntry{ClassID(kSessionBoss), "",
-                             {{PMIID(IActiveContext::kDefaultIID), ImplementationID(kActiveContextImpl)}}, true},
+  r.registerClass(ClassEntry{ClassID(kActiveContextBoss), "kActiveContextBoss",
+                             {{PMIID(IActiveContext::kDefaultIID), ImplementationID(kActiveContextImpl)},
+                              {PMIID(ISubject::kDefaultIID), ImplementationID(kSubjectImpl)}},
+                             false},
                   "host");
   r.registerClass(ClassEntry{ClassID(kUtilsBoss), "",
                              {{PMIID(ILayoutUIUtils::kDefaultIID), ImplementationID(kLayoutUIUtilsImpl)},
@@ -233,8 +246,5 @@ void registerContextClasses() {
 }
 }  // namespace zhost::ui
 
-IActiveContext* ISession::GetActiveContext() const {
-  InterfacePtr<IActiveContext> context(this, PMIID(IActiveContext::kDefaultIID));
-  // The session keeps it.
-  return context.get();
-}
+// The host keeps it until it is reset.
+IActiveContext* ISession::GetActiveContext() const { return zhost::ui::activeContext(); }

@@ -18,7 +18,7 @@ class ScriptManagerAccess {
 
 namespace zhost::ui {
 namespace {
-constexpr uint32 kJavaScriptEngineBoss = 0x7FA23;
+constexpr uint32 kJavaScriptEngineBoss = 0x7FB23;
 
 class ScriptEngine final : public CPMUnknown<IScriptEngine> {
  public:
