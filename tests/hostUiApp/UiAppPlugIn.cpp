@@ -57,8 +57,15 @@ class TestComponent final : public CActionComponent {
 class TestDynamicMenu final : public CPMUnknown<IDynamicMenu> {
  public:
   using CPMUnknown::CPMUnknown;
+  // Adds the action 0xB1A4E, once, to the menu "Main:Test".
   void RebuildMenu(ActionID dynamicActionID, IPMUnknown*) override {
     log().push_back("rebuild " + hexOf(dynamicActionID.Get()));
+    InterfacePtr<IApplication> app(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
+    InterfacePtr<IActionManager> actions(app->QueryActionManager());
+    if (actions->IsValidAction(ActionID(0xB1A4E))) return;
+    actions->AddAction(ClassID(kComponentBoss), ActionID(0xB1A4E), PMString("0xb1a00kAdded"), false);
+    InterfacePtr<IMenuManager> menus(GetExecutionContextSession(), PMIID(IMenuManager::kDefaultIID));
+    menus->AddMenuItem(ActionID(0xB1A4E), PMString("Main:Test"), 9);
   }
 };
 

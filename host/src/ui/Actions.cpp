@@ -7,7 +7,10 @@
 
 #include "AppInternal.h"
 #include "IDocumentList.h"
+#include "ui/Driver.h"
 #include "ui/Menus.h"
+#include "ui/Resources.h"
+#include "ui/Scheduler.h"
 
 namespace zhost::ui {
 namespace {
@@ -406,6 +409,16 @@ bool readMenusResource(const nlohmann::json& menus, uint32 prefix, std::string* 
 
 
 void registerActionClasses() {
+  registerResourceReader("menus.json", [](const nlohmann::json& content, const ResourceContext& context) {
+    ResourceResult result;
+    result.apply = checkMenusResource(content, context.plugIn.Get(), &result.error);
+    // The loader names the file itself.
+    if (result.error.rfind("menus.json: ", 0) == 0) result.error.erase(0, 12);
+    if (!result.apply && result.error.empty()) result.error = "refused";
+    return result;
+  });
+  // The end of each driver step is the host's idle point.
+  Driver::addStepEndHook([] { idle(); });
   registerHostImplementations({
       {kActionManagerImpl, "HostActionManager", &makeImpl<ActionManager>, false},
       {kMenuManagerImpl, "HostMenuManager", &makeImpl<MenuManager>, false},
