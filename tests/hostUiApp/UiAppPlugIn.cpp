@@ -124,8 +124,9 @@ class TestInterceptor final : public CPMUnknown<ICommandInterceptor> {
     return name == "Handled" ? kCmdHandled : kCmdNotHandled;
   }
   InterceptResult InterceptScheduleCommand(ICommand* cmd) override {
-    log().push_back("schedule " + cmd->GetName().GetUTF8String());
-    return kCmdNotHandled;
+    std::string name = cmd->GetName().GetUTF8String();
+    log().push_back("schedule " + name);
+    return name == "Handled" ? kCmdHandled : kCmdNotHandled;
   }
   void InstallSelf() override { log().push_back("installed"); }
   void DeinstallSelf() override { log().push_back("removed"); }

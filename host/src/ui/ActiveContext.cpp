@@ -13,14 +13,14 @@
 namespace zhost::ui {
 namespace {
 
-IDocument* documentOf(IDataBase* db) {
+IDocument* contextDocumentOf(IDataBase* db) {
   if (!db || !Documents::isOpen(db)) return nil;
   // The document's boss lives as long as its database: no reference is kept.
   InterfacePtr<IDocument> doc(db, db->GetRootUID(), PMIID(IDocument::kDefaultIID));
   return doc.get();
 }
 
-bool hasWindow(IDataBase* db) {
+bool hasLayoutWindow(IDataBase* db) {
   if (!db || !Documents::isOpen(db)) return false;
   InterfacePtr<IPresentationList> windows(db, db->GetRootUID(), PMIID(IPresentationList::kDefaultIID));
   return windows && windows->size() > 0;
@@ -102,7 +102,7 @@ class ScrollToPageCmd final : public Command {
 class ActiveContext final : public CPMUnknown<IActiveContext> {
  public:
   using CPMUnknown::CPMUnknown;
-  IDocument* GetContextDocument() const override { return documentOf(frontDocument()); }
+  IDocument* GetContextDocument() const override { return contextDocumentOf(frontDocument()); }
   ISelectionManager* GetContextSelection() const override {
     IDataBase* front = frontDocument();
     InterfacePtr<ISelectionManager> manager(front ? querySelectionManager(front) : nil);
@@ -120,7 +120,7 @@ class ActiveContext final : public CPMUnknown<IActiveContext> {
 class LayoutUIUtils final : public CPMUnknown<ILayoutUIUtils> {
  public:
   using CPMUnknown::CPMUnknown;
-  IDocument* GetFrontDocument() const override { return documentOf(frontDocument()); }
+  IDocument* GetFrontDocument() const override { return contextDocumentOf(frontDocument()); }
 };
 
 class FrontViewUtils final : public CPMUnknown<IFrontViewUtils> {
@@ -169,7 +169,7 @@ bool setFrontDocument(IDataBase* document) {
 
 IPMUnknown* queryLayoutView(IDataBase* document) {
   AppState& a = app();
-  if (!hasWindow(document)) {
+  if (!hasLayoutWindow(document)) {
     a.views.erase(document);
     return nil;
   }
@@ -191,7 +191,7 @@ void frontMayHaveChanged() {
   AppState& a = app();
   // Views and selections of closed documents go.
   for (auto it = a.views.begin(); it != a.views.end();)
-    it = hasWindow(it->first) ? std::next(it) : a.views.erase(it);
+    it = hasLayoutWindow(it->first) ? std::next(it) : a.views.erase(it);
   for (auto it = a.selections.begin(); it != a.selections.end();)
     it = Documents::isOpen(it->first) ? std::next(it) : a.selections.erase(it);
   IDataBase* front = frontDocument();

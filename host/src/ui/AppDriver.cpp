@@ -13,30 +13,30 @@
 
 namespace zhost::ui {
 namespace {
-std::string hexAction(ActionID action) {
+std::string appHexAction(ActionID action) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%X", action.Get());
   return text;
 }
 
-std::string translated(PMString text) {
+std::string menuText(PMString text) {
   text.Translate();
   return text.GetUTF8String();
 }
 
 // The step's own result, after the host's idle turn.
-std::string finish(std::string failure) {
+std::string endAppStep(std::string failure) {
   idle();
   return failure;
 }
 
-IActiveContext* context() { return activeContext(); }
+IActiveContext* appContext() { return activeContext(); }
 
-InterfacePtr<IActionManager> actionManager() {
+InterfacePtr<IActionManager> appActionManager() {
   return InterfacePtr<IActionManager>(GetExecutionContextSession(), PMIID(IActionManager::kDefaultIID));
 }
 
-std::string shortcutOf(ActionID action) {
+std::string menuShortcutOf(ActionID action) {
   InterfacePtr<IShortcutManager> shortcuts(GetExecutionContextSession(), PMIID(IShortcutManager::kDefaultIID));
   VirtualKey key = kVirtualNullKey;
   int16 modifiers = 0;
@@ -47,9 +47,9 @@ std::string shortcutOf(ActionID action) {
 }
 
 // The menu's items as shown, without the idle turn.
-std::string show(const std::string& menuPath, std::vector<MenuItemState>* items) {
+std::string showMenuItems(const std::string& menuPath, std::vector<MenuItemState>* items) {
   InterfacePtr<IMenuManager> menus(GetExecutionContextSession(), PMIID(IMenuManager::kDefaultIID));
-  InterfacePtr<IActionManager> actions = actionManager();
+  InterfacePtr<IActionManager> actions = appActionManager();
   if (!menus || !actions) return "the host has no menus";
   const PMString path(menuPath.c_str(), PMString::kDontTranslateDuringCall);
   if (menus->GetMenuActions(path).empty() && menus->GetSubMenus(path).empty()) return "no menu " + menuPath;
@@ -61,14 +61,14 @@ std::string show(const std::string& menuPath, std::vector<MenuItemState>* items)
     if (dynamic) dynamic->RebuildMenu(action, nil);
   }
   ActionStateList states(menus->GetMenuActions(path));
-  actions->UpdateActionStates(context(), &states);
+  actions->UpdateActionStates(appContext(), &states);
   if (!items) return "";
   items->clear();
   for (const ActionStateList::Entry& e : states.entries()) {
     MenuItemState item;
     item.action = e.action;
-    item.text = translated(e.name.empty() ? actions->GetActionName(e.action) : e.name);
-    item.shortcut = shortcutOf(e.action);
+    item.text = menuText(e.name.empty() ? actions->GetActionName(e.action) : e.name);
+    item.shortcut = menuShortcutOf(e.action);
     item.enabled = (e.state & kEnabledAction) != 0;
     item.checked = (e.state & kSelectedAction) != 0;
     items->push_back(std::move(item));
@@ -76,54 +76,54 @@ std::string show(const std::string& menuPath, std::vector<MenuItemState>* items)
   return "";
 }
 
-std::string choose(ActionID action, IPMUnknown* widget) {
-  InterfacePtr<IActionManager> actions = actionManager();
+std::string chooseInContext(ActionID action, IPMUnknown* widget) {
+  InterfacePtr<IActionManager> actions = appActionManager();
   if (!actions) return "the host has no actions";
-  switch (actions->PerformAction(context(), action, kInvalidMousePoint, widget)) {
+  switch (actions->PerformAction(appContext(), action, kInvalidMousePoint, widget)) {
     case kSuccess:
       return "";
     case kActionDisabledError:
-      return "action " + hexAction(action) + " is disabled";
+      return "action " + appHexAction(action) + " is disabled";
     default:
-      return "no action " + hexAction(action);
+      return "no action " + appHexAction(action);
   }
 }
 }  // namespace
 
 std::string AppDriver::showMenu(const std::string& menuPath, std::vector<MenuItemState>* items) {
-  return finish(show(menuPath, items));
+  return endAppStep(showMenuItems(menuPath, items));
 }
 
-std::string AppDriver::chooseAction(ActionID action, IPMUnknown* widget) { return finish(choose(action, widget)); }
+std::string AppDriver::chooseAction(ActionID action, IPMUnknown* widget) { return endAppStep(chooseInContext(action, widget)); }
 
 std::string AppDriver::chooseMenuItem(const std::string& menuPath, const std::string& text) {
   std::vector<MenuItemState> items;
-  std::string failure = show(menuPath, &items);
-  if (!failure.empty()) return finish(failure);
+  std::string failure = showMenuItems(menuPath, &items);
+  if (!failure.empty()) return endAppStep(failure);
   auto found = std::find_if(items.begin(), items.end(), [&](const MenuItemState& i) { return i.text == text; });
-  if (found == items.end()) return finish("no item \"" + text + "\" in menu " + menuPath);
-  return finish(choose(found->action, nil));
+  if (found == items.end()) return endAppStep("no item \"" + text + "\" in menu " + menuPath);
+  return endAppStep(chooseInContext(found->action, nil));
 }
 
 std::string AppDriver::bringToFront(IDataBase* document) {
-  return finish(setFrontDocument(document) ? "" : "the document is not open");
+  return endAppStep(setFrontDocument(document) ? "" : "the document is not open");
 }
 
 std::string AppDriver::selectPageItems(const UIDList& items) {
-  return finish(ui::selectPageItems(items) ? "" : "the items are no page items of an open document");
+  return endAppStep(ui::selectPageItems(items) ? "" : "the items are no page items of an open document");
 }
 
 std::string AppDriver::selectText(const UIDRef& story, int32 start, int32 end) {
-  return finish(ui::selectText(story, start, end) ? "" : "no story of an open document");
+  return endAppStep(ui::selectText(story, start, end) ? "" : "no story of an open document");
 }
 
 std::string AppDriver::selectTableCells(const UIDRef& table, const GridArea& cells) {
-  return finish(ui::selectTableCells(table, cells) ? "" : "no cells of a table of an open document");
+  return endAppStep(ui::selectTableCells(table, cells) ? "" : "no cells of a table of an open document");
 }
 
 std::string snapshotMenu(const std::string& menuPath, const std::string& path, std::vector<DrawnText>* texts) {
   std::vector<MenuItemState> items;
-  std::string failure = show(menuPath, &items);
+  std::string failure = showMenuItems(menuPath, &items);
   idle();
   if (!failure.empty()) return failure;
   constexpr double kRow = 18, kTitle = 20, kWidth = 260, kCheck = 14;

@@ -198,7 +198,7 @@ class SelectionUtils final : public CPMUnknown<ISelectionUtils> {
   }
 };
 
-class Tool final : public CPMUnknown<ITool> {
+class HostTool final : public CPMUnknown<ITool> {
  public:
   using CPMUnknown::CPMUnknown;
   uint32 GetToolType() const override { return kToolTypeLayout; }
@@ -331,7 +331,7 @@ void registerSelectionClasses() {
       {kTableTargetImpl, "HostTableTarget", &makeImpl<TableTarget>, false},
       {kEditCheckImpl, "HostEditCheck", &makeImpl<EditCheck>, false},
       {kSelectionUtilsImpl, "HostSelectionUtils", &makeImpl<SelectionUtils>, false},
-      {kToolImpl, "HostTool", &makeImpl<Tool>, false},
+      {kToolImpl, "HostTool", &makeImpl<HostTool>, false},
       {kToolBoxUtilsImpl, "HostToolBoxUtils", &makeImpl<ToolBoxUtils>, false},
   });
   HostRegistry& r = HostRegistry::instance();
