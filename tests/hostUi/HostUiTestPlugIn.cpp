@@ -5,6 +5,7 @@
 #include "IPMStream.h"
 #include "ISession.h"
 #include "ui/EventHandler.h"
+#include "ui/Selection.h"
 #include "ui/Tips.h"
 
 namespace hostui {
