@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 
 #include "IDocument.h"
@@ -105,8 +106,9 @@ std::string runStep(const Step& step) {
       InterfacePtr<ITextValue> number(view, PMIID(ITextValue::kDefaultIID));
       if (number) {
         char* end = nullptr;
-        std::strtod(step.text.c_str(), &end);
-        if (step.text.empty() || !end || *end) return step.describe() + ": " + name + " takes a number";
+        double number = std::strtod(step.text.c_str(), &end);
+        if (step.text.empty() || !end || *end || !std::isfinite(number))
+          return step.describe() + ": " + name + " takes a number";
       }
       text->SetString(PMString(step.text.c_str(), PMString::kDontTranslateDuringCall), true, true);
       return "";
