@@ -6,7 +6,6 @@
 #include "ui/Dialogs.h"
 #include "ui/EventHandler.h"
 #include "ScriptRunner.h"
-#include "ui/Scheduler.h"
 #include "ui/Snapshot.h"
 #include "ui/UIInternal.h"
 
@@ -170,8 +169,7 @@ std::string Step::describe() const {
 std::string Driver::run(const Step& step) {
   enterStep();
   std::string failure = runStep(step);
-  // The end of a step is the host's idle point: scheduled commands run.
-  idle();
+  // The end of a step is the host's idle point (the scheduler's hook runs the scheduled commands).
   for (auto& hook : stepEndHooks()) hook();
   leaveStep();
   return failure;
