@@ -1,7 +1,6 @@
 #pragma once
 // Observers (see "Observers and notification" in host/README.md).
 
-#include <functional>
 #include <vector>
 
 #include "InterfacePtr.h"
@@ -46,11 +45,6 @@ class ZHOST_API CObserver : public CPMUnknown<IObserver> {
  private:
   PMIID fAttachIID;
 };
-
-
-namespace zhost::ui {
-constexpr PMIID IID_IACTIVESELECTIONPROTOCOL{0x122};
-}  // namespace zhost::ui
 
 // Change messages of the host's widgets.
 constexpr ClassID kTrueStateMessage{0x768};     // a button pressed, a box or radio button selected

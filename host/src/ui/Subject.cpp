@@ -178,6 +178,4 @@ void resetSubjects() {
 }
 }  // namespace zhost::ui
 
-
 CObserver::~CObserver() { zhost::ui::observerGone(this); }
-
