@@ -246,6 +246,20 @@ TEST_F(StructureTreeTest, ADragPlacesTheObjectOrTheNodesAttributeWithItsKind) {
   for (int32_t kind : {1, 2, 3}) EXPECT_EQ(dtpTreeController::textTypeOfKind(kind), kind);
 }
 
+TEST_F(StructureTreeTest, ANodeIsInAPublicationWhenAnObjectAboveItBelowTheRootIsOne) {
+  model.setRootNode(2);
+  model.storeNode({}, dtpTreeNode(dtpZOLTObjectRef(L"TOP", L"Publication"), L"top", L"", 2));
+  model.storeNode({0}, dtpTreeNode(dtpZOLTObjectRef(L"PUB", L"Publication"), L"pub", L"", 1));
+  model.storeNode({0, 0}, dtpTreeNode(dtpZOLTObjectRef(L"SEC", L"PublicationSection"), L"sec", L"", 1));
+  model.storeNode({0, 0, 0}, dtpTreeNode(dtpTreeNode::kValue, dtpZOLTObjectRef(L"SEC", L"PublicationSection"),
+                                         dtpAttribID(L"Name"), L"x", L""));
+  model.storeNode({1}, dtpTreeNode(dtpZOLTObjectRef(L"CL", L"Classification"), L"cl", L"", 0));
+  const std::vector<std::pair<dtpIntPath, bool>> cases = {
+      {{0, 0, 0}, true}, {{0, 0}, true}, {{0}, true}, {{1}, false}, {{}, false}, {{2}, false}};
+  for (const auto& [path, expected] : cases)
+    EXPECT_EQ(controller.isInPublication(path), expected) << dtpIntPath::toString(path);
+}
+
 TEST_F(StructureTreeTest, APreviewIsFetchedOnceAndThenKeptInTheNode) {
   logInWithVersion();
   setPreferences(0, false, false, false);
