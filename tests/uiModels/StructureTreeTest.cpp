@@ -260,6 +260,28 @@ TEST_F(StructureTreeTest, ANodeIsInAPublicationWhenAnObjectAboveItBelowTheRootIs
     EXPECT_EQ(controller.isInPublication(path), expected) << dtpIntPath::toString(path);
 }
 
+TEST_F(StructureTreeTest, TheNamesOfANodesValuesAreFetchedTogetherBeforeTheRowsAsk) {
+  logInWithVersion();
+  const dtpZOLTObjectRef owner(L"P1", L"Product");
+  storeUnderRoot(owner);
+  model.getNode({0}).childCount = 4;
+  model.storeNode({0, 0}, dtpTreeNode(dtpTreeNode::kValue, owner, dtpAttribID(L"NameCacheA"), L"1", L""));
+  model.storeNode({0, 1}, dtpTreeNode(dtpTreeNode::kValue, owner, dtpAttribID(L"NameCacheB"), L"d", L""));
+  model.storeNode({0, 2}, dtpTreeNode(dtpTreeNode::kAsset, owner, dtpAttribID(L"ShelfPhoto"), L"a", L""));
+  server().clearRequests();
+  model.cacheChildAttributeNames({0});
+  const auto asked = server().requestsTo("/IntegrationAPI/AttributeGroupWS");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_THAT(asked[0].body, ::testing::HasSubstr("NameCacheA"));
+  EXPECT_THAT(asked[0].body, ::testing::HasSubstr("NameCacheB"));
+  EXPECT_THAT(asked[0].body, ::testing::Not(::testing::HasSubstr("ShelfPhoto"))) << "only values";
+
+  server().clearRequests();
+  model.cacheChildAttributeNames({0});
+  model.cacheChildAttributeNames({0, 0});  // a value has no children
+  EXPECT_TRUE(server().requestsTo("/IntegrationAPI/AttributeGroupWS").empty());
+}
+
 TEST_F(StructureTreeTest, APreviewIsFetchedOnceAndThenKeptInTheNode) {
   logInWithVersion();
   setPreferences(0, false, false, false);
