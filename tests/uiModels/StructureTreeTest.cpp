@@ -6,6 +6,7 @@
 #include "UiModelsFixture.h"
 #include "dtpPlaceData.h"
 #include "dtpTreeController.h"
+#include "inZOLTHostGlue.h"
 
 namespace {
 
@@ -258,6 +259,26 @@ TEST_F(StructureTreeTest, ANodeIsInAPublicationWhenAnObjectAboveItBelowTheRootIs
       {{0, 0, 0}, true}, {{0, 0}, true}, {{0}, true}, {{1}, false}, {{}, false}, {{2}, false}};
   for (const auto& [path, expected] : cases)
     EXPECT_EQ(controller.isInPublication(path), expected) << dtpIntPath::toString(path);
+}
+
+TEST_F(StructureTreeTest, APricePartRowNamesThePartAndPositionAndAnUnknownNodeSaysSo) {
+  logInWithVersion();
+  const dtpZOLTObjectRef owner(L"P1", L"Product");
+  storeUnderRoot(owner);
+  const auto pricePart = [&](int part, int position) {
+    dtpAttribID attribute(L"PRICE-LIST");
+    attribute.setTermProperty(part);
+    attribute.setPriceNumber(position);
+    return dtpTreeNode(dtpTreeNode::kValue, owner, attribute, L"9.90", L"");
+  };
+  model.storeNode({0, 0}, pricePart(1, 2));
+  model.storeNode({0, 1}, pricePart(5, 0));
+  model.storeNode({0, 2}, dtpTreeNode());
+  // The stand-in knows no price type by that ID: the row starts at the part.
+  EXPECT_EQ(controller.getNodeName({0, 0}),
+            L" / " + translateString("0xa7a00kZOLTPriceValuePseudoAttrKey") + L" (2) - 9.90");
+  EXPECT_EQ(controller.getNodeName({0, 1}), L" - 9.90") << "an unknown part and no position add nothing";
+  EXPECT_EQ(controller.getNodeName({0, 2}), translateString("0xa7b00kinZOLTUINameNotFoundKey"));
 }
 
 TEST_F(StructureTreeTest, TheNamesOfANodesValuesAreFetchedTogetherBeforeTheRowsAsk) {
