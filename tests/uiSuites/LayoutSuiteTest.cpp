@@ -223,4 +223,45 @@ TEST_F(LayoutSuiteTest, LockedItemsAndGroupsWithoutLockableContentCannotBeEdited
   EXPECT_FALSE(suite()->canEditSelection());
 }
 
+TEST_F(LayoutSuiteTest, SelectionExtensionsForwardToTheirSuiteAndTheIntegratorMessageIsAnError) {
+  UIDRef story = zhost::Text::story(frames[0]);
+  for (const std::function<bool()>& select : std::vector<std::function<bool()>>{
+           [&] { return zhost::ui::selectPageItems(listOf({graphic})); }, [&] { return zhost::ui::selectText(story, 0, 0); }}) {
+    ASSERT_TRUE(select());
+    IActiveContext* context = GetExecutionContextSession()->GetActiveContext();
+    InterfacePtr<IIntegratorTarget> integrator(context->GetContextSelection(), PMIID(IIntegratorTarget::kDefaultIID));
+    auto extensions = integrator->GetTarget(PMIID(ISelectionExtension::kDefaultIID));
+    ASSERT_EQ(extensions->size(), 1u);
+    InterfacePtr<ISelectionExtension> extension(extensions->at(0).get(), PMIID(ISelectionExtension::kDefaultIID));
+    std::unique_ptr<IObserverProtocolCollection> protocols(extension->CreateObserverProtocolCollection());
+    ASSERT_TRUE(protocols);
+    EXPECT_TRUE(protocols->protocols.empty());
+
+    const size_t alertsBefore = zhost::testing::alerts().size();
+    extension->HandleIntegratorSuiteMessage(nullptr, extension.get());
+    ASSERT_EQ(zhost::testing::alerts().size(), alertsBefore + 1);
+    EXPECT_EQ(zhost::testing::alerts().back().text,
+              "inZOLTUISuiteCSB::HandleIntegratorSuiteMessage should never be called\n");
+    extension->HandleIntegratorSuiteMessage(nullptr, context->GetContextSelection());
+    EXPECT_EQ(zhost::testing::alerts().size(), alertsBefore + 1) << "the abstract suite gets no message";
+  }
+}
+
+TEST_F(LayoutSuiteTest, TheFrontDocumentsOwnReferenceIsFoundOnlyInListsOfItsDatabase) {
+  ASSERT_TRUE(zhost::ui::selectPageItems(listOf({graphic})));
+  auto* layout = concrete<inZOLTUISuiteLayoutCSB>();
+  ASSERT_NE(layout, nullptr);
+  UIDList front = layout->getFrontDocumentRefList();
+  ASSERT_EQ(front.Length(), 1);
+  EXPECT_EQ(front.GetRef(0), doc.ref);
+  UIDList mixed(doc.db());
+  mixed.Append(graphic.GetUID());
+  EXPECT_FALSE(layout->containsFrontDocumentRef(mixed));
+  mixed.Append(doc.ref.GetUID());
+  EXPECT_TRUE(layout->containsFrontDocumentRef(mixed));
+  UIDRef other = zhost::Documents::newDocument("other");
+  ASSERT_TRUE(zhost::ui::setFrontDocument(doc.db()));
+  EXPECT_FALSE(layout->containsFrontDocumentRef(UIDList(other)));
+}
+
 }  // namespace
