@@ -13,7 +13,7 @@ namespace {
 
 // The concrete suites serving the current selection, in the host's order; the
 // list lives for one operation.
-std::vector<InterfacePtr<IinZOLTUISuite>> concreteSuites(const IPMUnknown* self) {
+std::vector<InterfacePtr<IinZOLTUISuite>> suitesServingSelection(const IPMUnknown* self) {
   std::vector<InterfacePtr<IinZOLTUISuite>> suites;
   InterfacePtr<IIntegratorTarget> integrator(self, PMIID(IIntegratorTarget::kDefaultIID));
   if (!integrator) return suites;
@@ -29,26 +29,26 @@ std::vector<InterfacePtr<IinZOLTUISuite>> concreteSuites(const IPMUnknown* self)
 }  // namespace
 
 bool inZOLTUISuiteASB::any(const Query& op) const {
-  auto suites = concreteSuites(this);
+  auto suites = suitesServingSelection(this);
   for (auto it = suites.rbegin(); it != suites.rend(); ++it)
     if (op(it->get())) return true;
   return false;
 }
 
 bool inZOLTUISuiteASB::all(const Query& op) const {
-  auto suites = concreteSuites(this);
+  auto suites = suitesServingSelection(this);
   for (auto it = suites.rbegin(); it != suites.rend(); ++it)
     if (!op(it->get())) return false;
   return true;
 }
 
 void inZOLTUISuiteASB::each(const Action& op) const {
-  auto suites = concreteSuites(this);
+  auto suites = suitesServingSelection(this);
   for (auto it = suites.rbegin(); it != suites.rend(); ++it) op(it->get());
 }
 
 ErrorCode inZOLTUISuiteASB::process(const Process& op) const {
-  auto suites = concreteSuites(this);
+  auto suites = suitesServingSelection(this);
   if (suites.empty()) return kSuccess;
   // The host ends the sequence by the global error code: a failure undoes it.
   ICommandSequence* sequence = CmdUtils::BeginCommandSequence();

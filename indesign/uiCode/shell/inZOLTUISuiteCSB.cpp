@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr uint32 kSetPageItemDataCmdBoss = 0xA7A01;
-constexpr const char* kZOLTTableTag = "ZOLTTABLE";
+constexpr uint32 kSuiteSetPageItemDataCmdBoss = 0xA7A01;
+constexpr const char* kSuiteZOLTTableTag = "ZOLTTABLE";
 
-IDocument* frontDocument() {
+IDocument* suiteFrontDocument() {
   InterfacePtr<ILayoutUIUtils> layout(static_cast<ILayoutUIUtils*>(UtilsBoss::QueryUtils(PMIID(ILayoutUIUtils::kDefaultIID))));
   return layout ? layout->GetFrontDocument() : nullptr;
 }
@@ -40,7 +40,7 @@ bool visitGroupAncestors(const IPageItemTypeUtils* types, const UIDRef& target, 
 }  // namespace
 
 InterfacePtr<IinZOLTLogicDocCmd> inZOLTUISuiteCSB::queryFrontDocCommand() {
-  IDocument* document = frontDocument();
+  IDocument* document = suiteFrontDocument();
   if (!document) {
     dtpSoftwareAssert(DTP_SRC, "doc");
     return {};
@@ -68,7 +68,7 @@ bool inZOLTUISuiteCSB::isZOLTTable(const IPMUnknown* suite, bool outsideTableIsF
     dtpSoftwareAssert(DTP_SRC, "xmlElement");
     return false;
   }
-  return element->GetTagString().GetUTF8String().find(kZOLTTableTag) != std::string::npos;
+  return element->GetTagString().GetUTF8String().find(kSuiteZOLTTableTag) != std::string::npos;
 }
 
 InterfacePtr<IPageItemTypeUtils> inZOLTUISuiteCSB::queryTypeUtils() {
@@ -87,7 +87,7 @@ void inZOLTUISuiteCSB::copyFirstTargetData(const UIDList& targets, dtpZOLTPageIt
 }
 
 ErrorCode inZOLTUISuiteCSB::setTargetData(const UIDList& targets, const dtpZOLTPageItemDataHolder& holder) {
-  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(ClassID(kSetPageItemDataCmdBoss)));
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(ClassID(kSuiteSetPageItemDataCmdBoss)));
   if (!command) {
     dtpSoftwareAssert(DTP_SRC, "setDataCmd");
     return kFailure;
@@ -203,7 +203,7 @@ IObserverProtocolCollection* inZOLTUISuiteCSB::createObserverProtocolCollection(
 }
 
 UIDList inZOLTUISuiteCSB::getFrontDocumentRefList() const {
-  IDocument* document = frontDocument();
+  IDocument* document = suiteFrontDocument();
   if (!document) return UIDList();
   return UIDList(::GetUIDRef(document));
 }

@@ -24,7 +24,7 @@ InterfacePtr<IinZOLTLogicCmd> querySuiteLogicCmd() {
 }
 
 // Host text indices are 32-bit.
-int32 toTextIndex(int64 index) {
+int32 suiteTextIndex(int64 index) {
   return int32(std::min<int64>(index, std::numeric_limits<int32>::max()));
 }
 
@@ -135,7 +135,7 @@ bool inZOLTUISuiteTextCSB::canTagTextSelection() {
   getTextSelection(false, item, start, end);
   if (item == UIDRef() || end <= start) return false;
   InterfacePtr<IinZOLTLogicCmd> logic = querySuiteLogicCmd();
-  return logic && logic->canTagTextRange(item, toTextIndex(start), toTextIndex(end));
+  return logic && logic->canTagTextRange(item, suiteTextIndex(start), suiteTextIndex(end));
 }
 
 void inZOLTUISuiteTextCSB::getTextOrTableSelection(UIDRef& item, int64& start, int64& end) {
@@ -164,7 +164,7 @@ void inZOLTUISuiteTextCSB::setSelectedText(int64 start, int64 end) {
   }
   if (start < 0) start = 0;
   if (end < start) end = start;
-  target->SetRange(modelRef, toTextIndex(start), toTextIndex(end));
+  target->SetRange(modelRef, suiteTextIndex(start), suiteTextIndex(end));
 }
 
 bool inZOLTUISuiteTextCSB::hasObjectTarget() {
@@ -173,7 +173,7 @@ bool inZOLTUISuiteTextCSB::hasObjectTarget() {
   getTextSelection(false, item, start, end);
   if (item == UIDRef()) return false;
   InterfacePtr<IinZOLTLogicCmd> logic = querySuiteLogicCmd();
-  return logic && !logic->getTextRangePageItemData(item, toTextIndex(start), toTextIndex(end)).O.isEmpty();
+  return logic && !logic->getTextRangePageItemData(item, suiteTextIndex(start), suiteTextIndex(end)).O.isEmpty();
 }
 
 void inZOLTUISuiteTextCSB::getSelectionRef(bool asTable, UIDRef& item, int64& start, int64& end) {
