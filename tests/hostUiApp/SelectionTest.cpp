@@ -112,6 +112,17 @@ TEST_F(SelectionTest, TargetsAnswerTheSelectionAndTheTextTargetMovesIt) {
   EXPECT_EQ(targets<ITableTarget>().at(0)->GetModel(), UIDRef()) << "text outside the table";
 }
 
+TEST_F(SelectionTest, TextAndTablesOnALockedLayerCannotBeEdited) {
+  ASSERT_TRUE(zhost::ui::selectTableCells(table, GridArea(0, 0, 1, 1)));
+  EXPECT_TRUE(targets<IEditCheck>().at(0)->CanEditSelection());
+  ASSERT_EQ(doc.layerFlag(kLockLayerCmdBoss, doc.layer(0), true), kSuccess);
+  EXPECT_FALSE(targets<IEditCheck>().at(0)->CanEditSelection());
+  ASSERT_TRUE(zhost::ui::selectText(story, 0, 3));
+  EXPECT_FALSE(targets<IEditCheck>().at(0)->CanEditSelection());
+  ASSERT_EQ(doc.layerFlag(kLockLayerCmdBoss, doc.layer(0), false), kSuccess);
+  EXPECT_TRUE(targets<IEditCheck>().at(0)->CanEditSelection());
+}
+
 TEST_F(SelectionTest, SelectionsOfWhatIsNoPartOfAnOpenDocumentAreRefused) {
   UIDRef other = zhost::Documents::newDocument("other");
   UIDList mixed(doc.db());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "../LayoutInternal.h"
 #include "AppInternal.h"
 #include "IDocument.h"
 #include "IGeometry.h"
@@ -177,15 +178,24 @@ class TableTarget final : public CPMUnknown<ITableTarget>, public SelectionPart 
   }
 };
 
+// A story may be edited while none of its frames lies on a locked layer.
+bool storyEditable(const UIDRef& story) {
+  InterfacePtr<ITextModel> model(story, PMIID(ITextModel::kDefaultIID));
+  if (!model) return false;
+  InterfacePtr<IFrameList> frames(model->QueryFrameList());
+  for (int32 i = 0; frames && i < frames->GetFrameCount(); ++i)
+    if (layout::onLockedLayer(story.GetDataBase(), frames->GetNthFrameUID(i))) return false;
+  return true;
+}
+
 class EditCheck final : public CPMUnknown<IEditCheck>, public SelectionPart {
  public:
   using CPMUnknown::CPMUnknown;
-  // The stand-in locks no stories: any text or table selection of an open document may be edited.
   bool CanEditSelection() const override {
     if (!fState || !Documents::isOpen(fState->db)) return false;
-    if (fState->kind == ISelectionManager::kTextSelection) return fState->story.ExistsInDB();
-    if (fState->kind == ISelectionManager::kTableSelection) return fState->table.ExistsInDB();
-    return false;
+    if (fState->kind == ISelectionManager::kTextSelection) return storyEditable(fState->story);
+    InterfacePtr<ITableTextContainer> container(fState->table, PMIID(ITableTextContainer::kDefaultIID));
+    return fState->kind == ISelectionManager::kTableSelection && container && storyEditable(container->GetTextModelRef());
   }
 };
 
