@@ -11,21 +11,34 @@ class ZHOST_API BaseProgressBar {
   virtual ~BaseProgressBar();
   void SetPosition(int32 position);
   bool16 WasCancelled(bool16 resetCancel);
+  // Ends the bar early: the work it showed failed or was given up.
+  void Abort();
 
  protected:
   BaseProgressBar(const PMString& title, int32 low, int32 high, bool16 allowCancel);
 
+  size_t fRecord;  // index into the recorded bars
+
  private:
   BaseProgressBar(const BaseProgressBar&) = delete;
   BaseProgressBar& operator=(const BaseProgressBar&) = delete;
-
-  size_t fRecord;  // index into the recorded bars
 };
 
 class ZHOST_API RangeProgressBar : public BaseProgressBar {
  public:
   RangeProgressBar(const PMString& title, int32 low, int32 high, bool16 showImmediately = kFalse,
                    bool16 allowCancel = kTrue, const void* taskList = nullptr, int32 flags = 0);
+};
+
+// A bar over a number of announced tasks, each of some units.
+class ZHOST_API TaskProgressBar : public BaseProgressBar {
+ public:
+  TaskProgressBar(const PMString& title, int32 numTasks, bool16 showBar = kFalse, bool16 allowCancel = kFalse);
+  void StartTask(const PMString& taskName, int32 taskUnits = 1);
+
+ private:
+  int32 fDone = 0;
+  int32 fCurrentUnits = 0;
 };
 
 namespace zhost {
@@ -37,6 +50,8 @@ struct ProgressBarRecord {
   std::vector<int32> positions;
   bool open = true;
   bool cancelled = false;
+  std::vector<std::string> tasks;  // announced, in order (task bars)
+  bool aborted = false;
 };
 
 namespace testing {

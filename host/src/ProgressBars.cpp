@@ -39,6 +39,22 @@ bool16 BaseProgressBar::WasCancelled(bool16 resetCancel) {
   return cancelled;
 }
 
+void BaseProgressBar::Abort() {
+  std::vector<ProgressBarRecord>& bars = zhost::state().progressBars;
+  if (fRecord < bars.size()) bars[fRecord].aborted = true;
+}
+
+TaskProgressBar::TaskProgressBar(const PMString& title, int32 numTasks, bool16, bool16 allowCancel)
+    : BaseProgressBar(title, 0, numTasks, allowCancel) {}
+
+void TaskProgressBar::StartTask(const PMString& taskName, int32 taskUnits) {
+  fDone += fCurrentUnits;
+  fCurrentUnits = std::max<int32>(taskUnits, 0);
+  SetPosition(fDone);
+  std::vector<ProgressBarRecord>& bars = zhost::state().progressBars;
+  if (fRecord < bars.size()) bars[fRecord].tasks.push_back(taskName.GetPlatformString());
+}
+
 RangeProgressBar::RangeProgressBar(const PMString& title, int32 low, int32 high, bool16, bool16 allowCancel,
                                    const void*, int32)
     : BaseProgressBar(title, low, high, allowCancel) {}

@@ -175,6 +175,8 @@ std::shared_ptr<Catalogue> Catalogue::load(const std::string& dataDir, const std
   for (const auto& [key, value] : users) {
     if (key == "token")
       catalogue->tokens_.insert(value);
+    else if (key == "openid-user")
+      catalogue->openIdUser_ = value;
     else
       catalogue->passwords_[key] = value;
   }
@@ -324,7 +326,7 @@ bool Catalogue::checkPassword(const std::string& user, const std::string& passwo
 }
 
 bool Catalogue::checkToken(const std::string& token) const {
-  return !token.empty() && tokens_.count(token) > 0;
+  return !token.empty() && (tokens_.count(token) > 0 || (issuedTokens_ && issuedTokens_(token)));
 }
 
 } // namespace zoltserver

@@ -4,6 +4,7 @@
 #include "soapH.h"
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -39,7 +40,12 @@ public:
   // why nothing changed (unknown object or attribute).
   std::string setAttributeValues(const std::string& objectID, const std::string& attribID,
                                  const std::vector<std::string>& values);
+  // A token of users.txt, or one the issued-token check accepts.
   bool checkToken(const std::string& token) const;
+  // Set once before the server answers calls.
+  void acceptIssuedTokens(std::function<bool(const std::string&)> check) { issuedTokens_ = std::move(check); }
+  // The user the OpenID provider signs in ("openid-user=" of users.txt); empty when none.
+  const std::string& openIdUser() const { return openIdUser_; }
 
   auth__AuthReply* logonReply = nullptr;
   context__ContextDetailArray* contexts = nullptr;
@@ -79,6 +85,8 @@ private:
   struct soap* data_ = nullptr;
   std::map<std::string, std::string> passwords_;
   std::set<std::string> tokens_;
+  std::function<bool(const std::string&)> issuedTokens_;
+  std::string openIdUser_;
   mutable std::shared_mutex valuesLock_;
 };
 

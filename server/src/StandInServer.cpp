@@ -2,6 +2,7 @@
 
 #include "BuildTimestamp.h"
 #include "Catalogue.h"
+#include "OpenIdProvider.h"
 #include "RestFront.h"
 #include "SoapFront.h"
 
@@ -12,11 +13,15 @@ const char* const StandInServer::serviceNames[12] = {
     "ObjectRetrievalWS", "ObjectTypeWS",    "ObjectWriteWS", "ReferenceTypeWS",
     "TableTypeWS",      "VersionWS",        "WfmWS",         "WorkspaceWS"};
 
-StandInServer::StandInServer(std::shared_ptr<Catalogue> catalogue)
+StandInServer::StandInServer(std::shared_ptr<Catalogue> catalogue, bool tls)
     : catalogue_(std::move(catalogue)), soap_(std::make_unique<SoapFront>(*catalogue_)),
       timestamp_(std::make_unique<BuildTimestamp>(*catalogue_, ZOLT_BUILD_TIMESTAMP_FILE)),
-      rest_(std::make_unique<RestFront>(*catalogue_)) {
+      rest_(std::make_unique<RestFront>(*catalogue_)),
+      openId_(std::make_unique<OpenIdProvider>(catalogue_->openIdUser(), tls)) {
   rest_->addRoutes(router_);
+  openId_->addRoutes(router_);
+  catalogue_->acceptIssuedTokens([this](const std::string& token) { return openId_->acceptsAccessToken(token); });
+  control_.setOpenIdControl([this](const std::string& body) { return openId_->control(body); });
   for (const char* service : serviceNames) {
     std::string name = service;
     router_.exact("/IntegrationAPI/" + name,

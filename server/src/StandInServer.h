@@ -12,6 +12,7 @@ namespace zoltserver {
 
 class BuildTimestamp;
 class Catalogue;
+class OpenIdProvider;
 class RestFront;
 class SoapFront;
 
@@ -20,7 +21,8 @@ class SoapFront;
 // and files).
 class StandInServer {
 public:
-  explicit StandInServer(std::shared_ptr<Catalogue> catalogue);
+  // tls: the server speaks HTTPS (the OpenID provider's endpoint URLs say so).
+  explicit StandInServer(std::shared_ptr<Catalogue> catalogue, bool tls = false);
   ~StandInServer();
 
   HttpResponse handle(const HttpRequest& request);
@@ -36,6 +38,7 @@ private:
   std::unique_ptr<SoapFront> soap_;
   std::unique_ptr<BuildTimestamp> timestamp_;
   std::unique_ptr<RestFront> rest_;
+  std::unique_ptr<OpenIdProvider> openId_;
   TestControl control_;
   Router router_;
 };

@@ -198,6 +198,8 @@ HttpResponse TestControl::handle(const HttpRequest& request) {
     return addOverride(request.body);
   if (name == "values" && request.method == "POST")
     return changeValues(request.body);
+  if (name == "openid" && request.method == "POST" && openIdControl_)
+    return openIdControl_(request.body);
   if (name == "overrides/clear" && request.method == "POST") {
     std::lock_guard lock(mutex_);
     overrides_.clear();

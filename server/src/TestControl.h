@@ -28,6 +28,10 @@ public:
   using ValueChanger = std::function<std::string(const std::string& objectID, const std::string& attribID,
                                                  const std::vector<std::string>& values)>;
   void setValueChanger(ValueChanger changer) { changeValues_ = std::move(changer); }
+  // What "openid" calls: token lifetimes and revocation of the OpenID provider.
+  void setOpenIdControl(std::function<HttpResponse(const std::string& body)> control) {
+    openIdControl_ = std::move(control);
+  }
 
   HttpResponse handle(const HttpRequest& request);
 
@@ -72,6 +76,7 @@ private:
   std::deque<Override> overrides_;
   std::function<std::size_t()> dropConnections_;
   ValueChanger changeValues_;
+  std::function<HttpResponse(const std::string&)> openIdControl_;
 };
 
 std::string xmlEscape(const std::string& text);

@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
-  zoltserver::StandInServer app(catalogue);
+  zoltserver::StandInServer app(catalogue, tls != nullptr);
   zoltserver::HttpServer http([&app](const zoltserver::HttpRequest& r) { return app.handle(r); });
   app.setConnectionDropper([&http] { return http.dropIdleConnections(); });
   http.setReadTimeout(static_cast<int>(readTimeout * 1000));

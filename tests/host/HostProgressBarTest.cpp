@@ -33,3 +33,20 @@ TEST_F(HostProgressBarTest, OnlyBarsThatAllowItAreCancelled) {
   EXPECT_TRUE(cancellable.WasCancelled(kTrue)) << "the user's cancel stays until it is read with a reset";
   EXPECT_FALSE(cancellable.WasCancelled(kFalse));
 }
+
+TEST_F(HostProgressBarTest, ATaskBarAnnouncesItsTasksInOrderAndCanBeAborted) {
+  {
+    TaskProgressBar bar(PMString("Signing in"), 5, kTrue, kTrue);
+    bar.StartTask(PMString("launch"));
+    bar.StartTask(PMString("wait"), 2);
+    bar.StartTask(PMString("token"));
+    bar.Abort();
+  }
+  ASSERT_EQ(progressBars().size(), 1u);
+  const auto& record = progressBars()[0];
+  EXPECT_EQ(record.tasks, (std::vector<std::string>{"launch", "wait", "token"}));
+  EXPECT_EQ(record.positions, (std::vector<int32>{0, 1, 3})) << "each task starts where the units before it end";
+  EXPECT_TRUE(record.aborted);
+  EXPECT_FALSE(record.open);
+  EXPECT_TRUE(record.allowCancel);
+}

@@ -1,4 +1,5 @@
 #include "HostUiFixture.h"
+#include "ILayout.h"
 #include "ISession.h"
 
 namespace hostui {
@@ -25,6 +26,13 @@ TEST_F(DialogTest, OpeningInitialisesThenAttachesAndTheFrontMostHasItsTitle) {
   EXPECT_EQ(dialogMgr()->GetOpenDialogCount(), 1);
   // No layout, or a layout that is not a dialog: nothing.
   EXPECT_EQ(create(999), nullptr);
+  EXPECT_EQ(create(200), nullptr);
+  // The opener's boolean, set before opening.
+  IDialog* flagged = create(100);
+  InterfacePtr<IBoolData> flag(flagged->GetDialogPanel(), PMIID(IBoolData::kDefaultIID));
+  ASSERT_TRUE(flag);
+  flag->Set(true);
+  EXPECT_EQ(flagged->GetCreationFlags(), (std::vector<bool>{true, true, false}));
 }
 
 TEST_F(DialogTest, OKValidatesKeepsTheDialogOpenOnTheFieldThenAppliesAndCloses) {

@@ -69,6 +69,23 @@ TEST_F(SubjectTest, AttachingDuringANotificationCountsFromTheNextOneDetachingAtO
   fSubject->DetachObserver(late, fProtocol);
 }
 
+TEST_F(SubjectTest, AnObserverThatGoesWhileAttachedIsNeverCalledAgain) {
+  auto kept = newObserver();
+  auto gone = newObserver();
+  fSubject->AttachObserver(gone, fProtocol);
+  fSubject->AttachObserver(ISubject::kLazyAttachment, gone, fProtocol);
+  fSubject->AttachObserver(kept, fProtocol);
+  ICommandSequence* seq = CmdUtils::BeginCommandSequence();
+  fSubject->Change(ClassID(0xE7160), fProtocol);  // a lazy change pending for it
+  told().clear();
+  gone.reset();
+  CmdUtils::EndCommandSequence(seq);
+  fSubject->Change(ClassID(0xE7160), fProtocol);
+  ASSERT_EQ(told().size(), 1u);
+  EXPECT_EQ(told()[0].observer, kept.get());
+  fSubject->DetachObserver(kept, fProtocol);
+}
+
 TEST_F(SubjectTest, LazyObserversHearOncePerBatchAndAtOnceOutsideOne) {
   auto lazy = newObserver(), regular = newObserver();
   fSubject->AttachObserver(ISubject::kLazyAttachment, lazy, fProtocol);
@@ -125,6 +142,27 @@ TEST_F(SubjectTest, ADocumentTellsOfEachCommandThatChangedItWithTheCommand) {
   InterfacePtr<ITestNote> note(fDoc, IID_ITESTNOTE);
   EXPECT_EQ(note->get(), 2);
   fSubject->DetachObserver(observer, IID_IDOCUMENTCHANGEPROTOCOL);
+}
+TEST_F(SubjectTest, SelectionObserversAttachToTheSubjectTheHostGivesThem) {
+  InterfacePtr<IObserver> observer(CreateObject2<IObserver>(ClassID(0xE7122)));
+  ASSERT_TRUE(observer);
+  observer->AutoAttach();  // no selection subject yet: nothing to attach to
+  EXPECT_FALSE(fSubject->IsAttached(observer, zhost::ui::IID_IACTIVESELECTIONPROTOCOL));
+  zhost::ui::setActiveSelectionSubject([this] {
+    fSubject->AddRef();
+    return fSubject.get();
+  });
+  observer->AutoAttach();
+  observer->AutoAttach();
+  int message = 0;
+  fSubject->Change(ClassID(0xE7160), zhost::ui::IID_IACTIVESELECTIONPROTOCOL, &message);
+  fSubject->Change(ClassID(0xE7160), fProtocol, &message);
+  ASSERT_EQ(told().size(), 1u);
+  EXPECT_EQ(told()[0].changedBy, &message);
+  observer->AutoDetach();
+  fSubject->Change(ClassID(0xE7160), zhost::ui::IID_IACTIVESELECTIONPROTOCOL, &message);
+  EXPECT_EQ(told().size(), 1u);
+  zhost::ui::setActiveSelectionSubject(nullptr);
 }
 }  // namespace
 }  // namespace hostui

@@ -51,8 +51,21 @@ TEST_F(PanelTest, PanelsShowAndHideWithTheirObserverAttachedWhileShown) {
   // A click at the list's centre (y 45, rows of 16 from 5) selects the third row.
   EXPECT_EQ(Driver::run(Step::click(Target::panel(int32(kPanel.Get())), kRowsList.Get())), "");
   EXPECT_EQ(InterfacePtr<IDropDownListController>(rows, PMIID(IDropDownListController::kDefaultIID))->GetSelected(), 2);
-  mgr->HidePanelByWidgetID(kPanel);
+  // Radio buttons of one parent: selecting one unselects the other.
+  const Target shown = Target::panel(int32(kPanel.Get()));
+  for (uint32 radio : {0xE7173u, 0xE7174u}) EXPECT_EQ(Driver::run(Step::click(shown, radio)), "");
+  auto radio = [&](uint32 id) {
+    return InterfacePtr<ITriStateControlData>(
+        InterfacePtr<IPanelControlData>(panel, PMIID(IPanelControlData::kDefaultIID))->FindWidget(WidgetID(id)),
+        PMIID(ITriStateControlData::kDefaultIID));
+  };
+  EXPECT_FALSE(radio(0xE7173)->IsSelected());
+  EXPECT_TRUE(radio(0xE7174)->IsSelected());
+  EXPECT_TRUE(mgr->IsPanelWithMenuIDShown(ActionID(0x195)));
+  mgr->HidePanelByMenuID(ActionID(0x195));
   EXPECT_FALSE(mgr->IsPanelWithWidgetIDShown(kPanel));
+  EXPECT_FALSE(mgr->IsPanelWithMenuIDShown(ActionID(0x195)));
+  mgr->HidePanelByWidgetID(kPanel);
   EXPECT_FALSE(panel->IsVisible());
   EXPECT_EQ(uiLog(), (Log{"panel AutoAttach", "panel AutoDetach"}));
 }
@@ -114,6 +127,14 @@ TEST_F(PanelTest, SnapshotsDrawTheDialogOrPanelAndRecordItsTexts) {
   };
   EXPECT_EQ(bytesOf(file), bytesOf(again));
   EXPECT_NE(zhost::ui::snapshot(Target::panel(int32(kPanel.Get())), file), "");
+  // A password is drawn as bullets only.
+  open(101);
+  ASSERT_EQ(Driver::run(Step::setText(Target::dialog(101), 0xE711A, "s3cret")), "");
+  ASSERT_EQ(zhost::ui::snapshot(Target::dialog(101), file, &texts), "");
+  shown.clear();
+  for (auto& t : texts) shown.push_back(t.text);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Inner dialog", "initial", "\u2022\u2022\u2022\u2022\u2022\u2022", "OK", "Cancel"}));
+  EXPECT_EQ(text(dialogMgr()->GetFrontmostDialog(), WidgetID(0xE711A)), "s3cret");
   std::filesystem::remove(file);
   std::filesystem::remove(again);
 }

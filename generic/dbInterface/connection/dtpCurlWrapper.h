@@ -15,6 +15,12 @@ class dtpCurlWrapper : public dtpPerformance::Item {
  public:
   // errorMessageKey: the string key of the alert for a libcurl failure; not copied.
   dtpCurlWrapper(const char* errorMessageKey, const char* operationName);
+  // Defined in zoltlink-ui only (its own requests): a GET of the URL, and a
+  // form POST of the body, which must outlive the request. Both verify the
+  // server against the CA bundle.
+  dtpCurlWrapper(const std::string& url, const char* errorMessageKey, const char* operationName);
+  dtpCurlWrapper(const std::string& url, const std::string& body, const char* errorMessageKey,
+                 const char* operationName);
   ~dtpCurlWrapper() override;
   dtpCurlWrapper(const dtpCurlWrapper&) = delete;
   dtpCurlWrapper& operator=(const dtpCurlWrapper&) = delete;

@@ -135,6 +135,8 @@ class ZHOST_API CDialogObserver : public CObserver {
 };
 
 namespace zhost::ui {
+// A boolean (IBoolData, 0x1003) a dialog's class can carry, for the opener to set.
+constexpr ImplementationID kDialogBoolDataImpl{0x7FA52};
 // The dialog that holds a widget (any boss of its layout), or nil; no reference added.
 ZHOST_API IDialog* dialogOf(const IPMUnknown* widget);
 // Presses OK: validation keeps the dialog open or lets it apply and close.

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "ILayout.h"
 #include "ISession.h"
 #include "ui/Dialogs.h"
 #include "ui/UIInternal.h"
@@ -110,6 +111,16 @@ class WindowImpl final : public CPMUnknown<IWindow> {
   PMString fTitle;
 };
 
+class DialogBoolDataImpl final : public CPMUnknown<IBoolData> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void Set(bool value) override { fValue = value; }
+  bool Get() const override { return fValue; }
+
+ private:
+  bool fValue = false;
+};
+
 class DialogMgrImpl final : public CPMUnknown<IDialogMgr> {
  public:
   using CPMUnknown::CPMUnknown;
@@ -215,6 +226,7 @@ void registerDialogClasses() {
       {kDialogImpl, "Dialog", &makeDialogPart<DialogImpl>},
       {kWindowImpl, "Window", &makeDialogPart<WindowImpl>},
       {kDialogMgrImpl, "DialogMgr", &makeDialogPart<DialogMgrImpl>},
+      {kDialogBoolDataImpl.Get(), "DialogBoolData", &makeDialogPart<DialogBoolDataImpl>},
   });
   HostRegistry& r = HostRegistry::instance();
   r.registerClass({kDialogWindowBoss,

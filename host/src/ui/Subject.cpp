@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 
 #include "IDocument.h"
 #include "ui/UIInternal.h"
@@ -27,9 +28,19 @@ std::vector<Pending>& pending() {
 }
 uint64 gSerial = 0;
 
+class SubjectImpl;
+std::set<SubjectImpl*>& liveSubjects() {
+  static std::set<SubjectImpl*> subjects;
+  return subjects;
+}
+
 class SubjectImpl final : public CPMUnknown<ISubject> {
  public:
-  using CPMUnknown::CPMUnknown;
+  explicit SubjectImpl(IPMUnknown* boss) : CPMUnknown<ISubject>(boss) { liveSubjects().insert(this); }
+  ~SubjectImpl() override { liveSubjects().erase(this); }
+  void forget(IObserver* observer) {
+    std::erase_if(fAttached, [&](const Attachment& a) { return a.observer == observer; });
+  }
 
   void AttachObserver(IObserver* observer, const PMIID& protocol, const PMIID& observerIID) override {
     AttachObserver(kRegularAttachment, observer, protocol, observerIID);
@@ -146,9 +157,58 @@ void commandDone(ICommand* command, size_t journalStart) {
   }
 }
 
+namespace {
+std::function<ISubject*()>& selectionSubject() {
+  static std::function<ISubject*()> source;
+  return source;
+}
+}  // namespace
+
+void observerGone(IObserver* observer) {
+  for (SubjectImpl* subject : liveSubjects()) subject->forget(observer);
+  // Its lazy changes are dropped with it (the subject's reference kept by the batch goes too).
+  auto& list = pending();
+  for (auto it = list.begin(); it != list.end();) {
+    if (it->observer == observer) {
+      it->subject->Release();
+      it = list.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void setActiveSelectionSubject(std::function<ISubject*()> subject) { selectionSubject() = std::move(subject); }
+
 void resetSubjects() {
   std::vector<Pending> batch = std::move(pending());
   pending().clear();
   for (Pending& p : batch) p.subject->Release();
 }
 }  // namespace zhost::ui
+
+using zhost::ui::IID_IACTIVESELECTIONPROTOCOL;
+
+CObserver::~CObserver() { zhost::ui::observerGone(this); }
+
+ActiveSelectionObserver::~ActiveSelectionObserver() {
+  if (fSubject) fSubject->Release();
+}
+
+void ActiveSelectionObserver::AutoAttach() {
+  if (fSubject) return;
+  auto& source = zhost::ui::selectionSubject();
+  fSubject = source ? source() : nil;
+  if (fSubject) fSubject->AttachObserver(this, IID_IACTIVESELECTIONPROTOCOL, GetAttachIID());
+}
+
+void ActiveSelectionObserver::AutoDetach() {
+  if (!fSubject) return;
+  ISubject* subject = std::exchange(fSubject, nil);
+  subject->DetachObserver(this, IID_IACTIVESELECTIONPROTOCOL, GetAttachIID());
+  subject->Release();
+}
+
+void ActiveSelectionObserver::Update(const ClassID&, ISubject*, const PMIID& protocol, void* changedBy) {
+  if (protocol == IID_IACTIVESELECTIONPROTOCOL) HandleSelectionChanged(static_cast<const ISelectionMessage*>(changedBy));
+}

@@ -1,0 +1,65 @@
+// The requests zoltlink-ui sends itself: the OpenID Connect discovery and the
+// token requests.
+#include "dtpCertificates.h"
+#include "dtpCurlWrapper.h"
+#include "dtpLog.h"
+#include "dtpLogFunctions.h"
+
+namespace {
+
+const char* const kCategory = "CurlWrapper";
+
+void setDebugOptions(CURL* handle) {
+  if (!dtpLog::getInstance().isEnabled(kLogDebug, kCategory)) return;
+  curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &dtpCurlWrapper::curlDebug);
+  curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
+}
+
+}  // namespace
+
+dtpCurlWrapper::dtpCurlWrapper(const std::string& url, const char* errorMessageKey, const char* operationName)
+    : dtpCurlWrapper(errorMessageKey, operationName) {
+  handle = curl_easy_init();
+  if (!handle) {
+    dtpLogMessage(DTP_SRC, kLogError, "Problem creating curl connection\n");
+    return;
+  }
+  headerList = curl_slist_append(headerList, "Content-Type: application/x-www-form-urlencoded");
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_URL, url.c_str()));
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList));
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L));
+  setDebugOptions(handle);
+  const std::string bundle = getCertificatesFile(false);
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_HTTPAUTH, CURLAUTH_ANY));
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L));
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_CAINFO, bundle.c_str()));
+}
+
+dtpCurlWrapper::dtpCurlWrapper(const std::string& url, const std::string& body, const char* errorMessageKey,
+                               const char* operationName)
+    : dtpCurlWrapper(errorMessageKey, operationName) {
+  handle = curl_easy_init();
+  if (!handle) {
+    dtpLogMessage(DTP_SRC, kLogError, "Problem creating curl connection\n");
+    return;
+  }
+  headerList = curl_slist_append(headerList, "Content-Type: application/x-www-form-urlencoded");
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_URL, url.c_str()));
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L));
+  // The body carries the verifier and tokens: a redirect never takes it off TLS.
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https"));
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.c_str()));
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())));
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_USERAGENT, "ZOLTInDesign"));
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList));
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 50L));
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, 0L));
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "POST"));
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L));
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L));
+  const std::string bundle = getCertificatesFile(false);
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_HTTPAUTH, CURLAUTH_ANY));
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L));
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_CAINFO, bundle.c_str()));
+  setDebugOptions(handle);
+}

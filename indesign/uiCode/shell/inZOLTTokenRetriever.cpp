@@ -1,0 +1,119 @@
+#include "inZOLTTokenRetriever.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "dtpCurlWrapper.h"
+#include "dtpLogFunctions.h"
+#include "ui/JSON.h"
+
+namespace {
+
+constexpr std::uint64_t kDefaultLifetime = 60;
+constexpr std::size_t kLoggedReplyBytes = 2048;
+
+// As std::stoul: white space skipped, the leading digits taken; throws when
+// there are none or they do not fit.
+std::uint64_t toUnsigned(const std::string& text) {
+  const char* start = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long value = std::strtoull(start, &end, 10);
+  if (end == start) throw std::invalid_argument("stoul");
+  if (errno == ERANGE) throw std::out_of_range("stoul");
+  return value;
+}
+
+}  // namespace
+
+std::size_t inZOLTBoundedReply::append(char* data, std::size_t size, std::size_t count, void* reply) {
+  auto* self = static_cast<inZOLTBoundedReply*>(reply);
+  const std::size_t length = size * count;
+  if (self->bytes.size() + length > kMaxBytes) {
+    self->tooLong = true;
+    dtpLogMessage(DTP_SRC, kLogError, "Reply longer than %zu bytes refused\n", kMaxBytes);
+    return 0;
+  }
+  self->bytes.insert(self->bytes.end(), data, data + length);
+  return length;
+}
+
+std::string inZOLTMaskedReply(const std::string& text) {
+  for (const char* secret : {"token", "code", "session_state"})
+    if (text.find(secret) != std::string::npos && text.find("\"error\"") == std::string::npos)
+      return "### TOKEN ANSWER ###";
+  if (text.size() <= kLoggedReplyBytes) return text;
+  return text.substr(0, kLoggedReplyBytes) + "...";
+}
+
+inZOLTTokenRetriever::inZOLTTokenRetriever(std::string tokenEndpoint, std::string codeVerifier,
+                                           std::string redirectURI, std::string sessionState)
+    : tokenEndpoint(std::move(tokenEndpoint)),
+      codeVerifier(std::move(codeVerifier)),
+      redirectURI(std::move(redirectURI)),
+      sessionState(std::move(sessionState)) {}
+
+std::string inZOLTTokenRetriever::getToken(const std::string& code) {
+  std::string body = "grant_type=";
+  if (!code.empty())
+    body += "authorization_code&code=" + code;
+  else
+    body += "refresh_token&refresh_token=" + refreshToken;
+  body += "&client_id=indesign&code_verifier=" + codeVerifier + "&redirect_uri=" + redirectURI;
+
+  inZOLTBoundedReply reply;
+  bool ok = false;
+  {
+    dtpCurlWrapper request(tokenEndpoint, body, "0xa7b00kinZOLTCDBOAuthTokenError", "getToken");
+    request.setWriteCallback(&inZOLTBoundedReply::append, &reply);
+    ok = request.perform();
+  }
+  if (!ok) {
+    dtpLogMessage(DTP_SRC, kLogError, "Error getting token. %s", inZOLTMaskedReply(reply.text()).c_str());
+    return accessToken;
+  }
+  readAnswer(reply.text());
+  return accessToken;
+}
+
+void inZOLTTokenRetriever::readAnswer(const std::string& text) {
+  try {
+    JSON answer;
+    answer.read_json(text);
+    accessToken = answer.GetString("access_token");
+    refreshToken = answer.GetString("refresh_token");
+    expiresIn = getExpiry(answer, "expires_in");
+    refreshExpiresIn = getExpiry(answer, "refresh_expires_in");
+    if (answer.GetString("session_state") != sessionState) {
+      dtpLogMessage(DTP_SRC, kLogError, "Session State is not valid");
+      accessToken.clear();
+      refreshToken.clear();
+      expiresIn = refreshExpiresIn = kDefaultLifetime;
+    }
+  } catch (const std::exception& error) {
+    dtpLogMessage(DTP_SRC, kLogError, "Error converting response to token. %s", error.what());
+  }
+}
+
+std::uint64_t inZOLTTokenRetriever::getExpiry(const JSON& answer, const char* key) const {
+  const std::string value = answer.GetString(key);
+  try {
+    return toUnsigned(value);
+  } catch (const std::exception& error) {
+    dtpLogMessage(DTP_SRC, kLogWarning, "Could not convert key %s value %s.  %s", key,
+                  inZOLTMaskedReply(value).c_str(), error.what());
+    return kDefaultLifetime;
+  }
+}
+
+bool inZOLTTokenRetriever::isConfigured() const {
+  return !tokenEndpoint.empty() && !codeVerifier.empty() && !redirectURI.empty();
+}
+
+bool inZOLTTokenRetriever::hasTokens() const {
+  return isConfigured() && !accessToken.empty() && !refreshToken.empty();
+}
+
+std::uint64_t inZOLTTokenRetriever::getLifetime() const { return std::min(expiresIn, refreshExpiresIn); }

@@ -1,0 +1,305 @@
+#include "inZOLTUIConnectDBDialogController.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <random>
+
+#include "ProgressBar.h"
+#include "dtpCurlWrapper.h"
+#include "dtpLog.h"
+#include "dtpLogFunctions.h"
+#include "dtpUIDBFacade.h"
+#include "dtpZOLTAppDataHolder.h"
+#include "dtpZOLTStringUtils.h"
+#include "inZOLTHostGlue.h"
+#include "inZOLTTokenRetriever.h"
+#include "indtpZOLTUtilsAppData.h"
+
+namespace {
+
+const char* const kCategory = "inZOLTUIConnectDBDialogController";
+constexpr int kPollMilliseconds = 1000;
+// A browser sends its request at once; one that connects and stays silent
+// must not hold the host for good.
+constexpr int kReadTimeoutSeconds = 5;
+constexpr std::size_t kRequestBuffer = 2048;
+
+inZOLTUIConnectDBDialogController::RefreshStarter& refreshStarter() {
+  static inZOLTUIConnectDBDialogController::RefreshStarter starter;
+  return starter;
+}
+
+std::string withoutPadding(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '='), text.end());
+  return text;
+}
+
+void closeDescriptor(int& descriptor) {
+  if (descriptor >= 0) ::close(descriptor);
+  descriptor = -1;
+}
+
+}  // namespace
+
+inZOLTUIConnectDBDialogController::~inZOLTUIConnectDBDialogController() { closeDescriptor(socket); }
+
+void inZOLTUIConnectDBDialogController::setRefreshStarter(RefreshStarter starter) {
+  refreshStarter() = std::move(starter);
+}
+
+std::int32_t inZOLTUIConnectDBDialogController::loginWithOpenID(const std::wstring& server) {
+  const inZOLTOpenIDConfiguration configuration = getOpenIDConfiguration(server);
+  if (!configuration.isValid()) {
+    dtpErrorAlert(DTP_SRC, "0xa7b00kinZOLTCDBInvalidUser");
+    return kUserNameWidget;
+  }
+  const std::string verifier = generateCodeVerifier();
+  const int port = openListenSocket();
+  if (port < 0 || socket < 0) {
+    dtpErrorAlert(DTP_SRC, "0xa7b00kinZOLTCDBConnectionFailed");
+    return kServerWidget;
+  }
+  const std::string redirectURI = "http%3A%2F%2Flocalhost%3A" + std::to_string(port);
+
+  TaskProgressBar progress(PMString("0xa7b00kinZOLTCDBOAuthTitle"), 5, kTrue, kTrue);
+  auto fail = [&progress] {
+    progress.Abort();
+    dtpErrorAlert(DTP_SRC, "0xa7b00kinZOLTCDBConnectionFailed");
+    return kServerWidget;
+  };
+  progress.StartTask(PMString("0xa7b00kinZOLTCDBOAuthLaunchBrowser"));
+  launchBrowser(configuration.authorizationEndpoint, makeCodeChallenge(verifier), redirectURI);
+
+  progress.StartTask(PMString("0xa7b00kinZOLTCDBOAuthGetAuthCode"));
+  const Authorization authorization = waitForAuthorization(progress);
+  if (authorization.code.empty()) return fail();
+
+  progress.StartTask(PMString("0xa7b00kinZOLTCDBOAuthGetToken"));
+  inZOLTTokenRetriever retriever(configuration.tokenEndpoint, verifier, redirectURI, authorization.sessionState);
+  const std::string token = retriever.getToken(authorization.code);
+  if (token.empty()) return fail();
+
+  progress.StartTask(PMString("0xa7b00kinZOLTCDBOAuthTokenReceived"));
+  if (!dtpUIDBFacade::getInstance().authenticate(configuration.serverURL, token)) return fail();
+
+  if (!refreshStarter()) {
+    dtpSoftwareAssert(DTP_SRC, "zoltIdleTask");
+    return kServerWidget;
+  }
+  refreshStarter()(retriever);
+
+  dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+  preferences.UN.clear();
+  preferences.S = configuration.serverURL;
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+  return 0;
+}
+
+inZOLTOpenIDConfiguration inZOLTUIConnectDBDialogController::getOpenIDConfiguration(const std::wstring& server) {
+  if (server.rfind(L"http://", 0) == 0) {
+    dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory,
+                          "Server %ls is not https.  Switching to Username / Password authentication.",
+                          server.c_str());
+    return {};
+  }
+  const std::wstring url = server.rfind(L"https://", 0) == 0 ? server : L"https://" + server;
+  std::string requestURL = dtpZOLTStringUtils::toUTF8(url);
+  if (requestURL.empty() || requestURL.back() != '/') requestURL += '/';
+  requestURL += "auth/openid-configuration";
+
+  inZOLTBoundedReply reply;
+  bool ok = false;
+  {
+    dtpCurlWrapper request(requestURL, "0xa7b00kinZOLTCDBOAuthOpenIDError", "getOpenIDConfiguration");
+    request.setWriteCallback(&inZOLTBoundedReply::append, &reply);
+    ok = request.perform();
+  }
+  if (ok) return inZOLTOpenIDConfiguration(url, reply.text());
+
+  dtpLogMessage(DTP_SRC, kLogInfo,
+                "Server %ls does not support Open ID authentication.  Switching to Username / Password "
+                "authentication.",
+                url.c_str());
+  if (dtpLog::getInstance().isEnabled(kLogDebug, kCategory))
+    dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "Open ID Configuration Response %s",
+                          inZOLTMaskedReply(reply.text()).c_str());
+  return {};
+}
+
+std::string inZOLTUIConnectDBDialogController::generateCodeVerifier() {
+  unsigned char bytes[32];
+  try {
+    std::random_device device("/dev/urandom");
+    for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(device() & 0xFF);
+  } catch (const std::exception& error) {
+    // Nothing may escape to the host; OpenSSL's generator is as unpredictable.
+    dtpLogMessage(DTP_SRC, kLogError, "Random device unavailable: %s", error.what());
+    if (RAND_bytes(bytes, sizeof bytes) != 1) return {};
+  }
+  return withoutPadding(base64Encode(bytes, sizeof bytes, true));
+}
+
+std::string inZOLTUIConnectDBDialogController::makeCodeChallenge(const std::string& verifier) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  EVP_MD_CTX* context = EVP_MD_CTX_new();
+  const bool ok = context && EVP_DigestInit_ex(context, EVP_sha256(), nullptr) == 1 &&
+                  EVP_DigestUpdate(context, verifier.data(), verifier.size()) == 1 &&
+                  EVP_DigestFinal_ex(context, digest, &size) == 1;
+  EVP_MD_CTX_free(context);
+  if (!ok) return {};
+  return withoutPadding(base64Encode(digest, size, true));
+}
+
+int inZOLTUIConnectDBDialogController::openListenSocket() {
+  closeDescriptor(socket);
+  // The loopback address itself, not whatever "localhost" resolves to: the
+  // listener must never be reachable from another machine.
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  if (dtpLog::getInstance().isEnabled(kLogDebug, kCategory))
+    dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "Attempting to bind to %s:%s", "127.0.0.1", "0");
+  // Not inherited by the browser started from here.
+  socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket >= 0 && ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    closeDescriptor(socket);
+  if (socket < 0) {
+    dtpLogMessage(DTP_SRC, kLogError, "Could not find an interface to bind to.");
+    return -1;
+  }
+  sockaddr_storage bound{};
+  socklen_t length = sizeof bound;
+  if (::listen(socket, 5) != 0 || ::getsockname(socket, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
+    dtpLogMessage(DTP_SRC, kLogError, "Error listening to socket for authentication. Error: %d", errno);
+    closeDescriptor(socket);
+    return -1;
+  }
+  return ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+}
+
+void inZOLTUIConnectDBDialogController::launchBrowser(const std::string& authorizationEndpoint,
+                                                      const std::string& challenge, const std::string& redirectURI) {
+  // Only web addresses go to "open", which would start anything else it is given.
+  if (authorizationEndpoint.rfind("https://", 0) != 0 && authorizationEndpoint.rfind("http://", 0) != 0) {
+    dtpLogMessage(DTP_SRC, kLogError, "Authorization endpoint is not a web address: %s",
+                  authorizationEndpoint.c_str());
+    return;
+  }
+  const std::string url = authorizationEndpoint +
+                          "?response_type=code&client_id=indesign&scope=openid&code_challenge_method=S256" +
+                          "&code_challenge=" + challenge + "&redirect_uri=" + redirectURI;
+  // No shell: the URL is one argument, whatever it holds. The browser outlives
+  // this call; the middle process ends at once so no child is left to reap.
+  const pid_t middle = ::fork();
+  if (middle == 0) {
+    if (::fork() == 0) {
+      char* const arguments[] = {const_cast<char*>("open"), const_cast<char*>(url.c_str()), nullptr};
+      ::execvp("open", arguments);
+      ::_exit(127);
+    }
+    ::_exit(0);
+  }
+  if (middle > 0) {
+    int status = 0;
+    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+}
+
+inZOLTUIConnectDBDialogController::Authorization inZOLTUIConnectDBDialogController::waitForAuthorization(
+    BaseProgressBar& progress) {
+  Authorization authorization;
+  int connection = -1;
+  while (socket >= 0 && !progress.WasCancelled(kFalse)) {
+    pollfd watched{socket, POLLIN, 0};
+    const int ready = ::poll(&watched, 1, kPollMilliseconds);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      dtpLogMessage(DTP_SRC, kLogError, "Authentication poll failed with error code: %d", errno);
+      break;
+    }
+    if (ready == 0) {
+      dtpLogCategoryMessage(DTP_SRC, kLogFinest, kCategory, "Authentication poll timed out");
+      continue;
+    }
+    if (watched.revents == 0) continue;
+    if (watched.revents != POLLIN) {
+      dtpLogMessage(DTP_SRC, kLogError, "Authentication poll unexpected event: %d", watched.revents);
+      break;
+    }
+    dtpLogCategoryMessage(DTP_SRC, kLogFinest, kCategory, "Listening socket is readable");
+    connection = ::accept4(socket, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) continue;
+
+    timeval timeout{kReadTimeoutSeconds, 0};
+    ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    char buffer[kRequestBuffer] = {};
+    ssize_t received = ::read(connection, buffer, sizeof buffer - 1);
+    if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+      received = ::read(connection, buffer, sizeof buffer - 1);
+    if (received < 0) {
+      dtpLogMessage(DTP_SRC, kLogError, "No response data received from authentication attempt.  Error code %d",
+                    errno);
+      buffer[0] = '\0';
+    }
+    if (authorization.parse(std::string(buffer))) {
+      const std::string response = makeBrowserResponse();
+      // The browser may have gone: that must not end the host with SIGPIPE.
+      if (::send(connection, response.data(), response.size(), MSG_NOSIGNAL) < 0)
+        dtpLogMessage(DTP_SRC, kLogError, "Error writing response to browser.  Error code %d", errno);
+    } else {
+      dtpLogMessage(DTP_SRC, kLogError, "Failed to retrieve authentication code");
+    }
+    break;
+  }
+  closeDescriptor(connection);
+  closeDescriptor(socket);
+  return authorization;
+}
+
+bool inZOLTUIConnectDBDialogController::Authorization::parse(const std::string& request) {
+  for (const std::string& token : dtpZOLTStringUtils::split(request, " ")) {
+    if (!code.empty()) break;
+    if (token.find("code=") == std::string::npos) continue;
+    for (const std::string& part : dtpZOLTStringUtils::split(token, "&")) {
+      if (code.empty()) {
+        if (const std::size_t at = part.find("code="); at != std::string::npos) code = part.substr(at + 5);
+      }
+      if (sessionState.empty()) {
+        if (const std::size_t at = part.find("session_state="); at != std::string::npos)
+          sessionState = part.substr(at + 14);
+      }
+    }
+  }
+  return !code.empty();
+}
+
+std::string inZOLTUIConnectDBDialogController::makeBrowserResponse() {
+  const std::string message = dtpZOLTStringUtils::toUTF8(translateString("0xa7b00kinZOLTCDBOAuthBrowserMessage"));
+  std::string escaped;
+  for (char c : message) {
+    switch (c) {
+      case '"': escaped += "&quot;"; break;
+      case '&': escaped += "&amp;"; break;
+      case '\'': escaped += "&apos;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      default: escaped += c;
+    }
+  }
+  return "HTTP/1.1\n\n" + escaped;
+}

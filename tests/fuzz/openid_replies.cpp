@@ -1,0 +1,29 @@
+// What an OpenID provider answers the UI plug-in: the discovery document and
+// token answers. Any bytes are read within the bounds, nothing escapes as an
+// exception, and an answer is either taken as far as it reads or refused.
+#include <cstdlib>
+
+#include "FuzzSetup.h"
+#include "inZOLTOpenIDConfiguration.h"
+#include "inZOLTTokenRetriever.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  zfuzz::environment();
+  const std::string text = zfuzz::bytes(data, size);
+
+  const inZOLTOpenIDConfiguration configuration(L"https://zolt.example", text);
+  if (configuration.isValid() && configuration.tokenEndpoint.empty()) std::abort();
+
+  inZOLTTokenRetriever retriever("https://zolt.example/auth/token", "verifier", "redirect", "S");
+  retriever.accessToken = "A";
+  retriever.refreshToken = "R";
+  retriever.expiresIn = retriever.refreshExpiresIn = 7;
+  retriever.readAnswer(text);
+  // A refused session state takes both tokens; nothing else empties one alone
+  // unless the answer itself held an empty text.
+  if (retriever.accessToken.empty() && retriever.refreshToken.empty() &&
+      (retriever.expiresIn != 60 || retriever.refreshExpiresIn != 60) && text.find("\"\"") == std::string::npos)
+    std::abort();
+  zfuzz::endInput();
+  return 0;
+}

@@ -1,0 +1,214 @@
+// The token client against the stand-in provider: the code exchange, refresh
+// with the lifetimes the provider gives, the provider's refusals, and the
+// reading of token answers of every shape.
+
+#include <openssl/evp.h>
+
+#include "UiOidcFixture.h"
+#include "inZOLTTokenRetriever.h"
+
+namespace {
+
+const std::string kTokenVerifier = "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk";
+// Its S256 challenge (RFC 7636, appendix B).
+const std::string kTokenChallenge = "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM";
+const std::string kTokenRedirect = "http%3A%2F%2Flocalhost%3A40999";
+
+std::string redirectValue(const std::string& location, const std::string& name) {
+  const std::size_t at = location.find(name + "=");
+  if (at == std::string::npos) return {};
+  const std::size_t start = at + name.size() + 1;
+  return location.substr(start, location.find('&', start) - start);
+}
+
+}  // namespace
+
+class TokenRetrieverTest : public UiOidcTest {
+ protected:
+  // A code and session state for the verifier, as the browser would bring them.
+  static std::pair<std::string, std::string> authorizeAtProvider() {
+    const auto reply = server().send("GET", "/auth/authorize?response_type=code&client_id=indesign&scope=openid"
+                                            "&code_challenge_method=S256&code_challenge=" +
+                                                kTokenChallenge + "&redirect_uri=" + kTokenRedirect);
+    EXPECT_EQ(reply.status, 302);
+    const std::string location = reply.header("Location");
+    return {redirectValue(location, "code"), redirectValue(location, "session_state")};
+  }
+  static inZOLTTokenRetriever retrieverFor(const std::string& sessionState,
+                                           const std::string& verifier = kTokenVerifier) {
+    return inZOLTTokenRetriever(tokenEndpoint(), verifier, kTokenRedirect, sessionState);
+  }
+  static int bearerStatus(const std::string& token) {
+    return server()
+        .soapCall("ContextWS",
+                  "<context:getContextList><in0><password>wrong</password><userName>admin</userName></in0>"
+                  "</context:getContextList>",
+                  {{"Authorization", "Bearer " + token}})
+        .status;
+  }
+};
+
+TEST_F(TokenRetrieverTest, ExchangesTheCodeThenRefreshesWithTheLifetimesTheProviderGives) {
+  openIdControl("access-lifetime=120\nrefresh-lifetime=600\n");
+  const auto [code, sessionState] = authorizeAtProvider();
+  inZOLTTokenRetriever retriever = retrieverFor(sessionState);
+  EXPECT_FALSE(retriever.hasTokens());
+
+  const std::string first = retriever.getToken(code);
+  ASSERT_FALSE(first.empty()) << takeLog();
+  EXPECT_EQ(first, retriever.accessToken);
+  EXPECT_TRUE(retriever.hasTokens());
+  EXPECT_EQ(retriever.expiresIn, 120u);
+  EXPECT_EQ(retriever.refreshExpiresIn, 600u);
+  EXPECT_EQ(retriever.getLifetime(), 120u);
+  EXPECT_EQ(bearerStatus(first), 200);
+
+  const auto exchange = server().requestsTo("/auth/token");
+  ASSERT_EQ(exchange.size(), 1u);
+  EXPECT_EQ(exchange[0].header("User-Agent"), "ZOLTInDesign");
+  EXPECT_EQ(exchange[0].body, "grant_type=authorization_code&code=" + code + "&client_id=indesign&code_verifier=" +
+                                  kTokenVerifier + "&redirect_uri=" + kTokenRedirect);
+
+  openIdControl("access-lifetime=900\n");
+  const std::string usedRefresh = retriever.refreshToken;
+  const std::string second = retriever.getToken("");
+  EXPECT_NE(second, first);
+  EXPECT_NE(retriever.refreshToken, usedRefresh);
+  EXPECT_EQ(retriever.expiresIn, 900u);
+  EXPECT_EQ(retriever.getLifetime(), 600u) << "the shorter of the two lifetimes";
+  EXPECT_EQ(bearerStatus(second), 200);
+  EXPECT_EQ(server().requestsTo("/auth/token").back().body,
+            "grant_type=refresh_token&refresh_token=" + usedRefresh + "&client_id=indesign&code_verifier=" +
+                kTokenVerifier + "&redirect_uri=" + kTokenRedirect);
+}
+
+TEST_F(TokenRetrieverTest, RefusedRequestsKeepWhatTheClientHeldAndSayWhy) {
+  struct Case {
+    const char* what;
+    std::function<void(inZOLTTokenRetriever&)> before;  // after a good exchange
+    std::string code;                                   // "" refreshes
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"wrong verifier",
+       [](inZOLTTokenRetriever& r) { r.codeVerifier = std::string(43, 'x'); },
+       "fresh", "PKCE verification failed"},
+      {"reused code", [](inZOLTTokenRetriever&) {}, "used", "Code already used"},
+      {"unknown refresh token", [](inZOLTTokenRetriever& r) { r.refreshToken = "no-such-token"; }, "",
+       "Invalid refresh token"},
+      {"revoked refresh token",
+       [](inZOLTTokenRetriever& r) { openIdControl("revoke=" + r.refreshToken + "\n"); }, "",
+       "Invalid refresh token"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto [code, sessionState] = authorizeAtProvider();
+    inZOLTTokenRetriever retriever = retrieverFor(sessionState);
+    ASSERT_FALSE(retriever.getToken(code).empty());
+    c.before(retriever);
+    const inZOLTTokenRetriever held = retriever;
+    takeLog();
+
+    const std::string next = c.code == "fresh" ? authorizeAtProvider().first : c.code == "used" ? code : "";
+    EXPECT_EQ(retriever.getToken(next), held.accessToken) << "the previous token is handed back";
+    EXPECT_EQ(retriever.refreshToken, held.refreshToken);
+    EXPECT_EQ(retriever.expiresIn, held.expiresIn);
+    const std::string log = takeLog();
+    EXPECT_NE(log.find("Error getting token."), std::string::npos) << log;
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+  }
+}
+
+TEST_F(TokenRetrieverTest, TokenAnswersAreReadAsFarAsTheyGo) {
+  const std::string good = R"({"access_token":"A2","refresh_token":"R2","expires_in":300,"refresh_expires_in":1800,"session_state":"S"})";
+  struct Case {
+    const char* what;
+    std::string answer;
+    std::string access, refresh;
+    std::uint64_t expiresIn, refreshExpiresIn;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"complete", good, "A2", "R2", 300, 1800, nullptr},
+      {"other session state", R"({"access_token":"A2","refresh_token":"R2","expires_in":300,"refresh_expires_in":1800,"session_state":"T"})",
+       "", "", 60, 60, "Session State is not valid"},
+      {"session state longer", R"({"access_token":"A2","refresh_token":"R2","expires_in":3,"refresh_expires_in":4,"session_state":"SS"})",
+       "", "", 60, 60, "Session State is not valid"},
+      {"no expires_in", R"({"access_token":"A2","refresh_token":"R2","refresh_expires_in":1800,"session_state":"T"})",
+       "A2", "R2", 7, 8, "Error converting response to token."},
+      {"lifetime as text", R"({"access_token":"A2","refresh_token":"R2","expires_in":"soon","refresh_expires_in":" 42s","session_state":"S"})",
+       "A2", "R2", 60, 42, "Could not convert key expires_in value soon."},
+      {"token not text", R"({"access_token":{"x":1},"refresh_token":"R2"})", "A1", "R1", 7, 8,
+       "Error converting response to token."},
+      {"not JSON", "<html>502</html>", "A1", "R1", 7, 8, "Error converting response to token."},
+      {"no object", R"(["access_token"])", "A1", "R1", 7, 8, "Error converting response to token."},
+      {"nested too deeply", std::string(200, '[') + std::string(200, ']'), "A1", "R1", 7, 8,
+       "Error converting response to token."},
+      {"empty", "", "A1", "R1", 7, 8, "Error converting response to token."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    inZOLTTokenRetriever retriever("https://x/token", "v", "r", "S");
+    retriever.accessToken = "A1";
+    retriever.refreshToken = "R1";
+    retriever.expiresIn = 7;
+    retriever.refreshExpiresIn = 8;
+    takeLog();
+    retriever.readAnswer(c.answer);
+    EXPECT_EQ(retriever.accessToken, c.access);
+    EXPECT_EQ(retriever.refreshToken, c.refresh);
+    EXPECT_EQ(retriever.expiresIn, c.expiresIn);
+    EXPECT_EQ(retriever.refreshExpiresIn, c.refreshExpiresIn);
+    const std::string log = takeLog();
+    if (c.logged) {
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
+    EXPECT_EQ(log.find("A2"), std::string::npos) << "no token in the log: " << log;
+  }
+}
+
+TEST_F(TokenRetrieverTest, AnOverlongOrFailedReplyChangesNothing) {
+  struct Case {
+    const char* what;
+    int status;
+    std::string body;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"over a megabyte", 200, std::string(1536 * 1024, ' ') + "{}", "Reply longer than"},
+      {"server error", 503, "busy", "Error getting token. busy"},
+      {"error answer carrying a token", 500, R"({"access_token":"LEAK","refresh_token":"LEAK2"})",
+       "### TOKEN ANSWER ###"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server().answerRaw("/auth/token", c.body, 1, c.status, "application/json");
+    inZOLTTokenRetriever retriever(tokenEndpoint(), kTokenVerifier, kTokenRedirect, "S");
+    retriever.accessToken = "kept";
+    retriever.refreshToken = "kept-refresh";
+    takeLog();
+    EXPECT_EQ(retriever.getToken(""), "kept");
+    EXPECT_EQ(retriever.refreshToken, "kept-refresh");
+    const std::string log = takeLog();
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log.substr(0, 2000);
+    EXPECT_EQ(log.find("LEAK"), std::string::npos);
+  }
+}
+
+TEST_F(TokenRetrieverTest, ConfiguredAndHoldingTokensNeedEveryPart) {
+  inZOLTTokenRetriever retriever("https://x/token", "v", "r", "");
+  EXPECT_TRUE(retriever.isConfigured()) << "the session state may be empty";
+  EXPECT_EQ(retriever.getLifetime(), 60u);
+  for (std::string inZOLTTokenRetriever::*field :
+       {&inZOLTTokenRetriever::tokenEndpoint, &inZOLTTokenRetriever::codeVerifier, &inZOLTTokenRetriever::redirectURI}) {
+    inZOLTTokenRetriever missing = retriever;
+    (missing.*field).clear();
+    missing.accessToken = missing.refreshToken = "t";
+    EXPECT_FALSE(missing.isConfigured());
+    EXPECT_FALSE(missing.hasTokens());
+  }
+  retriever.accessToken = "a";
+  EXPECT_FALSE(retriever.hasTokens()) << "a refresh token is needed too";
+  retriever.refreshToken = "r";
+  EXPECT_TRUE(retriever.hasTokens());
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The UI plug-in against the stand-in server's OpenID provider over TLS: one
+// server with a test CA per suite, the CA as the plug-ins' bundle, the test
+// "open" first on PATH, and the UI's own log of the login at finest level.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "UiBridgeFixture.h"
+#include "ZoltTestCertificates.h"
+#include "ZoltTestServer.h"
+#include "dtpZOLTStringUtils.h"
+#include "inZOLTUIConnectDBDialogController.h"
+
+class OidcTlsSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    certificates_ = new ZoltTestCertificates;
+    ASSERT_TRUE(certificates_->create()) << certificates_->error();
+    server_ = new ZoltTestServer;
+    server_->useTls(certificates_->serverCertificate(), certificates_->serverKey(), certificates_->caCertificate());
+    ASSERT_TRUE(server_->start()) << server_->startError();
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+    delete certificates_;
+    certificates_ = nullptr;
+  }
+  static ZoltTestServer& server() { return *server_; }
+  static ZoltTestCertificates& certificates() { return *certificates_; }
+
+ private:
+  static inline ZoltTestServer* server_ = nullptr;
+  static inline ZoltTestCertificates* certificates_ = nullptr;
+};
+
+class UiOidcTest : public UiBridgeFixture<OidcTlsSuite> {
+ protected:
+  void SetUp() override {
+    UiBridgeFixture::SetUp();
+    server().resetFailures();
+    server().clearRequests();
+    openIdControl("access-lifetime=300\nrefresh-lifetime=1800\nrevoke=all\n");
+    // Both plug-ins verify the server against the bundle in the process folder.
+    std::ofstream(processFolder() / "cacerts.pem") << readFile(certificates().caCertificate());
+    savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (std::string(ZOLT_OPEN_DIR) + ":" + savedPath).c_str(), 1);
+    ::setenv("ZOLT_TEST_CA", certificates().caCertificate().c_str(), 1);
+    writeOidcLogOptions();
+    inZOLTUIConnectDBDialogController::setRefreshStarter(nullptr);
+  }
+  void TearDown() override {
+    inZOLTUIConnectDBDialogController::setRefreshStarter(nullptr);
+    ::setenv("PATH", savedPath.c_str(), 1);
+    ::unsetenv("ZOLT_TEST_CA");
+    UiBridgeFixture::TearDown();
+  }
+
+  // Everything of the login, the token client and the requests' traffic.
+  void writeOidcLogOptions() {
+    std::ofstream options(processFolder() / "inZOLTLogOptions.xml");
+    options << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << logPath.string()
+            << "\" maxsize=\"4M\" skipHeader=\"1\" />\n";
+    for (const char* category :
+         {"indesign/uiCode/shell/inZOLTUIConnectDBDialogController.cpp", "indesign/uiCode/shell/inZOLTTokenRetriever.cpp",
+          "indesign/uiCode/shell/inZOLTOpenIDConfiguration.cpp", "indesign/uiCode/shell/dtpUIDBFacade.cpp",
+          "indesign/uiCode/shell/indtpUIDBInterface.cpp", "generic/dbInterface/connection/dtpCurlWrapper.cpp",
+          "inZOLTUIConnectDBDialogController", "CurlWrapper"})
+      options << "<dtpLogRule category=\"" << category << "\" level=\"finest\" target=\"ui\" />\n";
+    options << "</dtpLogOptions>\n";
+    options.close();
+    dtpLog::resetForTesting();
+    dtpLog::getInstance().initialise();
+  }
+
+  static ZoltTestServer::Reply openIdControl(const std::string& body) {
+    return server().send("POST", "/_control/openid", body);
+  }
+  static std::wstring url() { return dtpZOLTStringUtils::fromUTF8(server().baseUrl()); }
+  static std::string tokenEndpoint() { return server().baseUrl() + "/auth/token"; }
+
+ private:
+  std::string savedPath;
+};
