@@ -146,6 +146,7 @@ TEST_F(SubjectTest, ADocumentTellsOfEachCommandThatChangedItWithTheCommand) {
 TEST_F(SubjectTest, SelectionObserversAttachToTheSubjectTheHostGivesThem) {
   InterfacePtr<IObserver> observer(CreateObject2<IObserver>(ClassID(0xE7122)));
   ASSERT_TRUE(observer);
+  zhost::ui::setActiveSelectionSubject(nullptr);  // the host's own wiring is tested with the selection
   observer->AutoAttach();  // no selection subject yet: nothing to attach to
   EXPECT_FALSE(fSubject->IsAttached(observer, zhost::ui::IID_IACTIVESELECTIONPROTOCOL));
   zhost::ui::setActiveSelectionSubject([this] {

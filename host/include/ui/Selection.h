@@ -11,7 +11,6 @@
 #include "IPMUnknown.h"
 #include "InterfacePtr.h"
 #include "UIDRef.h"
-#include "ui/Observer.h"
 
 class IObserverProtocolCollection;
 
@@ -37,46 +36,6 @@ class ISelectionManager : public IPMUnknown {
 };
 
 constexpr ClassID kSelectionChangedMessage{0x7FB71};
-
-// What an active-selection observer is told of a selection change.
-class ISelectionMessage {
- public:
-  explicit ISelectionMessage(ISelectionManager* manager) : fManager(manager) {}
-  ISelectionManager* GetSelectionManager() const { return fManager; }
-
- private:
-  ISelectionManager* fManager;
-};
-
-// An observer of the active context's selection: AutoAttach attaches it to the
-// active context (0x122) and to the selection manager in front, and it follows
-// the front selection manager as the front document changes.
-class ZHOST_API ActiveSelectionObserver : public CObserver {
- public:
-  explicit ActiveSelectionObserver(IPMUnknown* boss, const PMIID& observerIID = PMIID(IObserver::kDefaultIID));
-  ~ActiveSelectionObserver() override;
-  void AutoAttach() override;
-  void AutoDetach() override;
-  // A selection change goes to HandleSelectionChanged, a change of the front
-  // selection manager to HandleActiveSelectionChanged; then every change,
-  // those of other subjects the observer attached itself to included, goes to
-  // HandleSelectionUpdate.
-  void Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void* changedBy) override;
-
- protected:
-  virtual void HandleSelectionChanged(const ISelectionMessage*) {}
-  virtual void HandleSelectionAttributeChanged(const ISelectionMessage*) {}
-  virtual void HandleActiveSelectionChanged() {}
-  virtual void AttachToSelectionSubject();
-  virtual void DetachFromSelectionSubject();
-  virtual void HandleSelectionUpdate(const ClassID&, ISubject*, const PMIID&, void*) {}
-  // The selection manager attached to (no reference), nil when none.
-  ISelectionManager* GetSelectionManager() const;
-
- private:
-  InterfacePtr<ISubject> fContext;
-  InterfacePtr<ISubject> fSelection;
-};
 
 // On the selection manager's boss: the concrete suites serving the selection.
 class IIntegratorTarget : public IPMUnknown {

@@ -122,11 +122,15 @@ void addHostActions();
 // The component boss of a class, made once.
 IPMUnknown* componentBoss(ClassID component);
 SelectionState* selectionState(ISelectionManager* manager);
-// Tells the selection bosses' extensions, then the manager's observers.
+// Tells the selection bosses' extensions, the manager's observers and, for the
+// front document, the active context's.
 void selectionChanged(SelectionState& selection);
 void notifyContext(ContextChange change);
 // The active context, made on first use.
 IActiveContext* activeContext();
+// Observers of the active selection attach to the active context's subject
+// (again after each reset, in case a test changed that).
+void wireActiveSelection();
 // The boss of an interface, for comparing objects.
 inline const IPMUnknown* bossOf(const IPMUnknown* anyInterface) {
   return anyInterface ? static_cast<const IPMUnknown*>(toBoss(anyInterface)) : nullptr;

@@ -261,6 +261,7 @@ void selectionChanged(SelectionState& selection) {
   });
   InterfacePtr<ISubject> subject(selection.manager, PMIID(ISubject::kDefaultIID));
   if (subject) subject->Change(kSelectionChangedMessage, PMIID(ISelectionManager::kDefaultIID), selection.manager);
+  if (selection.db && selection.db == frontDocument()) notifyContext(ContextChange::kSelection);
 }
 
 ISelectionManager* querySelectionManager(IDataBase* document) {
@@ -377,58 +378,3 @@ void registerSelectionClasses() {
                   "host");
 }
 }  // namespace zhost::ui
-
-using zhost::ui::app;
-
-ActiveSelectionObserver::ActiveSelectionObserver(IPMUnknown* boss, const PMIID& observerIID) : CObserver(boss, observerIID) {}
-
-ActiveSelectionObserver::~ActiveSelectionObserver() = default;
-
-void ActiveSelectionObserver::AutoAttach() {
-  if (!fContext) {
-    fContext.reset(static_cast<ISubject*>(zhost::ui::activeContext()->QueryInterface(PMIID(ISubject::kDefaultIID))));
-    if (fContext) fContext->AttachObserver(this, PMIID(IActiveContext::kDefaultIID), GetAttachIID());
-  }
-  AttachToSelectionSubject();
-}
-
-void ActiveSelectionObserver::AutoDetach() {
-  DetachFromSelectionSubject();
-  if (fContext) fContext->DetachObserver(this, PMIID(IActiveContext::kDefaultIID), GetAttachIID());
-  fContext.reset();
-}
-
-void ActiveSelectionObserver::AttachToSelectionSubject() {
-  DetachFromSelectionSubject();
-  ISelectionManager* front = zhost::ui::activeContext()->GetContextSelection();
-  fSelection.reset(front ? static_cast<ISubject*>(front->QueryInterface(PMIID(ISubject::kDefaultIID))) : nil);
-  if (fSelection) fSelection->AttachObserver(this, PMIID(ISelectionManager::kDefaultIID), GetAttachIID());
-}
-
-void ActiveSelectionObserver::DetachFromSelectionSubject() {
-  if (fSelection) fSelection->DetachObserver(this, PMIID(ISelectionManager::kDefaultIID), GetAttachIID());
-  fSelection.reset();
-}
-
-ISelectionManager* ActiveSelectionObserver::GetSelectionManager() const {
-  InterfacePtr<ISelectionManager> manager(fSelection, PMIID(ISelectionManager::kDefaultIID));
-  return manager.get();  // kept by the subject held
-}
-
-void ActiveSelectionObserver::Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol,
-                                     void* changedBy) {
-  if (protocol == PMIID(ISelectionManager::kDefaultIID) && theChange == kSelectionChangedMessage) {
-    ISelectionMessage message(static_cast<ISelectionManager*>(changedBy));
-    HandleSelectionChanged(&message);
-  } else if (protocol == PMIID(IActiveContext::kDefaultIID) && changedBy) {
-    auto* info = static_cast<IActiveContext::ContextInfo*>(changedBy);
-    if (info->Key() == PMIID(ISelectionManager::kDefaultIID)) {
-      ISelectionManager* front = zhost::ui::activeContext()->GetContextSelection();
-      if (front != GetSelectionManager()) {
-        AttachToSelectionSubject();
-        HandleActiveSelectionChanged();
-      }
-    }
-  }
-  HandleSelectionUpdate(theChange, theSubject, protocol, changedBy);
-}
