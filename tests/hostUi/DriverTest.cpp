@@ -59,8 +59,10 @@ TEST_F(DriverTest, AStepOnAMissingHiddenOrDisabledTargetFailsNamingItAndChangesN
   // A number edit refuses a text that is no number, keeping its own.
   widget(dialog, kProxyGroup)->Show();
   InterfacePtr<ITextValue>(widget(dialog, kProxyPort), PMIID(0x639))->SetTextFromValue(21);
-  EXPECT_NE(Driver::run(Step::setText(Target::front(), kProxyPort.Get(), "abc")).find("takes a number"),
-            std::string::npos);
+  for (const char* notANumber : {"abc", "12abc", "inf", ""})
+    EXPECT_NE(Driver::run(Step::setText(Target::front(), kProxyPort.Get(), notANumber)).find("takes a number"),
+              std::string::npos)
+        << notANumber;
   EXPECT_EQ(text(dialog, kProxyPort), "21");
   EXPECT_EQ(text(dialog, kNameEdit), "initial");
   EXPECT_TRUE(dialog->IsOpen());

@@ -85,8 +85,8 @@ TEST_F(ContextTest, ActiveSelectionObserversHearWhatChangesInFront) {
   log().clear();
   zhost::LayoutWindows::open(zhost::Documents::newDocument("second"));
   EXPECT_EQ(joined(log()),
-            "signal 0xE0C second | extension startup | observer: 0xE02 in second | observer: 0x7FB34 in second | "
-            "observer: 0x7FB06 in second | signal 0x1D005");
+            "signal 0xE0C second | extension startup | observer: update 0xE02 | observer: another selection in front | "
+            "observer: 0x7FB34 in second | observer: update 0x7FB06 | signal 0x1D005");
 
   log().clear();
   zhost::ui::selectPageItems(UIDList(item));  // behind

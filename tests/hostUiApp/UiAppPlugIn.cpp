@@ -156,6 +156,13 @@ class TestSelectionObserver final : public ActiveSelectionObserver {
     log().push_back("observer: " + hexOf(message->Key().Get()) + " in " +
                     (doc ? doc->GetName().GetUTF8String() : std::string("no document")));
   }
+  void HandleActiveSelectionChanged() override { log().push_back("observer: another selection in front"); }
+  // Changes other than the selection's.
+  void HandleSelectionUpdate(const ClassID&, ISubject*, const PMIID& protocol, void* changedBy) override {
+    const auto* message = static_cast<const ISelectionMessage*>(changedBy);
+    if (protocol == PMIID(IActiveContext::kDefaultIID) && message->Key() != PMIID(ISelectionManager::kDefaultIID))
+      log().push_back("observer: update " + hexOf(message->Key().Get()));
+  }
 };
 
 // Yields for each delay of the script, logging the clock and the status it sees.

@@ -7,8 +7,10 @@
 
 #include "AppInternal.h"
 #include "IDocumentList.h"
+#include "ui/Driver.h"
 #include "ui/Menus.h"
 #include "ui/Resources.h"
+#include "ui/Scheduler.h"
 
 namespace zhost::ui {
 namespace {
@@ -415,6 +417,8 @@ void registerActionClasses() {
     if (!result.apply && result.error.empty()) result.error = "refused";
     return result;
   });
+  // The end of each driver step is the host's idle point.
+  Driver::addStepEndHook([] { idle(); });
   registerHostImplementations({
       {kActionManagerImpl, "HostActionManager", &makeImpl<ActionManager>, false},
       {kMenuManagerImpl, "HostMenuManager", &makeImpl<MenuManager>, false},
@@ -497,6 +501,5 @@ void resetApp() {
   // Moved out first: plug-in objects released below may call the host.
   AppState old = std::move(app());
   app() = AppState();
-  wireActiveSelection();
 }
 }  // namespace zhost::ui

@@ -212,14 +212,7 @@ void frontMayHaveChanged() {
   }
 }
 
-void wireActiveSelection() {
-  setActiveSelectionSubject([]() -> ISubject* {
-    return static_cast<ISubject*>(activeContext()->QueryInterface(PMIID(ISubject::kDefaultIID)));
-  });
-}
-
 void registerContextClasses() {
-  wireActiveSelection();
   registerHostImplementations({
       {kActiveContextImpl, "HostActiveContext", &makeImpl<ActiveContext>, false},
       {kLayoutUIUtilsImpl, "HostLayoutUIUtils", &makeImpl<LayoutUIUtils>, false},

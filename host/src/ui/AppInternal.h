@@ -128,9 +128,6 @@ void selectionChanged(SelectionState& selection);
 void notifyContext(ContextChange change);
 // The active context, made on first use.
 IActiveContext* activeContext();
-// Observers of the active selection attach to the active context's subject
-// (again after each reset, in case a test changed that).
-void wireActiveSelection();
 // The boss of an interface, for comparing objects.
 inline const IPMUnknown* bossOf(const IPMUnknown* anyInterface) {
   return anyInterface ? static_cast<const IPMUnknown*>(toBoss(anyInterface)) : nullptr;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 
 #include "IDocument.h"
@@ -5,7 +6,6 @@
 #include "ui/Dialogs.h"
 #include "ui/EventHandler.h"
 #include "ScriptRunner.h"
-#include "ui/Scheduler.h"
 #include "ui/Snapshot.h"
 #include "ui/UIInternal.h"
 
@@ -105,8 +105,9 @@ std::string runStep(const Step& step) {
       InterfacePtr<ITextValue> number(view, PMIID(ITextValue::kDefaultIID));
       if (number) {
         char* end = nullptr;
-        std::strtod(step.text.c_str(), &end);
-        if (step.text.empty() || !end || *end) return step.describe() + ": " + name + " takes a number";
+        double number = std::strtod(step.text.c_str(), &end);
+        if (step.text.empty() || !end || *end || !std::isfinite(number))
+          return step.describe() + ": " + name + " takes a number";
       }
       text->SetString(PMString(step.text.c_str(), PMString::kDontTranslateDuringCall), true, true);
       return "";
@@ -168,8 +169,7 @@ std::string Step::describe() const {
 std::string Driver::run(const Step& step) {
   enterStep();
   std::string failure = runStep(step);
-  // The end of a step is the host's idle point: scheduled commands run.
-  idle();
+  // The end of a step is the host's idle point (the scheduler's hook runs the scheduled commands).
   for (auto& hook : stepEndHooks()) hook();
   leaveStep();
   return failure;

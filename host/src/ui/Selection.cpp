@@ -378,3 +378,40 @@ void registerSelectionClasses() {
                   "host");
 }
 }  // namespace zhost::ui
+
+ActiveSelectionObserver::ActiveSelectionObserver(IPMUnknown* boss, const PMIID& observerIID) : CObserver(boss, observerIID) {}
+
+ActiveSelectionObserver::~ActiveSelectionObserver() = default;
+
+void ActiveSelectionObserver::AutoAttach() { AttachToSelectionSubject(); }
+
+void ActiveSelectionObserver::AutoDetach() { DetachFromSelectionSubject(); }
+
+void ActiveSelectionObserver::AttachToSelectionSubject() {
+  if (fContext) return;
+  IActiveContext* context = zhost::ui::activeContext();
+  fContext.reset(static_cast<ISubject*>(context->QueryInterface(PMIID(ISubject::kDefaultIID))));
+  if (fContext) fContext->AttachObserver(this, PMIID(IActiveContext::kDefaultIID), GetAttachIID());
+  fFront = context->GetContextSelection();
+}
+
+void ActiveSelectionObserver::DetachFromSelectionSubject() {
+  if (fContext) fContext->DetachObserver(this, PMIID(IActiveContext::kDefaultIID), GetAttachIID());
+  fContext.reset();
+  fFront = nullptr;
+}
+
+void ActiveSelectionObserver::Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol,
+                                     void* changedBy) {
+  if (protocol == PMIID(IActiveContext::kDefaultIID) && changedBy) {
+    const auto* message = static_cast<const ISelectionMessage*>(changedBy);
+    if (message->Key() == PMIID(ISelectionManager::kDefaultIID)) {
+      if (message->GetSelectionManager() != fFront) {
+        fFront = message->GetSelectionManager();
+        HandleActiveSelectionChanged();
+      }
+      HandleSelectionChanged(message);
+    }
+  }
+  HandleSelectionUpdate(theChange, theSubject, protocol, changedBy);
+}
