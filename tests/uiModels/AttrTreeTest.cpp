@@ -2,11 +2,15 @@
 // loading on expansion, the filtered views, place entries made from nodes,
 // lookups, check boxes and server replies the tree refuses.
 
+#include "IDocument.h"
 #include "UiModelsFixture.h"
 #include "dtpAttrTreeController.h"
 #include "dtpAttrTreeModel.h"
 #include "dtpPlaceData.h"
+#include "dtpZOLTDocDataHolder.h"
 #include "inZOLTHostGlue.h"
+#include "indtpZOLTUtilsAppData.h"
+#include "indtpZOLTUtilsDocData.h"
 
 namespace {
 
@@ -385,4 +389,112 @@ TEST_F(AttrTreeTest, ARepliedPathTooDeepOrATableTypeCycleIsRefusedWithAClearErro
   log = takeLog();
   EXPECT_GE(count(log, "attribute tree deeper than 32 levels"), 1) << log;
   EXPECT_TRUE(takeAlerts().empty());
+}
+
+TEST_F(AttrTreeTest, TransformationsAreCachedPerAttributeWithPricePartsSharingOneEntry) {
+  const std::vector<dtpTransformation>& all = tree.getTransformations();
+  std::vector<std::wstring> names;
+  for (const dtpTransformation& entry : all) names.push_back(entry.name);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_FALSE(names.empty());
+  EXPECT_EQ(tree.getTransformationsByName(L"Ro").size(), 1u);
+
+  server().clearRequests();
+  dtpAttribID value(L"PT-LIST");
+  value.setTermProperty(1);
+  value.setPriceNumber(2);
+  dtpAttribID currency(L"PT-LIST");
+  currency.setTermProperty(4);
+  tree.getTransformationsForAttribute(value);
+  tree.getTransformationsForAttribute(currency);
+  const std::size_t asked = attributeGroupRequests();
+  EXPECT_EQ(asked, 1u) << "the price parts share one cache entry";
+  EXPECT_EQ(attrModel().attributeTransformations.size(), 1u);
+
+  ASSERT_TRUE(tree.expandNode({0, 2}));
+  const dtpIntPath description = attrChildNamed({0, 2}, L"Description");
+  const dtpIntPath colour = attrChildNamed({0, 2}, L"Colour");
+  std::vector<std::wstring> common;
+  for (const dtpTransformation& entry : tree.getCommonTransformationsByName(L"", {description, colour}))
+    common.push_back(entry.transformationID.getID());
+  EXPECT_EQ(common, (std::vector<std::wstring>{L"ROUND", L"UPPER"})) << "only the first path counts";
+  EXPECT_EQ(tree.getAttributeTransformationsByName(L"Up", dtpAttribID(L"Description")).size(), 1u);
+  EXPECT_EQ(tree.getTransformationsForPaths({description, colour}).size(), 3u) << "duplicates stay";
+}
+
+class AttrTreeModelTest : public UiModelsTest {
+ protected:
+  void SetUp() override {
+    UiModelsTest::SetUp();
+    dtpAttrTreeModel::resetForTesting();
+    saved = indtpZOLTUtils::getZOLTAppDataHolder();
+  }
+  void TearDown() override {
+    indtpZOLTUtils::setZOLTAppDataHolder(saved);
+    dtpAttrTreeModel::resetForTesting();
+    UiModelsTest::TearDown();
+  }
+  dtpZOLTAppDataHolder saved;
+};
+
+TEST_F(AttrTreeModelTest, StoringAnUnchangedNodeKeepsItsStateAndAChangedOneStartsAfresh) {
+  loadLogic();  // keeps the preferences
+  dtpAttrTreeModel& model = attrModel();
+  model.setRootNode(1);
+  EXPECT_TRUE(model.setNode({0}, dtpAttribID(L"G"), L"Group", 0, 2));
+  EXPECT_TRUE(model.setNode({0, 0}, dtpAttribID(L"A"), L"Alpha", 1, 0));
+  model.getNode({0, 0}).checkState = dtpAttrTreeNode::kMixed;
+  model.getNode({0, 0}).enabled = false;
+
+  EXPECT_FALSE(model.setNode({0, 0}, dtpAttribID(L"A"), L"Alpha", 1, -1));
+  EXPECT_FALSE(model.setNode({0, 0}, dtpAttribID(L"A"), L"Alpha", 1, 0));
+  EXPECT_TRUE(model.setNode({0, 0}, dtpAttribID(L"A"), L"Alpha", 1, 3)) << "only the count changed";
+  EXPECT_EQ(model.getNode({0, 0}).checkState, dtpAttrTreeNode::kMixed);
+  EXPECT_FALSE(model.getNode({0, 0}).enabled);
+
+  model.getNode({0}).checkState = dtpAttrTreeNode::kChecked;
+  EXPECT_TRUE(model.setNode({0, 0}, dtpAttribID(L"A"), L"Alpha renamed", 1, -1));
+  EXPECT_EQ(model.getNode({0, 0}).checkState, dtpAttrTreeNode::kChecked) << "a checked parent's new child";
+  EXPECT_TRUE(model.getNode({0, 0}).enabled);
+  EXPECT_EQ(model.getNode({0, 0}).childCount, 0);
+
+  // With the IDs shown, the plain name never matches the display text.
+  dtpZOLTAppDataHolder preferences = saved;
+  preferences.SIDAN = true;
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+  EXPECT_EQ(model.getNode({0, 0}).getDisplayText(), L"Alpha renamed [A]");
+  EXPECT_TRUE(model.setNode({0, 0}, dtpAttribID(L"A"), L"Alpha renamed", 1, -1));
+  EXPECT_FALSE(model.setNode({0, 0}, dtpAttribID(L"A"), L"Alpha renamed [A]", 1, -1));
+
+  model.setRootNode(1);
+  model.deleteChild({5});
+  EXPECT_EQ(takeAlerts(), (std::vector<std::string>{"root node not null when setRootNode called\n",
+                                                    "delete called for invalid key\n"}));
+  EXPECT_TRUE(model.isPresent({0, 0})) << "the replaced root keeps its children";
+}
+
+TEST_F(AttrTreeModelTest, TheFrontDocumentsTemplateTypeHidesPricesOrReferenceTypes) {
+  loadLogic();
+  const UIDRef document = zhost::Documents::newDocument("template");
+  struct Case {
+    int32_t templateType;
+    bool prices, references;
+  };
+  for (const Case& c : std::vector<Case>{{4, false, true}, {6, false, false}, {7, true, false}, {1, true, true}}) {
+    dtpZOLTDocDataHolder data;
+    data.DL = c.templateType;
+    ASSERT_TRUE(indtpZOLTUtils::setZOLTDocDataHolder(data));
+    dtpAttrTreeFilter filter;
+    filter.initFlags(false, false);
+    EXPECT_EQ(filter.showPrices, c.prices) << c.templateType;
+    EXPECT_EQ(filter.showReferenceTypes, c.references) << c.templateType;
+    EXPECT_FALSE(filter.showTableAttributes);
+    EXPECT_TRUE(filter.showAttributeGroups && filter.showObjectAttributes && filter.showTableTypes);
+    for (const auto& [tables, skip] : {std::pair{true, false}, std::pair{false, true}}) {
+      filter.initFlags(tables, skip);
+      EXPECT_TRUE(filter.showPrices && filter.showReferenceTypes) << "the document is not asked";
+      EXPECT_EQ(filter.showTableAttributes, tables);
+    }
+  }
+  zhost::Documents::close(document.GetDataBase());
 }
