@@ -246,8 +246,10 @@ bool dtpPublicationTreeController::applyChoice(const std::vector<dtpIntPath>& pa
     document.versions = ids;
     placeData->setVersionDetail(dtpVersionDetail());
     for (std::size_t at = 0; at < ids.size(); ++at) {
+      // Setting the version detail already lists its version; it goes in once.
       if (at == 0) placeData->setVersionDetail(indtpUIDBInterface::getVersionDetail(ids[at]));
-      placeData->addVersionID(ids[at]);
+      if (at > 0 || placeData->getVersionIDs().empty() || placeData->getVersionIDs().back() != ids[at])
+        placeData->addVersionID(ids[at]);
     }
     indtpZOLTUtils::setZOLTDocDataHolder(document);
     return true;

@@ -2,7 +2,11 @@
 // planned pages, shown per tree mode, objects found by their server path, and
 // the choices of the choose dialogs.
 
+#include "IDocument.h"
 #include "UiModelsFixture.h"
+#include "dtpPlaceData.h"
+#include "dtpZOLTDocDataHolder.h"
+#include "indtpZOLTUtilsDocData.h"
 #include "dtpPagePlanState.h"
 #include "dtpPublicationTreeController.h"
 
@@ -106,7 +110,7 @@ class PublicationModesTest : public PublicationTreeTest {
                           pubObject("PublicationGroup", "G", "Group", pubObject("Publication", "PUB", "Pub"))));
     const std::string publication = pubAnswer(
         "Publication", "PUB", "Pub",
-        pubObject("Version", "V1", "V1") + pubObject("Version", "V2", "V2") +
+        pubObject("Version", "VER-STD", "V1") + pubObject("Version", "VER-DE", "V2") +
             pubObject("PublicationSection", "S1", "S1") + pubObject("Product", "P1", "Spade") +
             pubObject("Asset", "D1", "Layout", "", "InDesign Document") + pubObject("PublicationSection", "S2", "S2"));
     const std::string s1 = pubAnswer("PublicationSection", "S1", "S1",
@@ -177,7 +181,7 @@ TEST_F(PublicationModesTest, AnObjectIsFoundAlongItsServerPathSkippingLevelsTheT
                          pathElement("Planned Page", "PP2") +
                          "</value></result></obj:getPathsToObjectResponse>"));
   server().answerRaw(kRetrievalPath, pubAnswer("Publication", "PUB", "Pub",
-                                               pubObject("Version", "V1", "V1") + pubObject("Version", "V2", "V2") +
+                                               pubObject("Version", "VER-STD", "V1") + pubObject("Version", "VER-DE", "V2") +
                                                    pubObject("PublicationSection", "S1", "S1") +
                                                    pubObject("PublicationSection", "S2", "S2")));
   server().answerRaw(kRetrievalPath, pubAnswer("PublicationSection", "S1", "S1",
@@ -243,4 +247,23 @@ TEST_F(PublicationTreeTest, ADialogScopeBuildsItsOwnTreeAndAConnectionChangeEmpt
   dtpUIDBFacade::connectionChange().notifyObservers();
   EXPECT_EQ(calls, "empty;create;");
   EXPECT_EQ(dtpPublicationTreeModel::getInstance().nodes.size(), 0u);
+}
+
+TEST_F(PublicationModesTest, ChosenVersionsGoIntoThePlaceDataAndTheFrontDocument) {
+  dtpPlaceData place;
+  place.addVersionID(L"VER-OLD");
+  EXPECT_TRUE(controller.applyChoice({{0, 1}, {0, 0}}, dtpContextID(), nullptr, &place))
+      << "without a document nothing is chosen";
+  EXPECT_EQ(place.getVersionIDs(), std::vector<std::wstring>{L"VER-OLD"});
+
+  const UIDRef document = zhost::Documents::newDocument("chosen");
+  ASSERT_TRUE(indtpZOLTUtils::setZOLTDocDataHolder(dtpZOLTDocDataHolder()));
+  EXPECT_TRUE(controller.applyChoice({{0, 1}, {0, 0}}, dtpContextID(), nullptr, &place));
+  EXPECT_EQ(place.getVersionIDs(), (std::vector<std::wstring>{L"VER-DE", L"VER-STD"})) << "each version once";
+  EXPECT_EQ(place.getVersionDetail().versionObjectID, L"VER-DE");
+  dtpZOLTDocDataHolder stored;
+  ASSERT_TRUE(indtpZOLTUtils::getFrontZOLTDocDataHolder(stored));
+  EXPECT_EQ(stored.versions, (std::vector<std::wstring>{L"VER-DE", L"VER-STD"}));
+  EXPECT_FALSE(controller.applyChoice({}, dtpContextID(), nullptr, &place));
+  zhost::Documents::close(document.GetDataBase());
 }
