@@ -65,8 +65,7 @@ dtpAttributeDetail pseudoAttribute(const dtpAttribID& id, const char* key) {
 bool withinBounds(const dtpAttributeGroupDetail& group, int32_t depth, std::size_t& nodes) {
   if (depth > dtpAttrTreeController::kMaxDepth) return false;
   nodes += 1 + group.groups.size() + group.attributes.size();
-  if (nodes > dtpAttrTreeController::kMaxNodesPerReply ||
-      group.name.size() > dtpAttrTreeController::kMaxNameLength)
+  if (nodes > dtpAttrTreeController::kMaxNodesPerReply || group.name.size() > dtpAttrTreeController::kMaxNameLength)
     return false;
   for (const dtpAttributeDetail& attribute : group.attributes)
     if (attribute.name.size() > dtpAttrTreeController::kMaxNameLength) return false;
@@ -78,10 +77,11 @@ bool withinBounds(const dtpAttributeGroupDetail& group, int32_t depth, std::size
 bool acceptGroup(const dtpAttributeGroupDetail& group) {
   std::size_t nodes = 0;
   if (withinBounds(group, 0, nodes)) return true;
-  dtpLogMessage(DTP_SRC, kLogError, "attribute group %ls refused: deeper than %d levels, more than %zu entries or "
-                "a name longer than %zu characters\n", group.groupID.getID().c_str(),
-                dtpAttrTreeController::kMaxDepth, dtpAttrTreeController::kMaxNodesPerReply,
-                dtpAttrTreeController::kMaxNameLength);
+  dtpLogMessage(DTP_SRC, kLogError,
+                "attribute group %ls refused: deeper than %d levels, more than %zu entries or "
+                "a name longer than %zu characters\n",
+                group.groupID.getID().c_str(), dtpAttrTreeController::kMaxDepth,
+                dtpAttrTreeController::kMaxNodesPerReply, dtpAttrTreeController::kMaxNameLength);
   return false;
 }
 
@@ -182,7 +182,7 @@ dtpIntPath dtpAttrTreeController::getRootPath() {
   if (tree.isPresent(tree.rootPath)) addGroupContent({kPrices}, priceGroup());
   if (tree.isPresent(tree.rootPath))
     addGroupContent({kTableTypes},
-                      pseudoGroup(kTableTypeGroupID, translateString("0xa7a00kinZOLTTableTypePseudoAttrKey")));
+                    pseudoGroup(kTableTypeGroupID, translateString("0xa7a00kinZOLTTableTypePseudoAttrKey")));
   if (tree.isPresent(tree.rootPath) && indtpUIDBInterface::isConnected() && !tree.isPresent({kReferenceTypes})) {
     dtpAttributeGroupDetail references =
         pseudoGroup(kRefTypesGroupID, translateString("0xa7a00kZOLTReferenceTypesGroupKey"));
@@ -446,7 +446,8 @@ void dtpAttrTreeController::mergeGroup(const dtpIntPath& path, const dtpAttribut
       return dtpIntPath();
     };
     bool allFound = true;
-    for (const dtpAttributeDetail& attribute : group.attributes) allFound = allFound && !childWithID(attribute.attribID).isRoot();
+    for (const dtpAttributeDetail& attribute : group.attributes)
+      allFound = allFound && !childWithID(attribute.attribID).isRoot();
     std::vector<dtpIntPath> subgroupPaths;
     for (const dtpAttributeGroupDetail& subgroup : group.groups) {
       subgroupPaths.push_back(childWithID(subgroup.groupID));
@@ -540,15 +541,20 @@ void dtpAttrTreeController::addNodeToPlaceData(dtpPlaceData& placeData, const dt
   if (path.isRoot() || !tree.isPresent(path)) return;
   const dtpAttrTreeNode node = tree.getNode(path);
   int32_t textType = kAttributeText;
-  if (path[0] == kTableTypes) textType = kTableText;
-  else if (isAssetNode(path)) textType = kAssetText;
-  else if (node.kind == dtpAttrTreeNode::kGroup) textType = kGroupText;
+  if (path[0] == kTableTypes)
+    textType = kTableText;
+  else if (isAssetNode(path))
+    textType = kAssetText;
+  else if (node.kind == dtpAttrTreeNode::kGroup)
+    textType = kGroupText;
 
   dtpAttribID id = node.attribID;
   id.setPriceNumber(isPriceNumberNeeded(path) ? priceNumber : 0);
   id.setTransformationID(transformation.getID());
-  if (referenceSource == dtpAttribID::kPseudoTemplateSectionReference) id.setAttributeRefID(referenceSource);
-  else if (isReferenceSourceAllowed(path)) id.setSourceRefID(referenceSource, L"");
+  if (referenceSource == dtpAttribID::kPseudoTemplateSectionReference)
+    id.setAttributeRefID(referenceSource);
+  else if (isReferenceSourceAllowed(path))
+    id.setSourceRefID(referenceSource, L"");
 
   dtpZOLTObjectRef owner = objectRef;
   const dtpIntPath parentPath = dtpIntPath::getParent(path);
@@ -567,9 +573,12 @@ void dtpAttrTreeController::addNodeToPlaceData(dtpPlaceData& placeData, const dt
 dtpIntPath dtpAttrTreeController::getPathToSelectedResult(const dtpTypeAheadMatch& match, bool mayLoad) {
   const std::wstring selectedID = match.path.empty() ? std::wstring() : match.path.back().objectID;
   int32_t matchKind = 0;
-  if (match.userType == L"vemra.normalattribute") matchKind = 1;
-  else if (match.userType == L"vemra.grouping attribute") matchKind = 7;
-  else if (match.userType == L"table type") matchKind = 3;
+  if (match.userType == L"vemra.normalattribute")
+    matchKind = 1;
+  else if (match.userType == L"vemra.grouping attribute")
+    matchKind = 7;
+  else if (match.userType == L"table type")
+    matchKind = 3;
   const bool referenceType = startsWithText(match.userType, L"referencetype");
 
   dtpAttrTreeModel& tree = model();
@@ -697,8 +706,10 @@ void dtpAttrTreeController::setCheckState(const dtpIntPath& path, bool checked) 
   dtpAttrTreeModel& tree = model();
   if (!tree.isPresent(path)) return;
   tree.getNode(path).checkState = checked ? dtpAttrTreeNode::kChecked : dtpAttrTreeNode::kUnchecked;
-  if (checked) checkAllBelow(path);
-  else uncheckAllBelow(path);
+  if (checked)
+    checkAllBelow(path);
+  else
+    uncheckAllBelow(path);
   for (dtpIntPath at = path; !tree.isRoot(at);) {
     at = dtpIntPath::getParent(at);
     dtpAttrTreeNode& parent = tree.getNode(at);
@@ -762,13 +773,15 @@ const dtpUpdateOptions& dtpAttrTreeController::resetOptions() {
 
 void dtpAttrTreeController::collectTableTypes(const dtpDB_ID& parent, int32_t depth) {
   if (depth > kMaxDepth) {
-    dtpLogMessage(DTP_SRC, kLogError, "table types deeper than %d levels below %ls: not collected further\n",
-                  kMaxDepth, parent.getID().c_str());
+    dtpLogMessage(DTP_SRC, kLogError, "table types deeper than %d levels below %ls: not collected further\n", kMaxDepth,
+                  parent.getID().c_str());
     return;
   }
   for (const dtpTableTypeDetail& entry : dtpUIDBFacade::getInstance().getTableTypeDetail(parent)) {
-    if (entry.isGroup) collectTableTypes(entry.tableTypeID, depth + 1);
-    else updateOptions.tableSet.insert(entry.tableTypeID);
+    if (entry.isGroup)
+      collectTableTypes(entry.tableTypeID, depth + 1);
+    else
+      updateOptions.tableSet.insert(entry.tableTypeID);
   }
 }
 
@@ -802,8 +815,7 @@ void dtpAttrTreeController::collectChecked(const dtpIntPath& path) {
     }
     switch (top) {
       case kTableTypes:
-        collectTableTypes(node.attribID.getID() == kTableTypeGroupID ? dtpDB_ID() : dtpDB_ID(node.attribID.getID()),
-                          0);
+        collectTableTypes(node.attribID.getID() == kTableTypeGroupID ? dtpDB_ID() : dtpDB_ID(node.attribID.getID()), 0);
         break;
       case kPrices:
         for (auto at = tree.nodes.find(child); at != tree.nodes.end() && at->first.startsWith(child); ++at)
@@ -857,8 +869,8 @@ const std::vector<dtpTransformation>& dtpAttrTreeController::getTransformationsF
   auto& cache = model().attributeTransformations;
   const auto found = cache.find(key);
   if (found != cache.end()) return found->second;
-  return cache[key] = sortedByName(
-             dtpUIDBFacade::getInstance().getTransformations(key.getID(), key.getTermProperty() == 0));
+  return cache[key] =
+             sortedByName(dtpUIDBFacade::getInstance().getTransformations(key.getID(), key.getTermProperty() == 0));
 }
 
 std::vector<dtpTransformation> dtpAttrTreeController::getTransformationsForPaths(const std::vector<dtpIntPath>& paths) {
@@ -885,6 +897,6 @@ std::vector<dtpTransformation> dtpAttrTreeController::getCommonTransformationsBy
 }
 
 std::vector<dtpTransformation> dtpAttrTreeController::getAttributeTransformationsByName(const std::wstring& prefix,
-                                                                                       const dtpAttribID& attribID) {
+                                                                                        const dtpAttribID& attribID) {
   return uniqueByPrefix(getTransformationsForAttribute(attribID), prefix);
 }

@@ -93,9 +93,9 @@ class dtpAttrTreeController : public Observer {
   std::vector<dtpTransformation> getTransformationsForPaths(const std::vector<dtpIntPath>& paths);
   std::vector<dtpTransformation> getTransformationsByName(const std::wstring& prefix);
   std::vector<dtpTransformation> getCommonTransformationsByName(const std::wstring& prefix,
-                                                                 const std::vector<dtpIntPath>& paths);
+                                                                const std::vector<dtpIntPath>& paths);
   std::vector<dtpTransformation> getAttributeTransformationsByName(const std::wstring& prefix,
-                                                                    const dtpAttribID& attribID);
+                                                                   const dtpAttribID& attribID);
 
   // Empties the tree, the caches and the views as a connection change does (tests only).
   static void resetForTesting();

@@ -72,8 +72,7 @@ dtpPublicationTreeModel& dtpPublicationTreeController::getTreeModel() {
 dtpObjectDetail dtpPublicationTreeController::getObjectDetail(const dtpIntPath& path) {
   dtpPublicationTreeModel& model = treeModel();
   const bool top = path.isRoot() || !model.isValid(path);
-  const dtpZOLTObjectRef objectRef =
-      top ? dtpZOLTObjectRef(L"", L"PublicationGroup") : model.getNode(path).objectRef;
+  const dtpZOLTObjectRef objectRef = top ? dtpZOLTObjectRef(L"", L"PublicationGroup") : model.getNode(path).objectRef;
   dtpUIDBFacade& facade = dtpUIDBFacade::getInstance();
   dtpObjectDetailRequest request = facade.makeMainWorkspaceObjectRequest(objectRef);
   request.getChildSelector().priceTemplate = true;
@@ -146,8 +145,7 @@ bool dtpPublicationTreeController::updateNode(const dtpIntPath& path, const dtpZ
     node.pageDetailLoaded = false;
     return true;
   }
-  model.storeNode(path,
-                  dtpPublicationTreeNode(objectRef, name, userTypeID, kind, detail, count == -1 ? 0 : count));
+  model.storeNode(path, dtpPublicationTreeNode(objectRef, name, userTypeID, kind, detail, count == -1 ? 0 : count));
   return true;
 }
 

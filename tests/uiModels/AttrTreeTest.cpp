@@ -74,11 +74,10 @@ class AttrTreeTest : public UiModelsServerTest {
 
 TEST_F(AttrTreeTest, TheTopLevelHoldsSixGroupsInFixedOrderWithTheirBuiltContent) {
   EXPECT_EQ(attrModel().getNode({}).childCount, 6);
-  EXPECT_EQ(attrChildNames({}),
-            "Attributes|" + attrUtf8(translateString("0xa7a00kinZOLTObjectAttrGroupKey")) + "|Prices|" +
-                attrUtf8(translateString("0xa7a00kinZOLTTableTypePseudoAttrKey")) + "|" +
-                attrUtf8(translateString("0xa7a00kZOLTReferenceTypesGroupKey")) + "|" +
-                attrUtf8(translateString("0xa7a00kinZOLTTableAttrGroupKey")));
+  EXPECT_EQ(attrChildNames({}), "Attributes|" + attrUtf8(translateString("0xa7a00kinZOLTObjectAttrGroupKey")) +
+                                    "|Prices|" + attrUtf8(translateString("0xa7a00kinZOLTTableTypePseudoAttrKey")) +
+                                    "|" + attrUtf8(translateString("0xa7a00kZOLTReferenceTypesGroupKey")) + "|" +
+                                    attrUtf8(translateString("0xa7a00kinZOLTTableAttrGroupKey")));
   // Server groups come sorted by name, one level only.
   EXPECT_EQ(attrChildNames({0}), "Bulk attributes|Logistics|Marketing|Sales");
   EXPECT_EQ(attrModel().getNode({0, 1}).childCount, 0);
@@ -91,10 +90,9 @@ TEST_F(AttrTreeTest, TheTopLevelHoldsSixGroupsInFixedOrderWithTheirBuiltContent)
     ids.insert(attrModel().getNode({1, k}).attribID.getID());
   }
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-  EXPECT_EQ(ids, (std::set<std::wstring>{L"vemra.pseudoObjectID", L"vemra.pseudoObjectName",
-                                          L"vemra.pseudoKeyletter", L"vemra.asset.content",
-                                          L"vemra.pseudoAttrValue", L"vemra.pseudoVariantInfo",
-                                          L"vemra.pseudoExportData"}));
+  EXPECT_EQ(ids, (std::set<std::wstring>{L"vemra.pseudoObjectID", L"vemra.pseudoObjectName", L"vemra.pseudoKeyletter",
+                                         L"vemra.asset.content", L"vemra.pseudoAttrValue", L"vemra.pseudoVariantInfo",
+                                         L"vemra.pseudoExportData"}));
 
   // Each price type holds its four parts, the price type's ID with TP 1 to 4.
   EXPECT_EQ(attrChildNames({2}), "List price|Sale price");
@@ -115,9 +113,9 @@ TEST_F(AttrTreeTest, TheTopLevelHoldsSixGroupsInFixedOrderWithTheirBuiltContent)
     std::wstring icon;
   };
   const std::vector<Case> cases = {
-      {{0}, true, true, L"AttributeGroup.gif"},       {{5, 0}, false, false, L"Attribute.gif"},
-      {{3}, true, true, L"TableTypesGroup.gif"},      {{4, 1}, true, true, L"AttributeGroup.gif"},
-      {{2, 0, 0}, false, false, L"Attribute.gif"},    {{7}, false, false, L""},
+      {{0}, true, true, L"AttributeGroup.gif"},    {{5, 0}, false, false, L"Attribute.gif"},
+      {{3}, true, true, L"TableTypesGroup.gif"},   {{4, 1}, true, true, L"AttributeGroup.gif"},
+      {{2, 0, 0}, false, false, L"Attribute.gif"}, {{7}, false, false, L""},
   };
   for (const Case& c : cases) {
     const std::string what = dtpIntPath::toString(c.path);
@@ -250,15 +248,15 @@ TEST_F(AttrTreeTest, NodesBecomePlaceEntriesOfTheirTextTypeWithTheChosenParts) {
     std::wstring second;  // the second attribute ID
   };
   const std::vector<Case> cases = {
-      {{3, 2}, 3, L"", 0, L"P-SPADE", L""},                          // table type
-      {{4, 0, 1}, 2, L"", 0, L"P-SPADE", L""},                       // asset reference type
-      {{0, 1}, 7, L"", 0, L"P-SPADE", L""},                          // server group
-      {{0, 1, 1}, 8, L"Accessories", 0, L"P-SPADE", L""},            // server attribute
-      {keyLetter, 8, L"", 0, L"P-SPADE", L""},                       // no source reference
-      {currency, 8, L"Accessories", 0, L"P-SPADE", L""},             // currency: no price number
-      {value, 8, L"Accessories", 3, L"P-SPADE", L""},                // value: the price number
+      {{3, 2}, 3, L"", 0, L"P-SPADE", L""},                                // table type
+      {{4, 0, 1}, 2, L"", 0, L"P-SPADE", L""},                             // asset reference type
+      {{0, 1}, 7, L"", 0, L"P-SPADE", L""},                                // server group
+      {{0, 1, 1}, 8, L"Accessories", 0, L"P-SPADE", L""},                  // server attribute
+      {keyLetter, 8, L"", 0, L"P-SPADE", L""},                             // no source reference
+      {currency, 8, L"Accessories", 0, L"P-SPADE", L""},                   // currency: no price number
+      {value, 8, L"Accessories", 3, L"P-SPADE", L""},                      // value: the price number
       {{4, 0, 1, 0}, 8, L"Accessories", 0, L"P-SPADE", L"Primary Image"},  // reference type's attribute
-      {{0, 1, 0, 1}, 8, L"Accessories", 0, L"EAN", L""},             // the attribute object's attribute
+      {{0, 1, 0, 1}, 8, L"Accessories", 0, L"EAN", L""},                   // the attribute object's attribute
   };
   dtpPlaceData placeData;
   for (const Case& c : cases) tree.addNodeToPlaceData(placeData, c.path, product);
@@ -334,8 +332,7 @@ TEST_F(AttrTreeTest, CheckBoxesFollowTheirChildrenAndBecomeUpdateOptions) {
   EXPECT_TRUE(options.allTable);
   EXPECT_TRUE(options.tableSet.empty());
   EXPECT_EQ(options.attribSet, (std::set<dtpAttribID>{dtpAttribID(L"EAN"), dtpAttribID(L"Weight"),
-                                                       dtpAttribID::pseudoObjectID(),
-                                                       dtpAttribID::pseudoObjectName()}));
+                                                      dtpAttribID::pseudoObjectID(), dtpAttribID::pseudoObjectName()}));
 
   tree.uncheckAllBelow({});
   tree.setCheckedRecursive({5}, false);
@@ -366,8 +363,8 @@ TEST_F(AttrTreeTest, ARepliedPathTooDeepOrATableTypeCycleIsRefusedWithAClearErro
   // A path to an attribute forty groups deep.
   std::string nested = "<attributeDetails><id>Deep</id><name>Deep</name><status>OK</status></attributeDetails>";
   for (int level = 40; level >= 1; --level)
-    nested = "<attributeGroups>" + nested + "<id>G" + std::to_string(level) + "</id><name>G" +
-             std::to_string(level) + "</name><status>OK</status></attributeGroups>";
+    nested = "<attributeGroups>" + nested + "<id>G" + std::to_string(level) + "</id><name>G" + std::to_string(level) +
+             "</name><status>OK</status></attributeGroups>";
   server().answerRaw(kAttributeGroupPath,
                      ZoltTestServer::envelope("<attrib:getPathToAttributeResponse><result>" + nested +
                                               "<id>G0</id><name>Attributes</name><status>OK</status></result>"

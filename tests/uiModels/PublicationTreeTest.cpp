@@ -4,11 +4,11 @@
 
 #include "IDocument.h"
 #include "UiModelsFixture.h"
+#include "dtpPagePlanState.h"
 #include "dtpPlaceData.h"
+#include "dtpPublicationTreeController.h"
 #include "dtpZOLTDocDataHolder.h"
 #include "indtpZOLTUtilsDocData.h"
-#include "dtpPagePlanState.h"
-#include "dtpPublicationTreeController.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ std::string describePublications(int32_t mode, const dtpIntPath& shown = {}) {
   dtpIntPath modelPath = shown;
   if (!controller.getModelPath(modelPath, mode)) return "?";
   dtpPublicationTreeNode& node = dtpPublicationTreeModel::getInstance().getNode(modelPath);
-  std::string text = dtpZOLTStringUtils::toUTF8(node.name) + (node.kind == dtpPublicationTreeNode::kPlannedPage ? "#" : "");
+  std::string text =
+      dtpZOLTStringUtils::toUTF8(node.name) + (node.kind == dtpPublicationTreeNode::kPlannedPage ? "#" : "");
   const int32_t count = controller.getNumChildren(modelPath, mode);
   if (count == 0) return text;
   text += "(";
@@ -34,8 +35,8 @@ std::string pubObject(const std::string& type, const std::string& id, const std:
                       const std::string& inner = "", const std::string& userType = "") {
   const std::string tag = type == "PublicationGroup" && id == "TOP" ? "value" : "objectDetail";
   return "<" + tag + " objectType=\"" + type + "\"><status>OK</status><name>" + name + "</name><objectID>" +
-         (id == "TOP" ? "" : id) + "</objectID>" + (userType.empty() ? "" : "<userTypeID>" + userType + "</userTypeID>") +
-         inner + "</" + tag + ">";
+         (id == "TOP" ? "" : id) + "</objectID>" +
+         (userType.empty() ? "" : "<userTypeID>" + userType + "</userTypeID>") + inner + "</" + tag + ">";
 }
 
 std::string pathElement(const std::string& type, const std::string& id) {
@@ -59,8 +60,7 @@ std::string pubAnswer(const std::string& type, const std::string& id, const std:
 
 std::string plannedPage(const std::string& id, const std::string& name, const std::string& width) {
   return pubObject("Planned Page", id, name,
-                   "<pagePlan width=\"" + width + "\" height=\"300\"><status>OK</status></pagePlan>",
-                   "Planned Page");
+                   "<pagePlan width=\"" + width + "\" height=\"300\"><status>OK</status></pagePlan>", "Planned Page");
 }
 
 }  // namespace
@@ -88,7 +88,8 @@ TEST_F(PublicationTreeTest, TheRootStandsForTheTopObjectsOneChildAndIsAskedForIn
   // The sample server lists the top object's child without the child's own
   // children, so the root shows none.
   EXPECT_EQ(describePublications(0), "Catalogues 2027");
-  const auto asked = bodiesHolding(kRetrievalPath, "objectTypeID=\"PublicationGroup\"><contextID>EN</contextID><objectID/>");
+  const auto asked =
+      bodiesHolding(kRetrievalPath, "objectTypeID=\"PublicationGroup\"><contextID>EN</contextID><objectID/>");
   ASSERT_EQ(asked.size(), 2u) << "built, then loaded again as the real root";
   EXPECT_NE(asked[0].find("<workspaceID>Main</workspaceID>"), std::string::npos) << asked[0];
   EXPECT_NE(asked[0].find("versionListRequest=\"1\"><objectSelector"), std::string::npos) << asked[0];
@@ -157,8 +158,9 @@ TEST_F(PublicationModesTest, AReloadDropsTrailingChildrenAndReplacesChangedOnes)
   dtpPublicationTreeModel& model = dtpPublicationTreeModel::getInstance();
   model.getNode({0, 2, 0}).pageDetailLoaded = true;
   model.getNode({0, 2, 1}).pageDetailLoaded = true;
-  server().answerRaw(kRetrievalPath, pubAnswer("PublicationSection", "S1", "S1",
-                                               plannedPage("PP1", "Page 1", "250") + plannedPage("PP3", "Page 3", "200")));
+  server().answerRaw(kRetrievalPath,
+                     pubAnswer("PublicationSection", "S1", "S1",
+                               plannedPage("PP1", "Page 1", "250") + plannedPage("PP3", "Page 3", "200")));
   EXPECT_TRUE(controller.loadChildren({0, 2}, 0));
   EXPECT_EQ(describePublications(0), "Group(Pub(S1(Page 1# Page 3#) S2))");
   // The unchanged page takes the new plan and must fetch its page again; the other is new.
@@ -178,14 +180,15 @@ TEST_F(PublicationModesTest, AnObjectIsFoundAlongItsServerPathSkippingLevelsTheT
                          "<obj:getPathsToObjectResponse><result><value><status>OK</status>" +
                          pathElement("PublicationGroup", "T") + pathElement("PublicationGroup", "G") +
                          pathElement("Publication", "PUB") + pathElement("PublicationSection", "S1") +
-                         pathElement("Planned Page", "PP2") +
-                         "</value></result></obj:getPathsToObjectResponse>"));
-  server().answerRaw(kRetrievalPath, pubAnswer("Publication", "PUB", "Pub",
-                                               pubObject("Version", "VER-STD", "V1") + pubObject("Version", "VER-DE", "V2") +
-                                                   pubObject("PublicationSection", "S1", "S1") +
-                                                   pubObject("PublicationSection", "S2", "S2")));
-  server().answerRaw(kRetrievalPath, pubAnswer("PublicationSection", "S1", "S1",
-                                               plannedPage("PP1", "Page 1", "200") + plannedPage("PP2", "Page 2", "200")));
+                         pathElement("Planned Page", "PP2") + "</value></result></obj:getPathsToObjectResponse>"));
+  server().answerRaw(
+      kRetrievalPath,
+      pubAnswer("Publication", "PUB", "Pub",
+                pubObject("Version", "VER-STD", "V1") + pubObject("Version", "VER-DE", "V2") +
+                    pubObject("PublicationSection", "S1", "S1") + pubObject("PublicationSection", "S2", "S2")));
+  server().answerRaw(kRetrievalPath,
+                     pubAnswer("PublicationSection", "S1", "S1",
+                               plannedPage("PP1", "Page 1", "200") + plannedPage("PP2", "Page 2", "200")));
   const dtpIntPath found = controller.getTreePathsToObject(dtpZOLTObjectRef(L"PP2", L"Planned Page"));
   EXPECT_EQ(dtpIntPath::toString(found), "0, 2, 1");
 }
@@ -205,11 +208,11 @@ TEST_F(PublicationModesTest, APlanChoiceNamesItsPathFromThePublicationDown) {
 }
 
 TEST_F(PublicationTreeTest, ATopObjectWithoutOneChildOrAListingWithAHugeNameIsRefusedWithAClearError) {
-  server().answerRaw(kRetrievalPath,
-                     pubList(pubObject("PublicationGroup", "TOP", "Top",
-                                       pubObject("PublicationGroup", "G1", "One") +
-                                           pubObject("PublicationGroup", "G2", "Two"))),
-                     2);
+  server().answerRaw(
+      kRetrievalPath,
+      pubList(pubObject("PublicationGroup", "TOP", "Top",
+                        pubObject("PublicationGroup", "G1", "One") + pubObject("PublicationGroup", "G2", "Two"))),
+      2);
   controller.getTreeModel();
   EXPECT_EQ(describePublications(0), "Top(One Two)");
   std::string log = takeLog();

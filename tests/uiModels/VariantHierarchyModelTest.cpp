@@ -89,12 +89,8 @@ TEST_F(VariantHierarchyModelTest, EachModeDecidesWhatShowsCheckedAndWhatTheUserM
   const std::vector<dtpIntPath> paths = {{0}, {0, 0}, {0, 1}, {1}, {1, 0}};
   const std::vector<std::tuple<int32_t, std::vector<dtpIntPath>, std::string, std::string>> table = {
       // mode, checked beforehand, changeable per path, shown checked per path
-      {0, {{0, 0}}, "-+-+-", "+++-+"},
-      {1, {{0, 0}, {0, 1}}, "--+-+", "--+--"},
-      {2, {{0, 1}, {1, 0}}, "-+--+", "--+-+"},
-      {3, {{1}}, "-++-+", "---+-"},
-      {4, {{0, 0}}, "+-+-+", "-+---"},
-      {5, {{0}}, "-+--+", "+----"},
+      {0, {{0, 0}}, "-+-+-", "+++-+"}, {1, {{0, 0}, {0, 1}}, "--+-+", "--+--"}, {2, {{0, 1}, {1, 0}}, "-+--+", "--+-+"},
+      {3, {{1}}, "-++-+", "---+-"},    {4, {{0, 0}}, "+-+-+", "-+---"},         {5, {{0}}, "-+--+", "+----"},
       {7, {{0}}, "-----", "-----"},
   };
   for (const auto& [mode, checked, changeable, shown] : table) {
