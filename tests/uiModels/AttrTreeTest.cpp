@@ -79,8 +79,8 @@ TEST_F(AttrTreeTest, TheTopLevelHoldsSixGroupsInFixedOrderWithTheirBuiltContent)
                                     "|" + attrUtf8(translateString("0xa7a00kZOLTReferenceTypesGroupKey")) + "|" +
                                     attrUtf8(translateString("0xa7a00kinZOLTTableAttrGroupKey")));
   // Server groups come sorted by name, one level only.
-  EXPECT_EQ(attrChildNames({0}), "Bulk attributes|Logistics|Marketing|Sales");
-  EXPECT_EQ(attrModel().getNode({0, 1}).childCount, 0);
+  EXPECT_EQ(attrChildNames({0}), "Logistics|Marketing|Sales");
+  EXPECT_EQ(attrModel().getNode({0, 0}).childCount, 0);
 
   // The object attributes: the seven pseudo attributes sorted by their shown names.
   std::vector<std::wstring> names;
@@ -128,22 +128,25 @@ TEST_F(AttrTreeTest, TheTopLevelHoldsSixGroupsInFixedOrderWithTheirBuiltContent)
 
 TEST_F(AttrTreeTest, ExpandingLoadsOneLevelAndAttributesCarryTheAttributeObjectBelowThem) {
   // 2,000 attributes in one request.
-  ASSERT_TRUE(tree.expandNode({0, 0}));
-  EXPECT_EQ(attrModel().getNode({0, 0}).childCount, 2000);
-  EXPECT_EQ(attrModel().getNode({0, 0, 1999}).attribID.getID(), L"BULK-2000");
+  ASSERT_TRUE(tree.expandNode({0, 2}));
+  EXPECT_EQ(attrChildNames({0, 2}), "Bulk attributes|Article number|Length|Offer");
+  server().clearRequests();
+  ASSERT_TRUE(tree.expandNode({0, 2, 0}));
+  EXPECT_EQ(attrModel().getNode({0, 2, 0}).childCount, 2000);
+  EXPECT_EQ(attrModel().getNode({0, 2, 0, 1999}).attribID.getID(), L"BULK-2000");
   EXPECT_EQ(attributeGroupRequests(), 1u);
 
-  ASSERT_TRUE(tree.expandNode({0, 1}));
-  EXPECT_EQ(attrChildNames({0, 1}), "EAN code|Weight");
+  ASSERT_TRUE(tree.expandNode({0, 0}));
+  EXPECT_EQ(attrChildNames({0, 0}), "EAN code|Weight");
   // An attribute right inside a server group has children only for deep views;
   // its children are the attribute object's attributes, one and only level.
-  EXPECT_FALSE(tree.hasChildren({0, 1, 0}, false));
-  EXPECT_TRUE(tree.hasChildren({0, 1, 0}, true));
-  ASSERT_TRUE(tree.expandNode({0, 1, 0}));
-  EXPECT_EQ(attrModel().getNode({0, 1, 0}).childCount, 3);  // object name, Description, ProductName
-  EXPECT_EQ(attrModel().getNode({0, 1, 0, 0}).attribID.getID(), L"vemra.pseudoObjectName");
-  EXPECT_FALSE(tree.hasChildren({0, 1, 0, 1}, true));
-  EXPECT_FALSE(tree.expandNode({0, 1, 0})) << "the same attribute object again changes nothing";
+  EXPECT_FALSE(tree.hasChildren({0, 0, 0}, false));
+  EXPECT_TRUE(tree.hasChildren({0, 0, 0}, true));
+  ASSERT_TRUE(tree.expandNode({0, 0, 0}));
+  EXPECT_EQ(attrModel().getNode({0, 0, 0}).childCount, 3);  // object name, Description, ProductName
+  EXPECT_EQ(attrModel().getNode({0, 0, 0, 0}).attribID.getID(), L"vemra.pseudoObjectName");
+  EXPECT_FALSE(tree.hasChildren({0, 0, 0, 1}, true));
+  EXPECT_FALSE(tree.expandNode({0, 0, 0})) << "the same attribute object again changes nothing";
 
   // Pseudo groups and the root are complete as built.
   for (const dtpIntPath& path : {dtpIntPath{1}, dtpIntPath{2, 0}, dtpIntPath{4}, dtpIntPath{}})
@@ -217,7 +220,7 @@ TEST_F(AttrTreeTest, AFilterHidesTopLevelGroupsAndTranslatesPaths) {
   EXPECT_EQ(filter.getRealKey({5}), dtpIntPath()) << "no shown group has that index";
   // Groups drag only from the server's groups; attributes except other references' types.
   ASSERT_TRUE(tree.expandNode({4, 1}));
-  EXPECT_TRUE(filter.canDrag({0, 1}));
+  EXPECT_TRUE(filter.canDrag({0, 0}));
   EXPECT_FALSE(filter.canDrag({1}));
   EXPECT_TRUE(filter.canDrag({1, 0}));
   EXPECT_TRUE(filter.canDrag({4, 0, 1}));
@@ -225,8 +228,8 @@ TEST_F(AttrTreeTest, AFilterHidesTopLevelGroupsAndTranslatesPaths) {
 }
 
 TEST_F(AttrTreeTest, NodesBecomePlaceEntriesOfTheirTextTypeWithTheChosenParts) {
-  ASSERT_TRUE(tree.expandNode({0, 1}));
-  ASSERT_TRUE(tree.expandNode({0, 1, 0}));
+  ASSERT_TRUE(tree.expandNode({0, 0}));
+  ASSERT_TRUE(tree.expandNode({0, 0, 0}));
   ASSERT_TRUE(tree.expandNode({3}));
   ASSERT_TRUE(tree.expandNode({4, 0}));
   ASSERT_TRUE(tree.expandNode({4, 0, 1}));
@@ -250,13 +253,13 @@ TEST_F(AttrTreeTest, NodesBecomePlaceEntriesOfTheirTextTypeWithTheChosenParts) {
   const std::vector<Case> cases = {
       {{3, 2}, 3, L"", 0, L"P-SPADE", L""},                                // table type
       {{4, 0, 1}, 2, L"", 0, L"P-SPADE", L""},                             // asset reference type
-      {{0, 1}, 7, L"", 0, L"P-SPADE", L""},                                // server group
-      {{0, 1, 1}, 8, L"Accessories", 0, L"P-SPADE", L""},                  // server attribute
+      {{0, 0}, 7, L"", 0, L"P-SPADE", L""},                                // server group
+      {{0, 0, 1}, 8, L"Accessories", 0, L"P-SPADE", L""},                  // server attribute
       {keyLetter, 8, L"", 0, L"P-SPADE", L""},                             // no source reference
       {currency, 8, L"Accessories", 0, L"P-SPADE", L""},                   // currency: no price number
       {value, 8, L"Accessories", 3, L"P-SPADE", L""},                      // value: the price number
       {{4, 0, 1, 0}, 8, L"Accessories", 0, L"P-SPADE", L"Primary Image"},  // reference type's attribute
-      {{0, 1, 0, 1}, 8, L"Accessories", 0, L"EAN", L""},                   // the attribute object's attribute
+      {{0, 0, 0, 1}, 8, L"Accessories", 0, L"EAN", L""},                   // the attribute object's attribute
   };
   dtpPlaceData placeData;
   for (const Case& c : cases) tree.addNodeToPlaceData(placeData, c.path, product);
@@ -279,7 +282,7 @@ TEST_F(AttrTreeTest, NodesBecomePlaceEntriesOfTheirTextTypeWithTheChosenParts) {
   // The template section reference goes in as AR, never as source reference.
   tree.referenceSource = dtpAttribID::kPseudoTemplateSectionReference;
   dtpPlaceData section;
-  tree.addNodeToPlaceData(section, {0, 1, 1}, dtpZOLTObjectRef());
+  tree.addNodeToPlaceData(section, {0, 0, 1}, dtpZOLTObjectRef());
   ASSERT_EQ(section.getPlaceEntryCount(), 1u);
   EXPECT_EQ(section.getPlaceEntries()[0].attribID.getAttributeRefID().getID(),
             dtpAttribID::kPseudoTemplateSectionReference);
@@ -288,13 +291,13 @@ TEST_F(AttrTreeTest, NodesBecomePlaceEntriesOfTheirTextTypeWithTheChosenParts) {
 
 TEST_F(AttrTreeTest, LookupsLoadTheBranchOnceAndAnswerFromTheCacheAfterwards) {
   const dtpIntPath& weight = tree.getPathForAttribID(dtpAttribID(L"Weight"), false);
-  EXPECT_EQ(weight, dtpIntPath({0, 1, 1})) << dtpIntPath::toString(weight) << " " << attrChildNames({0, 1});
+  EXPECT_EQ(weight, dtpIntPath({0, 0, 1})) << dtpIntPath::toString(weight) << " " << attrChildNames({0, 0});
   EXPECT_EQ(attrModel().getNode(weight).name, L"Weight");
   // The reply holds only the branch: the other groups stay.
-  EXPECT_EQ(attrChildNames({0}), "Bulk attributes|Logistics|Marketing|Sales");
-  EXPECT_EQ(attrChildNames({0, 1}), "EAN code|Weight");
+  EXPECT_EQ(attrChildNames({0}), "Logistics|Marketing|Sales");
+  EXPECT_EQ(attrChildNames({0, 0}), "EAN code|Weight");
   const std::size_t requests = attributeGroupRequests();
-  EXPECT_EQ(tree.getPathForAttribID(dtpAttribID(L"Weight"), false), dtpIntPath({0, 1, 1}));
+  EXPECT_EQ(tree.getPathForAttribID(dtpAttribID(L"Weight"), false), dtpIntPath({0, 0, 1}));
   EXPECT_EQ(attributeGroupRequests(), requests);
   EXPECT_EQ(tree.getPathForAttribID(dtpAttribID(L"NoSuchAttribute"), false), dtpIntPath());
 
@@ -307,7 +310,7 @@ TEST_F(AttrTreeTest, LookupsLoadTheBranchOnceAndAnswerFromTheCacheAfterwards) {
   match.path = {dtpZOLTObjectRef(L"Sales", L"Attribute")};
   match.userType = L"vemra.grouping attribute";
   const dtpIntPath sales = tree.getPathToSelectedResult(match, true);
-  EXPECT_EQ(sales, dtpIntPath({0, 3})) << dtpIntPath::toString(sales);
+  EXPECT_EQ(sales, dtpIntPath({0, 2})) << dtpIntPath::toString(sales);
   match.path = {dtpZOLTObjectRef(L"PT-LIST", L"UserType")};
   match.userType = L"Term-list user-type root";
   const dtpIntPath price = tree.getPathToSelectedResult(match, false);
@@ -316,15 +319,15 @@ TEST_F(AttrTreeTest, LookupsLoadTheBranchOnceAndAnswerFromTheCacheAfterwards) {
 }
 
 TEST_F(AttrTreeTest, CheckBoxesFollowTheirChildrenAndBecomeUpdateOptions) {
-  ASSERT_TRUE(tree.expandNode({0, 1}));
-  tree.setCheckState({0, 1, 0}, true);
-  EXPECT_EQ(attrModel().getNode({0, 1}).checkState, dtpAttrTreeNode::kMixed);
+  ASSERT_TRUE(tree.expandNode({0, 0}));
+  tree.setCheckState({0, 0, 0}, true);
+  EXPECT_EQ(attrModel().getNode({0, 0}).checkState, dtpAttrTreeNode::kMixed);
   EXPECT_EQ(attrModel().getNode({0}).checkState, dtpAttrTreeNode::kMixed);
-  tree.setCheckState({0, 1, 1}, true);
-  EXPECT_EQ(attrModel().getNode({0, 1}).checkState, dtpAttrTreeNode::kChecked);
+  tree.setCheckState({0, 0, 1}, true);
+  EXPECT_EQ(attrModel().getNode({0, 0}).checkState, dtpAttrTreeNode::kChecked);
   EXPECT_EQ(attrModel().getNode({0}).checkState, dtpAttrTreeNode::kMixed);
   EXPECT_EQ(tree.countCheckedLeaves({}), 2);
-  EXPECT_EQ(tree.countLeaves({0, 1}), 2);
+  EXPECT_EQ(tree.countLeaves({0, 0}), 2);
 
   tree.setCheckState({3}, true);
   tree.setCheckState({1}, true);
@@ -339,14 +342,14 @@ TEST_F(AttrTreeTest, CheckBoxesFollowTheirChildrenAndBecomeUpdateOptions) {
   EXPECT_FALSE(attrModel().getNode({5, 0}).enabled);
   EXPECT_EQ(tree.countCheckedLeaves({}), 0);
   // A node loaded under a checked parent starts checked.
-  tree.setCheckState({0, 2}, true);
-  ASSERT_TRUE(tree.expandNode({0, 2}));
-  EXPECT_EQ(attrModel().getNode({0, 2, 0}).checkState, dtpAttrTreeNode::kChecked);
+  tree.setCheckState({0, 1}, true);
+  ASSERT_TRUE(tree.expandNode({0, 1}));
+  EXPECT_EQ(attrModel().getNode({0, 1, 0}).checkState, dtpAttrTreeNode::kChecked);
 }
 
 TEST_F(AttrTreeTest, AConnectionChangeEmptiesTheViewsAndTheTreeIsBuiltAgain) {
   CountingTreeView view;
-  ASSERT_TRUE(tree.expandNode({0, 1}));
+  ASSERT_TRUE(tree.expandNode({0, 0}));
   tree.getPathForAttribID(dtpAttribID(L"Weight"), false);
   dtpUIDBFacade::connectionChange().notifyObservers();
   EXPECT_EQ(view.calls, "empty;root;");
@@ -356,7 +359,7 @@ TEST_F(AttrTreeTest, AConnectionChangeEmptiesTheViewsAndTheTreeIsBuiltAgain) {
   EXPECT_EQ(view.calls, "empty;root;root;") << "nothing to empty the second time";
   tree.getRootPath();
   EXPECT_EQ(attrModel().getNode({}).childCount, 6);
-  EXPECT_EQ(attrModel().getNode({0, 1}).childCount, 0);
+  EXPECT_EQ(attrModel().getNode({0, 0}).childCount, 0);
 }
 
 TEST_F(AttrTreeTest, ARepliedPathTooDeepOrATableTypeCycleIsRefusedWithAClearError) {
@@ -408,9 +411,9 @@ TEST_F(AttrTreeTest, TransformationsAreCachedPerAttributeWithPricePartsSharingOn
   EXPECT_EQ(asked, 1u) << "the price parts share one cache entry";
   EXPECT_EQ(attrModel().attributeTransformations.size(), 1u);
 
-  ASSERT_TRUE(tree.expandNode({0, 2}));
-  const dtpIntPath description = attrChildNamed({0, 2}, L"Description");
-  const dtpIntPath colour = attrChildNamed({0, 2}, L"Colour");
+  ASSERT_TRUE(tree.expandNode({0, 1}));
+  const dtpIntPath description = attrChildNamed({0, 1}, L"Description");
+  const dtpIntPath colour = attrChildNamed({0, 1}, L"Colour");
   std::vector<std::wstring> common;
   for (const dtpTransformation& entry : tree.getCommonTransformationsByName(L"", {description, colour}))
     common.push_back(entry.transformationID.getID());
