@@ -276,10 +276,16 @@ void dtpAttrTreeController::expandPath(const dtpIntPath& path, bool deep) {
 }
 
 bool dtpAttrTreeController::expandAll(const dtpIntPath& path) {
-  if (pathTooDeep(path) || !expandNode(path)) return false;
-  for (int32_t k = 0; model().isPresent(path) && k < model().getNode(path).childCount; ++k)
-    expandAll(dtpIntPath::getChild(path, k));
-  return true;
+  if (pathTooDeep(path)) return false;
+  const bool changed = expandNode(path);
+  // A level loaded before is unchanged when loaded again, while groups below
+  // it may never have been loaded: they are visited all the same.
+  dtpAttrTreeModel& tree = model();
+  for (int32_t k = 0; tree.isPresent(path) && k < tree.getNode(path).childCount; ++k) {
+    const dtpIntPath child = dtpIntPath::getChild(path, k);
+    if (tree.isPresent(child) && tree.getNode(child).kind == dtpAttrTreeNode::kGroup) expandAll(child);
+  }
+  return changed;
 }
 
 bool dtpAttrTreeController::loadChildren(const dtpIntPath& path) {

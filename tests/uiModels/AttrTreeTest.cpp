@@ -301,7 +301,9 @@ TEST_F(AttrTreeTest, LookupsLoadTheBranchOnceAndAnswerFromTheCacheAfterwards) {
   EXPECT_EQ(attributeGroupRequests(), requests);
   EXPECT_EQ(tree.getPathForAttribID(dtpAttribID(L"NoSuchAttribute"), false), dtpIntPath());
 
-  // A table type is found after the table types are expanded in full.
+  // A table type is found after the table types are expanded in full, also
+  // when their top level was shown before and its groups not.
+  ASSERT_TRUE(tree.expandNode({3}));
   EXPECT_EQ(tree.getTableTypePath(dtpAttribID(L"PagedWide")), dtpIntPath({3, 0, 8}));
   EXPECT_EQ(attrModel().getNode({3, 0, 8}).name, L"PagedWide");
 
