@@ -500,3 +500,22 @@ TEST_F(AttrTreeModelTest, TheFrontDocumentsTemplateTypeHidesPricesOrReferenceTyp
   }
   zhost::Documents::close(document.GetDataBase());
 }
+
+TEST_F(AttrTreeTest, APlacedEntryLeadsToItsAttributeOrToTheAttributeObjectsAttributeBelowIt) {
+  struct Case {
+    dtpZOLTObjectRef owner;
+    std::wstring attribute;
+    std::string path;
+  };
+  const std::vector<Case> cases = {
+      {dtpZOLTObjectRef(L"P-SPADE", L"Product"), L"Weight", "0, 0, 1"},
+      {dtpZOLTObjectRef(L"EAN", L"Attribute"), L"Description", "0, 0, 0, 1"},
+      {dtpZOLTObjectRef(L"EAN", L"Attribute"), L"", "0, 0, 0"},
+      {dtpZOLTObjectRef(L"EAN", L"Attribute"), L"Colour", "0, 0, 0"},
+  };
+  for (const Case& c : cases) {
+    dtpPlaceData placeData;
+    placeData.addAttribPlace(c.owner, dtpAttribID(c.attribute), 8);
+    EXPECT_EQ(dtpIntPath::toString(tree.getPathForPlaceData(placeData)), c.path) << attrUtf8(c.attribute);
+  }
+}
