@@ -185,7 +185,19 @@ TEST_F(ConnectDialogTest, TheDialogDrawsItsTitleLabelsAndFields) {
   const std::string png = readFile(path);
   EXPECT_EQ(png.substr(1, 3), "PNG");
   EXPECT_GT(png.size(), 2000u) << "more than a blank picture";
-  if (const char* keep = std::getenv("ZOLT_KEEP_SNAPSHOTS")) std::filesystem::copy_file(
-      path, std::filesystem::path(keep) / "connect-dialog.png", std::filesystem::copy_options::overwrite_existing);
+
+  ASSERT_EQ(Driver::run(Step::setChecked(zhost::ui::Target::front(), kUseProxy, true)), "");
+  const std::string withProxy = (root / "connect-dialog-proxy.png").string();
+  texts.clear();
+  ASSERT_EQ(zhost::ui::snapshot(zhost::ui::Target::front(), withProxy, &texts), "");
+  drawn.clear();
+  for (const auto& t : texts) drawn += t.text + "|";
+  for (const char* expected : {"Proxy host:", "Port:", "Proxy user:"})
+    EXPECT_NE(drawn.find(std::string(expected) + "|"), std::string::npos) << expected << " in " << drawn;
+  // A person can look at both pictures: ZOLT_KEEP_SNAPSHOTS names a folder to copy them to.
+  if (const char* keep = std::getenv("ZOLT_KEEP_SNAPSHOTS"))
+    for (const std::string& picture : {path, withProxy})
+      std::filesystem::copy_file(picture, std::filesystem::path(keep) / std::filesystem::path(picture).filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
   dialog->Close();
 }
