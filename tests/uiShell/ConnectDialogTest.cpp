@@ -80,7 +80,8 @@ TEST_F(ConnectDialogTest, APasswordLoginRemembersUserAndServerAsTypedAndNoPlainP
 
 TEST_F(ConnectDialogTest, CancellingAfterAFailedLoginLogsOnAgainWithTheLastGoodCredentials) {
   loadLogic();
-  // Before any good login a failed attempt and Cancel leave the user logged out.
+  // Before any good login a failed attempt and Cancel leave the user logged
+  // out.
   IDialog* dialog = openConnectDialog();
   ASSERT_EQ(fill({{kServer, httpsServer()}, {kUser, "admin"}, {kPassword, "wrong"}}), "");
   ASSERT_EQ(pressOK(), "");
@@ -139,6 +140,40 @@ TEST_F(ConnectDialogTest, TheProxyBlockFollowsItsBoxAndTheMainPanelFollowsTheBlo
   dialog->Close();
 }
 
+TEST_F(ConnectDialogTest, TheProxyValuesGoWithTheLoginOnlyWhileTheBoxIsSelected) {
+  IDialog* dialog = openConnectDialog();
+  ASSERT_NE(dialog, nullptr);
+  InterfacePtr<IDialogController> dialogController(dialog->GetDialogPanel(), PMIID(IDialogController::kDefaultIID));
+  ASSERT_TRUE(dialogController);
+  const auto* controller = static_cast<const Controller*>(dialogController.get());
+  struct Case {
+    bool useProxy;
+    std::string port;
+    int32 expectedPort;
+  };
+  const Case cases[] = {
+      {true, "8080.9", 8080},
+      {true, "-80.9", -80},
+      {true, "1e12", 0},  // beyond an int: no port
+      {false, "8080", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.port);
+    // Typed while shown; a cleared box then leaves them out.
+    ASSERT_EQ(Driver::run(Step::setChecked(zhost::ui::Target::front(), kUseProxy, true)), "");
+    ASSERT_EQ(fill({{0xA7B2C, "proxy.example.com"}, {0xA7B2E, c.port}, {kProxyUser, "pu"}, {kProxyPassword, "pp"}}),
+              "");
+    ASSERT_EQ(Driver::run(Step::setChecked(zhost::ui::Target::front(), kUseProxy, c.useProxy)), "");
+    const Controller::LastLogin login = controller->typedLogin(L"s", L"u", PMString("p\u00e9"));
+    EXPECT_EQ(login.password, "cMOp") << "base64 of the UTF-8 bytes";
+    EXPECT_EQ(login.proxyPort, c.expectedPort);
+    EXPECT_EQ(login.proxyHost, c.useProxy ? L"proxy.example.com" : L"");
+    EXPECT_EQ(login.proxyUser, c.useProxy ? L"pu" : L"");
+    EXPECT_EQ(login.proxyPassword, c.useProxy ? "cHA=" : "");
+  }
+  dialog->Close();
+}
+
 TEST_F(ConnectDialogTest, PasswordsThatNoLongerBelongToTheNameTypedAreEmptied) {
   loadLogic();
   openConnectDialog();
@@ -154,9 +189,9 @@ TEST_F(ConnectDialogTest, PasswordsThatNoLongerBelongToTheNameTypedAreEmptied) {
     bool passwordKept, proxyPasswordKept;
   };
   const Case cases[] = {
-      {kUser, "admin", true, true},     // the last good user, exactly
-      {kUser, "Admin", false, false},   // case counts
-      {kProxyUser, "", true, true},     // the last good proxy user was none
+      {kUser, "admin", true, true},    // the last good user, exactly
+      {kUser, "Admin", false, false},  // case counts
+      {kProxyUser, "", true, true},    // the last good proxy user was none
       {kProxyUser, "proxy", true, false},
   };
   for (const Case& c : cases) {
@@ -194,7 +229,8 @@ TEST_F(ConnectDialogTest, TheDialogDrawsItsTitleLabelsAndFields) {
   for (const auto& t : texts) drawn += t.text + "|";
   for (const char* expected : {"Proxy host:", "Port:", "Proxy user:"})
     EXPECT_NE(drawn.find(std::string(expected) + "|"), std::string::npos) << expected << " in " << drawn;
-  // A person can look at both pictures: ZOLT_KEEP_SNAPSHOTS names a folder to copy them to.
+  // A person can look at both pictures: ZOLT_KEEP_SNAPSHOTS names a folder to
+  // copy them to.
   if (const char* keep = std::getenv("ZOLT_KEEP_SNAPSHOTS"))
     for (const std::string& picture : {path, withProxy})
       std::filesystem::copy_file(picture, std::filesystem::path(keep) / std::filesystem::path(picture).filename(),

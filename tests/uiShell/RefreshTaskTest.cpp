@@ -8,7 +8,9 @@
 
 namespace {
 const char* const kRefused = "Update Access Token failed. Stopping automatic refresh of access tokens.";
-const char* const kInvalid = "Access Token is no longer valid. Stopping automatic refresh of access tokens.";
+const char* const kInvalid =
+    "Access Token is no longer valid. Stopping "
+    "automatic refresh of access tokens.";
 }  // namespace
 
 class RefreshTaskTest : public UiShellTest {
@@ -78,7 +80,8 @@ TEST_F(RefreshTaskTest, RefreshesAtHalfTheLifetimeKeepsGoingThroughFailuresAndSt
   EXPECT_TRUE(indtpUIDBInterface::isConnected());
   EXPECT_EQ(zhost::ui::installedTaskCount(), 1);
 
-  // Once the logic plug-in has no connection it refuses the token: the task ends for good.
+  // Once the logic plug-in has no connection it refuses the token: the task
+  // ends for good.
   EXPECT_FALSE(indtpUIDBInterface::updateAccessToken(""));
   zhost::ui::advanceClock(150000);
   EXPECT_EQ(refreshes(), 4u);

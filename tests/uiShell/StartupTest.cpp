@@ -8,15 +8,16 @@
 
 #include <cstring>
 
-#include "UiShellFixture.h"
 #include "CmdUtils.h"
 #include "HostRegistry.h"
 #include "IAdornments.h"
 #include "IDocument.h"
 #include "ISignalMgr.h"
+#include "UiShellFixture.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "indtpUIDBInterface.h"
 #include "indtpZOLTUtilsAppData.h"
+#include "ui/CommandStateData.h"
 #include "ui/Interceptors.h"
 
 namespace {
@@ -49,6 +50,28 @@ class NamedTestCmd : public Command {
   void Do() override {}
 };
 
+int32 gReportedState = 0;
+
+// A command that changes the document of its item list.
+class ChangeTestCmd : public Command {
+ public:
+  using Command::Command;
+
+ protected:
+  void Do() override {
+    const UIDList* items = GetItemList();
+    if (!items || items->Length() == 0) return;
+    InterfacePtr<IDocument> document(items->GetRef(0));
+    if (auto* impl = dynamic_cast<zhost::HostImplementation*>(document.get())) impl->PreDirty();
+  }
+};
+
+class TestStateData : public CPMUnknown<ICommandStateData> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  int32 GetState() const override { return gReportedState; }
+};
+
 // Counts the icon records the facade's cache makes.
 class CountingFactory : public dtpUIDBFacade::UIDataFactory {
  public:
@@ -72,6 +95,23 @@ class StartupTest : public UiShellTest {
     registry.registerClass({ClassID(classID), "", {{PMIID(ICommand::kDefaultIID), ImplementationID(0xB2C01)}}, false},
                            "uiShellTest");
   }
+  // Commands that change a document, with or without a state to report.
+  static void defineDocumentCommandClass(uint32 classID, bool withState = true) {
+    auto& registry = zhost::HostRegistry::instance();
+    if (!registry.implementation(ImplementationID(0xB2C02))) {
+      registry.registerImplementation(
+          {ImplementationID(0xB2C02), "ChangeTestCmd",
+           [](IPMUnknown* boss) -> zhost::HostImplementation* { return new ChangeTestCmd(boss); }, false},
+          "uiShellTest");
+      registry.registerImplementation(
+          {ImplementationID(0xB2C03), "TestStateData",
+           [](IPMUnknown* boss) -> zhost::HostImplementation* { return new TestStateData(boss); }, false},
+          "uiShellTest");
+    }
+    zhost::ClassEntry entry{ClassID(classID), "", {{PMIID(ICommand::kDefaultIID), ImplementationID(0xB2C02)}}, false};
+    if (withState) entry.interfaces.push_back({PMIID(ICommandStateData::kDefaultIID), ImplementationID(0xB2C03)});
+    registry.registerClass(entry, "uiShellTest");
+  }
 };
 
 TEST_F(StartupTest, StartUpOpensTheConnectDialogAndAPasswordLoginAnnouncesTheConnection) {
@@ -93,8 +133,7 @@ TEST_F(StartupTest, StartUpOpensTheConnectDialogAndAPasswordLoginAnnouncesTheCon
   EXPECT_EQ(recorder.events.substr(0, 11), "connection;");
   // The stand-in server serves no build stamp of its own, which the logic side
   // reports; the dialog itself showed nothing.
-  for (const std::string& alert : alertTexts())
-    EXPECT_EQ(alert.substr(0, 26), "0xa7a00kZOLTBuildMissmatch") << alert;
+  for (const std::string& alert : alertTexts()) EXPECT_EQ(alert.substr(0, 26), "0xa7a00kZOLTBuildMissmatch") << alert;
   EXPECT_TRUE(Driver::failures().empty());
 }
 
@@ -185,4 +224,36 @@ TEST_F(StartupTest, AFrontViewChangeAdornsTheFrontDocumentAndWithoutOneOnlyRepor
     EXPECT_NE(log.find(", doc"), std::string::npos) << log;
   }
   EXPECT_EQ(updates, (std::vector<bool>{true, true})) << "with ASVU only, once a view change";
+}
+
+TEST_F(StartupTest, DocumentChangesOfTheHierarchyCommandInStatesTwoAndThreeAdornItsItems) {
+  // Without the logic plug-in an adornment reports "logicCmd": that shows it
+  // was asked for.
+  zhost::PlugInManager::startup();
+  defineDocumentCommandClass(0x2C01, true);
+  defineDocumentCommandClass(0xB2C20, true);
+  const UIDRef document = zhost::Documents::newDocument("observed");
+  struct Case {
+    uint32 classID;
+    int32 state;
+    const char* reported;  // the assertion, or "" for none
+  };
+  const Case cases[] = {
+      {0x2C01, 1, ""}, {0x2C01, 2, "logicCmd"}, {0x2C01, 3, "logicCmd"}, {0x2C01, 4, ""}, {0xB2C20, 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.classID << " state " << c.state);
+    gReportedState = c.state;
+    takeLog();
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(c.classID)));
+    ASSERT_TRUE(cmd);
+    cmd->SetItemList(UIDList(document));
+    zhost::testing::clearNotifications();
+    ASSERT_EQ(CmdUtils::ProcessCommand(cmd.get()), kSuccess);
+    ASSERT_EQ(zhost::testing::notifications().size(), 1u) << "the document was changed";
+    const std::string log = takeLog();
+    EXPECT_EQ(count(log, "software assert"), *c.reported ? 1 : 0) << log;
+    if (*c.reported) EXPECT_NE(log.find(std::string(", ") + c.reported), std::string::npos) << log;
+  }
+  zhost::Documents::close(document.GetDataBase());
 }

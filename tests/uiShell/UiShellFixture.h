@@ -42,11 +42,10 @@ class UiShellTest : public UiOidcTest {
     std::ofstream options(processFolder() / "inZOLTLogOptions.xml");
     options << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << logPath.string()
             << "\" maxsize=\"4M\" skipHeader=\"1\" />\n";
-    for (const char* source : {"inZOLTUIConnectDBDialog.cpp", "inZOLTUIConnectDBDialogController.cpp",
-                               "inZOLTUIStartup.cpp", "inZOLTUIIdleTask.cpp", "indtpUIDBInterface.cpp",
-                               "dtpUIDBFacade.cpp", "inZOLTTokenRetriever.cpp"})
-      options << "<dtpLogRule category=\"indesign/uiCode/shell/" << source
-              << "\" level=\"error\" target=\"ui\" />\n";
+    for (const char* source :
+         {"inZOLTUIConnectDBDialog.cpp", "inZOLTUIConnectDBDialogController.cpp", "inZOLTUIStartup.cpp",
+          "inZOLTUIIdleTask.cpp", "indtpUIDBInterface.cpp", "dtpUIDBFacade.cpp", "inZOLTTokenRetriever.cpp"})
+      options << "<dtpLogRule category=\"indesign/uiCode/shell/" << source << "\" level=\"error\" target=\"ui\" />\n";
     options << "</dtpLogOptions>\n";
     options.close();
     dtpLog::resetForTesting();

@@ -41,7 +41,7 @@ int32 portOf(double value) {
 
 bool authenticate(const Controller::LastLogin& login) {
   return dtpUIDBFacade::getInstance().authenticate(login.server, login.user, login.password, login.proxyHost,
-                                                  login.proxyPort, login.proxyUser, login.proxyPassword);
+                                                   login.proxyPort, login.proxyUser, login.proxyPassword);
 }
 }  // namespace
 
@@ -94,7 +94,8 @@ WidgetID Controller::ValidateDialogFields(IActiveContext*) {
   return WidgetID(loginWithPassword(fromPMString(server), fromPMString(user), password));
 }
 
-int32 Controller::loginWithPassword(const std::wstring& server, const std::wstring& user, const PMString& password) {
+Controller::LastLogin Controller::typedLogin(const std::wstring& server, const std::wstring& user,
+                                             const PMString& password) const {
   LastLogin login;
   login.server = server;
   login.user = user;
@@ -105,6 +106,11 @@ int32 Controller::loginWithPassword(const std::wstring& server, const std::wstri
     login.proxyUser = fromPMString(GetTextControlData(kProxyUserWidget));
     login.proxyPassword = toBase64UTF8(GetTextControlData(kProxyPasswordWidget));
   }
+  return login;
+}
+
+int32 Controller::loginWithPassword(const std::wstring& server, const std::wstring& user, const PMString& password) {
+  const LastLogin login = typedLogin(server, user, password);
   if (!authenticate(login)) {
     dtpErrorAlert(DTP_SRC, "0xa7b00kinZOLTCDBConnectionFailed");
     loginFailed = true;
@@ -171,7 +177,8 @@ void inZOLTUIConnectDBDialogObserver::Update(const ClassID& theChange, ISubject*
       empty(Controller::kProxyPasswordWidget);
     }
   } else if (id == Controller::kProxyUserWidget) {
-    if (textOf(Controller::kProxyUserWidget) != Controller::lastLogin().proxyUser) empty(Controller::kProxyPasswordWidget);
+    if (textOf(Controller::kProxyUserWidget) != Controller::lastLogin().proxyUser)
+      empty(Controller::kProxyPasswordWidget);
   } else if (id == Controller::kUseProxyWidget) {
     controller->showProxyFields(theChange == kTrueStateMessage);
   } else {

@@ -87,6 +87,9 @@ class inZOLTUIConnectDBDialogController : public CDialogController {
   static void setRefreshStarter(RefreshStarter starter);
 
   std::int32_t loginWithPassword(const std::wstring& server, const std::wstring& user, const PMString& password);
+  // What a password login sends, read from the fields: the proxy values only
+  // while the use-proxy box is selected.
+  LastLogin typedLogin(const std::wstring& server, const std::wstring& user, const PMString& password) const;
 
   int socket = -1;
   bool loginFailed = false;

@@ -36,9 +36,10 @@ void inZOLTUIIdleTask::RunThread(int32 flags) {
     const std::string token = retriever.getToken(std::string());
     if (!indtpUIDBInterface::updateAccessToken(token)) {
       dtpLogMessage(DTP_SRC, kLogError,
-                    retriever.hasTokens()
-                        ? "Update Access Token failed. Stopping automatic refresh of access tokens."
-                        : "Access Token is no longer valid. Stopping automatic refresh of access tokens.");
+                    retriever.hasTokens() ? "Update Access Token failed. Stopping automatic "
+                                            "refresh of access tokens."
+                                          : "Access Token is no longer valid. Stopping automatic "
+                                            "refresh of access tokens.");
       return;
     }
     flags = YieldToEventLoop(refreshDelay(retriever));

@@ -3,16 +3,16 @@
 #include "CmdUtils.h"
 #include "HostRegistry.h"
 #include "IDocument.h"
+#include "ISession.h"
 #include "IinZOLTLogicCmd.h"
 #include "IinZOLTLogicDocCmd.h"
-#include "ISession.h"
 #include "InterfacePtr.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "dtpUIDBFacade.h"
 #include "dtpZOLTAppDataHolder.h"
-#include "inZOLTUIConnectDBDialogController.h"
 #include "inZOLTHostGlue.h"
+#include "inZOLTUIConnectDBDialogController.h"
 #include "indtpZOLTUtilsAppData.h"
 #include "ui/ActiveContext.h"
 #include "ui/CommandStateData.h"
@@ -189,7 +189,8 @@ void inZOLTUIResponder::Respond(IPMUnknown* signalManager) {
   if (service != kFrontViewChangedSignalResponderService) return;
   const dtpZOLTAppDataHolder& preferences = indtpZOLTUtils::getZOLTAppDataHolder();
   if (preferences.ASVU && layerVersionUpdater()) layerVersionUpdater()(true);
-  InterfacePtr<ILayoutUIUtils> layout(static_cast<ILayoutUIUtils*>(UtilsBoss::QueryUtils(PMIID(ILayoutUIUtils::kDefaultIID))));
+  InterfacePtr<ILayoutUIUtils> layout(
+      static_cast<ILayoutUIUtils*>(UtilsBoss::QueryUtils(PMIID(ILayoutUIUtils::kDefaultIID))));
   IDocument* front = layout ? layout->GetFrontDocument() : nil;
   if (!front) {
     dtpSoftwareAssert(DTP_SRC, "doc");
@@ -209,7 +210,8 @@ void inZOLTUIResponder::Respond(IPMUnknown* signalManager) {
 void inZOLTUIObserver::Update(const ClassID& theChange, ISubject*, const PMIID&, void* changedBy) {
   auto* cmd = static_cast<ICommand*>(changedBy);
   if (theChange != kDocumentChangedMessage || !cmd || cmd->GetCreatorID() != kHierarchyCmdClass) return;
-  InterfacePtr<ICommandStateData> data(static_cast<ICommandStateData*>(cmd->QueryInterface(PMIID(ICommandStateData::kDefaultIID))));
+  InterfacePtr<ICommandStateData> data(
+      static_cast<ICommandStateData*>(cmd->QueryInterface(PMIID(ICommandStateData::kDefaultIID))));
   if (!data) {
     dtpSoftwareAssert(DTP_SRC, "cmdData");
     return;
@@ -217,7 +219,8 @@ void inZOLTUIObserver::Update(const ClassID& theChange, ISubject*, const PMIID&,
   const int32 state = data->GetState();
   if (state != 2 && state != 3) return;
   const UIDList items = cmd->GetItemList() ? *cmd->GetItemList() : UIDList();
-  InterfacePtr<IinZOLTLogicCmd> logic(static_cast<IinZOLTLogicCmd*>(UtilsBoss::QueryUtils(PMIID(IinZOLTLogicCmd::kDefaultIID))));
+  InterfacePtr<IinZOLTLogicCmd> logic(
+      static_cast<IinZOLTLogicCmd*>(UtilsBoss::QueryUtils(PMIID(IinZOLTLogicCmd::kDefaultIID))));
   if (!logic) {
     dtpSoftwareAssert(DTP_SRC, "logicCmd");
     return;
