@@ -257,3 +257,24 @@ TEST_F(StartupTest, DocumentChangesOfTheHierarchyCommandInStatesTwoAndThreeAdorn
   }
   zhost::Documents::close(document.GetDataBase());
 }
+
+TEST_F(StartupTest, TheHostLoadsBothPlugInsFromTheirLibrariesAndTheUserLogsInThroughTheDialog) {
+  // Only the libraries this time: nothing of the code linked into this test.
+  zhost::testing::resetHost();
+  ASSERT_EQ(zhost::PlugInManager::load(std::string(ZOLT_BINARY_DIR) + "/libzoltlink-ui.so"), kSuccess);
+  loadLogic();
+  ASSERT_EQ(zhost::ui::idle(), kSuccess);
+  IDialog* dialog = frontDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->GetRsrcID(), 2100);
+
+  ASSERT_EQ(fill({{kServer, httpsServer()}, {kUser, "admin"}, {kPassword, "wrong"}}), "");
+  ASSERT_EQ(pressOK(), "");
+  EXPECT_TRUE(dialog->IsOpen());
+  EXPECT_EQ(dialog->GetFocus(), WidgetID(kUser));
+  ASSERT_EQ(fill({{kPassword, "admin"}}), "");
+  ASSERT_EQ(pressOK(), "");
+  EXPECT_FALSE(dialog->IsOpen());
+  EXPECT_TRUE(indtpUIDBInterface::isConnected()) << "the logic plug-in holds the connection";
+  EXPECT_TRUE(Driver::failures().empty());
+}
