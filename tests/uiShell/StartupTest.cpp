@@ -278,3 +278,22 @@ TEST_F(StartupTest, TheHostLoadsBothPlugInsFromTheirLibrariesAndTheUserLogsInThr
   EXPECT_TRUE(indtpUIDBInterface::isConnected()) << "the logic plug-in holds the connection";
   EXPECT_TRUE(Driver::failures().empty());
 }
+
+TEST_F(StartupTest, WithoutItsStartUpCommandThePlugInOpensNoDialogAndInstallsNoInterceptor) {
+  zhost::testing::removeInterfaceFromClass(ClassID(0xA7B51), PMIID(ICommand::kDefaultIID));
+  loadLogic();
+  EXPECT_NE(takeLog().find(", startup"), std::string::npos);
+  ASSERT_EQ(zhost::ui::idle(), kSuccess);
+  EXPECT_EQ(frontDialog(), nullptr);
+
+  defineCommandClass(0x1648E);
+  CountingFactory factory;
+  dtpUIDBFacade::getInstance().getUIData(L"none", factory);
+  const int builtIn = factory.made;
+  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(0x1648E)));
+  cmd->SetName(PMString("Set UserInterface Prefs", PMString::kDontTranslateDuringCall));
+  CmdUtils::ProcessCommand(cmd.get());
+  dtpUIDBFacade::getInstance().getUIData(L"none", factory);
+  EXPECT_EQ(factory.made, builtIn) << "no interceptor emptied the cache";
+  zhost::PlugInManager::shutdown();  // removing what was never installed is harmless
+}
