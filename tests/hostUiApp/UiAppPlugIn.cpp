@@ -57,8 +57,15 @@ class TestComponent final : public CActionComponent {
 class TestDynamicMenu final : public CPMUnknown<IDynamicMenu> {
  public:
   using CPMUnknown::CPMUnknown;
+  // Adds the action 0xB1A4E, once, to the menu "Main:Test".
   void RebuildMenu(ActionID dynamicActionID, IPMUnknown*) override {
     log().push_back("rebuild " + hexOf(dynamicActionID.Get()));
+    InterfacePtr<IApplication> app(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
+    InterfacePtr<IActionManager> actions(app->QueryActionManager());
+    if (actions->IsValidAction(ActionID(0xB1A4E))) return;
+    actions->AddAction(ClassID(kComponentBoss), ActionID(0xB1A4E), PMString("0xb1a00kAdded"), false);
+    InterfacePtr<IMenuManager> menus(GetExecutionContextSession(), PMIID(IMenuManager::kDefaultIID));
+    menus->AddMenuItem(ActionID(0xB1A4E), PMString("Main:Test"), 9);
   }
 };
 
@@ -117,8 +124,9 @@ class TestInterceptor final : public CPMUnknown<ICommandInterceptor> {
     return name == "Handled" ? kCmdHandled : kCmdNotHandled;
   }
   InterceptResult InterceptScheduleCommand(ICommand* cmd) override {
-    log().push_back("schedule " + cmd->GetName().GetUTF8String());
-    return kCmdNotHandled;
+    std::string name = cmd->GetName().GetUTF8String();
+    log().push_back("schedule " + name);
+    return name == "Handled" ? kCmdHandled : kCmdNotHandled;
   }
   void InstallSelf() override { log().push_back("installed"); }
   void DeinstallSelf() override { log().push_back("removed"); }
@@ -132,6 +140,28 @@ class NamedCmd final : public Command {
   void Do() override {
     log().push_back("run " + GetName().GetUTF8String());
     if (GetName().GetUTF8String().rfind("fail", 0) == 0) ErrorUtils::PMSetGlobalErrorCode(kFailure);
+  }
+};
+
+// Logs what an active-selection observer is told.
+class TestSelectionObserver final : public ActiveSelectionObserver {
+ public:
+  using ActiveSelectionObserver::ActiveSelectionObserver;
+
+ protected:
+  void HandleSelectionChanged(const ISelectionMessage* message) override {
+    ISelectionManager* manager = message->GetSelectionManager();
+    IDataBase* db = manager ? manager->GetDataBase() : nil;
+    InterfacePtr<IDocument> doc(db ? UIDRef(db, db->GetRootUID()) : UIDRef(), PMIID(IDocument::kDefaultIID));
+    log().push_back("observer: " + hexOf(message->Key().Get()) + " in " +
+                    (doc ? doc->GetName().GetUTF8String() : std::string("no document")));
+  }
+  void HandleActiveSelectionChanged() override { log().push_back("observer: another selection in front"); }
+  // Changes other than the selection's.
+  void HandleSelectionUpdate(const ClassID&, ISubject*, const PMIID& protocol, void* changedBy) override {
+    const auto* message = static_cast<const ISelectionMessage*>(changedBy);
+    if (protocol == PMIID(IActiveContext::kDefaultIID) && message->Key() != PMIID(ISelectionManager::kDefaultIID))
+      log().push_back("observer: update " + hexOf(message->Key().Get()));
   }
 };
 
@@ -164,6 +194,7 @@ ZHOST_IMPLEMENTATION(TestResponder, 0xB1A27);
 ZHOST_IMPLEMENTATION(TestInterceptor, 0xB1A28);
 ZHOST_IMPLEMENTATION(NamedCmd, 0xB1A29);
 ZHOST_IMPLEMENTATION(TestTask, 0xB1A2A);
+ZHOST_IMPLEMENTATION(TestSelectionObserver, 0xB1A2B);
 
 ZHOST_CLASS(kComponentBoss, "kTestComponentBoss",
             {{PMIID(IActionComponent::kDefaultIID), ImplementationID(0xB1A20)},
@@ -180,4 +211,6 @@ ZHOST_CLASS(kInterceptorBoss, "kTestInterceptorBoss",
             {{PMIID(ICommandInterceptor::kDefaultIID), ImplementationID(0xB1A28)}});
 ZHOST_CLASS(kNamedCmdBoss, "kTestNamedCmdBoss", {{PMIID(ICommand::kDefaultIID), ImplementationID(0xB1A29)}});
 ZHOST_CLASS(kTaskBoss, "kTestTaskBoss", {{PMIID(kTaskIID), ImplementationID(0xB1A2A)}});
+ZHOST_CLASS(kSelectionObserverBoss, "kTestSelectionObserverBoss",
+            {{PMIID(IObserver::kDefaultIID), ImplementationID(0xB1A2B)}});
 }  // namespace uiapp

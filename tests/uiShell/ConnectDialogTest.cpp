@@ -21,7 +21,7 @@ constexpr int32 kProxyPassword = inZOLTUIConnectDBDialogController::kProxyPasswo
 class ConnectDialogTest : public UiShellTest {};
 
 TEST_F(ConnectDialogTest, FieldsThatCannotLogInKeepTheDialogOpenOnTheFieldToMend) {
-  loadLogic();
+  startWithoutDialog();
   struct Case {
     const char* name;
     std::string server, user, password;
@@ -56,7 +56,7 @@ TEST_F(ConnectDialogTest, FieldsThatCannotLogInKeepTheDialogOpenOnTheFieldToMend
 }
 
 TEST_F(ConnectDialogTest, APasswordLoginRemembersUserAndServerAsTypedAndNoPlainPassword) {
-  loadLogic();
+  startWithoutDialog();
   SubjectRecorder recorder;
   IDialog* dialog = openConnectDialog();
   ASSERT_NE(dialog, nullptr);
@@ -79,7 +79,7 @@ TEST_F(ConnectDialogTest, APasswordLoginRemembersUserAndServerAsTypedAndNoPlainP
 }
 
 TEST_F(ConnectDialogTest, CancellingAfterAFailedLoginLogsOnAgainWithTheLastGoodCredentials) {
-  loadLogic();
+  startWithoutDialog();
   // Before any good login a failed attempt and Cancel leave the user logged
   // out.
   IDialog* dialog = openConnectDialog();
@@ -175,7 +175,7 @@ TEST_F(ConnectDialogTest, TheProxyValuesGoWithTheLoginOnlyWhileTheBoxIsSelected)
 }
 
 TEST_F(ConnectDialogTest, PasswordsThatNoLongerBelongToTheNameTypedAreEmptied) {
-  loadLogic();
+  startWithoutDialog();
   openConnectDialog();
   ASSERT_EQ(fill({{kServer, httpsServer()}, {kUser, "admin"}, {kPassword, "admin"}}), "");
   ASSERT_EQ(pressOK(), "");

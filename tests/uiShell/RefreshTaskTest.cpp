@@ -61,7 +61,7 @@ TEST_F(RefreshTaskTest, AClientWithoutRedirectInstallsNothing) {
 }
 
 TEST_F(RefreshTaskTest, RefreshesAtHalfTheLifetimeKeepsGoingThroughFailuresAndStopsWhenRefused) {
-  loadLogic();
+  startWithoutDialog();
   loginWithOpenID();
   ASSERT_EQ(zhost::ui::installedTaskCount(), 1);
 
@@ -93,7 +93,7 @@ TEST_F(RefreshTaskTest, RefreshesAtHalfTheLifetimeKeepsGoingThroughFailuresAndSt
 }
 
 TEST_F(RefreshTaskTest, AnAnswerForAnotherSessionEndsTheConnectionAndTheTask) {
-  loadLogic();
+  startWithoutDialog();
   std::vector<inZOLTTokenRetriever> started;
   Controller::setRefreshStarter([&](const inZOLTTokenRetriever& retriever) { started.push_back(retriever); });
   loginWithOpenID();

@@ -52,6 +52,15 @@ class UiShellTest : public UiOidcTest {
     dtpLog::getInstance().initialise();
   }
 
+  // Starts both plug-ins and closes the connect dialog that the start-up opens
+  // at the host's first idle turn, so the test opens its own.
+  void startWithoutDialog() {
+    loadLogic();
+    ASSERT_EQ(zhost::ui::idle(), kSuccess);
+    ASSERT_NE(frontDialog(), nullptr);
+    frontDialog()->Close();
+  }
+
   // Opens the connect dialog as the start-up command does (not waiting).
   static IDialog* openConnectDialog() {
     InterfacePtr<IDialogMgr> manager(GetExecutionContextSession(), PMIID(IDialogMgr::kDefaultIID));

@@ -11,6 +11,8 @@
 #include "IPMUnknown.h"
 #include "InterfacePtr.h"
 #include "UIDRef.h"
+#include "ui/ActiveContext.h"
+#include "ui/Observer.h"
 
 class IObserverProtocolCollection;
 
@@ -22,7 +24,9 @@ constexpr uint32 kLayoutSuiteBoss = 0x7FB31;
 constexpr uint32 kTextSuiteBoss = 0x7FB32;
 constexpr uint32 kTableSuiteBoss = 0x7FB33;
 
-// On the selection manager's boss.
+// The selection manager's boss also answers a subject (ISubject, 0x119) that
+// tells kSelectionChangedMessage on the protocol ISelectionManager::kDefaultIID
+// after each change, with the manager as changedBy.
 class ISelectionManager : public IPMUnknown {
  public:
   static constexpr uint32 kDefaultIID = 0x7FB34;
@@ -31,6 +35,37 @@ class ISelectionManager : public IPMUnknown {
   // The database the selection is in, nil for the application's manager.
   virtual IDataBase* GetDataBase() const = 0;
   virtual void DeselectAll() = 0;
+};
+
+constexpr ClassID kSelectionChangedMessage{0x7FB71};
+
+// An observer of the active selection: while attached (AutoAttach to
+// AutoDetach) it hears the active context's subject (protocol 0x122), whose
+// messages are ISelectionMessage (ui/ActiveContext.h).
+class ZHOST_API ActiveSelectionObserver : public CObserver {
+ public:
+  explicit ActiveSelectionObserver(IPMUnknown* boss, const PMIID& observerIID = PMIID(IObserver::kDefaultIID));
+  ~ActiveSelectionObserver() override;
+  void AutoAttach() override;
+  void AutoDetach() override;
+  // A change of the selection in front goes to HandleSelectionChanged (after
+  // HandleActiveSelectionChanged when another manager came to front); then
+  // every change, those of subjects the observer attached itself to
+  // included, goes to HandleSelectionUpdate.
+  void Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void* changedBy) override;
+
+ protected:
+  virtual void HandleSelectionChanged(const ISelectionMessage*) {}
+  virtual void HandleSelectionAttributeChanged(const ISelectionMessage*) {}
+  virtual void HandleActiveSelectionChanged() {}
+  virtual void AttachToSelectionSubject();
+  virtual void DetachFromSelectionSubject();
+  virtual void HandleSelectionUpdate(const ClassID&, ISubject*, const PMIID&, void*) {}
+
+ private:
+  InterfacePtr<ISubject> fContext;
+  // The manager in front when last told (only compared).
+  const ISelectionManager* fFront = nullptr;
 };
 
 // On the selection manager's boss: the concrete suites serving the selection.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "../LayoutInternal.h"
 #include "AppInternal.h"
 #include "IDocument.h"
 #include "IGeometry.h"
@@ -177,15 +178,24 @@ class TableTarget final : public CPMUnknown<ITableTarget>, public SelectionPart 
   }
 };
 
+// A story may be edited while none of its frames lies on a locked layer.
+bool storyEditable(const UIDRef& story) {
+  InterfacePtr<ITextModel> model(story, PMIID(ITextModel::kDefaultIID));
+  if (!model) return false;
+  InterfacePtr<IFrameList> frames(model->QueryFrameList());
+  for (int32 i = 0; frames && i < frames->GetFrameCount(); ++i)
+    if (layout::onLockedLayer(story.GetDataBase(), frames->GetNthFrameUID(i))) return false;
+  return true;
+}
+
 class EditCheck final : public CPMUnknown<IEditCheck>, public SelectionPart {
  public:
   using CPMUnknown::CPMUnknown;
-  // The stand-in locks no stories: any text or table selection of an open document may be edited.
   bool CanEditSelection() const override {
     if (!fState || !Documents::isOpen(fState->db)) return false;
-    if (fState->kind == ISelectionManager::kTextSelection) return fState->story.ExistsInDB();
-    if (fState->kind == ISelectionManager::kTableSelection) return fState->table.ExistsInDB();
-    return false;
+    if (fState->kind == ISelectionManager::kTextSelection) return storyEditable(fState->story);
+    InterfacePtr<ITableTextContainer> container(fState->table, PMIID(ITableTextContainer::kDefaultIID));
+    return fState->kind == ISelectionManager::kTableSelection && container && storyEditable(container->GetTextModelRef());
   }
 };
 
@@ -198,7 +208,7 @@ class SelectionUtils final : public CPMUnknown<ISelectionUtils> {
   }
 };
 
-class Tool final : public CPMUnknown<ITool> {
+class HostTool final : public CPMUnknown<ITool> {
  public:
   using CPMUnknown::CPMUnknown;
   uint32 GetToolType() const override { return kToolTypeLayout; }
@@ -249,6 +259,8 @@ void selectionChanged(SelectionState& selection) {
   forEachExtension(selection, [](ISelectionExtension* e) {
     e->SelectionChanged(1, PMIID(ISelectionManager::kDefaultIID), nil);
   });
+  InterfacePtr<ISubject> subject(selection.manager, PMIID(ISubject::kDefaultIID));
+  if (subject) subject->Change(kSelectionChangedMessage, PMIID(ISelectionManager::kDefaultIID), selection.manager);
   if (selection.db && selection.db == frontDocument()) notifyContext(ContextChange::kSelection);
 }
 
@@ -259,6 +271,7 @@ ISelectionManager* querySelectionManager(IDataBase* document) {
   if (!manager) {
     manager.reset(CreateObject2<ISelectionManager>(ClassID(kIntegratorSuiteBoss)));
     if (auto* m = dynamic_cast<SelectionManager*>(manager.get())) {
+      m->fState.manager = m;
       m->fState.db = document;
       m->fState.items = UIDList(document);
       m->makeSuites();
@@ -329,7 +342,7 @@ void registerSelectionClasses() {
       {kTableTargetImpl, "HostTableTarget", &makeImpl<TableTarget>, false},
       {kEditCheckImpl, "HostEditCheck", &makeImpl<EditCheck>, false},
       {kSelectionUtilsImpl, "HostSelectionUtils", &makeImpl<SelectionUtils>, false},
-      {kToolImpl, "HostTool", &makeImpl<Tool>, false},
+      {kToolImpl, "HostTool", &makeImpl<HostTool>, false},
       {kToolBoxUtilsImpl, "HostToolBoxUtils", &makeImpl<ToolBoxUtils>, false},
   });
   HostRegistry& r = HostRegistry::instance();
@@ -338,7 +351,8 @@ void registerSelectionClasses() {
                              {on(ISelectionManager::kDefaultIID, kSelectionManagerImpl),
                               on(IIntegratorTarget::kDefaultIID, kIntegratorTargetImpl),
                               on(ITextSelectionSuite::kDefaultIID, kTextSelectionSuiteImpl),
-                              on(ILayoutSelectionSuite::kDefaultIID, kLayoutSelectionSuiteImpl)},
+                              on(ILayoutSelectionSuite::kDefaultIID, kLayoutSelectionSuiteImpl),
+                              on(ISubject::kDefaultIID, kSubjectImpl)},
                              false},
                   "host");
   r.registerClass(ClassEntry{ClassID(kLayoutSuiteBoss), "kLayoutSuiteBoss",
@@ -364,3 +378,40 @@ void registerSelectionClasses() {
                   "host");
 }
 }  // namespace zhost::ui
+
+ActiveSelectionObserver::ActiveSelectionObserver(IPMUnknown* boss, const PMIID& observerIID) : CObserver(boss, observerIID) {}
+
+ActiveSelectionObserver::~ActiveSelectionObserver() = default;
+
+void ActiveSelectionObserver::AutoAttach() { AttachToSelectionSubject(); }
+
+void ActiveSelectionObserver::AutoDetach() { DetachFromSelectionSubject(); }
+
+void ActiveSelectionObserver::AttachToSelectionSubject() {
+  if (fContext) return;
+  IActiveContext* context = zhost::ui::activeContext();
+  fContext.reset(static_cast<ISubject*>(context->QueryInterface(PMIID(ISubject::kDefaultIID))));
+  if (fContext) fContext->AttachObserver(this, PMIID(IActiveContext::kDefaultIID), GetAttachIID());
+  fFront = context->GetContextSelection();
+}
+
+void ActiveSelectionObserver::DetachFromSelectionSubject() {
+  if (fContext) fContext->DetachObserver(this, PMIID(IActiveContext::kDefaultIID), GetAttachIID());
+  fContext.reset();
+  fFront = nullptr;
+}
+
+void ActiveSelectionObserver::Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol,
+                                     void* changedBy) {
+  if (protocol == PMIID(IActiveContext::kDefaultIID) && changedBy) {
+    const auto* message = static_cast<const ISelectionMessage*>(changedBy);
+    if (message->Key() == PMIID(ISelectionManager::kDefaultIID)) {
+      if (message->GetSelectionManager() != fFront) {
+        fFront = message->GetSelectionManager();
+        HandleActiveSelectionChanged();
+      }
+      HandleSelectionChanged(message);
+    }
+  }
+  HandleSelectionUpdate(theChange, theSubject, protocol, changedBy);
+}
