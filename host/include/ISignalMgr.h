@@ -36,6 +36,10 @@ class IDocumentSignalData : public IPMUnknown {
   virtual UIDRef GetDocument() const = 0;
 };
 
+// A provider's instantiation policy: 0, a new boss for each signal; this, one
+// boss kept for the host session.
+constexpr int32 kInstantiateOnce = 1;
+
 class IK2ServiceProvider : public IPMUnknown {
  public:
   static constexpr uint32 kDefaultIID = 0x7F073;

@@ -78,6 +78,12 @@ HostImplementation* make(IPMUnknown* boss) {
 struct Lifecycle {
   bool started = false;
   bool stopped = false;
+  // One boss per start-up service from Startup to Shutdown, so that what
+  // Startup installs from its boss (an interceptor) is what Shutdown removes.
+  std::vector<InterfacePtr<IStartupShutdownService>> services;
+  // Responders whose provider asks for one instance (kInstantiateOnce) keep it
+  // for the host session, so that the observers on their bosses live on.
+  std::map<uint32, InterfacePtr<IResponder>> keptResponders;
 };
 Lifecycle& lifecycle() {
   static Lifecycle l;
@@ -85,10 +91,26 @@ Lifecycle& lifecycle() {
 }
 
 void forEachStartupService(void (IStartupShutdownService::*call)()) {
-  for (ClassID cls : HostRegistry::instance().services(ServiceKind::kStartupShutdown)) {
-    InterfacePtr<IStartupShutdownService> service(CreateObject2<IStartupShutdownService>(cls));
-    if (service) (service.get()->*call)();
+  auto& kept = lifecycle().services;
+  if (kept.empty()) {
+    for (ClassID cls : HostRegistry::instance().services(ServiceKind::kStartupShutdown)) {
+      InterfacePtr<IStartupShutdownService> service(CreateObject2<IStartupShutdownService>(cls));
+      if (service) kept.push_back(std::move(service));
+    }
   }
+  // Copied: a service may be called again only by a new session.
+  auto services = kept;
+  for (auto& service : services) (service.get()->*call)();
+}
+
+InterfacePtr<IResponder> responderOf(ClassID cls) {
+  auto& kept = lifecycle().keptResponders;
+  auto found = kept.find(cls.Get());
+  if (found != kept.end()) return found->second;
+  InterfacePtr<IResponder> responder(CreateObject2<IResponder>(cls));
+  InterfacePtr<IK2ServiceProvider> provider(responder.get(), PMIID(IK2ServiceProvider::kDefaultIID));
+  if (responder && provider && provider->GetInstantiationPolicy() == kInstantiateOnce) kept[cls.Get()] = responder;
+  return responder;
 }
 
 }  // namespace
@@ -99,7 +121,7 @@ void sendSignal(uint32 id, const std::function<void(IPMUnknown* manager)>& fill)
   if (auto* m = dynamic_cast<SignalMgrImpl*>(manager.get())) m->fID = id;
   if (fill) fill(manager);
   for (ClassID cls : HostRegistry::instance().services(ServiceKind::kResponder)) {
-    InterfacePtr<IResponder> responder(CreateObject2<IResponder>(cls));
+    InterfacePtr<IResponder> responder = responderOf(cls);
     if (!responder) continue;
     std::vector<uint32> signals = responder->GetSignals();
     if (std::find(signals.begin(), signals.end(), id) != signals.end()) responder->Respond(manager);
@@ -151,6 +173,7 @@ void PlugInManager::shutdown() {
   if (!lifecycle().started || lifecycle().stopped) return;
   lifecycle().stopped = true;
   forEachStartupService(&IStartupShutdownService::Shutdown);
+  lifecycle().services.clear();
 }
 
 namespace testing {

@@ -16,6 +16,8 @@
 #include <exception>
 #include <random>
 
+#include "ISession.h"
+#include "InterfacePtr.h"
 #include "ProgressBar.h"
 #include "dtpCurlWrapper.h"
 #include "dtpLog.h"
@@ -25,6 +27,7 @@
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTTokenRetriever.h"
+#include "inZOLTUIIdleTask.h"
 #include "indtpZOLTUtilsAppData.h"
 
 namespace {
@@ -52,6 +55,8 @@ void closeDescriptor(int& descriptor) {
 }
 
 }  // namespace
+
+inZOLTUIConnectDBDialogController::inZOLTUIConnectDBDialogController(IPMUnknown* boss) : CDialogController(boss) {}
 
 inZOLTUIConnectDBDialogController::~inZOLTUIConnectDBDialogController() { closeDescriptor(socket); }
 
@@ -94,11 +99,16 @@ std::int32_t inZOLTUIConnectDBDialogController::loginWithOpenID(const std::wstri
   progress.StartTask(PMString("0xa7b00kinZOLTCDBOAuthTokenReceived"));
   if (!dtpUIDBFacade::getInstance().authenticate(configuration.serverURL, token)) return fail();
 
-  if (!refreshStarter()) {
-    dtpSoftwareAssert(DTP_SRC, "zoltIdleTask");
-    return kServerWidget;
+  if (refreshStarter()) {
+    refreshStarter()(retriever);
+  } else {
+    InterfacePtr<IIdleTask> task(GetExecutionContextSession(), PMIID(inZOLTUIIdleTask::kDefaultIID));
+    if (!task) {
+      dtpSoftwareAssert(DTP_SRC, "zoltIdleTask");
+      return kServerWidget;
+    }
+    static_cast<inZOLTUIIdleTask*>(task.get())->startRefresh(retriever);
   }
-  refreshStarter()(retriever);
 
   dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
   preferences.UN.clear();

@@ -1,0 +1,113 @@
+// The access-token refresh task on the host's clock, against the stand-in
+// server's OpenID provider: when it refreshes, what a failed refresh does, and
+// when it stops for good.
+
+#include "UiShellFixture.h"
+#include "inZOLTUIIdleTask.h"
+#include "indtpUIDBInterface.h"
+
+namespace {
+const char* const kRefused = "Update Access Token failed. Stopping automatic refresh of access tokens.";
+const char* const kInvalid =
+    "Access Token is no longer valid. Stopping "
+    "automatic refresh of access tokens.";
+}  // namespace
+
+class RefreshTaskTest : public UiShellTest {
+ protected:
+  static inZOLTUIIdleTask* sessionTask() {
+    InterfacePtr<IIdleTask> task(GetExecutionContextSession(), PMIID(inZOLTUIIdleTask::kDefaultIID));
+    return static_cast<inZOLTUIIdleTask*>(task.get());  // the session keeps it
+  }
+  static size_t refreshes() { return server().requestsTo("/auth/token").size(); }
+  // Logs in through the test browser; the login starts the session's task.
+  void loginWithOpenID() {
+    Controller controller;
+    ASSERT_EQ(controller.loginWithOpenID(dtpZOLTStringUtils::fromUTF8(server().hostPort())), 0) << takeLog();
+    ASSERT_TRUE(indtpUIDBInterface::isConnected());
+    server().clearRequests();
+    takeLog();
+  }
+};
+
+TEST_F(RefreshTaskTest, TheDelayIsHalfTheShorterLifetimeInWholeSeconds) {
+  struct Case {
+    std::uint64_t expires, refreshExpires;
+    bool tokens;
+    uint32 delay;
+  };
+  const Case cases[] = {
+      {300, 1800, true, 150000}, {301, 1800, true, 150000}, {1800, 300, true, 150000},
+      {60, 60, true, 30000},     {1, 1800, true, 0},        {300, 1800, false, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.expires << "/" << c.refreshExpires << (c.tokens ? "" : " no tokens"));
+    inZOLTTokenRetriever retriever("https://x/auth/token", "verifier", "http%3A%2F%2Flocalhost%3A1", "state");
+    if (c.tokens) {
+      retriever.accessToken = "access";
+      retriever.refreshToken = "refresh";
+    }
+    retriever.expiresIn = c.expires;
+    retriever.refreshExpiresIn = c.refreshExpires;
+    EXPECT_EQ(inZOLTUIIdleTask::refreshDelay(retriever), c.delay);
+  }
+}
+
+TEST_F(RefreshTaskTest, AClientWithoutRedirectInstallsNothing) {
+  inZOLTUIIdleTask* task = sessionTask();
+  ASSERT_NE(task, nullptr);
+  task->startRefresh(inZOLTTokenRetriever("https://x/auth/token", "verifier", "", "state"));
+  EXPECT_EQ(zhost::ui::installedTaskCount(), 0);
+}
+
+TEST_F(RefreshTaskTest, RefreshesAtHalfTheLifetimeKeepsGoingThroughFailuresAndStopsWhenRefused) {
+  startWithoutDialog();
+  loginWithOpenID();
+  ASSERT_EQ(zhost::ui::installedTaskCount(), 1);
+
+  zhost::ui::advanceClock(149999);
+  EXPECT_EQ(refreshes(), 0u);
+  zhost::ui::advanceClock(1);
+  EXPECT_EQ(refreshes(), 1u);
+  EXPECT_TRUE(indtpUIDBInterface::isConnected());
+  zhost::ui::advanceClock(150000);
+  EXPECT_EQ(refreshes(), 2u);
+
+  // A refused refresh hands the held token over again and the task goes on.
+  openIdControl("revoke=all\n");
+  zhost::ui::advanceClock(150000);
+  EXPECT_EQ(refreshes(), 3u);
+  EXPECT_TRUE(indtpUIDBInterface::isConnected());
+  EXPECT_EQ(zhost::ui::installedTaskCount(), 1);
+
+  // Once the logic plug-in has no connection it refuses the token: the task
+  // ends for good.
+  EXPECT_FALSE(indtpUIDBInterface::updateAccessToken(""));
+  zhost::ui::advanceClock(150000);
+  EXPECT_EQ(refreshes(), 4u);
+  EXPECT_EQ(zhost::ui::installedTaskCount(), 0);
+  const std::string log = takeLog();
+  EXPECT_EQ(count(log, kRefused), 1) << log;
+  zhost::ui::advanceClock(10 * 150000);
+  EXPECT_EQ(refreshes(), 4u);
+}
+
+TEST_F(RefreshTaskTest, AnAnswerForAnotherSessionEndsTheConnectionAndTheTask) {
+  startWithoutDialog();
+  std::vector<inZOLTTokenRetriever> started;
+  Controller::setRefreshStarter([&](const inZOLTTokenRetriever& retriever) { started.push_back(retriever); });
+  loginWithOpenID();
+  Controller::setRefreshStarter(nullptr);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(zhost::ui::installedTaskCount(), 0) << "the starter took the client";
+
+  inZOLTTokenRetriever other = started[0];
+  other.sessionState = "another-session";
+  other.expiresIn = 1;  // due at once
+  sessionTask()->startRefresh(other);
+  zhost::ui::advanceClock(0);
+  EXPECT_EQ(refreshes(), 1u);
+  EXPECT_FALSE(indtpUIDBInterface::isConnected());
+  EXPECT_EQ(zhost::ui::installedTaskCount(), 0);
+  EXPECT_EQ(count(takeLog(), kInvalid), 1);
+}
