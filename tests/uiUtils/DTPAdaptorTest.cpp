@@ -10,7 +10,11 @@
 #include "indtpUIDTPAdaptor.h"
 #include "indtpZOLTUtilsAppData.h"
 #include "ui/ActiveContext.h"
+#include "IDocumentList.h"
+#include "ISession.h"
 #include "KeyboardUtils.h"
+#include "dtpUIDBFacade.h"
+#include "dtpZOLTStringUtils.h"
 #include "ui/Scheduler.h"
 
 class DTPAdaptorTest : public UiUtilsTest {
@@ -99,4 +103,52 @@ TEST_F(DTPAdaptorTest, TheShiftKeyIsTheHosts) {
   EXPECT_FALSE(indtpUIDTPAdaptor::isShiftKeyPressed());
   zhost::testing::setShiftKeyHeld(true);
   EXPECT_TRUE(indtpUIDTPAdaptor::isShiftKeyPressed());
+}
+
+class DTPAdaptorServerTest : public UiUtilsServerTest {
+ protected:
+  void TearDown() override {
+    dtpUIDBFacade::setChooseVersionOpener(nullptr);
+    UiUtilsServerTest::TearDown();
+  }
+  static bool login() {
+    dtpUIDBFacade::setChooseVersionOpener([] {});
+    return dtpUIDBFacade::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(server().baseUrl()), L"admin",
+                                                     "admin", L"", 0, L"", "");
+  }
+  static int32 openDocuments() {
+    InterfacePtr<IApplication> application(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
+    InterfacePtr<IDocumentList> documents(application->QueryDocumentList());
+    return documents->GetDocCount();
+  }
+};
+
+TEST_F(DTPAdaptorServerTest, ObjectsWithoutADocumentOnTheServerOpenNothing) {
+  loadLogic();
+  // The documents are read in the context of the remembered version, which
+  // the login finds below its publication.
+  indtpUIDTPAdaptor::storeCurrentVersion(L"VER-STD");
+  server().answerRaw("/IntegrationAPI/ObjectRetrievalWS",
+                     ZoltTestServer::envelope(
+                         "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
+                         "<objects objectType=\"Publication\"><status>OK</status><name>Spring</name>"
+                         "<objectID>PUB-SPRING</objectID></objects><objects objectType=\"Version\"><status>OK</status>"
+                         "<name>Standard</name><objectID>VER-STD</objectID></objects></value></result>"
+                         "</obj:getPathsToObjectResponse>"));
+  ASSERT_TRUE(login());
+  ASSERT_EQ(dtpUIDBFacade::getInstance().getCurrentVersion().contextID.getID(), L"EN");
+  server().clearRequests();
+
+  EXPECT_FALSE(indtpUIDTPAdaptor::openDBDocument(dtpZOLTObjectRef::createAssetObjectRef(L"DOC-NONE", 1)));
+  bool askedInContext = false;
+  for (const auto& request : server().requestsTo("/IntegrationAPI/ObjectRetrievalWS"))
+    if (request.body.find("DOC-NONE") != std::string::npos && request.body.find(">EN<") != std::string::npos)
+      askedInContext = true;
+  EXPECT_TRUE(askedInContext);
+
+  dtpObjectDetail loose;
+  loose.objectRef = dtpZOLTObjectRef(L"P-NONE", L"Product");
+  EXPECT_FALSE(indtpUIDTPAdaptor::openDocument(loose));
+  EXPECT_EQ(openDocuments(), 0);
+  EXPECT_TRUE(takeAssertions().empty());
 }

@@ -135,19 +135,27 @@ TEST_F(UiUtilsTest, TheFrontDocumentsDataIsReadAndStoredThroughTheLogicPlugIn) {
   (void)document;
 }
 
-TEST_F(UiUtilsTest, ScrollingGoesToThePageOfThatNumberAndIgnoresUnknownNumbers) {
-  UIDRef document = makeDocument("pages", 3);
-  zhost::LayoutWindows::open(document);
+TEST_F(UiUtilsTest, ScrollingGoesToTheFirstPageOfThatNumberAndIgnoresUnknownNumbers) {
+  // Pages numbered 1, 2 and, in a second section, 1, 2 again.
+  UIDRef document = makeDocument("pages", 4);
   InterfacePtr<IPageList> pages(document, PMIID(IPageList::kDefaultIID));
+  InterfacePtr<ICommand> section(CmdUtils::CreateCommand(ClassID(kNewSectionCmdBoss)));
+  section->SetItemList(UIDList(document));
+  InterfacePtr<ISectionCmdData> sectionData(section, PMIID(ISectionCmdData::kDefaultIID));
+  sectionData->Set(UIDRef(), pages->GetNthPageUID(2), 1, PMString(""), PMString(""), 0);
+  ASSERT_EQ(CmdUtils::ProcessCommand(section), kSuccess);
+  zhost::LayoutWindows::open(document);
   InterfacePtr<IPMUnknown> view(zhost::ui::queryLayoutView(document.GetDataBase()));
   InterfacePtr<ILayoutControlData> shown(view, PMIID(ILayoutControlData::kDefaultIID));
+  InterfacePtr<ISpreadList> spreads(document, PMIID(ISpreadList::kDefaultIID));
 
-  inZOLTUIUtils::scrollToPage(utilsContext(), 3);
-  EXPECT_EQ(shown->GetPage(), pages->GetNthPageUID(2));
-  inZOLTUIUtils::scrollToPage(utilsContext(), 9);
-  EXPECT_EQ(shown->GetPage(), pages->GetNthPageUID(2));
   inZOLTUIUtils::scrollToPage(utilsContext(), 2);
   EXPECT_EQ(shown->GetPage(), pages->GetNthPageUID(1));
+  EXPECT_EQ(shown->GetSpreadRef().GetUID(), spreads->GetNthSpreadUID(1));
+  inZOLTUIUtils::scrollToPage(utilsContext(), 9);
+  EXPECT_EQ(shown->GetPage(), pages->GetNthPageUID(1));
+  inZOLTUIUtils::scrollToPage(utilsContext(), 1);
+  EXPECT_EQ(shown->GetPage(), pages->GetNthPageUID(0));
   EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
   EXPECT_TRUE(takeAssertions().empty());
 }
