@@ -1,0 +1,184 @@
+// The document adaptor's questions and choices, over a stand-in for the logic
+// plug-in's document facade whose plans, answers and calls a test sets and
+// reads: pages showing plans of another publication, the choose-plan dialog's
+// answers, and the layer-version updates.
+
+#include <set>
+
+#include "CmdUtils.h"
+#include "HostRegistry.h"
+#include "IDocument.h"
+#include "IinZOLTLogicDocCmd.h"
+#include "InterfacePtr.h"
+#include "UiUtilsFixture.h"
+#include "indtpUIDTPAdaptor.h"
+#include "ui/Scheduler.h"
+
+namespace {
+
+struct FakeDocState {
+  dtpPageMarkingTable markings;
+  std::set<std::wstring> foreignPlans;
+  std::vector<std::pair<int32, std::wstring>> plansSet;
+  int updates = 0;
+};
+FakeDocState& fakeDoc() {
+  static FakeDocState state;
+  return state;
+}
+
+class FakeDocCommand : public CPMUnknown<IinZOLTLogicDocCmd> {
+ public:
+  explicit FakeDocCommand(IPMUnknown* boss) : CPMUnknown<IinZOLTLogicDocCmd>(boss) {}
+  std::vector<std::wstring> verifyPlansForPublication(const std::set<std::wstring>& planIDs,
+                                                      const dtpZOLTObjectRef&) override {
+    std::vector<std::wstring> foreign;
+    for (const auto& plan : planIDs)
+      if (fakeDoc().foreignPlans.count(plan)) foreign.push_back(plan);
+    return foreign;
+  }
+  void performLayerVersionUpdates(const dtpLayerVersionMap&, bool, int32, bool) override { ++fakeDoc().updates; }
+  bool setPlanOnPage(int32 page, const dtpPagePlanState& plan) override {
+    fakeDoc().plansSet.emplace_back(page, plan.planID);
+    return true;
+  }
+  dtpPageMarkingTable getDocumentToPlanMap() override { return fakeDoc().markings; }
+  dtpPageToPlanMap getPageToPlanMap() override { return {}; }
+  dtpZOLTDocDataHolder getDocDataHolder() override { return {}; }
+  std::vector<dtpPlanVariant> getVariantsForPlan(const dtpObjectDetail&) override { return {}; }
+  std::vector<dtpPlanVariant> getVariantChoices(const dtpObjectDetail&) override { return {}; }
+  bool saveDocToDB(int32, const dtpZOLTObjectRef&, const dtpContextID&, bool, std::vector<dtpPagePlanState>&) override { return {}; }
+  bool placeDragDrop(dtpPlaceData&) override { return {}; }
+  bool update(const dtpUpdateOptions&, const UIDRef&) override { return {}; }
+  dtpLayerVersionMap getLayerMap() override { return {}; }
+  bool canUpdateLayer(const std::wstring&) override { return {}; }
+  dtpFrameUpdateMap getDatabaseUpdateData(bool) override { return {}; }
+  void applyDatabaseUpdate(const dtpFrameUpdateMap&) override { }
+  void replacePlaced(const std::vector<dtpZOLTObjectRef>&, const std::wstring&, const dtpVersionDetail&, bool, bool) override { }
+  void unplace(const std::vector<dtpZOLTObjectRef>&, bool) override { }
+  dtpLineStyleMap getLineStylesFrom(const IDFile&) override { return {}; }
+  bool mountPlannedPage(const dtpObjectDetail&) override { return {}; }
+  void unmountPlannedPage(const dtpObjectDetail&) override { }
+  void unmountPlanFromPage(int32) override { }
+  dtpPlaceData getTextSelectionData(const UIDRef&, int32, int32, int32*) override { return {}; }
+  void replaceSelection(const UIDRef&, int32, int32, const dtpPlaceData&) override { }
+  std::vector<dtpFrameUpdateData> getFrameUpdateDataList() override { return {}; }
+  dtpPageToPlanMap getPlanOnPage(const dtpDocPoint&) override { return {}; }
+  dtpPlanCellMountList getItemsMountedFromPlan(const std::wstring&) override { return {}; }
+  std::map<std::wstring, std::wstring> mountAnotherVariant(const std::wstring&) override { return {}; }
+  void tidyMountTags() override { }
+  void adornPageItems(bool) override { }
+  dtpLayerVersionUsage getLayerVersionUsage() override { return {}; }
+  std::map<dtpPageItemIDData, dtpZOLTPageItemDataHolder> getPageItemDataHolders() override { return {}; }
+  void relinkDocument(const std::map<std::wstring, std::wstring>&, const std::map<std::wstring, std::wstring>&) override { }
+  void pickupPages(const UIDRef&, const std::wstring&, const std::vector<std::wstring>&, const dtpObjectDetail&, int32) override { }
+  bool canSetFrameID(const UIDRef&, const std::wstring&) override { return {}; }
+  bool ensureUniqueFrameIDs() override { return {}; }
+  bool isMarkedAsPlace(const dtpZOLTObjectRef&, const UIDList&) override { return {}; }
+  void markAsPlace(const dtpZOLTObjectRef&, const UIDList&) override { }
+  std::wstring getPageItemDescription(const UIDRef&) override { return {}; }
+  void dumpDocument(const std::wstring&, bool) override { }
+  std::wstring dumpDocumentToString(bool) override { return {}; }
+  void setDocDataHolder(const dtpZOLTDocDataHolder&, bool) override { }
+  bool isRectangularBox(const UIDRef&) override { return {}; }
+  void getTemplateSizes(dtpZOLTDocDataHolder&) override { }
+  dtpMountedCellTable getMountedItems() override { return {}; }
+  void unlockItems(const std::set<dtpPageItemIDData>&) override { }
+  void remountItems(const dtpMountedCellTable&) override { }
+  bool mountPlanVariants(const dtpObjectDetail&, const std::vector<dtpPlanVariant>&) override { return {}; }
+  bool getUnmountedVariants() override { return {}; }
+  void getInvalidTransformations(dtpTransformationSet&) override { }
+  bool fixInvalidTransformations(const dtpTransformationSet&) override { return {}; }
+  void showVariant(const std::wstring&) override { }
+  void processVariantContent(const dtpObjectDetail&, const std::vector<dtpPlanVariant>&, int32) override { }
+  void processCopySiblingVariantContent(const dtpObjectDetail&, const std::wstring&, const std::vector<dtpPlanVariant>&, int32) override { }
+  bool cellAction(const dtpObjectDetail&, const dtpPlanCellMountList&, const std::vector<int32>&, const std::wstring&) override { return {}; }
+  std::vector<dtpPagePlanState> refreshPagePlanState(const dtpZOLTObjectRef&) override { return {}; }
+  void importNotes() override { }
+  bool autopage(dtpDocument*, dtpPlaceData&, bool, const std::wstring&) override { return {}; }
+};
+ZHOST_IMPLEMENTATION(FakeDocCommand, 0xA7BF6);
+
+dtpPagePlanState planAt(const std::wstring& id, const std::wstring& path) {
+  dtpPagePlanState plan;
+  plan.planID = id;
+  plan.planPath = path;
+  return plan;
+}
+
+}  // namespace
+
+class AdaptorQuestionsTest : public UiUtilsTest {
+ protected:
+  void SetUp() override {
+    UiUtilsTest::SetUp();
+    fakeDoc() = FakeDocState();
+    ASSERT_TRUE(zhost::HostRegistry::instance().registerClass(
+        zhost::ClassEntry{ClassID(kDocBoss), "", {{PMIID(IinZOLTLogicDocCmd::kDefaultIID), ImplementationID(0xA7BF6)}},
+                          true},
+        "uiUtilsFakeDocCmd"));
+    makeDocument("plans", 3);
+    publication.name = L"Spring";
+    publication.objectRef = dtpZOLTObjectRef::createPublicationObjectRef(L"PUB-SPRING");
+  }
+  void TearDown() override {
+    indtpUIDTPAdaptor::setDialogs({});
+    UiUtilsTest::TearDown();
+  }
+  // The choose-plan dialog answers these in turn (an empty ID: cancelled).
+  void choosePlans(std::vector<dtpPagePlanState> answers) {
+    indtpUIDTPAdaptor::Dialogs dialogs;
+    dialogs.choosePlan = [this, answers](const dtpObjectDetail& shownFor, dtpPagePlanState& plan) {
+      EXPECT_EQ(shownFor.name, L"Spring");
+      const dtpPagePlanState answer = answers.at(chooserShown++);
+      if (answer.planID.empty()) return false;
+      plan = answer;
+      return true;
+    };
+    indtpUIDTPAdaptor::setDialogs(dialogs);
+  }
+  static std::vector<std::string> alertTexts() {
+    std::vector<std::string> texts;
+    for (const auto& alert : zhost::testing::alerts()) texts.push_back(alert.text);
+    return texts;
+  }
+
+  dtpObjectDetail publication;
+  std::size_t chooserShown = 0;
+};
+
+TEST_F(AdaptorQuestionsTest, EachPageWithAForeignPlanIsAskedAboutUntilAPlanOfThePublicationIsChosen) {
+  fakeDoc().markings = {{1, {{L"PP-OWN", 2}}}, {2, {{L"PP-OWN", 1}, {L"PP-FOREIGN", 1}}}, {3, {{L"PP-OTHER", 1}}}};
+  fakeDoc().foreignPlans = {L"PP-FOREIGN", L"PP-OTHER"};
+  // Page 2: a plan whose path is the publication's name alone is refused, the
+  // chooser cancelled brings the question back, then a plan below it is taken.
+  // Page 3: the question is cancelled.
+  choosePlans({planAt(L"PP-TOP", L"Spring"), planAt(L"", L""), planAt(L"PP-NEW", L"Spring/Week 2")});
+  for (int16 answer : {1, 1, 2}) zhost::testing::queueAlertAnswer(answer);
+
+  indtpUIDTPAdaptor::verifyPlansForPublication(publication);
+
+  EXPECT_EQ(fakeDoc().plansSet, (std::vector<std::pair<int32, std::wstring>>{{2, L"PP-NEW"}}));
+  EXPECT_EQ(chooserShown, 3u);
+  const std::vector<std::string> expected = {"\nPage 2 shows a plan of another publication",
+                                             "0xa7b00kinZOLTLayerVersionUpdatesBadPlanChosenKey",
+                                             "\nPage 2 shows a plan of another publication",
+                                             "\nPage 3 shows a plan of another publication"};
+  EXPECT_EQ(alertTexts(), expected);
+  EXPECT_TRUE(takeAssertions().empty());
+}
+
+TEST_F(AdaptorQuestionsTest, PagesShowingOnlyThePublicationsPlansAskNothing) {
+  fakeDoc().markings = {{1, {{L"PP-OWN", 2}}}, {2, {{L"PP-OWN", 1}}}};
+  choosePlans({});
+  indtpUIDTPAdaptor::verifyPlansForPublication(publication);
+  EXPECT_TRUE(zhost::testing::alerts().empty());
+  EXPECT_TRUE(fakeDoc().plansSet.empty());
+}
+
+TEST_F(AdaptorQuestionsTest, LayerVersionUpdatesAnswerTrueWhateverTheUpdatesGaveAndRefreshAfterwards) {
+  EXPECT_TRUE(indtpUIDTPAdaptor::performLayerVersionUpdates({}, true, 2, false));
+  EXPECT_EQ(fakeDoc().updates, 1);
+  EXPECT_EQ(zhost::ui::idle(), kSuccess);
+  EXPECT_TRUE(takeAssertions().empty());
+}
