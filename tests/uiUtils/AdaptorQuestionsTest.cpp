@@ -9,6 +9,7 @@
 #include "HostRegistry.h"
 #include "IDocument.h"
 #include "IinZOLTLogicDocCmd.h"
+#include "IinZOLTPlaceData.h"
 #include "InterfacePtr.h"
 #include "UiUtilsFixture.h"
 #include "indtpUIDTPAdaptor.h"
@@ -21,6 +22,7 @@ struct FakeDocState {
   std::set<std::wstring> foreignPlans;
   std::vector<std::pair<int32, std::wstring>> plansSet;
   int updates = 0;
+  std::vector<std::wstring> placed;
 };
 FakeDocState& fakeDoc() {
   static FakeDocState state;
@@ -43,12 +45,15 @@ class FakeDocCommand : public CPMUnknown<IinZOLTLogicDocCmd> {
     return true;
   }
   dtpPageMarkingTable getDocumentToPlanMap() override { return fakeDoc().markings; }
+  bool placeDragDrop(dtpPlaceData& placeData) override {
+    fakeDoc().placed.push_back(placeData.getLayer());
+    return false;
+  }
   dtpPageToPlanMap getPageToPlanMap() override { return {}; }
   dtpZOLTDocDataHolder getDocDataHolder() override { return {}; }
   std::vector<dtpPlanVariant> getVariantsForPlan(const dtpObjectDetail&) override { return {}; }
   std::vector<dtpPlanVariant> getVariantChoices(const dtpObjectDetail&) override { return {}; }
   bool saveDocToDB(int32, const dtpZOLTObjectRef&, const dtpContextID&, bool, std::vector<dtpPagePlanState>&) override { return {}; }
-  bool placeDragDrop(dtpPlaceData&) override { return {}; }
   bool update(const dtpUpdateOptions&, const UIDRef&) override { return {}; }
   dtpLayerVersionMap getLayerMap() override { return {}; }
   bool canUpdateLayer(const std::wstring&) override { return {}; }
@@ -98,6 +103,15 @@ class FakeDocCommand : public CPMUnknown<IinZOLTLogicDocCmd> {
   bool autopage(dtpDocument*, dtpPlaceData&, bool, const std::wstring&) override { return {}; }
 };
 ZHOST_IMPLEMENTATION(FakeDocCommand, 0xA7BF6);
+
+// The place request a drag carries.
+class FakePlaceData : public CPMUnknown<IinZOLTPlaceData> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  dtpPlaceData& getPlaceData() override { return data; }
+  dtpPlaceData data;
+};
+ZHOST_IMPLEMENTATION(FakePlaceData, 0xA7BF8);
 
 dtpPagePlanState planAt(const std::wstring& id, const std::wstring& path) {
   dtpPagePlanState plan;
@@ -181,4 +195,20 @@ TEST_F(AdaptorQuestionsTest, LayerVersionUpdatesAnswerTrueWhateverTheUpdatesGave
   EXPECT_EQ(fakeDoc().updates, 1);
   EXPECT_EQ(zhost::ui::idle(), kSuccess);
   EXPECT_TRUE(takeAssertions().empty());
+}
+
+TEST_F(AdaptorQuestionsTest, ThePlaceCommandHandsItsRequestToTheFrontDocumentAndAlwaysCompletes) {
+  InterfacePtr<ICommand> place(CmdUtils::CreateCommand(ClassID(0xA7BF7)));
+  ASSERT_TRUE(place);
+  InterfacePtr<IinZOLTPlaceData> request(place, PMIID(IinZOLTPlaceData::kDefaultIID));
+  request->getPlaceData().setLayer(L"Products");
+  EXPECT_EQ(CmdUtils::ProcessCommand(place), kSuccess);
+  EXPECT_EQ(fakeDoc().placed, std::vector<std::wstring>{L"Products"});
+  EXPECT_EQ(place->GetName().GetUTF8String(), "0xa7b00kinZOLTUIPlaceKey");
+
+  // Without a request nothing is placed.
+  InterfacePtr<ICommand> bare(CmdUtils::CreateCommand(ClassID(0xA7BF9)));
+  EXPECT_EQ(CmdUtils::ProcessCommand(bare), kSuccess);
+  EXPECT_EQ(fakeDoc().placed.size(), 1u);
+  EXPECT_EQ(takeAssertions(), std::vector<std::string>{"inZOLTPlaceData"});
 }

@@ -13,6 +13,7 @@
 #include "UiUtilsFixture.h"
 #include "dtpLogFunctions.h"
 #include "dtpPageItemIDData.h"
+#include "generic/uiModels/dtpDiagnosticDisplay.h"
 #include "ui/ActiveContext.h"
 #include "ui/Driver.h"
 #include "ui/Selection.h"
@@ -118,4 +119,13 @@ TEST_F(UIServicesTest, SelectingNothingClearsTheSelection) {
   queryServices()->selectPageItem(UIDRef::gNull);
   EXPECT_EQ(servicesSelection()->GetSelectionKind(), ISelectionManager::kNoSelection);
   EXPECT_TRUE(takeAssertions().empty());
+}
+
+TEST_F(UIServicesTest, DiagnosticMessagesGoToTheDiagnosticsModelAndReturn) {
+  dtpDiagnosticDisplay::Model::resetForTesting();
+  queryServices()->sendDiagnosticMessage(L"stage note");
+  const auto& lines = dtpDiagnosticDisplay::Model::getInstance().logLines;
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find(L"stage note"), std::wstring::npos);
+  dtpDiagnosticDisplay::Model::resetForTesting();
 }
