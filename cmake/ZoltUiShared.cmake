@@ -26,6 +26,7 @@ set(ZOLT_UI_SHARED_FILES
   generic/dbInterface/connection/dtpWorkspaceDetail.cpp
   generic/dbInterface/connection/dtpContextDetail.cpp
   generic/dbInterface/objectRetrieval/dtpAssetDetail.cpp
+  generic/dbInterface/objectRetrieval/dtpAssetSelector.cpp
   generic/dbInterface/objectRetrieval/dtpAttributeValue.cpp
   generic/dbInterface/objectRetrieval/dtpObjectDetail.cpp
   generic/dbInterface/objectRetrieval/dtpObjectDetailRequest.cpp

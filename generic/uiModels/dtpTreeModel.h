@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "dtpZOLTObjectRef.h"
+
 #include "dtpObjectDetailRequest.h"
 #include "dtpPathKeyedModel.h"
 #include "dtpTreeNode.h"
@@ -18,6 +20,15 @@ class dtpTreeModel : public dtpPathKeyedModel<dtpTreeNode> {
   // An object node with no object yet; overwrites (and reports) a root that
   // exists, keeping its subtree.
   void setRootNode(int32_t childCount);
+
+  // The object references from the root down to the node (a node and the
+  // object that owns it count once); empty for a path that names no node.
+  void getObjectRefPath(std::vector<dtpZOLTObjectRef>& refs, const dtpIntPath& path) const;
+  // Lets the logic plug-in fetch the names of the node's value children at once.
+  void cacheChildAttributeNames(const dtpIntPath& path) const;
+  // Whether the node stands for something selected in the layout while the
+  // tree filters by the selection.
+  bool matchesSelection(const dtpTreeNode& node) const;
 
   bool selectionFilterOn = false;
   // The requests that stand for the page items selected in the layout.

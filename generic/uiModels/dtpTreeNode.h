@@ -30,6 +30,14 @@ class dtpTreeNode {
   // The values in their sorted order, then how many tables and assets follow.
   void setChildCategories(const std::vector<dtpAttributeValue>& values, uint64_t tables, uint64_t assets);
 
+  // What a tree view shows of the children depends on its options: values
+  // (mode 0 none, 1 all, 2 only those with content), tables and assets.
+  int32_t visibleChildCount(int32_t valueMode, bool showTables, bool showAssets) const;
+  // The model index of the child shown at that row, and back; realToVisible
+  // is defined only for children that the options show.
+  int32_t visibleToReal(int32_t valueMode, bool showTables, bool showAssets, int32_t visibleIndex) const;
+  int32_t realToVisible(int32_t valueMode, bool showTables, bool showAssets, int32_t childIndex) const;
+
   int32_t kind = kNone;
   dtpZOLTObjectRef objectRef;
   std::wstring name;
@@ -46,4 +54,6 @@ class dtpTreeNode {
 
  private:
   void assignShown(const dtpTreeNode& other);
+  // How many values the mode shows.
+  int64_t shownValues(int32_t valueMode) const;
 };

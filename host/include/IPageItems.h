@@ -58,6 +58,8 @@ class IPageItemTypeUtils : public IPMUnknown {
   virtual int32 IsGroup(const UIDRef& item) const = 0;
   virtual int32 IsMultiStateObject(const UIDRef& item) const = 0;
   virtual int32 IsButton(const UIDRef& item) const = 0;
+  // 1 for the interactive items: buttons and multi-state objects.
+  virtual int32 IsInteractiveItem(IDataBase* db, UID item) const = 0;
 };
 
 class ILayerUtils : public IPMUnknown {

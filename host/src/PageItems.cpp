@@ -172,6 +172,9 @@ class TypeUtilsImpl final : public CPMUnknown<IPageItemTypeUtils> {
     return classOf(item) == ClassID(kMultiStateObjectBoss) ? 1 : 0;
   }
   int32 IsButton(const UIDRef& item) const override { return classOf(item) == ClassID(kButtonBoss) ? 1 : 0; }
+  int32 IsInteractiveItem(IDataBase* db, UID item) const override {
+    return IsButton(UIDRef(db, item)) || IsMultiStateObject(UIDRef(db, item)) ? 1 : 0;
+  }
 };
 
 class LayerUtilsImpl final : public CPMUnknown<ILayerUtils> {

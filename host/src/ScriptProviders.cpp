@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/UIInternal.h"
 #include "CScriptProvider.h"
 #include "CmdUtils.h"
 #include "HostInternal.h"
@@ -457,6 +458,7 @@ class InfoManager final : public IScriptInfoManager {
 void installScriptObjects() {
   ScriptObjectModel& model = ScriptObjectModel::instance();
   installHostObjects(model);
+  ui::installDriverScriptObject(model);
   for (const ScriptProviderEntry& entry : HostRegistry::instance().scriptProviders()) installProvider(model, entry);
 }
 

@@ -59,29 +59,53 @@ std::string Catalogue::setAttributeValues(const std::string& objectID, const std
   return "object " + objectID + " has no attribute " + attribID;
 }
 
-bool expandSeries(const std::string& id, std::vector<std::string>& members) {
-  members.clear();
-  const std::size_t open = id.find('{');
-  const std::size_t dash = id.find('-', open == std::string::npos ? id.size() : open);
-  if (open == std::string::npos || dash == std::string::npos || id.empty() || id.back() != '}')
+namespace {
+
+// Appends the members of one "{FIRST-LAST}" group at `open` (and of any groups
+// after it) to each of `prefixes`; false when the text there is no group.
+bool expandGroups(const std::string& id, std::size_t open, std::vector<std::string>& prefixes) {
+  const std::size_t close = id.find('}', open);
+  const std::size_t dash = id.find('-', open);
+  if (close == std::string::npos || dash == std::string::npos || dash > close)
     return false;
   const std::string first = id.substr(open + 1, dash - open - 1);
-  const std::string last = id.substr(dash + 1, id.size() - dash - 2);
+  const std::string last = id.substr(dash + 1, close - dash - 1);
   auto digits = [](const std::string& s) {
     return !s.empty() && s.size() <= 6 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
   };
   if (!digits(first) || !digits(last))
     return false;
-  const int from = std::stoi(first), to = std::stoi(last);
-  if (to < from || to - from >= kMaxSeries)
+  const long from = std::stol(first), to = std::stol(last);
+  const std::size_t next = id.find('{', close);
+  const std::string between = id.substr(close + 1, (next == std::string::npos ? id.size() : next) - close - 1);
+  if (to < from || static_cast<long>(prefixes.size()) * (to - from + 1) > kMaxSeries) {
+    prefixes.clear();
     return true;
-  for (int n = from; n <= to; ++n) {
-    std::string number = std::to_string(n);
-    if (number.size() < first.size())
-      number.insert(0, first.size() - number.size(), '0');
-    members.push_back(id.substr(0, open) + number);
   }
-  return true;
+  std::vector<std::string> longer;
+  for (const std::string& prefix : prefixes)
+    for (long n = from; n <= to; ++n) {
+      std::string number = std::to_string(n);
+      if (number.size() < first.size())
+        number.insert(0, first.size() - number.size(), '0');
+      longer.push_back(prefix + number + between);
+    }
+  prefixes.swap(longer);
+  return next == std::string::npos || expandGroups(id, next, prefixes);
+}
+
+} // namespace
+
+bool expandSeries(const std::string& id, std::vector<std::string>& members) {
+  members.clear();
+  const std::size_t open = id.find('{');
+  if (open == std::string::npos || id.empty() || id.back() != '}')
+    return false;
+  members.push_back(id.substr(0, open));
+  if (expandGroups(id, open, members))
+    return true;
+  members.clear();
+  return false;
 }
 
 Catalogue::Catalogue() {
@@ -235,9 +259,44 @@ std::shared_ptr<Catalogue> Catalogue::load(const std::string& dataDir, const std
             for (std::size_t at; (at = member->name->find("{n}")) != std::string::npos;)
               member->name->replace(at, 3, id);
           }
+          member->objectDetail.clear();
+          for (obj__ObjectDetail* item : object->objectDetail) {
+            if (!item || !item->objectID || item->objectID->find("{n}") == std::string::npos) {
+              member->objectDetail.push_back(item);
+              continue;
+            }
+            auto* named = soap_new_obj__ObjectDetail(c.data_);
+            *named = *item;
+            named->soap = c.data_;
+            named->objectID = soap_new_std__string(c.data_);
+            *named->objectID = *item->objectID;
+            for (std::size_t at; (at = named->objectID->find("{n}")) != std::string::npos;)
+              named->objectID->replace(at, 3, id);
+            member->objectDetail.push_back(named);
+          }
           c.objects.add(member);
         }
       }
+  }
+  // A series among an object's children stands for its members.
+  for (const obj__ObjectDetail* stored : c.objects.all()) {
+    auto* parent = const_cast<obj__ObjectDetail*>(stored);
+    std::vector<obj__ObjectDetail*> children;
+    for (obj__ObjectDetail* item : parent->objectDetail) {
+      std::vector<std::string> series;
+      if (!item || !item->objectID || !expandSeries(*item->objectID, series)) {
+        children.push_back(item);
+        continue;
+      }
+      for (const std::string& id : series) {
+        auto* member = soap_new_obj__ObjectDetail(c.data_);
+        member->objectID = soap_new_std__string(c.data_);
+        *member->objectID = id;
+        member->objectType = item->objectType;
+        children.push_back(member);
+      }
+    }
+    parent->objectDetail.swap(children);
   }
   // Series in autopage lists stand for their members.
   for (const obj__ObjectDetail* stored : c.objects.all()) {

@@ -91,9 +91,10 @@ private:
 };
 
 // A series ID "PREFIX{FIRST-LAST}" stands for PREFIX followed by each number
-// from FIRST to LAST, written with as many digits as FIRST has. Answers false
-// for an ID that is no series; a series of more than kMaxSeries members or
-// with LAST below FIRST is a series without members.
+// from FIRST to LAST, written with as many digits as FIRST has; further
+// groups ("A-{1-2}-{01-10}") combine every number of each. Answers false for
+// an ID that is no series; a series of more than kMaxSeries members or with
+// LAST below FIRST is a series without members.
 constexpr int kMaxSeries = 10000;
 bool expandSeries(const std::string& id, std::vector<std::string>& members);
 

@@ -1,4 +1,10 @@
+#include <filesystem>
+#include <fstream>
+
+#include "CmdUtils.h"
 #include "HostUiFixture.h"
+#include "IDocument.h"
+#include "ScriptRunner.h"
 
 namespace hostui {
 namespace {
@@ -53,14 +59,28 @@ TEST_F(DriverTest, AStepOnAMissingHiddenOrDisabledTargetFailsNamingItAndChangesN
   // A number edit refuses a text that is no number, keeping its own.
   widget(dialog, kProxyGroup)->Show();
   InterfacePtr<ITextValue>(widget(dialog, kProxyPort), PMIID(0x639))->SetTextFromValue(21);
-  EXPECT_NE(Driver::run(Step::setText(Target::front(), kProxyPort.Get(), "abc")).find("takes a number"),
-            std::string::npos);
+  for (const char* notANumber : {"abc", "12abc", "inf", ""})
+    EXPECT_NE(Driver::run(Step::setText(Target::front(), kProxyPort.Get(), notANumber)).find("takes a number"),
+              std::string::npos)
+        << notANumber;
   EXPECT_EQ(text(dialog, kProxyPort), "21");
   EXPECT_EQ(text(dialog, kNameEdit), "initial");
   EXPECT_TRUE(dialog->IsOpen());
   dialog->Close();
   EXPECT_EQ(Driver::run(Step::press(Target::front(), 1)), "press 0x1 in the front-most dialog: no dialog is open");
 }
+TEST_F(DriverTest, ScheduledCommandsRunAtTheEndOfEachStep) {
+  open(100);
+  UIDRef doc = zhost::Documents::newDocument("scheduled");
+  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kNoteCmdBoss));
+  cmd->SetItemList(UIDList(doc));
+  CmdUtils::ScheduleCommand(cmd);
+  InterfacePtr<ITestNote> note(doc, IID_ITESTNOTE);
+  EXPECT_EQ(note->get(), 0);
+  EXPECT_NE(Driver::run(Step::press(Target::front(), 0xE71FF)), "");  // a failed step ends too
+  EXPECT_EQ(note->get(), 1);
+}
+
 TEST_F(DriverTest, StepsRegisteredByNameRunLikeTheOthers) {
   std::vector<std::string> seen;
   Driver::registerStep("choose action", [&](const Step& step) {
@@ -73,6 +93,26 @@ TEST_F(DriverTest, StepsRegisteredByNameRunLikeTheOthers) {
   EXPECT_NE(Driver::run(Step::custom("fly", Target::front())).find("no such step"), std::string::npos);
   EXPECT_EQ(seen, (std::vector<std::string>{"0xA7B10", "0xA7B11"}));
   Driver::registerStep("choose action", [](const Step&) { return std::string(); });
+}
+TEST_F(DriverTest, ScriptsDriveTheUIThroughAppUiDriver) {
+  IDialog* dialog = open(100);
+  const auto script = std::filesystem::temp_directory_path() / ("hostUi-driver-" + std::to_string(::getpid()) + ".js");
+  std::ofstream(script) << R"(
+    function expect(answer, part) {
+      if (answer.indexOf(part) < 0) throw new Error("expected " + part + ", got " + answer);
+    }
+    expect(app.uiDriver.setText(100, "0xE7111", "scripted"), "");
+    expect(app.uiDriver.press("front", 0xE7117), "is disabled");
+    expect(app.uiDriver.check("front", "0xE7112", true), "");
+    expect(app.uiDriver.press("panel 0xE7170", 1), "is not shown");
+    expect(app.uiDriver.close(100, true), "");
+  )";
+  zhost::RunScriptParams params;
+  params.showErrorAlert = false;
+  EXPECT_EQ(zhost::ScriptRunner::RunFile(script.string(), params), kSuccess) << params.errorMessage;
+  std::filesystem::remove(script);
+  EXPECT_FALSE(dialog->IsOpen());
+  EXPECT_NE(std::find(uiLog().begin(), uiLog().end(), "Apply 100 scripted"), uiLog().end());
 }
 }  // namespace
 }  // namespace hostui

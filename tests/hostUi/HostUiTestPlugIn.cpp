@@ -5,6 +5,7 @@
 #include "IPMStream.h"
 #include "ISession.h"
 #include "ui/EventHandler.h"
+#include "ui/Selection.h"
 #include "ui/Tips.h"
 
 namespace hostui {
@@ -161,18 +162,6 @@ class TestPanelObserver : public CObserver {
   void AutoDetach() override { uiLog().push_back("panel AutoDetach"); }
 };
 ZHOST_IMPLEMENTATION(TestPanelObserver, 0xE710A);
-
-class TestSelectionObserver : public ActiveSelectionObserver {
- public:
-  using ActiveSelectionObserver::ActiveSelectionObserver;
-
- protected:
-  void HandleSelectionChanged(const ISelectionMessage* message) override {
-    told().push_back({this, ClassID(), zhost::ui::IID_IACTIVESELECTIONPROTOCOL,
-                      const_cast<ISelectionMessage*>(message), false, 1});
-  }
-};
-ZHOST_IMPLEMENTATION(TestSelectionObserver, 0xE710B);
 }  // namespace
 
 void HostUiTest::SetUp() {

@@ -143,26 +143,5 @@ TEST_F(SubjectTest, ADocumentTellsOfEachCommandThatChangedItWithTheCommand) {
   EXPECT_EQ(note->get(), 2);
   fSubject->DetachObserver(observer, IID_IDOCUMENTCHANGEPROTOCOL);
 }
-TEST_F(SubjectTest, SelectionObserversAttachToTheSubjectTheHostGivesThem) {
-  InterfacePtr<IObserver> observer(CreateObject2<IObserver>(ClassID(0xE7122)));
-  ASSERT_TRUE(observer);
-  observer->AutoAttach();  // no selection subject yet: nothing to attach to
-  EXPECT_FALSE(fSubject->IsAttached(observer, zhost::ui::IID_IACTIVESELECTIONPROTOCOL));
-  zhost::ui::setActiveSelectionSubject([this] {
-    fSubject->AddRef();
-    return fSubject.get();
-  });
-  observer->AutoAttach();
-  observer->AutoAttach();
-  int message = 0;
-  fSubject->Change(ClassID(0xE7160), zhost::ui::IID_IACTIVESELECTIONPROTOCOL, &message);
-  fSubject->Change(ClassID(0xE7160), fProtocol, &message);
-  ASSERT_EQ(told().size(), 1u);
-  EXPECT_EQ(told()[0].changedBy, &message);
-  observer->AutoDetach();
-  fSubject->Change(ClassID(0xE7160), zhost::ui::IID_IACTIVESELECTIONPROTOCOL, &message);
-  EXPECT_EQ(told().size(), 1u);
-  zhost::ui::setActiveSelectionSubject(nullptr);
-}
 }  // namespace
 }  // namespace hostui

@@ -61,8 +61,11 @@ TEST_F(PanelTest, PanelsShowAndHideWithTheirObserverAttachedWhileShown) {
   };
   EXPECT_FALSE(radio(0xE7173)->IsSelected());
   EXPECT_TRUE(radio(0xE7174)->IsSelected());
-  mgr->HidePanelByWidgetID(kPanel);
+  EXPECT_TRUE(mgr->IsPanelWithMenuIDShown(ActionID(0x195)));
+  mgr->HidePanelByMenuID(ActionID(0x195));
   EXPECT_FALSE(mgr->IsPanelWithWidgetIDShown(kPanel));
+  EXPECT_FALSE(mgr->IsPanelWithMenuIDShown(ActionID(0x195)));
+  mgr->HidePanelByWidgetID(kPanel);
   EXPECT_FALSE(panel->IsVisible());
   EXPECT_EQ(uiLog(), (Log{"panel AutoAttach", "panel AutoDetach"}));
 }
@@ -124,6 +127,14 @@ TEST_F(PanelTest, SnapshotsDrawTheDialogOrPanelAndRecordItsTexts) {
   };
   EXPECT_EQ(bytesOf(file), bytesOf(again));
   EXPECT_NE(zhost::ui::snapshot(Target::panel(int32(kPanel.Get())), file), "");
+  // A password is drawn as bullets only.
+  open(101);
+  ASSERT_EQ(Driver::run(Step::setText(Target::dialog(101), 0xE711A, "s3cret")), "");
+  ASSERT_EQ(zhost::ui::snapshot(Target::dialog(101), file, &texts), "");
+  shown.clear();
+  for (auto& t : texts) shown.push_back(t.text);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Inner dialog", "initial", "\u2022\u2022\u2022\u2022\u2022\u2022", "OK", "Cancel"}));
+  EXPECT_EQ(text(dialogMgr()->GetFrontmostDialog(), WidgetID(0xE711A)), "s3cret");
   std::filesystem::remove(file);
   std::filesystem::remove(again);
 }

@@ -126,6 +126,26 @@ TEST_F(ResourceFolderTest, RegisteredReadersSeeTheirFilesAndApplyOnlyWhenAllAreG
   zhost::ui::registerResourceReader("extra.json", nullptr);
 }
 
+TEST_F(ResourceFolderTest, LoadingALibraryReadsTheFolderBesideIt) {
+  // The logic plug-in, loaded from a folder of our own that holds its resources.
+  fs::create_symlink(std::string(ZOLT_BINARY_DIR) + "/libzoltlink-logic.so", fFolder / "libzoltlink-logic.so");
+  const std::string library = (fFolder / "libzoltlink-logic.so").string();
+  write("libzoltlink-logic.resources/strings.json", R"({"en_US": {"kProbe": "probe"}})");
+  ASSERT_EQ(zhost::PlugInManager::load(library), kSuccess);
+  PMString probe("kProbe");
+  probe.Translate();
+  EXPECT_EQ(probe.GetUTF8String(), "probe");
+  zhost::testing::resetHost();
+  write("libzoltlink-logic.resources/bosses.json", R"([{"class": "0xA7B99"}])");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(zhost::PlugInManager::load(library), kFailure);
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("plug-in zoltlink-logic refused: "), std::string::npos) << said;
+  EXPECT_NE(said.find("libzoltlink-logic.resources/bosses.json: class 0xA7B99 is outside"), std::string::npos) << said;
+  EXPECT_TRUE(zhost::PlugInManager::loadedNames().empty());
+  EXPECT_FALSE(zhost::HostRegistry::instance().isRegistered(zhost::IDKind::kPlugin, 0xA7A00));
+}
+
 TEST(ResourceFolderName, FollowsTheLibrary) {
   EXPECT_EQ(zhost::ui::resourceFolderOf("/x/libzoltlink-ui.so"), "/x/libzoltlink-ui.resources");
 }

@@ -32,6 +32,22 @@ TEST_F(WidgetTest, ALayoutBuildsItsWidgetsWithFramesLabelsAndParents) {
   EXPECT_EQ(panel->FindWidget(WidgetID(0xE71FF)), nullptr);
 }
 
+TEST_F(WidgetTest, RowLayoutsMakeOneWidgetTreePerCall) {
+  const zhost::ui::LayoutSpec* rows = zhost::ui::findLayout(PluginID(kPrefix), 300);
+  ASSERT_NE(rows, nullptr);
+  InterfacePtr<IControlView> first(zhost::ui::createLayout(*rows)), second(zhost::ui::createLayout(*rows));
+  ASSERT_TRUE(first && second);
+  InterfacePtr<IPanelControlData> panel(first, PMIID(IPanelControlData::kDefaultIID));
+  ASSERT_EQ(panel->Length(), 2);
+  InterfacePtr<ITextControlData> label(panel->GetWidget(1), PMIID(ITextControlData::kDefaultIID));
+  EXPECT_EQ(label->GetString().GetUTF8String(), "Rows");
+  label->SetString(PMString("changed", PMString::kDontTranslateDuringCall));
+  InterfacePtr<IPanelControlData> other(second, PMIID(IPanelControlData::kDefaultIID));
+  EXPECT_EQ(InterfacePtr<ITextControlData>(other->GetWidget(1), PMIID(0x603))->GetString().GetUTF8String(), "Rows");
+  panel->ReleaseAll();
+  other->ReleaseAll();
+}
+
 TEST_F(WidgetTest, SettersNotifyTheirProtocolOnlyWhenAsked) {
   IDialog* dialog = create(100);
   auto observer = newObserver();
@@ -39,7 +55,7 @@ TEST_F(WidgetTest, SettersNotifyTheirProtocolOnlyWhenAsked) {
     WidgetID widget;
     uint32 protocol;
     std::function<void(IControlView*, bool)> set;
-    ClassID change;
+    std::vector<ClassID> changes;
   };
   const Case cases[] = {
       {kNameEdit, 0x603,
@@ -47,22 +63,28 @@ TEST_F(WidgetTest, SettersNotifyTheirProtocolOnlyWhenAsked) {
          InterfacePtr<ITextControlData>(v, PMIID(0x603))->SetString(PMString("x", PMString::kDontTranslateDuringCall),
                                                                     true, n);
        },
-       kTextChangeStateMessage},
+       {kTextEditChangeMessage, kTextChangeStateMessage}},
+      {kName, 0x603,
+       [](IControlView* v, bool n) {
+         InterfacePtr<ITextControlData>(v, PMIID(0x603))->SetString(PMString("y", PMString::kDontTranslateDuringCall),
+                                                                    true, n);
+       },
+       {kTextChangeStateMessage}},
       {kProxyPort, 0x639,
        [](IControlView* v, bool n) { InterfacePtr<ITextValue>(v, PMIID(0x639))->SetTextFromValue(12.5, true, n); },
-       kTextChangeStateMessage},
+       {kTextEditChangeMessage, kTextChangeStateMessage}},
       {kProxyBox, 0x62B,
        [](IControlView* v, bool n) { InterfacePtr<ITriStateControlData>(v, PMIID(0x62B))->Select(true, n); },
-       kTrueStateMessage},
+       {kTrueStateMessage}},
       {kProxyBox, 0x62B,
        [](IControlView* v, bool n) { InterfacePtr<ITriStateControlData>(v, PMIID(0x62B))->Deselect(true, n); },
-       kFalseStateMessage},
+       {kFalseStateMessage}},
       {kList, 0x637,
        [](IControlView* v, bool n) { InterfacePtr<IDropDownListController>(v, PMIID(0x636))->Select(0, true, n); },
-       kPopupChangeStateMessage},
+       {kPopupChangeStateMessage}},
       {kInner, 0x602,
        [](IControlView* v, bool n) { InterfacePtr<IBooleanControlData>(v, PMIID(0x602))->Select(true, n); },
-       kTrueStateMessage},
+       {kTrueStateMessage}},
   };
   InterfacePtr<IStringListControlData>(widget(dialog, kList), PMIID(0x637))->AddString("kOK");
   for (const Case& c : cases) {
@@ -75,10 +97,9 @@ TEST_F(WidgetTest, SettersNotifyTheirProtocolOnlyWhenAsked) {
       int32 before = view->GetInvalidateCount();
       c.set(view, notify);
       EXPECT_GT(view->GetInvalidateCount(), before);
-      ASSERT_EQ(told().size(), notify ? 1u : 0u);
-      if (notify) {
-        EXPECT_EQ(told()[0].change, c.change);
-      }
+      std::vector<ClassID> changes;
+      for (const Told& t : told()) changes.push_back(t.change);
+      EXPECT_EQ(changes, notify ? c.changes : std::vector<ClassID>{});
     }
     subject->DetachObserver(observer, PMIID(c.protocol));
   }

@@ -30,11 +30,15 @@ TEST_F(CommandsTest, InterceptorSeesEveryCommandUntilRemovedAndMayHandleIt) {
 
   log().clear();
   InterfacePtr<ICommand> later(namedCommand("Later"));
+  InterfacePtr<ICommand> handled(namedCommand("Handled"));
   CmdUtils::ScheduleCommand(later);
+  CmdUtils::ScheduleCommand(handled);
   processor->RemoveInterceptor(watcher);
   processor->RemoveInterceptor(watcher);
   EXPECT_EQ(process("Unseen"), kSuccess);
-  EXPECT_EQ(joined(log()), "schedule Later | removed | run Unseen");
+  EXPECT_EQ(zhost::ui::idle(), kSuccess);
+  EXPECT_EQ(joined(log()), "schedule Later | schedule Handled | removed | run Unseen | run Later")
+      << "a scheduled command the interceptor handled is not scheduled";
 }
 
 TEST_F(CommandsTest, IdleRunsScheduledCommandsByPriorityThenOrderAndPastFailures) {

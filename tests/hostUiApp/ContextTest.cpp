@@ -47,7 +47,7 @@ TEST_F(ContextTest, FrontDocumentIsTheOneBroughtToFrontElseTheLatest) {
   EXPECT_EQ(context()->GetContextView(), nullptr);
 }
 
-TEST_F(ContextTest, ChangesAreToldAsDocumentSelectionViewAndOnlyForTheFront) {
+TEST_F(ContextTest, ChangesAreToldAsDocumentSelectionManagerViewAndOnlyForTheFront) {
   listen();
   UIDRef second = zhost::Documents::newDocument("second");
   EXPECT_EQ(joined(log()), "signal 0xE0C second | context document | context selection");
@@ -63,7 +63,32 @@ TEST_F(ContextTest, ChangesAreToldAsDocumentSelectionViewAndOnlyForTheFront) {
   EXPECT_EQ(joined(log()), "context document | context selection | context view | signal 0x1D005");
   log().clear();
   zhost::ui::deselectAll(doc.db());
-  EXPECT_EQ(joined(log()), "selection changed 1 | context selection");
+  EXPECT_EQ(joined(log()), "selection changed 1") << "the same selection manager stays in front";
+}
+
+TEST_F(ContextTest, ActiveSelectionObserversFollowTheSelectionInFront) {
+  InterfacePtr<IObserver> observer(CreateObject2<IObserver>(ClassID(kSelectionObserverBoss)));
+  observer->AutoAttach();
+  const UIDRef item = frame(PMRect(0, 0, 10, 10));
+  log().clear();
+  zhost::ui::selectPageItems(UIDList(item));
+  EXPECT_EQ(joined(log()), "selection changed 1 | observer: selection changed | observer: update 0x7FB71 on 0x7FB34");
+
+  log().clear();
+  zhost::LayoutWindows::open(zhost::Documents::newDocument("second"));
+  EXPECT_EQ(joined(log()),
+            "signal 0xE0C second | observer: update 0x7FB70 on 0x122 key 0xE02 | extension startup | "
+            "observer: another selection in front | observer: update 0x7FB70 on 0x122 key 0x7FB34 | "
+            "observer: update 0x7FB70 on 0x122 key 0x7FB06 | signal 0x1D005");
+
+  log().clear();
+  zhost::ui::selectPageItems(UIDList(item));  // behind
+  EXPECT_EQ(joined(log()), "selection changed 1");
+  log().clear();
+  observer->AutoDetach();
+  zhost::ui::setFrontDocument(doc.db());
+  zhost::ui::deselectAll(doc.db());
+  EXPECT_EQ(joined(log()), "signal 0x1D005 | selection changed 1");
 }
 
 TEST_F(ContextTest, ViewShowsAPageAndItsStructurePaneTogglesByTheHostAction) {

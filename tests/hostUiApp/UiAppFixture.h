@@ -26,6 +26,7 @@ constexpr uint32 kResponderBoss = 0xB1A02;
 constexpr uint32 kInterceptorBoss = 0xB1A03;
 constexpr uint32 kTaskBoss = 0xB1A04;
 constexpr uint32 kNamedCmdBoss = 0xB1A05;
+constexpr uint32 kSelectionObserverBoss = 0xB1A06;
 // The suite interface the tests ask the integrator for.
 constexpr uint32 kTestSuiteIID = 0xB1A10;
 constexpr uint32 kTaskIID = 0xB1A11;

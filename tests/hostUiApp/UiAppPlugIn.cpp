@@ -57,8 +57,15 @@ class TestComponent final : public CActionComponent {
 class TestDynamicMenu final : public CPMUnknown<IDynamicMenu> {
  public:
   using CPMUnknown::CPMUnknown;
+  // Adds the action 0xB1A4E, once, to the menu "Main:Test".
   void RebuildMenu(ActionID dynamicActionID, IPMUnknown*) override {
     log().push_back("rebuild " + hexOf(dynamicActionID.Get()));
+    InterfacePtr<IApplication> app(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
+    InterfacePtr<IActionManager> actions(app->QueryActionManager());
+    if (actions->IsValidAction(ActionID(0xB1A4E))) return;
+    actions->AddAction(ClassID(kComponentBoss), ActionID(0xB1A4E), PMString("0xb1a00kAdded"), false);
+    InterfacePtr<IMenuManager> menus(GetExecutionContextSession(), PMIID(IMenuManager::kDefaultIID));
+    menus->AddMenuItem(ActionID(0xB1A4E), PMString("Main:Test"), 9);
   }
 };
 
@@ -117,8 +124,9 @@ class TestInterceptor final : public CPMUnknown<ICommandInterceptor> {
     return name == "Handled" ? kCmdHandled : kCmdNotHandled;
   }
   InterceptResult InterceptScheduleCommand(ICommand* cmd) override {
-    log().push_back("schedule " + cmd->GetName().GetUTF8String());
-    return kCmdNotHandled;
+    std::string name = cmd->GetName().GetUTF8String();
+    log().push_back("schedule " + name);
+    return name == "Handled" ? kCmdHandled : kCmdNotHandled;
   }
   void InstallSelf() override { log().push_back("installed"); }
   void DeinstallSelf() override { log().push_back("removed"); }
@@ -132,6 +140,25 @@ class NamedCmd final : public Command {
   void Do() override {
     log().push_back("run " + GetName().GetUTF8String());
     if (GetName().GetUTF8String().rfind("fail", 0) == 0) ErrorUtils::PMSetGlobalErrorCode(kFailure);
+  }
+};
+
+// Logs what an active-selection observer is told.
+class TestSelectionObserver final : public ActiveSelectionObserver {
+ public:
+  using ActiveSelectionObserver::ActiveSelectionObserver;
+
+ protected:
+  void HandleSelectionChanged(const ISelectionMessage* message) override {
+    log().push_back(std::string("observer: selection changed") +
+                    (message->GetSelectionManager() == GetSelectionManager() ? "" : " elsewhere"));
+  }
+  void HandleActiveSelectionChanged() override { log().push_back("observer: another selection in front"); }
+  void HandleSelectionUpdate(const ClassID& theChange, ISubject*, const PMIID& protocol, void* changedBy) override {
+    std::string line = "observer: update " + hexOf(theChange.Get()) + " on " + hexOf(protocol.Get());
+    if (protocol == PMIID(IActiveContext::kDefaultIID))
+      line += " key " + hexOf(static_cast<IActiveContext::ContextInfo*>(changedBy)->Key().Get());
+    log().push_back(line);
   }
 };
 
@@ -164,6 +191,7 @@ ZHOST_IMPLEMENTATION(TestResponder, 0xB1A27);
 ZHOST_IMPLEMENTATION(TestInterceptor, 0xB1A28);
 ZHOST_IMPLEMENTATION(NamedCmd, 0xB1A29);
 ZHOST_IMPLEMENTATION(TestTask, 0xB1A2A);
+ZHOST_IMPLEMENTATION(TestSelectionObserver, 0xB1A2B);
 
 ZHOST_CLASS(kComponentBoss, "kTestComponentBoss",
             {{PMIID(IActionComponent::kDefaultIID), ImplementationID(0xB1A20)},
@@ -180,4 +208,6 @@ ZHOST_CLASS(kInterceptorBoss, "kTestInterceptorBoss",
             {{PMIID(ICommandInterceptor::kDefaultIID), ImplementationID(0xB1A28)}});
 ZHOST_CLASS(kNamedCmdBoss, "kTestNamedCmdBoss", {{PMIID(ICommand::kDefaultIID), ImplementationID(0xB1A29)}});
 ZHOST_CLASS(kTaskBoss, "kTestTaskBoss", {{PMIID(kTaskIID), ImplementationID(0xB1A2A)}});
+ZHOST_CLASS(kSelectionObserverBoss, "kTestSelectionObserverBoss",
+            {{PMIID(IObserver::kDefaultIID), ImplementationID(0xB1A2B)}});
 }  // namespace uiapp

@@ -5,7 +5,6 @@
 #include <openssl/evp.h>
 
 #include "UiOidcFixture.h"
-#include "inZOLTOpenIDJson.h"
 #include "inZOLTTokenRetriever.h"
 
 namespace {

@@ -11,10 +11,22 @@
 class IDocument;
 class ISelectionManager;
 
-// On the session (ISession::GetActiveContext). Pointers carry no reference.
+// The active context's boss (ISession::GetActiveContext) also answers a
+// subject (ISubject, 0x119) that tells changes on the protocol 0x122.
+// Pointers carry no reference.
 class IActiveContext : public IPMUnknown {
  public:
-  static constexpr uint32 kDefaultIID = 0x7FB05;
+  static constexpr uint32 kDefaultIID = 0x122;
+  // What a change tells (changedBy): the interface ID of what changed, the
+  // document (0xE02), the selection manager or the view (ILayoutControlData).
+  class ContextInfo {
+   public:
+    explicit ContextInfo(PMIID key) : fKey(key) {}
+    PMIID Key() const { return fKey; }
+
+   private:
+    PMIID fKey;
+  };
   // Nil when no document is open.
   virtual IDocument* GetContextDocument() const = 0;
   // The front document's selection manager; the application's (always empty)
@@ -23,6 +35,9 @@ class IActiveContext : public IPMUnknown {
   // The front document's layout view; nil when it has no layout window.
   virtual IPMUnknown* GetContextView() const = 0;
 };
+
+// The change told by the active context's subject.
+constexpr ClassID kActiveContextChangedMessage{0x7FB70};
 
 // Layout utilities on the utilities object.
 class ILayoutUIUtils : public IPMUnknown {
@@ -82,7 +97,7 @@ ZHOST_API IDataBase* frontDocument();
 ZHOST_API bool setFrontDocument(IDataBase* document);
 // The layout view of a document with a layout window (one reference), else nil.
 ZHOST_API IPMUnknown* queryLayoutView(IDataBase* document);
-// Called on every change of the active context, after the host's own handling.
+// Called on every change of the active context, after its subject told its observers.
 ZHOST_API void addContextListener(std::function<void(ContextChange)> listener);
 // The host checks the front document and view after documents are made,
 // opened, closed and when layout windows open or close; it calls this.

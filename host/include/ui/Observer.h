@@ -1,7 +1,6 @@
 #pragma once
 // Observers (see "Observers and notification" in host/README.md).
 
-#include <functional>
 #include <vector>
 
 #include "InterfacePtr.h"
@@ -47,42 +46,15 @@ class ZHOST_API CObserver : public CPMUnknown<IObserver> {
   PMIID fAttachIID;
 };
 
-class ISelectionMessage;
-
-// Base of observers of the active selection: attaches to the subject that tells
-// of selection changes (protocol 0x122) while attached, and hands each change on.
-class ZHOST_API ActiveSelectionObserver : public CObserver {
- public:
-  explicit ActiveSelectionObserver(IPMUnknown* boss, const PMIID& observerIID = PMIID(IObserver::kDefaultIID))
-      : CObserver(boss, observerIID) {}
-  ~ActiveSelectionObserver() override;
-  void AutoAttach() override;
-  void AutoDetach() override;
-  void Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void* changedBy) override;
-
- protected:
-  // changedBy of the change, as the selection's subject sends it.
-  virtual void HandleSelectionChanged(const ISelectionMessage*) {}
-
- private:
-  ISubject* fSubject = nil;  // one reference while attached
-};
-
-namespace zhost::ui {
-constexpr PMIID IID_IACTIVESELECTIONPROTOCOL{0x122};
-// The attach point of ActiveSelectionObserver: the part of the host that keeps the
-// selection gives the subject that tells of its changes (one reference, or nil).
-ZHOST_API void setActiveSelectionSubject(std::function<ISubject*()> subject);
-}  // namespace zhost::ui
-
 // Change messages of the host's widgets.
 constexpr ClassID kTrueStateMessage{0x768};     // a button pressed, a box or radio button selected
 constexpr ClassID kFalseStateMessage{0x769};    // a box or radio button unselected
 constexpr ClassID kUnknownStateMessage{0x76A};  // a box set to mixed
 constexpr ClassID kPopupChangeStateMessage{0x775};  // a list's selection changed
 constexpr ClassID kListChangedMessage{0x776};       // a list's entries changed
-constexpr ClassID kTextChangeStateMessage{0x774};   // a text set
-constexpr ClassID kTreeSelectionChangedMessage{0x78B};
+constexpr ClassID kTextEditChangeMessage{0x774};    // an edit's text set (then kTextChangeStateMessage)
+constexpr ClassID kTextChangeStateMessage{0x78B};   // a text set
+constexpr ClassID kTreeSelectionChangedMessage{0x76B};
 
 // A document's subject: every command that changed the document.
 constexpr ClassID kDocumentChangedMessage{0x1006};

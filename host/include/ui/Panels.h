@@ -14,6 +14,10 @@ class IPanelMgr : public IPMUnknown {
   virtual void HidePanelByWidgetID(const WidgetID& panel) = 0;
   // The panel's control view (made on first use), no reference added; nil when no layout makes it.
   virtual IControlView* GetPanelFromWidgetID(const WidgetID& panel) = 0;
+  // The same by the panel's menu (action) ID.
+  virtual bool IsPanelWithMenuIDShown(const ActionID& menu) const = 0;
+  virtual bool ShowPanelByMenuID(const ActionID& menu, bool bringToFront = true) = 0;
+  virtual void HidePanelByMenuID(const ActionID& menu) = 0;
   // The shown panel in front, or nil.
   virtual IControlView* GetFrontPanel() const = 0;
 };

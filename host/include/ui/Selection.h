@@ -11,6 +11,7 @@
 #include "IPMUnknown.h"
 #include "InterfacePtr.h"
 #include "UIDRef.h"
+#include "ui/Observer.h"
 
 class IObserverProtocolCollection;
 
@@ -22,7 +23,9 @@ constexpr uint32 kLayoutSuiteBoss = 0x7FB31;
 constexpr uint32 kTextSuiteBoss = 0x7FB32;
 constexpr uint32 kTableSuiteBoss = 0x7FB33;
 
-// On the selection manager's boss.
+// The selection manager's boss also answers a subject (ISubject, 0x119) that
+// tells kSelectionChangedMessage on the protocol ISelectionManager::kDefaultIID
+// after each change, with the manager as changedBy.
 class ISelectionManager : public IPMUnknown {
  public:
   static constexpr uint32 kDefaultIID = 0x7FB34;
@@ -31,6 +34,48 @@ class ISelectionManager : public IPMUnknown {
   // The database the selection is in, nil for the application's manager.
   virtual IDataBase* GetDataBase() const = 0;
   virtual void DeselectAll() = 0;
+};
+
+constexpr ClassID kSelectionChangedMessage{0x7FB71};
+
+// What an active-selection observer is told of a selection change.
+class ISelectionMessage {
+ public:
+  explicit ISelectionMessage(ISelectionManager* manager) : fManager(manager) {}
+  ISelectionManager* GetSelectionManager() const { return fManager; }
+
+ private:
+  ISelectionManager* fManager;
+};
+
+// An observer of the active context's selection: AutoAttach attaches it to the
+// active context (0x122) and to the selection manager in front, and it follows
+// the front selection manager as the front document changes.
+class ZHOST_API ActiveSelectionObserver : public CObserver {
+ public:
+  explicit ActiveSelectionObserver(IPMUnknown* boss, const PMIID& observerIID = PMIID(IObserver::kDefaultIID));
+  ~ActiveSelectionObserver() override;
+  void AutoAttach() override;
+  void AutoDetach() override;
+  // A selection change goes to HandleSelectionChanged, a change of the front
+  // selection manager to HandleActiveSelectionChanged; then every change,
+  // those of other subjects the observer attached itself to included, goes to
+  // HandleSelectionUpdate.
+  void Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void* changedBy) override;
+
+ protected:
+  virtual void HandleSelectionChanged(const ISelectionMessage*) {}
+  virtual void HandleSelectionAttributeChanged(const ISelectionMessage*) {}
+  virtual void HandleActiveSelectionChanged() {}
+  virtual void AttachToSelectionSubject();
+  virtual void DetachFromSelectionSubject();
+  virtual void HandleSelectionUpdate(const ClassID&, ISubject*, const PMIID&, void*) {}
+  // The selection manager attached to (no reference), nil when none.
+  ISelectionManager* GetSelectionManager() const;
+
+ private:
+  InterfacePtr<ISubject> fContext;
+  InterfacePtr<ISubject> fSelection;
 };
 
 // On the selection manager's boss: the concrete suites serving the selection.

@@ -157,6 +157,8 @@ constexpr ClassID kCustomViewWidgetBoss{0x7FA1B};
 constexpr ClassID kDialogPanelBoss{0x7FA1C};
 constexpr ClassID kPalettePanelBoss{0x7FA1D};
 constexpr ClassID kRowPanelBoss{0x7FA1E};
+// A text edit whose text pictures show masked.
+constexpr ClassID kPasswordEditBoxWidgetBoss{0x7FA20};
 
 // The class of a layout type name ("check box"), kInvalidClass for an unknown name.
 ZHOST_API ClassID widgetClassOf(const std::string& typeName);
@@ -178,6 +180,7 @@ struct LayoutSpec {
   PluginID plugIn;
   int32 rsrc = 0;
   uint32 id = 0;     // the root's widget ID (a panel's ID)
+  uint32 menu = 0;   // a panel's menu (action) ID, 0 when none
   std::string kind;  // "dialog", "panel" or "rows"
   uint32 classID = 0;  // 0: the kind's own
   std::string title;   // string key

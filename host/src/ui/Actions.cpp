@@ -7,7 +7,10 @@
 
 #include "AppInternal.h"
 #include "IDocumentList.h"
+#include "ui/Driver.h"
 #include "ui/Menus.h"
+#include "ui/Resources.h"
+#include "ui/Scheduler.h"
 
 namespace zhost::ui {
 namespace {
@@ -207,7 +210,7 @@ const std::pair<const char*, VirtualKey> kNamedKeys[] = {
 const std::pair<const char*, int16> kModifierNames[] = {
     {"Shift", kShiftModifier}, {"Ctrl", kControlModifier}, {"Alt", kAltModifier}, {"Cmd", kCommandModifier}};
 
-VirtualKey keyOf(const std::string& name) {
+VirtualKey shortcutKeyOf(const std::string& name) {
   for (const auto& [text, key] : kNamedKeys)
     if (name == text) return key;
   if (name.size() == 1 && name[0] > 0x20 && name[0] < 0x7F) return VirtualKey(std::toupper((unsigned char)(name[0])));
@@ -215,7 +218,7 @@ VirtualKey keyOf(const std::string& name) {
 }
 
 // A number of the plug-in written as a hexadecimal text.
-bool readNumber(const nlohmann::json& value, uint32 prefix, bool ownPrefix, uint32* number, std::string* error,
+bool readMenuNumber(const nlohmann::json& value, uint32 prefix, bool ownPrefix, uint32* number, std::string* error,
                 const std::string& where) {
   if (!value.is_string()) {
     *error = where + ": expected a hexadecimal text";
@@ -329,11 +332,11 @@ std::function<void()> checkMenusResource(const nlohmann::json& menus, uint32 pre
       }
     }
     uint32 number = 0;
-    if (!a.contains("action") || !readNumber(a["action"], prefix, true, &number, error, where + ".action"))
+    if (!a.contains("action") || !readMenuNumber(a["action"], prefix, true, &number, error, where + ".action"))
       return a.contains("action") ? nullptr : (*error = where + ": \"action\" is missing", nullptr);
     row.action = ActionID(number);
     // A plug-in may serve its actions by a host class too.
-    if (!a.contains("component") || !readNumber(a["component"], prefix, false, &number, error, where + ".component"))
+    if (!a.contains("component") || !readMenuNumber(a["component"], prefix, false, &number, error, where + ".component"))
       return a.contains("component") ? nullptr : (*error = where + ": \"component\" is missing", nullptr);
     row.entry.component = ClassID(number);
     if (!a.contains("text") || !a["text"].is_string() || a["text"].get<std::string>().size() > kMaxMenuText) {
@@ -406,6 +409,16 @@ bool readMenusResource(const nlohmann::json& menus, uint32 prefix, std::string* 
 
 
 void registerActionClasses() {
+  registerResourceReader("menus.json", [](const nlohmann::json& content, const ResourceContext& context) {
+    ResourceResult result;
+    result.apply = checkMenusResource(content, context.plugIn.Get(), &result.error);
+    // The loader names the file itself.
+    if (result.error.rfind("menus.json: ", 0) == 0) result.error.erase(0, 12);
+    if (!result.apply && result.error.empty()) result.error = "refused";
+    return result;
+  });
+  // The end of each driver step is the host's idle point.
+  Driver::addStepEndHook([] { idle(); });
   registerHostImplementations({
       {kActionManagerImpl, "HostActionManager", &makeImpl<ActionManager>, false},
       {kMenuManagerImpl, "HostMenuManager", &makeImpl<MenuManager>, false},
@@ -455,7 +468,7 @@ bool ShortcutUtils::ParseShortcutString(const PMString& text, VirtualKey* key, i
     if (bit == 0 || (mods & bit)) return false;
     mods = int16(mods | bit);
   }
-  VirtualKey k = zhost::ui::keyOf(parts.back());
+  VirtualKey k = zhost::ui::shortcutKeyOf(parts.back());
   if (k == kVirtualNullKey) return false;
   if (key) *key = k;
   if (modifiers) *modifiers = mods;

@@ -8,18 +8,19 @@
 #include "ILayout.h"
 #include "ISession.h"
 #include "ISignalMgr.h"
+#include "ui/Subject.h"
 
 namespace zhost::ui {
 namespace {
 
-IDocument* documentOf(IDataBase* db) {
+IDocument* contextDocumentOf(IDataBase* db) {
   if (!db || !Documents::isOpen(db)) return nil;
   // The document's boss lives as long as its database: no reference is kept.
   InterfacePtr<IDocument> doc(db, db->GetRootUID(), PMIID(IDocument::kDefaultIID));
   return doc.get();
 }
 
-bool hasWindow(IDataBase* db) {
+bool hasLayoutWindow(IDataBase* db) {
   if (!db || !Documents::isOpen(db)) return false;
   InterfacePtr<IPresentationList> windows(db, db->GetRootUID(), PMIID(IPresentationList::kDefaultIID));
   return windows && windows->size() > 0;
@@ -101,7 +102,7 @@ class ScrollToPageCmd final : public Command {
 class ActiveContext final : public CPMUnknown<IActiveContext> {
  public:
   using CPMUnknown::CPMUnknown;
-  IDocument* GetContextDocument() const override { return documentOf(frontDocument()); }
+  IDocument* GetContextDocument() const override { return contextDocumentOf(frontDocument()); }
   ISelectionManager* GetContextSelection() const override {
     IDataBase* front = frontDocument();
     InterfacePtr<ISelectionManager> manager(front ? querySelectionManager(front) : nil);
@@ -119,7 +120,7 @@ class ActiveContext final : public CPMUnknown<IActiveContext> {
 class LayoutUIUtils final : public CPMUnknown<ILayoutUIUtils> {
  public:
   using CPMUnknown::CPMUnknown;
-  IDocument* GetFrontDocument() const override { return documentOf(frontDocument()); }
+  IDocument* GetFrontDocument() const override { return contextDocumentOf(frontDocument()); }
 };
 
 class FrontViewUtils final : public CPMUnknown<IFrontViewUtils> {
@@ -134,7 +135,17 @@ void toggleStructurePane(IPMUnknown* view) {
   if (auto* p = dynamic_cast<StructurePane*>(pane.get())) p->fShown = !p->fShown;
 }
 
+IActiveContext* activeContext() {
+  AppState& a = app();
+  if (!a.context) a.context.reset(CreateObject2<IActiveContext>(ClassID(kActiveContextBoss)));
+  return a.context;
+}
+
 void notifyContext(ContextChange change) {
+  const uint32 keys[] = {IDocument::kDefaultIID, ISelectionManager::kDefaultIID, ILayoutControlData::kDefaultIID};
+  IActiveContext::ContextInfo info{PMIID(keys[int(change)])};
+  InterfacePtr<ISubject> subject(activeContext(), PMIID(ISubject::kDefaultIID));
+  if (subject) subject->Change(kActiveContextChangedMessage, PMIID(IActiveContext::kDefaultIID), &info);
   // Copied: a listener may add listeners.
   auto listeners = app().listeners;
   for (auto& listener : listeners) listener(change);
@@ -158,7 +169,7 @@ bool setFrontDocument(IDataBase* document) {
 
 IPMUnknown* queryLayoutView(IDataBase* document) {
   AppState& a = app();
-  if (!hasWindow(document)) {
+  if (!hasLayoutWindow(document)) {
     a.views.erase(document);
     return nil;
   }
@@ -180,7 +191,7 @@ void frontMayHaveChanged() {
   AppState& a = app();
   // Views and selections of closed documents go.
   for (auto it = a.views.begin(); it != a.views.end();)
-    it = hasWindow(it->first) ? std::next(it) : a.views.erase(it);
+    it = hasLayoutWindow(it->first) ? std::next(it) : a.views.erase(it);
   for (auto it = a.selections.begin(); it != a.selections.end();)
     it = Documents::isOpen(it->first) ? std::next(it) : a.selections.erase(it);
   IDataBase* front = frontDocument();
@@ -210,8 +221,10 @@ void registerContextClasses() {
       {kScrollToPageCmdImpl, "HostScrollToPageCmd", &makeImpl<ScrollToPageCmd>, false},
   });
   HostRegistry& r = HostRegistry::instance();
-  r.registerClass(ClassEntry{ClassID(kSessionBoss), "",
-                             {{PMIID(IActiveContext::kDefaultIID), ImplementationID(kActiveContextImpl)}}, true},
+  r.registerClass(ClassEntry{ClassID(kActiveContextBoss), "kActiveContextBoss",
+                             {{PMIID(IActiveContext::kDefaultIID), ImplementationID(kActiveContextImpl)},
+                              {PMIID(ISubject::kDefaultIID), ImplementationID(kSubjectImpl)}},
+                             false},
                   "host");
   r.registerClass(ClassEntry{ClassID(kUtilsBoss), "",
                              {{PMIID(ILayoutUIUtils::kDefaultIID), ImplementationID(kLayoutUIUtilsImpl)},
@@ -233,8 +246,5 @@ void registerContextClasses() {
 }
 }  // namespace zhost::ui
 
-IActiveContext* ISession::GetActiveContext() const {
-  InterfacePtr<IActiveContext> context(this, PMIID(IActiveContext::kDefaultIID));
-  // The session keeps it.
-  return context.get();
-}
+// The host keeps it until it is reset.
+IActiveContext* ISession::GetActiveContext() const { return zhost::ui::activeContext(); }

@@ -52,6 +52,7 @@ enum : uint32 {
 };
 // Classes.
 constexpr uint32 kLayoutViewBoss = 0x7FB20;
+constexpr uint32 kActiveContextBoss = 0x7FB24;
 constexpr uint32 kHostActionsBoss = 0x7FB21;
 
 struct ActionEntry {
@@ -76,6 +77,7 @@ struct ShortcutEntry {
 
 // What the selection manager of one document holds.
 struct SelectionState {
+  ISelectionManager* manager = nullptr;  // the manager holding this state
   IDataBase* db = nullptr;
   ISelectionManager::Kind kind = ISelectionManager::kNoSelection;
   UIDList items;
@@ -95,6 +97,7 @@ struct AppState {
   std::vector<ShortcutEntry> shortcuts;
   bool hostActionsAdded = false;
 
+  InterfacePtr<IActiveContext> context;
   IDataBase* chosenFront = nullptr;
   std::map<IDataBase*, InterfacePtr<ISelectionManager>> selections;
   InterfacePtr<ISelectionManager> appSelection;
@@ -119,9 +122,11 @@ void addHostActions();
 // The component boss of a class, made once.
 IPMUnknown* componentBoss(ClassID component);
 SelectionState* selectionState(ISelectionManager* manager);
-// Tells the selection bosses' extensions and, for the front document, the context listeners.
+// Tells the selection bosses' extensions, then the manager's observers.
 void selectionChanged(SelectionState& selection);
 void notifyContext(ContextChange change);
+// The active context, made on first use.
+IActiveContext* activeContext();
 // The boss of an interface, for comparing objects.
 inline const IPMUnknown* bossOf(const IPMUnknown* anyInterface) {
   return anyInterface ? static_cast<const IPMUnknown*>(toBoss(anyInterface)) : nullptr;

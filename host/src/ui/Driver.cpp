@@ -1,9 +1,12 @@
+#include <cmath>
 #include <cstdio>
 
 #include "IDocument.h"
 #include "ISession.h"
 #include "ui/Dialogs.h"
 #include "ui/EventHandler.h"
+#include "ScriptRunner.h"
+#include "ui/Snapshot.h"
 #include "ui/UIInternal.h"
 
 namespace zhost::ui {
@@ -102,8 +105,9 @@ std::string runStep(const Step& step) {
       InterfacePtr<ITextValue> number(view, PMIID(ITextValue::kDefaultIID));
       if (number) {
         char* end = nullptr;
-        std::strtod(step.text.c_str(), &end);
-        if (step.text.empty() || !end || *end) return step.describe() + ": " + name + " takes a number";
+        double number = std::strtod(step.text.c_str(), &end);
+        if (step.text.empty() || !end || *end || !std::isfinite(number))
+          return step.describe() + ": " + name + " takes a number";
       }
       text->SetString(PMString(step.text.c_str(), PMString::kDontTranslateDuringCall), true, true);
       return "";
@@ -165,6 +169,7 @@ std::string Step::describe() const {
 std::string Driver::run(const Step& step) {
   enterStep();
   std::string failure = runStep(step);
+  // The end of a step is the host's idle point (the scheduler's hook runs the scheduled commands).
   for (auto& hook : stepEndHooks()) hook();
   leaveStep();
   return failure;
@@ -177,6 +182,130 @@ void Driver::clearFailures() { uiState().failures.clear(); }
 void Driver::addStepEndHook(std::function<void()> hook) { stepEndHooks().push_back(std::move(hook)); }
 void Driver::registerStep(const std::string& name, std::function<std::string(const Step&)> run) {
   customSteps()[name] = std::move(run);
+}
+
+namespace {
+// A script's target: "front" (or nothing), a dialog's resource number, or "panel 0x…".
+bool scriptTarget(const ScriptValue& v, Target& target) {
+  if (v.kind() == ScriptValue::kUndefined || (v.kind() == ScriptValue::kString && v.asString() == "front")) {
+    target = Target::front();
+    return true;
+  }
+  if (v.kind() == ScriptValue::kNumber) {
+    target = Target::dialog(int32(v.asNumber()));
+    return true;
+  }
+  if (v.kind() == ScriptValue::kString && v.asString().rfind("panel ", 0) == 0) {
+    target = Target::panel(int32(std::strtoul(v.asString().c_str() + 6, nullptr, 0)));
+    return true;
+  }
+  return false;
+}
+
+// A widget ID: a number or a text ("0xA7B18").
+bool scriptWidget(const ScriptValue& v, uint32& widget) {
+  if (v.kind() == ScriptValue::kNumber) {
+    widget = uint32(v.asNumber());
+    return true;
+  }
+  if (v.kind() != ScriptValue::kString) return false;
+  char* end = nullptr;
+  widget = uint32(std::strtoul(v.asString().c_str(), &end, 0));
+  return end && *end == '\0' && !v.asString().empty();
+}
+
+ErrorCode scriptFailure(ScriptCall& call, const std::string& message) {
+  call.errorMessage = message;
+  return kFailure;
+}
+
+// method(target, widget, …): runs the step made from the call; answers "" or the failure.
+ScriptMember widgetStep(const char* name, std::function<bool(const ScriptCall&, Step&)> make) {
+  return [name, make](ScriptCall& call) {
+    Step step;
+    const auto& a = call.arguments;
+    if (a.size() < 2 || !scriptTarget(a[0], step.target) || !scriptWidget(a[1], step.widget) || !make(call, step))
+      return scriptFailure(call, std::string("uiDriver.") + name + " needs a target, a widget and its value");
+    call.result = ScriptValue::string(Driver::run(step));
+    return kSuccess;
+  };
+}
+}  // namespace
+
+void installDriverScriptObject(ScriptObjectModel& model) {
+  const std::string object = "uiDriver";
+  model.defineMethod(object, "setText", widgetStep("setText", [](const ScriptCall& call, Step& step) {
+                       step.kind = Step::kSetText;
+                       if (call.arguments.size() < 3 || call.arguments[2].kind() != ScriptValue::kString) return false;
+                       step.text = call.arguments[2].asString();
+                       return true;
+                     }));
+  model.defineMethod(object, "check", widgetStep("check", [](const ScriptCall& call, Step& step) {
+                       step.kind = Step::kSetChecked;
+                       if (call.arguments.size() < 3) return false;
+                       const ScriptValue& v = call.arguments[2];
+                       if (v.kind() == ScriptValue::kBoolean) {
+                         step.value = v.asBoolean() ? 2 : 0;
+                       } else if (v.kind() == ScriptValue::kNumber) {
+                         step.value = int32(v.asNumber());
+                       } else {
+                         return false;
+                       }
+                       return true;
+                     }));
+  model.defineMethod(object, "pick", widgetStep("pick", [](const ScriptCall& call, Step& step) {
+                       step.kind = Step::kPickEntry;
+                       if (call.arguments.size() < 3) return false;
+                       const ScriptValue& v = call.arguments[2];
+                       if (v.kind() == ScriptValue::kNumber) {
+                         step.value = int32(v.asNumber());
+                       } else if (v.kind() == ScriptValue::kString) {
+                         step.value = -2;
+                         step.text = v.asString();
+                       } else {
+                         return false;
+                       }
+                       return true;
+                     }));
+  model.defineMethod(object, "press", widgetStep("press", [](const ScriptCall&, Step& step) {
+                       step.kind = Step::kPress;
+                       return true;
+                     }));
+  model.defineMethod(object, "click", widgetStep("click", [](const ScriptCall& call, Step& step) {
+                       step.kind = Step::kClick;
+                       if (call.arguments.size() > 2 && call.arguments[2].kind() == ScriptValue::kNumber)
+                         step.value = int32(call.arguments[2].asNumber());
+                       return true;
+                     }));
+  model.defineMethod(object, "close", [](ScriptCall& call) {
+    Step step;
+    step.kind = Step::kCloseDialog;
+    const auto& a = call.arguments;
+    if (a.empty() || !scriptTarget(a[0], step.target)) return scriptFailure(call, "uiDriver.close needs a dialog");
+    step.value = a.size() > 1 && a[1].kind() == ScriptValue::kBoolean && a[1].asBoolean() ? 1 : 0;
+    call.result = ScriptValue::string(Driver::run(step));
+    return kSuccess;
+  });
+  model.defineMethod(object, "answerChooser", [](ScriptCall& call) {
+    if (call.arguments.empty() || call.arguments[0].kind() != ScriptValue::kString)
+      return scriptFailure(call, "uiDriver.answerChooser needs a path (\"\" cancels)");
+    call.result = ScriptValue::string(Driver::run(Step::answerChooser(call.arguments[0].asString())));
+    return kSuccess;
+  });
+  model.defineMethod(object, "failures", [](ScriptCall& call) {
+    std::vector<ScriptValue> list;
+    for (const std::string& f : Driver::failures()) list.push_back(ScriptValue::string(f));
+    call.result = ScriptValue::list(std::move(list));
+    return kSuccess;
+  });
+  model.defineMethod(object, "snapshot", [](ScriptCall& call) {
+    Target target;
+    const auto& a = call.arguments;
+    if (a.size() < 2 || !scriptTarget(a[0], target) || a[1].kind() != ScriptValue::kString)
+      return scriptFailure(call, "uiDriver.snapshot needs a target and a file");
+    call.result = ScriptValue::string(snapshot(target, a[1].asString()));
+    return kSuccess;
+  });
 }
 
 UIState& uiState() {

@@ -6,7 +6,9 @@
 
 namespace zhost::ui {
 namespace {
-bool isEdit(const std::string& type) { return type == "text edit" || type == "integer edit" || type == "real edit"; }
+bool isEdit(const std::string& type) {
+  return type == "text edit" || type == "password edit" || type == "integer edit" || type == "real edit";
+}
 
 // What a click does to the host's widgets.
 class StandardEventHandler final : public CEventHandler {

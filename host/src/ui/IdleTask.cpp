@@ -84,7 +84,7 @@ void removeRun(TaskRun* run) {
 }
 
 // Runs the task's thread until it yields or ends (host side).
-void resume(TaskRun* run, int32 status) {
+void resumeTask(TaskRun* run, int32 status) {
   IdleTaskAccess::setStatus(run->task, status);
   {
     std::unique_lock<std::mutex> lock(run->mutex);
@@ -152,7 +152,7 @@ void advanceClock(uint32 ms) {
     run->untilNextTurn = false;
     int32 status = s.statusBits;
     if (run->stopRequested || (run->started && run->task->IsThreadDone())) status = kEndThreadStatus;
-    resume(run, status);
+    resumeTask(run, status);
     idle();
   }
   moveClockTo(target);
@@ -171,7 +171,7 @@ void endIdleTasks() {
       continue;
     }
     run->stopRequested = true;
-    resume(run, kEndThreadStatus);
+    resumeTask(run, kEndThreadStatus);
   }
   // A task that will not end keeps its thread: it is never resumed again.
   for (auto& run : s.runs) {
@@ -228,7 +228,7 @@ void CIdleTaskThread::UninstallTask() {
   }
   // Ends at its next yield (at once when it is waiting).
   run->stopRequested = true;
-  if (zhost::ui::tCurrent != run) zhost::ui::resume(run, kEndThreadStatus);
+  if (zhost::ui::tCurrent != run) zhost::ui::resumeTask(run, kEndThreadStatus);
 }
 
 int32 CIdleTaskThread::YieldToEventLoop(uint32 delayMs) {

@@ -26,6 +26,12 @@ const LayoutSpec* panelLayout(const WidgetID& panel) {
   return nil;
 }
 
+const LayoutSpec* panelOfMenu(const ActionID& menu) {
+  for (const LayoutSpec& l : layouts())
+    if (l.kind == "panel" && l.menu != 0 && l.menu == menu.Get()) return &l;
+  return nil;
+}
+
 IControlView* panelView(const WidgetID& panel) {
   auto found = panels().made.find(panel.Get());
   if (found != panels().made.end()) return found->second.get();
@@ -71,6 +77,17 @@ class PanelMgrImpl final : public CPMUnknown<IPanelMgr> {
     if (observer) observer->AutoDetach();
   }
   IControlView* GetPanelFromWidgetID(const WidgetID& panel) override { return panelView(panel); }
+  bool IsPanelWithMenuIDShown(const ActionID& menu) const override {
+    const LayoutSpec* l = panelOfMenu(menu);
+    return l && IsPanelWithWidgetIDShown(WidgetID(l->id));
+  }
+  bool ShowPanelByMenuID(const ActionID& menu, bool bringToFront) override {
+    const LayoutSpec* l = panelOfMenu(menu);
+    return l && ShowPanelByWidgetID(WidgetID(l->id), bringToFront);
+  }
+  void HidePanelByMenuID(const ActionID& menu) override {
+    if (const LayoutSpec* l = panelOfMenu(menu)) HidePanelByWidgetID(WidgetID(l->id));
+  }
   IControlView* GetFrontPanel() const override {
     return panels().shown.empty() ? nil : panels().made.at(panels().shown.back()).get();
   }

@@ -175,13 +175,14 @@ WidgetSpec readWidget(const json& w, int depth) {
 void readLayouts(const json& doc, PluginID plugIn, Collected& c) {
   if (!doc.is_array()) refuse("the top level is not a list");
   for (const json& l : doc) {
-    onlyKeys(l, {"rsrc", "id", "kind", "class", "title", "frame", "widgets"}, "a layout");
+    onlyKeys(l, {"rsrc", "id", "menu", "kind", "class", "title", "frame", "widgets"}, "a layout");
     if (!l.contains("rsrc") || !l.at("rsrc").is_number_integer()) refuse("a layout has no \"rsrc\" number");
     LayoutSpec spec;
     spec.plugIn = plugIn;
     spec.rsrc = l.at("rsrc").get<int32>();
     const std::string what = "layout " + std::to_string(spec.rsrc);
     spec.id = l.contains("id") ? idOf(l, "id", what) : uint32(spec.rsrc);
+    if (l.contains("menu")) spec.menu = idOf(l, "menu", what);
     spec.kind = textOf(l, "kind", what);
     if (spec.kind != "dialog" && spec.kind != "panel" && spec.kind != "rows")
       refuse(what + ": kind is not \"dialog\", \"panel\" or \"rows\"");

@@ -198,7 +198,7 @@ class SelectionUtils final : public CPMUnknown<ISelectionUtils> {
   }
 };
 
-class Tool final : public CPMUnknown<ITool> {
+class HostTool final : public CPMUnknown<ITool> {
  public:
   using CPMUnknown::CPMUnknown;
   uint32 GetToolType() const override { return kToolTypeLayout; }
@@ -249,7 +249,8 @@ void selectionChanged(SelectionState& selection) {
   forEachExtension(selection, [](ISelectionExtension* e) {
     e->SelectionChanged(1, PMIID(ISelectionManager::kDefaultIID), nil);
   });
-  if (selection.db && selection.db == frontDocument()) notifyContext(ContextChange::kSelection);
+  InterfacePtr<ISubject> subject(selection.manager, PMIID(ISubject::kDefaultIID));
+  if (subject) subject->Change(kSelectionChangedMessage, PMIID(ISelectionManager::kDefaultIID), selection.manager);
 }
 
 ISelectionManager* querySelectionManager(IDataBase* document) {
@@ -259,6 +260,7 @@ ISelectionManager* querySelectionManager(IDataBase* document) {
   if (!manager) {
     manager.reset(CreateObject2<ISelectionManager>(ClassID(kIntegratorSuiteBoss)));
     if (auto* m = dynamic_cast<SelectionManager*>(manager.get())) {
+      m->fState.manager = m;
       m->fState.db = document;
       m->fState.items = UIDList(document);
       m->makeSuites();
@@ -329,7 +331,7 @@ void registerSelectionClasses() {
       {kTableTargetImpl, "HostTableTarget", &makeImpl<TableTarget>, false},
       {kEditCheckImpl, "HostEditCheck", &makeImpl<EditCheck>, false},
       {kSelectionUtilsImpl, "HostSelectionUtils", &makeImpl<SelectionUtils>, false},
-      {kToolImpl, "HostTool", &makeImpl<Tool>, false},
+      {kToolImpl, "HostTool", &makeImpl<HostTool>, false},
       {kToolBoxUtilsImpl, "HostToolBoxUtils", &makeImpl<ToolBoxUtils>, false},
   });
   HostRegistry& r = HostRegistry::instance();
@@ -338,7 +340,8 @@ void registerSelectionClasses() {
                              {on(ISelectionManager::kDefaultIID, kSelectionManagerImpl),
                               on(IIntegratorTarget::kDefaultIID, kIntegratorTargetImpl),
                               on(ITextSelectionSuite::kDefaultIID, kTextSelectionSuiteImpl),
-                              on(ILayoutSelectionSuite::kDefaultIID, kLayoutSelectionSuiteImpl)},
+                              on(ILayoutSelectionSuite::kDefaultIID, kLayoutSelectionSuiteImpl),
+                              on(ISubject::kDefaultIID, kSubjectImpl)},
                              false},
                   "host");
   r.registerClass(ClassEntry{ClassID(kLayoutSuiteBoss), "kLayoutSuiteBoss",
@@ -364,3 +367,58 @@ void registerSelectionClasses() {
                   "host");
 }
 }  // namespace zhost::ui
+
+using zhost::ui::app;
+
+ActiveSelectionObserver::ActiveSelectionObserver(IPMUnknown* boss, const PMIID& observerIID) : CObserver(boss, observerIID) {}
+
+ActiveSelectionObserver::~ActiveSelectionObserver() = default;
+
+void ActiveSelectionObserver::AutoAttach() {
+  if (!fContext) {
+    fContext.reset(static_cast<ISubject*>(zhost::ui::activeContext()->QueryInterface(PMIID(ISubject::kDefaultIID))));
+    if (fContext) fContext->AttachObserver(this, PMIID(IActiveContext::kDefaultIID), GetAttachIID());
+  }
+  AttachToSelectionSubject();
+}
+
+void ActiveSelectionObserver::AutoDetach() {
+  DetachFromSelectionSubject();
+  if (fContext) fContext->DetachObserver(this, PMIID(IActiveContext::kDefaultIID), GetAttachIID());
+  fContext.reset();
+}
+
+void ActiveSelectionObserver::AttachToSelectionSubject() {
+  DetachFromSelectionSubject();
+  ISelectionManager* front = zhost::ui::activeContext()->GetContextSelection();
+  fSelection.reset(front ? static_cast<ISubject*>(front->QueryInterface(PMIID(ISubject::kDefaultIID))) : nil);
+  if (fSelection) fSelection->AttachObserver(this, PMIID(ISelectionManager::kDefaultIID), GetAttachIID());
+}
+
+void ActiveSelectionObserver::DetachFromSelectionSubject() {
+  if (fSelection) fSelection->DetachObserver(this, PMIID(ISelectionManager::kDefaultIID), GetAttachIID());
+  fSelection.reset();
+}
+
+ISelectionManager* ActiveSelectionObserver::GetSelectionManager() const {
+  InterfacePtr<ISelectionManager> manager(fSelection, PMIID(ISelectionManager::kDefaultIID));
+  return manager.get();  // kept by the subject held
+}
+
+void ActiveSelectionObserver::Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol,
+                                     void* changedBy) {
+  if (protocol == PMIID(ISelectionManager::kDefaultIID) && theChange == kSelectionChangedMessage) {
+    ISelectionMessage message(static_cast<ISelectionManager*>(changedBy));
+    HandleSelectionChanged(&message);
+  } else if (protocol == PMIID(IActiveContext::kDefaultIID) && changedBy) {
+    auto* info = static_cast<IActiveContext::ContextInfo*>(changedBy);
+    if (info->Key() == PMIID(ISelectionManager::kDefaultIID)) {
+      ISelectionManager* front = zhost::ui::activeContext()->GetContextSelection();
+      if (front != GetSelectionManager()) {
+        AttachToSelectionSubject();
+        HandleActiveSelectionChanged();
+      }
+    }
+  }
+  HandleSelectionUpdate(theChange, theSubject, protocol, changedBy);
+}

@@ -124,11 +124,18 @@ void drawWidget(SnapshotPort& port, IControlView* view, double dx, double dy) {
   const double width = double(r.Width());
   if (type == "static text") {
     port.text(PMPoint(r.Left(), baseline), text, ink, width);
-  } else if (type == "text edit" || type == "integer edit" || type == "real edit" || type == "drop-down list") {
+  } else if (type == "text edit" || type == "password edit" || type == "integer edit" || type == "real edit" ||
+             type == "drop-down list") {
     port.fill(r, 1);
     port.frame(r, 0.4);
     double arrow = type == "drop-down list" ? 14 : 0;
-    port.text(PMPoint(double(r.Left()) + 3, baseline), text, ink, width - 6 - arrow);
+    // A password is never drawn, nor recorded: one bullet a character.
+    std::string shown = text;
+    if (type == "password edit") {
+      shown.clear();
+      for (size_t i = 0; i < utf8ToUTF16(text).size(); ++i) shown += "\u2022";
+    }
+    port.text(PMPoint(double(r.Left()) + 3, baseline), shown, ink, width - 6 - arrow);
     if (arrow > 0) {
       double x = double(r.Right()) - 11, y = double(r.Top()) + double(r.Height()) / 2 - 2;
       port.line(PMPoint(x, y), PMPoint(x + 4, y + 4), ink);

@@ -157,13 +157,6 @@ void commandDone(ICommand* command, size_t journalStart) {
   }
 }
 
-namespace {
-std::function<ISubject*()>& selectionSubject() {
-  static std::function<ISubject*()> source;
-  return source;
-}
-}  // namespace
-
 void observerGone(IObserver* observer) {
   for (SubjectImpl* subject : liveSubjects()) subject->forget(observer);
   // Its lazy changes are dropped with it (the subject's reference kept by the batch goes too).
@@ -178,8 +171,6 @@ void observerGone(IObserver* observer) {
   }
 }
 
-void setActiveSelectionSubject(std::function<ISubject*()> subject) { selectionSubject() = std::move(subject); }
-
 void resetSubjects() {
   std::vector<Pending> batch = std::move(pending());
   pending().clear();
@@ -187,28 +178,4 @@ void resetSubjects() {
 }
 }  // namespace zhost::ui
 
-using zhost::ui::IID_IACTIVESELECTIONPROTOCOL;
-
 CObserver::~CObserver() { zhost::ui::observerGone(this); }
-
-ActiveSelectionObserver::~ActiveSelectionObserver() {
-  if (fSubject) fSubject->Release();
-}
-
-void ActiveSelectionObserver::AutoAttach() {
-  if (fSubject) return;
-  auto& source = zhost::ui::selectionSubject();
-  fSubject = source ? source() : nil;
-  if (fSubject) fSubject->AttachObserver(this, IID_IACTIVESELECTIONPROTOCOL, GetAttachIID());
-}
-
-void ActiveSelectionObserver::AutoDetach() {
-  if (!fSubject) return;
-  ISubject* subject = std::exchange(fSubject, nil);
-  subject->DetachObserver(this, IID_IACTIVESELECTIONPROTOCOL, GetAttachIID());
-  subject->Release();
-}
-
-void ActiveSelectionObserver::Update(const ClassID&, ISubject*, const PMIID& protocol, void* changedBy) {
-  if (protocol == IID_IACTIVESELECTIONPROTOCOL) HandleSelectionChanged(static_cast<const ISelectionMessage*>(changedBy));
-}

@@ -14,6 +14,10 @@
 
 class ICommand;
 
+namespace zhost {
+class ScriptObjectModel;
+}
+
 namespace zhost::ui {
 // Implementation and interface IDs of the UI layer (private range 0x7FA00-0x7FAFF).
 constexpr uint32 kWidgetStateImpl = 0x7FA40;
@@ -73,6 +77,8 @@ void batchEnded();
 // A command ran; journal entries from start on are its changes.
 void commandDone(ICommand* command, size_t journalStart);
 void resetUI();
+// app.uiDriver of the script runner.
+void installDriverScriptObject(ScriptObjectModel& model);
 void resetSubjects();
 // The layouts read from the plug-ins' resources.
 std::vector<LayoutSpec>& layouts();

@@ -185,8 +185,14 @@ void setText(const IPMUnknown* widget, WidgetData& d, const PMString& text, bool
   d.text.SetTranslatable(false);
   if (invalidate) ++d.invalidates;
   if (!notifyObservers) return;
-  notifyWidget(widget, kTextChangeStateMessage, PMIID(ITextControlData::kDefaultIID), changedBy);
-  if (isNumberEdit(d.type)) notifyWidget(widget, kTextChangeStateMessage, PMIID(ITextValue::kDefaultIID), changedBy);
+  // Edits tell of the edit, then of the changed text; other widgets of the changed text only.
+  const bool edit = d.type == "text edit" || d.type == "password edit" || isNumberEdit(d.type);
+  std::vector<PMIID> protocols = {PMIID(ITextControlData::kDefaultIID)};
+  if (isNumberEdit(d.type)) protocols.push_back(PMIID(ITextValue::kDefaultIID));
+  for (PMIID protocol : protocols) {
+    if (edit) notifyWidget(widget, kTextEditChangeMessage, protocol, changedBy);
+    notifyWidget(widget, kTextChangeStateMessage, protocol, changedBy);
+  }
 }
 
 class TextControlDataImpl final : public WidgetPart<ITextControlData> {
@@ -346,6 +352,7 @@ const std::vector<TypeRow>& typeRows() {
   static const std::vector<TypeRow> rows = {
       {"static text", kStaticTextWidgetBoss, "kStaticTextWidgetBoss", {{0x603, kTextControlDataImpl}}},
       {"text edit", kTextEditBoxWidgetBoss, "kTextEditBoxWidgetBoss", {{0x603, kTextControlDataImpl}}},
+      {"password edit", kPasswordEditBoxWidgetBoss, "kPasswordEditBoxWidgetBoss", {{0x603, kTextControlDataImpl}}},
       {"integer edit",
        kIntEditBoxWidgetBoss,
        "kIntEditBoxWidgetBoss",

@@ -3,12 +3,13 @@
 #include <exception>
 
 #include "dtpLogFunctions.h"
-#include "inZOLTOpenIDJson.h"
+#include "ui/JSON.h"
 
 inZOLTOpenIDConfiguration::inZOLTOpenIDConfiguration(std::wstring serverURL, const std::string& discoveryText)
     : serverURL(std::move(serverURL)) {
   try {
-    const inZOLTOpenIDJson::Document document = inZOLTOpenIDJson::read_json(discoveryText);
+    JSON document;
+    document.read_json(discoveryText);
     authorizationEndpoint = document.GetString("authorization_endpoint");
     tokenEndpoint = document.GetString("token_endpoint");
   } catch (const std::exception& error) {

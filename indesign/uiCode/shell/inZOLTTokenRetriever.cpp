@@ -7,7 +7,7 @@
 
 #include "dtpCurlWrapper.h"
 #include "dtpLogFunctions.h"
-#include "inZOLTOpenIDJson.h"
+#include "ui/JSON.h"
 
 namespace {
 
@@ -80,7 +80,8 @@ std::string inZOLTTokenRetriever::getToken(const std::string& code) {
 
 void inZOLTTokenRetriever::readAnswer(const std::string& text) {
   try {
-    const inZOLTOpenIDJson::Document answer = inZOLTOpenIDJson::read_json(text);
+    JSON answer;
+    answer.read_json(text);
     accessToken = answer.GetString("access_token");
     refreshToken = answer.GetString("refresh_token");
     expiresIn = getExpiry(answer, "expires_in");
@@ -96,7 +97,7 @@ void inZOLTTokenRetriever::readAnswer(const std::string& text) {
   }
 }
 
-std::uint64_t inZOLTTokenRetriever::getExpiry(const inZOLTOpenIDJson::Document& answer, const char* key) const {
+std::uint64_t inZOLTTokenRetriever::getExpiry(const JSON& answer, const char* key) const {
   const std::string value = answer.GetString(key);
   try {
     return toUnsigned(value);

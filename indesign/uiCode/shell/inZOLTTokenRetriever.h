@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace inZOLTOpenIDJson {
-class Document;
-}
+class JSON;
 
 class inZOLTTokenRetriever {
  public:
@@ -24,7 +22,7 @@ class inZOLTTokenRetriever {
   // Takes a successful token answer; public for the fuzz target.
   void readAnswer(const std::string& text);
   // Seconds of the key; 60 when its value is no number. A missing key throws.
-  std::uint64_t getExpiry(const inZOLTOpenIDJson::Document& answer, const char* key) const;
+  std::uint64_t getExpiry(const JSON& answer, const char* key) const;
 
   bool isConfigured() const;
   bool hasTokens() const;

@@ -156,6 +156,9 @@ obj__ObjectDetail* project(struct soap* soap, const ObjectStore& store, const ob
           r->assets.push_back(forClient(soap, asset, known));
   }
 
+  // Table form 1 without table types asks for every table, as the structure tree does.
+  if (selector->tableForm == 1 && selector->tableIDs.empty())
+    r->tables = stored.tables;
   for (const std::string& tableType : selector->tableIDs)
     for (obj__ComplexTable* table : stored.tables)
       if (table && table->tableType == tableType)
@@ -228,13 +231,26 @@ int obj__getObjectList(struct soap* soap, obj__UserDetail* user, obj__ObjectDeta
       result->value.push_back(nullptr);
       continue;
     }
-    const obj__ObjectDetail* stored = store.find(ObjectStore::text(asked->objectID), asked->objectTypeID);
+    // A request that names no object at all asks for the top of the object
+    // structure: the classification without objectID, with its children.
+    static const std::string kStructureTop = "Classification";
+    bool structureTopAsked = false;
+    const bool structureTop = ObjectStore::text(asked->objectID).empty() && ObjectStore::text(asked->objectTypeID).empty();
+    const obj__ObjectDetail* stored = structureTop ? store.find(std::string(), &kStructureTop) : nullptr;
+    if (!stored)
+      stored = store.find(ObjectStore::text(asked->objectID), asked->objectTypeID);
+    else
+      structureTopAsked = true;
     if (!stored) {
       result->value.push_back(notFound(soap, asked->objectID, asked->objectTypeID));
       continue;
     }
     obj__ObjectDetail* reply =
         project(soap, store, *stored, asked->selector, asked->contextID, asked->workspaceID, known, 0);
+    if (structureTopAsked && reply->objectDetail.empty())
+      for (const obj__ObjectDetail* item : stored->objectDetail)
+        if (item)
+          reply->objectDetail.push_back(outline(soap, *store.resolve(item), asked->contextID, asked->workspaceID));
     // Read in the asked version, the object says so, as a server does: the
     // client files the reply under the version it asked for.
     if (asked->versionObjectID && !asked->versionObjectID->empty())

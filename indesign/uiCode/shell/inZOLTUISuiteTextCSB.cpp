@@ -1,0 +1,188 @@
+#include "inZOLTUISuiteTextCSB.h"
+
+#include <limits>
+
+#include "HostRegistry.h"
+#include "IGeometry.h"
+#include "ISession.h"
+#include "ITaggedText.h"
+#include "ITextFrame.h"
+#include "ITextModel.h"
+#include "IinZOLTLogicCmd.h"
+#include "SelectionExt.h"
+#include "dtpLogFunctions.h"
+#include "dtpZOLTPageItemDataHolder.h"
+
+ZHOST_IMPLEMENTATION(inZOLTUISuiteTextCSB, 0xA7B16);
+ZHOST_IMPLEMENTATION(SelectionExt<inZOLTUISuiteTextCSB>, 0xA7B17);
+
+namespace {
+
+InterfacePtr<IinZOLTLogicCmd> querySuiteLogicCmd() {
+  return InterfacePtr<IinZOLTLogicCmd>(
+      static_cast<IinZOLTLogicCmd*>(UtilsBoss::QueryUtils(PMIID(IinZOLTLogicCmd::kDefaultIID))));
+}
+
+// Host text indices are 32-bit.
+int32 suiteTextIndex(int64 index) {
+  return int32(std::min<int64>(index, std::numeric_limits<int32>::max()));
+}
+
+}  // namespace
+
+UIDList inZOLTUISuiteTextCSB::getTemplateTarget() const {
+  InterfacePtr<ITextTarget> target(this, PMIID(ITextTarget::kDefaultIID));
+  if (!target) {
+    dtpSoftwareAssert(DTP_SRC, "textTarget");
+    return UIDList();
+  }
+  UIDRef modelRef = target->GetTextModel();
+  InterfacePtr<ITextModel> model(modelRef.GetDataBase() ? modelRef : UIDRef(), PMIID(ITextModel::kDefaultIID));
+  if (!model) {
+    dtpSoftwareAssert(DTP_SRC, "textModel");
+    return UIDList();
+  }
+  InterfacePtr<IFrameList> frames(model->QueryFrameList());
+  if (!frames) {
+    dtpSoftwareAssert(DTP_SRC, "frameList");
+    return UIDList();
+  }
+  UIDList result(modelRef.GetDataBase());
+  // One entry per frame of the thread: a page item of several columns repeats.
+  for (int32 i = 0; i < frames->GetFrameCount(); ++i) {
+    InterfacePtr<ITextFrameColumn> column(frames->QueryNthFrame(i));
+    if (!column) {
+      dtpSoftwareAssert(DTP_SRC, "textFrame");
+      break;
+    }
+    InterfacePtr<IHierarchy> hierarchy(column, PMIID(IHierarchy::kDefaultIID));
+    InterfacePtr<IHierarchy> parent(hierarchy ? hierarchy->QueryParent() : nullptr);
+    if (!parent) {
+      dtpSoftwareAssert(DTP_SRC, "textHier");
+      break;
+    }
+    result.Append(parent->GetParentUID());
+  }
+  return result;
+}
+
+bool inZOLTUISuiteTextCSB::canApplyinZOLTTemplateTextFrameData() { return !getTemplateTarget().IsEmpty(); }
+
+bool inZOLTUISuiteTextCSB::isTextSelectionInFrame() {
+  InterfacePtr<ITextTarget> target(this, PMIID(ITextTarget::kDefaultIID));
+  if (!target) return false;
+  UIDRef modelRef = target->GetTextModel();
+  InterfacePtr<ITextModel> model(modelRef.GetDataBase() ? modelRef : UIDRef(), PMIID(ITextModel::kDefaultIID));
+  InterfacePtr<IFrameList> frames(model ? model->QueryFrameList() : nullptr);
+  InterfacePtr<ITextFrameColumn> column(frames ? frames->QueryFrameContaining(target->GetStart()) : nullptr);
+  InterfacePtr<IHierarchy> hierarchy(column, PMIID(IHierarchy::kDefaultIID));
+  InterfacePtr<IHierarchy> parent(hierarchy ? hierarchy->QueryParent() : nullptr);
+  return parent != nullptr;
+}
+
+void inZOLTUISuiteTextCSB::getTextSelection(bool asTable, UIDRef& item, int64& start, int64& end) {
+  if (asTable) {
+    InterfacePtr<ITableTarget> table(this, PMIID(ITableTarget::kDefaultIID));
+    if (!table) {
+      dtpSoftwareAssert(DTP_SRC, "tableTarget");
+      return;
+    }
+    if (table->GetModel() != UIDRef()) {
+      item = table->GetModel();
+      start = end = -1;
+      return;
+    }
+  }
+  InterfacePtr<ITextTarget> target(this, PMIID(ITextTarget::kDefaultIID));
+  if (!target) {
+    dtpSoftwareAssert(DTP_SRC, "textTarget");
+    return;
+  }
+  UIDRef modelRef = target->GetTextModel();
+  InterfacePtr<ITextModel> model(modelRef.GetDataBase() ? modelRef : UIDRef(), PMIID(ITextModel::kDefaultIID));
+  if (!model) {
+    dtpSoftwareAssert(DTP_SRC, "textModel");
+    return;
+  }
+  InterfacePtr<IFrameList> frames(model->QueryFrameList());
+  if (!frames) {
+    dtpSoftwareAssert(DTP_SRC, "frameList");
+    return;
+  }
+  InterfacePtr<ITextFrameColumn> column(frames->QueryFrameContaining(target->GetStart()));
+  if (!column) {
+    dtpSoftwareAssert(DTP_SRC, "textFrame");
+    return;
+  }
+  InterfacePtr<IHierarchy> hierarchy(column, PMIID(IHierarchy::kDefaultIID));
+  if (!hierarchy) {
+    dtpSoftwareAssert(DTP_SRC, "textHier");
+    return;
+  }
+  InterfacePtr<IHierarchy> parent(hierarchy->QueryParent());
+  if (!parent) {
+    dtpSoftwareAssert(DTP_SRC, "parentHier");
+    return;
+  }
+  item = UIDRef(::GetDataBase(parent), parent->GetParentUID());
+  start = target->GetStart();
+  end = target->GetEnd();
+}
+
+bool inZOLTUISuiteTextCSB::canTagTextSelection() {
+  UIDRef item;
+  int64 start = 0, end = 0;
+  getTextSelection(false, item, start, end);
+  if (item == UIDRef() || end <= start) return false;
+  InterfacePtr<IinZOLTLogicCmd> logic = querySuiteLogicCmd();
+  return logic && logic->canTagTextRange(item, suiteTextIndex(start), suiteTextIndex(end));
+}
+
+void inZOLTUISuiteTextCSB::getTextOrTableSelection(UIDRef& item, int64& start, int64& end) {
+  getTextSelection(isVemraTable(), item, start, end);
+}
+
+bool inZOLTUISuiteTextCSB::hasTextSelection() {
+  InterfacePtr<ITextTarget> target(this, PMIID(ITextTarget::kDefaultIID));
+  if (!target) return false;
+  UIDRef modelRef = target->GetTextModel();
+  InterfacePtr<ITextModel> model(modelRef.GetDataBase() ? modelRef : UIDRef(), PMIID(ITextModel::kDefaultIID));
+  return model != nullptr;
+}
+
+void inZOLTUISuiteTextCSB::setSelectedText(int64 start, int64 end) {
+  InterfacePtr<ITextTarget> target(this, PMIID(ITextTarget::kDefaultIID));
+  if (!target) {
+    dtpSoftwareAssert(DTP_SRC, "textTarget");
+    return;
+  }
+  UIDRef modelRef = target->GetTextModel();
+  InterfacePtr<ITextModel> model(modelRef.GetDataBase() ? modelRef : UIDRef(), PMIID(ITextModel::kDefaultIID));
+  if (!model) {
+    dtpSoftwareAssert(DTP_SRC, "textModel");
+    return;
+  }
+  if (start < 0) start = 0;
+  if (end < start) end = start;
+  target->SetRange(modelRef, suiteTextIndex(start), suiteTextIndex(end));
+}
+
+bool inZOLTUISuiteTextCSB::hasObjectTarget() {
+  UIDRef item;
+  int64 start = 0, end = 0;
+  getTextSelection(false, item, start, end);
+  if (item == UIDRef()) return false;
+  InterfacePtr<IinZOLTLogicCmd> logic = querySuiteLogicCmd();
+  return logic && !logic->getTextRangePageItemData(item, suiteTextIndex(start), suiteTextIndex(end)).O.isEmpty();
+}
+
+void inZOLTUISuiteTextCSB::getSelectionRef(bool asTable, UIDRef& item, int64& start, int64& end) {
+  getTextSelection(asTable, item, start, end);
+}
+
+bool inZOLTUISuiteTextCSB::canEditSelection() {
+  InterfacePtr<IEditCheck> check(this, PMIID(IEditCheck::kDefaultIID));
+  return check && check->CanEditSelection();
+}
+
+bool inZOLTUISuiteTextCSB::isVemraTable() const { return isZOLTTable(this, true); }
