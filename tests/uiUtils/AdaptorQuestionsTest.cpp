@@ -53,53 +53,64 @@ class FakeDocCommand : public CPMUnknown<IinZOLTLogicDocCmd> {
   dtpZOLTDocDataHolder getDocDataHolder() override { return {}; }
   std::vector<dtpPlanVariant> getVariantsForPlan(const dtpObjectDetail&) override { return {}; }
   std::vector<dtpPlanVariant> getVariantChoices(const dtpObjectDetail&) override { return {}; }
-  bool saveDocToDB(int32, const dtpZOLTObjectRef&, const dtpContextID&, bool, std::vector<dtpPagePlanState>&) override { return {}; }
+
+  // The rest of the facade does nothing here.
+  bool saveDocToDB(int32, const dtpZOLTObjectRef&, const dtpContextID&, bool, std::vector<dtpPagePlanState>&) override {
+    return {};
+  }
   bool update(const dtpUpdateOptions&, const UIDRef&) override { return {}; }
   dtpLayerVersionMap getLayerMap() override { return {}; }
   bool canUpdateLayer(const std::wstring&) override { return {}; }
   dtpFrameUpdateMap getDatabaseUpdateData(bool) override { return {}; }
-  void applyDatabaseUpdate(const dtpFrameUpdateMap&) override { }
-  void replacePlaced(const std::vector<dtpZOLTObjectRef>&, const std::wstring&, const dtpVersionDetail&, bool, bool) override { }
-  void unplace(const std::vector<dtpZOLTObjectRef>&, bool) override { }
+  void applyDatabaseUpdate(const dtpFrameUpdateMap&) override {}
+  void replacePlaced(const std::vector<dtpZOLTObjectRef>&, const std::wstring&, const dtpVersionDetail&, bool,
+                     bool) override {}
+  void unplace(const std::vector<dtpZOLTObjectRef>&, bool) override {}
   dtpLineStyleMap getLineStylesFrom(const IDFile&) override { return {}; }
   bool mountPlannedPage(const dtpObjectDetail&) override { return {}; }
-  void unmountPlannedPage(const dtpObjectDetail&) override { }
-  void unmountPlanFromPage(int32) override { }
+  void unmountPlannedPage(const dtpObjectDetail&) override {}
+  void unmountPlanFromPage(int32) override {}
   dtpPlaceData getTextSelectionData(const UIDRef&, int32, int32, int32*) override { return {}; }
-  void replaceSelection(const UIDRef&, int32, int32, const dtpPlaceData&) override { }
+  void replaceSelection(const UIDRef&, int32, int32, const dtpPlaceData&) override {}
   std::vector<dtpFrameUpdateData> getFrameUpdateDataList() override { return {}; }
   dtpPageToPlanMap getPlanOnPage(const dtpDocPoint&) override { return {}; }
   dtpPlanCellMountList getItemsMountedFromPlan(const std::wstring&) override { return {}; }
   std::map<std::wstring, std::wstring> mountAnotherVariant(const std::wstring&) override { return {}; }
-  void tidyMountTags() override { }
-  void adornPageItems(bool) override { }
+  void tidyMountTags() override {}
+  void adornPageItems(bool) override {}
   dtpLayerVersionUsage getLayerVersionUsage() override { return {}; }
   std::map<dtpPageItemIDData, dtpZOLTPageItemDataHolder> getPageItemDataHolders() override { return {}; }
-  void relinkDocument(const std::map<std::wstring, std::wstring>&, const std::map<std::wstring, std::wstring>&) override { }
-  void pickupPages(const UIDRef&, const std::wstring&, const std::vector<std::wstring>&, const dtpObjectDetail&, int32) override { }
+  void relinkDocument(const std::map<std::wstring, std::wstring>&,
+                      const std::map<std::wstring, std::wstring>&) override {}
+  void pickupPages(const UIDRef&, const std::wstring&, const std::vector<std::wstring>&, const dtpObjectDetail&,
+                   int32) override {}
   bool canSetFrameID(const UIDRef&, const std::wstring&) override { return {}; }
   bool ensureUniqueFrameIDs() override { return {}; }
   bool isMarkedAsPlace(const dtpZOLTObjectRef&, const UIDList&) override { return {}; }
-  void markAsPlace(const dtpZOLTObjectRef&, const UIDList&) override { }
+  void markAsPlace(const dtpZOLTObjectRef&, const UIDList&) override {}
   std::wstring getPageItemDescription(const UIDRef&) override { return {}; }
-  void dumpDocument(const std::wstring&, bool) override { }
+  void dumpDocument(const std::wstring&, bool) override {}
   std::wstring dumpDocumentToString(bool) override { return {}; }
-  void setDocDataHolder(const dtpZOLTDocDataHolder&, bool) override { }
+  void setDocDataHolder(const dtpZOLTDocDataHolder&, bool) override {}
   bool isRectangularBox(const UIDRef&) override { return {}; }
-  void getTemplateSizes(dtpZOLTDocDataHolder&) override { }
+  void getTemplateSizes(dtpZOLTDocDataHolder&) override {}
   dtpMountedCellTable getMountedItems() override { return {}; }
-  void unlockItems(const std::set<dtpPageItemIDData>&) override { }
-  void remountItems(const dtpMountedCellTable&) override { }
+  void unlockItems(const std::set<dtpPageItemIDData>&) override {}
+  void remountItems(const dtpMountedCellTable&) override {}
   bool mountPlanVariants(const dtpObjectDetail&, const std::vector<dtpPlanVariant>&) override { return {}; }
   bool getUnmountedVariants() override { return {}; }
-  void getInvalidTransformations(dtpTransformationSet&) override { }
+  void getInvalidTransformations(dtpTransformationSet&) override {}
   bool fixInvalidTransformations(const dtpTransformationSet&) override { return {}; }
-  void showVariant(const std::wstring&) override { }
-  void processVariantContent(const dtpObjectDetail&, const std::vector<dtpPlanVariant>&, int32) override { }
-  void processCopySiblingVariantContent(const dtpObjectDetail&, const std::wstring&, const std::vector<dtpPlanVariant>&, int32) override { }
-  bool cellAction(const dtpObjectDetail&, const dtpPlanCellMountList&, const std::vector<int32>&, const std::wstring&) override { return {}; }
+  void showVariant(const std::wstring&) override {}
+  void processVariantContent(const dtpObjectDetail&, const std::vector<dtpPlanVariant>&, int32) override {}
+  void processCopySiblingVariantContent(const dtpObjectDetail&, const std::wstring&, const std::vector<dtpPlanVariant>&,
+                                        int32) override {}
+  bool cellAction(const dtpObjectDetail&, const dtpPlanCellMountList&, const std::vector<int32>&,
+                  const std::wstring&) override {
+    return {};
+  }
   std::vector<dtpPagePlanState> refreshPagePlanState(const dtpZOLTObjectRef&) override { return {}; }
-  void importNotes() override { }
+  void importNotes() override {}
   bool autopage(dtpDocument*, dtpPlaceData&, bool, const std::wstring&) override { return {}; }
 };
 ZHOST_IMPLEMENTATION(FakeDocCommand, 0xA7BF6);
@@ -128,8 +139,8 @@ class AdaptorQuestionsTest : public UiUtilsTest {
     UiUtilsTest::SetUp();
     fakeDoc() = FakeDocState();
     ASSERT_TRUE(zhost::HostRegistry::instance().registerClass(
-        zhost::ClassEntry{ClassID(kDocBoss), "", {{PMIID(IinZOLTLogicDocCmd::kDefaultIID), ImplementationID(0xA7BF6)}},
-                          true},
+        zhost::ClassEntry{
+            ClassID(kDocBoss), "", {{PMIID(IinZOLTLogicDocCmd::kDefaultIID), ImplementationID(0xA7BF6)}}, true},
         "uiUtilsFakeDocCmd"));
     makeDocument("plans", 3);
     publication.name = L"Spring";
@@ -174,10 +185,9 @@ TEST_F(AdaptorQuestionsTest, EachPageWithAForeignPlanIsAskedAboutUntilAPlanOfThe
 
   EXPECT_EQ(fakeDoc().plansSet, (std::vector<std::pair<int32, std::wstring>>{{2, L"PP-NEW"}}));
   EXPECT_EQ(chooserShown, 3u);
-  const std::vector<std::string> expected = {"\nPage 2 shows a plan of another publication",
-                                             "0xa7b00kinZOLTLayerVersionUpdatesBadPlanChosenKey",
-                                             "\nPage 2 shows a plan of another publication",
-                                             "\nPage 3 shows a plan of another publication"};
+  const std::vector<std::string> expected = {
+      "\nPage 2 shows a plan of another publication", "0xa7b00kinZOLTLayerVersionUpdatesBadPlanChosenKey",
+      "\nPage 2 shows a plan of another publication", "\nPage 3 shows a plan of another publication"};
   EXPECT_EQ(alertTexts(), expected);
   EXPECT_TRUE(takeAssertions().empty());
 }

@@ -51,7 +51,8 @@ IActiveContext* utilsActiveContext() {
 }
 
 IDocument* utilsFrontDocument() {
-  InterfacePtr<ILayoutUIUtils> layout(static_cast<ILayoutUIUtils*>(UtilsBoss::QueryUtils(PMIID(ILayoutUIUtils::kDefaultIID))));
+  InterfacePtr<ILayoutUIUtils> layout(
+      static_cast<ILayoutUIUtils*>(UtilsBoss::QueryUtils(PMIID(ILayoutUIUtils::kDefaultIID))));
   return layout ? layout->GetFrontDocument() : nil;
 }
 
