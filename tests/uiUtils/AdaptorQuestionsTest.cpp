@@ -23,6 +23,7 @@ struct FakeDocState {
   std::vector<std::pair<int32, std::wstring>> plansSet;
   int updates = 0;
   std::vector<std::wstring> placed;
+  dtpPageToPlanMap pagePlans;
 };
 FakeDocState& fakeDoc() {
   static FakeDocState state;
@@ -49,7 +50,7 @@ class FakeDocCommand : public CPMUnknown<IinZOLTLogicDocCmd> {
     fakeDoc().placed.push_back(placeData.getLayer());
     return false;
   }
-  dtpPageToPlanMap getPageToPlanMap() override { return {}; }
+  dtpPageToPlanMap getPageToPlanMap() override { return fakeDoc().pagePlans; }
   dtpZOLTDocDataHolder getDocDataHolder() override { return {}; }
   std::vector<dtpPlanVariant> getVariantsForPlan(const dtpObjectDetail&) override { return {}; }
   std::vector<dtpPlanVariant> getVariantChoices(const dtpObjectDetail&) override { return {}; }
@@ -221,4 +222,16 @@ TEST_F(AdaptorQuestionsTest, ThePlaceCommandHandsItsRequestToTheFrontDocumentAnd
   EXPECT_EQ(CmdUtils::ProcessCommand(bare), kSuccess);
   EXPECT_EQ(fakeDoc().placed.size(), 1u);
   EXPECT_EQ(takeAssertions(), std::vector<std::string>{"inZOLTPlaceData"});
+}
+
+TEST_F(AdaptorQuestionsTest, APlanWithoutMarketsIsMountedWithoutAVariantChoice) {
+  // Without the logic plug-in's application facade the plan reads as an empty
+  // detail: no markets.
+  fakeDoc().pagePlans = {{2, L"PP-GARDEN-3"}};
+  std::vector<dtpPlanVariant> variants(1);
+  variants[0].name = L"kept";
+  EXPECT_TRUE(indtpUIDTPAdaptor::openChooseMountVariantDialog(2, variants));
+  ASSERT_EQ(variants.size(), 1u);
+  EXPECT_EQ(variants[0].name, L"kept");
+  EXPECT_TRUE(zhost::testing::alerts().empty());
 }
