@@ -8,11 +8,15 @@
 #include "CmdUtils.h"
 #include "HostRegistry.h"
 #include "IDocument.h"
+#include "ISession.h"
+#include "IinZOLTLogicCmd.h"
 #include "IinZOLTLogicDocCmd.h"
 #include "IinZOLTPlaceData.h"
 #include "InterfacePtr.h"
 #include "UiUtilsFixture.h"
 #include "indtpUIDTPAdaptor.h"
+#include "ui/Dialogs.h"
+#include "ui/Driver.h"
 #include "ui/Scheduler.h"
 
 namespace {
@@ -24,6 +28,9 @@ struct FakeDocState {
   int updates = 0;
   std::vector<std::wstring> placed;
   dtpPageToPlanMap pagePlans;
+  std::vector<dtpPlanVariant> variants;
+  std::vector<dtpPlanVariant> choices;
+  std::vector<std::wstring> requested;  // "workspace context type id" of each plan read
 };
 FakeDocState& fakeDoc() {
   static FakeDocState state;
@@ -51,9 +58,14 @@ class FakeDocCommand : public CPMUnknown<IinZOLTLogicDocCmd> {
     return false;
   }
   dtpPageToPlanMap getPageToPlanMap() override { return fakeDoc().pagePlans; }
-  dtpZOLTDocDataHolder getDocDataHolder() override { return {}; }
-  std::vector<dtpPlanVariant> getVariantsForPlan(const dtpObjectDetail&) override { return {}; }
-  std::vector<dtpPlanVariant> getVariantChoices(const dtpObjectDetail&) override { return {}; }
+  dtpZOLTDocDataHolder getDocDataHolder() override {
+    dtpZOLTDocDataHolder data;
+    data.W = dtpWorkspaceID(L"Main");
+    data.C = dtpContextID(L"EN");
+    return data;
+  }
+  std::vector<dtpPlanVariant> getVariantsForPlan(const dtpObjectDetail&) override { return fakeDoc().variants; }
+  std::vector<dtpPlanVariant> getVariantChoices(const dtpObjectDetail&) override { return fakeDoc().choices; }
 
   // The rest of the facade does nothing here.
   bool saveDocToDB(int32, const dtpZOLTObjectRef&, const dtpContextID&, bool, std::vector<dtpPagePlanState>&) override {
@@ -115,6 +127,101 @@ class FakeDocCommand : public CPMUnknown<IinZOLTLogicDocCmd> {
   bool autopage(dtpDocument*, dtpPlaceData&, bool, const std::wstring&) override { return {}; }
 };
 ZHOST_IMPLEMENTATION(FakeDocCommand, 0xA7BF6);
+
+// The application facade: every plan it reads uses markets.
+class FakeLogicCommand : public CPMUnknown<IinZOLTLogicCmd> {
+ public:
+  explicit FakeLogicCommand(IPMUnknown* boss) : CPMUnknown<IinZOLTLogicCmd>(boss) {}
+  std::vector<dtpObjectDetail> getObjectList(const std::vector<dtpObjectDetailRequest>& requests) override {
+    std::vector<dtpObjectDetail> details;
+    for (const auto& request : requests) {
+      fakeDoc().requested.push_back(request.workspaceID.getID() + L" " + request.contextID.getID() + L" " +
+                                    request.objectRef.objectTypeID + L" " + request.objectRef.objectID);
+      dtpObjectDetail detail;
+      detail.status = L"OK";
+      detail.objectRef = request.objectRef;
+      detail.pagePlan.useMarkets = true;
+      details.push_back(detail);
+    }
+    return details;
+  }
+
+  // The rest of the facade does nothing here.
+  bool isConnected() override { return {}; }
+  bool authenticate(const std::wstring&, const std::wstring&, const std::string&, const std::wstring&, int32,
+                    const std::wstring&, const std::string&) override {
+    return {};
+  }
+  bool authenticate(const std::wstring&, const std::string&) override { return {}; }
+  bool updateAccessToken(const std::string&) override { return {}; }
+  void reload() override {}
+  std::vector<dtpWorkspaceDetail> getWorkspaceDetail() override { return {}; }
+  std::vector<dtpContextDetail> getContextDetail() override { return {}; }
+  std::wstring getContextName(const dtpContextID&) override { return {}; }
+  std::wstring getWorkspaceName(const dtpWorkspaceID&) override { return {}; }
+  std::vector<dtpObjectTypeDetail> getObjectTypeDetail(const std::vector<std::wstring>&, bool) override { return {}; }
+  dtpUserTypeDetail getUserTypeDetail(const dtpDB_ID&, const dtpDB_ID&, const dtpDB_ID&) override { return {}; }
+  std::vector<dtpAttributeDetail> getAssetReferenceList(const dtpContextID&) override { return {}; }
+  std::vector<dtpAttributeDetail> getProductReferenceList(const dtpContextID&) override { return {}; }
+  std::vector<dtpAttributeDetail> getClassificationReferenceList(const dtpContextID&) override { return {}; }
+  std::vector<dtpAttributeDetail> getEntityReferenceList(const dtpContextID&) override { return {}; }
+  std::vector<dtpAttributeDetail> getRefAttributes(const dtpDB_ID&, const dtpDB_ID&, const dtpDB_ID&) override {
+    return {};
+  }
+  std::vector<dtpObjectDetail> search(const dtpSearchParameters&) override { return {}; }
+  std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest&) override { return {}; }
+  dtpAttributeGroupDetail getAttributeGroupDetail(const dtpDB_ID&, const dtpDB_ID&, const dtpDB_ID&, int32) override {
+    return {};
+  }
+  dtpAttributeGroupDetail getPathForTemplate(const std::wstring&, int32, const dtpDB_ID&, const dtpDB_ID&) override {
+    return {};
+  }
+  std::vector<dtpTypeAheadMatch> typeAheadSearch(const dtpTypeAheadRequest&) override { return {}; }
+  void cacheAttributeNames(const dtpContextID&, const dtpWorkspaceID&, const std::set<dtpAttribID>&) override {}
+  const std::wstring& getAttributeName(const dtpContextID&, const dtpWorkspaceID&, const dtpAttribID&) override {
+    static std::wstring none;
+    return none;
+  }
+  std::vector<dtpTransformation> getTransformations(const dtpDB_ID&, const dtpDB_ID&, const std::wstring&,
+                                                    bool) override {
+    return {};
+  }
+  std::vector<dtpTaskInfo> getTaskList(const std::wstring&) override { return {}; }
+  dtpTaskInfo lockTask(const dtpDB_ID&) override { return {}; }
+  dtpTaskInfo releaseTask(const dtpDB_ID&, int32, const std::vector<dtpTaskInfo::Variable>&,
+                          const std::wstring&) override {
+    return {};
+  }
+  dtpVersionDetail getVersionDetail(const std::wstring&) override { return {}; }
+  bool createTag(const UIDRef&, int32, int32, int32, const dtpPlaceData&) override { return {}; }
+  bool openObjectInClient(const dtpZOLTPageItemDataHolder&) override { return {}; }
+  dtpZOLTPageItemDataHolder getTextRangePageItemData(const UIDRef&, int32, int32) override { return {}; }
+  std::vector<dtpTableTypeDetail> getTableTypeDetail(const dtpDB_ID&, const dtpDB_ID&, const dtpDB_ID&) override {
+    return {};
+  }
+  int32 closeCachedDocument() override { return {}; }
+  int32 getObjectTypeKind(const dtpZOLTObjectRef&) override { return {}; }
+  std::wstring getPrefetchedObjectUserType(const dtpZOLTObjectRef&) override { return {}; }
+  UIDRef createDocFromPlan(const dtpObjectDetail&, const dtpContextID&, const dtpWorkspaceID&) override { return {}; }
+  UIDRef createDocFromVariantPlan(const dtpObjectDetail&, const std::wstring&) override { return {}; }
+  dtpObjectWriteDetail writeObject(const dtpObjectWriteDetail&) override { return {}; }
+  dtpWorkspaceID getMainWorkspaceID() override { return {}; }
+  void adornPageItems(const UIDList&, bool) override {}
+  int32 clearGroupMemberFrameIDs(const UIDRef&) override { return {}; }
+  UIDRef openDocumentOfObject(const dtpObjectDetail&) override { return {}; }
+  UIDRef openDBDocument(const std::wstring&, const dtpContextID&) override { return {}; }
+  std::map<dtpPageItemIDData, dtpFrameUpdateData> getPageItemFrameUpdateData(const UIDRef&, int32, int32) override {
+    return {};
+  }
+  void autoPlaceBelow(const dtpZOLTObjectRef&, const dtpVersionDetail&) override {}
+  std::string getBuildString() override { return {}; }
+  std::wstring getAssetLocation() override { return {}; }
+  void runRecordedMessages(const std::string&) override {}
+  std::wstring getConfigValue(const std::wstring&) override { return {}; }
+  std::vector<std::wstring> getNodeFilters() override { return {}; }
+  bool canTagTextRange(const UIDRef&, int32, int32) override { return {}; }
+};
+ZHOST_IMPLEMENTATION(FakeLogicCommand, 0xA7BFA);
 
 // The place request a drag carries.
 class FakePlaceData : public CPMUnknown<IinZOLTPlaceData> {
@@ -234,4 +341,63 @@ TEST_F(AdaptorQuestionsTest, APlanWithoutMarketsIsMountedWithoutAVariantChoice) 
   ASSERT_EQ(variants.size(), 1u);
   EXPECT_EQ(variants[0].name, L"kept");
   EXPECT_TRUE(zhost::testing::alerts().empty());
+}
+
+namespace {
+dtpPlanVariant variantNamed(const std::wstring& name) {
+  dtpPlanVariant variant;
+  variant.name = name;
+  return variant;
+}
+std::vector<std::wstring> namesOf(const std::vector<dtpPlanVariant>& variants) {
+  std::vector<std::wstring> names;
+  for (const auto& variant : variants) names.push_back(variant.name);
+  return names;
+}
+}  // namespace
+
+TEST_F(AdaptorQuestionsTest, APlanWithMarketsMountsItsOnlyVariantOrTheVariantsCheckedInTheDialog) {
+  ASSERT_TRUE(zhost::HostRegistry::instance().registerClass(
+      zhost::ClassEntry{
+          ClassID(kUtilsBoss), "", {{PMIID(IinZOLTLogicCmd::kDefaultIID), ImplementationID(0xA7BFA)}}, true},
+      "uiUtilsFakeLogicCmd"));
+  fakeDoc().pagePlans = {{2, L"PP-GARDEN-3"}};
+  std::vector<std::vector<std::wstring>> trees;
+  std::vector<dtpPlanVariant> checked;
+  indtpUIDTPAdaptor::Dialogs dialogs;
+  dialogs.setVariantDialogMode = [](bool, int32) {};
+  dialogs.buildVariantTree = [&](const std::vector<dtpPlanVariant>& variants,
+                                 const std::vector<dtpPlanVariant>& choices) {
+    std::vector<std::wstring> tree = namesOf(variants);
+    tree.push_back(L"|");
+    for (const auto& name : namesOf(choices)) tree.push_back(name);
+    trees.push_back(tree);
+  };
+  dialogs.getCheckedVariants = [&] { return checked; };
+  indtpUIDTPAdaptor::setDialogs(dialogs);
+
+  // One variant: taken without asking.
+  fakeDoc().variants = {variantNamed(L"North")};
+  std::vector<dtpPlanVariant> variants;
+  EXPECT_TRUE(indtpUIDTPAdaptor::openChooseMountVariantDialog(2, variants));
+  EXPECT_EQ(namesOf(variants), std::vector<std::wstring>{L"North"});
+  EXPECT_TRUE(trees.empty());
+  EXPECT_EQ(fakeDoc().requested, std::vector<std::wstring>{L"Main EN Planned Page PP-GARDEN-3"});
+
+  // Several: the dialog's tree offers them with the document's choices; what is checked is mounted.
+  fakeDoc().variants = {variantNamed(L"North"), variantNamed(L"South"), variantNamed(L"West")};
+  fakeDoc().choices = {variantNamed(L"South")};
+  checked = {variantNamed(L"North"), variantNamed(L"West")};
+  zhost::ui::Driver::queue(zhost::ui::Step::closeDialog(zhost::ui::Target::dialog(4800), true));
+  EXPECT_TRUE(indtpUIDTPAdaptor::openChooseMountVariantDialog(2, variants));
+  EXPECT_EQ(namesOf(variants), (std::vector<std::wstring>{L"North", L"West"}));
+  EXPECT_EQ(trees, (std::vector<std::vector<std::wstring>>{{L"North", L"South", L"West", L"|", L"South"}}));
+
+  // None checked: the mount does not go on.
+  checked.clear();
+  zhost::ui::Driver::queue(zhost::ui::Step::closeDialog(zhost::ui::Target::dialog(4800), true));
+  EXPECT_FALSE(indtpUIDTPAdaptor::openChooseMountVariantDialog(2, variants));
+  EXPECT_TRUE(variants.empty());
+  EXPECT_TRUE(zhost::ui::Driver::failures().empty());
+  EXPECT_EQ(takeAssertions(), std::vector<std::string>{});
 }
