@@ -204,7 +204,7 @@ class FakeLogicCommand : public CPMUnknown<IinZOLTLogicCmd> {
   std::wstring getPrefetchedObjectUserType(const dtpZOLTObjectRef&) override { return {}; }
   UIDRef createDocFromPlan(const dtpObjectDetail&, const dtpContextID&, const dtpWorkspaceID&) override { return {}; }
   UIDRef createDocFromVariantPlan(const dtpObjectDetail&, const std::wstring&) override { return {}; }
-  dtpObjectWriteDetail writeObject(const dtpObjectWriteDetail&) override { return {}; }
+  dtpObjectWriteDetail writeObject(const dtpObjectWriteDetail&) override { return dtpObjectWriteDetail(); }
   dtpWorkspaceID getMainWorkspaceID() override { return {}; }
   void adornPageItems(const UIDList&, bool) override {}
   int32 clearGroupMemberFrameIDs(const UIDRef&) override { return {}; }
