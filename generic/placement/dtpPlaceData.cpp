@@ -281,6 +281,11 @@ void dtpPlaceData::addAttribPlace(const dtpZOLTObjectRef& objectRef, const dtpAt
   fPlaceEntries.push_back(PlaceEntry{objectRef, attribID, dtpAttribID(), textType});
 }
 
+void dtpPlaceData::addAttribPlace(const dtpZOLTObjectRef& objectRef, const dtpAttribID& attribID, int32_t textType,
+                                  const dtpAttribID& attribRefID) {
+  fPlaceEntries.push_back(PlaceEntry{objectRef, attribID, attribRefID, textType});
+}
+
 void dtpPlaceData::clearPlaceEntries() {
   fPlaceEntries.clear();
   fCurrentIndex = 0;

@@ -98,6 +98,9 @@ class dtpPlaceData {
   // ---- entries and versions ----
   void addObjectPlace(const dtpZOLTObjectRef& objectRef);
   void addAttribPlace(const dtpZOLTObjectRef& objectRef, const dtpAttribID& attribID, int32_t textType);
+  // An attribute read through a reference type: attribRefID names that type.
+  void addAttribPlace(const dtpZOLTObjectRef& objectRef, const dtpAttribID& attribID, int32_t textType,
+                      const dtpAttribID& attribRefID);
   void clearPlaceEntries();
   void resetWithContext(const dtpContextID& contextID);
   // Starts a new request for that version: entries and version IDs are dropped.

@@ -19,6 +19,13 @@ class ContextTest : public UiAppTest {
     InterfacePtr<IPMUnknown> boss(view, PMIID(IPMUnknown::kDefaultIID));
     return boss.get();
   }
+  // The signals logged, without the rest.
+  static std::string signalsLogged() {
+    std::vector<std::string> lines;
+    for (const std::string& line : log())
+      if (line.rfind("signal ", 0) == 0) lines.push_back(line);
+    return joined(lines);
+  }
   void listen() {
     zhost::ui::addContextListener([](zhost::ui::ContextChange change) {
       const char* names[] = {"document", "selection", "view"};
@@ -47,39 +54,39 @@ TEST_F(ContextTest, FrontDocumentIsTheOneBroughtToFrontElseTheLatest) {
   EXPECT_EQ(context()->GetContextView(), nullptr);
 }
 
-TEST_F(ContextTest, ChangesAreToldAsDocumentSelectionManagerViewAndOnlyForTheFront) {
+TEST_F(ContextTest, ChangesAreToldAsDocumentSelectionViewAndOnlyForTheFront) {
   listen();
   UIDRef second = zhost::Documents::newDocument("second");
-  EXPECT_EQ(joined(log()), "signal 0xE0C second | context document | context selection");
+  // The front document's selection manager is made as it comes to front.
+  EXPECT_EQ(joined(log()), "signal 0xE0C second | extension startup | context document | context selection");
   log().clear();
   zhost::LayoutWindows::open(second);
   EXPECT_EQ(joined(log()), "context view | signal 0x1D005");
   log().clear();
   zhost::LayoutWindows::open(doc.ref);  // behind: nothing in front changes
   zhost::ui::selectPageItems(UIDList(frame(PMRect(0, 0, 10, 10))));
-  EXPECT_EQ(joined(log()), "extension startup | selection changed 1");
+  EXPECT_EQ(joined(log()), "selection changed 1");
   log().clear();
   zhost::ui::setFrontDocument(doc.db());
   EXPECT_EQ(joined(log()), "context document | context selection | context view | signal 0x1D005");
   log().clear();
   zhost::ui::deselectAll(doc.db());
-  EXPECT_EQ(joined(log()), "selection changed 1") << "the same selection manager stays in front";
+  EXPECT_EQ(joined(log()), "selection changed 1 | context selection");
 }
 
-TEST_F(ContextTest, ActiveSelectionObserversFollowTheSelectionInFront) {
+TEST_F(ContextTest, ActiveSelectionObserversHearWhatChangesInFront) {
   InterfacePtr<IObserver> observer(CreateObject2<IObserver>(ClassID(kSelectionObserverBoss)));
   observer->AutoAttach();
   const UIDRef item = frame(PMRect(0, 0, 10, 10));
   log().clear();
   zhost::ui::selectPageItems(UIDList(item));
-  EXPECT_EQ(joined(log()), "selection changed 1 | observer: selection changed | observer: update 0x7FB71 on 0x7FB34");
+  EXPECT_EQ(joined(log()), "selection changed 1 | observer: 0x7FB34 in text");
 
   log().clear();
   zhost::LayoutWindows::open(zhost::Documents::newDocument("second"));
   EXPECT_EQ(joined(log()),
-            "signal 0xE0C second | observer: update 0x7FB70 on 0x122 key 0xE02 | extension startup | "
-            "observer: another selection in front | observer: update 0x7FB70 on 0x122 key 0x7FB34 | "
-            "observer: update 0x7FB70 on 0x122 key 0x7FB06 | signal 0x1D005");
+            "signal 0xE0C second | extension startup | observer: update 0xE02 | observer: another selection in front | "
+            "observer: 0x7FB34 in second | observer: update 0x7FB06 | signal 0x1D005");
 
   log().clear();
   zhost::ui::selectPageItems(UIDList(item));  // behind
@@ -133,17 +140,17 @@ TEST_F(ContextTest, DocumentSignalsReachRespondersAfterMakingAndOpeningAndBefore
   const std::string path = (folder / "signals.zdoc").string();
   ASSERT_EQ(zhost::Documents::save(doc.db(), path), kSuccess);
   zhost::Documents::close(doc.db());
-  EXPECT_EQ(joined(log()), "signal 0xE19 text");
+  EXPECT_EQ(signalsLogged(), "signal 0xE19 text");
   log().clear();
   InterfacePtr<ICommand> open(CmdUtils::CreateCommand(ClassID(kOpenDocCmdBoss)));
   InterfacePtr<IOpenFileCmdData>(open, PMIID(IOpenFileCmdData::kDefaultIID))->Set(IDFile(path));
   ASSERT_EQ(layoutfixture::run(open), kSuccess);
-  EXPECT_EQ(joined(log()), "signal 0xE0E text | signal 0xE0F text");
+  EXPECT_EQ(signalsLogged(), "signal 0xE0E text | signal 0xE0F text");
   log().clear();
   UIDRef opened;
   ASSERT_EQ(zhost::Documents::open(path, &opened), kSuccess);
   zhost::Documents::newDocument("made");
-  EXPECT_EQ(joined(log()), "signal 0xE0F text | signal 0xE0C made");
+  EXPECT_EQ(signalsLogged(), "signal 0xE0F text | signal 0xE0C made");
 }
 }  // namespace
 }  // namespace uiapp

@@ -77,7 +77,10 @@ TEST_F(IdleTaskTest, ResettingTheHostEndsWaitingThreads) {
   task()->InstallTask(0);
   zhost::ui::advanceClock(0);
   zhost::testing::resetHost();
-  EXPECT_EQ(joined(log()), "start 0 status 0 | resumed 0 status -1 | end 0");
+  std::vector<std::string> ofTheTask;
+  for (const std::string& line : log())
+    if (line.rfind("extension", 0) != 0) ofTheTask.push_back(line);
+  EXPECT_EQ(joined(ofTheTask), "start 0 status 0 | resumed 0 status -1 | end 0");
   EXPECT_EQ(zhost::ui::installedTaskCount(), 0);
   EXPECT_EQ(zhost::ui::clockMs(), 0u);
 }

@@ -65,17 +65,20 @@ TEST_F(SelectionTest, IntegratorListsTheSuitesServingTheSelectionInTheOrderLayou
 }
 
 TEST_F(SelectionTest, ExtensionsStartWithTheManagerAndHearOfEveryChange) {
-  ASSERT_NE(selection(), nullptr);
-  EXPECT_EQ(joined(log()), "extension startup");
+  // The manager of a document is made when the document comes to front.
+  layoutfixture::Doc second{zhost::Documents::newDocument("second")};
+  EXPECT_EQ(joined(log()), "signal 0xE0C second | extension startup");
+  const UIDRef item = zhost::Documents::createPageItem(second.spreadLayer(second.spread(0), 0), PMRect(0, 0, 10, 10));
+  UIDRef text = zhost::Text::story(zhost::Text::createTextFrame(second.spreadLayer(second.spread(0), 0), PMRect(0, 20, 90, 90)));
   log().clear();
-  zhost::ui::selectPageItems(UIDList(graphic));
-  zhost::ui::selectText(story, 1, 2);
-  zhost::ui::deselectAll(doc.db());
-  zhost::ui::deselectAll(doc.db());  // nothing selected: no change
+  zhost::ui::selectPageItems(UIDList(item));
+  zhost::ui::selectText(text, 0, 0);
+  zhost::ui::deselectAll(second.db());
+  zhost::ui::deselectAll(second.db());  // nothing selected: no change
   EXPECT_EQ(joined(log()), "selection changed 1 | selection changed 1 | selection changed 1");
   log().clear();
-  zhost::Documents::close(doc.db());
-  EXPECT_EQ(joined(log()), "signal 0xE19 text | extension shutdown");
+  zhost::Documents::close(second.db());
+  EXPECT_EQ(joined(log()), "signal 0xE19 second | extension shutdown");
 }
 
 TEST_F(SelectionTest, TargetsAnswerTheSelectionAndTheTextTargetMovesIt) {
@@ -110,6 +113,17 @@ TEST_F(SelectionTest, TargetsAnswerTheSelectionAndTheTextTargetMovesIt) {
     EXPECT_EQ(now[0]->GetEnd(), c.wantEnd) << c.start << "," << c.end;
   }
   EXPECT_EQ(targets<ITableTarget>().at(0)->GetModel(), UIDRef()) << "text outside the table";
+}
+
+TEST_F(SelectionTest, TextAndTablesOnALockedLayerCannotBeEdited) {
+  ASSERT_TRUE(zhost::ui::selectTableCells(table, GridArea(0, 0, 1, 1)));
+  EXPECT_TRUE(targets<IEditCheck>().at(0)->CanEditSelection());
+  ASSERT_EQ(doc.layerFlag(kLockLayerCmdBoss, doc.layer(0), true), kSuccess);
+  EXPECT_FALSE(targets<IEditCheck>().at(0)->CanEditSelection());
+  ASSERT_TRUE(zhost::ui::selectText(story, 0, 3));
+  EXPECT_FALSE(targets<IEditCheck>().at(0)->CanEditSelection());
+  ASSERT_EQ(doc.layerFlag(kLockLayerCmdBoss, doc.layer(0), false), kSuccess);
+  EXPECT_TRUE(targets<IEditCheck>().at(0)->CanEditSelection());
 }
 
 TEST_F(SelectionTest, SelectionsOfWhatIsNoPartOfAnOpenDocumentAreRefused) {

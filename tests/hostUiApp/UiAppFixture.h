@@ -17,6 +17,7 @@
 #include "ui/IdleTask.h"
 #include "ui/Interceptors.h"
 #include "ui/Menus.h"
+#include "ui/Observer.h"
 #include "ui/Selection.h"
 
 namespace uiapp {

@@ -150,15 +150,18 @@ class TestSelectionObserver final : public ActiveSelectionObserver {
 
  protected:
   void HandleSelectionChanged(const ISelectionMessage* message) override {
-    log().push_back(std::string("observer: selection changed") +
-                    (message->GetSelectionManager() == GetSelectionManager() ? "" : " elsewhere"));
+    ISelectionManager* manager = message->GetSelectionManager();
+    IDataBase* db = manager ? manager->GetDataBase() : nil;
+    InterfacePtr<IDocument> doc(db ? UIDRef(db, db->GetRootUID()) : UIDRef(), PMIID(IDocument::kDefaultIID));
+    log().push_back("observer: " + hexOf(message->Key().Get()) + " in " +
+                    (doc ? doc->GetName().GetUTF8String() : std::string("no document")));
   }
   void HandleActiveSelectionChanged() override { log().push_back("observer: another selection in front"); }
-  void HandleSelectionUpdate(const ClassID& theChange, ISubject*, const PMIID& protocol, void* changedBy) override {
-    std::string line = "observer: update " + hexOf(theChange.Get()) + " on " + hexOf(protocol.Get());
-    if (protocol == PMIID(IActiveContext::kDefaultIID))
-      line += " key " + hexOf(static_cast<IActiveContext::ContextInfo*>(changedBy)->Key().Get());
-    log().push_back(line);
+  // Changes other than the selection's.
+  void HandleSelectionUpdate(const ClassID&, ISubject*, const PMIID& protocol, void* changedBy) override {
+    const auto* message = static_cast<const ISelectionMessage*>(changedBy);
+    if (protocol == PMIID(IActiveContext::kDefaultIID) && message->Key() != PMIID(ISelectionManager::kDefaultIID))
+      log().push_back("observer: update " + hexOf(message->Key().Get()));
   }
 };
 

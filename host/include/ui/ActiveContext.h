@@ -11,22 +11,28 @@
 class IDocument;
 class ISelectionManager;
 
+// What the active context's subject tells (changedBy): what changed, by its
+// interface ID (0xE02 the front document, ISelectionManager the selection in
+// front or its content, ILayoutControlData the front view), and the selection
+// manager in front then.
+class ISelectionMessage {
+ public:
+  ISelectionMessage(PMIID key, ISelectionManager* manager) : fKey(key), fManager(manager) {}
+  PMIID Key() const { return fKey; }
+  ISelectionManager* GetSelectionManager() const { return fManager; }
+
+ private:
+  PMIID fKey;
+  ISelectionManager* fManager;
+};
+
 // The active context's boss (ISession::GetActiveContext) also answers a
-// subject (ISubject, 0x119) that tells changes on the protocol 0x122.
-// Pointers carry no reference.
+// subject (ISubject, 0x119) that tells changes on the protocol 0x122; it is
+// the subject ActiveSelectionObserver attaches to. Pointers carry no reference.
 class IActiveContext : public IPMUnknown {
  public:
   static constexpr uint32 kDefaultIID = 0x122;
-  // What a change tells (changedBy): the interface ID of what changed, the
-  // document (0xE02), the selection manager or the view (ILayoutControlData).
-  class ContextInfo {
-   public:
-    explicit ContextInfo(PMIID key) : fKey(key) {}
-    PMIID Key() const { return fKey; }
-
-   private:
-    PMIID fKey;
-  };
+  typedef ISelectionMessage ContextInfo;
   // Nil when no document is open.
   virtual IDocument* GetContextDocument() const = 0;
   // The front document's selection manager; the application's (always empty)

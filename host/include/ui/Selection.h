@@ -11,6 +11,7 @@
 #include "IPMUnknown.h"
 #include "InterfacePtr.h"
 #include "UIDRef.h"
+#include "ui/ActiveContext.h"
 #include "ui/Observer.h"
 
 class IObserverProtocolCollection;
@@ -38,29 +39,19 @@ class ISelectionManager : public IPMUnknown {
 
 constexpr ClassID kSelectionChangedMessage{0x7FB71};
 
-// What an active-selection observer is told of a selection change.
-class ISelectionMessage {
- public:
-  explicit ISelectionMessage(ISelectionManager* manager) : fManager(manager) {}
-  ISelectionManager* GetSelectionManager() const { return fManager; }
-
- private:
-  ISelectionManager* fManager;
-};
-
-// An observer of the active context's selection: AutoAttach attaches it to the
-// active context (0x122) and to the selection manager in front, and it follows
-// the front selection manager as the front document changes.
+// An observer of the active selection: while attached (AutoAttach to
+// AutoDetach) it hears the active context's subject (protocol 0x122), whose
+// messages are ISelectionMessage (ui/ActiveContext.h).
 class ZHOST_API ActiveSelectionObserver : public CObserver {
  public:
   explicit ActiveSelectionObserver(IPMUnknown* boss, const PMIID& observerIID = PMIID(IObserver::kDefaultIID));
   ~ActiveSelectionObserver() override;
   void AutoAttach() override;
   void AutoDetach() override;
-  // A selection change goes to HandleSelectionChanged, a change of the front
-  // selection manager to HandleActiveSelectionChanged; then every change,
-  // those of other subjects the observer attached itself to included, goes to
-  // HandleSelectionUpdate.
+  // A change of the selection in front goes to HandleSelectionChanged (after
+  // HandleActiveSelectionChanged when another manager came to front); then
+  // every change, those of subjects the observer attached itself to
+  // included, goes to HandleSelectionUpdate.
   void Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void* changedBy) override;
 
  protected:
@@ -70,12 +61,11 @@ class ZHOST_API ActiveSelectionObserver : public CObserver {
   virtual void AttachToSelectionSubject();
   virtual void DetachFromSelectionSubject();
   virtual void HandleSelectionUpdate(const ClassID&, ISubject*, const PMIID&, void*) {}
-  // The selection manager attached to (no reference), nil when none.
-  ISelectionManager* GetSelectionManager() const;
 
  private:
   InterfacePtr<ISubject> fContext;
-  InterfacePtr<ISubject> fSelection;
+  // The manager in front when last told (only compared).
+  const ISelectionManager* fFront = nullptr;
 };
 
 // On the selection manager's boss: the concrete suites serving the selection.

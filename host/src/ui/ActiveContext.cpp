@@ -8,6 +8,7 @@
 #include "ILayout.h"
 #include "ISession.h"
 #include "ISignalMgr.h"
+#include "ui/Observer.h"
 #include "ui/Subject.h"
 
 namespace zhost::ui {
@@ -143,8 +144,9 @@ IActiveContext* activeContext() {
 
 void notifyContext(ContextChange change) {
   const uint32 keys[] = {IDocument::kDefaultIID, ISelectionManager::kDefaultIID, ILayoutControlData::kDefaultIID};
-  IActiveContext::ContextInfo info{PMIID(keys[int(change)])};
-  InterfacePtr<ISubject> subject(activeContext(), PMIID(ISubject::kDefaultIID));
+  IActiveContext* context = activeContext();
+  ISelectionMessage info(PMIID(keys[int(change)]), context->GetContextSelection());
+  InterfacePtr<ISubject> subject(context, PMIID(ISubject::kDefaultIID));
   if (subject) subject->Change(kActiveContextChangedMessage, PMIID(IActiveContext::kDefaultIID), &info);
   // Copied: a listener may add listeners.
   auto listeners = app().listeners;

@@ -122,7 +122,8 @@ void addHostActions();
 // The component boss of a class, made once.
 IPMUnknown* componentBoss(ClassID component);
 SelectionState* selectionState(ISelectionManager* manager);
-// Tells the selection bosses' extensions, then the manager's observers.
+// Tells the selection bosses' extensions, the manager's observers and, for the
+// front document, the active context's.
 void selectionChanged(SelectionState& selection);
 void notifyContext(ContextChange change);
 // The active context, made on first use.

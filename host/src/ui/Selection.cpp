@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "../LayoutInternal.h"
 #include "AppInternal.h"
 #include "IDocument.h"
 #include "IGeometry.h"
@@ -177,15 +178,24 @@ class TableTarget final : public CPMUnknown<ITableTarget>, public SelectionPart 
   }
 };
 
+// A story may be edited while none of its frames lies on a locked layer.
+bool storyEditable(const UIDRef& story) {
+  InterfacePtr<ITextModel> model(story, PMIID(ITextModel::kDefaultIID));
+  if (!model) return false;
+  InterfacePtr<IFrameList> frames(model->QueryFrameList());
+  for (int32 i = 0; frames && i < frames->GetFrameCount(); ++i)
+    if (layout::onLockedLayer(story.GetDataBase(), frames->GetNthFrameUID(i))) return false;
+  return true;
+}
+
 class EditCheck final : public CPMUnknown<IEditCheck>, public SelectionPart {
  public:
   using CPMUnknown::CPMUnknown;
-  // The stand-in locks no stories: any text or table selection of an open document may be edited.
   bool CanEditSelection() const override {
     if (!fState || !Documents::isOpen(fState->db)) return false;
-    if (fState->kind == ISelectionManager::kTextSelection) return fState->story.ExistsInDB();
-    if (fState->kind == ISelectionManager::kTableSelection) return fState->table.ExistsInDB();
-    return false;
+    if (fState->kind == ISelectionManager::kTextSelection) return storyEditable(fState->story);
+    InterfacePtr<ITableTextContainer> container(fState->table, PMIID(ITableTextContainer::kDefaultIID));
+    return fState->kind == ISelectionManager::kTableSelection && container && storyEditable(container->GetTextModelRef());
   }
 };
 
@@ -251,6 +261,7 @@ void selectionChanged(SelectionState& selection) {
   });
   InterfacePtr<ISubject> subject(selection.manager, PMIID(ISubject::kDefaultIID));
   if (subject) subject->Change(kSelectionChangedMessage, PMIID(ISelectionManager::kDefaultIID), selection.manager);
+  if (selection.db && selection.db == frontDocument()) notifyContext(ContextChange::kSelection);
 }
 
 ISelectionManager* querySelectionManager(IDataBase* document) {
@@ -368,56 +379,38 @@ void registerSelectionClasses() {
 }
 }  // namespace zhost::ui
 
-using zhost::ui::app;
-
 ActiveSelectionObserver::ActiveSelectionObserver(IPMUnknown* boss, const PMIID& observerIID) : CObserver(boss, observerIID) {}
 
 ActiveSelectionObserver::~ActiveSelectionObserver() = default;
 
-void ActiveSelectionObserver::AutoAttach() {
-  if (!fContext) {
-    fContext.reset(static_cast<ISubject*>(zhost::ui::activeContext()->QueryInterface(PMIID(ISubject::kDefaultIID))));
-    if (fContext) fContext->AttachObserver(this, PMIID(IActiveContext::kDefaultIID), GetAttachIID());
-  }
-  AttachToSelectionSubject();
-}
+void ActiveSelectionObserver::AutoAttach() { AttachToSelectionSubject(); }
 
-void ActiveSelectionObserver::AutoDetach() {
-  DetachFromSelectionSubject();
-  if (fContext) fContext->DetachObserver(this, PMIID(IActiveContext::kDefaultIID), GetAttachIID());
-  fContext.reset();
-}
+void ActiveSelectionObserver::AutoDetach() { DetachFromSelectionSubject(); }
 
 void ActiveSelectionObserver::AttachToSelectionSubject() {
-  DetachFromSelectionSubject();
-  ISelectionManager* front = zhost::ui::activeContext()->GetContextSelection();
-  fSelection.reset(front ? static_cast<ISubject*>(front->QueryInterface(PMIID(ISubject::kDefaultIID))) : nil);
-  if (fSelection) fSelection->AttachObserver(this, PMIID(ISelectionManager::kDefaultIID), GetAttachIID());
+  if (fContext) return;
+  IActiveContext* context = zhost::ui::activeContext();
+  fContext.reset(static_cast<ISubject*>(context->QueryInterface(PMIID(ISubject::kDefaultIID))));
+  if (fContext) fContext->AttachObserver(this, PMIID(IActiveContext::kDefaultIID), GetAttachIID());
+  fFront = context->GetContextSelection();
 }
 
 void ActiveSelectionObserver::DetachFromSelectionSubject() {
-  if (fSelection) fSelection->DetachObserver(this, PMIID(ISelectionManager::kDefaultIID), GetAttachIID());
-  fSelection.reset();
-}
-
-ISelectionManager* ActiveSelectionObserver::GetSelectionManager() const {
-  InterfacePtr<ISelectionManager> manager(fSelection, PMIID(ISelectionManager::kDefaultIID));
-  return manager.get();  // kept by the subject held
+  if (fContext) fContext->DetachObserver(this, PMIID(IActiveContext::kDefaultIID), GetAttachIID());
+  fContext.reset();
+  fFront = nullptr;
 }
 
 void ActiveSelectionObserver::Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol,
                                      void* changedBy) {
-  if (protocol == PMIID(ISelectionManager::kDefaultIID) && theChange == kSelectionChangedMessage) {
-    ISelectionMessage message(static_cast<ISelectionManager*>(changedBy));
-    HandleSelectionChanged(&message);
-  } else if (protocol == PMIID(IActiveContext::kDefaultIID) && changedBy) {
-    auto* info = static_cast<IActiveContext::ContextInfo*>(changedBy);
-    if (info->Key() == PMIID(ISelectionManager::kDefaultIID)) {
-      ISelectionManager* front = zhost::ui::activeContext()->GetContextSelection();
-      if (front != GetSelectionManager()) {
-        AttachToSelectionSubject();
+  if (protocol == PMIID(IActiveContext::kDefaultIID) && changedBy) {
+    const auto* message = static_cast<const ISelectionMessage*>(changedBy);
+    if (message->Key() == PMIID(ISelectionManager::kDefaultIID)) {
+      if (message->GetSelectionManager() != fFront) {
+        fFront = message->GetSelectionManager();
         HandleActiveSelectionChanged();
       }
+      HandleSelectionChanged(message);
     }
   }
   HandleSelectionUpdate(theChange, theSubject, protocol, changedBy);
