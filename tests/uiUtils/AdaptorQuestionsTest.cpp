@@ -14,6 +14,7 @@
 #include "IinZOLTPlaceData.h"
 #include "InterfacePtr.h"
 #include "UiUtilsFixture.h"
+#include "generic/uiModels/dtpVariantHierarchyModel.h"
 #include "indtpUIDTPAdaptor.h"
 #include "ui/Dialogs.h"
 #include "ui/Driver.h"
@@ -398,6 +399,15 @@ TEST_F(AdaptorQuestionsTest, APlanWithMarketsMountsItsOnlyVariantOrTheVariantsCh
   zhost::ui::Driver::queue(zhost::ui::Step::closeDialog(zhost::ui::Target::dialog(4800), true));
   EXPECT_FALSE(indtpUIDTPAdaptor::openChooseMountVariantDialog(2, variants));
   EXPECT_TRUE(variants.empty());
+
+  // The UI's own variant tree, where every node starts unchecked.
+  indtpUIDTPAdaptor::setDialogs({});
+  variants = {variantNamed(L"kept")};
+  zhost::ui::Driver::queue(zhost::ui::Step::closeDialog(zhost::ui::Target::dialog(4800), true));
+  EXPECT_FALSE(indtpUIDTPAdaptor::openChooseMountVariantDialog(2, variants));
+  EXPECT_TRUE(variants.empty());
+  EXPECT_EQ(dtpVariantHierarchyModel::getDialogMode(), 4);
+  dtpVariantHierarchyModel::clear();
   EXPECT_TRUE(zhost::ui::Driver::failures().empty());
   EXPECT_EQ(takeAssertions(), std::vector<std::string>{});
 }

@@ -13,6 +13,7 @@
 #include "dtpObjectDetailRequest.h"
 #include "dtpUIDBFacade.h"
 #include "dtpZOLTAppDataHolder.h"
+#include "generic/uiModels/dtpVariantHierarchyModel.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTUICommands.h"
 #include "inZOLTUIUtils.h"
@@ -174,7 +175,10 @@ bool showChooseVersionDialog(const dtpObjectDetail& record, int32 number) {
 bool openChooseMountVariantDialog(int32 pageKey, std::vector<dtpPlanVariant>& variants) {
   const Dialogs& dialogs = adaptorDialogs();
   // Mode 4: only variants the document does not use yet can be checked.
-  if (dialogs.setVariantDialogMode) dialogs.setVariantDialogMode(false, 4);
+  if (dialogs.setVariantDialogMode)
+    dialogs.setVariantDialogMode(false, 4);
+  else
+    dtpVariantHierarchyModel::setDialogMode(false, 4);
   InterfacePtr<IinZOLTLogicDocCmd> docCmd = adaptorDocCmd();
   if (!docCmd) return false;
 
@@ -195,16 +199,15 @@ bool openChooseMountVariantDialog(int32 pageKey, std::vector<dtpPlanVariant>& va
     variants = planVariants;
     return true;
   }
-  if (!dialogs.buildVariantTree || !dialogs.getCheckedVariants) {
-    dtpSoftwareAssert(DTP_SRC, "variantHierarchyModel");
-    variants.clear();
-    return false;
-  }
-  dialogs.buildVariantTree(planVariants, docCmd->getVariantChoices(plan));
+  const std::vector<dtpPlanVariant> choices = docCmd->getVariantChoices(plan);
+  if (dialogs.buildVariantTree)
+    dialogs.buildVariantTree(planVariants, choices);
+  else
+    dtpVariantHierarchyModel::buildTree(planVariants, &choices);
   PMString title("0xa7b00kinZOLTUIVariantDDDialogTitleKey");
   title.Translate();
   inZOLTUIUtils::showDialogWithTitle(kMountVariantDialogID, true, title);
-  variants = dialogs.getCheckedVariants();
+  variants = dialogs.getCheckedVariants ? dialogs.getCheckedVariants() : dtpVariantHierarchyModel::getCheckedVariants();
   return !variants.empty();
 }
 

@@ -19,10 +19,9 @@
 
 namespace indtpUIDTPAdaptor {
 
-// The choose, change-version and mount-variant dialogs' own code (their
-// controllers and the variant tree) plugs in here; until it does, each
-// answers "not confirmed" with the assertion "cvDialogController" or
-// "variantHierarchyModel".
+// The choose and change-version dialogs' controllers plug in here; until they
+// do, each answers "not confirmed" with the assertion "cvDialogController".
+// The variant tree is the UI's variant hierarchy model unless replaced here.
 struct Dialogs {
   // True when a different plan was chosen (plan in and out).
   std::function<bool(const dtpObjectDetail& publication, dtpPagePlanState& plan)> choosePlan;
