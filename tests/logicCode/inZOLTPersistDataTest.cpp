@@ -164,13 +164,17 @@ TEST_F(inZOLTPersistDataTest, CommandsStoreAndUndoAndAbortRestore) {
     EXPECT_TRUE(db->IsModified());
     ASSERT_EQ(zhost::CommandProcessor::undoCount(), entries + 1);
     EXPECT_EQ(zhost::CommandProcessor::undoName(0).GetUTF8String(), kind.undoName);
+    // Besides the document's own news of every command that changed it.
+    std::vector<zhost::NotificationRecord> workspaceNews;
+    for (const zhost::NotificationRecord& n : zhost::testing::notifications())
+      if (n.subject != UIDRef(db, db->GetRootUID())) workspaceNews.push_back(n);
     if (kind.onDocument) {
       // The document object is no workspace: nobody to tell.
-      EXPECT_TRUE(zhost::testing::notifications().empty());
+      EXPECT_TRUE(workspaceNews.empty());
     } else {
       InterfacePtr<IDocument> document(doc);
-      ASSERT_EQ(zhost::testing::notifications().size(), 1u);
-      const zhost::NotificationRecord& told = zhost::testing::notifications()[0];
+      ASSERT_EQ(workspaceNews.size(), 1u);
+      const zhost::NotificationRecord& told = workspaceNews[0];
       EXPECT_EQ(told.subject, UIDRef(db, document->GetDocWorkSpace()));
       EXPECT_EQ(told.change, kind.command);
       EXPECT_EQ(told.protocol, kind.data);

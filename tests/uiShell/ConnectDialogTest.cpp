@@ -207,7 +207,7 @@ TEST_F(ConnectDialogTest, PasswordsThatNoLongerBelongToTheNameTypedAreEmptied) {
 TEST_F(ConnectDialogTest, TheDialogDrawsItsTitleLabelsAndFields) {
   IDialog* dialog = openConnectDialog();
   ASSERT_NE(dialog, nullptr);
-  ASSERT_EQ(fill({{kServer, "https://zolt.example.com"}, {kUser, "editor"}}), "");
+  ASSERT_EQ(fill({{kServer, "https://zolt.example.com"}, {kUser, "editor"}, {kPassword, "secret"}}), "");
   const std::string path = (root / "connect-dialog.png").string();
   std::vector<zhost::ui::DrawnText> texts;
   ASSERT_EQ(zhost::ui::snapshot(zhost::ui::Target::front(), path, &texts), "");
@@ -217,6 +217,7 @@ TEST_F(ConnectDialogTest, TheDialogDrawsItsTitleLabelsAndFields) {
                                "https://zolt.example.com", "editor", "OK", "Cancel"})
     EXPECT_NE(drawn.find(std::string(expected) + "|"), std::string::npos) << expected << " in " << drawn;
   EXPECT_EQ(drawn.find("Proxy host:"), std::string::npos) << "the hidden proxy block is not drawn";
+  EXPECT_EQ(drawn.find("secret"), std::string::npos) << "a password is never drawn";
   const std::string png = readFile(path);
   EXPECT_EQ(png.substr(1, 3), "PNG");
   EXPECT_GT(png.size(), 2000u) << "more than a blank picture";
