@@ -13,6 +13,7 @@
 #include "dtpZOLTAppDataHolder.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTUIConnectDBDialogController.h"
+#include "inZOLTUIUtils.h"
 #include "indtpZOLTUtilsAppData.h"
 #include "ui/ActiveContext.h"
 #include "ui/CommandStateData.h"
@@ -52,20 +53,6 @@ InterfacePtr<ICommandProcessor> queryProcessor() {
   return InterfacePtr<ICommandProcessor>(GetExecutionContextSession(), PMIID(ICommandProcessor::kDefaultIID));
 }
 
-void openDialog(int32 rsrc) {
-  InterfacePtr<IDialogMgr> manager(GetExecutionContextSession(), PMIID(IDialogMgr::kDefaultIID));
-  if (!manager) {
-    dtpSoftwareAssert(DTP_SRC, "dialogMgr");
-    return;
-  }
-  IDialog* dialog = manager->CreateNewDialog(
-      RsrcSpec(LocaleSetting::GetLocale(), PluginID(0xA7B00), kViewRsrcType, rsrc), IDialog::kMovableModal);
-  if (!dialog) {
-    dtpSoftwareAssert(DTP_SRC, "dialog");
-    return;
-  }
-  dialog->Open();
-}
 }  // namespace
 
 // ---- start-up and shut-down ----
@@ -118,12 +105,15 @@ void inZOLTUIStartupCmd::setDialogOpener(std::function<void(int32)> open) { dial
 PMString* inZOLTUIStartupCmd::CreateName() { return new PMString("0xa7b00kinZOLTUIStartupKey"); }
 
 void inZOLTUIStartupCmd::Do() {
-  if (shortcutInstaller()) shortcutInstaller()();
+  if (shortcutInstaller())
+    shortcutInstaller()();
+  else
+    inZOLTUIUtils::addShortcuts();
   const int32 rsrc = inZOLTUIConnectDBDialogController::kDialogRsrc;
   if (dialogOpener())
     dialogOpener()(rsrc);
   else
-    openDialog(rsrc);
+    inZOLTUIUtils::showDialog(rsrc, false);
 }
 
 // ---- responder ----

@@ -23,9 +23,8 @@ class inZOLTUIStartupShutdown : public CPMUnknown<IStartupShutdownService> {
 class inZOLTUIStartupCmd : public Command {
  public:
   explicit inZOLTUIStartupCmd(IPMUnknown* boss);
-  // Call points of the start-up actions built elsewhere: the default keyboard
-  // shortcuts and the dialog opener (modeless, not waiting). Until set, the
-  // shortcuts are skipped and the dialog opens through the dialog manager.
+  // Tests can stand in for the default keyboard shortcuts and the dialog
+  // opener (modeless, not waiting); unset, the UI utilities do both.
   static void setShortcutInstaller(std::function<void()> install);
   static void setDialogOpener(std::function<void(int32 rsrc)> open);
 

@@ -1,5 +1,7 @@
 #include "inZOLTUISuiteCSB.h"
 
+#include "inZOLTUIUtils.h"
+
 #include "CmdUtils.h"
 #include "IDocument.h"
 #include "IIDXMLElement.h"
@@ -40,12 +42,7 @@ bool visitGroupAncestors(const IPageItemTypeUtils* types, const UIDRef& target, 
 }  // namespace
 
 InterfacePtr<IinZOLTLogicDocCmd> inZOLTUISuiteCSB::queryFrontDocCommand() {
-  IDocument* document = suiteFrontDocument();
-  if (!document) {
-    dtpSoftwareAssert(DTP_SRC, "doc");
-    return {};
-  }
-  return InterfacePtr<IinZOLTLogicDocCmd>(document, PMIID(IinZOLTLogicDocCmd::kDefaultIID));
+  return InterfacePtr<IinZOLTLogicDocCmd>(inZOLTUIUtils::queryDocCommand());
 }
 
 bool inZOLTUISuiteCSB::isZOLTTable(const IPMUnknown* suite, bool outsideTableIsFalse) {
