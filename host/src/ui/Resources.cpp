@@ -39,8 +39,8 @@ std::string hexID(uint32 n) {
 
 void onlyKeys(const json& object, std::initializer_list<const char*> allowed, const std::string& what) {
   if (!object.is_object()) refuse(what + " is not an object");
-  for (auto& [key, value] : object.items()) {
-    (void)value;
+  for (auto& item : object.items()) {
+    const std::string& key = item.key();
     if (std::none_of(allowed.begin(), allowed.end(), [&](const char* k) { return key == k; }))
       refuse(what + ": unknown key \"" + key + "\"");
   }
@@ -128,7 +128,10 @@ void readBosses(const json& doc, PluginID plugIn, Collected& c) {
         refuse(what + ": parent " + hexID(parent) + " is no class");
     }
     if (entry.contains("interfaces")) {
-      for (auto& [iid, impl] : interfacesOf(entry.at("interfaces"), what)) {
+      for (auto& pair : interfacesOf(entry.at("interfaces"), what)) {
+        // clang 14 cannot capture a structured binding in a lambda.
+        const auto& iid = pair.first;
+        const auto& impl = pair.second;
         auto found = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.first == iid; });
         if (found != list.end())
           found->second = impl;
