@@ -140,14 +140,20 @@ void inZOLTUISuiteCSB::markAsPlaceOf(const dtpZOLTObjectRef& object) {
   cmd->markAsPlace(object, getTemplateTarget());
 }
 
-bool inZOLTUISuiteCSB::isDeleteNoContentEnabled() {
-  UIDList targets = getTemplateTarget();
+bool inZOLTUISuiteCSB::templateTargetsWithTypes(const UIDList& targets, InterfacePtr<IPageItemTypeUtils>& types) {
   if (targets.IsEmpty()) return false;
-  InterfacePtr<IPageItemTypeUtils> types = queryTypeUtils();
+  types = queryTypeUtils();
   if (!types) {
     dtpSoftwareAssert(DTP_SRC, "pageItemTypeUtils");
     return false;
   }
+  return true;
+}
+
+bool inZOLTUISuiteCSB::isDeleteNoContentEnabled() {
+  UIDList targets = getTemplateTarget();
+  InterfacePtr<IPageItemTypeUtils> types;
+  if (!templateTargetsWithTypes(targets, types)) return false;
   for (int32 i = 0; i < targets.Length(); ++i) {
     if (targets.At(i) == kInvalidUID) continue;
     // A group placed through a source reference deletes its members itself.
@@ -178,12 +184,8 @@ bool inZOLTUISuiteCSB::isRectangularBox() {
 
 bool inZOLTUISuiteCSB::isInsideGroup() {
   UIDList targets = getTemplateTarget();
-  if (targets.IsEmpty()) return false;
-  InterfacePtr<IPageItemTypeUtils> types = queryTypeUtils();
-  if (!types) {
-    dtpSoftwareAssert(DTP_SRC, "pageItemTypeUtils");
-    return false;
-  }
+  InterfacePtr<IPageItemTypeUtils> types;
+  if (!templateTargetsWithTypes(targets, types)) return false;
   for (int32 i = 0; i < targets.Length(); ++i) {
     if (targets.At(i) == kInvalidUID) continue;
     if (visitGroupAncestors(types.get(), targets.GetRef(i), [](const UIDRef&) { return true; })) return true;

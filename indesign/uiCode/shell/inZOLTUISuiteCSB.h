@@ -58,6 +58,9 @@ class inZOLTUISuiteCSB : public CPMUnknown<IinZOLTUISuite> {
   // The front document's logic facade, or null.
   static InterfacePtr<IinZOLTLogicDocCmd> queryFrontDocCommand();
   static InterfacePtr<IPageItemTypeUtils> queryTypeUtils();
+  // The host's type tests for a non-empty target list; false (with the
+  // assertion "pageItemTypeUtils" when they are missing) leaves nothing to test.
+  static bool templateTargetsWithTypes(const UIDList& targets, InterfacePtr<IPageItemTypeUtils>& types);
   // The table target of the suite's boss names a table whose XML element's tag
   // contains "ZOLTTABLE"; outsideTableIsFalse answers false at once for no table.
   static bool isZOLTTable(const IPMUnknown* suite, bool outsideTableIsFalse);

@@ -162,12 +162,8 @@ bool inZOLTUISuiteLayoutCSB::canApplyinZOLTTemplateGraphicFrameData() {
 
 bool inZOLTUISuiteLayoutCSB::canApplyinZOLTTemplateGroupFrameData() {
   UIDList targets = getTemplateTarget();
-  if (targets.IsEmpty()) return false;
-  InterfacePtr<IPageItemTypeUtils> types = queryTypeUtils();
-  if (!types) {
-    dtpSoftwareAssert(DTP_SRC, "pageItemTypeUtils");
-    return false;
-  }
+  InterfacePtr<IPageItemTypeUtils> types;
+  if (!templateTargetsWithTypes(targets, types)) return false;
   for (int32 i = 0; i < targets.Length(); ++i) {
     UIDRef target = targets.GetRef(i);
     if (!types->IsGroup(target)) return false;
@@ -180,12 +176,8 @@ bool inZOLTUISuiteLayoutCSB::canApplyinZOLTTemplateGroupFrameData() {
 
 bool inZOLTUISuiteLayoutCSB::canApplyinZOLTTemplateActiveItemData() {
   UIDList targets = getTemplateTarget();
-  if (targets.IsEmpty()) return false;
-  InterfacePtr<IPageItemTypeUtils> types = queryTypeUtils();
-  if (!types) {
-    dtpSoftwareAssert(DTP_SRC, "pageItemTypeUtils");
-    return false;
-  }
+  InterfacePtr<IPageItemTypeUtils> types;
+  if (!templateTargetsWithTypes(targets, types)) return false;
   for (int32 i = 0; i < targets.Length(); ++i) {
     UIDRef target = targets.GetRef(i);
     if (types->IsInteractiveItem(target.GetDataBase(), target.GetUID())) continue;
