@@ -53,6 +53,8 @@ set(ZOLT_UI_SHARED_FILES
   generic/placement/dtpZOLTDocDataHolder.cpp
   generic/placement/dtpStoredRecord.cpp
   generic/functionHandling/dtpFrameUpdateData.cpp
+  generic/functionHandling/dtpLayerVersionInit.cpp
+  generic/functionHandling/dtpLayerVersionTable.cpp
   indesign/common/dtpPageItemIDData.cpp
   indesign/common/inZOLTHostGlue.cpp
   indesign/common/indtpZOLTUtilsAppData.cpp)

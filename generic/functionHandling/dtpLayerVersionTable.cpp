@@ -14,6 +14,7 @@ struct LayerRow {
   bool locked = true;
   bool apply = false;
   bool contextOverride = false;
+  bool clearContextOverride = false;
 };
 
 struct TableData {
@@ -99,6 +100,40 @@ void dtpLayerVersionTable::setContextOverride(std::size_t i, bool contextOverrid
 void dtpLayerVersionTable::setPublication(const dtpObjectDetail& publication) { table().publication = publication; }
 void dtpLayerVersionTable::setPublicationDetail(const dtpObjectDetail& publication) {
   table().publicationCopy = publication;
+}
+
+std::wstring dtpLayerVersionTable::getVersionName(std::size_t i) const { return table().rows[i].currentDetail.name; }
+std::wstring dtpLayerVersionTable::getAppliedVersionID(std::size_t i) const {
+  return table().rows[i].versionDetail.objectRef.objectID;
+}
+dtpContextID dtpLayerVersionTable::getAppliedContextID(std::size_t i) const { return table().rows[i].versionContext; }
+dtpWorkspaceID dtpLayerVersionTable::getEffectiveWorkspaceID(std::size_t i) const {
+  return table().useOverride ? table().overrideWorkspace : table().rows[i].versionWorkspace;
+}
+bool dtpLayerVersionTable::isClearContextOverride(std::size_t i) const { return table().rows[i].clearContextOverride; }
+bool dtpLayerVersionTable::canApply(std::size_t i) const {
+  return !table().rows[i].locked && !table().rows[i].versionDetail.objectRef.isEmpty();
+}
+void dtpLayerVersionTable::setApply(std::size_t i, bool apply) { table().rows[i].apply = apply; }
+void dtpLayerVersionTable::setClearContextOverride(std::size_t i, bool clear) {
+  table().rows[i].clearContextOverride = clear;
+}
+dtpObjectDetail dtpLayerVersionTable::getPublicationDetail() const { return table().publicationCopy; }
+void dtpLayerVersionTable::setVersions(const std::vector<dtpObjectDetail>& versions) { table().objects = versions; }
+const std::vector<dtpObjectDetail>& dtpLayerVersionTable::getVersions() const { return table().objects; }
+std::vector<std::wstring> dtpLayerVersionTable::getVersionNames() const {
+  std::vector<std::wstring> names;
+  for (const dtpObjectDetail& version : table().objects) names.push_back(version.name);
+  return names;
+}
+dtpWorkspaceID dtpLayerVersionTable::getContextOverride() const { return table().overrideWorkspace; }
+void dtpLayerVersionTable::setContextOverride(const dtpWorkspaceID& workspace) {
+  table().overrideWorkspace = dtpWorkspaceID(workspace.getID());
+}
+bool dtpLayerVersionTable::isUsingContextOverride() const { return table().useOverride; }
+void dtpLayerVersionTable::setUseContextOverride(bool use) {
+  table().useOverride = use;
+  for (std::size_t i = 0; i < table().rows.size(); ++i) recomputeApply(i);
 }
 
 void dtpLayerVersionTable::recomputeApply(std::size_t i) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "dtpContextID.h"
 #include "dtpObjectDetail.h"
@@ -32,6 +33,32 @@ class dtpLayerVersionTable {
   // Applying the row's version would change the layer.
   bool isApplied(std::size_t i) const;
   std::wstring getPublicationName() const;
+
+  // What the user interface reads and edits of a row and of the table.
+  bool isValidIndex(std::size_t i) const { return i < getNumLayers(); }
+  std::wstring getVersionName(std::size_t i) const;
+  std::wstring getAppliedVersionID(std::size_t i) const;
+  dtpContextID getAppliedContextID(std::size_t i) const;
+  // The override while it is in use, else the row's applied workspace.
+  dtpWorkspaceID getEffectiveWorkspaceID(std::size_t i) const;
+  bool isClearContextOverride(std::size_t i) const;
+  // Not locked and with a version to apply.
+  bool canApply(std::size_t i) const;
+  void setAppliedVersionDetail(std::size_t i, const dtpObjectDetail& detail) { setVersionDetail(i, detail); }
+  void setAppliedContextID(std::size_t i, const dtpContextID& context) { setVersionContext(i, context); }
+  void setAppliedWorkspaceID(std::size_t i, const dtpWorkspaceID& workspace) { setVersionWorkspace(i, workspace); }
+  // These two set the flag only.
+  void setApply(std::size_t i, bool apply);
+  void setClearContextOverride(std::size_t i, bool clear);
+  dtpObjectDetail getPublicationDetail() const;
+  void setVersions(const std::vector<dtpObjectDetail>& versions);
+  const std::vector<dtpObjectDetail>& getVersions() const;
+  std::vector<std::wstring> getVersionNames() const;
+  dtpWorkspaceID getContextOverride() const;
+  void setContextOverride(const dtpWorkspaceID& workspace);
+  bool isUsingContextOverride() const;
+  // Every row's apply flag follows the effective workspace.
+  void setUseContextOverride(bool use);
 
   void setLayerName(std::size_t i, const std::wstring& name);
   void setCurrentDetail(std::size_t i, const dtpObjectDetail& detail);

@@ -14,6 +14,7 @@
 #include "IDocument.h"
 #include "ISignalMgr.h"
 #include "UiShellFixture.h"
+#include "dtpLayerVersionTable.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "indtpUIDBInterface.h"
 #include "indtpZOLTUtilsAppData.h"
@@ -224,6 +225,24 @@ TEST_F(StartupTest, AFrontViewChangeAdornsTheFrontDocumentAndWithoutOneOnlyRepor
     EXPECT_NE(log.find(", doc"), std::string::npos) << log;
   }
   EXPECT_EQ(updates, (std::vector<bool>{true, true})) << "with ASVU only, once a view change";
+}
+
+// Unless replaced, the view change rebuilds the layer table from the new front
+// document; an emptied call point goes back to that.
+TEST_F(StartupTest, AFrontViewChangeChecksTheLayerVersionsByDefault) {
+  loadLogic();
+  inZOLTUIResponder::setLayerVersionUpdater([](bool) {});
+  inZOLTUIResponder::setLayerVersionUpdater(nullptr);
+  dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+  preferences.ASVU = true;
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+  dtpLayerVersionTable& table = dtpLayerVersionTable::getInstance();
+  table.clear();
+  table.addLayer();
+  const UIDRef document = zhost::Documents::newDocument("front");
+  zhost::LayoutWindows::open(document);
+  EXPECT_EQ(table.getNumLayers(), 0u) << "a document without versions has no layer rows";
+  zhost::Documents::close(document.GetDataBase());
 }
 
 TEST_F(StartupTest, DocumentChangesOfTheHierarchyCommandInStatesTwoAndThreeAdornItsItems) {

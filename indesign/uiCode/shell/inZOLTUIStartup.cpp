@@ -7,6 +7,7 @@
 #include "IinZOLTLogicCmd.h"
 #include "IinZOLTLogicDocCmd.h"
 #include "InterfacePtr.h"
+#include "generic/uiModels/dtpLayerVersionController.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "dtpUIDBFacade.h"
@@ -44,8 +45,10 @@ std::function<void(int32)>& dialogOpener() {
   static std::function<void(int32)> open;
   return open;
 }
+void checkLayerVersions(bool check) { dtpLayerVersionController::getInstance().checkLayerVersions(check); }
+
 std::function<void(bool)>& layerVersionUpdater() {
-  static std::function<void(bool)> update;
+  static std::function<void(bool)> update = checkLayerVersions;
   return update;
 }
 
@@ -130,7 +133,7 @@ void inZOLTUIServiceProvider::GetServiceIDs(std::vector<uint32>& serviceIDs) {
 int32 inZOLTUIServiceProvider::GetInstantiationPolicy() { return kInstantiateOnce; }
 
 void inZOLTUIResponder::setLayerVersionUpdater(std::function<void(bool)> update) {
-  layerVersionUpdater() = std::move(update);
+  layerVersionUpdater() = update ? std::move(update) : checkLayerVersions;
 }
 
 void inZOLTUIResponder::Respond(IPMUnknown* signalManager) {

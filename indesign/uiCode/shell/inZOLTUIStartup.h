@@ -47,7 +47,8 @@ class inZOLTUIResponder : public CResponder {
   using CResponder::CResponder;
   void Respond(IPMUnknown* signalManager) override;
   // Call point of the layer version updates run on a front-view change when
-  // "ASVU" is set (argument: the check flag); nothing runs until set.
+  // "ASVU" is set (argument: the check flag); the layer version controller's
+  // check unless replaced, and again after an empty function.
   static void setLayerVersionUpdater(std::function<void(bool check)> update);
 };
 
