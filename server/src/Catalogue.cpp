@@ -216,9 +216,42 @@ std::shared_ptr<Catalogue> Catalogue::load(const std::string& dataDir, const std
       !c.readKeyed("reference-types.xml", "kind", "name", c.referenceTypes, error) ||
       !c.readKeyed("table-types.xml", "children", "parent", c.tableTypes, error) ||
       !c.read("versions.xml", c.versions, false, error) || !c.read("tasks.xml", c.tasks, false, error) ||
+      !c.readKeyed("version-tasks.xml", "tasks", "versionID", c.versionTasks, error) ||
       !c.read("node-filters.xml", c.nodeFilters, false, error) ||
       !c.read("mount-settings.xml", c.mountSettings, false, error))
     return nullptr;
+
+  // A task whose ID is a series stands for one task per member; "{n}" in its
+  // description becomes the member's ID.
+  std::vector<wfm__TaskInfoArray*> taskLists{c.tasks};
+  for (const auto& entry : c.versionTasks)
+    taskLists.push_back(entry.second);
+  for (wfm__TaskInfoArray* list : taskLists) {
+    if (!list)
+      continue;
+    std::vector<wfm__TaskInfo*> expanded;
+    for (wfm__TaskInfo* task : list->values) {
+      std::vector<std::string> series;
+      if (!task || !expandSeries(task->taskID, series)) {
+        expanded.push_back(task);
+        continue;
+      }
+      if (series.empty()) {
+        error = dataDir + ": bad task series " + task->taskID;
+        return nullptr;
+      }
+      for (const std::string& id : series) {
+        auto* member = soap_new_wfm__TaskInfo(c.data_);
+        *member = *task;
+        member->soap = c.data_;
+        member->taskID = id;
+        for (std::size_t at; (at = member->description.find("{n}")) != std::string::npos;)
+          member->description.replace(at, 3, id);
+        expanded.push_back(member);
+      }
+    }
+    list->values.swap(expanded);
+  }
 
   // Every file of objects/ holds a list of objects (obj:ObjectDetailArray).
   std::vector<std::string> objectFiles;

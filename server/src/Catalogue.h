@@ -67,6 +67,7 @@ public:
   Keyed<tableType__TableTypeDetailArray> tableTypes; // by parent ID
   version__VersionDetailArray* versions = nullptr;
   wfm__TaskInfoArray* tasks = nullptr;
+  Keyed<wfm__TaskInfoArray> versionTasks;            // by version ID: the tasks of that version only
 
 private:
   // Reads `name` (relative to the data folder) into a new T; a missing

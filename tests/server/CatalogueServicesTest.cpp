@@ -136,6 +136,13 @@ TEST_F(CatalogueServices, AnswerFromTheSampleCatalogue) {
       {"task list", "WfmWS", "<wfm:getTaskList>" + kUser + "<versionID>VER-STD</versionID></wfm:getTaskList>",
        {"<status>OK</status>", "<values priority=\"2\" zoltFlowSpecifics=\"true\" canRelease=\"true\"",
         "<taskID>T-100</taskID>", "<startDate d=\"1\" m=\"12\" y=\"2026\"", "<taskID>T-101</taskID>"}},
+      {"the tasks of a version with its own list, series expanded", "WfmWS",
+       "<wfm:getTaskList>" + kUser + "<versionID>VER-BULK</versionID></wfm:getTaskList>",
+       {"<taskID>T-A0001</taskID><procDescription>Proof reading</procDescription><description>Check T-A0001",
+        "<taskID>T-C1000</taskID><procDescription>Mount plan</procDescription><description>Page T-C1000 in "
+        "'Autumn 2027'</description>",
+        "<taskID>T-E1000</taskID>"},
+       {"<taskID>T-100</taskID>", "{n}"}},
       {"lock a free task", "WfmWS", "<wfm:lockTask>" + kUser + "<taskID>T-100</taskID></wfm:lockTask>",
        {"<status>OK</status>", "<taskID>T-100</taskID>", "<lockedBy>admin</lockedBy>"}},
       {"lock a task another user holds", "WfmWS",

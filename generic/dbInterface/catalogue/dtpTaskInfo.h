@@ -40,6 +40,11 @@ class dtpTaskInfo : public dtpServiceResult {
   dtpTaskInfo& operator=(const dtpTaskInfo&) = default;
   dtpTaskInfo& operator=(dtpTaskInfo&&) = default;
 
+  // An index past the variables changes nothing.
+  void setVariableValue(std::size_t index, const std::wstring& value) {
+    if (index < variables.size()) variables[index].value = value;
+  }
+
   ID taskID;
   std::wstring procDescription;
   std::wstring description;

@@ -32,10 +32,12 @@ wfm__TaskInfoStatus* answer(struct soap* soap, const std::string& taskID, const 
 
 } // namespace
 
-int wfm__getTaskList(struct soap* soap, wfm__UserDetail* user, std::string, wfm__TaskInfoArray*& result) {
+int wfm__getTaskList(struct soap* soap, wfm__UserDetail* user, std::string versionID, wfm__TaskInfoArray*& result) {
   if (!zoltserver::soapCallOf(soap).authorised(user))
     return zoltServerNotAuthorised(soap);
-  result = zoltserver::soapCallOf(soap).catalogue.tasks;
+  const auto& catalogue = zoltserver::soapCallOf(soap).catalogue;
+  const auto ofVersion = catalogue.versionTasks.find(versionID);
+  result = ofVersion != catalogue.versionTasks.end() ? ofVersion->second : catalogue.tasks;
   return SOAP_OK;
 }
 
