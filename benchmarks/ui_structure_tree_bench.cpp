@@ -5,77 +5,19 @@
 // catalogue's 11,000 objects. The counters give the server requests per
 // operation (and, for re-expansion, how often the model changed).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "HostRegistry.h"
-#include "HostTesting.h"
-#include "ZoltTestServer.h"
-#include "dtpLog.h"
+#include "UiBenchSetting.h"
 #include "dtpProcessFolder.h"
 #include "dtpTreeController.h"
 #include "dtpTypeAheadSearchState.h"
-#include "dtpUIDBFacade.h"
-#include "dtpZOLTAppDataHolder.h"
-#include "dtpZOLTStringUtils.h"
-#include "indtpZOLTUtilsAppData.h"
 
 namespace {
 
-// A host with both plug-ins, a log without rules and a stand-in server logged
-// on with the version VER-STD.
-struct Setting {
-  std::filesystem::path home;
-  ZoltTestServer server;
-  std::string error;
-
-  Setting() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zolttreebench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-      error = "no temporary folder";
-      return;
-    }
-    home = pattern;
-    ::setenv("HOME", home.c_str(), 1);
-    zhost::testing::resetHost();
-    zhost::testing::registerLinkedPlugIn(PluginID(0xA7B00), "zoltlink-ui");
-    const std::filesystem::path folder = home / "zolt-dtp" / "indesign";
-    std::filesystem::create_directories(folder / "logs");
-    std::ofstream(folder / "inZOLTLogOptions.xml") << "<dtpLogOptions>\n</dtpLogOptions>\n";
-    dtpLog::resetForTesting();
-    dtpLog::getInstance().initialise();
-    if (zhost::PlugInManager::load(std::string(ZOLT_BINARY_DIR) + "/libzoltlink-logic.so") != kSuccess) {
-      error = "the logic plug-in did not load";
-      return;
-    }
-    zhost::PlugInManager::startup();
-    if (!server.start()) {
-      error = server.startError();
-      return;
-    }
-    dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
-    preferences.V = L"VER-STD";
-    indtpZOLTUtils::setZOLTAppDataHolder(preferences);
-    server.answerRaw("/IntegrationAPI/ObjectRetrievalWS",
-                     ZoltTestServer::envelope(
-                         "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
-                         "<objects objectType=\"Publication\"><status>OK</status><name>Spring</name>"
-                         "<objectID>PUB-SPRING</objectID></objects><objects objectType=\"Version\"><status>OK</status>"
-                         "<name>Standard</name><objectID>VER-STD</objectID></objects></value></result>"
-                         "</obj:getPathsToObjectResponse>"));
-    if (!dtpUIDBFacade::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(server.baseUrl()), L"admin", "admin",
-                                                    L"", 0, L"", ""))
-      error = "logon failed";
-  }
-  ~Setting() {
-    server.stop();
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
-  }
+struct Setting : UiBenchSetting {
+  Setting() : UiBenchSetting("zolttreebench", {"Spring", "PUB-SPRING", "Standard", "VER-STD"}) {}
 };
 
 Setting& setting() {

@@ -3,81 +3,25 @@
 // of every visible row as a tree view asks for it (children, node, count
 // text), and the rebuild that a change of the filter causes.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <string>
-
-#include "HostRegistry.h"
-#include "HostTesting.h"
-#include "ZoltTestServer.h"
-#include "dtpLog.h"
+#include "UiBenchSetting.h"
 #include "dtpTaskFilter.h"
 #include "dtpTaskTreeController.h"
-#include "dtpUIDBFacade.h"
-#include "dtpZOLTAppDataHolder.h"
-#include "dtpZOLTStringUtils.h"
-#include "indtpZOLTUtilsAppData.h"
 
 namespace {
 
-// A host with both plug-ins, logged on with VER-BULK current and the task
-// panel showing the tasks of the current version only.
-struct Setting {
-  std::filesystem::path home;
-  ZoltTestServer server;
-  std::string error;
-
-  Setting() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zolttaskbench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-      error = "no temporary folder";
-      return;
-    }
-    home = pattern;
-    ::setenv("HOME", home.c_str(), 1);
-    zhost::testing::resetHost();
-    zhost::testing::registerLinkedPlugIn(PluginID(0xA7B00), "zoltlink-ui");
-    const std::filesystem::path folder = home / "zolt-dtp" / "indesign";
-    std::filesystem::create_directories(folder / "logs");
-    std::ofstream(folder / "inZOLTLogOptions.xml") << "<dtpLogOptions>\n</dtpLogOptions>\n";
-    dtpLog::resetForTesting();
-    dtpLog::getInstance().initialise();
-    if (zhost::PlugInManager::load(std::string(ZOLT_BINARY_DIR) + "/libzoltlink-logic.so") != kSuccess) {
-      error = "the logic plug-in did not load";
-      return;
-    }
-    zhost::PlugInManager::startup();
-    if (!server.start()) {
-      error = server.startError();
-      return;
-    }
-    dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
-    preferences.V = L"VER-BULK";
-    preferences.STFCP = true;
-    preferences.TKF = L"Review";
-    indtpZOLTUtils::setZOLTAppDataHolder(preferences);
-    server.answerRaw("/IntegrationAPI/ObjectRetrievalWS",
-                     ZoltTestServer::envelope(
-                         "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
-                         "<objects objectType=\"Publication\"><status>OK</status><name>Bulk</name>"
-                         "<objectID>PUB-BULK</objectID></objects><objects objectType=\"Version\"><status>OK</status>"
-                         "<name>Bulk</name><objectID>VER-BULK</objectID></objects></value></result>"
-                         "</obj:getPathsToObjectResponse>"));
-    if (!dtpUIDBFacade::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(server.baseUrl()), L"admin", "admin",
-                                                    L"", 0, L"", "")) {
-      error = "logon failed";
-      return;
-    }
+// Logged on with VER-BULK current and the task panel showing the tasks of the
+// current version only.
+struct Setting : UiBenchSetting {
+  Setting()
+      : UiBenchSetting("zolttaskbench", {"Bulk", "PUB-BULK", "Bulk", "VER-BULK"}, [](dtpZOLTAppDataHolder& preferences) {
+          preferences.STFCP = true;
+          preferences.TKF = L"Review";
+        }) {
+    if (!error.empty()) return;
     dtpTaskFilter::resetForTesting();
     dtpTaskTreeController::getInstance().reload();
     if (dtpTaskTreeController::getInstance().getCountText({}) != L"3000/4000") error = "not the 4,000 tasks expected";
-  }
-  ~Setting() {
-    server.stop();
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
   }
 };
 
