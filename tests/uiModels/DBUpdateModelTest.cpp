@@ -51,7 +51,6 @@ std::string describeUpdateTree(const dtpIntPath& path = {}) {
   return text + ")";
 }
 
-std::wstring tr(const char* key) { return translateString(key); }
 
 }  // namespace
 

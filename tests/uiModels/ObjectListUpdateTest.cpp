@@ -38,7 +38,6 @@ std::string describeObjectList(const dtpIntPath& path = {}) {
   return text + ")";
 }
 
-std::wstring tr(const char* key) { return translateString(key); }
 
 }  // namespace
 

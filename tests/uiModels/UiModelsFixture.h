@@ -9,6 +9,7 @@
 #include "UiBridgeFixture.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTStringUtils.h"
+#include "inZOLTHostGlue.h"
 
 template <class Base>
 class UiModelsFixture : public UiBridgeFixture<Base> {
@@ -87,3 +88,6 @@ class UiModelsServerTest : public UiModelsFixture<ZoltTestServerSuite> {
 
   static constexpr const char* kRetrievalPath = "/IntegrationAPI/ObjectRetrievalWS";
 };
+
+// A string key's text in the host's string table.
+inline std::wstring tr(const char* key) { return translateString(key); }
