@@ -56,6 +56,23 @@ InterfacePtr<ICommandProcessor> queryProcessor() {
   return InterfacePtr<ICommandProcessor>(GetExecutionContextSession(), PMIID(ICommandProcessor::kDefaultIID));
 }
 
+// The service's own interceptor and the host's command processor; false, with
+// the assertion naming the missing one, when either is missing.
+bool queryInterceptorAndProcessor(IPMUnknown* service, InterfacePtr<ICommandInterceptor>& interceptor,
+                                  InterfacePtr<ICommandProcessor>& processor) {
+  interceptor = InterfacePtr<ICommandInterceptor>(service, PMIID(ICommandInterceptor::kDefaultIID));
+  if (!interceptor) {
+    dtpSoftwareAssert(DTP_SRC, "cmdInterceptor");
+    return false;
+  }
+  processor = queryProcessor();
+  if (!processor) {
+    dtpSoftwareAssert(DTP_SRC, "proc");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- start-up and shut-down ----
@@ -68,31 +85,15 @@ void inZOLTUIStartupShutdown::Startup() {
     return;
   }
   CmdUtils::ScheduleCommand(cmd.get(), kHighestPriority);
-  InterfacePtr<ICommandInterceptor> interceptor(this, PMIID(ICommandInterceptor::kDefaultIID));
-  if (!interceptor) {
-    dtpSoftwareAssert(DTP_SRC, "cmdInterceptor");
-    return;
-  }
-  InterfacePtr<ICommandProcessor> processor = queryProcessor();
-  if (!processor) {
-    dtpSoftwareAssert(DTP_SRC, "proc");
-    return;
-  }
-  processor->InstallInterceptor(interceptor.get());
+  InterfacePtr<ICommandInterceptor> interceptor;
+  InterfacePtr<ICommandProcessor> processor;
+  if (queryInterceptorAndProcessor(this, interceptor, processor)) processor->InstallInterceptor(interceptor.get());
 }
 
 void inZOLTUIStartupShutdown::Shutdown() {
-  InterfacePtr<ICommandInterceptor> interceptor(this, PMIID(ICommandInterceptor::kDefaultIID));
-  if (!interceptor) {
-    dtpSoftwareAssert(DTP_SRC, "cmdInterceptor");
-    return;
-  }
-  InterfacePtr<ICommandProcessor> processor = queryProcessor();
-  if (!processor) {
-    dtpSoftwareAssert(DTP_SRC, "proc");
-    return;
-  }
-  processor->RemoveInterceptor(interceptor.get());
+  InterfacePtr<ICommandInterceptor> interceptor;
+  InterfacePtr<ICommandProcessor> processor;
+  if (queryInterceptorAndProcessor(this, interceptor, processor)) processor->RemoveInterceptor(interceptor.get());
 }
 
 // ---- start-up command ----
