@@ -28,20 +28,27 @@ int32 suiteTextIndex(int64 index) {
   return int32(std::min<int64>(index, std::numeric_limits<int32>::max()));
 }
 
+// The suite's text target and the story it is in; null when either is
+// missing, with the assertion naming it when asked for.
+InterfacePtr<ITextModel> queryTargetStory(const IPMUnknown* suite, InterfacePtr<ITextTarget>& target, bool assertMissing) {
+  target = InterfacePtr<ITextTarget>(suite, PMIID(ITextTarget::kDefaultIID));
+  if (!target) {
+    if (assertMissing) dtpSoftwareAssert(DTP_SRC, "textTarget");
+    return {};
+  }
+  const UIDRef modelRef = target->GetTextModel();
+  InterfacePtr<ITextModel> model(modelRef.GetDataBase() ? modelRef : UIDRef(), PMIID(ITextModel::kDefaultIID));
+  if (!model && assertMissing) dtpSoftwareAssert(DTP_SRC, "textModel");
+  return model;
+}
+
 }  // namespace
 
 UIDList inZOLTUISuiteTextCSB::getTemplateTarget() const {
-  InterfacePtr<ITextTarget> target(this, PMIID(ITextTarget::kDefaultIID));
-  if (!target) {
-    dtpSoftwareAssert(DTP_SRC, "textTarget");
-    return UIDList();
-  }
-  UIDRef modelRef = target->GetTextModel();
-  InterfacePtr<ITextModel> model(modelRef.GetDataBase() ? modelRef : UIDRef(), PMIID(ITextModel::kDefaultIID));
-  if (!model) {
-    dtpSoftwareAssert(DTP_SRC, "textModel");
-    return UIDList();
-  }
+  InterfacePtr<ITextTarget> target;
+  InterfacePtr<ITextModel> model = queryTargetStory(this, target, true);
+  if (!model) return UIDList();
+  const UIDRef modelRef = target->GetTextModel();
   InterfacePtr<IFrameList> frames(model->QueryFrameList());
   if (!frames) {
     dtpSoftwareAssert(DTP_SRC, "frameList");
@@ -69,10 +76,8 @@ UIDList inZOLTUISuiteTextCSB::getTemplateTarget() const {
 bool inZOLTUISuiteTextCSB::canApplyinZOLTTemplateTextFrameData() { return !getTemplateTarget().IsEmpty(); }
 
 bool inZOLTUISuiteTextCSB::isTextSelectionInFrame() {
-  InterfacePtr<ITextTarget> target(this, PMIID(ITextTarget::kDefaultIID));
-  if (!target) return false;
-  UIDRef modelRef = target->GetTextModel();
-  InterfacePtr<ITextModel> model(modelRef.GetDataBase() ? modelRef : UIDRef(), PMIID(ITextModel::kDefaultIID));
+  InterfacePtr<ITextTarget> target;
+  InterfacePtr<ITextModel> model = queryTargetStory(this, target, false);
   InterfacePtr<IFrameList> frames(model ? model->QueryFrameList() : nullptr);
   InterfacePtr<ITextFrameColumn> column(frames ? frames->QueryFrameContaining(target->GetStart()) : nullptr);
   InterfacePtr<IHierarchy> hierarchy(column, PMIID(IHierarchy::kDefaultIID));
@@ -93,17 +98,9 @@ void inZOLTUISuiteTextCSB::getTextSelection(bool asTable, UIDRef& item, int64& s
       return;
     }
   }
-  InterfacePtr<ITextTarget> target(this, PMIID(ITextTarget::kDefaultIID));
-  if (!target) {
-    dtpSoftwareAssert(DTP_SRC, "textTarget");
-    return;
-  }
-  UIDRef modelRef = target->GetTextModel();
-  InterfacePtr<ITextModel> model(modelRef.GetDataBase() ? modelRef : UIDRef(), PMIID(ITextModel::kDefaultIID));
-  if (!model) {
-    dtpSoftwareAssert(DTP_SRC, "textModel");
-    return;
-  }
+  InterfacePtr<ITextTarget> target;
+  InterfacePtr<ITextModel> model = queryTargetStory(this, target, true);
+  if (!model) return;
   InterfacePtr<IFrameList> frames(model->QueryFrameList());
   if (!frames) {
     dtpSoftwareAssert(DTP_SRC, "frameList");
@@ -143,25 +140,15 @@ void inZOLTUISuiteTextCSB::getTextOrTableSelection(UIDRef& item, int64& start, i
 }
 
 bool inZOLTUISuiteTextCSB::hasTextSelection() {
-  InterfacePtr<ITextTarget> target(this, PMIID(ITextTarget::kDefaultIID));
-  if (!target) return false;
-  UIDRef modelRef = target->GetTextModel();
-  InterfacePtr<ITextModel> model(modelRef.GetDataBase() ? modelRef : UIDRef(), PMIID(ITextModel::kDefaultIID));
-  return model != nullptr;
+  InterfacePtr<ITextTarget> target;
+  return queryTargetStory(this, target, false) != nullptr;
 }
 
 void inZOLTUISuiteTextCSB::setSelectedText(int64 start, int64 end) {
-  InterfacePtr<ITextTarget> target(this, PMIID(ITextTarget::kDefaultIID));
-  if (!target) {
-    dtpSoftwareAssert(DTP_SRC, "textTarget");
-    return;
-  }
-  UIDRef modelRef = target->GetTextModel();
-  InterfacePtr<ITextModel> model(modelRef.GetDataBase() ? modelRef : UIDRef(), PMIID(ITextModel::kDefaultIID));
-  if (!model) {
-    dtpSoftwareAssert(DTP_SRC, "textModel");
-    return;
-  }
+  InterfacePtr<ITextTarget> target;
+  InterfacePtr<ITextModel> model = queryTargetStory(this, target, true);
+  if (!model) return;
+  const UIDRef modelRef = target->GetTextModel();
   if (start < 0) start = 0;
   if (end < start) end = start;
   target->SetRange(modelRef, suiteTextIndex(start), suiteTextIndex(end));
