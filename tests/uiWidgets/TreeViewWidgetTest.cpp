@@ -3,6 +3,8 @@
 // rebuilding, expanding all, revealing and selecting by a path of child
 // indices, and the assertions of paths that lead nowhere.
 
+#include <functional>
+
 #include "HostRegistry.h"
 #include "IPMStream.h"
 #include "ISession.h"
@@ -79,6 +81,13 @@ class TreeTestWidgetMgr : public CTreeViewWidgetMgr {
   }
 };
 ZHOST_IMPLEMENTATION(TreeTestWidgetMgr, 0xA7BE2);
+
+// The observer of the tree view and of its rows; it only gives its adaptors a start.
+class TreeTestObserver : public CObserver {
+ public:
+  using CObserver::CObserver;
+};
+ZHOST_IMPLEMENTATION(TreeTestObserver, 0xA7BE3);
 
 std::vector<Path> pathsOf(const NodeIDList& nodes) {
   std::vector<Path> paths;
@@ -169,4 +178,57 @@ TEST_F(TreeViewWidgetTest, TheTreeIsRebuiltExpandedEmptiedAndDeselectedThroughIt
   notATree.deselectAll(true);
   notATree.showObject({0}, true, true);
   EXPECT_EQ(takeAssertions(), (std::vector<std::string>{"treeViewMgr", "tvc", "treeViewController"}));
+}
+
+TEST_F(TreeViewWidgetTest, EachAdaptorFindsThePanelItsCallerSitsIn) {
+  InterfacePtr<IObserver> treeObserver(tree.getControlView(), PMIID(IObserver::kDefaultIID));
+  InterfacePtr<IPanelControlData> treeRows(tree.getControlView(), PMIID(IPanelControlData::kDefaultIID));
+  ASSERT_TRUE(treeObserver && treeRows && treeRows->Length() > 0);
+  InterfacePtr<IObserver> rowObserver(treeRows->GetWidget(0), PMIID(IObserver::kDefaultIID));
+  IControlView* rowText =
+      InterfacePtr<IPanelControlData>(treeRows->GetWidget(0), PMIID(IPanelControlData::kDefaultIID))->GetWidget(1);
+  ASSERT_TRUE(rowObserver && rowText);
+
+  struct Case {
+    const char* what;
+    std::function<bool(inZOLTTextWidget&)> bind;  // answers whether the adaptor was valid
+    uint32 widget;
+    bool found;
+  };
+  const Case cases[] = {
+      {"a row's observer: the row itself",
+       [&](inZOLTTextWidget& w) {
+         TreeViewNodeObserverIPanelControlDataAdaptor adaptor(rowObserver.get());
+         w.activate(adaptor);
+         return adaptor.isValid();
+       },
+       0xA7B31, true},
+      {"the tree's observer: the panel around the tree",
+       [&](inZOLTTextWidget& w) {
+         MyPanelControlDataAdaptor adaptor(treeObserver.get());
+         w.activate(adaptor);
+         return adaptor.isValid();
+       },
+       0x1, true},
+      {"an observer on a panel: that panel",
+       [&](inZOLTTextWidget& w) {
+         ObserverIPanelControlDataAdaptor adaptor(treeObserver.get());
+         w.activate(adaptor);
+         return adaptor.isValid();
+       },
+       0xA7B31, true},
+      {"a view without a panel: none",
+       [&](inZOLTTextWidget& w) {
+         IControlViewIPanelControlDataAdaptor adaptor(rowText);
+         w.activate(adaptor);
+         return adaptor.isValid();
+       },
+       0xA7B31, false},
+  };
+  for (const Case& c : cases) {
+    inZOLTTextWidget text{WidgetID(c.widget)};
+    EXPECT_EQ(c.bind(text), c.found) << c.what;
+    EXPECT_EQ(text.getControlView() != nullptr, c.found) << c.what;
+  }
+  EXPECT_EQ(takeAssertions(), std::vector<std::string>{"pcd"}) << "only the view without a panel reports";
 }
