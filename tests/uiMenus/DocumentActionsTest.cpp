@@ -4,6 +4,10 @@
 #include "IinZOLTLogicCmd.h"
 #include "UiMenusFixture.h"
 #include "generic/uiModels/dtpDBUpdateModel.h"
+#include "generic/uiModels/dtpTreeController.h"
+#include "generic/uiModels/dtpTreeModel.h"
+#include "generic/uiModels/dtpTypeAheadSearchState.h"
+#include "ui/Dialogs.h"
 
 namespace {
 
@@ -15,6 +19,9 @@ class DocumentActionsTest : public UiMenusTest {
     placeProductName();
   }
   void TearDown() override {
+    dtpTreeModel::getInstance().selectionFilterOn = false;
+    dtpTreeModel::getInstance().selectionRequests.clear();
+    dtpTypeAheadSearchState::resetForTesting();
     dtpDBUpdateModel::resetForTesting();
     UiMenusTest::TearDown();
   }
@@ -169,6 +176,61 @@ TEST_F(DocumentActionsTest, ACancelledConversionDialogPutsTheSaveKindBack) {
   EXPECT_TRUE(dialogCameAndWent());
   EXPECT_EQ(docCmd()->getDocDataHolder().DL, kind);
   EXPECT_EQ(takeLog().find("xmlAction"), std::string::npos) << "nothing sent";
+}
+
+TEST_F(DocumentActionsTest, TheDumpIsWrittenOnlyToAChosenFileWithTheFrameIDsWhenAskedFor) {
+  const std::filesystem::path file = root / "dump.xml";
+  zhost::testing::queueChooserAnswer("");
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(0xA7B5D)), "");
+  EXPECT_EQ(zhost::testing::choosersShown().size(), 1u);
+  EXPECT_TRUE(zhost::testing::alerts().empty()) << "nothing asked";
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  zhost::testing::queueChooserAnswer(file.string());
+  zhost::testing::queueAlertAnswer(1);
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(0xA7B5D)), "");
+  EXPECT_NE(drawnAlerts().find("Include the frame IDs in the dump?"), std::string::npos) << drawnAlerts();
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_NE(readFile(file).find("P-SPADE"), std::string::npos) << readFile(file);
+}
+
+TEST_F(DocumentActionsTest, TheLinkFilterShowsOnlyTheDocumentsObjectsWhileItIsOn) {
+  ASSERT_FALSE(menu("Main:ZOLT:Structure")[0xA7B39].enabled);
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(0xA7B38)), "");
+  const dtpTreeModel& model = dtpTreeModel::getInstance();
+  EXPECT_TRUE(model.selectionFilterOn);
+  ASSERT_EQ(model.selectionRequests.size(), 1u);
+  EXPECT_EQ(model.selectionRequests[0].objectRef, spade());
+  auto items = menu("Main:ZOLT:Structure");
+  EXPECT_TRUE(items[0xA7B38].checked);
+  EXPECT_TRUE(items[0xA7B39].enabled);
+
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(0xA7B38)), "");
+  EXPECT_FALSE(model.selectionFilterOn);
+  EXPECT_FALSE(menu("Main:ZOLT:Structure")[0xA7B39].enabled);
+}
+
+TEST_F(DocumentActionsTest, ASearchBelowANodeShowsThePathTheDialogLeft) {
+  std::vector<std::vector<dtpZOLTObjectRef>> shown;
+  inZOLTUIActionComponent::Views views;
+  views.selectedNodes = [] { return std::vector<dtpTreeNode>{node(dtpTreeNode::kObject, spade())}; };
+  views.showObject = [&](const std::vector<dtpZOLTObjectRef>& path) { shown.push_back(path); };
+  inZOLTUIActionComponent::setViews(views);
+  InterfacePtr<IControlView> button(CreateObject2<IControlView>(zhost::ui::widgetClassOf("button")));
+  button->SetWidgetID(WidgetID(inZOLTUIActionComponent::kSearchBelowWidget));
+
+  dtpTypeAheadSearchState& state = dtpTypeAheadSearchState::getInstance();
+  dtpObjectDetail rake;
+  rake.objectRef = dtpZOLTObjectRef(L"P-RAKE", L"Product");
+  // What the dialog leaves: the path the user chose.
+  state.chosenPath = {rake};
+  expectDialog(251);
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(0xA7B6D), button.get()), "");
+  EXPECT_TRUE(dialogCameAndWent());
+  EXPECT_FALSE(state.attributeSearch);
+  EXPECT_EQ(state.searchUnder, spade());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], std::vector<dtpZOLTObjectRef>{rake.objectRef});
 }
 
 }  // namespace

@@ -31,6 +31,21 @@ TEST_F(ScriptAndPictureTest, AScriptGivesItsValueOKWhenItHasNoneOrWhyItFailed) {
   EXPECT_NE(log.find("1 + 2;"), std::string::npos) << "each script is logged: " << log;
 }
 
+// The request reaches the document as the very text written, whatever its
+// attribute values hold.
+TEST_F(ScriptAndPictureTest, TheXmlActionScriptCarriesTheRequestTextUnchanged) {
+  startLogic();
+  const std::wstring prefix = L"app.activeDocument.xmlAction(";
+  for (const std::wstring xml : {L"<convertToZOLTLinks />", L"<a bgColour=\"C:\\\" />",
+                                 L"<a x=\"1\">line\nnext\r\\n</a>", L"<a x=\"\u2028\" y='\\\\\"' />"}) {
+    std::wstring script = inZOLTUIActionComponent::xmlActionScript(xml);
+    ASSERT_EQ(script.rfind(prefix, 0), 0u);
+    std::wstring result;
+    component()->handleScript(result, L"String(" + script.substr(prefix.size()));
+    EXPECT_EQ(result, xml) << dtpZOLTStringUtils::toUTF8(script);
+  }
+}
+
 TEST_F(ScriptAndPictureTest, RelinkingWithoutADocumentFailsQuietly) {
   startLogic();
   ASSERT_EQ(AppDriver::chooseAction(ActionID(0xA7B5F)), "");

@@ -66,6 +66,11 @@ class inZOLTUIActionComponent : public CActionComponent {
   // "OK" when it gave none, or why it did not run.
   void handleScript(std::wstring& result, const std::wstring& script);
 
+  // The one-line script that hands the XML text to the front document's
+  // xmlAction: the text as one string, its quotes, backslashes and line ends
+  // escaped.
+  static std::wstring xmlActionScript(const std::wstring& xml);
+
   void doSelectionAction(IActiveContext* ac, ActionID actionID);
   void changePlacedItemAction(IActiveContext* ac, ActionID actionID);
   void doSaveToDoc(IActiveContext* ac);

@@ -62,17 +62,36 @@ int32 flippedStatus(int32 sr) {
   }
 }
 
-// The XML text as one double-quoted script string.
-std::wstring xmlActionScript(const std::wstring& xml) {
+}  // namespace
+
+std::wstring inZOLTUIActionComponent::xmlActionScript(const std::wstring& xml) {
   std::wstring script = L"app.activeDocument.xmlAction(\"";
   for (wchar_t c : xml) {
-    if (c == L'"') script += L'\\';
-    script += c;
+    switch (c) {
+      case L'"':
+      case L'\\':
+        script += L'\\';
+        script += c;
+        break;
+      // Line ends cannot stand in a script string.
+      case L'\n':
+        script += L"\\n";
+        break;
+      case L'\r':
+        script += L"\\r";
+        break;
+      case 0x2028:
+        script += L"\\u2028";
+        break;
+      case 0x2029:
+        script += L"\\u2029";
+        break;
+      default:
+        script += c;
+    }
   }
   return script + L"\");";
 }
-
-}  // namespace
 
 void inZOLTUIActionComponent::doSelectionAction(IActiveContext* ac, ActionID actionID) {
   InterfacePtr<IinZOLTUISuite> suite = queryFlowSuite(ac);
