@@ -233,4 +233,48 @@ TEST_F(DocumentActionsTest, ASearchBelowANodeShowsThePathTheDialogLeft) {
   EXPECT_EQ(shown[0], std::vector<dtpZOLTObjectRef>{rake.objectRef});
 }
 
+// The product-template branch: the dialog's place data with the current
+// version go to the logic plug-in, which turns the document's plain text of
+// the object into template references; its counts come back as one
+// information alert.
+TEST_F(DocumentActionsTest, AConfirmedTemplateConversionLinksPlainTextAndReportsTheCounts) {
+  // The server's one path to the version, as the facade asks for it.
+  server().answerRaw("/IntegrationAPI/ObjectRetrievalWS",
+                     ZoltTestServer::envelope(
+                         "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
+                         "<objects objectType=\"Publication\"><status>OK</status><name>Spring</name>"
+                         "<objectID>PUB-SPRING</objectID></objects><objects objectType=\"Version\"><status>OK</status>"
+                         "<name>Standard</name><objectID>VER-STD</objectID></objects>"
+                         "</value></result></obj:getPathsToObjectResponse>"));
+  dtpUIDBFacade::getInstance().setCurrentVersion(L"VER-STD", dtpContextID(L"EN"), true, true, false);
+  ASSERT_EQ(dtpUIDBFacade::getInstance().getCurrentVersion().versionObjectID, L"VER-STD");
+  const UIDRef plain = zhost::Text::createTextFrame(doc.spreadLayer(doc.spread(0), 0), PMRect(0, 300, 200, 340));
+  ASSERT_TRUE(zhost::Text::insert(zhost::Text::story(plain), 0, std::string("Spade")));
+  selectNodes({node(dtpTreeNode::kObject, spade())});
+  inZOLTUIActionComponent::Views views = inZOLTUIActionViews::views();
+  views.prepareConvertDialog = [](IinZOLTUISuite*, const dtpTreeNode& n) {
+    // What the dialog leaves when the user confirms it.
+    auto& state = inZOLTUIActionComponent::convertDialogState();
+    state.result = 1;
+    state.placeData.addObjectPlace(n.objectRef);
+    state.backgroundColour = L"Yellow";
+  };
+  inZOLTUIActionComponent::setViews(views);
+  ASSERT_EQ(menu("Main:ZOLT:Selection")[0xA7B34].text, "Convert to ZOLT Product Template...");
+  expectDialog(4730);
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(0xA7B34)), "");
+  EXPECT_TRUE(dialogCameAndWent());
+  EXPECT_EQ(docCmd()->getDocDataHolder().DL, 1);
+  const std::string log = takeLog();
+  EXPECT_NE(log.find("bgColour=\\\"Yellow\\\""), std::string::npos) << log;
+  EXPECT_NE(log.find("VER-STD"), std::string::npos) << log;
+  ASSERT_EQ(zhost::testing::alerts().size(), 1u) << drawnAlerts();
+  EXPECT_EQ(zhost::testing::alerts()[0].kind, zhost::AlertRecord::kInformation);
+  // A count of 0 travels as no attribute at all, so it shows no line.
+  EXPECT_EQ(zhost::testing::alerts()[0].text,
+            "Convert to ZOLT Product Template...\nLinks created: 2\nCharacters without a reference: 2\n");
+  EXPECT_EQ(zhost::Text::text(zhost::Text::story(plain)), "<ZOLTREF A=\"ProductName\" />\r")
+      << "the plain name became the template's reference to it";
+}
+
 }  // namespace

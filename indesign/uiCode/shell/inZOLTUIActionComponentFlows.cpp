@@ -254,7 +254,12 @@ void inZOLTUIActionComponent::doConvertToZOLTLinks(IActiveContext* ac) {
       dtpPlaceData placeData = state.placeData;
       const dtpVersionDetail& version = dtpUIDBFacade::getInstance().getCurrentVersion();
       placeData.addVersionID(version.versionObjectID);
-      placeData.setVersionDetail(version);
+      // Field by field: setVersionDetail would also drop the entries.
+      dtpVersionDetail& placed = placeData.getVersionDetail();
+      placed.versionObjectID = version.versionObjectID;
+      placed.contextID = version.contextID;
+      placed.workspaceID = version.workspaceID;
+      placed.mappings = version.mappings;
       request = placeData.toXMLElement();
       request.setName(L"convertToZOLTLinks");
       request.setAttribute(L"bgColour", state.backgroundColour);
