@@ -3,6 +3,7 @@
 // preferences, as the host asks the action component before a menu shows.
 
 #include "UiMenusFixture.h"
+#include "inZOLTUIConnectDBDialogController.h"
 #include "indtpZOLTUtilsAppData.h"
 
 namespace {
@@ -37,6 +38,24 @@ TEST_F(MenuStatesTest, TheConnectionAndALinkedSelectionEnableTheirActions) {
     EXPECT_FALSE(items[0xA7B50].enabled) << "no status on the selection";
     EXPECT_FALSE(menu("Main:ZOLT:Table")[0xA7B53].enabled) << "no ZOLT table";
   }
+}
+
+TEST_F(MenuStatesTest, TheConnectItemOpensTheConnectDialogAndItsLoginEnablesReload) {
+  startLogic();
+  EXPECT_FALSE(dtpUIDBFacade::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(server().baseUrl()), L"admin",
+                                                         "wrong", L"", 0, L"", ""));
+  ASSERT_FALSE(menu("Main:ZOLT")[0xA7B4E].enabled);
+  using Controller = inZOLTUIConnectDBDialogController;
+  const zhost::ui::Target dialog = zhost::ui::Target::dialog(Controller::kDialogRsrc);
+  Driver::queue(Step::setText(dialog, Controller::kServerWidget, server().baseUrl()));
+  Driver::queue(Step::setText(dialog, Controller::kUserNameWidget, "admin"));
+  Driver::queue(Step::setText(dialog, Controller::kPasswordWidget, "admin"));
+  Driver::queue(Step::press(dialog, 1));
+  zhost::testing::clearAlerts();
+  ASSERT_EQ(AppDriver::chooseMenuItem("Main:ZOLT", "Connect..."), "");
+  EXPECT_EQ(Driver::queued(), 0u);
+  EXPECT_TRUE(Driver::failures().empty()) << testing::PrintToString(Driver::failures());
+  EXPECT_TRUE(menu("Main:ZOLT")[0xA7B4E].enabled);
 }
 
 TEST_F(MenuStatesTest, GalleyAndFreeSpaceAreNeverBothSwitchableAndEachToggleIsStored) {
