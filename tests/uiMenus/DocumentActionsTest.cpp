@@ -3,6 +3,7 @@
 
 #include "IinZOLTLogicCmd.h"
 #include "UiMenusFixture.h"
+#include "generic/uiModels/dtpAttrTreeController.h"
 #include "generic/uiModels/dtpDBUpdateModel.h"
 #include "generic/uiModels/dtpTreeController.h"
 #include "generic/uiModels/dtpTreeModel.h"
@@ -275,6 +276,38 @@ TEST_F(DocumentActionsTest, AConfirmedTemplateConversionLinksPlainTextAndReports
             "Convert to ZOLT Product Template...\nLinks created: 2\nCharacters without a reference: 2\n");
   EXPECT_EQ(zhost::Text::text(zhost::Text::story(plain)), "<ZOLTREF A=\"ProductName\" />\r")
       << "the plain name became the template's reference to it";
+}
+
+TEST_F(DocumentActionsTest, TheUpdateDialogsChoiceUpdatesTheWholeDocument) {
+  ASSERT_TRUE(zhost::Text::insert(story, insideElement(), std::string("Old ")));
+  bool requested = false;
+  inZOLTUIActionComponent::Views views;
+  views.updateRequested = [&] { return requested; };
+  inZOLTUIActionComponent::setViews(views);
+  dtpAttrTreeController::getInstance().updateOptions = dtpUpdateOptions(true);  // forced, everything
+
+  expectDialog(2140);
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(0xA7B07)), "");
+  EXPECT_TRUE(dialogCameAndWent());
+  EXPECT_NE(storyText().find("Old Spade"), std::string::npos) << "the dialog asked for nothing";
+
+  requested = true;
+  expectDialog(2140);
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(0xA7B07)), "");
+  EXPECT_EQ(storyText(), "\xEF\xBB\xBFSpade\xEF\xBB\xBF\r");
+  dtpAttrTreeController::getInstance().updateOptions = dtpUpdateOptions();
+}
+
+TEST_F(DocumentActionsTest, MarkingAFrameAsThePlaceOfTheNodesObjectChecksTheItem) {
+  const UIDRef box = doc.frame(doc.spreadLayer(doc.spread(0), 0), PMRect(300, 300, 400, 400));
+  ASSERT_EQ(AppDriver::selectPageItems(UIDList(box)), "");
+  selectNodes({node(dtpTreeNode::kObject, spade())});
+  auto item = menu("Main:ZOLT:Selection")[0xA7B23];
+  ASSERT_TRUE(item.enabled);
+  EXPECT_FALSE(item.checked);
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(0xA7B23)), "");
+  EXPECT_TRUE(menu("Main:ZOLT:Selection")[0xA7B23].checked);
+  EXPECT_TRUE(docCmd()->isMarkedAsPlace(spade(), UIDList(box)));
 }
 
 }  // namespace
