@@ -16,6 +16,7 @@ IDialog* findOpenDialog(int32 rsrc);
 void registerWidgetClasses();
 void registerDialogClasses();
 void registerPanelClasses();
+void registerDragDropClasses();
 
 namespace {
 std::vector<std::function<void()>>& stepEndHooks() {
@@ -317,6 +318,7 @@ void registerUIClasses() {
   registerWidgetClasses();
   registerDialogClasses();
   registerPanelClasses();
+  registerDragDropClasses();
   // Documents tell their observers of the commands that changed them.
   HostRegistry::instance().registerClass(
       {ClassID(kDocBoss), "", {{PMIID(ISubject::kDefaultIID), ImplementationID(kSubjectImpl)}}, true}, "host");
