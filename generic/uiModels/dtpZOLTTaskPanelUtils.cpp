@@ -3,12 +3,79 @@
 #include <cwctype>
 #include <ctime>
 
+#include "dtpLogFunctions.h"
+#include "dtpPublicationTreeModel.h"
 #include "dtpTaskTreeController.h"
 #include "dtpZOLTAppDataHolder.h"
+#include "indesign/uiCode/shell/dtpUIDBFacade.h"
 #include "indesign/uiCode/shell/indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/indtpUIDTPAdaptor.h"
 #include "indtpZOLTUtilsAppData.h"
 
 namespace {
+
+const std::wstring kTaskStructureView = L"DTPStructureView";
+const std::wstring kTaskPublicationView = L"DTPPublicationView";
+
+dtpZOLTTaskPanelUtils::Views& taskViews() {
+  static dtpZOLTTaskPanelUtils::Views installed;
+  return installed;
+}
+
+// The request that a link's object is asked with, in the link's workspace and context.
+dtpObjectDetailRequest taskLinkRequest(const inZOLTObjectLink& link, const dtpZOLTObjectRef& objectRef) {
+  return dtpObjectDetailRequest(link.getWorkspaceID(), link.getContextID(), objectRef,
+                                dtpUIDBFacade::getInstance().getContextID(), L"", L"");
+}
+
+// The first path to the object; empty when none comes back.
+std::vector<dtpObjectDetail> firstTaskPath(const dtpObjectDetailRequest& request) {
+  std::vector<std::vector<dtpObjectDetail>> paths = indtpUIDBInterface::getPathsToObject(request);
+  return paths.empty() ? std::vector<dtpObjectDetail>() : std::move(paths.front());
+}
+
+std::vector<dtpObjectDetail> taskPlannedPagePath(const inZOLTObjectLink& link) {
+  return firstTaskPath(taskLinkRequest(link, dtpZOLTObjectRef::createPlannedPageObjectRef(link.getObjectRef().objectID)));
+}
+
+// The classification's path, ending with the page's document when the
+// classification lists it among its children.
+std::vector<dtpObjectDetail> taskClassificationPath(const inZOLTObjectLink& link, const std::wstring& page) {
+  std::vector<dtpObjectDetail> path = firstTaskPath(taskLinkRequest(link, link.getObjectRef()));
+  if (path.empty() || page.empty()) return path;
+  const dtpObjectDetail& last = path.back();
+  dtpObjectDetailRequest request(last.workspaceID, last.contextID, last.objectRef,
+                                 dtpUIDBFacade::getInstance().getContextID(), L"", L"");
+  request.getChildSelector();
+  const dtpObjectDetail detail = dtpUIDBFacade::getInstance().getObjectDetail(request);
+  if (!indtpUIDBInterface::isOK(detail)) return path;
+  const dtpZOLTObjectRef document = dtpZOLTObjectRef::createAssetObjectRef(page, 1);
+  for (const dtpObjectDetail& child : getChildObjectIDs(detail)) {
+    if (child.objectRef != document) continue;
+    if (!child.objectRef.objectID.empty()) path.push_back(child);
+    break;
+  }
+  return path;
+}
+
+void showTaskPath(const std::wstring& view, const std::vector<dtpObjectDetail>& path) {
+  if (taskViews().showPath) taskViews().showPath(view, path);
+}
+
+// Opens the task's node link against what the view shows; false when the task has none.
+bool openTaskNodeLink(const dtpTaskInfo& task, const std::wstring& view) {
+  if (!task.zoltFlowSpecifics || task.nodeURL.empty()) return false;
+  const inZOLTObjectLink link(task.nodeURL);
+  const inZOLTObjectLink shown = taskViews().linkFromSelection ? taskViews().linkFromSelection(view) : inZOLTObjectLink();
+  inZOLTObjectLink::open(link, shown, view);
+  return true;
+}
+
+// The version of the last object of the task's path, when the path reaches a page.
+std::wstring taskPageVersionID(const dtpTaskInfo& task) {
+  const std::vector<dtpObjectDetail> path = dtpZOLTTaskPanelUtils::getTaskObjectPath(task);
+  return path.size() < 2 ? std::wstring() : path.back().versionObjectID;
+}
 
 bool isLinkVariable(const dtpTaskInfo::Variable& variable) {
   return variable.name == L"GOTOURL" || variable.name == L"PAGEURL";
@@ -38,6 +105,62 @@ std::ptrdiff_t displayVariableIndex(const dtpTaskInfo& task, int32_t n) {
 }  // namespace
 
 namespace dtpZOLTTaskPanelUtils {
+
+void setViews(Views installed) { taskViews() = std::move(installed); }
+
+std::vector<dtpObjectDetail> getTaskObjectPath(const dtpTaskInfo& task) {
+  if (task.zoltFlowSpecifics && !task.nodeURL.empty()) {
+    const inZOLTObjectLink link(task.nodeURL);
+    if (link.pathKind == L"PlannedPage") {
+      std::vector<dtpObjectDetail> path = taskPlannedPagePath(link);
+      if (!path.empty()) return path;
+    }
+  }
+  for (const dtpTaskInfo::Variable& variable : task.variables) {
+    if (!isLinkVariable(variable)) continue;
+    const inZOLTObjectLink link(variable.value);
+    const std::wstring page = link.getValue(L"page");
+    std::vector<dtpObjectDetail> path;
+    if (link.pathKind == L"PlannedPage")
+      path = taskPlannedPagePath(link);
+    else if (link.pathKind == L"version")
+      path = firstTaskPath(taskLinkRequest(link, dtpZOLTObjectRef::createAssetObjectRef(page, 1)));
+    else if (link.pathKind == L"classification")
+      path = taskClassificationPath(link, page);
+    if (!path.empty()) return path;
+  }
+  return {};
+}
+
+bool canGotoPage(const dtpTaskInfo& task) { return indtpUIDBInterface::isConnected() && !taskPageVersionID(task).empty(); }
+
+void gotoPage(const dtpTaskInfo& task) {
+  if (task.taskID.getID().empty()) return;
+  const std::wstring versionID = taskPageVersionID(task);
+  if (versionID.empty()) return;
+  dtpUIDBFacade& facade = dtpUIDBFacade::getInstance();
+  const dtpObjectDetail version =
+      facade.getObjectDetail(facade.makeObjectRequest(dtpZOLTObjectRef::createVersionObjectRef(versionID)));
+  if (indtpUIDBInterface::isOK(version)) indtpUIDTPAdaptor::openDocument(version);
+}
+
+void gotoInStructureView(const dtpTaskInfo& task) {
+  if (openTaskNodeLink(task, kTaskStructureView) || task.taskID.getID().empty()) return;
+  const std::vector<dtpObjectDetail> path = getTaskObjectPath(task);
+  if (path.empty())
+    dtpErrorAlert(DTP_SRC, "0xa7b00kUnableToShowObjectKey");
+  else
+    showTaskPath(kTaskStructureView, path);
+}
+
+void gotoInPublicationView(const dtpTaskInfo& task) {
+  if (openTaskNodeLink(task, kTaskPublicationView) || task.taskID.getID().empty()) return;
+  const std::vector<dtpObjectDetail> path = getTaskObjectPath(task);
+  if (path.size() < 2)
+    dtpErrorAlert(DTP_SRC, "0xa7b00kUnableToShowObjectKey");
+  else
+    showTaskPath(kTaskPublicationView, std::vector<dtpObjectDetail>(path.begin() + 1, path.end()));
+}
 
 bool hasURL(const dtpTaskInfo& task) {
   if (!indtpUIDBInterface::isConnected()) return false;

@@ -1,14 +1,37 @@
 #pragma once
 // What the task panel and the task detail dialog need to know about a task:
-// its lock, its link, its texts and the variables the dialog shows; and the
-// process-wide task record the detail dialog shows and edits.
+// its lock, its link, its texts and the variables the dialog shows; where its
+// server object lies, shown in the structure or publication view or opened as
+// a page; and the process-wide task record the detail dialog shows and edits.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "dtpObjectDetail.h"
 #include "dtpTaskInfo.h"
+#include "indesign/uiCode/shell/inZOLTObjectLink.h"
 
 namespace dtpZOLTTaskPanelUtils {
+// The structure and publication views' side, installed by their code; unset
+// ones do nothing. View names are "DTPStructureView" and "DTPPublicationView".
+struct Views {
+  // The link to the object selected in the view.
+  std::function<inZOLTObjectLink(const std::wstring& view)> linkFromSelection;
+  // The view shows and selects the node of the path (root first).
+  inZOLTObjectLink::PathShower showPath;
+};
+void setViews(Views views);
+
+// The server objects from the root to the task's object; empty when none is found.
+std::vector<dtpObjectDetail> getTaskObjectPath(const dtpTaskInfo& task);
+bool canGotoPage(const dtpTaskInfo& task);
+// Opens the document of the page the task is about; silent when it cannot.
+void gotoPage(const dtpTaskInfo& task);
+void gotoInStructureView(const dtpTaskInfo& task);
+void gotoInPublicationView(const dtpTaskInfo& task);
+
 bool hasURL(const dtpTaskInfo& task);
 bool hasVariables(const dtpTaskInfo& task);
 // The task at the panel's selected node; an empty record when none.

@@ -125,3 +125,130 @@ TEST_F(TaskPanelUtilsServerTest, ConnectedTheLinkComesFromTheNodeOrALinkVariable
   EXPECT_EQ(dtpZOLTTaskPanelUtils::getComment(commented), L"Check it");
   EXPECT_EQ(dtpZOLTTaskPanelUtils::getComment(dtpTaskInfo()), L"");
 }
+
+namespace {
+
+// "/"-joined object IDs of a path.
+std::string taskPathText(const std::vector<dtpObjectDetail>& path) {
+  std::string text;
+  for (const dtpObjectDetail& object : path) text += "/" + dtpZOLTStringUtils::toUTF8(object.objectRef.objectID);
+  return text;
+}
+
+dtpTaskInfo linkedTask(const std::wstring& nodeURL, const std::vector<dtpTaskInfo::Variable>& variables) {
+  dtpTaskInfo task = taskWithVariables(variables);
+  task.taskID = dtpTaskInfo::ID(L"T-1");
+  task.zoltFlowSpecifics = !nodeURL.empty();
+  task.nodeURL = nodeURL;
+  return task;
+}
+
+const std::wstring kPlannedPageLink = L"zolt://PlannedPage?contextid=EN&id=PP-GARDEN-1&workspaceid=Main";
+const std::wstring kProofClassLink = L"zolt://classification?contextid=EN&id=CL-PROOFS&workspaceid=Main";
+
+}  // namespace
+
+TEST_F(TaskPanelUtilsServerTest, TheTaskObjectPathFollowsTheNodeLinkThenTheLinkVariables) {
+  logInWithVersion();
+  struct Case {
+    const char* name;
+    std::wstring nodeURL;
+    std::vector<dtpTaskInfo::Variable> variables;
+    std::string path;
+    bool canGotoPage;
+  };
+  const std::vector<Case> cases = {
+      {"planned page of the node", kPlannedPageLink, {}, "//PG-2027/PUB-SPRING/SEC-GARDEN/PP-GARDEN-1", false},
+      {"unknown planned page of the node, then a page link",
+       L"zolt://PlannedPage?id=PP-NONE",
+       {{L"PAGEURL", 0, L"zolt://version?contextid=EN&id=VER-STD&page=DOC%2DPROOF", L"", 'H'}},
+       "/CL-PROOFS/DOC-PROOF",
+       true},
+      {"a classification with its page document",
+       L"",
+       {{L"GOTOURL", 0, kProofClassLink + L"&page=DOC-PROOF", L"", 'H'}},
+       "/CL-PROOFS/DOC-PROOF",
+       true},
+      {"a page that is not among the classification's children",
+       L"",
+       {{L"GOTOURL", 0, kProofClassLink + L"&page=DOC-GARDEN", L"", 'H'}},
+       "/CL-PROOFS",
+       false},
+      {"other kinds, unknown documents and other names are passed over",
+       L"",
+       {{L"GOTOURL", 0, L"zolt://product?id=P-RAKE", L"", 'H'},
+        {L"PAGEURL", 0, L"zolt://version?id=VER-STD&page=DOC-NONE", L"", 'H'},
+        {L"COMMENT", 0, kPlannedPageLink, L"", 'D'},
+        {L"GOTOURL", 0, kPlannedPageLink, L"", 'H'}},
+       "//PG-2027/PUB-SPRING/SEC-GARDEN/PP-GARDEN-1",
+       false},
+      {"nothing found", L"", {{L"GOTOURL", 0, L"zolt://product?id=P-RAKE", L"", 'H'}}, "", false},
+  };
+  for (const Case& c : cases) {
+    const dtpTaskInfo task = linkedTask(c.nodeURL, c.variables);
+    EXPECT_EQ(taskPathText(dtpZOLTTaskPanelUtils::getTaskObjectPath(task)), c.path) << c.name;
+    EXPECT_EQ(dtpZOLTTaskPanelUtils::canGotoPage(task), c.canGotoPage) << c.name;
+  }
+}
+
+TEST_F(TaskPanelUtilsServerTest, GotoShowsThePathInTheViewOrExplainsWhyNot) {
+  logInWithVersion();
+  std::string shown;
+  std::vector<std::wstring> asked;
+  dtpZOLTTaskPanelUtils::setViews({[&](const std::wstring& view) {
+                                     asked.push_back(view);
+                                     return inZOLTObjectLink(kPlannedPageLink);
+                                   },
+                                   [&](const std::wstring& view, const std::vector<dtpObjectDetail>& path) {
+                                     shown += dtpZOLTStringUtils::toUTF8(view) + ":" + taskPathText(path) + ";";
+                                   }});
+  const std::string unable = dtpZOLTStringUtils::toUTF8(tr("0xa7b00kUnableToShowObjectKey"));
+  const dtpTaskInfo page = linkedTask(L"", {{L"GOTOURL", 0, kProofClassLink + L"&page=DOC-PROOF", L"", 'H'}});
+  const dtpTaskInfo classification = linkedTask(L"", {{L"GOTOURL", 0, kProofClassLink, L"", 'H'}});
+  const dtpTaskInfo nothing = linkedTask(L"", {});
+
+  dtpZOLTTaskPanelUtils::gotoInStructureView(page);
+  dtpZOLTTaskPanelUtils::gotoInPublicationView(page);
+  dtpZOLTTaskPanelUtils::gotoInStructureView(classification);
+  EXPECT_EQ(shown, "DTPStructureView:/CL-PROOFS/DOC-PROOF;DTPPublicationView:/DOC-PROOF;DTPStructureView:/CL-PROOFS;");
+  EXPECT_TRUE(takeAlerts().empty());
+
+  shown.clear();
+  dtpZOLTTaskPanelUtils::gotoInPublicationView(classification);  // one object: nothing below the root
+  dtpZOLTTaskPanelUtils::gotoInStructureView(nothing);
+  EXPECT_EQ(shown, "");
+  EXPECT_EQ(takeAlerts(), std::vector<std::string>({unable, unable}));
+  dtpTaskInfo anonymous = page;
+  anonymous.taskID = dtpTaskInfo::ID();
+  dtpZOLTTaskPanelUtils::gotoInStructureView(anonymous);
+  dtpZOLTTaskPanelUtils::gotoInPublicationView(anonymous);
+  EXPECT_EQ(shown, "");
+  EXPECT_TRUE(takeAlerts().empty());
+  EXPECT_TRUE(asked.empty());
+
+  // A node link is opened against what the view shows, through the object link.
+  std::string opened;
+  inZOLTObjectLink::setPathShower([&](const std::wstring& view, const std::vector<dtpObjectDetail>& path) {
+    opened += dtpZOLTStringUtils::toUTF8(view) + ":" + taskPathText(path) + ";";
+  });
+  dtpZOLTTaskPanelUtils::gotoInPublicationView(linkedTask(kPlannedPageLink, {}));  // already shown
+  dtpZOLTTaskPanelUtils::gotoInStructureView(linkedTask(kProofClassLink, {}));
+  inZOLTObjectLink::setPathShower(nullptr);
+  dtpZOLTTaskPanelUtils::setViews({});
+  EXPECT_EQ(asked, std::vector<std::wstring>({L"DTPPublicationView", L"DTPStructureView"}));
+  EXPECT_EQ(opened, "DTPStructureView:/CL-PROOFS;");
+  EXPECT_EQ(shown, "");
+}
+
+TEST_F(TaskPanelUtilsServerTest, GotoPageAsksForThePagesVersionOnlyWhenThereIsOne) {
+  logInWithVersion();
+  const std::vector<dtpTaskInfo::Variable> proof = {{L"GOTOURL", 0, kProofClassLink + L"&page=DOC-PROOF", L"", 'H'}};
+  dtpTaskInfo anonymous = linkedTask(L"", proof);
+  anonymous.taskID = dtpTaskInfo::ID();
+  dtpZOLTTaskPanelUtils::gotoPage(anonymous);
+  dtpZOLTTaskPanelUtils::gotoPage(linkedTask(kPlannedPageLink, {}));
+  EXPECT_TRUE(bodiesHolding(kRetrievalPath, "VER-STD").empty());
+  dtpZOLTTaskPanelUtils::gotoPage(linkedTask(L"", proof));
+  EXPECT_FALSE(bodiesHolding(kRetrievalPath, "VER-STD").empty());
+  EXPECT_TRUE(takeAlerts().empty());
+}

@@ -17,6 +17,7 @@ void registerWidgetClasses();
 void registerDialogClasses();
 void registerPanelClasses();
 void registerDragDropClasses();
+void registerTreeViewClasses();
 
 namespace {
 std::vector<std::function<void()>>& stepEndHooks() {
@@ -319,6 +320,7 @@ void registerUIClasses() {
   registerDialogClasses();
   registerPanelClasses();
   registerDragDropClasses();
+  registerTreeViewClasses();
   // Documents tell their observers of the commands that changed them.
   HostRegistry::instance().registerClass(
       {ClassID(kDocBoss), "", {{PMIID(ISubject::kDefaultIID), ImplementationID(kSubjectImpl)}}, true}, "host");

@@ -13,6 +13,7 @@
 
 namespace zhost::ui {
 IDialog* findOpenDialog(int32 rsrc);
+bool drawTreePart(SnapshotPort& port, IControlView* view, const PMRect& r, double ink);
 
 namespace {
 constexpr double kPixelsPerPoint = 2;
@@ -122,7 +123,9 @@ void drawWidget(SnapshotPort& port, IControlView* view, double dx, double dy) {
   const std::string text = shownText(view);
   const double baseline = (double(r.Top()) + double(r.Bottom())) / 2 + 3.5;
   const double width = double(r.Width());
-  if (type == "static text") {
+  if (drawTreePart(port, view, r, ink)) {
+    // a tree's row or expander
+  } else if (type == "static text") {
     port.text(PMPoint(r.Left(), baseline), text, ink, width);
   } else if (type == "text edit" || type == "password edit" || type == "integer edit" || type == "real edit" ||
              type == "drop-down list") {
