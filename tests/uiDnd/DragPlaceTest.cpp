@@ -17,6 +17,7 @@
 #include "inZOLTTreeDDLayoutFlavHlpr.h"
 #include "inZOLTTreeViewDragDropSource.h"
 #include "indtpZOLTUtilsDocData.h"
+#include "ui/ActiveContext.h"
 #include "ui/Interceptors.h"
 
 using ::testing::Contains;
@@ -219,4 +220,29 @@ TEST_F(UiDndTest, AnExportConfigurationIsPlacedByAScheduledCommand) {
   processor->RemoveInterceptor(recorder);
   EXPECT_THAT(UiDndCommandRecorder::scheduled, ElementsAre(0xA7B53u));
   EXPECT_THAT(UiDndCommandRecorder::processed, Contains(0xA7B53u));
+}
+
+// A value dropped on a layer that holds a version is placed with that version,
+// whatever the document lists, and nothing is asked.
+TEST_F(UiDndTest, AValueDroppedOnALayerWithAVersionIsPlacedWithThatVersion) {
+  ASSERT_EQ(drag({{0}}, 100, 100), "");
+  ASSERT_EQ(docCmd()->getLayerMap().count(L"Products"), 1u);
+  dtpZOLTDocDataHolder data;
+  data.versions = {L"VER-DE"};
+  ASSERT_TRUE(indtpZOLTUtils::setZOLTDocDataHolder(data));
+  InterfacePtr<IPMUnknown> view(zhost::ui::queryLayoutView(doc->db()));
+  ASSERT_TRUE(InterfacePtr<ILayoutControlData>(view, PMIID(ILayoutControlData::kDefaultIID))->SetActiveLayer(doc->layer(1)));
+  int asked = 0;
+  inZOLTTreeDDLayoutFlavHlpr::setVersionChooser([&](const std::vector<dtpIntPath>&, dtpPlaceData&) {
+    ++asked;
+    return false;
+  });
+
+  ASSERT_EQ(drag({valuePath(L"ProductName")}, 100, 400), "");
+  const std::vector<std::string> items = pageItemDumpsOf(docCmd().get());
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_THAT(items[1], HasSubstr("LAYER=\"Products\""));
+  EXPECT_THAT(items[1], HasSubstr("VO=\"VER-STD\""));
+  EXPECT_EQ(asked, 0);
+  EXPECT_THAT(documentVersions(), ElementsAre(L"VER-STD"));
 }

@@ -8,6 +8,7 @@
 #include "dtpTreeController.h"
 #include "dtpTreeModel.h"
 #include "dtpZOLTStringUtils.h"
+#include "inZOLTTreeDDLayoutFlavHlpr.h"
 #include "inZOLTTreeViewDragDropSource.h"
 #include "indtpZOLTUtilsDocData.h"
 #include "ui/Resources.h"
@@ -105,6 +106,7 @@ void UiDndTest::TearDown() {
   source.reset();
   doc.reset();
   gUiDndPaths.clear();
+  inZOLTTreeDDLayoutFlavHlpr::setVersionChooser(nullptr);
   dtpTreeController::resetForTesting();
   dtpTreeModel::resetForTesting();
   UiBridgeFixture::TearDown();
