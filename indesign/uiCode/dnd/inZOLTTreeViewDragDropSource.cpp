@@ -23,9 +23,7 @@ bool missing(const char* function, const char* expression) {
 }
 }  // namespace
 
-namespace inZOLTTreeViewDragDropSource {
-
-bool addDragContent(IDragDropController* controller, std::vector<dtpIntPath> paths, const AssetOptions* options) {
+bool inZOLTTreeViewDragDropSource::addDragContent(IDragDropController* controller, std::vector<dtpIntPath> paths, const AssetOptions* options) {
   InterfacePtr<IDataExchangeHandler> handler(controller ? controller->QueryHandler(kZOLTFlavor) : nil);
   if (!handler) return missing(__func__, "handler");
   if (!handler->IsEmpty()) handler->Clear();
@@ -43,7 +41,8 @@ bool addDragContent(IDragDropController* controller, std::vector<dtpIntPath> pat
   return true;
 }
 
-void fillPlaceData(dtpPlaceData& placeData, const std::vector<dtpIntPath>& sortedPaths, const AssetOptions& options) {
+void inZOLTTreeViewDragDropSource::fillPlaceData(dtpPlaceData& placeData, const std::vector<dtpIntPath>& sortedPaths,
+                                                 const AssetOptions& options) {
   const dtpZOLTAppDataHolder& preferences = indtpZOLTUtils::getZOLTAppDataHolder();
   dtpUIDBFacade::getInstance().applyCurrentVersion(placeData);
   placeData.setAssetSizeOption(options.option);
@@ -55,4 +54,3 @@ void fillPlaceData(dtpPlaceData& placeData, const std::vector<dtpIntPath>& sorte
   for (const dtpIntPath& path : sortedPaths) dtpTreeController::getInstance().addToPlaceData(placeData, path);
   placeData.setDeferredPlacement(inZOLTTreeDDLayoutFlavHlpr::isDeferred(placeData));
 }
-}  // namespace inZOLTTreeViewDragDropSource
