@@ -107,6 +107,7 @@ struct UIState {
   std::vector<std::string> choosersShown;
   int32 waitCursors = 0;
   int32 waitCursorAcquisitions = 0;
+  std::vector<std::string> menusPoppedUp;
 };
 UIState& uiState();
 }  // namespace zhost::ui
