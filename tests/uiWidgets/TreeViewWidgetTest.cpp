@@ -9,6 +9,7 @@
 #include "IPMStream.h"
 #include "ISession.h"
 #include "UiWidgetsFixture.h"
+#include "indesign/uiCode/trees/inZOLTUIITDialogController.h"
 #include "indesign/uiCode/widgets/inZOLTTreeViewWidget.h"
 #include "ui/TreeView.h"
 
@@ -231,4 +232,34 @@ TEST_F(TreeViewWidgetTest, EachAdaptorFindsThePanelItsCallerSitsIn) {
     EXPECT_EQ(text.getControlView() != nullptr, c.found) << c.what;
   }
   EXPECT_EQ(takeAssertions(), std::vector<std::string>{"pcd"}) << "only the view without a panel reports";
+}
+
+TEST_F(UiWidgetsTest, TheInvalidTransformationsSelectAllBoxChoosesEveryEntryOrNone) {
+  inZOLTUIITDialogController::setEntries({{L"PRICE", L"T1"}, {L"NAME", L"T2"}});
+  inZOLTUIITDialogController::unchooseAll();
+  inZOLTUIITDialogController::chooseEntry(0);
+  inZOLTUIUtils::showDialog(9140, false);
+  InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), PMIID(IDialogMgr::kDefaultIID));
+  IDialog* dialog = mgr->GetFrontmostDialog();
+  ASSERT_NE(dialog, nullptr);
+  InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), PMIID(IPanelControlData::kDefaultIID));
+  InterfacePtr<ITriStateControlData> box(panel->FindWidget(WidgetID(0xA7B2E)), PMIID(ITriStateControlData::kDefaultIID));
+  InterfacePtr<ITreeViewMgr> treeMgr(panel->FindWidget(WidgetID(0xA7BE0)), PMIID(ITreeViewMgr::kDefaultIID));
+  ASSERT_TRUE(box && treeMgr);
+  EXPECT_TRUE(box->IsDeselected()) << "cleared when the dialog opens";
+  EXPECT_EQ(inZOLTUIITDialogController::getChosen().size(), 1u) << "clearing the box told no one";
+
+  treeMgr->ChangeRoot(false);
+  treeMgr->ExpandNode(NodeID(new PathNode({0})));
+  using zhost::ui::Step;
+  using zhost::ui::Target;
+  ASSERT_EQ(run(Step::setChecked(Target::front(), 0xA7B2E, true)), "");
+  EXPECT_EQ(inZOLTUIITDialogController::getChosen().size(), 2u);
+  EXPECT_EQ(treeMgr->GetRowCount(), 6) << "drawn again with its expansion";
+  ASSERT_EQ(run(Step::setChecked(Target::front(), 0xA7B2E, false)), "");
+  EXPECT_TRUE(inZOLTUIITDialogController::getChosen().empty());
+
+  ASSERT_EQ(run(Step::press(Target::front(), 0x1)), "");
+  EXPECT_EQ(mgr->GetFrontmostDialog(), nullptr) << "OK still closes the dialog";
+  EXPECT_TRUE(takeAssertions().empty());
 }
