@@ -161,6 +161,11 @@ TEST_F(TreeTest, NodeChangedAndChangeRootAskTheAdapterAgain) {
   EXPECT_TRUE(expanderShown(mgr, {1}));
 
   mgr->ExpandNode(node({1}));
+  // Recursively: the node's row and its children's rows are filled again, no other.
+  auto before = tree().applied;
+  mgr->NodeChanged(node({1}), true);
+  for (const char* name : {"n1", "n1.0", "n1.1"}) EXPECT_EQ(tree().applied[name], before[name] + 1) << name;
+  EXPECT_EQ(tree().applied["n0"], before["n0"]);
   controller->Select(node({1, 1}));
   controller->Select(node({2}));
   tree().counts[{}] = 2;
