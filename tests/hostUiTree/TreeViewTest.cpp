@@ -4,6 +4,7 @@
 #include "IPMStream.h"
 #include "ISession.h"
 #include "TreeFixture.h"
+#include "ui/EventHandler.h"
 #include "ui/Panels.h"
 #include "ui/Snapshot.h"
 
@@ -200,6 +201,15 @@ TEST_F(TreeTest, DriverExpandsSelectsScrollsClicksAndDraws) {
   EXPECT_EQ(mgr->GetFirstShownRow(), 6);
   EXPECT_EQ(Driver::run(step("scroll tree", {}, 10)), "scroll tree 0xE7371 in panel 0xE7370: no row 10");
   EXPECT_EQ(Driver::run(step("click tree row", "n1", 2)), "");
+  controller->GetSelectedItems(items);
+  EXPECT_EQ(items, NodeIDList{node({1})});
+  // Shift-clicks add a row to the selection and take it out again.
+  IEvent shiftClick(IEvent::kLButtonDn, PMPoint(50, 40), 0, true);
+  mgr->ScrollToRow(0);
+  zhost::ui::dispatchEvent(rowWidget(mgr, {0}), shiftClick);
+  controller->GetSelectedItems(items);
+  EXPECT_EQ(items, (NodeIDList{node({1}), node({0})}));
+  zhost::ui::dispatchEvent(rowWidget(mgr, {0}), shiftClick);
   controller->GetSelectedItems(items);
   EXPECT_EQ(items, NodeIDList{node({1})});
   EXPECT_EQ(Driver::run(step("collapse tree row", "n2")), "");

@@ -699,7 +699,7 @@ std::string scrollStep(const Step& step) {
   return "";
 }
 
-// A click on a row's widget (value 0 left, 1 double, 2 right); a left or right click selects the row first.
+// A click on a row's widget (value 0 left, 1 double, 2 right), to its handler.
 std::string clickRowStep(const Step& step) {
   std::string failure;
   auto mgr = treeOf(step, failure);
@@ -707,11 +707,6 @@ std::string clickRowStep(const Step& step) {
   int32 row = findRow(mgr.get(), step.text, -1);
   if (row < 0) return step.describe() + ": no " + rowName(step);
   NodeID node = mgr->GetNthRowNode(row);
-  InterfacePtr<ITreeViewController> controller(mgr, PMIID(ITreeViewController::kDefaultIID));
-  if (!controller->IsSelected(node) || step.value != 1) {
-    controller->DeselectAll(true, false);
-    controller->Select(node, true, true);
-  }
   mgr->ScrollToNode(node, ITreeViewMgr::kScrollIntoView);
   InterfacePtr<IControlView> widget(mgr->QueryWidgetFromNode(node));
   if (!widget) return step.describe() + ": " + rowName(step) + " is not shown";
@@ -730,6 +725,27 @@ std::string clickRowStep(const Step& step) {
   return "";
 }
 }  // namespace
+
+// A click on a tree's row: the row's node becomes the selection, or, with
+// add, joins it (a selected node leaves it); one notification.
+bool selectTreeRow(IControlView* row, bool add) {
+  InterfacePtr<ITreeNodeIDData> nodeData(row, PMIID(ITreeNodeIDData::kDefaultIID));
+  InterfacePtr<IWidgetParent> parent(row, PMIID(IWidgetParent::kDefaultIID));
+  const NodeID node = nodeData ? nodeData->Get() : kInvalidNodeID;
+  if (!node.IsValid() || !parent) return false;
+  InterfacePtr<ITreeViewController> controller(
+      static_cast<ITreeViewController*>(parent->QueryParentFor(PMIID(ITreeViewController::kDefaultIID))));
+  InterfacePtr<ITreeViewState> state(controller, PMIID(ITreeViewState::kDefaultIID));
+  if (!controller || !state) return false;
+  if (add && controller->IsSelected(node)) {
+    controller->Deselect(node, true, false);
+  } else {
+    if (!add) controller->DeselectAll(true, false);
+    controller->Select(node, true, false);
+  }
+  state->notifySelection();
+  return true;
+}
 
 // Rows and expanders in pictures: a selected row on a grey band, an expander
 // as a triangle pointing right (closed) or down (open). False for other widgets.
