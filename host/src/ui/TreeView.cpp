@@ -763,7 +763,7 @@ bool drawTreePart(SnapshotPort& port, IControlView* view, const PMRect& r, doubl
     if (controller && controller->IsSelected(nodeData->Get())) port.fill(r, 0.75);
     return true;
   }
-  InterfacePtr<IPMUnknown> expander(view, PMIID(kTreeExpanderIID));
+  InterfacePtr<IPMUnknown> expander(view, PMIID(ITreeExpander::kDefaultIID));
   if (!expander) return false;
   InterfacePtr<IBooleanControlData> open(view, PMIID(IBooleanControlData::kDefaultIID));
   const double cx = (double(r.Left()) + double(r.Right())) / 2, cy = (double(r.Top()) + double(r.Bottom())) / 2;
@@ -813,7 +813,7 @@ void registerTreeViewClasses() {
   auto expander = r.interfacesOf(kButtonWidgetBoss);
   for (auto& [iid, impl] : expander)
     if (iid == PMIID(IEventHandler::kDefaultIID)) impl = kTreeNodeExpanderEventHandlerImpl;
-  expander.push_back({PMIID(kTreeExpanderIID), ImplementationID(kTreeExpanderImpl)});
+  expander.push_back({PMIID(ITreeExpander::kDefaultIID), ImplementationID(kTreeExpanderImpl)});
   r.registerClass({kTreeNodeExpanderWidgetBoss, "kTreeNodeExpanderWidgetBoss", expander}, "host");
   r.registerName(IDKind::kInterface, ITreeViewController::kDefaultIID, "IID_ITREEVIEWCONTROLLER", "host");
   r.registerName(IDKind::kInterface, ITreeViewMgr::kDefaultIID, "IID_ITREEVIEWMGR", "host");
