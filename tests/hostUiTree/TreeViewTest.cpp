@@ -110,6 +110,11 @@ TEST_F(TreeTest, SelectionAddsNotifiesAndKeepsBothOrders) {
   controller->GetSelectedItems(items);
   EXPECT_TRUE(items.empty());
   EXPECT_EQ(tree().observed.size(), 4u);
+  controller->Select(node({1}), true, false);
+  controller->SelectAll();
+  controller->GetSelectedItems(items);
+  EXPECT_EQ(items, (NodeIDList{node({1}), node({0}), node({2})}));
+  EXPECT_EQ(tree().observed.size(), 5u);
   InterfacePtr<ISubject>(mgr, PMIID(ISubject::kDefaultIID))
       ->DetachObserver(observer, PMIID(ITreeViewController::kDefaultIID));
 }

@@ -331,8 +331,9 @@ class TreeViewControllerImpl final : public CPMUnknown<ITreeViewController> {
     auto state = stateOf(this);
     if (!state) return;
     bool any = false;
+    std::set<NodeID> selected(state->data().selection.begin(), state->data().selection.end());
     for (const auto& row : state->data().rows)
-      if (!IsSelected(row.node)) {
+      if (selected.insert(row.node).second) {
         state->data().selection.push_back(row.node);
         any = true;
       }
