@@ -186,6 +186,24 @@ constexpr ClassID kTreeNodeExpanderWidgetBoss{0x7FC10};
 constexpr ImplementationID kTreeNodeExpanderEventHandlerImpl{0x7FC24};
 }  // namespace zhost::ui
 
+// On a palette panel's boss: the name (a menu path) of the menu its rows'
+// right click opens; empty when none.
+class IPanelMenuData : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x617;
+  virtual void SetMenuName(const PMString& menuPath) = 0;
+  virtual PMString GetMenuName() const = 0;
+};
+
+namespace zhost::ui {
+// Pops up a menu at a point (a context menu): the menus shown so are recorded.
+ZHOST_API void popUpMenu(const PMString& menuPath, const PMPoint& where);
+}  // namespace zhost::ui
+namespace zhost::testing {
+// "<menu path> at <x>,<y>" for each menu popped up since the host was reset.
+ZHOST_API std::vector<std::string> menusPoppedUp();
+}  // namespace zhost::testing
+
 // Builds the layout the resource names (of kind "rows" usually) and answers
 // its root's interface (one reference), or nil. Widgets live in no database;
 // db is accepted for the callers' sake.

@@ -64,6 +64,7 @@ constexpr uint32 kTreeViewMgrImpl = 0x7FC21;
 constexpr uint32 kTreeNodeIDDataImpl = 0x7FC22;
 constexpr uint32 kTreeViewStateImpl = 0x7FC23;
 constexpr uint32 kTreeExpanderImpl = 0x7FC25;
+constexpr uint32 kPanelMenuDataImpl = 0x7FC26;
 // A hierarchy deeper than this, or with more rows, is cut there (an adapter
 // answering a cycle would otherwise never end).
 constexpr int32 kMaxDepth = 256;
@@ -82,6 +83,16 @@ class TreeNodeIDDataImpl final : public CPMUnknown<ITreeNodeIDData> {
 
  private:
   NodeID fNode;
+};
+
+class PanelMenuDataImpl final : public CPMUnknown<IPanelMenuData> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void SetMenuName(const PMString& menuPath) override { fName = menuPath; }
+  PMString GetMenuName() const override { return fName; }
+
+ private:
+  PMString fName;
 };
 
 // Marks the expander class (and the plug-ins' classes derived from it).
@@ -273,6 +284,9 @@ class TreeViewStateImpl final : public CPMUnknown<ITreeViewState> {
       s.widget->SetFrame(PMRect(indent, y, std::max(indent, width), y + rowHeight), false);
       y += rowHeight;
       if (fresh) {
+        // A row is the tree view's child before it is filled and attached.
+        InterfacePtr<IWidgetParent> parent(s.widget, PMIID(IWidgetParent::kDefaultIID));
+        if (parent) parent->SetParent(GetBossObject());
         InterfacePtr<ITreeNodeIDData> nodeData(s.widget, PMIID(ITreeNodeIDData::kDefaultIID));
         if (nodeData) nodeData->Set(s.node);
         mgr->ApplyNodeIDToWidget(s.node, s.widget, message);
@@ -589,21 +603,32 @@ InterfacePtr<ITreeViewMgr> treeOf(const Step& step, std::string& failure) {
 }
 
 // The row named by a text it shows, or by its number when the text is empty.
+// Rows are read where they are shown; the tree scrolls page by page to read
+// rows scrolled away.
 int32 findRow(ITreeViewMgr* mgr, const std::string& name, int32 number) {
   if (name.empty()) return number >= 0 && number < mgr->GetRowCount() ? number : -1;
-  for (int32 row = 0; row < mgr->GetRowCount(); ++row) {
-    // A row scrolled away has no widget: bring it into view to read it.
-    NodeID node = mgr->GetNthRowNode(row);
-    InterfacePtr<IControlView> widget(mgr->QueryWidgetFromNode(node));
-    if (!widget) {
-      mgr->ScrollToNode(node, ITreeViewMgr::kScrollIntoView);
-      widget.reset(mgr->QueryWidgetFromNode(node));
+  auto shownRow = [&]() -> int32 {
+    InterfacePtr<IPanelControlData> rows(mgr, PMIID(IPanelControlData::kDefaultIID));
+    for (int32 i = 0; rows && i < rows->Length(); ++i) {
+      std::vector<std::string> texts;
+      rowTexts(rows->GetWidget(i), texts);
+      if (std::find(texts.begin(), texts.end(), name) == texts.end()) continue;
+      InterfacePtr<ITreeNodeIDData> node(rows->GetWidget(i), PMIID(ITreeNodeIDData::kDefaultIID));
+      for (int32 row = mgr->GetFirstShownRow(); node && row < mgr->GetRowCount(); ++row)
+        if (mgr->GetNthRowNode(row) == node->Get()) return row;
     }
-    std::vector<std::string> texts;
-    if (widget) rowTexts(widget, texts);
-    if (std::find(texts.begin(), texts.end(), name) != texts.end()) return row;
+    return -1;
+  };
+  int32 found = shownRow();
+  const int32 start = mgr->GetFirstShownRow();
+  for (int32 first = 0; found < 0 && first < mgr->GetRowCount();) {
+    mgr->ScrollToRow(first);
+    found = shownRow();
+    InterfacePtr<IPanelControlData> rows(mgr, PMIID(IPanelControlData::kDefaultIID));
+    first += std::max(1, rows ? rows->Length() : 1);
   }
-  return -1;
+  if (found < 0) mgr->ScrollToRow(start);
+  return found;
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -709,6 +734,11 @@ std::string clickRowStep(const Step& step) {
 // Rows and expanders in pictures: a selected row on a grey band, an expander
 // as a triangle pointing right (closed) or down (open). False for other widgets.
 bool drawTreePart(SnapshotPort& port, IControlView* view, const PMRect& r, double ink) {
+  // A tree nobody asked yet builds its rows for the picture.
+  if (InterfacePtr<ITreeViewState> tree(view, PMIID(ITreeViewState::kDefaultIID)); tree) {
+    tree->ensureBuilt();
+    return false;
+  }
   InterfacePtr<ITreeNodeIDData> nodeData(view, PMIID(ITreeNodeIDData::kDefaultIID));
   if (nodeData && nodeData->Get().IsValid()) {
     InterfacePtr<IWidgetParent> parent(view, PMIID(IWidgetParent::kDefaultIID));
@@ -733,6 +763,12 @@ bool drawTreePart(SnapshotPort& port, IControlView* view, const PMRect& r, doubl
   return true;
 }
 
+void popUpMenu(const PMString& menuPath, const PMPoint& where) {
+  char at[64];
+  std::snprintf(at, sizeof at, " at %g,%g", double(where.X()), double(where.Y()));
+  uiState().menusPoppedUp.push_back(menuPath.GetUTF8String() + at);
+}
+
 void registerTreeViewClasses() {
   registerHostImplementations({
       {kTreeViewControllerImpl, "TreeViewController", &makeTreePart<TreeViewControllerImpl>},
@@ -742,6 +778,7 @@ void registerTreeViewClasses() {
       {kTreeNodeExpanderEventHandlerImpl.Get(), "TreeNodeExpanderEventHandler",
        &makeTreePart<TreeNodeExpanderEventHandler>},
       {kTreeExpanderImpl, "TreeExpander", &makeTreePart<TreeExpanderImpl>},
+      {kPanelMenuDataImpl, "PanelMenuData", &makeTreePart<PanelMenuDataImpl>},
   });
   HostRegistry& r = HostRegistry::instance();
   r.registerClass({kTreeViewWidgetBoss,
@@ -751,6 +788,9 @@ void registerTreeViewClasses() {
                     {PMIID(kTreeViewStateIID), ImplementationID(kTreeViewStateImpl)}},
                    true},
                   "host");
+  r.registerClass(
+      {kPalettePanelBoss, "", {{PMIID(IPanelMenuData::kDefaultIID), ImplementationID(kPanelMenuDataImpl)}}, true},
+      "host");
   r.registerClass(
       {kRowPanelBoss, "", {{PMIID(ITreeNodeIDData::kDefaultIID), ImplementationID(kTreeNodeIDDataImpl)}}, true}, "host");
   // The expander: a button with a handler of its own.
@@ -764,6 +804,7 @@ void registerTreeViewClasses() {
   r.registerName(IDKind::kInterface, ITreeNodeIDData::kDefaultIID, "IID_ITREENODEIDDATA", "host");
   r.registerName(IDKind::kInterface, ITreeViewHierarchyAdapter::kDefaultIID, "IID_ITREEVIEWHIERARCHYADAPTER", "host");
   r.registerName(IDKind::kInterface, ITreeViewWidgetMgr::kDefaultIID, "IID_ITREEVIEWWIDGETMGR", "host");
+  r.registerName(IDKind::kInterface, IPanelMenuData::kDefaultIID, "IID_IPANELMENUDATA", "host");
   Driver::registerStep("expand tree row", [](const Step& s) { return expandStep(s, true); });
   Driver::registerStep("collapse tree row", [](const Step& s) { return expandStep(s, false); });
   Driver::registerStep("select tree rows", &selectStep);
@@ -771,3 +812,7 @@ void registerTreeViewClasses() {
   Driver::registerStep("click tree row", &clickRowStep);
 }
 }  // namespace zhost::ui
+
+namespace zhost::testing {
+std::vector<std::string> menusPoppedUp() { return ui::uiState().menusPoppedUp; }
+}  // namespace zhost::testing

@@ -1,0 +1,80 @@
+// Event handlers of tree rows and list widgets: a right click opens the
+// panel's context menu, a double click closes the dialog as OK would.
+#include "HostRegistry.h"
+#include "IDocumentList.h"
+#include "ISession.h"
+#include "dtpLogFunctions.h"
+#include "inZOLTUICloseableDialogObserver.h"
+#include "indesign/uiCode/shell/inZOLTUIDelegateEH.h"
+#include "ui/Actions.h"
+#include "ui/Menus.h"
+#include "ui/TreeView.h"
+
+class inZOLTUIPanelMenuTreeViewNodeWidgetEH : public inZOLTUIDelegateEH {
+ public:
+  using inZOLTUIDelegateEH::inZOLTUIDelegateEH;
+
+  bool RButtonDn(IEvent* e) override {
+    // The delegate first, so that the tree selects the clicked row.
+    inZOLTUIDelegateEH::RButtonDn(e);
+    InterfacePtr<IWidgetParent> parent(this, PMIID(IWidgetParent::kDefaultIID));
+    if (!parent) {
+      dtpSoftwareAssert(DTP_SRC, "widgetParent");
+      return false;
+    }
+    InterfacePtr<IPanelMenuData> menuData(
+        static_cast<IPanelMenuData*>(parent->QueryParentFor(PMIID(IPanelMenuData::kDefaultIID))));
+    if (!menuData || menuData->GetMenuName().IsEmpty()) return true;
+    InterfacePtr<IApplication> application(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
+    if (!application) {
+      dtpSoftwareAssert(DTP_SRC, "theApp");
+      return false;
+    }
+    InterfacePtr<IActionManager> actionMgr(application->QueryActionManager());
+    if (!actionMgr) {
+      dtpSoftwareAssert(DTP_SRC, "actionMgr");
+      return false;
+    }
+    InterfacePtr<IMenuManager> menuMgr(actionMgr, PMIID(IMenuManager::kDefaultIID));
+    if (!menuMgr) {
+      dtpSoftwareAssert(DTP_SRC, "menuMgr");
+      return false;
+    }
+    zhost::ui::popUpMenu(menuData->GetMenuName(), e->GlobalWhere());
+    return true;
+  }
+};
+
+class inZOLTUIWidgetDblClickCloseDialogEH : public inZOLTUIDelegateEH {
+ public:
+  using inZOLTUIDelegateEH::inZOLTUIDelegateEH;
+
+  bool ButtonDblClk(IEvent* e) override {
+    InterfacePtr<IControlView> view(this, PMIID(IControlView::kDefaultIID));
+    if (!view) {
+      dtpSoftwareAssert(DTP_SRC, "controlView");
+      return false;
+    }
+    InterfacePtr<IWidgetParent> parent(this, PMIID(IWidgetParent::kDefaultIID));
+    if (!parent) {
+      dtpSoftwareAssert(DTP_SRC, "widgetParent");
+      return false;
+    }
+    InterfacePtr<IDialogController> controller(
+        static_cast<IDialogController*>(parent->QueryParentFor(PMIID(IDialogController::kDefaultIID))));
+    if (!controller) return false;
+    InterfacePtr<IObserver> observer(controller, PMIID(IObserver::kDefaultIID));
+    auto* closeable = dynamic_cast<inZOLTUICloseableDialogObserver*>(observer.get());
+    if (!closeable) {
+      dtpSoftwareAssert(DTP_SRC, "observer");
+      return false;
+    }
+    const WidgetID clicked = view->GetWidgetID();
+    bool handled = inZOLTUIDelegateEH::ButtonDblClk(e);
+    closeable->closeDialog(clicked);
+    return handled;
+  }
+};
+
+ZHOST_IMPLEMENTATION(inZOLTUIPanelMenuTreeViewNodeWidgetEH, 0xA7B37);
+ZHOST_IMPLEMENTATION(inZOLTUIWidgetDblClickCloseDialogEH, 0xA7B49);
