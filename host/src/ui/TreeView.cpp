@@ -209,7 +209,7 @@ class TreeViewStateImpl final : public CPMUnknown<ITreeViewState> {
       NodeID child = adapter->GetNthChild(parent, i);
       if (!child.IsValid()) continue;
       fData.rows.push_back({child, depth});
-      if (fData.expanded.count(child)) addChildren(adapter, fData.rows.back().node, depth + 1);
+      if (fData.expanded.count(child)) addChildren(adapter, child, depth + 1);
     }
   }
 

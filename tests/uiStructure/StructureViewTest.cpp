@@ -1,0 +1,292 @@
+// The structure view on a logged-in host, driven as a user drives it: the
+// panel opens on the server's top level, rows expand one level at a time,
+// the selection turns into link data, paths are revealed, the template list
+// follows the template folder, the search button shows what the search chose,
+// and the panel keeps its smallest size.
+
+#include "UiStructureFixture.h"
+#include "dtpZOLTPageItemDataHolder.h"
+#include "inZOLTTreeViewUtils.h"
+#include "inZOLTUITreeViewPanelObserver.h"
+
+namespace {
+const dtpZOLTObjectRef kTop(L"", L"Classification");
+const dtpZOLTObjectRef kBig(L"BIG", L"Classification");
+dtpZOLTObjectRef group(const wchar_t* id) { return dtpZOLTObjectRef(id, L"Classification"); }
+dtpZOLTObjectRef item(const wchar_t* id) { return dtpZOLTObjectRef(id, L"Product"); }
+}  // namespace
+
+class StructureViewTest : public UiStructureTest {
+ protected:
+  void showPanel() { ASSERT_TRUE(panelManager()->ShowPanelByWidgetID(WidgetID(kStructurePanel))); }
+  static InterfacePtr<IinZOLTUIStructureTreeOptions> treeOptions() {
+    return InterfacePtr<IinZOLTUIStructureTreeOptions>(panelWidget(kStructurePanel, kStructureTree),
+                                                       PMIID(IinZOLTUIStructureTreeOptions::kDefaultIID));
+  }
+  static bool shown(uint32 id) { return panelWidget(kStructurePanel, id)->IsVisible(false); }
+  static std::vector<std::string> selectedNames() {
+    std::vector<std::string> names;
+    for (const dtpTreeNode& node : inZOLTTreeViewUtils::getSelectedNodeData())
+      names.push_back(dtpZOLTStringUtils::toUTF8(node.name));
+    return names;
+  }
+};
+
+TEST_F(StructureViewTest, OpensOnTheTopLevelExpandsOneLevelPerRequestAndSelects) {
+  logIn();
+  showPanel();
+  EXPECT_EQ(structureRows(), (std::vector<std::string>{"Bulk groups", "Wide group"}));
+  EXPECT_EQ(widgetText(kStructurePanel, inZOLTStructureIDs::kHeaderTextWidgetID), "Spring / Standard");
+  EXPECT_EQ(objectLists(), 1u);
+
+  server().clearRequests();
+  ASSERT_EQ(onStructure("expand tree row", "Bulk groups"), "");
+  std::vector<std::string> shownRows = structureRows();
+  ASSERT_EQ(shownRows.size(), 102u);
+  EXPECT_EQ(shownRows[1], "Group BIG-001");
+  EXPECT_EQ(shownRows[100], "Group BIG-100");
+  EXPECT_EQ(shownRows[101], "Wide group");
+  EXPECT_EQ(objectLists(), 1u) << "one request for one level, none for the level below";
+
+  // Closing and opening again shows the same rows.
+  ASSERT_EQ(onStructure("collapse tree row", "Bulk groups"), "");
+  EXPECT_EQ(structureRows().size(), 2u);
+  ASSERT_EQ(onStructure("expand tree row", "Bulk groups"), "");
+  EXPECT_EQ(structureRows(), shownRows);
+
+  ASSERT_EQ(onStructure("select tree rows", "Group BIG-002"), "");
+  EXPECT_EQ(selectedNames(), std::vector<std::string>{"Group BIG-002"});
+  dtpZOLTPageItemDataHolder link;
+  inZOLTTreeViewUtils::getSelectedObjectRef(link);
+  EXPECT_EQ(link.O, group(L"BIG-002"));
+  EXPECT_EQ(link.getContextID(), dtpUIDBFacade::getInstance().getCurrentVersion().contextID);
+  std::vector<dtpZOLTObjectRef> path;
+  inZOLTTreeViewUtils::getSelectedObjectPath(path);
+  EXPECT_EQ(path, (std::vector<dtpZOLTObjectRef>{kTop, kBig, group(L"BIG-002")}));
+  EXPECT_TRUE(shown(inZOLTStructureIDs::kPreviewWidgetID)) << "an object shows the preview area";
+  EXPECT_FALSE(shown(inZOLTStructureIDs::kValueTextWidgetID));
+
+  expectPicture(kStructurePanel, "structure-view", {"Spring / Standard", "Bulk groups", "Group BIG-001"});
+  EXPECT_TRUE(takeAlerts().empty());
+  EXPECT_EQ(count(takeLog(), "software assert"), 0);
+}
+
+TEST_F(StructureViewTest, NothingSelectedLeavesLinkDataAndNamesAlone) {
+  logIn();
+  showPanel();
+  dtpZOLTPageItemDataHolder link;
+  link.O = item(L"KEEP");
+  std::wstring userType = L"kept";
+  inZOLTTreeViewUtils::getSelectedObjectRefAndName(link, userType);
+  EXPECT_EQ(link.O, item(L"KEEP"));
+  EXPECT_EQ(userType, L"kept");
+  std::vector<dtpZOLTObjectRef> path{kBig};
+  inZOLTTreeViewUtils::getSelectedObjectPath(path);
+  EXPECT_TRUE(path.empty());
+}
+
+// Which children an object row shows: the tree's options decide whether the
+// show preferences count, and "SA" whether values are shown.
+TEST_F(StructureViewTest, TheShowPreferencesFilterTheChildrenOfAnObject) {
+  logIn();
+  showPanel();
+  inZOLTTreeViewUtils::showObject({kBig, group(L"BIG-001"), item(L"BIG-001-001")});
+  ASSERT_EQ(selectedNames(), std::vector<std::string>{"Item BIG-001-001"});
+  ASSERT_EQ(onStructure("expand tree row", "Item BIG-001-001"), "");
+  const std::size_t closed = structureRows().size();
+
+  struct Case {
+    bool apply;
+    int32_t values;
+    std::size_t valueRows;
+  };
+  for (const Case& c : {Case{false, 1, 0}, Case{true, 1, 1}, Case{true, 0, 0}, Case{true, 2, 1}}) {
+    treeOptions()->setApplyShowPreferences(c.apply);
+    dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+    preferences.SA = c.values;
+    indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+    inZOLTTreeViewUtils::refreshView();
+    EXPECT_EQ(structureRows().size(), closed + c.valueRows) << "apply " << c.apply << ", SA " << c.values;
+  }
+
+  // A value row selected alone shows its value instead of the preview.
+  const std::vector<std::string> shownRows = structureRows();
+  const auto at = std::find(shownRows.begin(), shownRows.end(), "Item BIG-001-001");
+  ASSERT_NE(at + 1, shownRows.end());
+  ASSERT_EQ(onStructure("select tree rows", *(at + 1)), "");
+  EXPECT_TRUE(shown(inZOLTStructureIDs::kValueTextWidgetID));
+  EXPECT_FALSE(shown(inZOLTStructureIDs::kPreviewWidgetID));
+  EXPECT_FALSE(shown(inZOLTStructureIDs::kAssetOptionsWidgetID));
+  EXPECT_EQ(widgetText(kStructurePanel, inZOLTStructureIDs::kValueTextWidgetID), "1.00");
+  // Two rows selected: the preview area again, with no file.
+  ASSERT_EQ(Driver::run(Step::custom("select tree rows", Target::panel(kStructurePanel), kStructureTree,
+                                     "Item BIG-001-001\n" + *(at + 1))),
+            "");
+  EXPECT_TRUE(shown(inZOLTStructureIDs::kPreviewWidgetID));
+  EXPECT_FALSE(shown(inZOLTStructureIDs::kValueTextWidgetID));
+}
+
+TEST_F(StructureViewTest, RevealingAPathOpensThePanelAndStopsWithAnAlertAtAMissingObject) {
+  logIn();
+  ASSERT_FALSE(panelManager()->IsPanelWithWidgetIDShown(WidgetID(kStructurePanel)));
+  dtpObjectDetail big, third;
+  big.objectRef = kBig;
+  third.objectRef = group(L"BIG-003");
+  inZOLTTreeViewUtils::gotoObject({big, third});
+  ASSERT_TRUE(panelManager()->IsPanelWithWidgetIDShown(WidgetID(kStructurePanel)));
+  EXPECT_EQ(selectedNames(), std::vector<std::string>{"Group BIG-003"});
+  EXPECT_EQ(structureRows().size(), 102u) << "only the levels passed are opened";
+
+  // The second object is gone: the first level opens, then the alert names
+  // the object asked for, and the selection stays.
+  inZOLTTreeViewUtils::showObject({kBig, group(L"BIG-404"), item(L"BIG-404-001")});
+  const std::vector<std::string> alerts = takeAlerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_THAT(alerts[0], ::testing::HasSubstr("The object cannot be shown in the structure view."));
+  EXPECT_THAT(alerts[0], ::testing::HasSubstr("BIG-404-001"));
+  EXPECT_EQ(selectedNames(), std::vector<std::string>{"Group BIG-003"});
+
+  // An empty path changes nothing.
+  inZOLTTreeViewUtils::showObject({});
+  EXPECT_EQ(selectedNames(), std::vector<std::string>{"Group BIG-003"});
+  EXPECT_TRUE(takeAlerts().empty());
+}
+
+TEST_F(StructureViewTest, ALinkedObjectIsFoundByOneSearchAndRevealed) {
+  logIn();
+  showPanel();
+  dtpZOLTPageItemDataHolder link;
+  link.O = item(L"BIG-007-042");
+  inZOLTTreeViewUtils::showLinkedObject(link);
+  EXPECT_EQ(selectedNames(), std::vector<std::string>{"Item BIG-007-042"});
+  const std::vector<std::string> searches = bodiesHolding(kRetrievalPath, "typeAheadSearch");
+  ASSERT_EQ(searches.size(), 1u);
+  EXPECT_THAT(searches[0], ::testing::HasSubstr("resultLimit=\"1\""));
+
+  // Too short to search: no request, nothing changes.
+  server().clearRequests();
+  link.O = item(L"");
+  inZOLTTreeViewUtils::showLinkedObject(link);
+  EXPECT_TRUE(bodiesHolding(kRetrievalPath, "typeAheadSearch").empty());
+  EXPECT_EQ(selectedNames(), std::vector<std::string>{"Item BIG-007-042"});
+}
+
+TEST_F(StructureViewTest, TheTemplateListShowsTheFoldersInddFilesAndTheChoiceIsStored) {
+  loadLogic();
+  const std::filesystem::path folder = root / "templates";
+  std::filesystem::create_directories(folder / "nested.indd");
+  for (const char* name : {"b.indd", "a.indd", "C.INDD", "notes.txt", "plain"}) std::ofstream(folder / name) << "x";
+  dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+  preferences.TP = folder.wstring();
+  preferences.TN = L"b.indd";
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+  showPanel();
+  InterfacePtr<IStringListControlData> entries(panelWidget(kStructurePanel, inZOLTStructureIDs::kTemplateDropDownWidgetID),
+                                              PMIID(IStringListControlData::kDefaultIID));
+  ASSERT_TRUE(entries);
+  ASSERT_EQ(entries->Length(), 2) << "capitals, folders and other files are left out";
+  EXPECT_EQ(entries->GetString(0).GetUTF8String(), "a.indd");
+  EXPECT_EQ(entries->GetString(1).GetUTF8String(), "b.indd");
+  EXPECT_EQ(widgetText(kStructurePanel, inZOLTStructureIDs::kTemplateDropDownWidgetID), "b.indd");
+
+  ASSERT_EQ(Driver::run(Step::pickEntry(Target::panel(kStructurePanel), inZOLTStructureIDs::kTemplateDropDownWidgetID,
+                                        std::string("a.indd"))),
+            "");
+  EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().TN, L"a.indd");
+  inZOLTTreeViewUtils::buildTemplateDropDown();
+  EXPECT_EQ(widgetText(kStructurePanel, inZOLTStructureIDs::kTemplateDropDownWidgetID), "a.indd");
+
+  // A name no file has selects nothing; no folder lists nothing.
+  preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+  preferences.TN = L"gone.indd";
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+  inZOLTTreeViewUtils::buildTemplateDropDown();
+  EXPECT_EQ(widgetText(kStructurePanel, inZOLTStructureIDs::kTemplateDropDownWidgetID), "");
+  preferences.TP.clear();
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+  inZOLTTreeViewUtils::buildTemplateDropDown();
+  EXPECT_EQ(entries->Length(), 0);
+  EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().TN, L"gone.indd");
+}
+
+// The search dialog is opened for objects on the whole server; what the
+// state holds when it closes is shown: the chosen path, else the match.
+TEST_F(StructureViewTest, TheSearchButtonRevealsTheChosenPathElseTheSelectedMatch) {
+  logIn();
+  showPanel();
+  struct Case {
+    std::vector<dtpZOLTObjectRef> chosen;
+    std::vector<dtpZOLTObjectRef> match;
+    const char* selected;
+  };
+  const std::vector<Case> cases = {
+      {{kBig, group(L"BIG-004")}, {kBig, group(L"BIG-005")}, "Group BIG-004"},
+      {{}, {kBig, group(L"BIG-005")}, "Group BIG-005"},
+      {{}, {kBig, group(L"")}, "Group BIG-005"},
+  };
+  dtpTypeAheadSearchState& state = dtpTypeAheadSearchState::getInstance();
+  for (const Case& c : cases) {
+    state.attributeSearch = true;
+    state.searchUnder = kBig;
+    state.chosenPath.clear();
+    for (const dtpZOLTObjectRef& ref : c.chosen) {
+      dtpObjectDetail detail;
+      detail.objectRef = ref;
+      state.chosenPath.push_back(detail);
+    }
+    state.selectedMatch.path = c.match;
+    ASSERT_EQ(Driver::run(Step::setChecked(Target::panel(kStructurePanel), inZOLTStructureIDs::kSearchButtonWidgetID,
+                                           true)),
+              "");
+    EXPECT_FALSE(state.attributeSearch);
+    EXPECT_TRUE(state.searchUnder.isEmpty());
+    EXPECT_EQ(selectedNames(), std::vector<std::string>{c.selected});
+  }
+}
+
+namespace {
+// An object list answer for one classification with these child classifications ("ID:name").
+std::string listReply(const std::string& id, const std::string& name, const std::vector<std::string>& children) {
+  std::string body = "<value objectType=\"Classification\"><status>OK</status><name>" + name + "</name><objectID>" + id +
+                     "</objectID>";
+  for (const std::string& child : children) {
+    const std::size_t colon = child.find(':');
+    body += "<objectDetail objectType=\"Classification\"><status>OK</status><name>" + child.substr(colon + 1) +
+            "</name><objectID>" + child.substr(0, colon) + "</objectID></objectDetail>";
+  }
+  return ZoltTestServer::envelope("<obj:getObjectListResponse><result>" + body +
+                                  "</value></result></obj:getObjectListResponse>");
+}
+}  // namespace
+
+// Server data the tree must not show half-built: a refused answer leaves the
+// rows as they were, with one clear alert.
+TEST_F(StructureViewTest, ServerDataThatRunsInACircleOrIsTooLargeLeavesTheRowsWhole) {
+  logIn();
+  showPanel();
+
+  std::vector<std::string> many;
+  for (int64_t at = 0; at <= dtpTreeController::kMaxChildren; ++at) many.push_back("X" + std::to_string(at) + ":x");
+  server().answerRaw(kRetrievalPath, listReply("WIDE", "Wide group", many));
+  onStructure("expand tree row", "Wide group");
+  EXPECT_THAT(takeAlerts(), ::testing::ElementsAre(::testing::HasSubstr("at most 20000 are shown")));
+  EXPECT_EQ(structureRows(), (std::vector<std::string>{"Bulk groups", "Wide group"}));
+
+  // The group lists itself as its child: the row shows, but does not open below itself.
+  server().answerRaw(kRetrievalPath, listReply("BIG", "Bulk groups", {"BIG:Loop"}));
+  ASSERT_EQ(onStructure("expand tree row", "Bulk groups"), "");
+  EXPECT_EQ(structureRows(), (std::vector<std::string>{"Bulk groups", "Loop", "Wide group"}));
+  server().clearRequests();
+  onStructure("expand tree row", "Loop");
+  EXPECT_THAT(takeAlerts(), ::testing::ElementsAre(::testing::HasSubstr("BIG below itself")));
+  EXPECT_EQ(objectLists(), 0u);
+  EXPECT_EQ(structureRows(), (std::vector<std::string>{"Bulk groups", "Loop", "Wide group"}));
+
+  // A name of 5,000 characters is shown cut.
+  server().answerRaw(kRetrievalPath, listReply("BIG", "Bulk groups", {"LONG:" + std::string(5000, 'n')}));
+  onStructure("collapse tree row", "Bulk groups");
+  ASSERT_EQ(onStructure("expand tree row", "Bulk groups"), "");
+  const std::vector<std::string> shownRows = structureRows();
+  ASSERT_EQ(shownRows.size(), 3u);
+  EXPECT_EQ(shownRows[1], std::string(dtpTreeController::kMaxTextLength, 'n') + "...");
+}
