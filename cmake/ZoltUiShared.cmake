@@ -50,6 +50,7 @@ set(ZOLT_UI_SHARED_FILES
   generic/placement/dtpZOLTPageItemDataHolder.cpp
   generic/placement/dtpLineStyleMap.cpp
   generic/placement/dtpPlaceData.cpp
+  generic/placement/dtpUpdateOptions.cpp
   generic/placement/dtpZOLTDocDataHolder.cpp
   generic/placement/dtpStoredRecord.cpp
   generic/functionHandling/dtpFrameUpdateData.cpp

@@ -124,6 +124,7 @@ dtpPlaceData& dtpPlaceData::operator=(const dtpPlaceData& other) {
   fForceUpdate2 = other.fForceUpdate2;
   fFixedCellLocation = other.fFixedCellLocation;
   fLayerVersionCheckState = other.fLayerVersionCheckState;
+  fDeferredPlacement = other.fDeferredPlacement;
   fContextID = other.fContextID;
   fVersionDetail = other.fVersionDetail;
   fVersionIDs = other.fVersionIDs;

@@ -106,6 +106,8 @@ class dtpPlaceData {
   // Starts a new request for that version: entries and version IDs are dropped.
   void setVersionDetail(const dtpVersionDetail& versionDetail);
   void addVersionID(const std::wstring& id);
+  // Drops the version IDs alone; the version record and the entries stay.
+  void clearVersionIDs() { fVersionIDs.clear(); }
 
   const std::vector<PlaceEntry>& getPlaceEntries() const { return fPlaceEntries; }
   std::size_t getPlaceEntryCount() const { return fPlaceEntries.size(); }
@@ -132,6 +134,10 @@ class dtpPlaceData {
 
   void addLayerVersion(const LayerVersion& entry) { fLayerVersions.push_back(entry); }
   std::size_t getLayerVersionCount() const { return fLayerVersions.size(); }
+  void clearLayerVersions() {
+    fLayerVersions.clear();
+    fLayerVersionCursor = 0;
+  }
   const LayerVersion& firstLayerVersion();
   // The entry after the one returned last; a shared empty entry past the end.
   const LayerVersion& nextLayerVersion();
@@ -174,6 +180,9 @@ class dtpPlaceData {
   // go on; a caller that reports success to a person or a script asks here.
   int32_t getEmptyPlacements() const { return fEmptyPlacements; }
   void addEmptyPlacement() { ++fEmptyPlacements; }
+  // Set for a drag that a scheduled command places later, not the drop itself.
+  bool getDeferredPlacement() const { return fDeferredPlacement; }
+  void setDeferredPlacement(bool deferred) { fDeferredPlacement = deferred; }
   // Object entries one placeObject call places at most; 0 no limit.
   int32_t getEntryLimit() const { return fEntryLimit; }
   void setEntryLimit(int32_t limit) { fEntryLimit = limit; }
@@ -294,6 +303,7 @@ class dtpPlaceData {
   bool fFixedCellLocation = false;
   uint32_t fLayerVersionCheckState = 0;
   int32_t fEntryLimit = 0;
+  bool fDeferredPlacement = false;
   int32_t fEmptyPlacements = 0;
   dtpContextID fContextID;
   dtpVersionDetail fVersionDetail;

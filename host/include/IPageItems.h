@@ -182,6 +182,12 @@ class IBoundsCmdData : public IPMUnknown {
 class IDataExchangeHandler : public IPMUnknown {
  public:
   static constexpr uint32 kDefaultIID = 0x7505;
+  // A drag's content of one flavour (see "Drag and drop" in host/README.md):
+  // the flavour, and whether it is empty (until handed to the drag controller).
+  virtual uint32 GetFlavor() const { return 0; }
+  virtual bool IsEmpty() const { return true; }
+  virtual void Clear() {}
+  virtual void SetFilled() {}
 };
 
 class ICopyCmdData : public IPMUnknown {

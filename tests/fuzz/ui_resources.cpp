@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const size_t newline = input.find('\n');
   const std::string kind = newline == std::string::npos ? input : input.substr(0, newline);
   const std::string text = newline == std::string::npos ? std::string() : input.substr(newline + 1);
-  // menus.json is read by a reader other parts of the host register; unknown kinds are ignored.
-  for (const char* file : {"bosses.json", "strings.json", "layouts.json", "menus.json"}) {
+  // menus.json and dragdrop.json are read by readers other parts of the host register; unknown kinds are ignored.
+  for (const char* file : {"bosses.json", "strings.json", "layouts.json", "menus.json", "dragdrop.json"}) {
     if (kind != file) continue;
     zhost::ui::checkResourceText(file, text, PluginID(0xA7B00));
   }

@@ -2,7 +2,9 @@
 #include <filesystem>
 
 #include "IPMStream.h"
+#include "ISession.h"
 #include "TreeFixture.h"
+#include "ui/Panels.h"
 #include "ui/Snapshot.h"
 
 namespace hosttree {
@@ -208,6 +210,17 @@ TEST_F(TreeTest, DriverExpandsSelectsScrollsClicksAndDraws) {
   for (auto& t : texts) drawn.push_back(t.text);
   EXPECT_EQ(drawn, (Names{"n0", "n1", "n2", "n3", "n4", "OK"}));
   EXPECT_GT(std::filesystem::file_size(png), 100u);
+}
+
+TEST_F(TreeTest, ATreeNobodyAskedBuildsItsRowsForAPicture) {
+  tree().counts = {{{}, 2}};
+  InterfacePtr<IPanelMgr> panels(GetExecutionContextSession(), PMIID(IPanelMgr::kDefaultIID));
+  ASSERT_TRUE(panels->ShowPanelByWidgetID(kPanel));
+  std::vector<zhost::ui::DrawnText> texts;
+  ASSERT_EQ(zhost::ui::snapshot(zhost::ui::Target::panel(int32(kPanel.Get())), ::testing::TempDir() + "/tree2.png", &texts),
+            "");
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[1].text, "n1");
 }
 
 TEST_F(TreeTest, AnEndlessHierarchyIsCut) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "IPMUnknown.h"
+#include "PMPoint.h"
 #include "UIDRef.h"
 
 class IDocument;
@@ -51,6 +52,8 @@ class ILayoutUIUtils : public IPMUnknown {
   static constexpr uint32 kDefaultIID = 0x1D03E;
   // No reference; nil when no document is open.
   virtual IDocument* GetFrontDocument() const = 0;
+  // A point of a layout view (see "Drag and drop") in pasteboard coordinates.
+  virtual PMPoint ViewToPasteboard(const IPMUnknown* view, const PMPoint& where) const = 0;
 };
 
 // On the utilities object: the layout view in front.
@@ -69,6 +72,11 @@ class ILayoutControlData : public IPMUnknown {
   // The spread shown and the current page (the first spread and page until set).
   virtual UIDRef GetSpreadRef() const = 0;
   virtual UID GetPage() const = 0;
+  // The spread layer of the shown spread that new items go on (one reference),
+  // nil without a document or layer.
+  virtual IPMUnknown* QueryActiveLayer() const = 0;
+  // Makes the document layer active; false for no layer of the view's document.
+  virtual bool SetActiveLayer(UID documentLayer) = 0;
 };
 
 // On a layout view: the structure pane (the document's XML structure), 1 shown, 0 hidden.

@@ -55,6 +55,7 @@ constexpr ClassID kListChangedMessage{0x776};       // a list's entries changed
 constexpr ClassID kTextEditChangeMessage{0x774};    // an edit's text set (then kTextChangeStateMessage)
 constexpr ClassID kTextChangeStateMessage{0x78B};   // a text set
 constexpr ClassID kTreeSelectionChangedMessage{0x76B};
+constexpr ClassID kCounterChangeStateMessage{0x7FC41};  // a scroll bar's value or bounds changed
 
 // A document's subject: every command that changed the document.
 constexpr ClassID kDocumentChangedMessage{0x1006};

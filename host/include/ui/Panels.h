@@ -2,6 +2,8 @@
 // Palette panels: made from the plug-ins' panel layouts, shown and hidden
 // (see "Panels" in host/README.md).
 
+#include <string>
+
 #include "ui/Widgets.h"
 
 // On the application (the session). A panel is named by its widget ID.
@@ -29,3 +31,10 @@ class IPalettePanelUtils : public IPMUnknown {
   // The panel (one reference), or nil.
   virtual IControlView* QueryPanelByWidgetID(const WidgetID& panel) const = 0;
 };
+
+namespace zhost::ui {
+// Resizes a shown panel as a user would: its view's ConstrainDimensions, then
+// its Resize. Answers "" or why not. The driver's step "resize" does the same
+// (Step::custom("resize", Target::panel(id), 0, "300x200")).
+ZHOST_API std::string resizePanel(int32 panelID, const PMPoint& dimensions);
+}  // namespace zhost::ui

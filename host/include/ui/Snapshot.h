@@ -8,12 +8,22 @@
 #include "PMRect.h"
 #include "ui/Driver.h"
 
+class IControlView;
+
 namespace zhost::ui {
 // A text the port drew: where its first glyph starts (baseline), in points.
 struct DrawnText {
   std::string text;
   double x = 0;
   double y = 0;
+};
+
+// A rectangle a view filled in a colour, in picture points.
+struct DrawnFill {
+  PMRect rect;
+  double red = 0;
+  double green = 0;
+  double blue = 0;
 };
 
 // A drawing port over a picture of width x height points (two pixels a point),
@@ -33,6 +43,13 @@ class ZHOST_API SnapshotPort {
   // Text from its baseline's left end, clipped to maxWidth (0: no limit).
   void text(const PMPoint& baselineLeft, const std::string& utf8, double grey = 0, double maxWidth = 0);
   static double textWidth(const std::string& utf8);
+  // The same in a colour (0 to 1 each); fills are recorded, texts too.
+  void fillRGB(const PMRect& r, double red, double green, double blue);
+  // A closed polygon; recorded with its bounding rectangle.
+  void fillPolygonRGB(const std::vector<PMPoint>& points, double red, double green, double blue);
+  void textRGB(const PMPoint& baselineLeft, const std::string& utf8, double red, double green, double blue,
+               bool bold = false);
+  const std::vector<DrawnFill>& fills() const { return fFills; }
   // Answers "" or why the file could not be written.
   std::string writePNG(const std::string& path);
   const std::vector<DrawnText>& texts() const { return fTexts; }
@@ -41,7 +58,12 @@ class ZHOST_API SnapshotPort {
   struct Surface;
   std::unique_ptr<Surface> fSurface;
   std::vector<DrawnText> fTexts;
+  std::vector<DrawnFill> fFills;
 };
+
+// Draws one widget and its children as a snapshot does, its parent's top-left
+// corner at the origin given (picture points).
+ZHOST_API void drawView(SnapshotPort& port, IControlView* view, const PMPoint& parentOrigin);
 
 // Draws an open dialog (with its title) or a shown panel, as the driver names
 // it, to a PNG file: frames, labels, field texts, check states, list rows.

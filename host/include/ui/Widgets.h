@@ -5,8 +5,13 @@
 #include <vector>
 
 #include "InterfacePtr.h"
+#include "PMPoint.h"
 #include "PMRect.h"
 #include "PMString.h"
+
+class IViewPort;
+// The region a draw is asked for; the host always redraws whole views (nil).
+using SysRgn = const void*;
 
 // The widget IDs of a dialog's OK and Cancel buttons.
 constexpr WidgetID kOKButtonWidgetID{1};
@@ -35,6 +40,60 @@ class IControlView : public IPMUnknown {
   virtual int32 GetInvalidateCount() const = 0;
   // The layout's type name ("text edit"), the kind of host widget it is.
   virtual std::string GetWidgetType() const = 0;
+
+  // The size a resize to these dimensions (width, height) gets; any by default.
+  virtual PMPoint ConstrainDimensions(const PMPoint& dimensions) const { return dimensions; }
+  // New width and height, the top-left corner kept.
+  virtual void Resize(const PMPoint& dimensions, bool invalidate = true) {
+    PMRect f = GetFrame();
+    SetFrame(PMRect(f.Left(), f.Top(), double(f.Left()) + double(dimensions.X()),
+                    double(f.Top()) + double(dimensions.Y())),
+             invalidate);
+  }
+  // Paints the view through the view port's graphics port, in its own
+  // coordinates ((0, 0) its frame's top-left corner). Owner-drawn views paint
+  // all of themselves; the host draws the others itself.
+  virtual void Draw(IViewPort*, SysRgn = nil) {}
+  virtual bool IsOwnerDrawn() const { return false; }
+};
+
+// The host's control view, for plug-in views to derive from: a class of the
+// plug-in names its subclass for interface 0x601 (see "Widgets").
+class ZHOST_API CControlView : public CPMUnknown<IControlView> {
+ public:
+  explicit CControlView(IPMUnknown* boss) : CPMUnknown<IControlView>(boss) {}
+  WidgetID GetWidgetID() const override;
+  void SetWidgetID(const WidgetID& id) override;
+  PMRect GetFrame() const override;
+  void SetFrame(const PMRect& frame, bool invalidate = true) override;
+  void MoveTo(const PMPoint& where, bool invalidate = true) override;
+  void Show(bool doShow = true) override;
+  void Hide() override;
+  bool IsVisible(bool checkParents = true) const override;
+  void Enable(bool enable = true, bool invalidate = true) override;
+  void Disable(bool invalidate = true) override;
+  bool IsEnabled(bool checkParents = false) const override;
+  void Invalidate() override;
+  int32 GetInvalidateCount() const override;
+  std::string GetWidgetType() const override;
+};
+
+// The panel views of palettes and dialogs: plug-ins override Resize and
+// ConstrainDimensions.
+using PalettePanelView = CControlView;
+using CIDErasablePanelView = CControlView;
+using DVErasablePanelView = CControlView;
+using DVHostedWidgetView = CControlView;
+
+// A static text that its subclass paints: Draw fills the background
+// (DrawBackgroundFill, nothing by default) and then draws the text in the
+// host's interface font 263, in the interface colour 55.
+class ZHOST_API AGMOwnerDrawnStaticTextView : public CControlView {
+ public:
+  using CControlView::CControlView;
+  void Draw(IViewPort* viewPort, SysRgn updateRgn = nil) override;
+  bool IsOwnerDrawn() const override { return true; }
+  virtual void DrawBackgroundFill(IViewPort* viewPort, SysRgn updateRgn);
 };
 
 // The children of a container widget.
@@ -139,6 +198,18 @@ class IStringListData : public IPMUnknown {
   virtual std::vector<PMString> GetStringList() const = 0;
 };
 
+// The bounds and value of a scroll bar; the value stays within the bounds.
+class ICounterControlData : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x60E;
+  virtual void SetMinimum(int32 minimum, bool invalidate = true, bool notify = true) = 0;
+  virtual void SetMaximum(int32 maximum, bool invalidate = true, bool notify = true) = 0;
+  virtual void SetValue(int32 value, bool invalidate = true, bool notify = true) = 0;
+  virtual int32 GetMinimum() const = 0;
+  virtual int32 GetMaximum() const = 0;
+  virtual int32 GetValue() const = 0;
+};
+
 namespace zhost::ui {
 // The host's widget classes, one per type of the layouts.
 constexpr ClassID kStaticTextWidgetBoss{0x7FA10};
@@ -159,6 +230,7 @@ constexpr ClassID kPalettePanelBoss{0x7FA1D};
 constexpr ClassID kRowPanelBoss{0x7FA1E};
 // A text edit whose text pictures show masked.
 constexpr ClassID kPasswordEditBoxWidgetBoss{0x7FA20};
+constexpr ClassID kScrollBarWidgetBoss{0x7FC40};
 
 // The class of a layout type name ("check box"), kInvalidClass for an unknown name.
 ZHOST_API ClassID widgetClassOf(const std::string& typeName);

@@ -5,6 +5,7 @@
 #include "../LayoutInternal.h"
 #include "IAdornments.h"
 #include "IDocument.h"
+#include "IGeometry.h"
 #include "ILayout.h"
 #include "ISession.h"
 #include "ISignalMgr.h"
@@ -43,8 +44,24 @@ class LayoutControlData final : public CPMUnknown<ILayoutControlData> {
     InterfacePtr<IPageList> pages(fDB, fDB->GetRootUID(), PMIID(IPageList::kDefaultIID));
     return pages && pages->GetPageCount() > 0 ? pages->GetNthPageUID(0) : kInvalidUID;
   }
+  IPMUnknown* QueryActiveLayer() const override {
+    const UIDRef spreadRef = GetSpreadRef();
+    InterfacePtr<ILayerList> layers(fDB, fDB ? fDB->GetRootUID() : kInvalidUID, PMIID(ILayerList::kDefaultIID));
+    InterfacePtr<ISpread> spread(spreadRef, PMIID(ISpread::kDefaultIID));
+    if (!layers || !spread || layers->GetCount() == 0) return nil;
+    // The layer made active, while it exists; else the front layer.
+    const int32 chosen = fLayer != kInvalidUID ? layers->GetLayerIndex(fLayer) : -1;
+    InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(chosen >= 0 ? chosen : 0));
+    return layer ? spread->QueryLayer(layer) : nil;
+  }
+  bool SetActiveLayer(UID documentLayer) override {
+    InterfacePtr<ILayerList> layers(fDB, fDB ? fDB->GetRootUID() : kInvalidUID, PMIID(ILayerList::kDefaultIID));
+    if (!layers || documentLayer == kInvalidUID || layers->GetLayerIndex(documentLayer) < 0) return false;
+    fLayer = documentLayer;
+    return true;
+  }
   IDataBase* fDB = nullptr;
-  UID fSpread, fPage;
+  UID fSpread, fPage, fLayer;
 };
 
 class StructurePane final : public CPMUnknown<IStructurePaneState> {
@@ -122,6 +139,16 @@ class LayoutUIUtils final : public CPMUnknown<ILayoutUIUtils> {
  public:
   using CPMUnknown::CPMUnknown;
   IDocument* GetFrontDocument() const override { return contextDocumentOf(frontDocument()); }
+  PMPoint ViewToPasteboard(const IPMUnknown* view, const PMPoint& where) const override {
+    // The view shows its spread at 100 %, the top-left corner of its pages at (0, 0).
+    InterfacePtr<ILayoutControlData> data(const_cast<IPMUnknown*>(view), PMIID(ILayoutControlData::kDefaultIID));
+    InterfacePtr<IGeometryUtils> geometry(
+        static_cast<IGeometryUtils*>(UtilsBoss::QueryUtils(PMIID(IGeometryUtils::kDefaultIID))));
+    const UIDRef spread = data ? data->GetSpreadRef() : UIDRef();
+    if (!geometry || !spread.GetDataBase()) return where;
+    const PMRect bounds = geometry->GetItemBounds(spread, CoordinateSpace{});
+    return PMPoint(bounds.Left() + where.X(), bounds.Top() + where.Y());
+  }
 };
 
 class FrontViewUtils final : public CPMUnknown<IFrontViewUtils> {

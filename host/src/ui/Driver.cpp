@@ -16,6 +16,7 @@ IDialog* findOpenDialog(int32 rsrc);
 void registerWidgetClasses();
 void registerDialogClasses();
 void registerPanelClasses();
+void registerDragDropClasses();
 void registerTreeViewClasses();
 
 namespace {
@@ -318,6 +319,7 @@ void registerUIClasses() {
   registerWidgetClasses();
   registerDialogClasses();
   registerPanelClasses();
+  registerDragDropClasses();
   registerTreeViewClasses();
   // Documents tell their observers of the commands that changed them.
   HostRegistry::instance().registerClass(

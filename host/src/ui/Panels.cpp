@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 
 #include "ISession.h"
 #include "ui/Panels.h"
@@ -122,9 +123,28 @@ void resetPanels() {
     if (panel) panel->ReleaseAll();
   }
   s.made.clear();
+  forgetWidgetData();
+}
+
+void registerColourClasses();
+
+std::string resizePanel(int32 panelID, const PMPoint& dimensions) {
+  IControlView* view = shownPanel(panelID);
+  if (!view) return "panel " + std::to_string(panelID) + " is not shown";
+  view->Resize(view->ConstrainDimensions(dimensions), true);
+  return "";
 }
 
 void registerPanelClasses() {
+  registerColourClasses();
+  // "resize" of a shown panel, the text "width x height" ("300x200").
+  Driver::registerStep("resize", [](const Step& step) -> std::string {
+    double width = 0, height = 0;
+    if (step.target.kind != Target::kPanel || std::sscanf(step.text.c_str(), "%lfx%lf", &width, &height) != 2)
+      return step.describe() + ": needs a panel and \"width x height\"";
+    std::string failure = resizePanel(step.target.id, PMPoint(width, height));
+    return failure.empty() ? "" : step.describe() + ": " + failure;
+  });
   registerHostImplementations({
       {kPanelMgrImpl, "PanelMgr", &makePanelPart<PanelMgrImpl>},
       {kPalettePanelUtilsImpl, "PalettePanelUtils", &makePanelPart<PalettePanelUtilsImpl>},

@@ -7,6 +7,7 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include "ui/Colours.h"
 #include "ui/Dialogs.h"
 #include "ui/EventHandler.h"
 #include "ui/UIInternal.h"
@@ -101,6 +102,48 @@ void SnapshotPort::text(const PMPoint& at, const std::string& utf8, double grey,
 
 double SnapshotPort::textWidth(const std::string& utf8) { return double(charCount(utf8)) * kAdvance; }
 
+void SnapshotPort::fillRGB(const PMRect& r, double red, double green, double blue) {
+  cairo_t* cr = fSurface->cr;
+  cairo_set_source_rgb(cr, red, green, blue);
+  cairo_rectangle(cr, double(r.Left()), double(r.Top()), double(r.Width()), double(r.Height()));
+  cairo_fill(cr);
+  fFills.push_back({r, red, green, blue});
+}
+
+void SnapshotPort::fillPolygonRGB(const std::vector<PMPoint>& points, double red, double green, double blue) {
+  if (points.empty()) return;
+  cairo_t* cr = fSurface->cr;
+  cairo_set_source_rgb(cr, red, green, blue);
+  double l = double(points[0].X()), t = double(points[0].Y()), r = l, b = t;
+  for (size_t i = 0; i < points.size(); ++i) {
+    double x = double(points[i].X()), y = double(points[i].Y());
+    i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+    l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
+  }
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  fFills.push_back({PMRect(l, t, r, b), red, green, blue});
+}
+
+void SnapshotPort::textRGB(const PMPoint& at, const std::string& utf8, double red, double green, double blue,
+                           bool bold) {
+  if (utf8.empty()) return;
+  cairo_t* cr = fSurface->cr;
+  if (bold) cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_source_rgb(cr, red, green, blue);
+  double x = double(at.X());
+  for (char16_t c : utf8ToUTF16(utf8)) {
+    if (c > 0x20 && !(c >= 0xD800 && c < 0xE000)) {
+      std::string glyph = utf16ToUTF8(std::u16string(1, c));
+      cairo_move_to(cr, x, double(at.Y()));
+      cairo_show_text(cr, glyph.c_str());
+    }
+    x += kAdvance;
+  }
+  if (bold) cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  fTexts.push_back({utf8, double(at.X()), double(at.Y())});
+}
+
 std::string SnapshotPort::writePNG(const std::string& path) {
   cairo_surface_flush(fSurface->surface);
   cairo_status_t status = cairo_surface_write_to_png(fSurface->surface, path.c_str());
@@ -118,6 +161,14 @@ void drawWidget(SnapshotPort& port, IControlView* view, double dx, double dy) {
   if (!view->IsVisible(false)) return;
   PMRect f = view->GetFrame();
   PMRect r(double(f.Left()) + dx, double(f.Top()) + dy, double(f.Right()) + dx, double(f.Bottom()) + dy);
+  if (view->IsOwnerDrawn()) {
+    InterfacePtr<IViewPort> viewPort(newViewPort(port, r.LeftTop()));
+    view->Draw(viewPort.get());
+    InterfacePtr<IPanelControlData> children(view, PMIID(IPanelControlData::kDefaultIID));
+    for (int32 i = 0; children && i < children->Length(); ++i)
+      drawWidget(port, children->GetWidget(i), r.Left(), r.Top());
+    return;
+  }
   const double ink = view->IsEnabled(true) ? 0 : 0.6;
   const std::string type = view->GetWidgetType();
   const std::string text = shownText(view);
@@ -189,6 +240,10 @@ void drawWidget(SnapshotPort& port, IControlView* view, double dx, double dy) {
   for (int32 i = 0; children && i < children->Length(); ++i) drawWidget(port, children->GetWidget(i), r.Left(), r.Top());
 }
 }  // namespace
+
+void drawView(SnapshotPort& port, IControlView* view, const PMPoint& parentOrigin) {
+  if (view) drawWidget(port, view, double(parentOrigin.X()), double(parentOrigin.Y()));
+}
 
 std::string snapshot(const Target& target, const std::string& path, std::vector<DrawnText>* texts) {
   IControlView* root = nil;

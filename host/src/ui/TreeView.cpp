@@ -603,21 +603,32 @@ InterfacePtr<ITreeViewMgr> treeOf(const Step& step, std::string& failure) {
 }
 
 // The row named by a text it shows, or by its number when the text is empty.
+// Rows are read where they are shown; the tree scrolls page by page to read
+// rows scrolled away.
 int32 findRow(ITreeViewMgr* mgr, const std::string& name, int32 number) {
   if (name.empty()) return number >= 0 && number < mgr->GetRowCount() ? number : -1;
-  for (int32 row = 0; row < mgr->GetRowCount(); ++row) {
-    // A row scrolled away has no widget: bring it into view to read it.
-    NodeID node = mgr->GetNthRowNode(row);
-    InterfacePtr<IControlView> widget(mgr->QueryWidgetFromNode(node));
-    if (!widget) {
-      mgr->ScrollToNode(node, ITreeViewMgr::kScrollIntoView);
-      widget.reset(mgr->QueryWidgetFromNode(node));
+  auto shownRow = [&]() -> int32 {
+    InterfacePtr<IPanelControlData> rows(mgr, PMIID(IPanelControlData::kDefaultIID));
+    for (int32 i = 0; rows && i < rows->Length(); ++i) {
+      std::vector<std::string> texts;
+      rowTexts(rows->GetWidget(i), texts);
+      if (std::find(texts.begin(), texts.end(), name) == texts.end()) continue;
+      InterfacePtr<ITreeNodeIDData> node(rows->GetWidget(i), PMIID(ITreeNodeIDData::kDefaultIID));
+      for (int32 row = mgr->GetFirstShownRow(); node && row < mgr->GetRowCount(); ++row)
+        if (mgr->GetNthRowNode(row) == node->Get()) return row;
     }
-    std::vector<std::string> texts;
-    if (widget) rowTexts(widget, texts);
-    if (std::find(texts.begin(), texts.end(), name) != texts.end()) return row;
+    return -1;
+  };
+  int32 found = shownRow();
+  const int32 start = mgr->GetFirstShownRow();
+  for (int32 first = 0; found < 0 && first < mgr->GetRowCount();) {
+    mgr->ScrollToRow(first);
+    found = shownRow();
+    InterfacePtr<IPanelControlData> rows(mgr, PMIID(IPanelControlData::kDefaultIID));
+    first += std::max(1, rows ? rows->Length() : 1);
   }
-  return -1;
+  if (found < 0) mgr->ScrollToRow(start);
+  return found;
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -723,6 +734,11 @@ std::string clickRowStep(const Step& step) {
 // Rows and expanders in pictures: a selected row on a grey band, an expander
 // as a triangle pointing right (closed) or down (open). False for other widgets.
 bool drawTreePart(SnapshotPort& port, IControlView* view, const PMRect& r, double ink) {
+  // A tree nobody asked yet builds its rows for the picture.
+  if (InterfacePtr<ITreeViewState> tree(view, PMIID(ITreeViewState::kDefaultIID)); tree) {
+    tree->ensureBuilt();
+    return false;
+  }
   InterfacePtr<ITreeNodeIDData> nodeData(view, PMIID(ITreeNodeIDData::kDefaultIID));
   if (nodeData && nodeData->Get().IsValid()) {
     InterfacePtr<IWidgetParent> parent(view, PMIID(IWidgetParent::kDefaultIID));

@@ -37,6 +37,7 @@ constexpr uint32 kDialogMgrImpl = 0x7FA4D;
 constexpr uint32 kPanelMgrImpl = 0x7FA4E;
 constexpr uint32 kTipImpl = 0x7FA50;
 constexpr uint32 kPalettePanelUtilsImpl = 0x7FA51;
+constexpr uint32 kCounterControlDataImpl = 0x7FC42;
 
 // Everything a widget knows; one per widget boss.
 struct WidgetData {
@@ -55,6 +56,10 @@ struct WidgetData {
   std::vector<bool> entryEnabled;
   int32 selected = -1;
   std::vector<PMString> stringList;
+  int32 counterMinimum = 0;
+  int32 counterMaximum = 100;
+  int32 counterValue = 0;
+  std::string persistKey;  // where its persistent state is kept; empty: not kept
 };
 
 class IWidgetState : public IPMUnknown {
@@ -88,6 +93,11 @@ void resetPanels();
 // The panel with the ID when it is shown (no reference added), else nil.
 IControlView* shownPanel(int32 panelID);
 void resetDriver();
+// Persistent state of widget bosses: given back to the widgets of a layout
+// built anew, kept when a widget is released, dropped at reset.
+void restoreWidgetData(IControlView* root, const LayoutSpec& layout);
+void keepWidgetData(IControlView* view);
+void forgetWidgetData();
 
 // UI state of the host (dialogs, queued driver steps, choosers, cursor).
 struct UIState {

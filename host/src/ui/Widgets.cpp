@@ -46,53 +46,6 @@ class WidgetPart : public CPMUnknown<I> {
   }
 };
 
-class ControlViewImpl final : public WidgetPart<IControlView> {
- public:
-  using WidgetPart::WidgetPart;
-  WidgetID GetWidgetID() const override { return d().id; }
-  void SetWidgetID(const WidgetID& id) override { d().id = id; }
-  PMRect GetFrame() const override { return d().frame; }
-  void SetFrame(const PMRect& frame, bool invalidate) override {
-    d().frame = frame;
-    redraw(invalidate);
-  }
-  void MoveTo(const PMPoint& where, bool invalidate) override {
-    PMRect f = d().frame;
-    double w = f.Width(), h = f.Height();
-    d().frame = PMRect(where.X(), where.Y(), double(where.X()) + w, double(where.Y()) + h);
-    redraw(invalidate);
-  }
-  void Show(bool doShow) override {
-    if (d().visible == doShow) return;
-    InterfacePtr<IEventHandler> handler(this, PMIID(IEventHandler::kDefaultIID));
-    if (handler) doShow ? handler->WillShow() : handler->WillHide();
-    d().visible = doShow;
-    redraw(true);
-    if (handler) doShow ? handler->DidShow() : handler->DidHide();
-  }
-  void Hide() override { Show(false); }
-  bool IsVisible(bool checkParents) const override {
-    if (!d().visible) return false;
-    if (!checkParents) return true;
-    InterfacePtr<IControlView> parent(d().parent, PMIID(IControlView::kDefaultIID));
-    return !parent || parent->IsVisible(true);
-  }
-  void Enable(bool enable, bool invalidate) override {
-    if (d().enabled != enable) redraw(invalidate);
-    d().enabled = enable;
-  }
-  void Disable(bool invalidate) override { Enable(false, invalidate); }
-  bool IsEnabled(bool checkParents) const override {
-    if (!d().enabled) return false;
-    if (!checkParents) return true;
-    InterfacePtr<IControlView> parent(d().parent, PMIID(IControlView::kDefaultIID));
-    return !parent || parent->IsEnabled(true);
-  }
-  void Invalidate() override { ++d().invalidates; }
-  int32 GetInvalidateCount() const override { return d().invalidates; }
-  std::string GetWidgetType() const override { return d().type; }
-};
-
 class PanelControlDataImpl final : public WidgetPart<IPanelControlData> {
  public:
   using WidgetPart::WidgetPart;
@@ -127,6 +80,7 @@ class PanelControlDataImpl final : public WidgetPart<IPanelControlData> {
     auto children = std::move(d().children);
     d().children.clear();
     for (auto& child : children) {
+      keepWidgetData(child.get());
       InterfacePtr<IPanelControlData> inner(child, PMIID(IPanelControlData::kDefaultIID));
       if (inner) inner->ReleaseAll();
       InterfacePtr<IWidgetParent> parent(child, PMIID(IWidgetParent::kDefaultIID));
@@ -341,6 +295,35 @@ class StringListDataImpl final : public WidgetPart<IStringListData> {
   std::vector<PMString> GetStringList() const override { return d().stringList; }
 };
 
+class CounterControlDataImpl final : public WidgetPart<ICounterControlData> {
+ public:
+  using WidgetPart::WidgetPart;
+  void SetMinimum(int32 minimum, bool invalidate, bool notifyObservers) override {
+    d().counterMinimum = minimum;
+    d().counterMaximum = std::max(d().counterMaximum, minimum);
+    changed(invalidate, notifyObservers);
+  }
+  void SetMaximum(int32 maximum, bool invalidate, bool notifyObservers) override {
+    d().counterMaximum = maximum;
+    d().counterMinimum = std::min(d().counterMinimum, maximum);
+    changed(invalidate, notifyObservers);
+  }
+  void SetValue(int32 value, bool invalidate, bool notifyObservers) override {
+    d().counterValue = value;
+    changed(invalidate, notifyObservers);
+  }
+  int32 GetMinimum() const override { return d().counterMinimum; }
+  int32 GetMaximum() const override { return d().counterMaximum; }
+  int32 GetValue() const override { return d().counterValue; }
+
+ private:
+  void changed(bool invalidate, bool notifyObservers) {
+    d().counterValue = std::clamp(d().counterValue, d().counterMinimum, d().counterMaximum);
+    redraw(invalidate);
+    if (notifyObservers) notify(kCounterChangeStateMessage, PMIID(kDefaultIID));
+  }
+};
+
 struct TypeRow {
   const char* name;
   ClassID classID;
@@ -393,6 +376,7 @@ const std::vector<TypeRow>& typeRows() {
        kCustomViewWidgetBoss,
        "kCustomViewWidgetBoss",
        {{0x603, kTextControlDataImpl}, {0x1007, kStringDataImpl}, {0x102B, kStringListDataImpl}}},
+      {"scroll bar", kScrollBarWidgetBoss, "kScrollBarWidgetBoss", {{0x60E, kCounterControlDataImpl}}},
   };
   return rows;
 }
@@ -449,7 +433,65 @@ bool build(IControlView* view, const WidgetSpec& spec, std::string* error) {
   }
   return true;
 }
+
+WidgetData& viewData(const IPMUnknown* view) {
+  WidgetData* data = widgetData(view);
+  if (!data) {
+    static WidgetData none;
+    none = WidgetData();
+    return none;
+  }
+  return *data;
+}
 }  // namespace
+}  // namespace zhost::ui
+
+using zhost::ui::viewData;
+
+WidgetID CControlView::GetWidgetID() const { return viewData(this).id; }
+void CControlView::SetWidgetID(const WidgetID& id) { viewData(this).id = id; }
+PMRect CControlView::GetFrame() const { return viewData(this).frame; }
+void CControlView::SetFrame(const PMRect& frame, bool invalidate) {
+  viewData(this).frame = frame;
+  if (invalidate) Invalidate();
+}
+void CControlView::MoveTo(const PMPoint& where, bool invalidate) {
+  PMRect f = viewData(this).frame;
+  double w = f.Width(), h = f.Height();
+  viewData(this).frame = PMRect(where.X(), where.Y(), double(where.X()) + w, double(where.Y()) + h);
+  if (invalidate) Invalidate();
+}
+void CControlView::Show(bool doShow) {
+  if (viewData(this).visible == doShow) return;
+  InterfacePtr<IEventHandler> handler(this, PMIID(IEventHandler::kDefaultIID));
+  if (handler) doShow ? handler->WillShow() : handler->WillHide();
+  viewData(this).visible = doShow;
+  Invalidate();
+  if (handler) doShow ? handler->DidShow() : handler->DidHide();
+}
+void CControlView::Hide() { Show(false); }
+bool CControlView::IsVisible(bool checkParents) const {
+  if (!viewData(this).visible) return false;
+  if (!checkParents) return true;
+  InterfacePtr<IControlView> parent(viewData(this).parent, PMIID(IControlView::kDefaultIID));
+  return !parent || parent->IsVisible(true);
+}
+void CControlView::Enable(bool enable, bool invalidate) {
+  if (viewData(this).enabled != enable && invalidate) Invalidate();
+  viewData(this).enabled = enable;
+}
+void CControlView::Disable(bool invalidate) { Enable(false, invalidate); }
+bool CControlView::IsEnabled(bool checkParents) const {
+  if (!viewData(this).enabled) return false;
+  if (!checkParents) return true;
+  InterfacePtr<IControlView> parent(viewData(this).parent, PMIID(IControlView::kDefaultIID));
+  return !parent || parent->IsEnabled(true);
+}
+void CControlView::Invalidate() { ++viewData(this).invalidates; }
+int32 CControlView::GetInvalidateCount() const { return viewData(this).invalidates; }
+std::string CControlView::GetWidgetType() const { return viewData(this).type; }
+
+namespace zhost::ui {
 
 WidgetData* widgetData(const IPMUnknown* widget) {
   if (!widget) return nil;
@@ -493,13 +535,14 @@ IControlView* createLayout(const LayoutSpec& layout, std::string* error) {
     view->Release();
     return nil;
   }
+  restoreWidgetData(view, layout);
   return view;
 }
 
 void registerWidgetClasses() {
   registerHostImplementations({
       {kWidgetStateImpl, "WidgetState", &makeWidgetPart<WidgetStateImpl>},
-      {kControlViewImpl, "ControlView", &makeWidgetPart<ControlViewImpl>},
+      {kControlViewImpl, "ControlView", &makeWidgetPart<CControlView>},
       {kPanelControlDataImpl, "PanelControlData", &makeWidgetPart<PanelControlDataImpl>},
       {kWidgetParentImpl, "WidgetParent", &makeWidgetPart<WidgetParentImpl>},
       {kBooleanControlDataImpl, "BooleanControlData", &makeWidgetPart<BooleanControlDataImpl>},
@@ -509,6 +552,7 @@ void registerWidgetClasses() {
       {kDropDownListControllerImpl, "DropDownListController", &makeWidgetPart<DropDownListControllerImpl>},
       {kTextValueImpl, "TextValue", &makeWidgetPart<TextValueImpl>},
       {kStringListDataImpl, "StringListData", &makeWidgetPart<StringListDataImpl>},
+      {kCounterControlDataImpl, "CounterControlData", &makeWidgetPart<CounterControlDataImpl>},
       {kStandardEventHandlerImpl.Get(), "StandardEventHandler", &makeStandardEventHandler},
       {kTipImpl, "Tip", &makeHostTip},
   });
@@ -540,5 +584,6 @@ void registerWidgetClasses() {
   r.registerName(IDKind::kInterface, ITextValue::kDefaultIID, "IID_ITEXTVALUE", "host");
   r.registerName(IDKind::kInterface, IStringListData::kDefaultIID, "IID_ISTRINGLISTDATA", "host");
   r.registerName(IDKind::kInterface, 0x11A, "IID_IOBSERVER", "host");
+  r.registerName(IDKind::kInterface, ICounterControlData::kDefaultIID, "IID_ICOUNTERCONTROLDATA", "host");
 }
 }  // namespace zhost::ui

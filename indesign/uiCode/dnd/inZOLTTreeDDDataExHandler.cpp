@@ -1,0 +1,5 @@
+#include "inZOLTTreeDDDataExHandler.h"
+
+#include "HostRegistry.h"
+
+ZHOST_IMPLEMENTATION(inZOLTTreeDDDataExHandler, 0xA7B04);

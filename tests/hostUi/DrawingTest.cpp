@@ -1,0 +1,232 @@
+// Panel views that constrain and lay out their own size, owner-drawn views
+// painting through the graphics port in interface colours and fonts, the
+// ellipsis, and scroll bars' bounds.
+
+#include <filesystem>
+
+#include "HostRegistry.h"
+#include "HostUiFixture.h"
+#include "ISession.h"
+#include "ui/Colours.h"
+#include "ui/Fonts.h"
+#include "IPMStream.h"
+#include "ui/Panels.h"
+#include "ui/PersistentData.h"
+#include "ui/Snapshot.h"
+
+namespace hostui {
+namespace {
+using zhost::ui::Driver;
+using zhost::ui::Step;
+using zhost::ui::Target;
+constexpr WidgetID kSizedPanel{0xE7190};
+constexpr WidgetID kSizedList{0xE7191};
+constexpr WidgetID kDrawnText{0xE7192};
+constexpr WidgetID kScrollBar{0xE7193};
+
+// At least 150 by 100; the list follows the panel's size.
+class TestSizedPanelView : public PalettePanelView {
+ public:
+  using PalettePanelView::PalettePanelView;
+  PMPoint ConstrainDimensions(const PMPoint& d) const override {
+    return PMPoint(std::max(150.0, double(d.X())), std::max(100.0, double(d.Y())));
+  }
+  void Resize(const PMPoint& d, bool invalidate) override {
+    PalettePanelView::Resize(d, invalidate);
+    InterfacePtr<IPanelControlData> panel(this, PMIID(IPanelControlData::kDefaultIID));
+    IControlView* list = panel->FindWidget(kSizedList);
+    list->Resize(PMPoint(double(d.X()) - 10, double(d.Y()) - 35), invalidate);
+  }
+};
+ZHOST_IMPLEMENTATION(TestSizedPanelView, 0xE7141);
+
+// A selection-coloured background with an outline under the host's text.
+class TestDrawnTextView : public AGMOwnerDrawnStaticTextView {
+ public:
+  using AGMOwnerDrawnStaticTextView::AGMOwnerDrawnStaticTextView;
+  void DrawBackgroundFill(IViewPort* viewPort, SysRgn) override {
+    InterfacePtr<IGraphicsPort> port(viewPort, PMIID(IGraphicsPort::kDefaultIID));
+    InterfacePtr<IInterfaceColors> colours(GetExecutionContextSession(), PMIID(IInterfaceColors::kDefaultIID));
+    RealAGMColor fill;
+    colours->GetRealRGBForUIColor(16, fill);
+    port->gsave();
+    port->setrgbcolor(fill.red, fill.green, fill.blue);
+    const double width = double(GetFrame().Width()), height = double(GetFrame().Height());
+    port->moveto(0, 0);
+    port->lineto(width, 0);
+    port->lineto(width, height);
+    port->lineto(0, height);
+    port->closepath();
+    port->fill();
+    port->grestore();
+  }
+};
+ZHOST_IMPLEMENTATION(TestDrawnTextView, 0xE7143);
+
+class DrawingTest : public HostUiTest {
+ protected:
+  static IPanelMgr* panelMgr() {
+    return InterfacePtr<IPanelMgr>(GetExecutionContextSession(), PMIID(IPanelMgr::kDefaultIID)).get();
+  }
+  static IControlView* widget(WidgetID id) {
+    InterfacePtr<IPanelControlData> panel(panelMgr()->GetPanelFromWidgetID(kSizedPanel),
+                                          PMIID(IPanelControlData::kDefaultIID));
+    return panel->FindWidget(id);
+  }
+};
+
+TEST_F(DrawingTest, AResizedPanelIsConstrainedAndLaysItsWidgetsOut) {
+  const std::string resize = "resize";
+  const Target panel = Target::panel(int32(kSizedPanel.Get()));
+  EXPECT_NE(Driver::run(Step::custom(resize, panel, 0, "300x200")).find("is not shown"), std::string::npos);
+  ASSERT_TRUE(panelMgr()->ShowPanelByWidgetID(kSizedPanel));
+  struct Case {
+    const char* size;
+    PMRect frame;
+    PMRect list;
+  };
+  const Case cases[] = {
+      {"300x200", PMRect(0, 0, 300, 200), PMRect(5, 5, 295, 170)},
+      {"100x50", PMRect(0, 0, 150, 100), PMRect(5, 5, 145, 70)},  // the panel's minimum
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Driver::run(Step::custom(resize, panel, 0, c.size)), "") << c.size;
+    EXPECT_EQ(panelMgr()->GetPanelFromWidgetID(kSizedPanel)->GetFrame(), c.frame) << c.size;
+    EXPECT_EQ(widget(kSizedList)->GetFrame(), c.list) << c.size;
+  }
+  EXPECT_NE(Driver::run(Step::custom(resize, panel, 0, "wide")).find("width x height"), std::string::npos);
+  // A plain widget keeps its corner.
+  widget(kScrollBar)->Resize(PMPoint(10, 5));
+  EXPECT_EQ(widget(kScrollBar)->GetFrame(), PMRect(130, 90, 140, 95));
+}
+
+TEST_F(DrawingTest, AnOwnerDrawnViewPaintsItselfWhereItSitsInThePicture) {
+  ASSERT_TRUE(panelMgr()->ShowPanelByWidgetID(kSizedPanel));
+  zhost::ui::SnapshotPort port(200, 120);
+  zhost::ui::drawView(port, panelMgr()->GetPanelFromWidgetID(kSizedPanel), PMPoint(0, 0));
+  RealAGMColor selection;
+  InterfacePtr<IInterfaceColors>(GetExecutionContextSession(), PMIID(IInterfaceColors::kDefaultIID))
+      ->GetRealRGBForUIColor(16, selection);
+  ASSERT_EQ(port.fills().size(), 1u);
+  EXPECT_EQ(port.fills()[0].rect, PMRect(20, 90, 120, 110)) << "the view's bounds moved to its place";
+  EXPECT_EQ((RealAGMColor{port.fills()[0].red, port.fills()[0].green, port.fills()[0].blue}), selection);
+  bool drewText = false;
+  for (const auto& text : port.texts())
+    if (text.text == "Rows") drewText = text.x == 20 && text.y == 103.5;
+  EXPECT_TRUE(drewText) << "the host draws the text over the background";
+
+  std::string path = ::testing::TempDir() + "drawn-panel.png";
+  std::vector<zhost::ui::DrawnText> texts;
+  EXPECT_EQ(zhost::ui::snapshot(Target::panel(int32(kSizedPanel.Get())), path, &texts), "");
+  EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST_F(DrawingTest, ColoursFontsAndTheEllipsisFollowTheHostsTables) {
+  InterfacePtr<IInterfaceColors> colours(GetExecutionContextSession(), PMIID(IInterfaceColors::kDefaultIID));
+  InterfacePtr<IInterfaceFonts> fonts(GetExecutionContextSession(), PMIID(IInterfaceFonts::kDefaultIID));
+  ASSERT_TRUE(colours && fonts);
+  RealAGMColor page, text, unknown{1, 1, 1};
+  colours->GetRealRGBForUIColor(0, page);
+  colours->GetRealRGBForUIColor(55, text);
+  colours->GetRealRGBForUIColor(999, unknown);
+  EXPECT_EQ(page, (RealAGMColor{1, 1, 1}));
+  EXPECT_EQ(text, (RealAGMColor{0, 0, 0}));
+  EXPECT_EQ(unknown, (RealAGMColor{0, 0, 0}));
+
+  const InterfaceFont* normal = fonts->GetFont(263);
+  ASSERT_NE(normal, nullptr);
+  ASSERT_NE(fonts->GetFont(264), nullptr);
+  EXPECT_TRUE(fonts->GetFont(264)->IsBold());
+  EXPECT_EQ(fonts->GetFont(1), nullptr);
+  EXPECT_DOUBLE_EQ(normal->GetStringWidth(PMString("abcd")), 24);
+
+  struct Case {
+    const char* text;
+    double width;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Product", 42, "Product"},       // fits exactly
+      {"Product", 41.9, "Produ\u2026"},  // six places: five characters and the ellipsis
+      {"Product", 6, "\u2026"},
+      {"Product", 5, ""},
+      {"", 0, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(StringUtils::TruncateWithEllipsis(PMString(c.text, PMString::kDontTranslateDuringCall), c.width, *normal)
+                  .GetUTF8String(),
+              c.shown)
+        << c.text << " in " << c.width;
+}
+
+TEST_F(DrawingTest, AScrollBarKeepsItsValueWithinItsBoundsAndTellsItsChanges) {
+  ASSERT_TRUE(panelMgr()->ShowPanelByWidgetID(kSizedPanel));
+  InterfacePtr<ICounterControlData> counter(widget(kScrollBar), PMIID(ICounterControlData::kDefaultIID));
+  ASSERT_TRUE(counter);
+  InterfacePtr<IObserver> observer = newObserver();
+  InterfacePtr<ISubject>(widget(kScrollBar), PMIID(ISubject::kDefaultIID))
+      ->AttachObserver(observer.get(), PMIID(ICounterControlData::kDefaultIID));
+  counter->SetMaximum(10);
+  counter->SetValue(12);
+  EXPECT_EQ(counter->GetValue(), 10);
+  counter->SetMinimum(20, true, false);
+  EXPECT_EQ(counter->GetMaximum(), 20);
+  EXPECT_EQ(counter->GetValue(), 20);
+  EXPECT_EQ(told().size(), 2u) << "the change without notify is not told";
+  InterfacePtr<ISubject>(widget(kScrollBar), PMIID(ISubject::kDefaultIID))
+      ->DetachObserver(observer.get(), PMIID(ICounterControlData::kDefaultIID));
+}
+}  // namespace
+}  // namespace hostui
+
+namespace hostui {
+namespace {
+constexpr WidgetID kRememberingBox{0xE7194};
+
+// A number a widget keeps across its dialog's openings.
+class ITestRemembered : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0xE714A;
+  virtual void set(int32 value) = 0;
+  virtual int32 get() const = 0;
+};
+
+class TestRemembered : public CPMUnknown<ITestRemembered> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void set(int32 value) override {
+    if (value == fValue) return;
+    PreDirty();
+    fValue = value;
+  }
+  int32 get() const override { return fValue; }
+  void ReadWrite(IPMStream* stream, ImplementationID) override { stream->XferInt32(fValue); }
+
+ private:
+  int32 fValue = 0;
+};
+ZHOST_PERSIST_IMPLEMENTATION(TestRemembered, 0xE7146);
+
+TEST_F(HostUiTest, AWidgetsPersistentDataComesBackWhenItsDialogOpensAgain) {
+  auto remembered = [this](IDialog* dialog) { return widgetData<ITestRemembered>(dialog, kRememberingBox); };
+  IDialog* dialog = open(220);
+  ASSERT_TRUE(remembered(dialog));
+  EXPECT_EQ(remembered(dialog)->get(), 0);
+  remembered(dialog)->set(7);
+  EXPECT_FALSE(zhost::ui::hasStoredWidgetData(PluginID(kPrefix), 220, kRememberingBox)) << "kept when released";
+  ASSERT_EQ(Driver::run(Step::closeDialog(Target::dialog(220), true)), "");
+  EXPECT_TRUE(zhost::ui::hasStoredWidgetData(PluginID(kPrefix), 220, kRememberingBox));
+
+  dialog = open(220);
+  EXPECT_EQ(remembered(dialog)->get(), 7);
+  ASSERT_EQ(Driver::run(Step::closeDialog(Target::dialog(220), false)), "");
+
+  zhost::testing::resetHost();
+  ASSERT_EQ(zhost::ui::loadPlugInResources(ZOLT_FIXTURES_DIR "/hostUi/resources", PluginID(kPrefix), "hostUiTest",
+                                           zhost::linkedResources()),
+            "");
+  EXPECT_FALSE(zhost::ui::hasStoredWidgetData(PluginID(kPrefix), 220, kRememberingBox)) << "gone with the session";
+  EXPECT_EQ(remembered(open(220))->get(), 0);
+}
+}  // namespace
+}  // namespace hostui

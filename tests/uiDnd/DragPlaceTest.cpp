@@ -1,0 +1,248 @@
+// Dragging structure-tree nodes onto a page of a real document on a
+// logged-on host: what is placed and linked, the record the drag carries, the
+// versions asked for, and the drops that are refused.
+
+#include <gmock/gmock.h>
+
+#include "IPageItems.h"
+#include "ISession.h"
+#include "IinZOLTLogicDocPersistData.h"
+#include "IinZOLTPlaceData.h"
+#include "Rendering.h"
+#include "UiDndFixture.h"
+#include "dtpPlaceData.h"
+#include "dtpZOLTStringUtils.h"
+#include "dtpTreeController.h"
+#include "dtpTreeModel.h"
+#include "inZOLTTreeDDLayoutFlavHlpr.h"
+#include "inZOLTTreeViewDragDropSource.h"
+#include "indtpZOLTUtilsDocData.h"
+#include "ui/ActiveContext.h"
+#include "ui/Interceptors.h"
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+std::string pagePicture(IDataBase* db, const std::filesystem::path& path) {
+  EXPECT_EQ(zhost::Rendering::exportPagePreview(db, 0, path.string(), 0.5), kSuccess);
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The document's page items as the logic plug-in describes them, one text each.
+std::vector<std::string> pageItemDumpsOf(IinZOLTLogicDocCmd* docCmd) {
+  const std::string all = dtpZOLTStringUtils::toUTF8(docCmd->dumpDocumentToString(true));
+  std::vector<std::string> items;
+  for (std::size_t at = all.find("<PAGEITEM "); at != std::string::npos; at = all.find("<PAGEITEM ", at + 1))
+    items.push_back(all.substr(at, all.find("</PAGEITEM>", at) - at));
+  return items;
+}
+
+std::vector<std::wstring> documentVersions() {
+  dtpZOLTDocDataHolder data;
+  EXPECT_TRUE(indtpZOLTUtils::getFrontZOLTDocDataHolder(data));
+  return data.versions;
+}
+}  // namespace
+
+// The frames are placed at the drop points (view points of a 612 x 792 page
+// whose margins are 36: x snaps to the column's left edge at -270).
+TEST_F(UiDndTest, AnObjectAndAnAttributeValueDroppedOnAPageArePlacedLinkedToTheServer) {
+  const std::string blank = pagePicture(doc->db(), root / "blank.png");
+  ASSERT_EQ(drag({{0}}, 100, 100), "");
+  std::vector<std::string> items = pageItemDumpsOf(docCmd().get());
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_THAT(items[0], HasSubstr("<LOCATION L=\"-270\" T=\"-296\" R=\"-6\" B=\"-232\" LAYER=\"Products\" />"));
+  EXPECT_THAT(items[0], HasSubstr("MO=\"VER-STD\" O=\"P-SPADE\" OT=\"Product\""));
+  EXPECT_THAT(items[0], HasSubstr("<ZOLTREF A=\"ProductName\" C=\"EN\" O=\"P-SPADE\" OT=\"Product\" PV=\"Spade\""));
+  EXPECT_THAT(linkedFrames(), ElementsAre(L"P-SPADE/"));
+  // The version of the drop is remembered for the next drops on the document.
+  EXPECT_THAT(documentVersions(), ElementsAre(L"VER-STD"));
+
+  // A value goes onto the active layer, its link in its tag.
+  ASSERT_EQ(drag({valuePath(L"ProductName")}, 100, 400), "");
+  items = pageItemDumpsOf(docCmd().get());
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_THAT(items[1], HasSubstr("<LOCATION L=\"-270\" T=\"4\""));
+  EXPECT_THAT(items[1], HasSubstr("LAYER=\"Layer 1\""));
+  EXPECT_THAT(items[1], HasSubstr("<ZOLTREF A=\"ProductName\" O=\"P-SPADE\" OT=\"Product\" PV=\"Spade\" VC=\"EN\" VO=\"VER-STD\""));
+
+  const std::string placed = pagePicture(doc->db(), ZOLT_BINARY_DIR "/tests/uiDnd/dropped-page.png");
+  EXPECT_NE(placed, blank);
+  EXPECT_THAT(takeAssertions(), IsEmpty());
+}
+
+TEST_F(UiDndTest, TheDragCarriesTheNodesInTreeOrderWithThePreferencesAndAssetOptions) {
+  setPreference([](dtpZOLTAppDataHolder& p) {
+    p.TN = L"module.indd";
+    p.SC = false;
+    p.GP = true;
+    p.FS = false;
+    p.MG = 7;
+    p.MDCC = 2;
+  });
+  dtpPlaceData record;
+  inZOLTTreeViewDragDropSource::fillPlaceData(record, {{0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}, {2, 50});
+  EXPECT_EQ(record.getMountSource(), L"module.indd");
+  EXPECT_EQ(record.getMountType(), 1);
+  EXPECT_FALSE(record.getSnapToColumn());
+  EXPECT_TRUE(record.getPlaceInGalley());
+  EXPECT_FALSE(record.getUseFreeSpace());
+  EXPECT_EQ(record.getMultiplaceGap(), 7);
+  EXPECT_EQ(record.getEntryLimit(), 2);
+  EXPECT_EQ(record.getAssetSizeOption(), 2);
+  EXPECT_EQ(record.getAssetSizeValue(), 50);
+  EXPECT_THAT(record.getVersionIDs(), ElementsAre(L"VER-STD"));
+  ASSERT_EQ(record.getPlaceEntryCount(), 5u);
+  EXPECT_EQ(record.getPlaceEntries()[0].textType, 0);
+  dtpTreeModel& model = dtpTreeModel::getInstance();
+  for (int32_t at = 1; at < 5; ++at) {
+    const dtpTreeNode& node = model.getNode({0, at});
+    EXPECT_EQ(record.getPlaceEntries()[at].attribID.getID(), node.attribID.getID()) << at;
+    EXPECT_EQ(record.getPlaceEntries()[at].textType, dtpTreeController::textTypeOfKind(node.kind)) << at;
+  }
+  EXPECT_FALSE(record.getDeferredPlacement());
+
+  // Paths come in any order; the drag sorts them into the tree's order.
+  gUiDndWithAssetOptions = true;
+  model.storeNode({1}, dtpTreeNode(dtpZOLTObjectRef(L"EXP-1", L"vemra.ExportManagerConfig"), L"export", L"", 0));
+  model.getNode({}).childCount = 2;
+  dtpPlaceData deferred;
+  inZOLTTreeViewDragDropSource::fillPlaceData(deferred, {{1}}, {});
+  EXPECT_TRUE(deferred.getDeferredPlacement());
+}
+
+// Versions the document lists are used without asking, unless Shift or the
+// preference "PFV" asks; a cancelled question places nothing.
+TEST_F(UiDndTest, TheDocumentsVersionsArePlacedWithAndShiftOrThePreferenceAsksForThem) {
+  dtpZOLTDocDataHolder data;
+  data.versions = {L"VER-STD"};
+  ASSERT_TRUE(indtpZOLTUtils::setZOLTDocDataHolder(data));
+  std::vector<std::size_t> asked;
+  bool answer = false;
+  inZOLTTreeDDLayoutFlavHlpr::setVersionChooser([&](const std::vector<dtpIntPath>& paths, dtpPlaceData&) {
+    asked.push_back(paths.size());
+    return answer;
+  });
+  ASSERT_EQ(drag({{0}}, 100, 100), "");
+  EXPECT_THAT(asked, IsEmpty());
+  const std::size_t placed = linkedFrames().size();
+  EXPECT_GT(placed, 0u);
+
+  ASSERT_EQ(drag({{0}}, 100, 300, true), "");
+  EXPECT_THAT(asked, ElementsAre(1u)) << "asked with the document's one version";
+  EXPECT_EQ(linkedFrames().size(), placed) << "the question was cancelled";
+
+  answer = true;
+  setPreference([](dtpZOLTAppDataHolder& p) { p.PFV = true; });
+  ASSERT_EQ(drag({{0}}, 100, 500), "");
+  EXPECT_THAT(asked, ElementsAre(1u, 1u));
+  EXPECT_GT(linkedFrames().size(), placed);
+
+  // Without the dialog's controller the question cannot be asked.
+  inZOLTTreeDDLayoutFlavHlpr::setVersionChooser(nullptr);
+  const std::size_t now = linkedFrames().size();
+  ASSERT_EQ(drag({{0}}, 300, 100), "");
+  EXPECT_EQ(linkedFrames().size(), now);
+  EXPECT_THAT(takeAssertions(), ElementsAre("cvDialogController"));
+}
+
+TEST_F(UiDndTest, ADropThatCannotPlaceIsRefusedAndPlacesNothing) {
+  // No place data on the drag's handler: the drag carries nothing.
+  zhost::testing::removeInterfaceFromClass(ClassID(0xA7BFC), PMIID(IinZOLTPlaceData::kDefaultIID));
+  EXPECT_EQ(drag({{0}}, 100, 100), "the source added nothing to the drag");
+  EXPECT_THAT(takeAssertions(), ElementsAre("inZOLTPlaceData"));
+  EXPECT_THAT(linkedFrames(), IsEmpty());
+}
+
+TEST_F(UiDndTest, DropsWithoutContentDocumentOrFreeLayerAreRefusedClearly) {
+  // Nothing selected: the drag promises the flavour but hands no record over.
+  EXPECT_EQ(drag({}, 100, 100), "the drop failed (error 1)");
+  gUiDndWithAssetOptions = false;
+  EXPECT_EQ(drag({{0}}, 100, 100), "the source added nothing to the drag");
+  EXPECT_THAT(takeAssertions(), ElementsAre("assetOptions"));
+  gUiDndWithAssetOptions = true;
+  EXPECT_EQ(zhost::ui::dragAndDrop(source, nullptr, PMPoint(1, 1)), "no document is open");
+
+  // On locked layers the logic plug-in refuses to place.
+  ASSERT_NE(doc->newLayer("Products", true), kInvalidUID);
+  ASSERT_EQ(doc->lockLayer(0), kSuccess);
+  for (const dtpIntPath& path : {dtpIntPath({0}), valuePath(L"ProductName")})
+    EXPECT_EQ(drag({path}, 100, 100), "the drop failed (error 1)") << dtpIntPath::toString(path);
+  EXPECT_THAT(pageItemDumpsOf(docCmd().get()), IsEmpty());
+
+  // A document without ZOLT data accepts the drop and places nothing.
+  PageItemDocument plain("plain.indd");
+  zhost::LayoutWindows::open(plain.doc);
+  zhost::testing::removeInterface(plain.doc, PMIID(IinZOLTLogicDocPersistData::kDefaultIID));
+  EXPECT_EQ(zhost::ui::dragAndDrop(source, plain.db(), PMPoint(100, 100)), "");
+  InterfacePtr<IinZOLTLogicDocCmd> plainCmd(plain.doc, PMIID(IinZOLTLogicDocCmd::kDefaultIID));
+  EXPECT_THAT(pageItemDumpsOf(plainCmd.get()), IsEmpty());
+}
+
+namespace {
+// Records the classes of the commands scheduled and processed.
+class UiDndCommandRecorder : public CPMUnknown<ICommandInterceptor> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  InterceptResult InterceptProcessCommand(ICommand* cmd) override {
+    processed.push_back(::GetClass(cmd).Get());
+    return kCmdNotHandled;
+  }
+  InterceptResult InterceptScheduleCommand(ICommand* cmd) override {
+    scheduled.push_back(::GetClass(cmd).Get());
+    return kCmdNotHandled;
+  }
+  void InstallSelf() override {}
+  void DeinstallSelf() override {}
+  static inline std::vector<uint32> scheduled, processed;
+};
+ZHOST_IMPLEMENTATION(UiDndCommandRecorder, 0xA7BFC);
+ZHOST_CLASS(0xA7BFE, "kUiDndCommandRecorderBoss",
+            {{PMIID(ICommandInterceptor::kDefaultIID), ImplementationID(0xA7BFC)}});
+}  // namespace
+
+// An export configuration is placed by a command the host runs when idle.
+TEST_F(UiDndTest, AnExportConfigurationIsPlacedByAScheduledCommand) {
+  dtpTreeModel& model = dtpTreeModel::getInstance();
+  model.storeNode({1}, dtpTreeNode(dtpZOLTObjectRef(L"EXP-1", L"vemra.ExportManagerConfig"), L"export", L"", 0));
+  model.getNode({}).childCount = 2;
+  InterfacePtr<ICommandInterceptor> recorder(
+      CreateObject2<ICommandInterceptor>(ClassID(0xA7BFE)));
+  InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), PMIID(ICommandProcessor::kDefaultIID));
+  processor->InstallInterceptor(recorder);
+  UiDndCommandRecorder::scheduled.clear();
+  UiDndCommandRecorder::processed.clear();
+  drag({{1}}, 100, 100);
+  processor->RemoveInterceptor(recorder);
+  EXPECT_THAT(UiDndCommandRecorder::scheduled, ElementsAre(0xA7B53u));
+  EXPECT_THAT(UiDndCommandRecorder::processed, Contains(0xA7B53u));
+}
+
+// A value dropped on a layer that holds a version is placed with that version,
+// whatever the document lists, and nothing is asked.
+TEST_F(UiDndTest, AValueDroppedOnALayerWithAVersionIsPlacedWithThatVersion) {
+  ASSERT_EQ(drag({{0}}, 100, 100), "");
+  ASSERT_EQ(docCmd()->getLayerMap().count(L"Products"), 1u);
+  dtpZOLTDocDataHolder data;
+  data.versions = {L"VER-DE"};
+  ASSERT_TRUE(indtpZOLTUtils::setZOLTDocDataHolder(data));
+  InterfacePtr<IPMUnknown> view(zhost::ui::queryLayoutView(doc->db()));
+  ASSERT_TRUE(InterfacePtr<ILayoutControlData>(view, PMIID(ILayoutControlData::kDefaultIID))->SetActiveLayer(doc->layer(1)));
+  int asked = 0;
+  inZOLTTreeDDLayoutFlavHlpr::setVersionChooser([&](const std::vector<dtpIntPath>&, dtpPlaceData&) {
+    ++asked;
+    return false;
+  });
+
+  ASSERT_EQ(drag({valuePath(L"ProductName")}, 100, 400), "");
+  const std::vector<std::string> items = pageItemDumpsOf(docCmd().get());
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_THAT(items[1], HasSubstr("LAYER=\"Products\""));
+  EXPECT_THAT(items[1], HasSubstr("VO=\"VER-STD\""));
+  EXPECT_EQ(asked, 0);
+  EXPECT_THAT(documentVersions(), ElementsAre(L"VER-STD"));
+}
