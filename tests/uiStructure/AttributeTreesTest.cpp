@@ -3,9 +3,57 @@
 // per expansion, check boxes that tick a whole branch, the selection as model
 // paths; and the image's attribute lines one row each.
 
+#include <deque>
+
 #include "UiStructureFixture.h"
+#include "IinZOLTPlaceData.h"
+#include "dtpPlaceData.h"
 #include "inZOLTAttribTreeWidget.h"
 #include "inZOLTHostGlue.h"
+#include "indesign/uiCode/dnd/inZOLTTreeDDDataExHandler.h"
+#include "ui/DragDrop.h"
+
+namespace {
+// A drag as the host's drag controller keeps it: the ZOLT handler, whether it
+// was handed over, and the flavours promised per item.
+class AttribDragRecord : public IDragDropController {
+ public:
+  AttribDragRecord() : handler(static_cast<IDataExchangeHandler*>(CreateObject(ClassID(kinZOLTTreeDDDataExHandlerBoss),
+                                                                          PMIID(IDataExchangeHandler::kDefaultIID)))) {}
+  class Item : public IPMDataObject {
+   public:
+    void PromiseFlavor(PMFlavor flavor) override { flavors.push_back(flavor); }
+    bool HasFlavor(PMFlavor flavor) const override {
+      return std::find(flavors.begin(), flavors.end(), flavor) != flavors.end();
+    }
+    std::vector<PMFlavor> flavors;
+  };
+  IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+  void AddRef() const override {}
+  void Release() const override {}
+  IDataExchangeHandler* QueryHandler(PMFlavor flavor) override {
+    if (flavor != kZOLTFlavor || !handler) return nullptr;
+    handler->AddRef();
+    return handler.get();
+  }
+  void SetSourceHandler(IDataExchangeHandler* given) override { handedOver = given == handler.get(); }
+  IPMDataObject* AddDragItem() override { return &items.emplace_back(); }
+  ErrorCode InternalizeDrag(PMFlavor) override { return kFailure; }
+  IDataExchangeHandler* QueryTargetHandler() const override { return nullptr; }
+  PMPoint GetDragMouseLocation() const override { return PMPoint(); }
+
+  std::vector<std::wstring> placedAttributes() const {
+    std::vector<std::wstring> ids;
+    InterfacePtr<IinZOLTPlaceData> data(handler.get(), PMIID(IinZOLTPlaceData::kDefaultIID));
+    for (const auto& entry : data->getPlaceData().getPlaceEntries()) ids.push_back(entry.attribID.getID());
+    return ids;
+  }
+
+  InterfacePtr<IDataExchangeHandler> handler;
+  bool handedOver = false;
+  std::deque<Item> items;
+};
+}  // namespace
 
 class AttributeTreesTest : public UiStructureTest {
  protected:
@@ -80,6 +128,47 @@ TEST_F(AttributeTreesTest, NothingSelectedNeedsNoPriceNumberAndAllowsNoSourceRef
   EXPECT_TRUE(tree.getSelectedNodes().empty());
   EXPECT_FALSE(tree.isPriceNumberNeeded());
   EXPECT_FALSE(tree.isReferenceSourceAllowed());
+}
+
+// A drag from a row carries the selected rows in node order; outside place
+// mode nothing is dragged.
+TEST_F(AttributeTreesTest, ADragCarriesOneEntryPerSelectedRowInNodeOrderOnlyInPlaceMode) {
+  logIn();
+  inZOLTAttribTreeWidget tree{WidgetID(kAttribTree)};
+  tree.activate(testPanel());
+  tree.changeRoot(false);
+  ASSERT_EQ(onAttribTree("expand tree row", "Attributes"), "");
+  ASSERT_EQ(Driver::run(Step::custom("select tree rows", Target::panel(kTestPanel), kAttribTree, "Sales\nLogistics")),
+            "");
+  InterfacePtr<IDragDropSource> source(panelWidget(kTestPanel, 0xA7B4B), PMIID(IDragDropSource::kDefaultIID));
+  ASSERT_TRUE(source);
+
+  treeData()->setPlaceMode(false);
+  EXPECT_FALSE(source->WillDrag(nullptr));
+  treeData()->setPlaceMode(true);
+  ASSERT_TRUE(source->WillDrag(nullptr));
+
+  AttribDragRecord drag;
+  ASSERT_TRUE(drag.handler);
+  ASSERT_TRUE(source->DoAddDragContent(&drag));
+  EXPECT_TRUE(drag.handedOver);
+  ASSERT_EQ(drag.items.size(), 1u);
+  EXPECT_TRUE(drag.items[0].HasFlavor(kZOLTFlavor));
+  dtpAttrTreeModel& model = dtpAttrTreeModel::getInstance();
+  EXPECT_EQ(drag.placedAttributes(),
+            (std::vector<std::wstring>{model.getNode({0, 0}).attribID.getID(), model.getNode({0, 2}).attribID.getID()}))
+      << "Logistics before Sales, whatever the order selected";
+
+  // Nothing selected: the flavour is promised, no record handed over.
+  tree.changeRoot(false);
+  InterfacePtr<ITreeViewController>(panelWidget(kTestPanel, kAttribTree), PMIID(ITreeViewController::kDefaultIID))
+      ->DeselectAll(true, true);
+  AttribDragRecord empty;
+  ASSERT_TRUE(source->DoAddDragContent(&empty));
+  EXPECT_FALSE(empty.handedOver);
+  ASSERT_EQ(empty.items.size(), 1u);
+  EXPECT_TRUE(empty.items[0].HasFlavor(kZOLTFlavor));
+  EXPECT_EQ(count(takeLog(), "software assert"), 0);
 }
 
 TEST_F(AttributeTreesTest, TheImageAttributesTreeShowsOneRowPerLine) {

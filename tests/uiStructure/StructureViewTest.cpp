@@ -244,6 +244,27 @@ TEST_F(StructureViewTest, TheSearchButtonRevealsTheChosenPathElseTheSelectedMatc
   }
 }
 
+TEST_F(StructureViewTest, ThePanelKeepsItsSmallestSizeAndLaysItselfOut) {
+  showPanel();
+  IControlView* panel = panelManager()->GetPanelFromWidgetID(WidgetID(kStructurePanel));
+  // The drop-down's bottom (46) plus the heights of the asset options (20) and the lower area (100).
+  struct Case {
+    double width, height, allowedWidth, allowedHeight;
+  };
+  for (const Case& c : {Case{100, 100, 207, 166}, Case{206.99999999, 165.999999995, 206.99999999, 165.999999995},
+                        Case{300, 500, 300, 500}}) {
+    const PMPoint allowed = panel->ConstrainDimensions(PMPoint(c.width, c.height));
+    EXPECT_DOUBLE_EQ(double(allowed.X()), c.allowedWidth) << c.width;
+    EXPECT_DOUBLE_EQ(double(allowed.Y()), c.allowedHeight) << c.height;
+  }
+  panel->Resize(PMPoint(320, 500), true);
+  const PMRect treeArea = panelWidget(kStructurePanel, inZOLTStructureIDs::kTreeAreaWidgetID)->GetFrame();
+  EXPECT_DOUBLE_EQ(double(treeArea.Width()), 320);
+  EXPECT_DOUBLE_EQ(double(treeArea.Height()), 400);
+  EXPECT_DOUBLE_EQ(double(panelWidget(kStructurePanel, inZOLTStructureIDs::kTemplateDropDownWidgetID)->GetFrame().Left()), 60);
+  EXPECT_DOUBLE_EQ(double(panelWidget(kStructurePanel, inZOLTStructureIDs::kHeaderTextWidgetID)->GetFrame().Left()), 65);
+}
+
 namespace {
 // An object list answer for one classification with these child classifications ("ID:name").
 std::string listReply(const std::string& id, const std::string& name, const std::vector<std::string>& children) {

@@ -209,6 +209,7 @@ class TreeViewStateImpl final : public CPMUnknown<ITreeViewState> {
       NodeID child = adapter->GetNthChild(parent, i);
       if (!child.IsValid()) continue;
       fData.rows.push_back({child, depth});
+      // The child itself: the rows may move while its children are added.
       if (fData.expanded.count(child)) addChildren(adapter, child, depth + 1);
     }
   }
