@@ -265,6 +265,60 @@ TEST_F(StructureViewTest, ThePanelKeepsItsSmallestSizeAndLaysItselfOut) {
   EXPECT_DOUBLE_EQ(double(panelWidget(kStructurePanel, inZOLTStructureIDs::kHeaderTextWidgetID)->GetFrame().Left()), 65);
 }
 
+// Object rows name their icon by their type; rows below an object show no
+// icon; rows are indented 10 a level.
+TEST_F(StructureViewTest, ObjectRowsNameTheirIconByTypeAndRowsIndentTenALevel) {
+  struct Case {
+    const wchar_t* type;
+    const wchar_t* userType;
+    std::string icon;
+  };
+  const std::vector<Case> cases = {
+      {L"Version", L"vemra.PageTemplate.InDesign", "Version.gif"},
+      {L"Page", L"Actual Page", "FlatPlannerPage.gif"},
+      {L"Document", L"InDesign Document", "PublicationDocument.gif"},
+      {L"Document", L"Quark Document", "PublicationDocument.gif"},
+      {L"Template", L"vemra.ProductTemplate.InDesign", "ProductTemplate.png"},
+      {L"Template", L"vemra.PriceTemplate.InDesign", "ProductTemplate.png"},
+      {L"Template", L"vemra.PageTemplate.InDesign", "PageTemplate.png"},
+      {L"Template", L"vemra.Master Document.InDesign", "PublicationTemplate.png"},
+      {L"Product", L"Tool", "Tool"},
+  };
+  dtpTreeModel& model = dtpTreeModel::getInstance();
+  const int32_t count = static_cast<int32_t>(cases.size());
+  model.setRootNode(count + 1);
+  for (int32_t at = 0; at < count; ++at)
+    model.storeNode({at}, dtpTreeNode(dtpZOLTObjectRef(L"O" + std::to_wstring(at), cases[at].type),
+                                      L"Row " + std::to_wstring(at), cases[at].userType, 0));
+  model.storeNode({count}, dtpTreeNode(dtpTreeNode::kValue, kBig, dtpAttribID(L"Name"), L"text", L""));
+  model.getNode({0}).childCount = 1;
+  model.storeNode({0, 0}, dtpTreeNode(kBig, L"Second", L"", 1));
+  model.storeNode({0, 0, 0}, dtpTreeNode(kBig, L"Third", L"", 0));
+  showPanel();
+  InterfacePtr<ITreeViewMgr> manager(panelWidget(kStructurePanel, kStructureTree), PMIID(ITreeViewMgr::kDefaultIID));
+  manager->ChangeRoot(false);
+  manager->ExpandNode(manager->GetNthRowNode(0), true);
+  ASSERT_EQ(manager->GetRowCount(), count + 3);
+
+  const auto row = [&](int32 number) {
+    const NodeID node = manager->GetNthRowNode(number);
+    manager->ScrollToNode(node, ITreeViewMgr::kScrollIntoView);
+    return InterfacePtr<IControlView>(manager->QueryWidgetFromNode(node));
+  };
+  const auto iconOf = [&](int32 number) {
+    InterfacePtr<IControlView> widget = row(number);
+    InterfacePtr<IPanelControlData> parts(widget.get(), PMIID(IPanelControlData::kDefaultIID));
+    IControlView* icon = parts->FindWidget(WidgetID(0xA7B07));
+    InterfacePtr<IStringData> name(icon, PMIID(IStringData::kDefaultIID));
+    return icon->IsVisible(false) ? name->Get().GetUTF8String() : std::string("<hidden>");
+  };
+  EXPECT_EQ(iconOf(0), cases[0].icon);
+  for (int32_t at = 1; at < count; ++at) EXPECT_EQ(iconOf(at + 2), cases[at].icon) << at;
+  EXPECT_EQ(iconOf(count + 2), "<hidden>") << "a value row";
+  EXPECT_DOUBLE_EQ(double(row(0)->GetFrame().Left()), 10);
+  EXPECT_DOUBLE_EQ(double(row(2)->GetFrame().Left()), 30) << "a row three levels down";
+}
+
 namespace {
 // An object list answer for one classification with these child classifications ("ID:name").
 std::string listReply(const std::string& id, const std::string& name, const std::vector<std::string>& children) {

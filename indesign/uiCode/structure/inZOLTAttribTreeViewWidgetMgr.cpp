@@ -70,7 +70,7 @@ class inZOLTAttribTreeViewWidgetMgr : public CTreeViewWidgetMgr {
       IControlView* text = inZOLTStructureRows::findInRow(widget, kAttribTextWidgetID);
       const dtpAttrTreeNode& shown = model.getNode(real);
 
-      inZOLTStructureRows::setIconName(icon, treeController.getIcon(real));
+      inZOLTStructureRows::setIconName(widget, kAttribIconWidgetID, treeController.getIcon(real));
       inZOLTStructureRows::setVisible(expander, treeController.hasChildren(real, data->isPlaceMode()));
       InterfacePtr<ITriStateControlData> box(checkBox, PMIID(ITriStateControlData::kDefaultIID));
       if (data->isShowCheckBoxes() && checkBox) {

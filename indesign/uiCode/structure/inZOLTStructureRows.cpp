@@ -1,6 +1,7 @@
 #include "indesign/uiCode/structure/inZOLTStructureRows.h"
 
 #include "inZOLTHostGlue.h"
+#include "indesign/uiCode/widgets/inZOLTWidget.h"
 
 namespace inZOLTStructureRows {
 IControlView* createRow(int32 rsrc) {
@@ -20,7 +21,12 @@ void setText(IControlView* widget, const std::wstring& text) {
   if (data && data->GetString() != value) data->SetString(value, true, false);
 }
 
-void setIconName(IControlView* icon, const std::wstring& name) { setText(icon, name); }
+void setIconName(IControlView* row, uint32 iconID, const std::wstring& name) {
+  IControlViewIPanelControlDataAdaptor adaptor(row);
+  inZOLTObjectIconWidget icon{WidgetID(iconID)};
+  icon.activate(adaptor);
+  icon.setIconName(name);
+}
 
 void setVisible(IControlView* widget, bool visible) {
   if (!widget || widget->IsVisible(false) == visible) return;

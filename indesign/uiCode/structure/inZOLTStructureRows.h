@@ -14,7 +14,8 @@ IControlView* createRow(int32 rsrc);
 // The widget of the row with the ID, no reference added; nil when none.
 IControlView* findInRow(IControlView* row, uint32 id);
 void setText(IControlView* widget, const std::wstring& text);
-void setIconName(IControlView* icon, const std::wstring& name);
+// The row's object icon widget shows the icon of that name.
+void setIconName(IControlView* row, uint32 iconID, const std::wstring& name);
 void setVisible(IControlView* widget, bool visible);
 // The tree view controller of the row's tree, nil when there is none.
 InterfacePtr<ITreeViewController> queryTreeController(IPMUnknown* anyWidget);

@@ -80,7 +80,7 @@ class inZOLTTreeViewWidgetMgr : public CTreeViewWidgetMgr {
     const dtpTreeNode& shown = model.getNode(id->getPath());
     if (shown.kind == dtpTreeNode::kObject) {
       inZOLTStructureRows::setVisible(expander, true);
-      inZOLTStructureRows::setIconName(icon, iconNameOf(shown));
+      inZOLTStructureRows::setIconName(widget, kStructureIconWidgetID, iconNameOf(shown));
       inZOLTStructureRows::setVisible(icon, true);
     } else {
       inZOLTStructureRows::setVisible(expander, false);
