@@ -319,6 +319,35 @@ TEST_F(StructureViewTest, ObjectRowsNameTheirIconByTypeAndRowsIndentTenALevel) {
   EXPECT_DOUBLE_EQ(double(row(2)->GetFrame().Left()), 30) << "a row three levels down";
 }
 
+// While the tree marks the layout selection, a marked row shows its name in
+// the marked text until it is selected.
+TEST_F(StructureViewTest, RowsOfTheLayoutSelectionShowTheMarkedNameUntilSelected) {
+  logIn();
+  showPanel();
+  ASSERT_EQ(onStructure("expand tree row", "Bulk groups"), "");
+  dtpTreeModel& model = dtpTreeModel::getInstance();
+  model.selectionFilterOn = true;
+  model.selectionRequests = {dtpUIDBFacade::getInstance().makeObjectRequest(group(L"BIG-002"))};
+  inZOLTTreeViewUtils::refreshView();
+  const auto shownNames = [&](const std::string& row) {
+    InterfacePtr<ITreeViewMgr> manager(panelWidget(kStructurePanel, kStructureTree), PMIID(ITreeViewMgr::kDefaultIID));
+    for (int32 at = 0; at < manager->GetRowCount(); ++at) {
+      InterfacePtr<IControlView> widget(manager->QueryWidgetFromNode(manager->GetNthRowNode(at)));
+      InterfacePtr<IPanelControlData> parts(widget.get(), PMIID(IPanelControlData::kDefaultIID));
+      if (!parts) continue;
+      InterfacePtr<ITextControlData> name(parts->FindWidget(WidgetID(0xA7B06)), PMIID(ITextControlData::kDefaultIID));
+      if (name->GetString().GetUTF8String() != row) continue;
+      return std::make_pair(parts->FindWidget(WidgetID(0xA7B06))->IsVisible(false),
+                            parts->FindWidget(WidgetID(0xA7B12))->IsVisible(false));
+    }
+    return std::make_pair(false, false);
+  };
+  EXPECT_EQ(shownNames("Group BIG-002"), std::make_pair(false, true)) << "marked: the marked name";
+  EXPECT_EQ(shownNames("Group BIG-001"), std::make_pair(true, false));
+  ASSERT_EQ(onStructure("select tree rows", "Group BIG-002"), "");
+  EXPECT_EQ(shownNames("Group BIG-002"), std::make_pair(true, false)) << "selected: the plain name";
+}
+
 namespace {
 // An object list answer for one classification with these child classifications ("ID:name").
 std::string listReply(const std::string& id, const std::string& name, const std::vector<std::string>& children) {
