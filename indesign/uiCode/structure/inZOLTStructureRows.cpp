@@ -1,0 +1,47 @@
+#include "indesign/uiCode/structure/inZOLTStructureRows.h"
+
+#include "inZOLTHostGlue.h"
+#include "indesign/uiCode/widgets/inZOLTWidget.h"
+
+namespace inZOLTStructureRows {
+IControlView* createRow(int32 rsrc) {
+  return static_cast<IControlView*>(
+      CreateObject(nil, RsrcSpec(LocaleSetting::GetLocale(), PluginID(0xA7B00), kViewRsrcType, rsrc),
+                   PMIID(IControlView::kDefaultIID)));
+}
+
+IControlView* findInRow(IControlView* row, uint32 id) {
+  InterfacePtr<IPanelControlData> panel(row, PMIID(IPanelControlData::kDefaultIID));
+  return panel ? panel->FindWidget(WidgetID(id)) : nil;
+}
+
+void setText(IControlView* widget, const std::wstring& text) {
+  InterfacePtr<ITextControlData> data(widget, PMIID(ITextControlData::kDefaultIID));
+  const PMString value = toPMString(text);
+  if (data && data->GetString() != value) data->SetString(value, true, false);
+}
+
+void setIconName(IControlView* row, uint32 iconID, const std::wstring& name) {
+  IControlViewIPanelControlDataAdaptor adaptor(row);
+  inZOLTObjectIconWidget icon{WidgetID(iconID)};
+  icon.activate(adaptor);
+  icon.setIconName(name);
+}
+
+void setVisible(IControlView* widget, bool visible) {
+  if (!widget || widget->IsVisible(false) == visible) return;
+  if (visible)
+    widget->Show(true);
+  else
+    widget->Hide();
+}
+
+InterfacePtr<ITreeViewController> queryTreeController(IPMUnknown* anyWidget) {
+  InterfacePtr<ITreeViewController> controller(anyWidget, PMIID(ITreeViewController::kDefaultIID));
+  if (controller) return controller;
+  InterfacePtr<IWidgetParent> parent(anyWidget, PMIID(IWidgetParent::kDefaultIID));
+  if (!parent) return InterfacePtr<ITreeViewController>();
+  return InterfacePtr<ITreeViewController>(
+      static_cast<ITreeViewController*>(parent->QueryParentFor(PMIID(ITreeViewController::kDefaultIID))));
+}
+}  // namespace inZOLTStructureRows

@@ -1,0 +1,30 @@
+#pragma once
+// The structure view panel's observer: the chosen template document goes to
+// the preferences at once, and the search button opens the type-ahead search
+// and reveals what was chosen there.
+
+#include "ui/Observer.h"
+
+class IControlView;
+
+class inZOLTUITreeViewPanelObserver : public CObserver {
+ public:
+  explicit inZOLTUITreeViewPanelObserver(IPMUnknown* boss) : CObserver(boss) {}
+  ~inZOLTUITreeViewPanelObserver() override;
+  void AutoAttach() override;
+  void AutoDetach() override;
+  void Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void* changedBy) override;
+
+  // Opens the search dialog for objects on the whole server, then reveals
+  // the chosen path or the selected match.
+  static void search();
+
+ private:
+  void attachTo(IControlView* widget, uint32 protocol);
+  void detachFrom(IControlView*& widget, uint32 protocol);
+
+  // Bound while the panel is shown; the panel holds them.
+  IControlView* templateDropDown = nil;
+  IControlView* searchButton = nil;
+  IControlView* tree = nil;
+};
