@@ -127,7 +127,7 @@ TEST_F(AssetItemTest, OnlyTheLastPartOfASectionSpeaksForTheSection) {
       for (const dtpZOLTObjectRef& object : piece.placedObjects) listed.insert(object.objectID);
     }
     EXPECT_EQ(sections.size(), last ? 1u : 0u);
-    if (last) EXPECT_EQ(listed, (std::set<std::wstring>{L"K1", L"K2"}));
+    if (last) { EXPECT_EQ(listed, (std::set<std::wstring>{L"K1", L"K2"})); }
     // A write-back never asks for assets.
     EXPECT_TRUE(part->getUpdateData(updateHolder, true).items.empty());
   }

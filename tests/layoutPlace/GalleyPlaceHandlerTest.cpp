@@ -129,7 +129,7 @@ TEST_F(GalleyPlaceTest, TheCopiedTagsShowThePlacedObjectsValues) {
     SCOPED_TRACE(c.name);
     newDestination();
     const UIDRef frame = destinationFrame(0, PMRect(-200, -300, 100, 0));
-    if (*c.existingText) ASSERT_TRUE(zhost::Text::insert(zhost::Text::story(frame), 0, c.existingText));
+    if (*c.existingText) { ASSERT_TRUE(zhost::Text::insert(zhost::Text::story(frame), 0, c.existingText)); }
     for (const dtpZOLTObjectRef& object : c.objects) {
       dtpPlaceData data = placeDataFor(object, -100, -200, {c.version});
       data.setPlaceOptions(false, true, false, 0);

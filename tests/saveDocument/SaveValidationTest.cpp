@@ -73,7 +73,7 @@ TEST_F(SaveValidationTest, TheDocumentGoesToItsOwnObjectOrANewOneUnderTheChosenP
     EXPECT_EQ(element(request, "workspaceID"), "Main");
     // The link data follow the server's answer.
     const dtpZOLTDocDataHolder after = linkData();
-    if (!c.objectID.empty()) EXPECT_EQ(after.O.objectID, dtpZOLTStringUtils::fromUTF8(c.objectID));
+    if (!c.objectID.empty()) { EXPECT_EQ(after.O.objectID, dtpZOLTStringUtils::fromUTF8(c.objectID)); }
     EXPECT_EQ(after.O.objectID.rfind(L"NEW-", 0) == 0, c.objectID.empty());
     EXPECT_EQ(after.PO, sectionRef(dtpZOLTStringUtils::fromUTF8(c.parentID)));
     EXPECT_EQ(after.DL, dtpSaveDocToDBHandler::kPageData);
@@ -220,7 +220,7 @@ TEST_F(SaveValidationTest, ADifferentRevisionBlocksOrAsksByCheckMode) {
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(writeCalls("documentWrite").size(), c.saved ? 1u : 0u);
     ASSERT_EQ(zhost::testing::alerts().size(), c.answer ? 1u : 0u);
-    if (c.answer) EXPECT_TRUE(alerted("1 != 2"));
+    if (c.answer) { EXPECT_TRUE(alerted("1 != 2")); }
     EXPECT_FALSE(dtpLog::getInstance().isMonitoring());
   }
 }
@@ -234,7 +234,9 @@ TEST_F(SaveValidationTest, TheServerKnowsTheRevisionOfItsDocuments) {
     openDocument("Garden document.indd", data);
     std::wstring status;
     EXPECT_EQ(save(L"", false, dtpSaveDocToDBHandler::kBlock, false, &status), revision == L"4");
-    if (revision != L"4") EXPECT_NE(status.find(L"3 != 4"), std::wstring::npos) << dtpZOLTStringUtils::toUTF8(status);
+    if (revision != L"4") {
+      EXPECT_NE(status.find(L"3 != 4"), std::wstring::npos) << dtpZOLTStringUtils::toUTF8(status);
+    }
   }
 }
 

@@ -94,7 +94,7 @@ TEST_F(PlaceInfoTest, PlacingRecordsContextObjectAndTheVersionOfTheFramesLayer) 
     EXPECT_EQ(data.O.objectID, c.object);
     EXPECT_EQ(data.MO, c.master);
     EXPECT_EQ(data.MC.getID(), c.versionContext);
-    if (!c.versions.empty()) EXPECT_EQ(data.versions, c.versions);
+    if (!c.versions.empty()) { EXPECT_EQ(data.versions, c.versions); }
   }
 
   // Placing again with the same request changes nothing, so nothing is stored.

@@ -133,7 +133,7 @@ TEST_F(TemplateSectionTest, AnUpdateAddsACopyForANewObjectAfterTheLastTile) {
   ASSERT_EQ(parts.size(), 2u);
   EXPECT_EQ(objectsOf(parts), (std::set<std::wstring>{L"VER-STD", L"VER-DE"}));
   for (const auto& part : parts) {
-    if (part->getZOLTPageItemData().O.objectID == L"VER-DE") EXPECT_EQ(boxOf(*part), (Box{110, 0, 210, 50}));
+    if (part->getZOLTPageItemData().O.objectID == L"VER-DE") { EXPECT_EQ(boxOf(*part), (Box{110, 0, 210, 50})); }
     else EXPECT_EQ(boxOf(*part), (Box{0, 0, 100, 50}));
   }
 }
@@ -149,7 +149,7 @@ TEST_F(TemplateSectionTest, CopiesWiderThanTheMaximumStartANewRowAtTheLeftOfTheS
   auto parts = collectSectionParts(item(shown).get(), true);
   ASSERT_EQ(parts.size(), 2u);
   for (const auto& part : parts)
-    if (part->getZOLTPageItemData().O.objectID == L"VER-DE") EXPECT_EQ(boxOf(*part), (Box{0, 60, 100, 110}));
+    if (part->getZOLTPageItemData().O.objectID == L"VER-DE") { EXPECT_EQ(boxOf(*part), (Box{0, 60, 100, 110})); }
 }
 
 TEST_F(TemplateSectionTest, AnUpdateRetargetsStaleCopiesAndRemovesSurplusOnes) {

@@ -45,7 +45,7 @@ TEST(SoapContextLimits, AnIdDefinedOrReferencedBeforeIsRefused) {
     SCOPED_TRACE(c.name);
     std::size_t count = 0;
     EXPECT_EQ(readContexts(contexts(c.values), count), c.status);
-    if (c.status == SOAP_OK) EXPECT_EQ(count, c.count);
+    if (c.status == SOAP_OK) { EXPECT_EQ(count, c.count); }
   }
 
   // An id referenced as one type and then defined as another.

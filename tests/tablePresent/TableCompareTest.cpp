@@ -139,7 +139,7 @@ TEST_F(TableCompareTest, TellsStructureValuesAndObjectsApart) {
       EXPECT_NE(at, std::string::npos) << line;
       EXPECT_EQ(fresh.find(line, at + 1), std::string::npos) << line;
     }
-    if (c.lines.empty()) EXPECT_EQ(fresh.find("differ ("), std::string::npos) << fresh;
+    if (c.lines.empty()) { EXPECT_EQ(fresh.find("differ ("), std::string::npos) << fresh; }
   }
 }
 

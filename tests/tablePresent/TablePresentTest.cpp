@@ -196,7 +196,7 @@ TEST_F(TablePresentTest, APlacedTableFollowsTheServerThroughItsOwnText) {
     EXPECT_EQ(tableUpdates(), c.outcome == dtpTableRef::kOutcomeNone ? 0 : 1);
     EXPECT_EQ(storyText(), c.shown);
     // The table standing there is tagged by the element the placed one had.
-    if (!c.tables.empty()) EXPECT_EQ(tableElementAt(2), tagging);
+    if (!c.tables.empty()) { EXPECT_EQ(tableElementAt(2), tagging); }
     if (c.contextChange) {
       EXPECT_EQ(inZOLTPageItemTableHelper(table).getXMLElement().getAttributeRef(L"VC"), L"DE");
     }

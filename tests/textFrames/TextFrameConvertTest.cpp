@@ -65,7 +65,7 @@ TEST_F(TextFrameConvertTest, PlainSegmentsAreCutAtEveryOccurrenceOfTheValue) {
     for (const auto& segment : segments) got.emplace_back(segment.text, !segment.attribID.isEmpty());
     EXPECT_EQ(got, c.expected) << c.plain.front();
     for (const auto& segment : segments) {
-      if (!segment.attribID.isEmpty()) EXPECT_EQ(segment.attribID.toString(), kName.toString());
+      if (!segment.attribID.isEmpty()) { EXPECT_EQ(segment.attribID.toString(), kName.toString()); }
     }
   }
 }

@@ -287,7 +287,7 @@ TEST_F(TextFrameLinksTest, AnIndexFillsItsTaggedRangeFromTheImportFile) {
     SCOPED_TRACE(c.name);
     UIDRef frame = textFrame(PMRect(10, 20, 190, 200), "ab-old-cd");
     Helper helper(frame);
-    if (c.taggedStory) ASSERT_TRUE(helper.markRange(frameTag(L"ZOLTREF"), 7, 9));
+    if (c.taggedStory) { ASSERT_TRUE(helper.markRange(frameTag(L"ZOLTREF"), 7, 9)); }
     // "-old-" is replaced: the range [2, 7) untagged, [2, 9) with both markers once tagged.
     int64_t start = 2, end = 7;
     if (c.existingTag) {

@@ -116,7 +116,7 @@ TEST_F(TextRefTest, PassesThatKeepValuesOnlyRenewTheTagging) {
     ASSERT_TRUE(processFirst());
     // The text stays; the tag carries the version.
     EXPECT_EQ(storyText(), "Name: |Spade|.");
-    if (!c.version.empty()) EXPECT_EQ(firstRef().getVersionID(), item->fVersion);
+    if (!c.version.empty()) { EXPECT_EQ(firstRef().getVersionID(), item->fVersion); }
     updates += c.counted ? 1 : 0;
     EXPECT_EQ(textUpdates(), updates);
   }

@@ -178,6 +178,6 @@ TEST_F(UiRecordsTest, BytesAreWrittenToAFileWhosePathIsAnsweredEvenWhenItCannotB
     const std::wstring path = inZOLTAssetUtils::writeBytesToFile(IDFile(c.path.string()), c.bytes);
     EXPECT_EQ(path, c.path.wstring()) << c.what;
     EXPECT_EQ(std::filesystem::exists(c.path), c.written) << c.what;
-    if (c.written) EXPECT_EQ(readFile(c.path), std::string(c.bytes.begin(), c.bytes.end())) << c.what;
+    if (c.written) { EXPECT_EQ(readFile(c.path), std::string(c.bytes.begin(), c.bytes.end())) << c.what; }
   }
 }

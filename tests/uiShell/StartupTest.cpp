@@ -272,7 +272,7 @@ TEST_F(StartupTest, DocumentChangesOfTheHierarchyCommandInStatesTwoAndThreeAdorn
     ASSERT_EQ(zhost::testing::notifications().size(), 1u) << "the document was changed";
     const std::string log = takeLog();
     EXPECT_EQ(count(log, "software assert"), *c.reported ? 1 : 0) << log;
-    if (*c.reported) EXPECT_NE(log.find(std::string(", ") + c.reported), std::string::npos) << log;
+    if (*c.reported) { EXPECT_NE(log.find(std::string(", ") + c.reported), std::string::npos) << log; }
   }
   zhost::Documents::close(document.GetDataBase());
 }

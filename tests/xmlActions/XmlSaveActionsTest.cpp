@@ -140,7 +140,7 @@ TEST_F(SaveActionsTest, AFetchedDocumentNeedsAPlainFileNameAndAnOpenableFile) {
     EXPECT_EQ(server->requests().size(), c.fetches);
     EXPECT_TRUE(writeCalls("preDocumentWrite").empty());
     // What came is stored as the document, but a refused fetch's error page is not.
-    if (c.fetches) EXPECT_EQ(std::filesystem::exists(documents / c.name), c.status < 400);
+    if (c.fetches) { EXPECT_EQ(std::filesystem::exists(documents / c.name), c.status < 400); }
     server->resetFailures();
   }
 }
