@@ -48,7 +48,7 @@ std::vector<dtpIntPath> selectedPaths() {
   return structureTree(panel.get()).getSelectedNodes();
 }
 
-// Opens and fronts the panel; nil after an assertion when the host lacks a piece.
+// Opens and fronts the panel; nil after an assertion when a host interface is missing.
 InterfacePtr<IControlView> bringPanelForward() {
   ISession* session = GetExecutionContextSession();
   InterfacePtr<IApplication> application(session, PMIID(IApplication::kDefaultIID));
