@@ -4,6 +4,7 @@
 #include "IPMStream.h"
 #include "ISession.h"
 #include "TreeFixture.h"
+#include "ui/EventHandler.h"
 #include "ui/Panels.h"
 #include "ui/Snapshot.h"
 
@@ -109,6 +110,11 @@ TEST_F(TreeTest, SelectionAddsNotifiesAndKeepsBothOrders) {
   controller->GetSelectedItems(items);
   EXPECT_TRUE(items.empty());
   EXPECT_EQ(tree().observed.size(), 4u);
+  controller->Select(node({1}), true, false);
+  controller->SelectAll();
+  controller->GetSelectedItems(items);
+  EXPECT_EQ(items, (NodeIDList{node({1}), node({0}), node({2})}));
+  EXPECT_EQ(tree().observed.size(), 5u);
   InterfacePtr<ISubject>(mgr, PMIID(ISubject::kDefaultIID))
       ->DetachObserver(observer, PMIID(ITreeViewController::kDefaultIID));
 }
@@ -161,6 +167,11 @@ TEST_F(TreeTest, NodeChangedAndChangeRootAskTheAdapterAgain) {
   EXPECT_TRUE(expanderShown(mgr, {1}));
 
   mgr->ExpandNode(node({1}));
+  // Recursively: the node's row and its children's rows are filled again, no other.
+  auto before = tree().applied;
+  mgr->NodeChanged(node({1}), true);
+  for (const char* name : {"n1", "n1.0", "n1.1"}) EXPECT_EQ(tree().applied[name], before[name] + 1) << name;
+  EXPECT_EQ(tree().applied["n0"], before["n0"]);
   controller->Select(node({1, 1}));
   controller->Select(node({2}));
   tree().counts[{}] = 2;
@@ -195,6 +206,15 @@ TEST_F(TreeTest, DriverExpandsSelectsScrollsClicksAndDraws) {
   EXPECT_EQ(mgr->GetFirstShownRow(), 6);
   EXPECT_EQ(Driver::run(step("scroll tree", {}, 10)), "scroll tree 0xE7371 in panel 0xE7370: no row 10");
   EXPECT_EQ(Driver::run(step("click tree row", "n1", 2)), "");
+  controller->GetSelectedItems(items);
+  EXPECT_EQ(items, NodeIDList{node({1})});
+  // Shift-clicks add a row to the selection and take it out again.
+  IEvent shiftClick(IEvent::kLButtonDn, PMPoint(50, 40), 0, true);
+  mgr->ScrollToRow(0);
+  zhost::ui::dispatchEvent(rowWidget(mgr, {0}), shiftClick);
+  controller->GetSelectedItems(items);
+  EXPECT_EQ(items, (NodeIDList{node({1}), node({0})}));
+  zhost::ui::dispatchEvent(rowWidget(mgr, {0}), shiftClick);
   controller->GetSelectedItems(items);
   EXPECT_EQ(items, NodeIDList{node({1})});
   EXPECT_EQ(Driver::run(step("collapse tree row", "n2")), "");

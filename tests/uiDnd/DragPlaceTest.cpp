@@ -32,15 +32,6 @@ std::string pagePicture(IDataBase* db, const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The document's page items as the logic plug-in describes them, one text each.
-std::vector<std::string> pageItemDumpsOf(IinZOLTLogicDocCmd* docCmd) {
-  const std::string all = dtpZOLTStringUtils::toUTF8(docCmd->dumpDocumentToString(true));
-  std::vector<std::string> items;
-  for (std::size_t at = all.find("<PAGEITEM "); at != std::string::npos; at = all.find("<PAGEITEM ", at + 1))
-    items.push_back(all.substr(at, all.find("</PAGEITEM>", at) - at));
-  return items;
-}
-
 std::vector<std::wstring> documentVersions() {
   dtpZOLTDocDataHolder data;
   EXPECT_TRUE(indtpZOLTUtils::getFrontZOLTDocDataHolder(data));
@@ -53,7 +44,7 @@ std::vector<std::wstring> documentVersions() {
 TEST_F(UiDndTest, AnObjectAndAnAttributeValueDroppedOnAPageArePlacedLinkedToTheServer) {
   const std::string blank = pagePicture(doc->db(), root / "blank.png");
   ASSERT_EQ(drag({{0}}, 100, 100), "");
-  std::vector<std::string> items = pageItemDumpsOf(docCmd().get());
+  std::vector<std::string> items = pageItemDumps();
   ASSERT_EQ(items.size(), 1u);
   EXPECT_THAT(items[0], HasSubstr("<LOCATION L=\"-270\" T=\"-296\" R=\"-6\" B=\"-232\" LAYER=\"Products\" />"));
   EXPECT_THAT(items[0], HasSubstr("MO=\"VER-STD\" O=\"P-SPADE\" OT=\"Product\""));
@@ -64,7 +55,7 @@ TEST_F(UiDndTest, AnObjectAndAnAttributeValueDroppedOnAPageArePlacedLinkedToTheS
 
   // A value goes onto the active layer, its link in its tag.
   ASSERT_EQ(drag({valuePath(L"ProductName")}, 100, 400), "");
-  items = pageItemDumpsOf(docCmd().get());
+  items = pageItemDumps();
   ASSERT_EQ(items.size(), 2u);
   EXPECT_THAT(items[1], HasSubstr("<LOCATION L=\"-270\" T=\"4\""));
   EXPECT_THAT(items[1], HasSubstr("LAYER=\"Layer 1\""));
@@ -172,7 +163,7 @@ TEST_F(UiDndTest, DropsWithoutContentDocumentOrFreeLayerAreRefusedClearly) {
   ASSERT_EQ(doc->lockLayer(0), kSuccess);
   for (const dtpIntPath& path : {dtpIntPath({0}), valuePath(L"ProductName")})
     EXPECT_EQ(drag({path}, 100, 100), "the drop failed (error 1)") << dtpIntPath::toString(path);
-  EXPECT_THAT(pageItemDumpsOf(docCmd().get()), IsEmpty());
+  EXPECT_THAT(pageItemDumps(), IsEmpty());
 
   // A document without ZOLT data accepts the drop and places nothing.
   PageItemDocument plain("plain.indd");
@@ -180,7 +171,7 @@ TEST_F(UiDndTest, DropsWithoutContentDocumentOrFreeLayerAreRefusedClearly) {
   zhost::testing::removeInterface(plain.doc, PMIID(IinZOLTLogicDocPersistData::kDefaultIID));
   EXPECT_EQ(zhost::ui::dragAndDrop(source, plain.db(), PMPoint(100, 100)), "");
   InterfacePtr<IinZOLTLogicDocCmd> plainCmd(plain.doc, PMIID(IinZOLTLogicDocCmd::kDefaultIID));
-  EXPECT_THAT(pageItemDumpsOf(plainCmd.get()), IsEmpty());
+  EXPECT_THAT(pageItemDumps(plainCmd.get()), IsEmpty());
 }
 
 namespace {
@@ -239,7 +230,7 @@ TEST_F(UiDndTest, AValueDroppedOnALayerWithAVersionIsPlacedWithThatVersion) {
   });
 
   ASSERT_EQ(drag({valuePath(L"ProductName")}, 100, 400), "");
-  const std::vector<std::string> items = pageItemDumpsOf(docCmd().get());
+  const std::vector<std::string> items = pageItemDumps();
   ASSERT_EQ(items.size(), 2u);
   EXPECT_THAT(items[1], HasSubstr("LAYER=\"Products\""));
   EXPECT_THAT(items[1], HasSubstr("VO=\"VER-STD\""));

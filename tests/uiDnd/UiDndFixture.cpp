@@ -135,6 +135,15 @@ std::vector<std::wstring> UiDndTest::linkedFrames() {
   return frames;
 }
 
+std::vector<std::string> UiDndTest::pageItemDumps(IinZOLTLogicDocCmd* documentCmd) {
+  const std::string all =
+      dtpZOLTStringUtils::toUTF8((documentCmd ? documentCmd : docCmd().get())->dumpDocumentToString(true));
+  std::vector<std::string> items;
+  for (std::size_t at = all.find("<PAGEITEM "); at != std::string::npos; at = all.find("<PAGEITEM ", at + 1))
+    items.push_back(all.substr(at, all.find("</PAGEITEM>", at) - at));
+  return items;
+}
+
 std::vector<std::string> UiDndTest::takeAssertions() {
   std::vector<std::string> found;
   std::istringstream lines(takeLog());

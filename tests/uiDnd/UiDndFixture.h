@@ -32,6 +32,9 @@ class UiDndTest : public UiBridgeFixture<ZoltTestServerSuite> {
   dtpIntPath valuePath(const std::wstring& attribute);
   // The objects shown by the document's linked frames, as "ID/attribute".
   std::vector<std::wstring> linkedFrames();
+  // The page items of the document (the fixture's by default) as the logic
+  // plug-in describes them, one text each.
+  std::vector<std::string> pageItemDumps(IinZOLTLogicDocCmd* documentCmd = nullptr);
   // The expressions of the assertions logged since the last call.
   std::vector<std::string> takeAssertions();
   static void setPreference(const std::function<void(dtpZOLTAppDataHolder&)>& change);

@@ -310,4 +310,40 @@ TEST_F(DocumentActionsTest, MarkingAFrameAsThePlaceOfTheNodesObjectChecksTheItem
   EXPECT_TRUE(docCmd()->isMarkedAsPlace(spade(), UIDList(box)));
 }
 
+// A missing host or logic interface ends the action after its assertion and
+// changes nothing.
+TEST_F(DocumentActionsTest, AMissingInterfaceEndsTheActionWithItsAssertion) {
+  editPlacedName();
+  const std::string edited = storyText();
+  takeAssertions();
+  struct Case {
+    const char* what;
+    std::function<void()> remove;
+    uint32 action;
+    std::vector<std::string> assertions;
+  };
+  const Case cases[] = {
+      {"logic facade", [] { zhost::testing::removeInterfaceFromClass(ClassID(kUtilsBoss), PMIID(0xA7A00)); }, 0xA7B1A,
+       {"logicCmd"}},
+      {"document facade", [&] { zhost::testing::removeInterface(doc.ref, PMIID(IinZOLTLogicDocCmd::kDefaultIID)); },
+       0xA7B3B, {"logicDocCmd"}},
+      // The state update before the action reads the preferences too.
+      {"preferences of the workspace",
+       [] {
+         zhost::testing::removeInterface(GetExecutionContextSession()->GetWorkspaceRef(),
+                                         PMIID(IinZOLTLogicAppPersistData::kDefaultIID));
+       },
+       0xA7B0B, {"logicAppData", "logicAppData"}},
+  };
+  selectNodes({node(dtpTreeNode::kObject, spade())});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.remove();
+    ASSERT_EQ(AppDriver::chooseAction(ActionID(c.action)), "");
+    EXPECT_EQ(takeAssertions(), c.assertions);
+  }
+  EXPECT_EQ(storyText(), edited);
+  EXPECT_TRUE(zhost::testing::alerts().empty());
+}
+
 }  // namespace

@@ -46,6 +46,15 @@ TEST_F(ScriptAndPictureTest, TheXmlActionScriptCarriesTheRequestTextUnchanged) {
   }
 }
 
+TEST_F(ScriptAndPictureTest, WithoutTheScriptUtilitiesTheResultSaysSo) {
+  startLogic();
+  zhost::testing::removeInterfaceFromClass(ClassID(kUtilsBoss), PMIID(IScriptUtils::kDefaultIID));
+  std::wstring result;
+  component()->handleScript(result, L"1;");
+  EXPECT_EQ(result, L"Failed to get IScriptManager interface");
+  EXPECT_EQ(takeAssertions(), std::vector<std::string>{"scriptManager"});
+}
+
 TEST_F(ScriptAndPictureTest, RelinkingWithoutADocumentFailsQuietly) {
   startLogic();
   ASSERT_EQ(AppDriver::chooseAction(ActionID(0xA7B5F)), "");

@@ -13,6 +13,8 @@
 
 #include "../host/LayoutFixture.h"
 #include "IinZOLTLogicDocCmd.h"
+#include "IScriptUtils.h"
+#include "IinZOLTLogicAppPersistData.h"
 #include "IinZOLTLogicDocPersistData.h"
 #include "IinZOLTUISuite.h"
 #include "ITextFrame.h"

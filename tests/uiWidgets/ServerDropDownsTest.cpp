@@ -74,6 +74,47 @@ TEST_F(ServerDropDownsTest, ContextsAndWorkspacesAreRebuiltWhenTheConnectionChan
   EXPECT_EQ(w.contexts.getText(), L"Deutsch") << "the refill shows the current context again";
 }
 
+TEST_F(ServerDropDownsTest, NamesSortByCodeValueAndAnUnlistedOrTerminatedCurrentOneIsNotShown) {
+  loadLogic();
+  auto value = [](const char* id, const char* name) {
+    return std::string("<value><id>") + id + "</id><name>" + name + "</name><status>OK</status><locale>en</locale></value>";
+  };
+  // The current version's context DE is not among them; two contexts share a name.
+  server().answerRaw("/IntegrationAPI/ContextWS",
+                     ZoltTestServer::envelope("<context:getContextListResponse><result>" + value("CB", "b") +
+                                              value("CA", "a") + value("CAB", "ab") + value("CA2", "a") +
+                                              "</result></context:getContextListResponse>"),
+                     20);
+  // The current version's workspace Main is terminated.
+  server().answerRaw("/IntegrationAPI/WorkspaceWS",
+                     ZoltTestServer::envelope("<workspace:getWorkspaceListResponse><result>"
+                                              "<value terminated=\"true\"><workspaceID>Main</workspaceID><name>Main"
+                                              "</name><status>OK</status></value><value terminated=\"false\">"
+                                              "<workspaceID>W2</workspaceID><name>Second</name><status>OK</status>"
+                                              "</value></result></workspace:getWorkspaceListResponse>"),
+                     20);
+  ASSERT_TRUE(loginWithVersion(L"VER-DE"));
+  // A logon with the same identity reuses the lists read before (by an earlier test).
+  dtpUIDBFacade::getInstance().reload();
+  ASSERT_EQ(dtpUIDBFacade::getInstance().getCurrentVersion().contextID.getID(), L"DE");
+  ASSERT_NE(openDialog(), nullptr);
+  IControlView* panel = InterfacePtr<IDialogMgr>(GetExecutionContextSession(), PMIID(IDialogMgr::kDefaultIID))
+                            ->GetFrontmostDialog()
+                            ->GetDialogPanel();
+  inZOLTContextDropDownWidget contexts{WidgetID(kList), L""};
+  inZOLTWorkspaceDropDownWidget workspaces{WidgetID(kIDList), L""};
+  workspaces.setHideTerminated(true);
+  contexts.activate(IControlViewIPanelControlDataAdaptor(panel));
+  workspaces.activate(IControlViewIPanelControlDataAdaptor(panel));
+
+  EXPECT_EQ(entriesOf(contexts), (std::vector<std::wstring>{L"a", L"a", L"ab", L"b"}));
+  EXPECT_EQ(contexts.getSelection(), -1) << "no first entry, and the current context is not listed";
+  contexts.select(L"a", false);
+  EXPECT_EQ(contexts.getSelectedContextID().getID(), L"CA") << "the first of that name in the server's order";
+  EXPECT_EQ(entriesOf(workspaces), std::vector<std::wstring>{L"Second"});
+  EXPECT_EQ(workspaces.getSelection(), -1) << "the terminated current workspace is neither listed nor chosen";
+}
+
 TEST_F(ServerDropDownsTest, AConnectionChangeWhileTheDialogIsClosedChangesNothing) {
   loadLogic();
   ASSERT_NE(openDialog(), nullptr);

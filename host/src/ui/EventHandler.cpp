@@ -5,6 +5,8 @@
 #include "ui/UIInternal.h"
 
 namespace zhost::ui {
+bool selectTreeRow(IControlView* row, bool add);
+
 namespace {
 bool isEdit(const std::string& type) {
   return type == "text edit" || type == "password edit" || type == "integer edit" || type == "real edit";
@@ -35,11 +37,16 @@ class StandardEventHandler final : public CEventHandler {
       return true;
     }
     if (type == "list box") return selectRow(view, e);
+    if (type == "rows") return selectTreeRow(view, e->ShiftKeyDown());
     if (isEdit(type)) {
       if (IDialog* dialog = dialogOf(this)) dialog->SetFocus(view->GetWidgetID());
       return true;
     }
     return false;
+  }
+  bool RButtonDn(IEvent* e) override {
+    InterfacePtr<IControlView> view(this, PMIID(IControlView::kDefaultIID));
+    return view && view->IsEnabled(true) && view->GetWidgetType() == "rows" && selectTreeRow(view, e->ShiftKeyDown());
   }
   bool ButtonDblClk(IEvent* e) override {
     InterfacePtr<IControlView> view(this, PMIID(IControlView::kDefaultIID));

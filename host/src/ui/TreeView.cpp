@@ -332,8 +332,9 @@ class TreeViewControllerImpl final : public CPMUnknown<ITreeViewController> {
     auto state = stateOf(this);
     if (!state) return;
     bool any = false;
+    std::set<NodeID> selected(state->data().selection.begin(), state->data().selection.end());
     for (const auto& row : state->data().rows)
-      if (!IsSelected(row.node)) {
+      if (selected.insert(row.node).second) {
         state->data().selection.push_back(row.node);
         any = true;
       }
@@ -700,7 +701,7 @@ std::string scrollStep(const Step& step) {
   return "";
 }
 
-// A click on a row's widget (value 0 left, 1 double, 2 right); a left or right click selects the row first.
+// A click on a row's widget (value 0 left, 1 double, 2 right), to its handler.
 std::string clickRowStep(const Step& step) {
   std::string failure;
   auto mgr = treeOf(step, failure);
@@ -708,11 +709,6 @@ std::string clickRowStep(const Step& step) {
   int32 row = findRow(mgr.get(), step.text, -1);
   if (row < 0) return step.describe() + ": no " + rowName(step);
   NodeID node = mgr->GetNthRowNode(row);
-  InterfacePtr<ITreeViewController> controller(mgr, PMIID(ITreeViewController::kDefaultIID));
-  if (!controller->IsSelected(node) || step.value != 1) {
-    controller->DeselectAll(true, false);
-    controller->Select(node, true, true);
-  }
   mgr->ScrollToNode(node, ITreeViewMgr::kScrollIntoView);
   InterfacePtr<IControlView> widget(mgr->QueryWidgetFromNode(node));
   if (!widget) return step.describe() + ": " + rowName(step) + " is not shown";
@@ -732,6 +728,27 @@ std::string clickRowStep(const Step& step) {
 }
 }  // namespace
 
+// A click on a tree's row: the row's node becomes the selection, or, with
+// add, joins it (a selected node leaves it); one notification.
+bool selectTreeRow(IControlView* row, bool add) {
+  InterfacePtr<ITreeNodeIDData> nodeData(row, PMIID(ITreeNodeIDData::kDefaultIID));
+  InterfacePtr<IWidgetParent> parent(row, PMIID(IWidgetParent::kDefaultIID));
+  const NodeID node = nodeData ? nodeData->Get() : kInvalidNodeID;
+  if (!node.IsValid() || !parent) return false;
+  InterfacePtr<ITreeViewController> controller(
+      static_cast<ITreeViewController*>(parent->QueryParentFor(PMIID(ITreeViewController::kDefaultIID))));
+  InterfacePtr<ITreeViewState> state(controller, PMIID(ITreeViewState::kDefaultIID));
+  if (!controller || !state) return false;
+  if (add && controller->IsSelected(node)) {
+    controller->Deselect(node, true, false);
+  } else {
+    if (!add) controller->DeselectAll(true, false);
+    controller->Select(node, true, false);
+  }
+  state->notifySelection();
+  return true;
+}
+
 // Rows and expanders in pictures: a selected row on a grey band, an expander
 // as a triangle pointing right (closed) or down (open). False for other widgets.
 bool drawTreePart(SnapshotPort& port, IControlView* view, const PMRect& r, double ink) {
@@ -748,7 +765,7 @@ bool drawTreePart(SnapshotPort& port, IControlView* view, const PMRect& r, doubl
     if (controller && controller->IsSelected(nodeData->Get())) port.fill(r, 0.75);
     return true;
   }
-  InterfacePtr<IPMUnknown> expander(view, PMIID(kTreeExpanderIID));
+  InterfacePtr<IPMUnknown> expander(view, PMIID(ITreeExpander::kDefaultIID));
   if (!expander) return false;
   InterfacePtr<IBooleanControlData> open(view, PMIID(IBooleanControlData::kDefaultIID));
   const double cx = (double(r.Left()) + double(r.Right())) / 2, cy = (double(r.Top()) + double(r.Bottom())) / 2;
@@ -798,7 +815,7 @@ void registerTreeViewClasses() {
   auto expander = r.interfacesOf(kButtonWidgetBoss);
   for (auto& [iid, impl] : expander)
     if (iid == PMIID(IEventHandler::kDefaultIID)) impl = kTreeNodeExpanderEventHandlerImpl;
-  expander.push_back({PMIID(kTreeExpanderIID), ImplementationID(kTreeExpanderImpl)});
+  expander.push_back({PMIID(ITreeExpander::kDefaultIID), ImplementationID(kTreeExpanderImpl)});
   r.registerClass({kTreeNodeExpanderWidgetBoss, "kTreeNodeExpanderWidgetBoss", expander}, "host");
   r.registerName(IDKind::kInterface, ITreeViewController::kDefaultIID, "IID_ITREEVIEWCONTROLLER", "host");
   r.registerName(IDKind::kInterface, ITreeViewMgr::kDefaultIID, "IID_ITREEVIEWMGR", "host");

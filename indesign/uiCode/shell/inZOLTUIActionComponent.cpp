@@ -38,23 +38,23 @@ namespace {
 
 constexpr char kActionCategory[] = "inZOLTUIActionComponent";
 constexpr ClassID kActionSetAppDataCmdBoss{0xA7A09};
-constexpr char kConvertTagsKey[] = "0xa7b00kinZOLTUIConvertToZOLTTagsKey";
-constexpr char kConvertTemplateKey[] = "0xa7b00kinZOLTUIConvertToZOLTProductTemplateKey";
-constexpr char kSearchKey[] = "0xa7b00kinZOLTSearchKey";
-constexpr char kSearchBelowKey[] = "0xa7b00kinZOLTSearchBelowKey";
+constexpr char kActionConvertTagsKey[] = "0xa7b00kinZOLTUIConvertToZOLTTagsKey";
+constexpr char kActionConvertTemplateKey[] = "0xa7b00kinZOLTUIConvertToZOLTProductTemplateKey";
+constexpr char kActionSearchKey[] = "0xa7b00kinZOLTSearchKey";
+constexpr char kActionSearchBelowKey[] = "0xa7b00kinZOLTSearchBelowKey";
 
-inZOLTUIActionComponent::Views& installedViews() {
+inZOLTUIActionComponent::Views& actionInstalledViews() {
   static inZOLTUIActionComponent::Views views;
   return views;
 }
 
-PMString translated(const char* key) {
+PMString actionTranslated(const char* key) {
   PMString text(key);
   text.Translate();
   return text;
 }
 
-int32 widgetIDOf(IPMUnknown* widget) {
+int32 actionWidgetIDOf(IPMUnknown* widget) {
   InterfacePtr<IControlView> view(widget ? static_cast<IControlView*>(widget->QueryInterface(
                                                PMIID(IControlView::kDefaultIID)))
                                          : nil);
@@ -67,14 +67,14 @@ InterfacePtr<IinZOLTUISuite> queryActionSuite(IActiveContext* ac) {
   return InterfacePtr<IinZOLTUISuite>(selection, PMIID(IinZOLTUISuite::kDefaultIID));
 }
 
-const char* statusMenuText(ActionID action, int32 sr) {
+const char* actionStatusMenuText(ActionID action, int32 sr) {
   const bool flagged = sr == 1 || sr == 3;
   if (action == ActionID(0xA7B4F))
     return flagged ? "0xa7b00kinZOLTUIDisplayStatusFalseKey" : "0xa7b00kinZOLTUIDisplayStatusTrueKey";
   return flagged ? "0xa7b00kinZOLTUISetStatusTrueKey" : "0xa7b00kinZOLTUISetStatusFalseKey";
 }
 
-bool isOpenableDocumentType(const std::wstring& type) {
+bool actionIsOpenableDocumentType(const std::wstring& type) {
   for (const wchar_t* known : {L"InDesign Document", L"vemra.ProductTemplate.InDesign", L"vemra.PriceTemplate.InDesign",
                                L"vemra.PageTemplate.InDesign", L"vemra.Master Document.InDesign"})
     if (type == known) return true;
@@ -82,7 +82,7 @@ bool isOpenableDocumentType(const std::wstring& type) {
 }
 
 // Whether a widget of the ID lies in the panel of the widget or of any panel above it.
-bool hasRelatedWidget(IPMUnknown* widget, int32 id) {
+bool actionHasRelatedWidget(IPMUnknown* widget, int32 id) {
   for (IPMUnknown* at = widget; at;) {
     InterfacePtr<IPanelControlData> panel(static_cast<IPanelControlData*>(at->QueryInterface(
         PMIID(IPanelControlData::kDefaultIID))));
@@ -94,7 +94,7 @@ bool hasRelatedWidget(IPMUnknown* widget, int32 id) {
 }
 
 // What the state update reads once per call.
-struct SelectionAnswers {
+struct ActionSelectionAnswers {
   bool hasObjectTarget = false;
   bool canEditSelection = false;
   bool isVemraTable = false;
@@ -107,10 +107,10 @@ struct SelectionAnswers {
 
 namespace inZOLTUIActionViews {
 
-const inZOLTUIActionComponent::Views& views() { return installedViews(); }
+const inZOLTUIActionComponent::Views& views() { return actionInstalledViews(); }
 
 std::vector<dtpTreeNode> selectedNodes() {
-  return installedViews().selectedNodes ? installedViews().selectedNodes() : std::vector<dtpTreeNode>();
+  return actionInstalledViews().selectedNodes ? actionInstalledViews().selectedNodes() : std::vector<dtpTreeNode>();
 }
 
 dtpZOLTPageItemDataHolder selectedObjectRef() {
@@ -126,7 +126,7 @@ dtpZOLTPageItemDataHolder selectedObjectRef() {
 
 }  // namespace inZOLTUIActionViews
 
-void inZOLTUIActionComponent::setViews(Views views) { installedViews() = std::move(views); }
+void inZOLTUIActionComponent::setViews(Views views) { actionInstalledViews() = std::move(views); }
 
 inZOLTUIActionComponent::ConvertDialogState& inZOLTUIActionComponent::convertDialogState() {
   static ConvertDialogState state;
@@ -134,7 +134,7 @@ inZOLTUIActionComponent::ConvertDialogState& inZOLTUIActionComponent::convertDia
 }
 
 void inZOLTUIActionComponent::resetForTesting() {
-  installedViews() = Views();
+  actionInstalledViews() = Views();
   convertDialogState() = ConvertDialogState();
 }
 
@@ -142,7 +142,7 @@ void inZOLTUIActionComponent::DoAction(IActiveContext* ac, ActionID actionID, GS
   switch (actionID.Get()) {
     case 0xA7B00:
     case 0xA7B03:
-      CAlert::InformationAlert(translated("0xa7b00kinZOLTUIAboutBoxStringKey"));
+      CAlert::InformationAlert(actionTranslated("0xa7b00kinZOLTUIAboutBoxStringKey"));
       break;
     case 0xA7B05:
       inZOLTUIUtils::showDialog(2100, true);
@@ -219,7 +219,7 @@ void inZOLTUIActionComponent::DoAction(IActiveContext* ac, ActionID actionID, GS
       dtpUIDBFacade::getInstance().reload();
       break;
     case 0xA7B55:
-      if (installedViews().buildTemplateDropDown) installedViews().buildTemplateDropDown();
+      if (actionInstalledViews().buildTemplateDropDown) actionInstalledViews().buildTemplateDropDown();
       break;
     case 0xA7B5C:
       autoPlaceBelow();
@@ -257,7 +257,7 @@ void inZOLTUIActionComponent::UpdateActionStates(IActiveContext* ac, IActionStat
   if (!list) return;
   const dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
   InterfacePtr<IinZOLTUISuite> suite = queryActionSuite(ac);
-  SelectionAnswers answers;
+  ActionSelectionAnswers answers;
   if (suite) {
     answers.hasObjectTarget = suite->hasObjectTarget();
     answers.canEditSelection = suite->canEditSelection();
@@ -334,7 +334,7 @@ void inZOLTUIActionComponent::UpdateActionStates(IActiveContext* ac, IActionStat
           }
         }
         enable(on);
-        list->SetNthActionName(i, PMString(convertToTags ? kConvertTagsKey : kConvertTemplateKey));
+        list->SetNthActionName(i, PMString(convertToTags ? kActionConvertTagsKey : kActionConvertTemplateKey));
         break;
       }
       case 0xA7B38:
@@ -344,7 +344,7 @@ void inZOLTUIActionComponent::UpdateActionStates(IActiveContext* ac, IActionStat
         enable(document != nil && filterOn);
         break;
       case 0xA7B4D: {
-        enable(!nodes.empty() && isOpenableDocumentType(nodes.front().userTypeID));
+        enable(!nodes.empty() && actionIsOpenableDocumentType(nodes.front().userTypeID));
         break;
       }
       case 0xA7B4E:
@@ -363,7 +363,7 @@ void inZOLTUIActionComponent::UpdateActionStates(IActiveContext* ac, IActionStat
           break;
         }
         enable(true);
-        list->SetNthActionName(i, PMString(statusMenuText(ActionID(action), data.SR)));
+        list->SetNthActionName(i, PMString(actionStatusMenuText(ActionID(action), data.SR)));
         break;
       }
       case 0xA7B55:
@@ -378,7 +378,7 @@ void inZOLTUIActionComponent::UpdateActionStates(IActiveContext* ac, IActionStat
       case 0xA7B6D:
         enable(true);
         list->SetNthActionName(
-            i, PMString(widgetIDOf(widget) == kSearchBelowWidget && oneNode ? kSearchBelowKey : kSearchKey));
+            i, PMString(actionWidgetIDOf(widget) == kSearchBelowWidget && oneNode ? kActionSearchBelowKey : kActionSearchKey));
         break;
       default:
         break;
@@ -449,7 +449,7 @@ void inZOLTUIActionComponent::togglePersitantState(ActionID actionID) {
 
 void inZOLTUIActionComponent::updateWithAttributeChoice(IActiveContext* ac) {
   inZOLTUIUtils::showDialog(2140, true);
-  const Views& views = installedViews();
+  const Views& views = actionInstalledViews();
   if (!views.updateRequested || !views.updateRequested()) return;
   InterfacePtr<IinZOLTLogicDocCmd> docCmd(inZOLTUIUtils::queryDocCommand(ac));
   if (!docCmd) {
@@ -483,7 +483,7 @@ void inZOLTUIActionComponent::openSelectedObjectDocument(IActiveContext*) {
 }
 
 void inZOLTUIActionComponent::autoPlaceBelow() {
-  const Views& views = installedViews();
+  const Views& views = actionInstalledViews();
   const std::vector<dtpZOLTObjectRef> path = views.selectedObjectPath ? views.selectedObjectPath()
                                                                       : std::vector<dtpZOLTObjectRef>();
   if (path.empty()) return;
@@ -501,19 +501,19 @@ void inZOLTUIActionComponent::dumpDocument(IActiveContext* ac) {
   IDocument* document = ac ? ac->GetContextDocument() : nil;
   SDKFileSaveChooser chooser;
   chooser.SetFilename(document ? document->GetName() : PMString("document", PMString::kDontTranslateDuringCall));
-  chooser.AddFilter("xml", translated("0xa7b00kinZOLTXMLFileFilterKey"));
+  chooser.AddFilter("xml", actionTranslated("0xa7b00kinZOLTXMLFileFilterKey"));
   chooser.ShowDialog();
   if (!chooser.IsChosen()) return;
-  const bool withFrameIDs = CAlert::ModalAlert(translated("0xa7b00kinZOLTUIIncludeFrameIDKey"), translated("Yes"),
-                                               translated("No"), PMString(), 1, 2) == 1;
+  const bool withFrameIDs = CAlert::ModalAlert(actionTranslated("0xa7b00kinZOLTUIIncludeFrameIDKey"), actionTranslated("Yes"),
+                                               actionTranslated("No"), PMString(), 1, 2) == 1;
   docCmd->dumpDocument(dtpZOLTStringUtils::fromUTF8(chooser.GetPath().GetUTF8String()), withFrameIDs);
 }
 
 void inZOLTUIActionComponent::openObjectLink(IPMUnknown* widget) {
   std::wstring view = L"DTPStructureView";
-  if (widget && hasRelatedWidget(widget, kPublicationViewWidget)) view = L"DTPPublicationView";
+  if (widget && actionHasRelatedWidget(widget, kPublicationViewWidget)) view = L"DTPPublicationView";
   inZOLTObjectLink& link = inZOLTObjectLink::getCurrentLink();
-  if (installedViews().linkFromSelection) installedViews().linkFromSelection(link, view);
+  if (actionInstalledViews().linkFromSelection) actionInstalledViews().linkFromSelection(link, view);
   const inZOLTObjectLink shown = link;
   inZOLTUIUtils::showDialog(4724, true);
   inZOLTObjectLink::open(inZOLTObjectLink::getCurrentLink(), shown, view);
@@ -524,13 +524,13 @@ void inZOLTUIActionComponent::search(IPMUnknown* widget) {
   state.attributeSearch = false;
   state.searchUnder = dtpZOLTObjectRef();
   const std::vector<dtpTreeNode> nodes = inZOLTUIActionViews::selectedNodes();
-  const char* title = kSearchKey;
-  if (widgetIDOf(widget) == kSearchBelowWidget && nodes.size() == 1) {
+  const char* title = kActionSearchKey;
+  if (actionWidgetIDOf(widget) == kSearchBelowWidget && nodes.size() == 1) {
     state.searchUnder = nodes.front().objectRef;
-    title = kSearchBelowKey;
+    title = kActionSearchBelowKey;
   }
-  inZOLTUIUtils::showDialogWithTitle(251, true, translated(title));
-  const Views& views = installedViews();
+  inZOLTUIUtils::showDialogWithTitle(251, true, actionTranslated(title));
+  const Views& views = actionInstalledViews();
   std::vector<dtpZOLTObjectRef> path;
   if (!state.chosenPath.empty()) {
     for (const dtpObjectDetail& detail : state.chosenPath) path.push_back(detail.objectRef);
