@@ -10,6 +10,7 @@
 #include "dtpPlaceData.h"
 #include "inZOLTAttribTreeWidget.h"
 #include "inZOLTHostGlue.h"
+#include "indesign/uiCode/widgets/inZOLTPanelControlDataAdaptor.h"
 #include "indesign/uiCode/dnd/inZOLTTreeDDDataExHandler.h"
 #include "ui/DragDrop.h"
 
@@ -63,6 +64,10 @@ class AttributeTreesTest : public UiStructureTest {
     ASSERT_TRUE(panelManager()->ShowPanelByWidgetID(WidgetID(uint32(kTestPanel))));
   }
   static IControlView* testPanel() { return panelManager()->GetPanelFromWidgetID(WidgetID(uint32(kTestPanel))); }
+  static void activateInTestPanel(inZOLTAttribTreeWidget& tree) {
+    InterfacePtr<IPanelControlData> panel(testPanel(), PMIID(IPanelControlData::kDefaultIID));
+    tree.activate(inZOLTPanelControlDataAdaptor(*panel));
+  }
   static InterfacePtr<IinZOLTUIAttribTreeData> treeData() {
     return InterfacePtr<IinZOLTUIAttribTreeData>(panelWidget(kTestPanel, kAttribTree),
                                                  PMIID(IinZOLTUIAttribTreeData::kDefaultIID));
@@ -79,7 +84,7 @@ TEST_F(AttributeTreesTest, TheAttributeTreeShowsTheServersGroupsThroughItsFilter
   inZOLTAttribTreeWidget tree{WidgetID(kAttribTree)};
   inZOLTAttribTreeWidget::ViewAdaptor adaptor(tree);
   tree.setViewAdaptor(&adaptor);
-  tree.activate(testPanel());
+  activateInTestPanel(tree);
   ASSERT_NE(tree.getPlaceData(), nullptr);
   adaptor.changeRoot();
   const std::vector<std::string> groups = {"Attributes", utf8("0xa7a00kinZOLTObjectAttrGroupKey"), "Prices",
@@ -123,7 +128,7 @@ TEST_F(AttributeTreesTest, TheAttributeTreeShowsTheServersGroupsThroughItsFilter
 TEST_F(AttributeTreesTest, NothingSelectedNeedsNoPriceNumberAndAllowsNoSourceReference) {
   logIn();
   inZOLTAttribTreeWidget tree{WidgetID(kAttribTree)};
-  tree.activate(testPanel());
+  activateInTestPanel(tree);
   tree.changeRoot(false);
   EXPECT_TRUE(tree.getSelectedNodes().empty());
   EXPECT_FALSE(tree.isPriceNumberNeeded());
@@ -135,7 +140,7 @@ TEST_F(AttributeTreesTest, NothingSelectedNeedsNoPriceNumberAndAllowsNoSourceRef
 TEST_F(AttributeTreesTest, ADragCarriesOneEntryPerSelectedRowInNodeOrderOnlyInPlaceMode) {
   logIn();
   inZOLTAttribTreeWidget tree{WidgetID(kAttribTree)};
-  tree.activate(testPanel());
+  activateInTestPanel(tree);
   tree.changeRoot(false);
   ASSERT_EQ(onAttribTree("expand tree row", "Attributes"), "");
   ASSERT_EQ(Driver::run(Step::custom("select tree rows", Target::panel(kTestPanel), kAttribTree, "Sales\nLogistics")),
