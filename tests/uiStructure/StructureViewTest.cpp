@@ -356,6 +356,26 @@ TEST_F(StructureViewTest, RowsOfTheLayoutSelectionShowTheMarkedNameUntilSelected
   EXPECT_EQ(shownNames("Group BIG-002"), std::make_pair(true, false)) << "selected: the plain name";
 }
 
+// A change of context or workspace empties the view and shows the new top
+// level, fetched again.
+TEST_F(StructureViewTest, AContextChangeEmptiesTheViewAndShowsTheTopLevelAgain) {
+  logIn();
+  showPanel();
+  ASSERT_EQ(onStructure("expand tree row", "Bulk groups"), "");
+  ASSERT_EQ(structureRows().size(), 102u);
+  server().clearRequests();
+  dtpUIDBFacade::contextWorkspaceChange().notifyObservers();
+  EXPECT_EQ(structureRows(), (std::vector<std::string>{"Bulk groups", "Wide group"}));
+  EXPECT_EQ(objectLists(), 1u);
+
+  // A hidden panel follows too and shows the top level when shown again.
+  panelManager()->HidePanelByWidgetID(WidgetID(uint32(kStructurePanel)));
+  dtpUIDBFacade::contextWorkspaceChange().notifyObservers();
+  showPanel();
+  EXPECT_EQ(structureRows(), (std::vector<std::string>{"Bulk groups", "Wide group"}));
+  EXPECT_EQ(count(takeLog(), "software assert"), 0);
+}
+
 namespace {
 // An object list answer for one classification with these child classifications ("ID:name").
 std::string listReply(const std::string& id, const std::string& name, const std::vector<std::string>& children) {
