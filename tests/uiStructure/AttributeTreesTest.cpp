@@ -97,6 +97,13 @@ TEST_F(AttributeTreesTest, TheAttributeTreeShowsTheServersGroupsThroughItsFilter
   expected.insert(expected.begin() + 1, {"Logistics", "Marketing", "Sales"});
   EXPECT_EQ(attribRows(), expected);
 
+  // A group's own children are loaded when it is first opened.
+  server().clearRequests();
+  ASSERT_EQ(onAttribTree("expand tree row", "Sales"), "");
+  EXPECT_GT(attribRows().size(), expected.size());
+  EXPECT_FALSE(server().requests().empty());
+  ASSERT_EQ(onAttribTree("collapse tree row", "Sales"), "");
+
   ASSERT_EQ(onAttribTree("select tree rows", "Sales"), "");
   EXPECT_EQ(tree.getSelectedNodes(), std::vector<dtpIntPath>{dtpIntPath({0, 2})});
 
@@ -111,6 +118,13 @@ TEST_F(AttributeTreesTest, TheAttributeTreeShowsTheServersGroupsThroughItsFilter
   InterfacePtr<ITriStateControlData> box(parts->FindWidget(WidgetID(0xA7B4D)), PMIID(ITriStateControlData::kDefaultIID));
   ASSERT_TRUE(box);
   EXPECT_TRUE(box->IsSelected());
+  // A row whose enabled mark is clear shows its box disabled.
+  dtpAttrTreeModel::getInstance().getNode({0, 1}).enabled = false;
+  tree.changeRoot(true);
+  marketing.reset(manager->QueryWidgetFromNode(manager->GetNthRowNode(2)));
+  parts.reset(static_cast<IPanelControlData*>(marketing->QueryInterface(PMIID(IPanelControlData::kDefaultIID))));
+  EXPECT_TRUE(parts->FindWidget(WidgetID(0xA7B4D))->IsVisible(false));
+  EXPECT_FALSE(parts->FindWidget(WidgetID(0xA7B4D))->IsEnabled(false));
 
   treeData()->setShowTableAttributes(true);
   tree.changeRoot(false);
