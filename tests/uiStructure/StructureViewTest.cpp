@@ -93,6 +93,8 @@ TEST_F(StructureViewTest, TheShowPreferencesFilterTheChildrenOfAnObject) {
   inZOLTTreeViewUtils::showObject({kBig, group(L"BIG-001"), item(L"BIG-001-001")});
   ASSERT_EQ(selectedNames(), std::vector<std::string>{"Item BIG-001-001"});
   ASSERT_EQ(onStructure("expand tree row", "Item BIG-001-001"), "");
+  treeOptions()->setApplyShowPreferences(false);
+  inZOLTTreeViewUtils::refreshView();
   const std::size_t closed = structureRows().size();
 
   struct Case {
