@@ -10,6 +10,7 @@
 #include "dtpPlaceData.h"
 #include "inZOLTAttribTreeWidget.h"
 #include "inZOLTHostGlue.h"
+#include "indesign/uiCode/widgets/inZOLTPanelControlDataAdaptor.h"
 #include "indesign/uiCode/dnd/inZOLTTreeDDDataExHandler.h"
 #include "ui/DragDrop.h"
 
@@ -63,6 +64,10 @@ class AttributeTreesTest : public UiStructureTest {
     ASSERT_TRUE(panelManager()->ShowPanelByWidgetID(WidgetID(uint32(kTestPanel))));
   }
   static IControlView* testPanel() { return panelManager()->GetPanelFromWidgetID(WidgetID(uint32(kTestPanel))); }
+  static void activateInTestPanel(inZOLTAttribTreeWidget& tree) {
+    InterfacePtr<IPanelControlData> panel(testPanel(), PMIID(IPanelControlData::kDefaultIID));
+    tree.activate(inZOLTPanelControlDataAdaptor(*panel));
+  }
   static InterfacePtr<IinZOLTUIAttribTreeData> treeData() {
     return InterfacePtr<IinZOLTUIAttribTreeData>(panelWidget(kTestPanel, kAttribTree),
                                                  PMIID(IinZOLTUIAttribTreeData::kDefaultIID));
@@ -79,7 +84,7 @@ TEST_F(AttributeTreesTest, TheAttributeTreeShowsTheServersGroupsThroughItsFilter
   inZOLTAttribTreeWidget tree{WidgetID(kAttribTree)};
   inZOLTAttribTreeWidget::ViewAdaptor adaptor(tree);
   tree.setViewAdaptor(&adaptor);
-  tree.activate(testPanel());
+  activateInTestPanel(tree);
   ASSERT_NE(tree.getPlaceData(), nullptr);
   adaptor.changeRoot();
   const std::vector<std::string> groups = {"Attributes", utf8("0xa7a00kinZOLTObjectAttrGroupKey"), "Prices",
@@ -91,6 +96,13 @@ TEST_F(AttributeTreesTest, TheAttributeTreeShowsTheServersGroupsThroughItsFilter
   std::vector<std::string> expected = groups;
   expected.insert(expected.begin() + 1, {"Logistics", "Marketing", "Sales"});
   EXPECT_EQ(attribRows(), expected);
+
+  // A group's own children are loaded when it is first opened.
+  server().clearRequests();
+  ASSERT_EQ(onAttribTree("expand tree row", "Sales"), "");
+  EXPECT_GT(attribRows().size(), expected.size());
+  EXPECT_FALSE(server().requests().empty());
+  ASSERT_EQ(onAttribTree("collapse tree row", "Sales"), "");
 
   ASSERT_EQ(onAttribTree("select tree rows", "Sales"), "");
   EXPECT_EQ(tree.getSelectedNodes(), std::vector<dtpIntPath>{dtpIntPath({0, 2})});
@@ -106,6 +118,13 @@ TEST_F(AttributeTreesTest, TheAttributeTreeShowsTheServersGroupsThroughItsFilter
   InterfacePtr<ITriStateControlData> box(parts->FindWidget(WidgetID(0xA7B4D)), PMIID(ITriStateControlData::kDefaultIID));
   ASSERT_TRUE(box);
   EXPECT_TRUE(box->IsSelected());
+  // A row whose enabled mark is clear shows its box disabled.
+  dtpAttrTreeModel::getInstance().getNode({0, 1}).enabled = false;
+  tree.changeRoot(true);
+  marketing.reset(manager->QueryWidgetFromNode(manager->GetNthRowNode(2)));
+  parts.reset(static_cast<IPanelControlData*>(marketing->QueryInterface(PMIID(IPanelControlData::kDefaultIID))));
+  EXPECT_TRUE(parts->FindWidget(WidgetID(0xA7B4D))->IsVisible(false));
+  EXPECT_FALSE(parts->FindWidget(WidgetID(0xA7B4D))->IsEnabled(false));
 
   treeData()->setShowTableAttributes(true);
   tree.changeRoot(false);
@@ -123,7 +142,7 @@ TEST_F(AttributeTreesTest, TheAttributeTreeShowsTheServersGroupsThroughItsFilter
 TEST_F(AttributeTreesTest, NothingSelectedNeedsNoPriceNumberAndAllowsNoSourceReference) {
   logIn();
   inZOLTAttribTreeWidget tree{WidgetID(kAttribTree)};
-  tree.activate(testPanel());
+  activateInTestPanel(tree);
   tree.changeRoot(false);
   EXPECT_TRUE(tree.getSelectedNodes().empty());
   EXPECT_FALSE(tree.isPriceNumberNeeded());
@@ -135,7 +154,7 @@ TEST_F(AttributeTreesTest, NothingSelectedNeedsNoPriceNumberAndAllowsNoSourceRef
 TEST_F(AttributeTreesTest, ADragCarriesOneEntryPerSelectedRowInNodeOrderOnlyInPlaceMode) {
   logIn();
   inZOLTAttribTreeWidget tree{WidgetID(kAttribTree)};
-  tree.activate(testPanel());
+  activateInTestPanel(tree);
   tree.changeRoot(false);
   ASSERT_EQ(onAttribTree("expand tree row", "Attributes"), "");
   ASSERT_EQ(Driver::run(Step::custom("select tree rows", Target::panel(kTestPanel), kAttribTree, "Sales\nLogistics")),

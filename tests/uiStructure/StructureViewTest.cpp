@@ -93,6 +93,8 @@ TEST_F(StructureViewTest, TheShowPreferencesFilterTheChildrenOfAnObject) {
   inZOLTTreeViewUtils::showObject({kBig, group(L"BIG-001"), item(L"BIG-001-001")});
   ASSERT_EQ(selectedNames(), std::vector<std::string>{"Item BIG-001-001"});
   ASSERT_EQ(onStructure("expand tree row", "Item BIG-001-001"), "");
+  treeOptions()->setApplyShowPreferences(false);
+  inZOLTTreeViewUtils::refreshView();
   const std::size_t closed = structureRows().size();
 
   struct Case {
@@ -145,6 +147,14 @@ TEST_F(StructureViewTest, RevealingAPathOpensThePanelAndStopsWithAnAlertAtAMissi
   EXPECT_THAT(alerts[0], ::testing::HasSubstr("The object cannot be shown in the structure view."));
   EXPECT_THAT(alerts[0], ::testing::HasSubstr("BIG-404-001"));
   EXPECT_EQ(selectedNames(), std::vector<std::string>{"Group BIG-003"});
+
+  // A path deeper than the tree opens is refused before any request.
+  server().clearRequests();
+  std::vector<dtpZOLTObjectRef> deep(dtpTreeController::kMaxDepth + 1, kBig);
+  deep.back() = item(L"DEEP");
+  inZOLTTreeViewUtils::showObject(deep);
+  EXPECT_THAT(takeAlerts(), ::testing::ElementsAre(::testing::HasSubstr("DEEP")));
+  EXPECT_EQ(objectLists(), 0u);
 
   // An empty path changes nothing.
   inZOLTTreeViewUtils::showObject({});
@@ -346,6 +356,26 @@ TEST_F(StructureViewTest, RowsOfTheLayoutSelectionShowTheMarkedNameUntilSelected
   EXPECT_EQ(shownNames("Group BIG-001"), std::make_pair(true, false));
   ASSERT_EQ(onStructure("select tree rows", "Group BIG-002"), "");
   EXPECT_EQ(shownNames("Group BIG-002"), std::make_pair(true, false)) << "selected: the plain name";
+}
+
+// A change of context or workspace empties the view and shows the new top
+// level, fetched again.
+TEST_F(StructureViewTest, AContextChangeEmptiesTheViewAndShowsTheTopLevelAgain) {
+  logIn();
+  showPanel();
+  ASSERT_EQ(onStructure("expand tree row", "Bulk groups"), "");
+  ASSERT_EQ(structureRows().size(), 102u);
+  server().clearRequests();
+  dtpUIDBFacade::contextWorkspaceChange().notifyObservers();
+  EXPECT_EQ(structureRows(), (std::vector<std::string>{"Bulk groups", "Wide group"}));
+  EXPECT_EQ(objectLists(), 1u);
+
+  // A hidden panel follows too and shows the top level when shown again.
+  panelManager()->HidePanelByWidgetID(WidgetID(uint32(kStructurePanel)));
+  dtpUIDBFacade::contextWorkspaceChange().notifyObservers();
+  showPanel();
+  EXPECT_EQ(structureRows(), (std::vector<std::string>{"Bulk groups", "Wide group"}));
+  EXPECT_EQ(count(takeLog(), "software assert"), 0);
 }
 
 namespace {

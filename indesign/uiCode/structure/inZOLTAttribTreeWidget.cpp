@@ -14,14 +14,13 @@ dtpAttrTreeFilter filterOf(const IPMUnknown* treeBoss) {
 }
 }  // namespace inZOLTAttribTree
 
+// An inactive widget does not follow the controller.
 void inZOLTAttribTreeWidget::ViewAdaptor::emptyTree() { widget.emptyTree(); }
 
 void inZOLTAttribTreeWidget::ViewAdaptor::changeRoot() { widget.changeRoot(true); }
 
-void inZOLTAttribTreeWidget::activate(IPMUnknown* panel) {
-  InterfacePtr<IPanelControlData> data(panel, PMIID(IPanelControlData::kDefaultIID));
-  controlView = data ? data->FindWidget(widgetID) : nullptr;
-  if (!controlView) dtpSoftwareAssert(DTP_SRC, "fControlView");
+void inZOLTAttribTreeWidget::activate(const inZOLTPanelControlDataAdaptor& adaptor) {
+  inZOLTTreeViewWidget::activate(adaptor);
   InterfacePtr<IinZOLTPlaceData> held(controlView, PMIID(IinZOLTPlaceData::kDefaultIID));
   if (!held) {
     dtpSoftwareAssert(DTP_SRC, "spd");
@@ -31,19 +30,8 @@ void inZOLTAttribTreeWidget::activate(IPMUnknown* panel) {
 }
 
 void inZOLTAttribTreeWidget::deactivate() {
-  controlView = nullptr;
+  inZOLTTreeViewWidget::deactivate();
   placeData = InterfacePtr<IinZOLTPlaceData>();
-}
-
-void inZOLTAttribTreeWidget::emptyTree() {
-  // An inactive widget does not follow the controller.
-  InterfacePtr<ITreeViewMgr> manager(controlView, PMIID(ITreeViewMgr::kDefaultIID));
-  if (manager) manager->ClearTree(true);
-}
-
-void inZOLTAttribTreeWidget::changeRoot(bool keepExpansion) {
-  InterfacePtr<ITreeViewMgr> manager(controlView, PMIID(ITreeViewMgr::kDefaultIID));
-  if (manager) manager->ChangeRoot(keepExpansion);
 }
 
 dtpAttrTreeFilter inZOLTAttribTreeWidget::getFilter() const { return inZOLTAttribTree::filterOf(controlView); }

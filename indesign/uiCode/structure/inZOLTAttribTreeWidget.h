@@ -10,9 +10,9 @@
 #include "InterfacePtr.h"
 #include "generic/uiModels/dtpAttrTreeController.h"
 #include "generic/uiModels/dtpAttrTreeModel.h"
-#include "ui/TreeView.h"
+#include "indesign/uiCode/widgets/inZOLTTreeViewWidget.h"
 
-class inZOLTAttribTreeWidget {
+class inZOLTAttribTreeWidget : public inZOLTTreeViewWidget {
  public:
   // Empties and rebuilds the widget's tree when the controller's tree changes.
   class ViewAdaptor : public dtpTreeView {
@@ -25,18 +25,14 @@ class inZOLTAttribTreeWidget {
     inZOLTAttribTreeWidget& widget;
   };
 
-  explicit inZOLTAttribTreeWidget(const WidgetID& widgetID) : widgetID(widgetID) {}
-  virtual ~inZOLTAttribTreeWidget() = default;
-  inZOLTAttribTreeWidget(const inZOLTAttribTreeWidget&) = delete;
-  inZOLTAttribTreeWidget& operator=(const inZOLTAttribTreeWidget&) = delete;
+  using inZOLTTreeViewWidget::inZOLTTreeViewWidget;
 
   // Finds the tree by its ID below the panel and takes its place data.
-  virtual void activate(IPMUnknown* panel);
-  virtual void deactivate();
+  void activate(const inZOLTPanelControlDataAdaptor& adaptor) override;
+  void deactivate() override;
 
   // The owner's adapter, or none; the owner keeps and deletes it.
   void setViewAdaptor(ViewAdaptor* adaptor) { viewAdaptor = adaptor; }
-  IControlView* getControlView() const { return controlView; }
   // Nil while inactive.
   IinZOLTPlaceData* getPlaceData() const { return placeData.get(); }
 
@@ -46,15 +42,10 @@ class inZOLTAttribTreeWidget {
   bool isPriceNumberNeeded() const;
   bool isReferenceSourceAllowed() const;
 
-  void emptyTree();
-  void changeRoot(bool keepExpansion);
-
  private:
   // The selection's model paths; false at a foreign node.
   bool selectedRealPaths(std::vector<dtpIntPath>& paths, bool onlyHeld) const;
 
-  WidgetID widgetID;
-  IControlView* controlView = nullptr;
   InterfacePtr<IinZOLTPlaceData> placeData;
   ViewAdaptor* viewAdaptor = nullptr;
 };

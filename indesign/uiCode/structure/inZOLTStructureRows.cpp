@@ -35,13 +35,4 @@ void setVisible(IControlView* widget, bool visible) {
   else
     widget->Hide();
 }
-
-InterfacePtr<ITreeViewController> queryTreeController(IPMUnknown* anyWidget) {
-  InterfacePtr<ITreeViewController> controller(anyWidget, PMIID(ITreeViewController::kDefaultIID));
-  if (controller) return controller;
-  InterfacePtr<IWidgetParent> parent(anyWidget, PMIID(IWidgetParent::kDefaultIID));
-  if (!parent) return InterfacePtr<ITreeViewController>();
-  return InterfacePtr<ITreeViewController>(
-      static_cast<ITreeViewController*>(parent->QueryParentFor(PMIID(ITreeViewController::kDefaultIID))));
-}
 }  // namespace inZOLTStructureRows

@@ -17,6 +17,4 @@ void setText(IControlView* widget, const std::wstring& text);
 // The row's object icon widget shows the icon of that name.
 void setIconName(IControlView* row, uint32 iconID, const std::wstring& name);
 void setVisible(IControlView* widget, bool visible);
-// The tree view controller of the row's tree, nil when there is none.
-InterfacePtr<ITreeViewController> queryTreeController(IPMUnknown* anyWidget);
 }  // namespace inZOLTStructureRows

@@ -5,41 +5,12 @@
 #include "generic/uiModels/dtpTreeModel.h"
 #include "indesign/uiCode/trees/inZOLTUIIntNodeID.h"
 
-void inZOLTStructureTreeWidget::emptyTree() {
-  InterfacePtr<ITreeViewMgr> manager(controlView, PMIID(ITreeViewMgr::kDefaultIID));
-  if (manager) manager->ClearTree(true);
-}
-
-void inZOLTStructureTreeWidget::changeRoot(bool keepExpansion) {
-  InterfacePtr<ITreeViewMgr> manager(controlView, PMIID(ITreeViewMgr::kDefaultIID));
-  if (manager) manager->ChangeRoot(keepExpansion);
-}
-
-void inZOLTStructureTreeWidget::deselectAll() {
-  InterfacePtr<ITreeViewController> controller(controlView, PMIID(ITreeViewController::kDefaultIID));
-  if (controller) controller->DeselectAll(true, true);
-}
-
-std::vector<NodeID> inZOLTStructureTreeWidget::getSelectedNodeIDs() const {
-  NodeIDList nodes;
-  InterfacePtr<ITreeViewController> controller(controlView, PMIID(ITreeViewController::kDefaultIID));
-  if (controller) controller->GetSelectedItems(nodes);
-  return nodes;
-}
-
-void inZOLTStructureTreeWidget::showNode(const NodeID& node) {
-  InterfacePtr<ITreeViewMgr> manager(controlView, PMIID(ITreeViewMgr::kDefaultIID));
-  if (!manager) {
-    dtpSoftwareAssert(DTP_SRC, "treeViewMgr");
-    return;
-  }
-  manager->ScrollToNode(node, ITreeViewMgr::kScrollIntoView);
-}
-
 std::vector<dtpIntPath> inZOLTStructureTreeWidget::getSelectedNodes() const {
   std::vector<dtpIntPath> paths;
   dtpTreeModel& model = dtpTreeModel::getInstance();
-  for (const NodeID& node : getSelectedNodeIDs()) {
+  NodeIDList selected;
+  inZOLTTreeViewWidget::getSelectedNodes(selected);
+  for (const NodeID& node : selected) {
     TreeNodePtr<inZOLTUIIntNodeID> id(node);
     if (!id) {
       dtpSoftwareAssert(DTP_SRC, "nodeID");
@@ -52,6 +23,11 @@ std::vector<dtpIntPath> inZOLTStructureTreeWidget::getSelectedNodes() const {
 
 void inZOLTStructureTreeWidget::showObject(const std::vector<dtpZOLTObjectRef>& path) {
   if (path.empty()) return;
+  // Deeper than the tree opens: refused at once, not one level at a time.
+  if (path.size() > dtpTreeController::kMaxDepth) {
+    dtpAlertWithDetail(DTP_SRC, "0xa7b00kUnableToShowObjectKey", path.back().objectID, 3);
+    return;
+  }
   InterfacePtr<ITreeViewMgr> manager(controlView, PMIID(ITreeViewMgr::kDefaultIID));
   if (!manager) {
     dtpSoftwareAssert(DTP_SRC, "treeViewMgr");

@@ -1,29 +1,19 @@
 #pragma once
 // The structure tree view of a panel: its selection as model paths, and
 // revealing an object by its path of references, expanding and loading as it
-// goes. Holds the tree's control view once bound; owns nothing.
+// goes.
 
 #include <vector>
 
-#include "generic/uiModels/dtpIntPath.h"
 #include "dtpObjectDetail.h"
 #include "dtpZOLTObjectRef.h"
-#include "ui/TreeView.h"
+#include "generic/uiModels/dtpIntPath.h"
+#include "indesign/uiCode/widgets/inZOLTTreeViewWidget.h"
 
-class inZOLTStructureTreeWidget {
+class inZOLTStructureTreeWidget : public inZOLTTreeViewWidget {
  public:
-  inZOLTStructureTreeWidget() = default;
-  explicit inZOLTStructureTreeWidget(IControlView* treeView) : controlView(treeView) {}
-  void bind(IControlView* treeView) { controlView = treeView; }
-  IControlView* getControlView() const { return controlView; }
+  using inZOLTTreeViewWidget::inZOLTTreeViewWidget;
 
-  void emptyTree();
-  // Rebuilds from the adapter's root.
-  void changeRoot(bool keepExpansion);
-  void deselectAll();
-  std::vector<NodeID> getSelectedNodeIDs() const;
-  // Scrolls the node into view.
-  void showNode(const NodeID& node);
   // The selected nodes' model paths in selection order; paths the model no
   // longer holds are left out, and a foreign node empties the answer.
   std::vector<dtpIntPath> getSelectedNodes() const;
@@ -31,7 +21,4 @@ class inZOLTStructureTreeWidget {
   // object not found alerts and stops there.
   void showObject(const std::vector<dtpZOLTObjectRef>& path);
   void showObject(const std::vector<dtpObjectDetail>& path);
-
- private:
-  IControlView* controlView = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "inZOLTHostGlue.h"
 #include "indesign/uiCode/structure/inZOLTStructureIDs.h"
 #include "indesign/uiCode/structure/inZOLTStructureTreeWidget.h"
+#include "indesign/uiCode/widgets/inZOLTPanelControlDataAdaptor.h"
 #include "indesign/uiCode/shell/indtpUIDBInterface.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "indtpZOLTUtilsAppData.h"
@@ -35,20 +36,25 @@ IControlView* findStructurePanelWidget(IControlView* panel, uint32 id) {
   return data ? data->FindWidget(WidgetID(id)) : nil;
 }
 
-// The tree of the panel, unbound when the panel does not exist.
-inZOLTStructureTreeWidget structureTree(IControlView* panel) {
-  inZOLTStructureTreeWidget tree;
-  if (panel) tree.bind(findStructurePanelWidget(panel, inZOLTStructureIDs::kTreeWidgetID));
-  return tree;
+// Runs the operation on the panel's tree; nothing without the panel.
+template <class Operation>
+void withStructureTree(IControlView* panel, Operation operation) {
+  InterfacePtr<IPanelControlData> data(panel, PMIID(IPanelControlData::kDefaultIID));
+  if (!data) return;
+  inZOLTPanelControlDataAdaptor adaptor(*data);
+  inZOLTStructureTreeWidget tree{WidgetID(inZOLTStructureIDs::kTreeWidgetID)};
+  tree.activate(adaptor);
+  operation(tree);
 }
 
 std::vector<dtpIntPath> selectedPaths() {
   InterfacePtr<IControlView> panel(queryStructurePanel());
-  if (!panel) return {};
-  return structureTree(panel.get()).getSelectedNodes();
+  std::vector<dtpIntPath> paths;
+  withStructureTree(panel.get(), [&](inZOLTStructureTreeWidget& tree) { paths = tree.getSelectedNodes(); });
+  return paths;
 }
 
-// Opens and fronts the panel; nil after an assertion when the host lacks a piece.
+// Opens and fronts the panel; nil after an assertion when a host interface is missing.
 InterfacePtr<IControlView> bringPanelForward() {
   ISession* session = GetExecutionContextSession();
   InterfacePtr<IApplication> application(session, PMIID(IApplication::kDefaultIID));
@@ -71,7 +77,7 @@ InterfacePtr<IControlView> bringPanelForward() {
 namespace inZOLTTreeViewUtils {
 void emptyTree() {
   InterfacePtr<IControlView> panel(queryStructurePanel());
-  if (panel) structureTree(panel.get()).emptyTree();
+  withStructureTree(panel.get(), [](inZOLTStructureTreeWidget& tree) { tree.emptyTree(); });
 }
 
 std::vector<dtpTreeNode> getSelectedNodeData() {
@@ -128,16 +134,19 @@ void showLinkedObject(const dtpZOLTPageItemDataHolder& linkData) {
   }
   if (!dtpTypeAheadSearchState::getInstance().isSearchable(request)) return;
   const std::vector<dtpTypeAheadMatch> matches = dtpUIDBFacade::getInstance().typeAheadSearch(request);
-  if (matches.size() == 1) structureTree(panel.get()).showObject(matches.front().path);
+  if (matches.size() != 1) return;
+  withStructureTree(panel.get(), [&](inZOLTStructureTreeWidget& tree) { tree.showObject(matches.front().path); });
 }
 
 void refreshView() {
   InterfacePtr<IControlView> panel(queryStructurePanel());
   if (!panel) return;
-  inZOLTStructureTreeWidget tree = structureTree(panel.get());
-  tree.changeRoot(true);
-  const std::vector<NodeID> selected = tree.getSelectedNodeIDs();
-  if (!selected.empty()) tree.showNode(selected.back());
+  withStructureTree(panel.get(), [](inZOLTStructureTreeWidget& tree) {
+    tree.changeRoot(true);
+    NodeIDList selected;
+    tree.inZOLTTreeViewWidget::getSelectedNodes(selected);
+    if (!selected.empty()) tree.showNode(selected.back());
+  });
   // The logic plug-in loads and keeps both lists on their first request.
   indtpUIDBInterface::getContextDetail();
   indtpUIDBInterface::getWorkspaceDetail();
@@ -177,12 +186,12 @@ void buildTemplateDropDown() {
 
 void gotoObject(const std::vector<dtpObjectDetail>& path) {
   InterfacePtr<IControlView> panel(bringPanelForward());
-  if (panel) structureTree(panel.get()).showObject(path);
+  withStructureTree(panel.get(), [&](inZOLTStructureTreeWidget& tree) { tree.showObject(path); });
 }
 
 void showObject(const std::vector<dtpZOLTObjectRef>& path) {
   InterfacePtr<IControlView> panel(bringPanelForward());
-  if (panel) structureTree(panel.get()).showObject(path);
+  withStructureTree(panel.get(), [&](inZOLTStructureTreeWidget& tree) { tree.showObject(path); });
 }
 
 void installControllerView() { dtpTreeController::setView({&emptyTree, &refreshView}); }

@@ -65,10 +65,12 @@ class inZOLTUIStructureTreeOptionsPersist : public FlagsPersist<IinZOLTUIStructu
   }
 
  private:
-  bool dragEnabled = false;
+  // The structure view's own values until a stored record is read: the host
+  // gives widgets no first values from their resources.
+  bool dragEnabled = true;
   bool noRefreshOnAttach = false;
   bool reservedFlag = false;
-  bool applyShowPreferences = false;
+  bool applyShowPreferences = true;
 };
 
 class inZOLTUIAttribTreeDataPersist : public FlagsPersist<IinZOLTUIAttribTreeData> {
@@ -88,7 +90,8 @@ class inZOLTUIAttribTreeDataPersist : public FlagsPersist<IinZOLTUIAttribTreeDat
   }
 
  private:
-  bool placeMode = false;
+  // The template panel's values until a stored record is read.
+  bool placeMode = true;
   bool showCheckBoxes = false;
   bool showTableAttributes = false;
 };

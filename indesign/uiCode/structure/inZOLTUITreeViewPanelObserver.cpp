@@ -27,11 +27,6 @@ IControlView* findPanelWidget(IPMUnknown* boss, uint32 id) {
 }
 }  // namespace
 
-inZOLTUITreeViewPanelObserver::~inZOLTUITreeViewPanelObserver() {
-  detachFrom(templateDropDown, inZOLTStructureIDs::kDropDownProtocol);
-  detachFrom(searchButton, inZOLTStructureIDs::kSearchButtonProtocol);
-}
-
 void inZOLTUITreeViewPanelObserver::attachTo(IControlView* widget, uint32 protocol) {
   InterfacePtr<ISubject> subject(widget, PMIID(ISubject::kDefaultIID));
   if (subject) subject->AttachObserver(this, PMIID(protocol), GetAttachIID());

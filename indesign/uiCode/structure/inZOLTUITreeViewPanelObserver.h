@@ -10,7 +10,6 @@ class IControlView;
 class inZOLTUITreeViewPanelObserver : public CObserver {
  public:
   explicit inZOLTUITreeViewPanelObserver(IPMUnknown* boss) : CObserver(boss) {}
-  ~inZOLTUITreeViewPanelObserver() override;
   void AutoAttach() override;
   void AutoDetach() override;
   void Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void* changedBy) override;
@@ -23,7 +22,8 @@ class inZOLTUITreeViewPanelObserver : public CObserver {
   void attachTo(IControlView* widget, uint32 protocol);
   void detachFrom(IControlView*& widget, uint32 protocol);
 
-  // Bound while the panel is shown; the panel holds them.
+  // Bound while the panel is shown; the panel holds them, and the host's
+  // observer base detaches from whatever is left when the observer goes.
   IControlView* templateDropDown = nil;
   IControlView* searchButton = nil;
   IControlView* tree = nil;
