@@ -100,11 +100,18 @@ class UiMenusTest : public UiBridgeFixture<ZoltTestServerSuite> {
     return found;
   }
 
-  // Both plug-ins, started once per test.
+  // Both plug-ins, started once per test, logged off: the logic plug-in
+  // stays loaded between tests, and a failed login drops the connection an
+  // earlier test left to a server that is gone.
   void startLogic() {
     if (logicStarted) return;
     loadLogic();
     logicStarted = true;
+    EXPECT_FALSE(dtpUIDBFacade::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(server().baseUrl()),
+                                                           L"admin", "wrong", L"", 0, L"", ""));
+    zhost::testing::clearAlerts();
+    server().clearRequests();
+    takeLog();
   }
 
   static bool login() {
