@@ -166,6 +166,18 @@ class UiMenusTest : public UiBridgeFixture<ZoltTestServerSuite> {
     takeLog();
   }
 
+  // The version VER-STD current in the facade, its one path given by the server.
+  static void makeStandardVersionCurrent() {
+    server().answerRaw("/IntegrationAPI/ObjectRetrievalWS",
+                       ZoltTestServer::envelope(
+                           "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
+                           "<objects objectType=\"Publication\"><status>OK</status><name>Spring</name>"
+                           "<objectID>PUB-SPRING</objectID></objects><objects objectType=\"Version\"><status>OK</status>"
+                           "<name>Standard</name><objectID>VER-STD</objectID></objects>"
+                           "</value></result></obj:getPathsToObjectResponse>"));
+    dtpUIDBFacade::getInstance().setCurrentVersion(L"VER-STD", dtpContextID(L"EN"), true, true, false);
+  }
+
   static dtpZOLTObjectRef spade() { return dtpZOLTObjectRef(L"P-SPADE", L"Product"); }
   InterfacePtr<IinZOLTLogicDocCmd> docCmd() const {
     return InterfacePtr<IinZOLTLogicDocCmd>(doc.ref, PMIID(IinZOLTLogicDocCmd::kDefaultIID));
