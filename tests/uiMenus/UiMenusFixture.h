@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "../host/LayoutFixture.h"
-#include "IinZOLTLogicDocCmd.h"
 #include "IScriptUtils.h"
+#include "ITextFrame.h"
 #include "IinZOLTLogicAppPersistData.h"
+#include "IinZOLTLogicDocCmd.h"
 #include "IinZOLTLogicDocPersistData.h"
 #include "IinZOLTUISuite.h"
-#include "ITextFrame.h"
 #include "UiBridgeFixture.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTStringUtils.h"
