@@ -4,11 +4,12 @@
 // the host side implements it. Page indexes count from 0 over the document's
 // pages; page numbers are those the document shows.
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "UIDRef.h"
@@ -65,9 +66,17 @@ struct dtpMountedCellKey {
   double right = 0;
   double bottom = 0;
   std::wstring cellID;
+  // A strict order also when a stored coordinate is not a number (after every
+  // number), so that no mounted cell is merged into another or lost.
   bool operator<(const dtpMountedCellKey& other) const {
-    return std::tie(left, top, right, bottom, cellID) <
-           std::tie(other.left, other.top, other.right, other.bottom, other.cellID);
+    for (const auto& [a, b] : {std::pair{left, other.left}, std::pair{top, other.top},
+                               std::pair{right, other.right}, std::pair{bottom, other.bottom}}) {
+      const bool aNaN = std::isnan(a);
+      const bool bNaN = std::isnan(b);
+      if (aNaN != bNaN) return bNaN;
+      if (!aNaN && a != b) return a < b;
+    }
+    return cellID < other.cellID;
   }
 };
 struct dtpMountedCell {

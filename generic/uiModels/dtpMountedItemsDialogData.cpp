@@ -1,17 +1,8 @@
 #include "dtpMountedItemsDialogData.h"
 
-#include <cmath>
 #include <iterator>
 
 namespace {
-
-// -1, 0 or 1; not-a-number after every number.
-int compareMountedCoordinate(double a, double b) {
-  const bool aNaN = std::isnan(a);
-  const bool bNaN = std::isnan(b);
-  if (aNaN || bNaN) return aNaN == bNaN ? 0 : (aNaN ? 1 : -1);
-  return a < b ? -1 : (b < a ? 1 : 0);
-}
 
 const dtpMountedCell& emptyMountedItem() {
   static const dtpMountedCell item;
@@ -19,13 +10,6 @@ const dtpMountedCell& emptyMountedItem() {
 }
 
 }  // namespace
-
-bool dtpMountedItemsDialogData::KeyOrder::operator()(const dtpMountedCellKey& a, const dtpMountedCellKey& b) const {
-  for (const auto& [x, y] :
-       {std::pair{a.left, b.left}, std::pair{a.top, b.top}, std::pair{a.right, b.right}, std::pair{a.bottom, b.bottom}})
-    if (const int order = compareMountedCoordinate(x, y); order != 0) return order < 0;
-  return a.cellID < b.cellID;
-}
 
 dtpMountedItemsDialogData::Items& dtpMountedItemsDialogData::items() {
   static Items table;
@@ -38,8 +22,7 @@ dtpMountedCell* dtpMountedItemsDialogData::find(std::size_t index) {
 }
 
 void dtpMountedItemsDialogData::setItems(const dtpMountedCellTable& source) {
-  items().clear();
-  for (const auto& [key, item] : source) items().insert_or_assign(key, item);
+  items() = source;
 }
 
 bool dtpMountedItemsDialogData::isValidIndex(std::size_t index) { return index < items().size(); }

@@ -13,13 +13,7 @@
 
 class dtpMountedItemsDialogData {
  public:
-  // The four coordinates, then the text. A coordinate that is not a number
-  // sorts after every number and equal to another such one, so that the order
-  // stays strict whatever the document holds.
-  struct KeyOrder {
-    bool operator()(const dtpMountedCellKey& a, const dtpMountedCellKey& b) const;
-  };
-  using Items = std::map<dtpMountedCellKey, dtpMountedCell, KeyOrder>;
+  using Items = dtpMountedCellTable;
 
   // The table carries no data of its own; every operation is static.
   static dtpMountedItemsDialogData getInstance() { return {}; }

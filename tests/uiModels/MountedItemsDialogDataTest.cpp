@@ -50,7 +50,7 @@ TEST_F(MountedItemsDialogDataTest, ItemsAreAddressedInCoordinateThenTextOrder) {
 // another one, so that the order stays strict and no item is lost.
 TEST_F(MountedItemsDialogDataTest, CoordinatesThatAreNotNumbersKeepTheOrderStrict) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const dtpMountedItemsDialogData::KeyOrder less;
+  const std::less<dtpMountedCellKey> less;
   struct Case {
     dtpMountedCellKey a, b;
     bool aFirst, bFirst;

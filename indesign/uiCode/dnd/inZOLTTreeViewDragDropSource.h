@@ -8,11 +8,23 @@
 #include "generic/uiModels/dtpIntPath.h"
 #include "ui/DragDrop.h"
 
+class IPanelControlData;
+class ITreeViewController;
 class dtpPlaceData;
 
 class inZOLTTreeViewDragDropSource : public CDragDropSource {
  public:
   using CDragDropSource::CDragDropSource;
+
+  bool WillDrag(IEvent* e) const override;
+  bool DoAddDragContent(IDragDropController* controller) override;
+
+  // The tree view controller of the source's boss or the nearest one above
+  // it (one reference), or nil.
+  ITreeViewController* queryTreeController() const;
+  // The outermost panel around the source (no reference added), or nil.
+  IPanelControlData* getRootPanelControlData() const;
+  void triggerPanelUpdate() const;
 
   // The asset options of the panel that holds the tree.
   struct AssetOptions {
