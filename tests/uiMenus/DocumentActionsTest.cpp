@@ -20,8 +20,9 @@ class DocumentActionsTest : public UiMenusTest {
     placeProductName();
   }
   void TearDown() override {
-    dtpTreeModel::getInstance().selectionFilterOn = false;
-    dtpTreeModel::getInstance().selectionRequests.clear();
+    zhost::testing::resetHost();
+    dtpTreeController::resetForTesting();
+    dtpTreeModel::resetForTesting();
     dtpTypeAheadSearchState::resetForTesting();
     dtpDBUpdateModel::resetForTesting();
     UiMenusTest::TearDown();
@@ -239,15 +240,7 @@ TEST_F(DocumentActionsTest, ASearchBelowANodeShowsThePathTheDialogLeft) {
 // the object into template references; its counts come back as one
 // information alert.
 TEST_F(DocumentActionsTest, AConfirmedTemplateConversionLinksPlainTextAndReportsTheCounts) {
-  // The server's one path to the version, as the facade asks for it.
-  server().answerRaw("/IntegrationAPI/ObjectRetrievalWS",
-                     ZoltTestServer::envelope(
-                         "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
-                         "<objects objectType=\"Publication\"><status>OK</status><name>Spring</name>"
-                         "<objectID>PUB-SPRING</objectID></objects><objects objectType=\"Version\"><status>OK</status>"
-                         "<name>Standard</name><objectID>VER-STD</objectID></objects>"
-                         "</value></result></obj:getPathsToObjectResponse>"));
-  dtpUIDBFacade::getInstance().setCurrentVersion(L"VER-STD", dtpContextID(L"EN"), true, true, false);
+  makeStandardVersionCurrent();
   ASSERT_EQ(dtpUIDBFacade::getInstance().getCurrentVersion().versionObjectID, L"VER-STD");
   const UIDRef plain = zhost::Text::createTextFrame(doc.spreadLayer(doc.spread(0), 0), PMRect(0, 300, 200, 340));
   ASSERT_TRUE(zhost::Text::insert(zhost::Text::story(plain), 0, std::string("Spade")));

@@ -12,8 +12,6 @@ class MenuStatesTest : public UiMenusTest {};
 
 TEST_F(MenuStatesTest, TheConnectionAndALinkedSelectionEnableTheirActions) {
   startLogic();
-  EXPECT_FALSE(dtpUIDBFacade::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(server().baseUrl()), L"admin",
-                                                         "wrong", L"", 0, L"", ""));
   EXPECT_FALSE(menu("Main:ZOLT")[0xA7B4E].enabled) << "reload needs a connection";
   placeProductName();
   EXPECT_TRUE(menu("Main:ZOLT")[0xA7B4E].enabled);
@@ -42,8 +40,6 @@ TEST_F(MenuStatesTest, TheConnectionAndALinkedSelectionEnableTheirActions) {
 
 TEST_F(MenuStatesTest, TheConnectItemOpensTheConnectDialogAndItsLoginEnablesReload) {
   startLogic();
-  EXPECT_FALSE(dtpUIDBFacade::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(server().baseUrl()), L"admin",
-                                                         "wrong", L"", 0, L"", ""));
   ASSERT_FALSE(menu("Main:ZOLT")[0xA7B4E].enabled);
   using Controller = inZOLTUIConnectDBDialogController;
   const zhost::ui::Target dialog = zhost::ui::Target::dialog(Controller::kDialogRsrc);

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "../host/LayoutFixture.h"
-#include "IinZOLTLogicDocCmd.h"
 #include "IScriptUtils.h"
+#include "ITextFrame.h"
 #include "IinZOLTLogicAppPersistData.h"
+#include "IinZOLTLogicDocCmd.h"
 #include "IinZOLTLogicDocPersistData.h"
 #include "IinZOLTUISuite.h"
-#include "ITextFrame.h"
 #include "UiBridgeFixture.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTStringUtils.h"
@@ -100,11 +100,18 @@ class UiMenusTest : public UiBridgeFixture<ZoltTestServerSuite> {
     return found;
   }
 
-  // Both plug-ins, started once per test.
+  // Both plug-ins, started once per test, logged off: the logic plug-in
+  // stays loaded between tests, and a failed login drops the connection an
+  // earlier test left to a server that is gone.
   void startLogic() {
     if (logicStarted) return;
     loadLogic();
     logicStarted = true;
+    EXPECT_FALSE(dtpUIDBFacade::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(server().baseUrl()),
+                                                           L"admin", "wrong", L"", 0, L"", ""));
+    zhost::testing::clearAlerts();
+    server().clearRequests();
+    takeLog();
   }
 
   static bool login() {
@@ -157,6 +164,18 @@ class UiMenusTest : public UiBridgeFixture<ZoltTestServerSuite> {
     server().clearRequests();
     zhost::testing::clearAlerts();
     takeLog();
+  }
+
+  // The version VER-STD current in the facade, its one path given by the server.
+  static void makeStandardVersionCurrent() {
+    server().answerRaw("/IntegrationAPI/ObjectRetrievalWS",
+                       ZoltTestServer::envelope(
+                           "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
+                           "<objects objectType=\"Publication\"><status>OK</status><name>Spring</name>"
+                           "<objectID>PUB-SPRING</objectID></objects><objects objectType=\"Version\"><status>OK</status>"
+                           "<name>Standard</name><objectID>VER-STD</objectID></objects>"
+                           "</value></result></obj:getPathsToObjectResponse>"));
+    dtpUIDBFacade::getInstance().setCurrentVersion(L"VER-STD", dtpContextID(L"EN"), true, true, false);
   }
 
   static dtpZOLTObjectRef spade() { return dtpZOLTObjectRef(L"P-SPADE", L"Product"); }

@@ -12,24 +12,25 @@
 #include "IinZOLTLogicDocCmd.h"
 #include "IinZOLTUISuite.h"
 #include "InterfacePtr.h"
-#include "generic/uiModels/dtpAttrTreeController.h"
-#include "generic/uiModels/dtpLayerVersionController.h"
 #include "dtpLogFunctions.h"
-#include "generic/uiModels/dtpTreeController.h"
-#include "generic/uiModels/dtpTreeModel.h"
-#include "generic/uiModels/dtpTypeAheadSearchState.h"
 #include "dtpUIDBFacade.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTStringUtils.h"
+#include "generic/uiModels/dtpAttrTreeController.h"
+#include "generic/uiModels/dtpLayerVersionController.h"
+#include "generic/uiModels/dtpTreeController.h"
+#include "generic/uiModels/dtpTreeModel.h"
+#include "generic/uiModels/dtpTypeAheadSearchState.h"
 #include "inZOLTObjectLink.h"
 #include "inZOLTUIUtils.h"
+#include "indesign/uiCode/structure/inZOLTTreeViewUtils.h"
 #include "indtpUIDBInterface.h"
 #include "indtpUIDTPAdaptor.h"
 #include "indtpZOLTUtilsAppData.h"
 #include "ui/ActiveContext.h"
-#include "ui/Selection.h"
 #include "ui/Dialogs.h"
 #include "ui/ScriptManager.h"
+#include "ui/Selection.h"
 #include "ui/Widgets.h"
 
 ZHOST_IMPLEMENTATION(inZOLTUIActionComponent, 0xA7B0F);
@@ -110,18 +111,55 @@ namespace inZOLTUIActionViews {
 const inZOLTUIActionComponent::Views& views() { return actionInstalledViews(); }
 
 std::vector<dtpTreeNode> selectedNodes() {
-  return actionInstalledViews().selectedNodes ? actionInstalledViews().selectedNodes() : std::vector<dtpTreeNode>();
+  const auto& views = actionInstalledViews();
+  return views.selectedNodes ? views.selectedNodes() : inZOLTTreeViewUtils::getSelectedNodeData();
+}
+
+std::vector<dtpZOLTObjectRef> selectedObjectPath() {
+  const auto& views = actionInstalledViews();
+  if (views.selectedObjectPath) return views.selectedObjectPath();
+  std::vector<dtpZOLTObjectRef> path;
+  inZOLTTreeViewUtils::getSelectedObjectPath(path);
+  return path;
 }
 
 dtpZOLTPageItemDataHolder selectedObjectRef() {
   dtpZOLTPageItemDataHolder holder;
+  if (!actionInstalledViews().selectedNodes) {
+    inZOLTTreeViewUtils::getSelectedObjectRef(holder);
+    return holder;
+  }
   const std::vector<dtpTreeNode> nodes = selectedNodes();
   if (nodes.empty()) return holder;
   holder.O = nodes.front().objectRef;
   const dtpVersionDetail& version = dtpUIDBFacade::getInstance().getCurrentVersion();
-  holder.C = dtpUIDBFacade::getInstance().getContextID();
+  holder.C = version.contextID;
   holder.W = version.workspaceID;
   return holder;
+}
+
+void showLinkedObject(const dtpZOLTPageItemDataHolder& linkData) {
+  const auto& views = actionInstalledViews();
+  if (views.showLinkedObject)
+    views.showLinkedObject(linkData);
+  else
+    inZOLTTreeViewUtils::showLinkedObject(linkData);
+}
+
+void showObject(const std::vector<dtpZOLTObjectRef>& path) {
+  const auto& views = actionInstalledViews();
+  if (views.showObject)
+    views.showObject(path);
+  else
+    inZOLTTreeViewUtils::showObject(path);
+}
+
+void buildTemplateDropDown() {
+  const auto& views = actionInstalledViews();
+  if (views.buildTemplateDropDown)
+    views.buildTemplateDropDown();
+  else
+    inZOLTTreeViewUtils::buildTemplateDropDown();
 }
 
 }  // namespace inZOLTUIActionViews
@@ -219,7 +257,7 @@ void inZOLTUIActionComponent::DoAction(IActiveContext* ac, ActionID actionID, GS
       dtpUIDBFacade::getInstance().reload();
       break;
     case 0xA7B55:
-      if (actionInstalledViews().buildTemplateDropDown) actionInstalledViews().buildTemplateDropDown();
+      inZOLTUIActionViews::buildTemplateDropDown();
       break;
     case 0xA7B5C:
       autoPlaceBelow();
@@ -483,9 +521,7 @@ void inZOLTUIActionComponent::openSelectedObjectDocument(IActiveContext*) {
 }
 
 void inZOLTUIActionComponent::autoPlaceBelow() {
-  const Views& views = actionInstalledViews();
-  const std::vector<dtpZOLTObjectRef> path = views.selectedObjectPath ? views.selectedObjectPath()
-                                                                      : std::vector<dtpZOLTObjectRef>();
+  const std::vector<dtpZOLTObjectRef> path = inZOLTUIActionViews::selectedObjectPath();
   if (path.empty()) return;
   InterfacePtr<IinZOLTLogicCmd> logic(static_cast<IinZOLTLogicCmd*>(UtilsBoss::QueryUtils(PMIID(IinZOLTLogicCmd::kDefaultIID))));
   if (!logic) {
@@ -530,12 +566,11 @@ void inZOLTUIActionComponent::search(IPMUnknown* widget) {
     title = kActionSearchBelowKey;
   }
   inZOLTUIUtils::showDialogWithTitle(251, true, actionTranslated(title));
-  const Views& views = actionInstalledViews();
   std::vector<dtpZOLTObjectRef> path;
   if (!state.chosenPath.empty()) {
     for (const dtpObjectDetail& detail : state.chosenPath) path.push_back(detail.objectRef);
   } else if (!state.selectedMatch.path.empty() && !state.selectedMatch.path.back().objectID.empty()) {
     path = state.selectedMatch.path;
   }
-  if (!path.empty() && views.showObject) views.showObject(path);
+  if (!path.empty()) inZOLTUIActionViews::showObject(path);
 }

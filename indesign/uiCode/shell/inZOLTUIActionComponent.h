@@ -26,8 +26,8 @@ class inZOLTUIActionComponent : public CActionComponent {
   static constexpr int32 kPublicationViewWidget = 0xA7BDF;
 
   // The structure view and the dialogs of other parts, as the actions reach
-  // them; their code installs these. Unset: nothing is selected, nothing is
-  // shown and a dialog's support does nothing.
+  // them. Unset view operations go to the structure view itself; an unset
+  // dialog support does nothing until the dialog's code installs it.
   struct Views {
     // The structure view's selected nodes, in selection order.
     std::function<std::vector<dtpTreeNode>()> selectedNodes;
@@ -98,7 +98,11 @@ namespace inZOLTUIActionViews {
 // The installed views of the actions.
 const inZOLTUIActionComponent::Views& views();
 std::vector<dtpTreeNode> selectedNodes();
-// The first selected node's object with the facade's current context and
+std::vector<dtpZOLTObjectRef> selectedObjectPath();
+// The first selected node's object with the current version's context and
 // workspace; an empty record when nothing is selected.
 dtpZOLTPageItemDataHolder selectedObjectRef();
+void showLinkedObject(const dtpZOLTPageItemDataHolder& linkData);
+void showObject(const std::vector<dtpZOLTObjectRef>& path);
+void buildTemplateDropDown();
 }  // namespace inZOLTUIActionViews

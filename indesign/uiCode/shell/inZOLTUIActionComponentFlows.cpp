@@ -7,12 +7,12 @@
 #include "IinZOLTLogicDocCmd.h"
 #include "IinZOLTUISuite.h"
 #include "InterfacePtr.h"
-#include "generic/uiModels/dtpDBUpdateModel.h"
 #include "dtpLogFunctions.h"
 #include "dtpUIDBFacade.h"
 #include "dtpXMLElement.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTStringUtils.h"
+#include "generic/uiModels/dtpDBUpdateModel.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTUIActionComponent.h"
 #include "inZOLTUIUtils.h"
@@ -114,11 +114,10 @@ void inZOLTUIActionComponent::doSelectionAction(IActiveContext* ac, ActionID act
       InterfacePtr<IinZOLTLogicCmd> logic = queryFlowLogicCmd();
       if (!logic) return;
       const dtpZOLTPageItemDataHolder linkData = logic->getTextRangePageItemData(item, int32(start), int32(end));
-      if (action == 0xA7B19) {
+      if (action == 0xA7B19)
         logic->openObjectInClient(linkData);
-      } else if (inZOLTUIActionViews::views().showLinkedObject) {
-        inZOLTUIActionViews::views().showLinkedObject(linkData);
-      }
+      else
+        inZOLTUIActionViews::showLinkedObject(linkData);
       return;
     }
     case 0xA7B1B:
@@ -166,9 +165,7 @@ void inZOLTUIActionComponent::changePlacedItemAction(IActiveContext* ac, ActionI
   InterfacePtr<IinZOLTLogicDocCmd> docCmd = queryFlowDocCmd(ac);
   if (!docCmd) return;
   const dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
-  const auto& views = inZOLTUIActionViews::views();
-  const std::vector<dtpZOLTObjectRef> path =
-      views.selectedObjectPath ? views.selectedObjectPath() : std::vector<dtpZOLTObjectRef>();
+  const std::vector<dtpZOLTObjectRef> path = inZOLTUIActionViews::selectedObjectPath();
   // The host's structure pane is hidden while placed content changes.
   const bool paneShown = inZOLTUIUtils::structureViewShown();
   if (paneShown) inZOLTUIUtils::toggleStructureView();
