@@ -4,7 +4,7 @@
 //
 // For the next helpers: the dialog is resource 4710 (opened by the task
 // panel's filter action); its list is a stand-in of the task panel's filter
-// tree, made with the generic tree bridges and the composite 0x7FD20 here.
+// tree, made with the generic tree bridges and the composite 0xA7BA4 here.
 #include "HostRegistry.h"
 #include "dtpLogFunctions.h"
 #include "dtpZOLTAppDataHolder.h"
@@ -67,7 +67,7 @@ class inZOLTUITaskFilterDialogObserver : public CDialogObserver {
     if (tree) tree->ChangeRoot(false);
   }
 };
-ZHOST_IMPLEMENTATION(inZOLTUITaskFilterDialogObserver, 0x7FD21);
+ZHOST_IMPLEMENTATION(inZOLTUITaskFilterDialogObserver, 0xA7BA5);
 
 // One row per key of the filter's working list: a check box labelled with the key.
 class inZOLTUITaskFilterComposite : public CPMUnknown<IinZOLTUITreeComposite> {
@@ -125,4 +125,4 @@ class inZOLTUITaskFilterComposite : public CPMUnknown<IinZOLTUITreeComposite> {
     if (index >= 0) dtpTaskFilter::getInstance().setOn(unsigned(index), box->IsSelected());
   }
 };
-ZHOST_IMPLEMENTATION(inZOLTUITaskFilterComposite, 0x7FD20);
+ZHOST_IMPLEMENTATION(inZOLTUITaskFilterComposite, 0xA7BA4);
