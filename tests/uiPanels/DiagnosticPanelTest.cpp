@@ -75,6 +75,16 @@ TEST_F(DiagnosticPanelTest, ARunStopsAtTheStageEnteredAndContinueLetsItGoOn) {
   EXPECT_EQ(logRows(), (DiagStrings{"(1) place enter", "(2) frame enter", "(2) fitted", "(2) frame exit",
                                 "(1) place exit"}));
 
+  // Only a stage with children has an expander, open while it is expanded.
+  InterfacePtr<ITreeViewMgr> manager(panelWidget(kDiagPanel, kScopeTree), PMIID(ITreeViewMgr::kDefaultIID));
+  for (int32 row = 0; row < 2; ++row) {
+    InterfacePtr<IControlView> widget(manager->QueryWidgetFromNode(manager->GetNthRowNode(row)));
+    IControlView* expander = widgetIn(widget.get(), 1566);
+    InterfacePtr<IBooleanControlData> open(expander, PMIID(IBooleanControlData::kDefaultIID));
+    EXPECT_EQ(expander->IsVisible(), row == 0) << row;
+    EXPECT_EQ(open->IsSelected(), row == 0) << row;
+  }
+
   const DiagStrings drawn = picture(Target::panel(kDiagPanel), "diagnostics");
   EXPECT_THAT(drawn, ::testing::IsSupersetOf({"Continue", "place", "frame", "(1) place exit"}));
   EXPECT_EQ(Driver::failures(), DiagStrings{});
@@ -121,13 +131,25 @@ TEST_F(DiagnosticPanelTest, RowsAreIndentedByDepthAndForeignNodesAreRefused) {
   EXPECT_EQ(scopes->getNodeType(), 0xA7B98);
   EXPECT_EQ(compositeOf(kLogList)->getNodeType(), 0xA7B9B);
 
-  // The row's expander and text move to the indent of a stage at depth 3.
+  // In the tree, a stage at depth 3 has its expander at 30 with its text after it, and
+  // the break boxes of every depth stay under their column buttons.
   for (const wchar_t* stage : {L"a", L"b", L"c"}) dtpDiagnosticDisplay::diagnosticInfo(stage, 0);
   EXPECT_EQ(scopeRows(), (DiagStrings{"a [xx.]", "b [xx.]", "c [xx.]"}));
   InterfacePtr<ITreeViewMgr> manager(panelWidget(kDiagPanel, kScopeTree), PMIID(ITreeViewMgr::kDefaultIID));
+  for (int32 depth = 1; depth <= 3; ++depth) {
+    InterfacePtr<IControlView> row(manager->QueryWidgetFromNode(manager->GetNthRowNode(depth - 1)));
+    const double rowLeft = double(row->GetFrame().Left());
+    const PMRect expander = widgetIn(row.get(), 1566)->GetFrame();
+    EXPECT_EQ(rowLeft + double(expander.Left()), 10.0 * depth);
+    EXPECT_EQ(double(widgetIn(row.get(), kScopeText)->GetFrame().Left()), double(expander.Right()));
+    for (int column = 0; column < 3; ++column) {
+      const PMRect title = panelWidget(kDiagPanel, 0xA7B30 + uint32(column))->GetFrame();
+      const PMRect box = widgetIn(row.get(), kBreakBoxes[std::size_t(column)])->GetFrame();
+      EXPECT_GT(rowLeft + double(box.Left()), double(title.Left())) << depth << "/" << column;
+      EXPECT_LT(rowLeft + double(box.Right()), double(title.Right())) << depth << "/" << column;
+    }
+  }
   InterfacePtr<IControlView> row(manager->QueryWidgetFromNode(manager->GetNthRowNode(2)));
-  EXPECT_EQ(double(widgetIn(row.get(), 1566)->GetFrame().Left()), 30.0);
-  EXPECT_EQ(double(widgetIn(row.get(), kScopeText)->GetFrame().Left()), 42.0);
 
   // A row naming no stage keeps its text; a node of another kind is refused.
   EXPECT_TRUE(scopes->applyNodeIDToWidget(inZOLTUIIntNodeID::make(0xA7B98, {5}), row.get(), 0));

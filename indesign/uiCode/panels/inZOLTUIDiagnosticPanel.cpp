@@ -1,5 +1,7 @@
 #include "indesign/uiCode/panels/inZOLTUIDiagnosticPanel.h"
 
+#include <algorithm>
+
 #include "HostRegistry.h"
 #include "dtpLogFunctions.h"
 #include "generic/uiModels/dtpDiagnosticDisplay.h"
@@ -14,6 +16,8 @@ namespace {
 constexpr PluginID kDiagUIPlugIn{0xA7B00};
 constexpr int32 kScopeRowRsrc = 4722;
 constexpr int32 kLogRowRsrc = 4723;
+// From the row layout's right edge (320) to each break box's left edge.
+constexpr double kBreakBoxRightOffsets[3] = {83, 53, 23};
 
 // A control of a row or panel (no reference added), nil when there is none.
 IControlView* diagFindWidget(const IPMUnknown* container, uint32 id) {
@@ -154,17 +158,24 @@ class inZOLTUIDiagnosticCompositeTree : public CPMUnknown<IinZOLTUITreeComposite
                         false);
       }
     }
+    // The host has already put the row at the node's indent, so the expander's
+    // left edge is there at the row's own left edge.
+    const PMRect row = widget->GetFrame();
     IControlView* expander = diagFindWidget(widget, diagIDs::kExpanderWidgetID);
     if (expander) {
       showExpander(node, id->getPath(), widget, expander);
-      const PMRect frame = expander->GetFrame();
-      expander->MoveTo(PMPoint(double(getIndentForNode(node)), double(frame.Top())), true);
+      const double left = std::max(0.0, double(getIndentForNode(node)) - double(row.Left()));
+      expander->MoveTo(PMPoint(left, double(expander->GetFrame().Top())), true);
       if (IControlView* text = diagFindWidget(widget, diagIDs::kScopeTextWidgetID)) {
         PMRect textFrame = text->GetFrame();
         textFrame.Left(expander->GetFrame().Right());
         text->SetFrame(textFrame, true);
       }
     }
+    // The break boxes keep their distance from the tree's right edge, under the column title buttons.
+    for (int column = 0; column < 3; ++column)
+      if (IControlView* box = diagFindWidget(widget, diagIDs::kBreakBoxWidgetIDs[column]))
+        box->MoveTo(PMPoint(double(row.Width()) - kBreakBoxRightOffsets[column], double(box->GetFrame().Top())), true);
     return true;
   }
 
@@ -216,10 +227,12 @@ class inZOLTUIDiagnosticCompositeTree : public CPMUnknown<IinZOLTUITreeComposite
     InterfacePtr<IWidgetParent> parent(row, PMIID(IWidgetParent::kDefaultIID));
     InterfacePtr<ITreeViewMgr> tree(
         parent ? static_cast<ITreeViewMgr*>(parent->QueryParentFor(PMIID(ITreeViewMgr::kDefaultIID))) : nil);
-    InterfacePtr<ITriStateControlData> state(expander, PMIID(ITriStateControlData::kDefaultIID));
-    if (tree && state)
-      state->SetState(tree->IsNodeExpanded(node) ? ITriStateControlData::kSelected : ITriStateControlData::kUnselected,
-                      true, false);
+    InterfacePtr<IBooleanControlData> open(expander, PMIID(IBooleanControlData::kDefaultIID));
+    if (!open) return;
+    if (tree && tree->IsNodeExpanded(node))
+      open->Select(true, false);
+    else
+      open->Deselect(true, false);
   }
 
   static void attachBoxes(IObserver* observer, bool on) {
