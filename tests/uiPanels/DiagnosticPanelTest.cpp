@@ -202,3 +202,39 @@ TEST_F(DiagnosticPanelTest, AHiddenPanelIsNotRefreshedAndStopsAtItsSmallestSize)
     EXPECT_EQ(double(content.Height()), c.height - 20) << c.asked;
   }
 }
+
+TEST_F(DiagnosticPanelTest, ChangesFromObjectsMissingHostPiecesAreReportedAndIgnored) {
+  dtpDiagnosticDisplay::diagnosticInfo(L"place", dtpDiagnosticDisplay::kEnter);
+  ASSERT_EQ(scopeRows(), DiagStrings{"place [xx.]"});
+  InterfacePtr<ITreeViewMgr> manager(panelWidget(kDiagPanel, kScopeTree), PMIID(ITreeViewMgr::kDefaultIID));
+  InterfacePtr<IControlView> row(manager->QueryWidgetFromNode(manager->GetNthRowNode(0)));
+  InterfacePtr<ISubject> box(widgetIn(row.get(), kBreakBoxes[0]), PMIID(ISubject::kDefaultIID));
+  InterfacePtr<IObserver> rowObserver(row.get(), PMIID(IObserver::kDefaultIID));
+  InterfacePtr<IObserver> panelObserver(panels()->GetPanelFromWidgetID(WidgetID(uint32(kDiagPanel))),
+                                        PMIID(IObserver::kDefaultIID));
+  ASSERT_TRUE(box && rowObserver && panelObserver);
+  InterfacePtr<ITriStateControlData>(box.get(), PMIID(ITriStateControlData::kDefaultIID))->Deselect(true, false);
+
+  struct Case {
+    IObserver* observer;
+    ISubject* subject;
+    const char* assertion;
+  };
+  auto scopes = compositeOf(kScopeTree);
+  for (const Case& c : {Case{rowObserver.get(), nullptr, "cv"}, Case{panelObserver.get(), box.get(), "treeNodeData"}}) {
+    scopes->nodeObserverUpdate(c.observer, kFalseStateMessage, c.subject, PMIID(ITriStateControlData::kDefaultIID),
+                               nullptr);
+    EXPECT_EQ(count(takeLog(), c.assertion), 1) << c.assertion;
+  }
+  panelObserver->Update(kTrueStateMessage, nullptr, PMIID(IBooleanControlData::kDefaultIID), nullptr);
+  EXPECT_EQ(count(takeLog(), "cv"), 1);
+  const auto& model = dtpDiagnosticDisplay::Model::getInstance();
+  EXPECT_TRUE(model.nodes.at(dtpIntPath({0})).breakOnEnter);
+  EXPECT_TRUE(model.breakPending);
+
+  // The row's own observer writes the box's state.
+  scopes->nodeObserverUpdate(rowObserver.get(), kFalseStateMessage, box.get(), PMIID(ITriStateControlData::kDefaultIID),
+                             nullptr);
+  EXPECT_FALSE(model.nodes.at(dtpIntPath({0})).breakOnEnter);
+  EXPECT_EQ(takeLog(), "");
+}
