@@ -306,6 +306,7 @@ TEST_F(PlannedPageTest, FlaggedAndDifferingCellsShowIt) {
            double(fill.rect.Bottom()) < double(g.Bottom());
   });
   EXPECT_EQ(marks, 3);
+  EXPECT_EQ(zhost::ui::snapshot(zhost::ui::Target::panel(kPagesPanel), ::testing::TempDir() + "planned-marks.png"), "");
 }
 
 TEST_F(PlannedPageTest, WithoutAPlannedPageTheNoImagePictureIsCentredAndNoTipIsOffered) {
@@ -324,6 +325,7 @@ TEST_F(PlannedPageTest, WithoutAPlannedPageTheNoImagePictureIsCentredAndNoTipIsO
   EXPECT_EQ(rectText(PMRect(left, top, right, bottom)), rectText(PMRect(95, 140, 145, 190)));
   InterfacePtr<ITip> tip(view, PMIID(ITip::kDefaultIID));
   EXPECT_EQ(tip->GetTipText(PMPoint(120, 165)).GetUTF8String(), "") << "the draw dropped the old tips";
+  EXPECT_EQ(zhost::ui::snapshot(zhost::ui::Target::panel(kPagesPanel), ::testing::TempDir() + "planned-none.png"), "");
   EXPECT_TRUE(takeAssertions().empty());
 }
 
