@@ -29,7 +29,7 @@ namespace {
 constexpr int32 kPagesPanel = 0xE7D60;
 constexpr uint32 kPageView = 0xE7D61;
 
-dtpPageCell plannedCell(const wchar_t* id, PMRect r, int mode, std::vector<std::pair<std::wstring, std::wstring>> mounts,
+dtpPageCell pagesPlannedCell(const wchar_t* id, PMRect r, int mode, std::vector<std::pair<std::wstring, std::wstring>> mounts,
                         const wchar_t* text = L"") {
   dtpPageCell cell;
   cell.cellID = id;
@@ -58,11 +58,11 @@ dtpObjectDetail plannedPageDetail(double width = 210, double height = 297) {
   detail.pagePlan.width = width;
   detail.pagePlan.height = height;
   detail.pagePlan.cells = {
-      plannedCell(L"A", PMRect(0, 0, 105, 60), 1, {}, L"Headline"),
-      plannedCell(L"B", PMRect(105, 0, 210, 60), 0, {{L"IMG-1", L"Asset"}}),
-      plannedCell(L"C", PMRect(0, 60, 105, 90), 0, {{L"P-1", L"Product"}, {L"P-2", L"Product"}, {L"P-3", L"Product"}}),
-      plannedCell(L"D", PMRect(105, 60, 210, 120), 2, {}, L"Note"),
-      plannedCell(L"E", PMRect(50, 80, 150, 200), 0, {{L"P-9", L"Product"}}),
+      pagesPlannedCell(L"A", PMRect(0, 0, 105, 60), 1, {}, L"Headline"),
+      pagesPlannedCell(L"B", PMRect(105, 0, 210, 60), 0, {{L"IMG-1", L"Asset"}}),
+      pagesPlannedCell(L"C", PMRect(0, 60, 105, 90), 0, {{L"P-1", L"Product"}, {L"P-2", L"Product"}, {L"P-3", L"Product"}}),
+      pagesPlannedCell(L"D", PMRect(105, 60, 210, 120), 2, {}, L"Note"),
+      pagesPlannedCell(L"E", PMRect(50, 80, 150, 200), 0, {{L"P-9", L"Product"}}),
   };
   return detail;
 }
@@ -74,12 +74,12 @@ RealAGMColor pagesUIColour(int32 index) {
   return colour;
 }
 
-bool sameColour(const zhost::ui::DrawnFill& fill, const RealAGMColor& colour) {
+bool pagesSameColour(const zhost::ui::DrawnFill& fill, const RealAGMColor& colour) {
   return std::abs(fill.red - colour.red) < 1e-6 && std::abs(fill.green - colour.green) < 1e-6 &&
          std::abs(fill.blue - colour.blue) < 1e-6;
 }
 
-std::string rectText(const PMRect& r) {
+std::string pagesRectText(const PMRect& r) {
   char text[96];
   std::snprintf(text, sizeof text, "%.3f %.3f %.3f %.3f", double(r.Left()), double(r.Top()), double(r.Right()),
                 double(r.Bottom()));
@@ -158,19 +158,19 @@ TEST_F(PlannedPageTest, ThePageIsFittedWithAMarginAndCentred) {
   const double narrow = 100.0 / 210, flat = 150.0 / 297;
   const Case cases[] = {
       // A plan without size is a page of 210 by 297; the width limits here.
-      {0, 0, 110, 160, rectText(PMRect(5, (160 - 297 * narrow) / 2, 105, (160 + 297 * narrow) / 2))},
+      {0, 0, 110, 160, pagesRectText(PMRect(5, (160 - 297 * narrow) / 2, 105, (160 + 297 * narrow) / 2))},
       // The height limits: centred horizontally, 5 from the top.
-      {210, 297, 400, 160, rectText(PMRect((400 - 210 * flat) / 2, 5, (400 + 210 * flat) / 2, 155))},
-      {100, 50, 110, 160, rectText(PMRect(5, 80 - 25, 105, 80 + 25))},
+      {210, 297, 400, 160, pagesRectText(PMRect((400 - 210 * flat) / 2, 5, (400 + 210 * flat) / 2, 155))},
+      {100, 50, 110, 160, pagesRectText(PMRect(5, 80 - 25, 105, 80 + 25))},
   };
   for (const Case& c : cases) {
     data->setObjectDetail(plannedPageDetail(c.pageWidth, c.pageHeight));
-    EXPECT_EQ(rectText(data->getPageRect(c.viewWidth, c.viewHeight)), c.page) << c.pageWidth << "x" << c.pageHeight;
+    EXPECT_EQ(pagesRectText(data->getPageRect(c.viewWidth, c.viewHeight)), c.page) << c.pageWidth << "x" << c.pageHeight;
   }
   data->setObjectDetail(plannedPageDetail());
-  EXPECT_EQ(rectText(data->getCellRect(1, 110, 160)), rectText(PMRect(105 * narrow + 5, (160 - 297 * narrow) / 2,
+  EXPECT_EQ(pagesRectText(data->getCellRect(1, 110, 160)), pagesRectText(PMRect(105 * narrow + 5, (160 - 297 * narrow) / 2,
                                                                       210 * narrow + 5, (160 - 297 * narrow) / 2 + 60 * narrow)));
-  EXPECT_EQ(rectText(data->getCellRect(5, 110, 160)), rectText(PMRect(0, 0, 0, 0))) << "past the cells";
+  EXPECT_EQ(pagesRectText(data->getCellRect(5, 110, 160)), pagesRectText(PMRect(0, 0, 0, 0))) << "past the cells";
 }
 
 TEST_F(PlannedPageTest, ClicksSelectTheLaterCellAndShiftToggles) {
@@ -225,10 +225,10 @@ TEST_F(PlannedPageTest, CellsAreDrawnInTheirKindsColoursWithLabelsAndTips) {
   ASSERT_GE(fills.size(), 2u);
   // Offsets of the view (10, 10) in the panel and of the page (5, 6.5) in the view.
   const double x = 15, y = 16.5;
-  EXPECT_EQ(rectText(fills[0].rect), rectText(PMRect(10, 10, 230, 320)));
-  EXPECT_TRUE(sameColour(fills[0], pagesUIColour(3)));
-  EXPECT_EQ(rectText(fills[1].rect), rectText(PMRect(x, y, x + 210, y + 297)));
-  EXPECT_TRUE(sameColour(fills[1], pagesUIColour(0)));
+  EXPECT_EQ(pagesRectText(fills[0].rect), pagesRectText(PMRect(10, 10, 230, 320)));
+  EXPECT_TRUE(pagesSameColour(fills[0], pagesUIColour(3)));
+  EXPECT_EQ(pagesRectText(fills[1].rect), pagesRectText(PMRect(x, y, x + 210, y + 297)));
+  EXPECT_TRUE(pagesSameColour(fills[1], pagesUIColour(0)));
 
   struct CellFill {
     PMRect rect;
@@ -244,7 +244,7 @@ TEST_F(PlannedPageTest, CellsAreDrawnInTheirKindsColoursWithLabelsAndTips) {
   };
   for (const CellFill& cell : cells) {
     const bool found = std::any_of(fills.begin(), fills.end(), [&](const zhost::ui::DrawnFill& fill) {
-      return rectText(fill.rect) == rectText(cell.rect) && sameColour(fill, cell.colour);
+      return pagesRectText(fill.rect) == pagesRectText(cell.rect) && pagesSameColour(fill, cell.colour);
     });
     EXPECT_TRUE(found) << cell.what;
   }
@@ -277,8 +277,8 @@ TEST_F(PlannedPageTest, CellsAreDrawnInTheirKindsColoursWithLabelsAndTips) {
 
 TEST_F(PlannedPageTest, FlaggedAndDifferingCellsShowIt) {
   dtpObjectDetail detail = plannedPageDetail();
-  detail.pagePlan.cells = {plannedCell(L"F", PMRect(0, 0, 105, 100), 0, {{L"P-1", L"Product"}}),
-                           plannedCell(L"G", PMRect(105, 0, 210, 100), 0, {{L"P-2", L"Product"}})};
+  detail.pagePlan.cells = {pagesPlannedCell(L"F", PMRect(0, 0, 105, 100), 0, {{L"P-1", L"Product"}}),
+                           pagesPlannedCell(L"G", PMRect(105, 0, 210, 100), 0, {{L"P-2", L"Product"}})};
   detail.pagePlan.cells[0].mounts[0].filterVersionObjectIDList = {L"V1"};
   detail.pagePlan.cells[1].mounts[0].filterVersionObjectIDList = {L"V1", L"V0"};
   data->setObjectDetail(detail);
@@ -293,7 +293,7 @@ TEST_F(PlannedPageTest, FlaggedAndDifferingCellsShowIt) {
   const double x = 15, y = 16.5;
   auto filled = [&](const PMRect& r, const RealAGMColor& colour) {
     return std::count_if(fills.begin(), fills.end(), [&](const zhost::ui::DrawnFill& fill) {
-      return rectText(fill.rect) == rectText(r) && sameColour(fill, colour);
+      return pagesRectText(fill.rect) == pagesRectText(r) && pagesSameColour(fill, colour);
     });
   };
   EXPECT_EQ(filled(PMRect(x + 2, y + 2, x + 103, y + 98), {1, 1, 0}), 1) << "flagged product: pure yellow";
@@ -301,7 +301,7 @@ TEST_F(PlannedPageTest, FlaggedAndDifferingCellsShowIt) {
   // The not-equal mark: three strokes in colour 12 inside G only.
   const PMRect g(x + 107, y + 2, x + 208, y + 98);
   const auto marks = std::count_if(fills.begin(), fills.end(), [&](const zhost::ui::DrawnFill& fill) {
-    return sameColour(fill, pagesUIColour(12)) && double(fill.rect.Left()) > double(g.Left()) &&
+    return pagesSameColour(fill, pagesUIColour(12)) && double(fill.rect.Left()) > double(g.Left()) &&
            double(fill.rect.Right()) < double(g.Right()) && double(fill.rect.Top()) > double(g.Top()) &&
            double(fill.rect.Bottom()) < double(g.Bottom());
   });
@@ -313,7 +313,7 @@ TEST_F(PlannedPageTest, WithoutAPlannedPageTheNoImagePictureIsCentredAndNoTipIsO
   data->addTooltip(PMRect(0, 0, 220, 310), PMString("stale", PMString::kDontTranslateDuringCall));
   const std::vector<zhost::ui::DrawnFill>& fills = draw().fills();
   ASSERT_GT(fills.size(), 2u);
-  EXPECT_TRUE(sameColour(fills[0], pagesUIColour(3)));
+  EXPECT_TRUE(pagesSameColour(fills[0], pagesUIColour(3)));
   // The 50 by 50 picture's pixels, centred in the view at (120, 165) of the panel.
   double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
   for (size_t i = 2; i < fills.size(); ++i) {
@@ -322,7 +322,7 @@ TEST_F(PlannedPageTest, WithoutAPlannedPageTheNoImagePictureIsCentredAndNoTipIsO
     right = std::max(right, double(fills[i].rect.Right()));
     bottom = std::max(bottom, double(fills[i].rect.Bottom()));
   }
-  EXPECT_EQ(rectText(PMRect(left, top, right, bottom)), rectText(PMRect(95, 140, 145, 190)));
+  EXPECT_EQ(pagesRectText(PMRect(left, top, right, bottom)), pagesRectText(PMRect(95, 140, 145, 190)));
   InterfacePtr<ITip> tip(view, PMIID(ITip::kDefaultIID));
   EXPECT_EQ(tip->GetTipText(PMPoint(120, 165)).GetUTF8String(), "") << "the draw dropped the old tips";
   EXPECT_EQ(zhost::ui::snapshot(zhost::ui::Target::panel(kPagesPanel), ::testing::TempDir() + "planned-none.png"), "");
