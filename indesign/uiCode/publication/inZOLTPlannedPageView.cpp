@@ -1,0 +1,277 @@
+// The planned-page view: the page as a sheet centred in the view, each cell
+// filled in the colour of its kind and labelled with its texts, selected cells
+// outlined; the tip answers from the tips the last draw left behind.
+
+#include <cmath>
+#include <cstdint>
+
+#include "HostRegistry.h"
+#include "ISession.h"
+#include "dtpLogFunctions.h"
+#include "inZOLTHostGlue.h"
+#include "inZOLTPlannedPageData.h"
+#include "indesign/uiCode/shell/dtpZOLTIconUtils.h"
+#include "ui/Colours.h"
+#include "ui/Fonts.h"
+#include "ui/Tips.h"
+#include "ui/Widgets.h"
+
+namespace {
+constexpr double kPageLabelTolerance = 1e-8;
+constexpr int32 kPageBackgroundColour = 3, kPageSheetColour = 0, kPageOutlineColour = 12;
+constexpr int32 kPageLabelFont = 263;
+
+RealAGMColor pageUIColour(IInterfaceColors* colours, int32 index) {
+  RealAGMColor colour;
+  colours->GetRealRGBForUIColor(index, colour);
+  return colour;
+}
+
+void setPageColour(IGraphicsPort* port, const RealAGMColor& colour) {
+  port->setrgbcolor(colour.red, colour.green, colour.blue);
+}
+
+void pageFillRect(IGraphicsPort* port, const PMRect& r) {
+  port->newpath();
+  port->moveto(r.Left(), r.Top());
+  port->lineto(r.Right(), r.Top());
+  port->lineto(r.Right(), r.Bottom());
+  port->lineto(r.Left(), r.Bottom());
+  port->closepath();
+  port->fill();
+}
+
+// The port only fills: an outline of width 1 is four bands on the edges.
+void pageFrameRect(IGraphicsPort* port, const PMRect& r) {
+  const double l = double(r.Left()), t = double(r.Top()), rt = double(r.Right()), b = double(r.Bottom());
+  pageFillRect(port, PMRect(l - 0.5, t - 0.5, rt + 0.5, t + 0.5));
+  pageFillRect(port, PMRect(l - 0.5, b - 0.5, rt + 0.5, b + 0.5));
+  pageFillRect(port, PMRect(l - 0.5, t + 0.5, l + 0.5, b - 0.5));
+  pageFillRect(port, PMRect(rt - 0.5, t + 0.5, rt + 0.5, b - 0.5));
+}
+
+// A stroke of the given width as the band around the segment.
+void pageStrokeLine(IGraphicsPort* port, double x1, double y1, double x2, double y2, double width) {
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  if (length == 0) return;
+  const double nx = -dy / length * width / 2, ny = dx / length * width / 2;
+  port->newpath();
+  port->moveto(x1 + nx, y1 + ny);
+  port->lineto(x2 + nx, y2 + ny);
+  port->lineto(x2 - nx, y2 - ny);
+  port->lineto(x1 - nx, y1 - ny);
+  port->closepath();
+  port->fill();
+}
+
+PMRect pageInset(const PMRect& r, double by) {
+  return PMRect(double(r.Left()) + by, double(r.Top()) + by, double(r.Right()) - by, double(r.Bottom()) - by);
+}
+
+RealAGMColor pageCellFill(int32_t state, bool flagged) {
+  switch (state) {
+    case 1:
+      return {0.745, 0.824, 0.922};
+    case 2:
+      return {0.8, 0.8, 0.8};
+    case 4:
+      return {0.95, 0.95, 0.05};
+    default:
+      return flagged ? RealAGMColor{1, 1, 0} : RealAGMColor{0.6, 0.8, 1.0};
+  }
+}
+
+// Decoded images are kept by the icon cache; drawn as runs of equal pixels.
+void drawPageImage(IGraphicsPort* port, const dtpZOLTIconUtils::dtpZOLTUIData& image, double left, double top) {
+  for (int32_t y = 0; y < image.height; ++y) {
+    const std::uint8_t* row = image.firstBuffer + size_t(y) * size_t(image.width) * 3;
+    int32_t start = 0;
+    for (int32_t x = 1; x <= image.width; ++x) {
+      const bool same = x < image.width && row[x * 3] == row[start * 3] && row[x * 3 + 1] == row[start * 3 + 1] &&
+                        row[x * 3 + 2] == row[start * 3 + 2];
+      if (same) continue;
+      port->setrgbcolor(row[start * 3] / 255.0, row[start * 3 + 1] / 255.0, row[start * 3 + 2] / 255.0);
+      pageFillRect(port, PMRect(left + start, top + y, left + x, top + y + 1));
+      start = x;
+    }
+  }
+}
+
+int16_t tipCut16(double value) { return int16_t(int32_t(value)); }
+}  // namespace
+
+class inZOLTPlannedPageView : public CControlView {
+ public:
+  using CControlView::CControlView;
+  bool IsOwnerDrawn() const override { return true; }
+
+  void Draw(IViewPort* viewPort, SysRgn = nil) override {
+    InterfacePtr<IGraphicsPort> port(viewPort, PMIID(kViewGraphicsPortIID));
+    if (!port) {
+      dtpSoftwareAssert(DTP_SRC, "grPort");
+      return;
+    }
+    InterfacePtr<IInterfaceColors> colours(GetExecutionContextSession(), PMIID(IInterfaceColors::kDefaultIID));
+    if (!colours) {
+      dtpSoftwareAssert(DTP_SRC, "colors");
+      return;
+    }
+    InterfacePtr<IInterfaceFonts> fonts(GetExecutionContextSession(), PMIID(IInterfaceFonts::kDefaultIID));
+    if (!fonts) {
+      dtpSoftwareAssert(DTP_SRC, "fonts");
+      return;
+    }
+    InterfacePtr<IinZOLTPlannedPageData> pageData(this, PMIID(IinZOLTPlannedPageData::kDefaultIID));
+    if (!pageData) {
+      dtpSoftwareAssert(DTP_SRC, "pageData");
+      return;
+    }
+    pageData->clearTooltips();
+    const PMRect frame = GetFrame();
+    const PMRect area(0, 0, frame.Width(), frame.Height());
+    port->gsave();
+    drawBackground(port, colours, pageData, area);
+    drawContents(port, colours, fonts, pageData, area);
+    port->grestore();
+  }
+
+ private:
+  void drawBackground(IGraphicsPort* port, IInterfaceColors* colours, IinZOLTPlannedPageData* pageData,
+                      const PMRect& area) {
+    port->gsave();
+    setPageColour(port, pageUIColour(colours, kPageBackgroundColour));
+    pageFillRect(port, area);
+    if (pageData->getPageData().isValid()) {
+      const PMRect page = pageData->getPageRect(double(area.Width()), double(area.Height()));
+      setPageColour(port, pageUIColour(colours, kPageSheetColour));
+      pageFillRect(port, page);
+      setPageColour(port, pageUIColour(colours, kPageOutlineColour));
+      pageFrameRect(port, page);
+    }
+    port->grestore();
+  }
+
+  void drawNoPage(IGraphicsPort* port, IInterfaceColors* colours, const PMRect& area) {
+    const RealAGMColor background = pageUIColour(colours, kPageBackgroundColour);
+    const dtpZOLTIconUtils::Colour colour{std::uint16_t(background.red * 255), std::uint16_t(background.green * 255),
+                                          std::uint16_t(background.blue * 255)};
+    dtpZOLTIconUtils::dtpZOLTUIData* image = nullptr;
+    if (dtpZOLTIconUtils::readNoImageGIF(colour, image) && image && image->isDecoded()) {
+      setPageColour(port, background);
+      pageFillRect(port, area);
+      const double centreX = double(area.Width()) / 2, centreY = double(area.Height()) / 2;
+      drawPageImage(port, *image, centreX - image->width / 2.0, centreY - image->height / 2.0);
+      return;
+    }
+    port->setrgbcolor(1, 0, 0);
+    pageStrokeLine(port, double(area.Left()) + 2, double(area.Bottom()) - 2, double(area.Right()) - 2,
+               double(area.Top()) + 2, 2);
+  }
+
+  void drawNotEqualMark(IGraphicsPort* port, IInterfaceColors* colours, const PMRect& r) {
+    port->gsave();
+    setPageColour(port, pageUIColour(colours, kPageOutlineColour));
+    const double l = double(r.Left()), t = double(r.Top()), rt = double(r.Right()), b = double(r.Bottom());
+    const double w = (rt - l) / 5, h = (b - t) / 5;
+    pageStrokeLine(port, rt - w, t + h, l + w, b - h, 1.5);
+    pageStrokeLine(port, l + w, t + 2 * h, rt - w, t + 2 * h, 1.5);
+    pageStrokeLine(port, l + w, b - 2 * h, rt - w, b - 2 * h, 1.5);
+    port->grestore();
+  }
+
+  void drawContents(IGraphicsPort* port, IInterfaceColors* colours, IInterfaceFonts* fonts,
+                    IinZOLTPlannedPageData* pageData, const PMRect& area) {
+    const dtpZOLTPlannedPageData& data = pageData->getPageData();
+    if (!data.isValid()) {
+      drawNoPage(port, colours, area);
+      return;
+    }
+    const InterfaceFont* font = fonts->GetFont(kPageLabelFont);
+    if (!font) {
+      dtpSoftwareAssert(DTP_SRC, "font");
+      return;
+    }
+    InterfacePtr<IPMFont> face(font->QueryPMFont());
+    const double lineHeight = font->GetAscent() + font->GetDescent() + font->GetLeading();
+    const RealAGMColor textColour = pageUIColour(colours, kPageOutlineColour);
+    const double width = double(area.Width()), height = double(area.Height());
+    for (uint32 i = 0; i < data.getNumEntries(); ++i) {
+      PMRect r = pageData->getCellRect(i, width, height);
+      port->gsave();
+      setPageColour(port, textColour);
+      if (data.isEntrySelected(i)) {
+        pageFrameRect(port, r);
+        r = pageInset(r, 1);
+      } else {
+        r = pageInset(r, 2);
+      }
+      setPageColour(port, pageCellFill(data.getEntryKind(i), data.isNotInBaseVariant(i)));
+      pageFillRect(port, r);
+      // The port cannot clip: labels are cut to their line instead.
+      if (data.isEntryChanged(i)) drawNotEqualMark(port, colours, r);
+
+      PMString tip;
+      tip.SetTranslatable(false);
+      const uint32 count = data.getNumEntryNames(i);
+      const double top = double(r.Top()) + 5;
+      const bool allFit = top + count * lineHeight + 5 <= double(r.Bottom()) + kPageLabelTolerance;
+      for (uint32 k = 0; k < count; ++k) {
+        const PMString name = toPMString(data.getEntryName(i, k));
+        if (k > 0) tip.Append("\n");
+        tip.Append(name);
+        const PMRect line(double(r.Left()) + 5, top + k * lineHeight, double(r.Right()) - 5,
+                          top + (k + 1) * lineHeight);
+        if (!(allFit || k == 0) || double(line.Bottom()) > double(r.Bottom()) + kPageLabelTolerance) continue;
+        PMString label = name;
+        if (!allFit) {
+          PMString products("0xa7b00kinZOLTPublicationViewProductsKey");
+          products.Translate();
+          label = PMString("", PMString::kDontTranslateDuringCall);
+          label.AppendNumber(int32(count));
+          label.Append(" ");
+          label.Append(products);
+        }
+        const PMString shown = StringUtils::TruncateWithEllipsis(label, double(line.Width()), *font);
+        setPageColour(port, textColour);
+        port->selectfont(face, font->GetSize());
+        port->show(line.Left(), double(line.Top()) + font->GetAscent(), shown.GetWideString());
+      }
+      port->grestore();
+      pageData->addTooltip(r, tip);
+    }
+  }
+};
+
+class inZOLTPlannedPageTip : public AbstractTip {
+ public:
+  using AbstractTip::AbstractTip;
+  PMString GetTipText(const PMPoint& mouseLocation) override {
+    PMString empty;
+    empty.SetTranslatable(false);
+    InterfacePtr<IControlView> view(this, PMIID(IControlView::kDefaultIID));
+    if (!view) {
+      dtpSoftwareAssert(DTP_SRC, "cv");
+      return empty;
+    }
+    // Tips are asked in the parent's coordinates.
+    const PMRect frame = view->GetFrame();
+    const PMPoint point(double(mouseLocation.X()) - double(frame.Left()),
+                        double(mouseLocation.Y()) - double(frame.Top()));
+    InterfacePtr<IinZOLTPlannedPageData> pageData(this, PMIID(IinZOLTPlannedPageData::kDefaultIID));
+    if (!pageData) {
+      dtpSoftwareAssert(DTP_SRC, "pageData");
+      return empty;
+    }
+    PMString text = pageData->getTooltip(point);
+    dtpLogCategoryMessage(DTP_SRC, kLogDebug, "PlannedPageTip", "Tip %s, rect %d, %d, %d, %d",
+                          text.GetUTF8String().c_str(), tipCut16(double(point.X())), tipCut16(double(point.Y())),
+                          tipCut16(double(mouseLocation.X())), tipCut16(double(mouseLocation.Y())));
+    return text;
+  }
+  // The text follows the mouse: the host asks again as it moves.
+  bool UpdateToolTipOnMouseMove() const { return true; }
+};
+
+ZHOST_IMPLEMENTATION(inZOLTPlannedPageView, 0xA7B56);
+ZHOST_IMPLEMENTATION(inZOLTPlannedPageTip, 0xA7B58);

@@ -1,0 +1,343 @@
+// The planned-page view on a shown panel: the page fitted into the view,
+// clicks selecting cells (the later of overlapping cells, Shift toggling),
+// the context menu, the drawing of sheet, cells, labels and marks, and the
+// tips the drawing leaves behind.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "HostTesting.h"
+#include "ISession.h"
+#include "KeyboardUtils.h"
+#include "UiBridgeFixture.h"
+#include "indesign/uiCode/publication/inZOLTPlannedPageData.h"
+#include "ui/Colours.h"
+#include "ui/Driver.h"
+#include "ui/EventHandler.h"
+#include "ui/Panels.h"
+#include "ui/Resources.h"
+#include "ui/Snapshot.h"
+#include "ui/Tips.h"
+#include "ui/TreeView.h"
+#include "ui/Widgets.h"
+
+namespace {
+constexpr int32 kPagesPanel = 0xE7D60;
+constexpr uint32 kPageView = 0xE7D61;
+
+dtpPageCell pagesPlannedCell(const wchar_t* id, PMRect r, int mode, std::vector<std::pair<std::wstring, std::wstring>> mounts,
+                        const wchar_t* text = L"") {
+  dtpPageCell cell;
+  cell.cellID = id;
+  cell.left = double(r.Left());
+  cell.top = double(r.Top());
+  cell.right = double(r.Right());
+  cell.bottom = double(r.Bottom());
+  cell.mode = mode;
+  cell.text = text;
+  for (const auto& [object, type] : mounts) {
+    dtpCellMount mount;
+    mount.objectID.objectID = object;
+    mount.objectID.objectTypeID = type;
+    cell.mounts.push_back(mount);
+  }
+  return cell;
+}
+
+// Five cells in cell-ID order on a plain 210 by 297 page: a text, an asset,
+// three products in a cell too short for three lines, a note, and E over the
+// lower halves of C and D.
+dtpObjectDetail plannedPageDetail(double width = 210, double height = 297) {
+  dtpObjectDetail detail;
+  detail.objectRef.objectID = L"PP-1";
+  detail.objectRef.objectTypeID = L"Planned Page";
+  detail.pagePlan.width = width;
+  detail.pagePlan.height = height;
+  detail.pagePlan.cells = {
+      pagesPlannedCell(L"A", PMRect(0, 0, 105, 60), 1, {}, L"Headline"),
+      pagesPlannedCell(L"B", PMRect(105, 0, 210, 60), 0, {{L"IMG-1", L"Asset"}}),
+      pagesPlannedCell(L"C", PMRect(0, 60, 105, 90), 0, {{L"P-1", L"Product"}, {L"P-2", L"Product"}, {L"P-3", L"Product"}}),
+      pagesPlannedCell(L"D", PMRect(105, 60, 210, 120), 2, {}, L"Note"),
+      pagesPlannedCell(L"E", PMRect(50, 80, 150, 200), 0, {{L"P-9", L"Product"}}),
+  };
+  return detail;
+}
+
+RealAGMColor pagesUIColour(int32 index) {
+  RealAGMColor colour;
+  InterfacePtr<IInterfaceColors>(GetExecutionContextSession(), PMIID(IInterfaceColors::kDefaultIID))
+      ->GetRealRGBForUIColor(index, colour);
+  return colour;
+}
+
+bool pagesSameColour(const zhost::ui::DrawnFill& fill, const RealAGMColor& colour) {
+  return std::abs(fill.red - colour.red) < 1e-6 && std::abs(fill.green - colour.green) < 1e-6 &&
+         std::abs(fill.blue - colour.blue) < 1e-6;
+}
+
+std::string pagesRectText(const PMRect& r) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.3f %.3f %.3f %.3f", double(r.Left()), double(r.Top()), double(r.Right()),
+                double(r.Bottom()));
+  return text;
+}
+}  // namespace
+
+class PlannedPageTest : public UiBridgeFixture<::testing::Test> {
+ protected:
+  void SetUp() override {
+    UiBridgeFixture::SetUp();
+    if (HasFatalFailure()) return;
+    zhost::testing::resetHost();
+    ASSERT_EQ(zhost::ui::loadPlugInResources(ZOLT_SOURCE_DIR "/indesign/uiCode/publication/resources",
+                                             PluginID(0xA7B00), "zoltlink-ui", zhost::linkedResources()),
+              "");
+    static const zhost::PlugInResources none;
+    ASSERT_EQ(zhost::ui::loadPlugInResources(ZOLT_FIXTURES_DIR "/uiPanelsPages/resources", PluginID(kPagesPanel),
+                                             "uiPanelsPagesTest", none),
+              "");
+    std::ofstream options(processFolder() / "inZOLTLogOptions.xml");
+    options << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << logPath.string()
+            << "\" maxsize=\"1M\" skipHeader=\"1\" />\n";
+    for (const char* source : {"indesign/uiCode/publication/inZOLTPlannedPageData.cpp",
+                               "indesign/uiCode/publication/inZOLTPlannedPageView.cpp"})
+      options << "<dtpLogRule category=\"" << source << "\" level=\"error\" target=\"ui\" />\n";
+    options << "</dtpLogOptions>\n";
+    options.close();
+    dtpLog::resetForTesting();
+    dtpLog::getInstance().initialise();
+    takeLog();
+    InterfacePtr<IPanelMgr> panels(GetExecutionContextSession(), PMIID(IPanelMgr::kDefaultIID));
+    ASSERT_TRUE(panels->ShowPanelByWidgetID(WidgetID(uint32(kPagesPanel))));
+    panel = panels->GetPanelFromWidgetID(WidgetID(uint32(kPagesPanel)));
+    view = InterfacePtr<IPanelControlData>(panel, PMIID(IPanelControlData::kDefaultIID))->FindWidget(WidgetID(kPageView));
+    ASSERT_NE(view, nullptr);
+    data = InterfacePtr<IinZOLTPlannedPageData>(view, PMIID(IinZOLTPlannedPageData::kDefaultIID)).get();
+    ASSERT_NE(data, nullptr);
+  }
+  void TearDown() override {
+    zhost::testing::resetHost();
+    UiBridgeFixture::TearDown();
+  }
+
+  std::vector<std::string> takeAssertions() {
+    std::vector<std::string> found;
+    std::istringstream lines(takeLog());
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("software assert: ") != std::string::npos) found.push_back(line.substr(line.rfind(", ") + 2));
+    return found;
+  }
+  // A mouse event at a point of the view's own coordinates.
+  bool send(IEvent::EventType type, double x, double y) {
+    const PMRect frame = view->GetFrame();
+    IEvent event(type, PMPoint(double(frame.Left()) + x, double(frame.Top()) + y));
+    return zhost::ui::dispatchEvent(view, event);
+  }
+  std::set<int32_t> selected() const { return data->getPageData().getSelectedEntries(); }
+  zhost::ui::SnapshotPort& draw() {
+    port = std::make_unique<zhost::ui::SnapshotPort>(240, 330);
+    zhost::ui::drawView(*port, view, PMPoint(0, 0));
+    return *port;
+  }
+
+  IControlView* panel = nullptr;
+  IControlView* view = nullptr;
+  IinZOLTPlannedPageData* data = nullptr;
+  std::unique_ptr<zhost::ui::SnapshotPort> port;
+};
+
+TEST_F(PlannedPageTest, ThePageIsFittedWithAMarginAndCentred) {
+  struct Case {
+    double pageWidth, pageHeight, viewWidth, viewHeight;
+    std::string page;
+  };
+  const double narrow = 100.0 / 210, flat = 150.0 / 297;
+  const Case cases[] = {
+      // A plan without size is a page of 210 by 297; the width limits here.
+      {0, 0, 110, 160, pagesRectText(PMRect(5, (160 - 297 * narrow) / 2, 105, (160 + 297 * narrow) / 2))},
+      // The height limits: centred horizontally, 5 from the top.
+      {210, 297, 400, 160, pagesRectText(PMRect((400 - 210 * flat) / 2, 5, (400 + 210 * flat) / 2, 155))},
+      {100, 50, 110, 160, pagesRectText(PMRect(5, 80 - 25, 105, 80 + 25))},
+  };
+  for (const Case& c : cases) {
+    data->setObjectDetail(plannedPageDetail(c.pageWidth, c.pageHeight));
+    EXPECT_EQ(pagesRectText(data->getPageRect(c.viewWidth, c.viewHeight)), c.page) << c.pageWidth << "x" << c.pageHeight;
+  }
+  data->setObjectDetail(plannedPageDetail());
+  EXPECT_EQ(pagesRectText(data->getCellRect(1, 110, 160)), pagesRectText(PMRect(105 * narrow + 5, (160 - 297 * narrow) / 2,
+                                                                      210 * narrow + 5, (160 - 297 * narrow) / 2 + 60 * narrow)));
+  EXPECT_EQ(pagesRectText(data->getCellRect(5, 110, 160)), pagesRectText(PMRect(0, 0, 0, 0))) << "past the cells";
+}
+
+TEST_F(PlannedPageTest, ClicksSelectTheLaterCellAndShiftToggles) {
+  data->setObjectDetail(plannedPageDetail());
+  // The view is 220 by 310: scale 1, the page at (5, 6.5).
+  struct Click {
+    double x, y;
+    bool shift;
+    std::set<int32_t> after;
+    const char* what;
+  };
+  const Click clicks[] = {
+      {30, 30, false, {0}, "the text cell"},
+      {80, 90, false, {4}, "C and E overlap: E, the later, wins"},
+      {150, 30, true, {1, 4}, "Shift adds B"},
+      {80, 90, true, {1}, "Shift on a selected cell deselects only it"},
+      {1, 1, false, {1}, "outside every cell nothing changes"},
+      {1, 1, true, {1}, "nor with Shift"},
+      {150, 30, false, {1}, "a plain click on a selected cell keeps only it"},
+      {200, 100, false, {3}, "the note"},
+  };
+  for (const Click& click : clicks) {
+    zhost::testing::setShiftKeyHeld(click.shift);
+    const int32 before = view->GetInvalidateCount();
+    const size_t selectedBefore = selected().size();
+    EXPECT_TRUE(send(IEvent::kLButtonUp, click.x, click.y)) << click.what;
+    EXPECT_EQ(selected(), click.after) << click.what;
+    // The selected cells are repainted before and after the change.
+    EXPECT_EQ(view->GetInvalidateCount() - before, int32(selectedBefore + click.after.size())) << click.what;
+  }
+  zhost::testing::setShiftKeyHeld(false);
+  // Through the driver: a click at the view's centre (110, 155) lands in E.
+  EXPECT_EQ(zhost::ui::Driver::run(zhost::ui::Step::click(zhost::ui::Target::panel(kPagesPanel), kPageView)), "");
+  EXPECT_EQ(selected(), std::set<int32_t>{4});
+  EXPECT_TRUE(takeAssertions().empty());
+}
+
+TEST_F(PlannedPageTest, ARightClickOpensThePanelsPopupMenuWhenItHasOne) {
+  EXPECT_TRUE(send(IEvent::kRButtonDn, 20, 30)) << "no menu named: handled, nothing shown";
+  EXPECT_TRUE(zhost::testing::menusPoppedUp().empty());
+  InterfacePtr<IPanelMenuData>(panel, PMIID(IPanelMenuData::kDefaultIID))->SetMenuName("PlannedPagePopup");
+  EXPECT_TRUE(send(IEvent::kRButtonDn, 20, 30));
+  EXPECT_EQ(zhost::testing::menusPoppedUp(), std::vector<std::string>{"PlannedPagePopup at 30,40"});
+  EXPECT_TRUE(takeAssertions().empty());
+}
+
+TEST_F(PlannedPageTest, CellsAreDrawnInTheirKindsColoursWithLabelsAndTips) {
+  data->setObjectDetail(plannedPageDetail());
+  data->getPageData().selectEntry(0);
+  zhost::ui::SnapshotPort& picture = draw();
+  const std::vector<zhost::ui::DrawnFill>& fills = picture.fills();
+  ASSERT_GE(fills.size(), 2u);
+  // Offsets of the view (10, 10) in the panel and of the page (5, 6.5) in the view.
+  const double x = 15, y = 16.5;
+  EXPECT_EQ(pagesRectText(fills[0].rect), pagesRectText(PMRect(10, 10, 230, 320)));
+  EXPECT_TRUE(pagesSameColour(fills[0], pagesUIColour(3)));
+  EXPECT_EQ(pagesRectText(fills[1].rect), pagesRectText(PMRect(x, y, x + 210, y + 297)));
+  EXPECT_TRUE(pagesSameColour(fills[1], pagesUIColour(0)));
+
+  struct CellFill {
+    PMRect rect;
+    RealAGMColor colour;
+    const char* what;
+  };
+  const CellFill cells[] = {
+      {PMRect(x + 1, y + 1, x + 104, y + 59), {0.745, 0.824, 0.922}, "selected text cell: 1 inside"},
+      {PMRect(x + 107, y + 2, x + 208, y + 58), {0.8, 0.8, 0.8}, "asset: 2 inside"},
+      {PMRect(x + 2, y + 62, x + 103, y + 88), {0.6, 0.8, 1.0}, "products"},
+      {PMRect(x + 107, y + 62, x + 208, y + 118), {0.95, 0.95, 0.05}, "note"},
+      {PMRect(x + 52, y + 82, x + 148, y + 198), {0.6, 0.8, 1.0}, "product"},
+  };
+  for (const CellFill& cell : cells) {
+    const bool found = std::any_of(fills.begin(), fills.end(), [&](const zhost::ui::DrawnFill& fill) {
+      return pagesRectText(fill.rect) == pagesRectText(cell.rect) && pagesSameColour(fill, cell.colour);
+    });
+    EXPECT_TRUE(found) << cell.what;
+  }
+
+  std::vector<std::string> shown;
+  for (const auto& text : picture.texts()) shown.push_back(text.text);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Headline", "IMG-1", "3 products", "Note", "P-9"}))
+      << "three names in a short cell: their number";
+
+  // Tips answer in the panel's coordinates, from the last drawn cell holding the point.
+  InterfacePtr<ITip> tip(view, PMIID(ITip::kDefaultIID));
+  struct TipCase {
+    double x, y;
+    std::string text;
+  };
+  const TipCase tips[] = {
+      {x + 30, y + 30, "Headline"},
+      {x + 30, y + 75, "P-1\nP-2\nP-3"},
+      {x + 80, y + 85, "P-9"},
+      {x + 1, y + 270, ""},
+  };
+  for (const TipCase& c : tips)
+    EXPECT_EQ(tip->GetTipText(PMPoint(c.x, c.y)).GetUTF8String(), c.text) << c.x << "," << c.y;
+
+  const std::string path = ::testing::TempDir() + "planned-page.png";
+  ASSERT_EQ(zhost::ui::snapshot(zhost::ui::Target::panel(kPagesPanel), path), "");
+  EXPECT_GT(std::filesystem::file_size(path), 0u);
+  EXPECT_TRUE(takeAssertions().empty());
+}
+
+TEST_F(PlannedPageTest, FlaggedAndDifferingCellsShowIt) {
+  dtpObjectDetail detail = plannedPageDetail();
+  detail.pagePlan.cells = {pagesPlannedCell(L"F", PMRect(0, 0, 105, 100), 0, {{L"P-1", L"Product"}}),
+                           pagesPlannedCell(L"G", PMRect(105, 0, 210, 100), 0, {{L"P-2", L"Product"}})};
+  detail.pagePlan.cells[0].mounts[0].filterVersionObjectIDList = {L"V1"};
+  detail.pagePlan.cells[1].mounts[0].filterVersionObjectIDList = {L"V1", L"V0"};
+  data->setObjectDetail(detail);
+  dtpPagePlan compared = detail.pagePlan;
+  compared.cells[1].mounts[0].objectID.objectID = L"P-7";
+  data->getPageData().setComparisonPlans({{L"PP-1", compared}});
+  data->getPageData().setVariants(L"V1", L"V0");
+  ASSERT_TRUE(data->getPageData().isNotInBaseVariant(0));
+  ASSERT_TRUE(data->getPageData().isEntryChanged(1));
+
+  const std::vector<zhost::ui::DrawnFill>& fills = draw().fills();
+  const double x = 15, y = 16.5;
+  auto filled = [&](const PMRect& r, const RealAGMColor& colour) {
+    return std::count_if(fills.begin(), fills.end(), [&](const zhost::ui::DrawnFill& fill) {
+      return pagesRectText(fill.rect) == pagesRectText(r) && pagesSameColour(fill, colour);
+    });
+  };
+  EXPECT_EQ(filled(PMRect(x + 2, y + 2, x + 103, y + 98), {1, 1, 0}), 1) << "flagged product: pure yellow";
+  EXPECT_EQ(filled(PMRect(x + 107, y + 2, x + 208, y + 98), {0.6, 0.8, 1.0}), 1);
+  // The not-equal mark: three strokes in colour 12 inside G only.
+  const PMRect g(x + 107, y + 2, x + 208, y + 98);
+  const auto marks = std::count_if(fills.begin(), fills.end(), [&](const zhost::ui::DrawnFill& fill) {
+    return pagesSameColour(fill, pagesUIColour(12)) && double(fill.rect.Left()) > double(g.Left()) &&
+           double(fill.rect.Right()) < double(g.Right()) && double(fill.rect.Top()) > double(g.Top()) &&
+           double(fill.rect.Bottom()) < double(g.Bottom());
+  });
+  EXPECT_EQ(marks, 3);
+  EXPECT_EQ(zhost::ui::snapshot(zhost::ui::Target::panel(kPagesPanel), ::testing::TempDir() + "planned-marks.png"), "");
+}
+
+TEST_F(PlannedPageTest, WithoutAPlannedPageTheNoImagePictureIsCentredAndNoTipIsOffered) {
+  data->addTooltip(PMRect(0, 0, 220, 310), PMString("stale", PMString::kDontTranslateDuringCall));
+  const std::vector<zhost::ui::DrawnFill>& fills = draw().fills();
+  ASSERT_GT(fills.size(), 2u);
+  EXPECT_TRUE(pagesSameColour(fills[0], pagesUIColour(3)));
+  // The 50 by 50 picture's pixels, centred in the view at (120, 165) of the panel.
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  for (size_t i = 2; i < fills.size(); ++i) {
+    left = std::min(left, double(fills[i].rect.Left()));
+    top = std::min(top, double(fills[i].rect.Top()));
+    right = std::max(right, double(fills[i].rect.Right()));
+    bottom = std::max(bottom, double(fills[i].rect.Bottom()));
+  }
+  EXPECT_EQ(pagesRectText(PMRect(left, top, right, bottom)), pagesRectText(PMRect(95, 140, 145, 190)));
+  InterfacePtr<ITip> tip(view, PMIID(ITip::kDefaultIID));
+  EXPECT_EQ(tip->GetTipText(PMPoint(120, 165)).GetUTF8String(), "") << "the draw dropped the old tips";
+  EXPECT_EQ(zhost::ui::snapshot(zhost::ui::Target::panel(kPagesPanel), ::testing::TempDir() + "planned-none.png"), "");
+  EXPECT_TRUE(takeAssertions().empty());
+}
+
+TEST_F(PlannedPageTest, MissingHostPartsAreReportedAndNothingIsDrawn) {
+  data->setObjectDetail(plannedPageDetail());
+  view->Draw(nullptr);
+  EXPECT_EQ(takeAssertions(), std::vector<std::string>{"grPort"});
+  zhost::testing::removeInterface(GetExecutionContextSession(), PMIID(IInterfaceColors::kDefaultIID));
+  EXPECT_TRUE(draw().fills().empty());
+  EXPECT_EQ(takeAssertions(), std::vector<std::string>{"colors"});
+
+  data->addTooltip(PMRect(0, 0, 10, 10), PMString("", PMString::kDontTranslateDuringCall));
+  data->addTooltip(PMRect(0, 0, 10, 10), PMString("kept", PMString::kDontTranslateDuringCall));
+  EXPECT_EQ(data->getTooltip(PMPoint(10, 10)).GetUTF8String(), "kept") << "an empty text adds nothing";
+}
