@@ -76,7 +76,6 @@ class AttributeTreesTest : public UiStructureTest {
   static std::string onAttribTree(const char* step, const std::string& row) {
     return treeStep(step, kTestPanel, kAttribTree, row);
   }
-  static std::string utf8(const char* key) { return dtpZOLTStringUtils::toUTF8(translateString(key)); }
 };
 
 TEST_F(AttributeTreesTest, TheAttributeTreeShowsTheServersGroupsThroughItsFilterAndTicksBranches) {
@@ -87,9 +86,9 @@ TEST_F(AttributeTreesTest, TheAttributeTreeShowsTheServersGroupsThroughItsFilter
   activateInTestPanel(tree);
   ASSERT_NE(tree.getPlaceData(), nullptr);
   adaptor.changeRoot();
-  const std::vector<std::string> groups = {"Attributes", utf8("0xa7a00kinZOLTObjectAttrGroupKey"), "Prices",
-                                           utf8("0xa7a00kinZOLTTableTypePseudoAttrKey"),
-                                           utf8("0xa7a00kZOLTReferenceTypesGroupKey")};
+  // The pseudo groups show their names, not their string keys.
+  const std::vector<std::string> groups = {"Attributes", "Object attributes", "Prices", "Table types",
+                                           "Reference types"};
   EXPECT_EQ(attribRows(), groups) << "the table attributes are hidden unless the tree data asks for them";
 
   ASSERT_EQ(onAttribTree("expand tree row", "Attributes"), "");
