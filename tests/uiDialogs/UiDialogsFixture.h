@@ -1,8 +1,8 @@
 #pragma once
 // A logged-on host with both plug-ins and the UI plug-in's resource files as
 // built. Dialogs that their openers wait for are answered by queued driver
-// steps; the step "dialogs picture" draws a dialog to a PNG in the
-// test's folder and keeps the texts it drew.
+// steps; the step "dialogs picture" draws a dialog to a PNG in the temporary
+// folder ("zolt-dialogs-<name>") and keeps the texts it drew.
 
 #include <string>
 #include <vector>
@@ -31,7 +31,7 @@ class UiDialogsTest : public UiBridgeFixture<ZoltTestServerSuite> {
     Driver::clearFailures();
     Driver::registerStep("dialogs picture", [this](const Step& step) {
       drawn.clear();
-      return zhost::ui::snapshot(step.target, (root / step.text).string(), &drawn);
+      return zhost::ui::snapshot(step.target, ::testing::TempDir() + "zolt-dialogs-" + step.text, &drawn);
     });
     loadLogic();
     ASSERT_TRUE(dtpUIDBFacade::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(server().baseUrl()), L"admin",
