@@ -94,6 +94,8 @@ class dtpDBUpdateModel {
   // target workspace, when given, replaces the placed one.
   static void writeBack(const dtpWorkspaceID& targetWorkspace, bool canWriteInherited);
   static const WriteBackResults& getWriteBackResults();
+  // Replaces the results of the last write-back (tests only).
+  static void setWriteBackResultsForTesting(WriteBackResults results);
 
   // Empty entries, tree and results, by frame, no filter (tests only).
   static void resetForTesting();
