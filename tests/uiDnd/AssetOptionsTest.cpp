@@ -17,7 +17,10 @@
 #include "ui/Snapshot.h"
 #include "ui/Widgets.h"
 
+using ::testing::AllOf;
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 namespace {
@@ -176,8 +179,9 @@ TEST_F(AssetOptionsTest, MissingInterfacesAreReportedAndChangeNothing) {
 }
 
 // The structure panel's own asset options widget answers the drag source:
-// an object dragged from the panel's tree is placed on the page.
-TEST_F(AssetOptionsTest, AnObjectDraggedFromTheStructurePanelIsPlacedWithItsAssetOptions) {
+// an object, a value and an asset dragged from the panel's tree are placed on
+// the page, the asset sized as the options say.
+TEST_F(AssetOptionsTest, ObjectsValuesAndAssetsDraggedFromTheStructurePanelArePlacedWithItsAssetOptions) {
   constexpr int32 kStructurePanel = 0xA7B00;
   constexpr uint32 kStructureTree = 0xA7B01;
   ASSERT_TRUE(assetsPanelMgr()->ShowPanelByWidgetID(WidgetID(uint32(kStructurePanel))));
@@ -193,5 +197,27 @@ TEST_F(AssetOptionsTest, AnObjectDraggedFromTheStructurePanelIsPlacedWithItsAsse
   ASSERT_EQ(Driver::run(Step::custom("select tree rows", Target::panel(kStructurePanel), kStructureTree, "Spade")), "");
   ASSERT_EQ(Driver::run(Step::custom("drag", Target::panel(kStructurePanel), kStructureTree, "100,100")), "");
   EXPECT_THAT(linkedFrames(), ElementsAre(L"P-SPADE/"));
+  // The product's values show under it with the show preferences applied.
+  treeOptions->setApplyShowPreferences(true);
+  setPreference([](dtpZOLTAppDataHolder& p) { p.SA = 1; });
+  ASSERT_EQ(Driver::run(Step::custom("expand tree row", Target::panel(kStructurePanel), kStructureTree, "Spade")), "");
+  ASSERT_EQ(Driver::run(Step::custom("select tree rows", Target::panel(kStructurePanel), kStructureTree,
+                                     "Product name - Spade")),
+            "");
+  ASSERT_EQ(Driver::run(Step::custom("drag", Target::panel(kStructurePanel), kStructureTree, "100,400")), "");
+  std::vector<std::string> items = pageItemDumps();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_THAT(items, Contains(HasSubstr("<ZOLTREF A=\"ProductName\" O=\"P-SPADE\" OT=\"Product\" PV=\"Spade\" VC=\"EN\"")));
+
+  // An asset carries the panel's asset options into its frame's link data.
+  options->setOption(5);
+  options->setValue(150);
+  ASSERT_EQ(Driver::run(Step::custom("select tree rows", Target::panel(kStructurePanel), kStructureTree,
+                                     "Primary image - spade.jpg")),
+            "");
+  ASSERT_EQ(Driver::run(Step::custom("drag", Target::panel(kStructurePanel), kStructureTree, "300,600")), "");
+  items = pageItemDumps();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_THAT(items, Contains(AllOf(HasSubstr("TYPE=\"ASSET\""), HasSubstr("A=\"Primary Image\" AS=\"150\" ASO=\"5\""))));
   EXPECT_THAT(takeAssertions(), IsEmpty());
 }
