@@ -9,7 +9,9 @@
 #include "IinZOLTAssetOptions.h"
 #include "UiDndFixture.h"
 #include "dtpLogFunctions.h"
+#include "indesign/uiCode/structure/IinZOLTUIAttribTreeData.h"
 #include "indesign/uiCode/structure/IinZOLTUIStructureTreeOptions.h"
+#include "indesign/uiCode/structure/inZOLTAttribTreeWidget.h"
 #include "ui/Driver.h"
 #include "ui/Observer.h"
 #include "ui/Panels.h"
@@ -220,4 +222,38 @@ TEST_F(AssetOptionsTest, ObjectsValuesAndAssetsDraggedFromTheStructurePanelArePl
   ASSERT_EQ(items.size(), 3u);
   EXPECT_THAT(items, Contains(AllOf(HasSubstr("TYPE=\"ASSET\""), HasSubstr("A=\"Primary Image\" AS=\"150\" ASO=\"5\""))));
   EXPECT_THAT(takeAssertions(), IsEmpty());
+}
+
+// An attribute dragged from an attribute tree's row in place mode is placed
+// as a text frame holding the attribute's tag.
+TEST_F(AssetOptionsTest, AnAttributeDraggedFromAnAttributeTreeIsPlaced) {
+  constexpr int32 kAttributesPanel = 0xE7A02;
+  constexpr uint32 kAttributesTree = 0xE7A20;
+  ASSERT_TRUE(assetsPanelMgr()->ShowPanelByWidgetID(WidgetID(uint32(kAttributesPanel))));
+  inZOLTAttribTreeWidget tree{WidgetID(kAttributesTree)};
+  inZOLTAttribTreeWidget::ViewAdaptor adaptor(tree);
+  tree.setViewAdaptor(&adaptor);
+  tree.activate(assetsPanelMgr()->GetPanelFromWidgetID(WidgetID(uint32(kAttributesPanel))));
+  adaptor.changeRoot();
+  InterfacePtr<IinZOLTUIAttribTreeData>(assetsWidget(kAttributesPanel, kAttributesTree),
+                                        PMIID(IinZOLTUIAttribTreeData::kDefaultIID))
+      ->setPlaceMode(true);
+  const Target panel = Target::panel(kAttributesPanel);
+  ASSERT_EQ(Driver::run(Step::custom("expand tree row", panel, kAttributesTree, "Attributes")), "");
+  ASSERT_EQ(Driver::run(Step::custom("expand tree row", panel, kAttributesTree, "Sales")), "");
+  ASSERT_EQ(Driver::run(Step::custom("select tree rows", panel, kAttributesTree, "Offer")), "");
+  // Rows share one drag source: any row drags the tree's selection.
+  constexpr uint32 kAttributeRow = 0xA7B4B;
+  ASSERT_EQ(Driver::run(Step::custom("drag", panel, kAttributeRow, "100,100")), "");
+  std::vector<std::string> items = pageItemDumps();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_THAT(items[0], HasSubstr("&lt;ZOLTREF A=&quot;Offer&quot; /\\&gt;"));
+  EXPECT_THAT(takeAssertions(), IsEmpty());
+
+  // Outside place mode no drag starts.
+  InterfacePtr<IinZOLTUIAttribTreeData>(assetsWidget(kAttributesPanel, kAttributesTree),
+                                        PMIID(IinZOLTUIAttribTreeData::kDefaultIID))
+      ->setPlaceMode(false);
+  EXPECT_NE(Driver::run(Step::custom("drag", panel, kAttributeRow, "100,300")), "");
+  EXPECT_EQ(pageItemDumps().size(), 1u);
 }
