@@ -67,16 +67,18 @@ class AssetOptionsTest : public UiDndTest {
     UiDndTest::SetUp();
     if (HasFatalFailure()) return;
     static const zhost::PlugInResources none;
-    ASSERT_EQ(zhost::ui::loadPlugInResources(ZOLT_FIXTURES_DIR "/uiAssets/resources", PluginID(0xE7A00),
-                                             "uiAssetsTest", none),
+    ASSERT_EQ(zhost::ui::loadPlugInResources(ZOLT_FIXTURES_DIR "/uiAssets/resources", PluginID(0xE7A00), "uiAssetsTest",
+                                             none),
               "");
     // The observer's assertions in the log as well.
     std::ofstream options(processFolder() / "inZOLTLogOptions.xml");
-    options << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << logPath.string()
-            << "\" maxsize=\"1M\" skipHeader=\"1\" />\n"
-            << "<dtpLogRule category=\"indesign/uiCode/assets/inZOLTAssetOptionsObserver.cpp\" level=\"error\" target=\"ui\" />\n"
-            << "<dtpLogRule category=\"indesign/uiCode/inZOLTTreeViewDragDropSource\" level=\"error\" target=\"ui\" />\n"
-            << "</dtpLogOptions>\n";
+    options
+        << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << logPath.string()
+        << "\" maxsize=\"1M\" skipHeader=\"1\" />\n"
+        << "<dtpLogRule category=\"indesign/uiCode/assets/inZOLTAssetOptionsObserver.cpp\" level=\"error\" "
+           "target=\"ui\" />\n"
+        << "<dtpLogRule category=\"indesign/uiCode/inZOLTTreeViewDragDropSource\" level=\"error\" target=\"ui\" />\n"
+        << "</dtpLogOptions>\n";
     options.close();
     dtpLog::resetForTesting();
     dtpLog::getInstance().initialise();
@@ -111,7 +113,8 @@ TEST_F(AssetOptionsTest, AFreshWidgetShowsEntryFourAndItsFieldAndEachEntryStores
   EXPECT_THAT(assetsShownFields(), ElementsAre(4));
   EXPECT_EQ(assetsFieldText(kAssetsFirstField + 4), "0");
   std::vector<zhost::ui::DrawnText> texts;
-  ASSERT_EQ(zhost::ui::snapshot(Target::panel(kAssetsPanel), ZOLT_BINARY_DIR "/tests/uiDnd/asset-options.png", &texts), "");
+  ASSERT_EQ(zhost::ui::snapshot(Target::panel(kAssetsPanel), ZOLT_BINARY_DIR "/tests/uiDnd/asset-options.png", &texts),
+            "");
   std::vector<std::string> drawn;
   for (const auto& t : texts) drawn.push_back(t.text);
   EXPECT_THAT(drawn, ::testing::IsSupersetOf({"Fit to frame", "0"}));
@@ -167,13 +170,15 @@ TEST_F(AssetOptionsTest, MissingInterfacesAreReportedAndChangeNothing) {
   EXPECT_THAT(takeAssertions(), ElementsAre("pSubject"));
 
   // A drop-down that lost its controller: attaching stops there.
-  zhost::testing::removeInterface(assetsWidget(kAssetsPanel, kAssetsOptionList), PMIID(IDropDownListController::kDefaultIID));
+  zhost::testing::removeInterface(assetsWidget(kAssetsPanel, kAssetsOptionList),
+                                  PMIID(IDropDownListController::kDefaultIID));
   observer()->AutoAttach();
   EXPECT_THAT(takeAssertions(), ElementsAre("ddlc"));
   EXPECT_THAT(assetsShownFields(), ElementsAre(0, 1, 2, 3, 4)) << "no field hidden";
   observer()->AutoDetach();
 
-  zhost::testing::removeInterface(assetsWidget(kAssetsPanel, kAssetsOptionsWidget), PMIID(IinZOLTAssetOptions::kDefaultIID));
+  zhost::testing::removeInterface(assetsWidget(kAssetsPanel, kAssetsOptionsWidget),
+                                  PMIID(IinZOLTAssetOptions::kDefaultIID));
   observer()->AutoAttach();
   EXPECT_THAT(takeAssertions(), ElementsAre("assetOptions"));
   ASSERT_EQ(Driver::run(Step::setText(Target::panel(kAssetsPanel), kAssetsFirstField, "50")), "");
@@ -209,7 +214,8 @@ TEST_F(AssetOptionsTest, ObjectsValuesAndAssetsDraggedFromTheStructurePanelArePl
   ASSERT_EQ(Driver::run(Step::custom("drag", Target::panel(kStructurePanel), kStructureTree, "100,400")), "");
   std::vector<std::string> items = pageItemDumps();
   ASSERT_EQ(items.size(), 2u);
-  EXPECT_THAT(items, Contains(HasSubstr("<ZOLTREF A=\"ProductName\" O=\"P-SPADE\" OT=\"Product\" PV=\"Spade\" VC=\"EN\"")));
+  EXPECT_THAT(items,
+              Contains(HasSubstr("<ZOLTREF A=\"ProductName\" O=\"P-SPADE\" OT=\"Product\" PV=\"Spade\" VC=\"EN\"")));
 
   // An asset carries the panel's asset options into its frame's link data.
   options->setOption(5);
@@ -220,7 +226,8 @@ TEST_F(AssetOptionsTest, ObjectsValuesAndAssetsDraggedFromTheStructurePanelArePl
   ASSERT_EQ(Driver::run(Step::custom("drag", Target::panel(kStructurePanel), kStructureTree, "300,600")), "");
   items = pageItemDumps();
   ASSERT_EQ(items.size(), 3u);
-  EXPECT_THAT(items, Contains(AllOf(HasSubstr("TYPE=\"ASSET\""), HasSubstr("A=\"Primary Image\" AS=\"150\" ASO=\"5\""))));
+  EXPECT_THAT(items,
+              Contains(AllOf(HasSubstr("TYPE=\"ASSET\""), HasSubstr("A=\"Primary Image\" AS=\"150\" ASO=\"5\""))));
   EXPECT_THAT(takeAssertions(), IsEmpty());
 }
 

@@ -37,7 +37,9 @@ void fillEntries(IControlView* dropDown) {
 }  // namespace inZOLTAssetOptionsDetail
 
 int32 inZOLTAssetOptionsObserver::optionOfEntry(int32 entry) {
-  return entry >= 0 && entry < int32(inZOLTAssetOptionsDetail::kOptionOfEntry.size()) ? inZOLTAssetOptionsDetail::kOptionOfEntry[size_t(entry)] : -1;
+  return entry >= 0 && entry < int32(inZOLTAssetOptionsDetail::kOptionOfEntry.size())
+             ? inZOLTAssetOptionsDetail::kOptionOfEntry[size_t(entry)]
+             : -1;
 }
 
 int32 inZOLTAssetOptionsObserver::entryOfOption(int32 option) {
