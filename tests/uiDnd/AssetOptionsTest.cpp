@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "HostTesting.h"
+#include "IPMStream.h"
 #include "ISession.h"
 #include "IinZOLTAssetOptions.h"
 #include "UiDndFixture.h"
@@ -162,6 +163,27 @@ TEST_F(AssetOptionsTest, TheShownFieldSetsTheOneValueWhichOutlivesAChangeOfOptio
   ASSERT_EQ(pick(1), "");
   EXPECT_EQ(stored()->getOption(), 7);
   EXPECT_THAT(takeAssertions(), IsEmpty());
+}
+
+// Stored as the option (32-bit) and then the value (a real), nothing else;
+// what is read back is shown at the next attach.
+TEST_F(AssetOptionsTest, TheOptionsAreStoredAsOptionThenValue) {
+  ASSERT_TRUE(assetsPanelMgr()->ShowPanelByWidgetID(WidgetID(uint32(kAssetsPanel))));
+  auto* implementation = dynamic_cast<zhost::HostImplementation*>(stored().get());
+  ASSERT_NE(implementation, nullptr);
+  using Token = zhost::TokenStream::Token;
+  const std::vector<Token> record = {{'i', 3, 0, {}}, {'r', 0, 80.5, {}}};
+  zhost::TokenStream reader = zhost::TokenStream::reader(record);
+  implementation->ReadWrite(&reader, implementation->GetImplementationID());
+  observer()->AutoAttach();
+  EXPECT_EQ(selectedEntry(), 3);
+  EXPECT_THAT(assetsShownFields(), ElementsAre(3));
+  EXPECT_EQ(assetsFieldText(kAssetsFirstField + 3), "80.5");
+
+  ASSERT_EQ(Driver::run(Step::setText(Target::panel(kAssetsPanel), kAssetsFirstField + 3, "60")), "");
+  zhost::TokenStream writer = zhost::TokenStream::writer();
+  implementation->ReadWrite(&writer, implementation->GetImplementationID());
+  EXPECT_EQ(std::move(writer).take(), (std::vector<Token>{{'i', 3, 0, {}}, {'r', 0, 60, {}}}));
 }
 
 TEST_F(AssetOptionsTest, MissingInterfacesAreReportedAndChangeNothing) {
