@@ -2,9 +2,13 @@
 // Keeps the asset options widget (a drop-down of options at panel index 0 and
 // one number field per option after it) and its stored options in agreement.
 //
-// For the next helpers: the host attaches only a panel's own observer, so the
-// panel that holds the widget calls its AutoAttach and AutoDetach (as the
-// structure panel does for its tree).
+// For the next helpers: every group panel carries the stored options (an
+// add-in), so a panel's plain group 0xA7B0F answers drags. To let the user
+// edit them, lay 0xA7B0F out with class 0xA7BDA and, as its children, a
+// drop-down list (entries filled from the plug-in's strings when laid out
+// empty) and five real edits, one per entry; the host attaches only a
+// panel's own observer, so the panel's observer calls this one's AutoAttach
+// and AutoDetach (as the structure panel does for its tree).
 
 #include "ui/Observer.h"
 
