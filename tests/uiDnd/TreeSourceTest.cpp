@@ -40,7 +40,9 @@ ZHOST_IMPLEMENTATION(UiDndTreeOptions, 0xA7BE7);
 class UiDndAssetOptions : public CPMUnknown<IinZOLTAssetOptions> {
  public:
   using CPMUnknown::CPMUnknown;
+  void setOption(int32) override {}
   int32 getOption() const override { return 3; }
+  void setValue(double) override {}
   double getValue() const override { return 40; }
 };
 ZHOST_IMPLEMENTATION(UiDndAssetOptions, 0xA7BE8);
