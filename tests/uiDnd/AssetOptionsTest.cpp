@@ -262,7 +262,10 @@ TEST_F(AssetOptionsTest, AnAttributeDraggedFromAnAttributeTreeIsPlaced) {
   inZOLTAttribTreeWidget tree{WidgetID(kAttributesTree)};
   inZOLTAttribTreeWidget::ViewAdaptor adaptor(tree);
   tree.setViewAdaptor(&adaptor);
-  tree.activate(assetsPanelMgr()->GetPanelFromWidgetID(WidgetID(uint32(kAttributesPanel))));
+  InterfacePtr<IPanelControlData> panelData(assetsPanelMgr()->GetPanelFromWidgetID(WidgetID(uint32(kAttributesPanel))),
+                                            PMIID(IPanelControlData::kDefaultIID));
+  ASSERT_TRUE(panelData);
+  tree.activate(inZOLTPanelControlDataAdaptor(*panelData));
   adaptor.changeRoot();
   InterfacePtr<IinZOLTUIAttribTreeData>(assetsWidget(kAttributesPanel, kAttributesTree),
                                         PMIID(IinZOLTUIAttribTreeData::kDefaultIID))

@@ -5,6 +5,7 @@
 #include "IDocument.h"
 #include "IinZOLTLogicCmd.h"
 #include "IinZOLTLogicDocCmd.h"
+#include "ISession.h"
 #include "IinZOLTUISuite.h"
 #include "InterfacePtr.h"
 #include "dtpLogFunctions.h"
