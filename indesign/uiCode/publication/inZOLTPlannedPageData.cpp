@@ -5,6 +5,7 @@
 #include "ISession.h"
 #include "KeyboardUtils.h"
 #include "dtpLogFunctions.h"
+#include "indesign/uiCode/shell/inZOLTUIUtils.h"
 #include "ui/Actions.h"
 #include "ui/Menus.h"
 #include "ui/TreeView.h"
@@ -114,33 +115,7 @@ bool inZOLTPlanendPageEventHandler::findWhichPane(IEvent* e, bool handled) {
   return handled;
 }
 
-bool inZOLTPlanendPageEventHandler::RButtonDn(IEvent* e) {
-  InterfacePtr<IWidgetParent> parent(this, PMIID(IWidgetParent::kDefaultIID));
-  if (!parent) {
-    dtpSoftwareAssert(DTP_SRC, "widgetParent");
-    return false;
-  }
-  InterfacePtr<IPanelMenuData> menuData(
-      static_cast<IPanelMenuData*>(parent->QueryParentFor(PMIID(IPanelMenuData::kDefaultIID))));
-  if (!menuData || menuData->GetMenuName().IsEmpty()) return true;
-  InterfacePtr<IApplication> application(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
-  if (!application) {
-    dtpSoftwareAssert(DTP_SRC, "theApp");
-    return false;
-  }
-  InterfacePtr<IActionManager> actionMgr(application->QueryActionManager());
-  if (!actionMgr) {
-    dtpSoftwareAssert(DTP_SRC, "actionMgr");
-    return false;
-  }
-  InterfacePtr<IMenuManager> menuMgr(actionMgr, PMIID(IMenuManager::kDefaultIID));
-  if (!menuMgr) {
-    dtpSoftwareAssert(DTP_SRC, "menuMgr");
-    return false;
-  }
-  zhost::ui::popUpMenu(menuData->GetMenuName(), e->GlobalWhere());
-  return true;
-}
+bool inZOLTPlanendPageEventHandler::RButtonDn(IEvent* e) { return inZOLTUIUtils::popUpPanelMenu(this, e); }
 
 ZHOST_IMPLEMENTATION(inZOLTPlannedPageData, 0xA7B57);
 ZHOST_IMPLEMENTATION(inZOLTPlanendPageEventHandler, 0xA7B55);

@@ -8,6 +8,8 @@
 #include "PMString.h"
 
 class IActiveContext;
+class IEvent;
+class IPMUnknown;
 class IDocument;
 class IinZOLTLogicDocCmd;
 class dtpZOLTDocDataHolder;
@@ -43,6 +45,11 @@ void saveTemplateAsDocument(IActiveContext* context);
 // the preferences ask for it); otherwise alerts and answers false.
 bool checkForUnSavedDocument(IDocument* document);
 bool saveDocument(IDocument* document);
+
+// Opens the context menu named by the menu data of the widget's panel at the
+// event's point. False when a host piece is missing (reported); true when it
+// opened or the panel names no menu.
+bool popUpPanelMenu(IPMUnknown* widget, IEvent* e);
 
 // The default shortcuts in "DefaultContext", installed once.
 void addShortcuts();

@@ -6,6 +6,7 @@
 #include "dtpLogFunctions.h"
 #include "inZOLTUICloseableDialogObserver.h"
 #include "indesign/uiCode/shell/inZOLTUIDelegateEH.h"
+#include "indesign/uiCode/shell/inZOLTUIUtils.h"
 #include "ui/Actions.h"
 #include "ui/Menus.h"
 #include "ui/TreeView.h"
@@ -17,31 +18,7 @@ class inZOLTUIPanelMenuTreeViewNodeWidgetEH : public inZOLTUIDelegateEH {
   bool RButtonDn(IEvent* e) override {
     // The delegate first, so that the tree selects the clicked row.
     inZOLTUIDelegateEH::RButtonDn(e);
-    InterfacePtr<IWidgetParent> parent(this, PMIID(IWidgetParent::kDefaultIID));
-    if (!parent) {
-      dtpSoftwareAssert(DTP_SRC, "widgetParent");
-      return false;
-    }
-    InterfacePtr<IPanelMenuData> menuData(
-        static_cast<IPanelMenuData*>(parent->QueryParentFor(PMIID(IPanelMenuData::kDefaultIID))));
-    if (!menuData || menuData->GetMenuName().IsEmpty()) return true;
-    InterfacePtr<IApplication> application(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
-    if (!application) {
-      dtpSoftwareAssert(DTP_SRC, "theApp");
-      return false;
-    }
-    InterfacePtr<IActionManager> actionMgr(application->QueryActionManager());
-    if (!actionMgr) {
-      dtpSoftwareAssert(DTP_SRC, "actionMgr");
-      return false;
-    }
-    InterfacePtr<IMenuManager> menuMgr(actionMgr, PMIID(IMenuManager::kDefaultIID));
-    if (!menuMgr) {
-      dtpSoftwareAssert(DTP_SRC, "menuMgr");
-      return false;
-    }
-    zhost::ui::popUpMenu(menuData->GetMenuName(), e->GlobalWhere());
-    return true;
+    return inZOLTUIUtils::popUpPanelMenu(this, e);
   }
 };
 
