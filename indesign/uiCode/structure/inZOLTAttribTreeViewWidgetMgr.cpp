@@ -30,14 +30,7 @@ class inZOLTAttribTreeViewWidgetMgr : public CTreeViewWidgetMgr {
   IControlView* CreateWidgetForNode(const NodeID&) const override { return inZOLTStructureRows::createRow(kAttribRowRsrc); }
   WidgetID GetWidgetTypeForNode(const NodeID&) const override { return WidgetID(kAttribRowType); }
 
-  PMReal GetIndentForNode(const NodeID& node) const override {
-    TreeNodePtr<inZOLTUIIntNodeID> id(node);
-    if (!id) {
-      dtpSoftwareAssert(DTP_SRC, "nodeID");
-      return 10.0;
-    }
-    return 10.0 * static_cast<double>(id->getPath().size());
-  }
+  PMReal GetIndentForNode(const NodeID& node) const override { return inZOLTStructureRows::indentForNode(node); }
 
   bool ApplyNodeIDToWidget(const NodeID& node, IControlView* widget, int32 message) const override {
     TreeNodePtr<inZOLTUIIntNodeID> id(node);

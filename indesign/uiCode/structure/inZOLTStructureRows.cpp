@@ -1,6 +1,8 @@
 #include "indesign/uiCode/structure/inZOLTStructureRows.h"
 
+#include "dtpLogFunctions.h"
 #include "inZOLTHostGlue.h"
+#include "indesign/uiCode/trees/inZOLTUIIntNodeID.h"
 #include "indesign/uiCode/widgets/inZOLTWidget.h"
 
 namespace inZOLTStructureRows {
@@ -36,3 +38,12 @@ void setVisible(IControlView* widget, bool visible) {
     widget->Hide();
 }
 }  // namespace inZOLTStructureRows
+
+PMReal inZOLTStructureRows::indentForNode(const NodeID& node) {
+  TreeNodePtr<inZOLTUIIntNodeID> id(node);
+  if (!id) {
+    dtpSoftwareAssert(DTP_SRC, "nodeID");
+    return 10.0;
+  }
+  return 10.0 * static_cast<double>(id->getPath().size());
+}

@@ -17,4 +17,6 @@ void setText(IControlView* widget, const std::wstring& text);
 // The row's object icon widget shows the icon of that name.
 void setIconName(IControlView* row, uint32 iconID, const std::wstring& name);
 void setVisible(IControlView* widget, bool visible);
+// 10 points a level of the node's path.
+PMReal indentForNode(const NodeID& node);
 }  // namespace inZOLTStructureRows
