@@ -5,7 +5,9 @@
 // and the panel keeps its smallest size.
 
 #include "UiStructureFixture.h"
+#include "IPDFExport.h"
 #include "dtpZOLTPageItemDataHolder.h"
+#include "indesign/uiCode/shell/indtpUIDBInterface.h"
 #include "inZOLTTreeViewUtils.h"
 #include "inZOLTUITreeViewPanelObserver.h"
 
@@ -423,4 +425,45 @@ TEST_F(StructureViewTest, ServerDataThatRunsInACircleOrIsTooLargeLeavesTheRowsWh
   const std::vector<std::string> shownRows = structureRows();
   ASSERT_EQ(shownRows.size(), 3u);
   EXPECT_EQ(shownRows[1], std::string(dtpTreeController::kMaxTextLength, 'n') + "...");
+}
+
+// Selecting an asset row, or a product whose primary image is among its
+// rows, shows the asset's local file in the preview area: the sample image
+// under the asset location.
+TEST_F(StructureViewTest, ASelectedAssetOrProductShowsTheAssetsLocalFileAsPreview) {
+  logIn();
+  const std::filesystem::path assets = std::filesystem::path(ZOLT_BINARY_DIR) / "server" / "files" / "assets";
+  dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+  preferences.UDAP = false;
+  preferences.AL = dtpZOLTStringUtils::fromUTF8(assets.string());
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+  // A tree whose top holds the sample product.
+  dtpTreeModel& model = dtpTreeModel::getInstance();
+  model.setRootNode(1);
+  model.storeNode({0}, dtpTreeNode(item(L"P-SPADE"), L"P-SPADE", L"", 0));
+  ASSERT_TRUE(dtpTreeController::getInstance().loadChildren({0}));
+  showPanel();
+  ASSERT_EQ(onStructure("expand tree row", "Spade"), "");
+
+  const auto previewFile = [] {
+    InterfacePtr<ISysFileData> data(panelWidget(kStructurePanel, inZOLTStructureIDs::kPreviewWidgetID),
+                                    PMIID(ISysFileData::kDefaultIID));
+    return data ? data->GetSysFile().path() : std::string("<no file data>");
+  };
+  const std::string spade = (assets / "images" / "spade.jpg").string();
+  ASSERT_TRUE(std::filesystem::exists(spade)) << "the server's sample files";
+  for (const char* row : {"Primary image - spade.jpg", "Spade"}) {
+    ASSERT_EQ(onStructure("select tree rows", row), "");
+    EXPECT_TRUE(shown(inZOLTStructureIDs::kPreviewWidgetID)) << row;
+    EXPECT_EQ(previewFile(), spade) << row;
+  }
+  expectPicture(kStructurePanel, "structure-preview", {"Spade"});
+
+  // The logic side refuses a name that would climb out of the asset location.
+  dtpAssetDetail climbing;
+  climbing.name = L"..";
+  climbing.relativePath = L"images";
+  EXPECT_EQ(indtpUIDBInterface::getAssetDetailIncID(dtpContextID(), dtpWorkspaceID(), climbing, true), L"");
+  EXPECT_THAT(takeAlerts(), ::testing::IsEmpty());
+  EXPECT_EQ(count(takeLog(), "software assert"), 0);
 }
