@@ -459,6 +459,24 @@ TEST_F(StructureViewTest, ASelectedAssetOrProductShowsTheAssetsLocalFileAsPrevie
   }
   expectPicture(kStructurePanel, "structure-preview", {"Spade"});
 
+  // An asset the server sends with its content is written to the temporary
+  // folder of the detail's context and workspace, and previewed from there.
+  for (auto& [path, node] : model.nodes)
+    if (node.kind == dtpTreeNode::kAsset) node.localPath.clear();
+  server().answerRaw(kRetrievalPath,
+                     ZoltTestServer::envelope(
+                         "<obj:getObjectListResponse><result><value objectType=\"Product\"><status>OK</status>"
+                         "<assets refObjectTypeID=\"Asset\" refObjectVersion=\"2\" editDate=\"01.12.26 09:30:00\" "
+                         "width=\"8\" height=\"6\"><name>spade.jpg</name><referenceType>Primary Image</referenceType>"
+                         "<refObjectID>A-SPADE</refObjectID><content>aGVsbG8=</content></assets>"
+                         "<contextID>EN</contextID><objectID>P-SPADE</objectID><workspaceID>Main</workspaceID>"
+                         "</value></result></obj:getObjectListResponse>"));
+  ASSERT_EQ(onStructure("select tree rows", "Primary image - spade.jpg"), "");
+  const std::string written = previewFile();
+  EXPECT_THAT(written, ::testing::EndsWith("/LowRes/EN/Main/spade[A-SPADE].jpg"));
+  std::ifstream file(written, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "hello");
+
   // The logic side refuses a name that would climb out of the asset location.
   dtpAssetDetail climbing;
   climbing.name = L"..";
