@@ -253,6 +253,56 @@ TEST_F(AssetOptionsTest, ObjectsValuesAndAssetsDraggedFromTheStructurePanelArePl
   EXPECT_THAT(takeAssertions(), IsEmpty());
 }
 
+// The structure panel shows its asset options editor: the entry and the
+// value chosen there are what an asset dragged from the panel's tree carries;
+// hidden with the panel, the editor changes nothing.
+TEST_F(AssetOptionsTest, TheStructurePanelsEditorSetsTheOptionsAnAssetDragCarries) {
+  constexpr int32 kStructurePanel = 0xA7B00;
+  constexpr uint32 kStructureTree = 0xA7B01;
+  constexpr uint32 kOptionList = 0xA7B10;
+  constexpr uint32 kFirstField = 0xA7B13;
+  const Target panel = Target::panel(kStructurePanel);
+  ASSERT_TRUE(assetsPanelMgr()->ShowPanelByWidgetID(WidgetID(uint32(kStructurePanel))));
+  InterfacePtr<IinZOLTAssetOptions> options(assetsWidget(kStructurePanel, kAssetsOptionsWidget),
+                                            PMIID(IinZOLTAssetOptions::kDefaultIID));
+  ASSERT_TRUE(options);
+  const auto shownFields = [&] {
+    std::vector<int32> shown;
+    for (int32 entry = 0; entry < 5; ++entry)
+      if (assetsWidget(kStructurePanel, kFirstField + uint32(entry))->IsVisible(true)) shown.push_back(entry);
+    return shown;
+  };
+  EXPECT_TRUE(assetsWidget(kStructurePanel, kOptionList)->IsVisible(true));
+  EXPECT_THAT(shownFields(), ElementsAre(4)) << "a fresh panel shows the field of option 4";
+
+  ASSERT_EQ(Driver::run(Step::pickEntry(panel, kOptionList, 2)), "");
+  ASSERT_EQ(Driver::run(Step::setText(panel, kFirstField + 2, "150")), "");
+  EXPECT_EQ(options->getOption(), 5);
+  EXPECT_EQ(options->getValue(), 150);
+  EXPECT_THAT(shownFields(), ElementsAre(2));
+  std::vector<zhost::ui::DrawnText> texts;
+  ASSERT_EQ(zhost::ui::snapshot(panel, ZOLT_BINARY_DIR "/tests/uiDnd/structure-asset-options.png", &texts), "");
+  std::vector<std::string> drawn;
+  for (const auto& t : texts) drawn.push_back(t.text);
+  EXPECT_THAT(drawn, Contains("150"));
+
+  InterfacePtr<IinZOLTUIStructureTreeOptions>(assetsWidget(kStructurePanel, kStructureTree),
+                                              PMIID(IinZOLTUIStructureTreeOptions::kDefaultIID))
+      ->setDragEnabled(true);
+  ASSERT_EQ(Driver::run(Step::custom("expand tree row", panel, kStructureTree, "Spade")), "");
+  ASSERT_EQ(Driver::run(Step::custom("select tree rows", panel, kStructureTree, "Primary image - spade.jpg")), "");
+  ASSERT_EQ(Driver::run(Step::custom("drag", panel, kStructureTree, "300,600")), "");
+  EXPECT_THAT(pageItemDumps(),
+              ElementsAre(AllOf(HasSubstr("TYPE=\"ASSET\""), HasSubstr("A=\"Primary Image\" AS=\"150\" ASO=\"5\""))));
+
+  assetsPanelMgr()->HidePanelByWidgetID(WidgetID(uint32(kStructurePanel)));
+  InterfacePtr<IDropDownListController>(assetsWidget(kStructurePanel, kOptionList),
+                                        PMIID(IDropDownListController::kDefaultIID))
+      ->Select(0, true, true);
+  EXPECT_EQ(options->getOption(), 5) << "detached with the panel";
+  EXPECT_THAT(takeAssertions(), IsEmpty());
+}
+
 // An attribute dragged from an attribute tree's row in place mode is placed
 // as a text frame holding the attribute's tag.
 TEST_F(AssetOptionsTest, AnAttributeDraggedFromAnAttributeTreeIsPlaced) {

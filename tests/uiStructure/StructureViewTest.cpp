@@ -5,7 +5,9 @@
 // and the panel keeps its smallest size.
 
 #include "UiStructureFixture.h"
+#include "IPDFExport.h"
 #include "dtpZOLTPageItemDataHolder.h"
+#include "indesign/uiCode/shell/indtpUIDBInterface.h"
 #include "inZOLTTreeViewUtils.h"
 #include "inZOLTUITreeViewPanelObserver.h"
 
@@ -423,4 +425,63 @@ TEST_F(StructureViewTest, ServerDataThatRunsInACircleOrIsTooLargeLeavesTheRowsWh
   const std::vector<std::string> shownRows = structureRows();
   ASSERT_EQ(shownRows.size(), 3u);
   EXPECT_EQ(shownRows[1], std::string(dtpTreeController::kMaxTextLength, 'n') + "...");
+}
+
+// Selecting an asset row, or a product whose primary image is among its
+// rows, shows the asset's local file in the preview area: the sample image
+// under the asset location.
+TEST_F(StructureViewTest, ASelectedAssetOrProductShowsTheAssetsLocalFileAsPreview) {
+  logIn();
+  const std::filesystem::path assets = std::filesystem::path(ZOLT_BINARY_DIR) / "server" / "files" / "assets";
+  dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+  preferences.UDAP = false;
+  preferences.AL = dtpZOLTStringUtils::fromUTF8(assets.string());
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+  // A tree whose top holds the sample product.
+  dtpTreeModel& model = dtpTreeModel::getInstance();
+  model.setRootNode(1);
+  model.storeNode({0}, dtpTreeNode(item(L"P-SPADE"), L"P-SPADE", L"", 0));
+  ASSERT_TRUE(dtpTreeController::getInstance().loadChildren({0}));
+  showPanel();
+  ASSERT_EQ(onStructure("expand tree row", "Spade"), "");
+
+  const auto previewFile = [] {
+    InterfacePtr<ISysFileData> data(panelWidget(kStructurePanel, inZOLTStructureIDs::kPreviewWidgetID),
+                                    PMIID(ISysFileData::kDefaultIID));
+    return data ? data->GetSysFile().path() : std::string("<no file data>");
+  };
+  const std::string spade = (assets / "images" / "spade.jpg").string();
+  ASSERT_TRUE(std::filesystem::exists(spade)) << "the server's sample files";
+  for (const char* row : {"Primary image - spade.jpg", "Spade"}) {
+    ASSERT_EQ(onStructure("select tree rows", row), "");
+    EXPECT_TRUE(shown(inZOLTStructureIDs::kPreviewWidgetID)) << row;
+    EXPECT_EQ(previewFile(), spade) << row;
+  }
+  expectPicture(kStructurePanel, "structure-preview", {"Spade"});
+
+  // An asset the server sends with its content is written to the temporary
+  // folder of the detail's context and workspace, and previewed from there.
+  for (auto& [path, node] : model.nodes)
+    if (node.kind == dtpTreeNode::kAsset) node.localPath.clear();
+  server().answerRaw(kRetrievalPath,
+                     ZoltTestServer::envelope(
+                         "<obj:getObjectListResponse><result><value objectType=\"Product\"><status>OK</status>"
+                         "<assets refObjectTypeID=\"Asset\" refObjectVersion=\"2\" editDate=\"01.12.26 09:30:00\" "
+                         "width=\"8\" height=\"6\"><name>spade.jpg</name><referenceType>Primary Image</referenceType>"
+                         "<refObjectID>A-SPADE</refObjectID><content>aGVsbG8=</content></assets>"
+                         "<contextID>EN</contextID><objectID>P-SPADE</objectID><workspaceID>Main</workspaceID>"
+                         "</value></result></obj:getObjectListResponse>"));
+  ASSERT_EQ(onStructure("select tree rows", "Primary image - spade.jpg"), "");
+  const std::string written = previewFile();
+  EXPECT_THAT(written, ::testing::EndsWith("/LowRes/EN/Main/spade[A-SPADE].jpg"));
+  std::ifstream file(written, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "hello");
+
+  // The logic side refuses a name that would climb out of the asset location.
+  dtpAssetDetail climbing;
+  climbing.name = L"..";
+  climbing.relativePath = L"images";
+  EXPECT_EQ(indtpUIDBInterface::getAssetDetailIncID(dtpContextID(), dtpWorkspaceID(), climbing, true), L"");
+  EXPECT_THAT(takeAlerts(), ::testing::IsEmpty());
+  EXPECT_EQ(count(takeLog(), "software assert"), 0);
 }

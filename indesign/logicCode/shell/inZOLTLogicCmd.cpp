@@ -26,6 +26,7 @@
 #include "dtpVersionInterface.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "ITextModel.h"
+#include "inZOLTAssetUtils.h"
 #include "inZOLTCommandSequence.h"
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTLogicAdornment.h"
@@ -290,6 +291,11 @@ std::wstring inZOLTLogicCmd::getConfigValue(const std::wstring& key) {
 
 std::vector<std::wstring> inZOLTLogicCmd::getNodeFilters() {
   return dtpObjectRetrievalInterface::getInstance().getNodeFilters();
+}
+
+std::wstring inZOLTLogicCmd::getAssetDetailIncID(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                 const dtpAssetDetail& asset, bool lowResolution) {
+  return inZOLTAssetUtils::getAssetDetailIncID(context, workspace, asset, lowResolution);
 }
 
 bool inZOLTLogicCmd::canTagTextRange(const UIDRef& item, int32 start, int32 end) {

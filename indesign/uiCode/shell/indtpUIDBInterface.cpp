@@ -258,6 +258,12 @@ std::vector<std::wstring> getNodeFilters() {
   return logic->getNodeFilters();
 }
 
+std::wstring getAssetDetailIncID(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                 const dtpAssetDetail& asset, bool lowResolution) {
+  ZOLT_LOGIC_OR_RETURN(std::wstring());
+  return logic->getAssetDetailIncID(context, workspace, asset, lowResolution);
+}
+
 bool isOK(const dtpServiceResult& reply) {
   if (reply.status == L"OK") return true;
   dtpLogErrorAlert(DTP_SRC, "DB Comms result: %ls", reply.status.c_str());

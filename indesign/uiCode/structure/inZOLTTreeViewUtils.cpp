@@ -194,5 +194,12 @@ void showObject(const std::vector<dtpZOLTObjectRef>& path) {
   withStructureTree(panel.get(), [&](inZOLTStructureTreeWidget& tree) { tree.showObject(path); });
 }
 
-void installControllerView() { dtpTreeController::setView({&emptyTree, &refreshView}); }
+void installControllerView() {
+  dtpTreeController::setView({&emptyTree, &refreshView});
+  // The logic plug-in writes the asset's file (downloaded with the detail)
+  // in the detail's context and workspace.
+  dtpTreeController::setAssetPathResolver([](const dtpObjectDetail& detail, const dtpAssetDetail& asset) {
+    return indtpUIDBInterface::getAssetDetailIncID(detail.contextID, detail.workspaceID, asset, true);
+  });
+}
 }  // namespace inZOLTTreeViewUtils

@@ -55,6 +55,9 @@ void inZOLTUITreeViewPanelObserver::AutoAttach() {
   // the panel is shown.
   InterfacePtr<IObserver> treeObserver(tree, PMIID(IObserver::kDefaultIID));
   if (treeObserver) treeObserver->AutoAttach();
+  assetOptions = findPanelWidget(boss, inZOLTStructureIDs::kAssetOptionsWidgetID);
+  InterfacePtr<IObserver> assetOptionsObserver(assetOptions, PMIID(IObserver::kDefaultIID));
+  if (assetOptionsObserver) assetOptionsObserver->AutoAttach();
 }
 
 void inZOLTUITreeViewPanelObserver::AutoDetach() {
@@ -63,6 +66,9 @@ void inZOLTUITreeViewPanelObserver::AutoDetach() {
   InterfacePtr<IObserver> treeObserver(tree, PMIID(IObserver::kDefaultIID));
   if (treeObserver) treeObserver->AutoDetach();
   tree = nil;
+  InterfacePtr<IObserver> assetOptionsObserver(assetOptions, PMIID(IObserver::kDefaultIID));
+  if (assetOptionsObserver) assetOptionsObserver->AutoDetach();
+  assetOptions = nil;
 }
 
 void inZOLTUITreeViewPanelObserver::Update(const ClassID& theChange, ISubject* theSubject, const PMIID&, void*) {

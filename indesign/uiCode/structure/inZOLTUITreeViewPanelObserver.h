@@ -1,7 +1,8 @@
 #pragma once
 // The structure view panel's observer: the chosen template document goes to
 // the preferences at once, and the search button opens the type-ahead search
-// and reveals what was chosen there.
+// and reveals what was chosen there. The tree's and the asset options'
+// observers listen while the panel is shown.
 
 #include "ui/Observer.h"
 
@@ -27,4 +28,5 @@ class inZOLTUITreeViewPanelObserver : public CObserver {
   IControlView* templateDropDown = nil;
   IControlView* searchButton = nil;
   IControlView* tree = nil;
+  IControlView* assetOptions = nil;
 };
