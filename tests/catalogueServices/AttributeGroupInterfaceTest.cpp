@@ -48,10 +48,19 @@ TEST_F(AttributeGroupInterfaceTest, AttributeNamesAreCachedPerContextAndWorkspac
   EXPECT_EQ(service().getAttributeName(en(), main(), dtpAttribID(L"Unknown")), L"Unknown");
   EXPECT_EQ(service().getAttributeName(en(), main(), dtpAttribID(L"Unknown")), L"Unknown");
   EXPECT_EQ(calls("AttributeGroupWS"), 4u);
+  // A record the server did not find has no name: the ID stands, never an empty text.
+  answer("AttributeGroupWS", "<attrib:getAttributeDetailsResponse>",
+         "<attributeDetails><id>Specifications</id><status>Not found</status></attributeDetails>");
+  EXPECT_EQ(service().getAttributeName(en(), main(), dtpAttribID(L"Specifications")), L"Specifications");
+  answer("AttributeGroupWS", "<attrib:getAttributeDetailsResponse>",
+         "<attributeDetails><id>Specs2</id><status>Not found</status></attributeDetails>");
+  service().cacheAttributeNames(en(), main(), {dtpAttribID(L"Specs2")});
+  EXPECT_EQ(service().getAttributeName(en(), main(), dtpAttribID(L"Specs2")), L"Specs2");
+  EXPECT_EQ(calls("AttributeGroupWS"), 6u);
 
   dtpDBInterface::getInstance().notifyChange();
   service().getAttributeName(en(), main(), dtpAttribID(L"EAN"));
-  EXPECT_EQ(calls("AttributeGroupWS"), 5u);
+  EXPECT_EQ(calls("AttributeGroupWS"), 7u);
 }
 
 TEST_F(AttributeGroupInterfaceTest, ServerEditionAsksEvenForPseudoNames) {
