@@ -24,6 +24,12 @@
 namespace zhost {
 class DataBase;
 
+// The factory of an implementation class for the host's registries.
+template <class T>
+HostImplementation* makeImpl(IPMUnknown* boss) {
+  return new T(boss);
+}
+
 // Host class IDs without a number of their own (private range).
 constexpr uint32 kSessionBoss = 0x7F100;
 

@@ -113,10 +113,6 @@ struct AppState {
 };
 
 AppState& app();
-template <class T>
-HostImplementation* makeImpl(IPMUnknown* boss) {
-  return new T(boss);
-}
 // Host actions (the structure pane toggle and the like) are there from the start.
 void addHostActions();
 // The component boss of a class, made once.

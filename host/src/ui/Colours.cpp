@@ -117,10 +117,6 @@ class GraphicsPortImpl final : public CPMUnknown<IGraphicsPort> {
   std::vector<PMPoint> fPath;
 };
 
-template <class T>
-HostImplementation* make(IPMUnknown* boss) {
-  return new T(boss);
-}
 }  // namespace
 
 IViewPort* newViewPort(SnapshotPort& port, const PMPoint& origin) {
@@ -135,10 +131,10 @@ IViewPort* newViewPort(SnapshotPort& port, const PMPoint& origin) {
 
 void registerColourClasses() {
   registerHostImplementations({
-      {kGraphicsPortImpl, "GraphicsPort", &make<GraphicsPortImpl>},
-      {kViewPortImpl, "ViewPort", &make<ViewPortImpl>},
-      {kInterfaceColorsImpl, "InterfaceColors", &make<InterfaceColorsImpl>},
-      {kInterfaceFontsImpl, "InterfaceFonts", &make<InterfaceFontsImpl>},
+      {kGraphicsPortImpl, "GraphicsPort", &makeImpl<GraphicsPortImpl>},
+      {kViewPortImpl, "ViewPort", &makeImpl<ViewPortImpl>},
+      {kInterfaceColorsImpl, "InterfaceColors", &makeImpl<InterfaceColorsImpl>},
+      {kInterfaceFontsImpl, "InterfaceFonts", &makeImpl<InterfaceFontsImpl>},
   });
   HostRegistry& r = HostRegistry::instance();
   r.registerClass({kViewPortBoss,

@@ -9,11 +9,6 @@ namespace zhost::ui {
 namespace {
 constexpr ClassID kDialogWindowBoss{0x7FA1F};
 
-template <class T>
-HostImplementation* makeDialogPart(IPMUnknown* boss) {
-  return new T(boss);
-}
-
 struct DialogState {
   std::vector<InterfacePtr<IDialog>> created;  // every dialog made since the reset
   std::vector<IDialog*> open;                  // in the order opened
@@ -223,10 +218,10 @@ void resetDialogs() {
 
 void registerDialogClasses() {
   registerHostImplementations({
-      {kDialogImpl, "Dialog", &makeDialogPart<DialogImpl>},
-      {kWindowImpl, "Window", &makeDialogPart<WindowImpl>},
-      {kDialogMgrImpl, "DialogMgr", &makeDialogPart<DialogMgrImpl>},
-      {kDialogBoolDataImpl.Get(), "DialogBoolData", &makeDialogPart<DialogBoolDataImpl>},
+      {kDialogImpl, "Dialog", &makeImpl<DialogImpl>},
+      {kWindowImpl, "Window", &makeImpl<WindowImpl>},
+      {kDialogMgrImpl, "DialogMgr", &makeImpl<DialogMgrImpl>},
+      {kDialogBoolDataImpl.Get(), "DialogBoolData", &makeImpl<DialogBoolDataImpl>},
   });
   HostRegistry& r = HostRegistry::instance();
   r.registerClass({kDialogWindowBoss,

@@ -7,11 +7,6 @@
 
 namespace zhost::ui {
 namespace {
-template <class T>
-HostImplementation* makePanelPart(IPMUnknown* boss) {
-  return new T(boss);
-}
-
 struct PanelState {
   std::map<uint32, InterfacePtr<IControlView>> made;
   std::vector<uint32> shown;  // front last
@@ -146,8 +141,8 @@ void registerPanelClasses() {
     return failure.empty() ? "" : step.describe() + ": " + failure;
   });
   registerHostImplementations({
-      {kPanelMgrImpl, "PanelMgr", &makePanelPart<PanelMgrImpl>},
-      {kPalettePanelUtilsImpl, "PalettePanelUtils", &makePanelPart<PalettePanelUtilsImpl>},
+      {kPanelMgrImpl, "PanelMgr", &makeImpl<PanelMgrImpl>},
+      {kPalettePanelUtilsImpl, "PalettePanelUtils", &makeImpl<PalettePanelUtilsImpl>},
   });
   HostRegistry& r = HostRegistry::instance();
   r.registerClass({ClassID(kSessionBoss), "", {{PMIID(IPanelMgr::kDefaultIID), ImplementationID(kPanelMgrImpl)}}, true},

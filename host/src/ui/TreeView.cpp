@@ -70,11 +70,6 @@ constexpr uint32 kPanelMenuDataImpl = 0x7FC26;
 constexpr int32 kMaxDepth = 256;
 constexpr size_t kMaxRows = 1000000;
 
-template <class T>
-HostImplementation* makeTreePart(IPMUnknown* boss) {
-  return new T(boss);
-}
-
 class TreeNodeIDDataImpl final : public CPMUnknown<ITreeNodeIDData> {
  public:
   using CPMUnknown::CPMUnknown;
@@ -789,14 +784,14 @@ void popUpMenu(const PMString& menuPath, const PMPoint& where) {
 
 void registerTreeViewClasses() {
   registerHostImplementations({
-      {kTreeViewControllerImpl, "TreeViewController", &makeTreePart<TreeViewControllerImpl>},
-      {kTreeViewMgrImpl, "TreeViewMgr", &makeTreePart<TreeViewMgrImpl>},
-      {kTreeNodeIDDataImpl, "TreeNodeIDData", &makeTreePart<TreeNodeIDDataImpl>},
-      {kTreeViewStateImpl, "TreeViewState", &makeTreePart<TreeViewStateImpl>},
+      {kTreeViewControllerImpl, "TreeViewController", &makeImpl<TreeViewControllerImpl>},
+      {kTreeViewMgrImpl, "TreeViewMgr", &makeImpl<TreeViewMgrImpl>},
+      {kTreeNodeIDDataImpl, "TreeNodeIDData", &makeImpl<TreeNodeIDDataImpl>},
+      {kTreeViewStateImpl, "TreeViewState", &makeImpl<TreeViewStateImpl>},
       {kTreeNodeExpanderEventHandlerImpl.Get(), "TreeNodeExpanderEventHandler",
-       &makeTreePart<TreeNodeExpanderEventHandler>},
-      {kTreeExpanderImpl, "TreeExpander", &makeTreePart<TreeExpanderImpl>},
-      {kPanelMenuDataImpl, "PanelMenuData", &makeTreePart<PanelMenuDataImpl>},
+       &makeImpl<TreeNodeExpanderEventHandler>},
+      {kTreeExpanderImpl, "TreeExpander", &makeImpl<TreeExpanderImpl>},
+      {kPanelMenuDataImpl, "PanelMenuData", &makeImpl<PanelMenuDataImpl>},
   });
   HostRegistry& r = HostRegistry::instance();
   r.registerClass({kTreeViewWidgetBoss,

@@ -8,11 +8,6 @@
 
 namespace zhost::ui {
 namespace {
-template <class T>
-HostImplementation* makeWidgetPart(IPMUnknown* boss) {
-  return new T(boss);
-}
-
 class WidgetStateImpl final : public CPMUnknown<IWidgetState> {
  public:
   using CPMUnknown::CPMUnknown;
@@ -541,18 +536,18 @@ IControlView* createLayout(const LayoutSpec& layout, std::string* error) {
 
 void registerWidgetClasses() {
   registerHostImplementations({
-      {kWidgetStateImpl, "WidgetState", &makeWidgetPart<WidgetStateImpl>},
-      {kControlViewImpl, "ControlView", &makeWidgetPart<CControlView>},
-      {kPanelControlDataImpl, "PanelControlData", &makeWidgetPart<PanelControlDataImpl>},
-      {kWidgetParentImpl, "WidgetParent", &makeWidgetPart<WidgetParentImpl>},
-      {kBooleanControlDataImpl, "BooleanControlData", &makeWidgetPart<BooleanControlDataImpl>},
-      {kTextControlDataImpl, "TextControlData", &makeWidgetPart<TextControlDataImpl>},
-      {kTriStateControlDataImpl, "TriStateControlData", &makeWidgetPart<TriStateControlDataImpl>},
-      {kStringListControlDataImpl, "StringListControlData", &makeWidgetPart<StringListControlDataImpl>},
-      {kDropDownListControllerImpl, "DropDownListController", &makeWidgetPart<DropDownListControllerImpl>},
-      {kTextValueImpl, "TextValue", &makeWidgetPart<TextValueImpl>},
-      {kStringListDataImpl, "StringListData", &makeWidgetPart<StringListDataImpl>},
-      {kCounterControlDataImpl, "CounterControlData", &makeWidgetPart<CounterControlDataImpl>},
+      {kWidgetStateImpl, "WidgetState", &makeImpl<WidgetStateImpl>},
+      {kControlViewImpl, "ControlView", &makeImpl<CControlView>},
+      {kPanelControlDataImpl, "PanelControlData", &makeImpl<PanelControlDataImpl>},
+      {kWidgetParentImpl, "WidgetParent", &makeImpl<WidgetParentImpl>},
+      {kBooleanControlDataImpl, "BooleanControlData", &makeImpl<BooleanControlDataImpl>},
+      {kTextControlDataImpl, "TextControlData", &makeImpl<TextControlDataImpl>},
+      {kTriStateControlDataImpl, "TriStateControlData", &makeImpl<TriStateControlDataImpl>},
+      {kStringListControlDataImpl, "StringListControlData", &makeImpl<StringListControlDataImpl>},
+      {kDropDownListControllerImpl, "DropDownListController", &makeImpl<DropDownListControllerImpl>},
+      {kTextValueImpl, "TextValue", &makeImpl<TextValueImpl>},
+      {kStringListDataImpl, "StringListData", &makeImpl<StringListDataImpl>},
+      {kCounterControlDataImpl, "CounterControlData", &makeImpl<CounterControlDataImpl>},
       {kStandardEventHandlerImpl.Get(), "StandardEventHandler", &makeStandardEventHandler},
       {kTipImpl, "Tip", &makeHostTip},
   });
