@@ -14,6 +14,7 @@
 #include "HostRegistry.h"
 #include "HostTesting.h"
 #include "Observer.h"
+#include "UiLogOptions.h"
 #include "ZoltTestServer.h"
 #include "dtpLog.h"
 #include "dtpProcessFolder.h"
@@ -55,18 +56,13 @@ class UiBridgeFixture : public Base {
   void writeLogOptions(bool recording) {
     std::filesystem::create_directories(processFolder() / "logs");
     logPath = processFolder() / "logs" / "ui.log";
-    std::ofstream options(processFolder() / "inZOLTLogOptions.xml");
-    options << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << logPath.string()
-            << "\" maxsize=\"1M\" skipHeader=\"1\" />\n";
+    UiLogRules rules;
     for (const char* source : {"indesign/uiCode/shell/indtpUIDBInterface.cpp", "indesign/uiCode/shell/dtpUIDBFacade.cpp",
                                "indesign/uiCode/shell/indtpZOLTUtilsDocData.cpp",
                                "generic/placement/dtpLineStyleMap.cpp"})
-      options << "<dtpLogRule category=\"" << source << "\" level=\"error\" target=\"ui\" />\n";
-    if (recording) options << "<dtpLogRule category=\"commsState\" level=\"msgrecord\" target=\"ui\" />\n";
-    options << "</dtpLogOptions>\n";
-    options.close();
-    dtpLog::resetForTesting();
-    dtpLog::getInstance().initialise();
+      rules.emplace_back(source, "error");
+    if (recording) rules.emplace_back("commsState", "msgrecord");
+    writeUiLogOptions(processFolder(), logPath, rules);
   }
 
   // Loads the logic plug-in (by default the one of this build) and starts it

@@ -72,17 +72,9 @@ class AssetOptionsTest : public UiDndTest {
                                              none),
               "");
     // The observer's assertions in the log as well.
-    std::ofstream options(processFolder() / "inZOLTLogOptions.xml");
-    options
-        << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << logPath.string()
-        << "\" maxsize=\"1M\" skipHeader=\"1\" />\n"
-        << "<dtpLogRule category=\"indesign/uiCode/assets/inZOLTAssetOptionsObserver.cpp\" level=\"error\" "
-           "target=\"ui\" />\n"
-        << "<dtpLogRule category=\"indesign/uiCode/inZOLTTreeViewDragDropSource\" level=\"error\" target=\"ui\" />\n"
-        << "</dtpLogOptions>\n";
-    options.close();
-    dtpLog::resetForTesting();
-    dtpLog::getInstance().initialise();
+    writeUiLogOptions(processFolder(), logPath,
+                      {{"indesign/uiCode/assets/inZOLTAssetOptionsObserver.cpp", "error"},
+                       {"indesign/uiCode/inZOLTTreeViewDragDropSource", "error"}});
     takeAssertions();
   }
 

@@ -43,15 +43,10 @@ void UiDndTest::SetUp() {
   ASSERT_EQ(zhost::ui::loadPlugInResources(ZOLT_BINARY_DIR "/libzoltlink-ui.resources", PluginID(0xA7B00),
                                            "zoltlink-ui", zhost::linkedResources()),
             "");
-  std::ofstream options(processFolder() / "inZOLTLogOptions.xml");
-  options << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << logPath.string()
-          << "\" maxsize=\"1M\" skipHeader=\"1\" />\n";
+  UiLogRules rules;
   for (const char* source : {"indesign/uiCode/inZOLTTreeViewDragDropSource", "indesign/dnd temp/inZOLTTreeDDLayoutFlavHlpr"})
-    options << "<dtpLogRule category=\"" << source << "\" level=\"error\" target=\"ui\" />\n";
-  options << "</dtpLogOptions>\n";
-  options.close();
-  dtpLog::resetForTesting();
-  dtpLog::getInstance().initialise();
+    rules.emplace_back(source, "error");
+  writeUiLogOptions(processFolder(), logPath, rules);
   loadLogic();
   if (HasFatalFailure()) return;
 

@@ -168,18 +168,10 @@ class IconCacheTest : public UiBridgeServerTest {
   void SetUp() override {
     UiBridgeServerTest::SetUp();
     // The cache's debug lines and its error reports, into the one log file.
-    std::ofstream options(processFolder() / "inZOLTLogOptions.xml");
-    options << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << logPath.string()
-            << "\" maxsize=\"1M\" skipHeader=\"1\" />\n"
-            << "<dtpLogRule category=\"dtpUIDBFacade\" level=\"debug\" target=\"ui\" />\n"
-            << "<dtpLogRule category=\"indesign/uiCode/shell/dtpUIDBFacadeIconCache.cpp\" level=\"error\" "
-               "target=\"ui\" />\n"
-            << "<dtpLogRule category=\"indesign/uiCode/shell/indtpUIDBInterface.cpp\" level=\"error\" "
-               "target=\"ui\" />\n"
-            << "</dtpLogOptions>\n";
-    options.close();
-    dtpLog::resetForTesting();
-    dtpLog::getInstance().initialise();
+    writeUiLogOptions(processFolder(), logPath,
+                      {{"dtpUIDBFacade", "debug"},
+                       {"indesign/uiCode/shell/dtpUIDBFacadeIconCache.cpp", "error"},
+                       {"indesign/uiCode/shell/indtpUIDBInterface.cpp", "error"}});
     takeLog();
   }
 

@@ -75,18 +75,13 @@ class UiMenusTest : public UiBridgeFixture<ZoltTestServerSuite> {
 
   void writeMenusLogOptions() {
     std::filesystem::create_directories(processFolder() / "logs");
-    std::ofstream options(processFolder() / "inZOLTLogOptions.xml");
-    options << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << logPath.string()
-            << "\" maxsize=\"4M\" skipHeader=\"1\" />\n";
+    UiLogRules rules;
     for (const char* source : {"indesign/uiCode/shell/inZOLTUIActionComponent.cpp",
                                "indesign/uiCode/shell/inZOLTUIActionComponentFlows.cpp",
                                "indesign/uiCode/shell/inZOLTUIUtils.cpp"})
-      options << "<dtpLogRule category=\"" << source << "\" level=\"error\" target=\"ui\" />\n";
-    options << "<dtpLogRule category=\"inZOLTUIActionComponent\" level=\"debug\" target=\"ui\" />\n";
-    options << "</dtpLogOptions>\n";
-    options.close();
-    dtpLog::resetForTesting();
-    dtpLog::getInstance().initialise();
+      rules.emplace_back(source, "error");
+    rules.emplace_back("inZOLTUIActionComponent", "debug");
+    writeUiLogOptions(processFolder(), logPath, rules, "4M");
     takeLog();
   }
   // The expressions of the assertions written since the last look, in order.

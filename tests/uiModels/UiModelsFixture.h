@@ -22,11 +22,9 @@ class UiModelsFixture : public UiBridgeFixture<Base> {
   }
 
   void writeModelLogOptions(const std::vector<std::string>& debugCategories) {
-    std::ofstream options(this->processFolder() / "inZOLTLogOptions.xml");
-    options << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << this->logPath.string()
-            << "\" maxsize=\"1M\" skipHeader=\"1\" />\n";
+    UiLogRules rules;
     for (const std::string& category : debugCategories)
-      options << "<dtpLogRule category=\"" << category << "\" level=\"debug\" target=\"ui\" />\n";
+      rules.emplace_back(category, "debug");
     for (const char* source :
          {"generic/uiModels/dtpPathKeyedModel.h", "generic/uiModels/dtpTreeModel.cpp",
           "generic/uiModels/dtpDiagnosticDisplay.cpp", "generic/uiModels/dtpTaskFilter.cpp",
@@ -34,11 +32,8 @@ class UiModelsFixture : public UiBridgeFixture<Base> {
           "generic/uiModels/dtpDBUpdateModel.cpp", "indesign/uiCode/shell/indtpUIDBInterface.cpp",
           "generic/uiModels/dtpVariantHierarchyModel.cpp", "generic/uiModels/dtpPublicationTreeController.cpp",
           "generic/uiModels/dtpAttrTreeModel.cpp", "generic/uiModels/dtpAttrTreeController.cpp"})
-      options << "<dtpLogRule category=\"" << source << "\" level=\"error\" target=\"ui\" />\n";
-    options << "</dtpLogOptions>\n";
-    options.close();
-    dtpLog::resetForTesting();
-    dtpLog::getInstance().initialise();
+      rules.emplace_back(source, "error");
+    writeUiLogOptions(this->processFolder(), this->logPath, rules);
     this->takeLog();
   }
 

@@ -61,19 +61,14 @@ class UiOidcTest : public UiBridgeFixture<OidcTlsSuite> {
 
   // Everything of the login, the token client and the requests' traffic.
   void writeOidcLogOptions() {
-    std::ofstream options(processFolder() / "inZOLTLogOptions.xml");
-    options << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << logPath.string()
-            << "\" maxsize=\"4M\" skipHeader=\"1\" />\n";
+    UiLogRules rules;
     for (const char* category :
          {"indesign/uiCode/shell/inZOLTUIConnectDBDialogController.cpp", "indesign/uiCode/shell/inZOLTTokenRetriever.cpp",
           "indesign/uiCode/shell/inZOLTOpenIDConfiguration.cpp", "indesign/uiCode/shell/dtpUIDBFacade.cpp",
           "indesign/uiCode/shell/indtpUIDBInterface.cpp", "generic/dbInterface/connection/dtpCurlWrapper.cpp",
           "inZOLTUIConnectDBDialogController", "CurlWrapper"})
-      options << "<dtpLogRule category=\"" << category << "\" level=\"finest\" target=\"ui\" />\n";
-    options << "</dtpLogOptions>\n";
-    options.close();
-    dtpLog::resetForTesting();
-    dtpLog::getInstance().initialise();
+      rules.emplace_back(category, "finest");
+    writeUiLogOptions(processFolder(), logPath, rules, "4M");
   }
 
   static ZoltTestServer::Reply openIdControl(const std::string& body) {

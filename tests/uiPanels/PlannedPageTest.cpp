@@ -100,16 +100,11 @@ class PlannedPageTest : public UiBridgeFixture<::testing::Test> {
     ASSERT_EQ(zhost::ui::loadPlugInResources(ZOLT_FIXTURES_DIR "/uiPanelsPages/resources", PluginID(kPagesPanel),
                                              "uiPanelsPagesTest", none),
               "");
-    std::ofstream options(processFolder() / "inZOLTLogOptions.xml");
-    options << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << logPath.string()
-            << "\" maxsize=\"1M\" skipHeader=\"1\" />\n";
+    UiLogRules rules;
     for (const char* source : {"indesign/uiCode/publication/inZOLTPlannedPageData.cpp",
                                "indesign/uiCode/publication/inZOLTPlannedPageView.cpp"})
-      options << "<dtpLogRule category=\"" << source << "\" level=\"error\" target=\"ui\" />\n";
-    options << "</dtpLogOptions>\n";
-    options.close();
-    dtpLog::resetForTesting();
-    dtpLog::getInstance().initialise();
+      rules.emplace_back(source, "error");
+    writeUiLogOptions(processFolder(), logPath, rules);
     takeLog();
     InterfacePtr<IPanelMgr> panels(GetExecutionContextSession(), PMIID(IPanelMgr::kDefaultIID));
     ASSERT_TRUE(panels->ShowPanelByWidgetID(WidgetID(uint32(kPagesPanel))));

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "UiLogOptions.h"
 #include "HostRegistry.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -39,17 +40,12 @@ class UiShellTest : public UiOidcTest {
   }
 
   void writeShellLogOptions() {
-    std::ofstream options(processFolder() / "inZOLTLogOptions.xml");
-    options << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << logPath.string()
-            << "\" maxsize=\"4M\" skipHeader=\"1\" />\n";
+    UiLogRules rules;
     for (const char* source :
          {"inZOLTUIConnectDBDialog.cpp", "inZOLTUIConnectDBDialogController.cpp", "inZOLTUIStartup.cpp",
           "inZOLTUIIdleTask.cpp", "indtpUIDBInterface.cpp", "dtpUIDBFacade.cpp", "inZOLTTokenRetriever.cpp"})
-      options << "<dtpLogRule category=\"indesign/uiCode/shell/" << source << "\" level=\"error\" target=\"ui\" />\n";
-    options << "</dtpLogOptions>\n";
-    options.close();
-    dtpLog::resetForTesting();
-    dtpLog::getInstance().initialise();
+      rules.emplace_back(std::string("indesign/uiCode/shell/") + source, "error");
+    writeUiLogOptions(processFolder(), logPath, rules, "4M");
   }
 
   // Starts both plug-ins and closes the connect dialog that the start-up opens

@@ -76,16 +76,10 @@ class UiStructureTest : public UiModelsFixture<ZoltTestServerSuite> {
 
   // The structure folder's assertions and errors in the log too.
   void writeStructureLogOptions() {
-    std::ofstream options(processFolder() / "inZOLTLogOptions.xml");
-    options << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << logPath.string()
-            << "\" maxsize=\"1M\" skipHeader=\"1\" />\n";
-    for (const std::string& source : structureSources)
-      options << "<dtpLogRule category=\"" << source << "\" level=\"error\" target=\"ui\" />\n";
-    options << "<dtpLogRule category=\"generic/uiModels/dtpTreeController.cpp\" level=\"error\" target=\"ui\" />\n"
-            << "</dtpLogOptions>\n";
-    options.close();
-    dtpLog::resetForTesting();
-    dtpLog::getInstance().initialise();
+    UiLogRules rules;
+    for (const std::string& source : structureSources) rules.emplace_back(source, "error");
+    rules.emplace_back("generic/uiModels/dtpTreeController.cpp", "error");
+    writeUiLogOptions(processFolder(), logPath, rules);
     takeLog();
   }
 

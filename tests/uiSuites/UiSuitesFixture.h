@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "UiLogOptions.h"
 #include "../host/LayoutFixture.h"
 #include "HostRegistry.h"
 #include "HostTesting.h"
@@ -64,17 +65,11 @@ class UiSuitesFixture : public ::testing::Test {
     std::filesystem::path folder = root / "home" / "zolt-dtp" / "indesign";
     std::filesystem::create_directories(folder / "logs");
     logPath = folder / "logs" / "ui.log";
-    std::ofstream options(folder / "inZOLTLogOptions.xml");
-    options << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << logPath.string()
-            << "\" maxsize=\"1M\" skipHeader=\"1\" />\n";
+    UiLogRules rules;
     for (const char* source : {"inZOLTUISuiteCSB.cpp", "inZOLTUISuiteLayoutCSB.cpp", "inZOLTUISuiteTextCSB.cpp",
                                "inZOLTUISuiteTableCSB.cpp"})
-      options << "<dtpLogRule category=\"indesign/uiCode/shell/" << source
-              << "\" level=\"warning\" target=\"ui\" />\n";
-    options << "</dtpLogOptions>\n";
-    options.close();
-    dtpLog::resetForTesting();
-    dtpLog::getInstance().initialise();
+      rules.emplace_back(std::string("indesign/uiCode/shell/") + source, "warning");
+    writeUiLogOptions(folder, logPath, rules);
   }
   // What the suites logged since the last call.
   std::string takeLog() {

@@ -6,6 +6,7 @@
 #include "HostRegistry.h"
 #include "HostTesting.h"
 #include "ISession.h"
+#include "UiLogOptions.h"
 #include "UiTreesFixture.h"
 #include "dtpLog.h"
 #include "dtpProcessFolder.h"
@@ -100,17 +101,13 @@ void UiTreesTest::SetUp() {
   const std::filesystem::path process = root / "home" / "zolt-dtp" / "indesign";
   std::filesystem::create_directories(process / "logs");
   logPath = process / "logs" / "ui.log";
-  std::ofstream options(process / "inZOLTLogOptions.xml");
-  options << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << logPath.string()
-          << "\" maxsize=\"1M\" skipHeader=\"1\" />\n";
+  UiLogRules rules;
   for (const char* source :
        {"indesign/uiCode/trees/inZOLTUIIntNodeID.cpp", "indesign/uiCode/trees/inZOLTUITreeBridges.cpp",
         "indesign/uiCode/trees/inZOLTUIITComposite.cpp", "indesign/uiCode/trees/inZOLTUITreeEventHandlers.cpp",
         "indesign/uiCode/shell/inZOLTUIDialogListTreeView.cpp"})
-    options << "<dtpLogRule category=\"" << source << "\" level=\"error\" target=\"ui\" />\n";
-  options << "</dtpLogOptions>\n";
-  options.close();
-  dtpLog::getInstance().initialise();
+    rules.emplace_back(source, "error");
+  writeUiLogOptions(process, logPath, rules);
   takeAssertions();
 }
 

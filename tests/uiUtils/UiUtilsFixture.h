@@ -20,17 +20,12 @@ class UiUtilsFixture : public UiBridgeFixture<Base> {
     ASSERT_EQ(zhost::ui::loadPlugInResources(ZOLT_FIXTURES_DIR "/uiUtils/resources", PluginID(0xA7B00),
                                              "zoltlink-ui", zhost::linkedResources()),
               "");
-    std::ofstream options(this->processFolder() / "inZOLTLogOptions.xml");
-    options << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << this->logPath.string()
-            << "\" maxsize=\"1M\" skipHeader=\"1\" />\n";
+    UiLogRules rules;
     for (const char* source :
          {"indesign/uiCode/shell/inZOLTUIUtils.cpp", "indesign/uiCode/shell/inZOLTUIServices.cpp",
           "indesign/uiCode/shell/inZOLTUICommands.cpp", "indesign/uiCode/shell/indtpUIDTPAdaptor.cpp"})
-      options << "<dtpLogRule category=\"" << source << "\" level=\"error\" target=\"ui\" />\n";
-    options << "</dtpLogOptions>\n";
-    options.close();
-    dtpLog::resetForTesting();
-    dtpLog::getInstance().initialise();
+      rules.emplace_back(source, "error");
+    writeUiLogOptions(this->processFolder(), this->logPath, rules);
     this->takeLog();
   }
 

@@ -52,9 +52,7 @@ class UiWidgetsFixture : public UiBridgeFixture<Base> {
     ASSERT_EQ(zhost::ui::loadPlugInResources(ZOLT_FIXTURES_DIR "/uiWidgets/resources", PluginID(0xA7B00),
                                              "zoltlink-ui", zhost::linkedResources()),
               "");
-    std::ofstream options(this->processFolder() / "inZOLTLogOptions.xml");
-    options << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << this->logPath.string()
-            << "\" maxsize=\"1M\" skipHeader=\"1\" />\n";
+    UiLogRules rules;
     for (const char* source :
          {"indesign/uiCode/widgets/inZOLTWidget.cpp", "indesign/uiCode/widgets/inZOLTObjectIconWidget.cpp",
           "indesign/uiCode/widgets/inZOLTPanelControlDataAdaptor.cpp",
@@ -63,11 +61,8 @@ class UiWidgetsFixture : public UiBridgeFixture<Base> {
           "indesign/uiCode/widgets/inZOLTUIPanelTreeViewNodeTip.cpp",
           "indesign/uiCode/widgets/inZOLTTreeViewWidget.cpp",
           "indesign/uiCode/shell/inZOLTUIServices.cpp"})
-      options << "<dtpLogRule category=\"" << source << "\" level=\"error\" target=\"ui\" />\n";
-    options << "</dtpLogOptions>\n";
-    options.close();
-    dtpLog::resetForTesting();
-    dtpLog::getInstance().initialise();
+      rules.emplace_back(source, "error");
+    writeUiLogOptions(this->processFolder(), this->logPath, rules);
     this->takeLog();
     uiwidgets::makeWrappers();
   }
