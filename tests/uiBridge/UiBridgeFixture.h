@@ -19,6 +19,7 @@
 #include "dtpLog.h"
 #include "dtpProcessFolder.h"
 #include "dtpUIDBFacade.h"
+#include "dtpZOLTStringUtils.h"
 #include "indtpZOLTUtilsAppData.h"
 
 template <class Base>
@@ -63,6 +64,18 @@ class UiBridgeFixture : public Base {
       rules.emplace_back(source, "error");
     if (recording) rules.emplace_back("commsState", "msgrecord");
     writeUiLogOptions(processFolder(), logPath, rules);
+  }
+
+  // Logs on through the facade as admin, answering the path of the current
+  // version with the sample's Spring publication and its VER-STD.
+  void authenticateWithStandardVersion() {
+    this->server().answerRaw("/IntegrationAPI/ObjectRetrievalWS", ZoltTestServer::envelope(
+        "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
+        "<objects objectType=\"Publication\"><status>OK</status><name>Spring</name><objectID>PUB-SPRING</objectID></objects>"
+        "<objects objectType=\"Version\"><status>OK</status><name>Standard</name><objectID>VER-STD</objectID></objects>"
+        "</value></result></obj:getPathsToObjectResponse>"));
+    ASSERT_TRUE(dtpUIDBFacade::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(this->server().baseUrl()),
+                                                          L"admin", "admin", L"", 0, L"", ""));
   }
 
   // Loads the logic plug-in (by default the one of this build) and starts it

@@ -70,14 +70,7 @@ void UiDndTest::SetUp() {
     p.TN = L"local.indd";
     p.PFV = false;
   });
-  server().answerRaw("/IntegrationAPI/ObjectRetrievalWS",
-                     ZoltTestServer::envelope(
-                         "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
-                         "<objects objectType=\"Publication\"><status>OK</status><name>Spring</name><objectID>PUB-SPRING</objectID></objects>"
-                         "<objects objectType=\"Version\"><status>OK</status><name>Standard</name><objectID>VER-STD</objectID></objects>"
-                         "</value></result></obj:getPathsToObjectResponse>"));
-  ASSERT_TRUE(dtpUIDBFacade::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(server().baseUrl()), L"admin",
-                                                        "admin", L"", 0, L"", ""));
+  authenticateWithStandardVersion();
 
   doc = std::make_unique<PageItemDocument>("drop.indd");
   zhost::LayoutWindows::open(doc->doc);

@@ -53,13 +53,7 @@ class DiagPanelsTest : public UiModelsFixture<ZoltTestServerSuite> {
     dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
     preferences.V = L"VER-STD";
     indtpZOLTUtils::setZOLTAppDataHolder(preferences);
-    server().answerRaw("/IntegrationAPI/ObjectRetrievalWS", ZoltTestServer::envelope(
-        "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
-        "<objects objectType=\"Publication\"><status>OK</status><name>Spring</name><objectID>PUB-SPRING</objectID></objects>"
-        "<objects objectType=\"Version\"><status>OK</status><name>Standard</name><objectID>VER-STD</objectID></objects>"
-        "</value></result></obj:getPathsToObjectResponse>"));
-    ASSERT_TRUE(dtpUIDBFacade::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(server().baseUrl()), L"admin",
-                                                          "admin", L"", 0, L"", ""));
+    authenticateWithStandardVersion();
     server().clearRequests();
   }
 
