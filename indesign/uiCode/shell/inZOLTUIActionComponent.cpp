@@ -166,6 +166,8 @@ void buildTemplateDropDown() {
 
 void inZOLTUIActionComponent::setViews(Views views) { actionInstalledViews() = std::move(views); }
 
+inZOLTUIActionComponent::Views inZOLTUIActionComponent::installedViews() { return actionInstalledViews(); }
+
 inZOLTUIActionComponent::ConvertDialogState& inZOLTUIActionComponent::convertDialogState() {
   static ConvertDialogState state;
   return state;

@@ -46,6 +46,9 @@ class inZOLTUIActionComponent : public CActionComponent {
     std::function<void(IinZOLTUISuite*, const dtpTreeNode&)> prepareConvertDialog;
   };
   static void setViews(Views views);
+  // The views as installed, so that one part can install its own fields and
+  // keep the others'.
+  static Views installedViews();
 
   // What the convert-to-links dialog leaves when it closes.
   struct ConvertDialogState {
