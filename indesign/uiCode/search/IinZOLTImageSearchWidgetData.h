@@ -1,0 +1,45 @@
+#pragma once
+// The image search result widget's data: the objects shown (the children of a
+// classification, or a search result), their pictures, where the last drawing
+// put them, and the selection.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "IPMUnknown.h"
+#include "PMPoint.h"
+#include "PMRect.h"
+#include "dtpObjectDetail.h"
+
+// A 24-bit RGB picture, rows top first without padding, as the widget draws it.
+struct inZOLTImageSearchPicture {
+  int16 left = 0, top = 0, right = 0, bottom = 0;
+  int32 rowBytes = 0;
+  int16 colourSpace = 1;
+  int16 bitsPerPixel = 24;
+  std::vector<std::uint8_t> pixels;
+};
+
+class IinZOLTImageSearchWidgetData : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0xA7B0D;
+
+  // An empty detail shows the top of the object structure.
+  virtual void showClassification(const dtpObjectDetail& classification) = 0;
+  virtual void search(const std::wstring& text, bool caseSensitive, bool freeText) = 0;
+  virtual int32 getMaxResults() const = 0;
+  virtual dtpObjectDetail getClassification() const = 0;
+  virtual int32 getCount() const = 0;
+  // -1 when no hit rectangle of the last drawing holds the point.
+  virtual int32 hitTest(const PMPoint& point) const = 0;
+  // An empty detail for an index out of range.
+  virtual dtpObjectDetail getObject(int32 index) const = 0;
+  virtual bool hasPreview(int32 index) const = 0;
+  // Made on first use and kept with the item; null when there is nothing to show.
+  virtual const inZOLTImageSearchPicture* getImage(int32 index) = 0;
+  virtual void clearHitRects() = 0;
+  virtual void addHitRect(const PMRect& rect, int32 index) = 0;
+  virtual void selectItem(int32 index) = 0;
+  virtual int32 getSelectedIndex() const = 0;
+};
