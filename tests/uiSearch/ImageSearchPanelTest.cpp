@@ -18,7 +18,6 @@
 #include "ui/Widgets.h"
 
 using ::testing::Contains;
-using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -83,7 +82,7 @@ TEST_F(UiSearchTest, ASearchFindsAPhotoWhosePathAndAttributesShowAndADragPlacesI
   EXPECT_THAT(attributeLines(), IsEmpty());
   EXPECT_EQ(zhost::ui::dragAndDrop(widget(ids::kResultWidgetID), doc->db(), PMPoint(300, 300)),
             "the drag did not start");
-  EXPECT_THAT(takeAssertions(), Each(std::string("serviceRegistry"))) << "file previews need the host's import providers";
+  EXPECT_THAT(takeAssertions(), IsEmpty());
 }
 
 TEST_F(UiSearchTest, FoundCountsAtTheLimitShowAPlusAndAnEmptySearchTextDoesNothing) {
@@ -139,7 +138,7 @@ TEST_F(UiSearchTest, DoubleClickingAClassificationOpensItAndUpGoesBackToTheTop) 
   InterfacePtr<IBooleanControlData>(widget(ids::kUpButtonWidgetID), PMIID(IBooleanControlData::kDefaultIID))
       ->Select(true, true);
   EXPECT_THAT(searchRequests(server().requests(), "getObjectList"), IsEmpty());
-  EXPECT_THAT(takeAssertions(), Each(std::string("serviceRegistry"))) << "file previews need the host's import providers";
+  EXPECT_THAT(takeAssertions(), IsEmpty());
 }
 
 TEST_F(UiSearchTest, UpFromASubClassificationShowsItsParentAndResetEmptiesThePanel) {

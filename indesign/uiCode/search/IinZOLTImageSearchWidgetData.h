@@ -11,15 +11,7 @@
 #include "PMPoint.h"
 #include "PMRect.h"
 #include "dtpObjectDetail.h"
-
-// A 24-bit RGB picture, rows top first without padding, as the widget draws it.
-struct inZOLTImageSearchPicture {
-  int16 left = 0, top = 0, right = 0, bottom = 0;
-  int32 rowBytes = 0;
-  int16 colourSpace = 1;
-  int16 bitsPerPixel = 24;
-  std::vector<std::uint8_t> pixels;
-};
+#include "ui/ImagePreviews.h"
 
 class IinZOLTImageSearchWidgetData : public IPMUnknown {
  public:
@@ -37,7 +29,7 @@ class IinZOLTImageSearchWidgetData : public IPMUnknown {
   virtual dtpObjectDetail getObject(int32 index) const = 0;
   virtual bool hasPreview(int32 index) const = 0;
   // Made on first use and kept with the item; null when there is nothing to show.
-  virtual const inZOLTImageSearchPicture* getImage(int32 index) = 0;
+  virtual AGMImageRecord* getImage(int32 index) = 0;
   virtual void clearHitRects() = 0;
   virtual void addHitRect(const PMRect& rect, int32 index) = 0;
   virtual void selectItem(int32 index) = 0;

@@ -34,11 +34,11 @@ namespace ids = inZOLTImageSearchIDs;
 namespace {
 constexpr const char* kUtilsSource = "indesign/uiCode/inZOLTImageSearchPaletteUtils";
 constexpr const char* kObserverSource = "indesign/uiCode/inZOLTImageSearchPaletteObserver";
-constexpr int32 kAssetKind = 2;
+constexpr int32 kPaletteAssetKind = 2;
 
 // Measured once per process, from the first panel's layout.
-double gAttributeGap = 1.0;
-bool gAttributesLaidOut = false;
+double gSearchAttributeGap = 1.0;
+bool gSearchAttributesLaidOut = false;
 
 void reportUtils(int line, const char* function, const char* expression) {
   dtpSoftwareAssert(kUtilsSource, line, function, expression);
@@ -48,7 +48,7 @@ void reportObserver(int line, const char* function, const char* expression) {
 }
 
 // The names of the first path, root first, each after a slash.
-std::wstring pathText(const std::vector<std::vector<dtpObjectDetail>>& paths) {
+std::wstring searchPathText(const std::vector<std::vector<dtpObjectDetail>>& paths) {
   std::wstring text = L"/";
   if (paths.empty() || paths.front().empty()) return text;
   for (const dtpObjectDetail& detail : paths.front()) {
@@ -81,12 +81,12 @@ void inZOLTImageSearchPaletteUtils::showAttributes(bool show, bool remember) {
   const PMRect imagesFrame = images->GetFrame(), scrollFrame = scroll->GetFrame();
   const double separatorTop = double(separator->GetFrame().Top());
   const double listBottom = double(list->GetFrame().Bottom());
-  if (remember) gAttributeGap = separatorTop - double(imagesFrame.Bottom());
+  if (remember) gSearchAttributeGap = separatorTop - double(imagesFrame.Bottom());
   double bottom;
   if (show) {
     list->Show(true);
     separator->Show(true);
-    bottom = separatorTop - gAttributeGap;
+    bottom = separatorTop - gSearchAttributeGap;
   } else {
     list->Hide();
     separator->Hide();
@@ -194,9 +194,9 @@ class inZOLTImagePaletteObserver : public CObserver, public Observer {
     scaleEdit.attachObserver(panel, PMIID(ITextControlData::kDefaultIID));
     for (inZOLTTextWidget* text : {&searchText, &foundCountText, &selectionPathText, &classificationPathText})
       text->activate(panel);
-    if (!gAttributesLaidOut) {
+    if (!gSearchAttributesLaidOut) {
       inZOLTImageSearchPaletteUtils::showAttributes(indtpZOLTUtils::getZOLTAppDataHolder().ISSD, true);
-      gAttributesLaidOut = true;
+      gSearchAttributesLaidOut = true;
     }
     if (resetPending) resetPalette();
   }
@@ -280,8 +280,8 @@ class inZOLTImagePaletteObserver : public CObserver, public Observer {
       dtpUIDBFacade& facade = dtpUIDBFacade::getInstance();
       const dtpObjectDetailRequest request(selected.workspaceID, selected.contextID, selected.objectRef,
                                            facade.getContextID(), std::wstring(), std::wstring());
-      path = pathText(indtpUIDBInterface::getPathsToObject(request));
-      if (indtpUIDBInterface::getObjectTypeKind(selected.objectRef) == kAssetKind) {
+      path = searchPathText(indtpUIDBInterface::getPathsToObject(request));
+      if (indtpUIDBInterface::getObjectTypeKind(selected.objectRef) == kPaletteAssetKind) {
         std::set<dtpAttribID> attributes;
         for (const dtpAttributeValue& value : selected.attributeValues) attributes.insert(value.attribID);
         facade.cacheAttributeNames(attributes);
@@ -305,7 +305,7 @@ class inZOLTImagePaletteObserver : public CObserver, public Observer {
     std::wstring path = L"/";
     const dtpObjectDetail shown = data->getClassification();
     if (!shown.objectRef.isEmpty())
-      path = pathText(indtpUIDBInterface::getPathsToObject(dtpUIDBFacade::getInstance().makeObjectRequest(shown.objectRef)));
+      path = searchPathText(indtpUIDBInterface::getPathsToObject(dtpUIDBFacade::getInstance().makeObjectRequest(shown.objectRef)));
     classificationPathText.setText(path, true);
   }
 

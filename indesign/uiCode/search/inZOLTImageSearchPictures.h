@@ -4,23 +4,30 @@
 // drawing into a rectangle.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "IinZOLTImageSearchWidgetData.h"
-
-class IGraphicsPort;
+#include "ui/Colours.h"
+#include "ui/ImagePreviews.h"
 
 namespace inZOLTImageSearchPictures {
+// A 24-bit RGB image record and the pixels it points at.
+struct Picture {
+  AGMImageRecord record;
+  std::vector<std::uint8_t> pixels;
+};
+
 // A 100 x 100 preview on white; null (with an alert when the file cannot be
 // opened) when no import provider takes the file.
-std::unique_ptr<inZOLTImageSearchPicture> makeImagePreview(const std::wstring& path);
+std::unique_ptr<Picture> makeImagePreview(const std::wstring& path);
 // The icon over the UI's view background; null when it cannot be decoded.
-std::unique_ptr<inZOLTImageSearchPicture> makeIconPreview(const std::wstring& iconName);
-// Stretched to the rectangle, or centred in it at its own size; false when
-// there is no picture.
-bool drawPicture(IGraphicsPort* port, const PMRect& rect, const inZOLTImageSearchPicture* picture, bool stretch,
-                 double backgroundRed, double backgroundGreen, double backgroundBlue);
+std::unique_ptr<Picture> makeIconPreview(const std::wstring& iconName);
+// Fills the rectangle in the background colour and draws the image stretched
+// to it, or at its own size centred in it; false when there is no image.
+bool drawImage(IGraphicsPort* port, const PMRect& rect, AGMImageRecord* image, bool stretch,
+               const RealAGMColor& background);
 // How many preview files were decoded in this process (for measurements).
 std::size_t previewsDecoded();
 }  // namespace inZOLTImageSearchPictures

@@ -14,6 +14,7 @@
 #include "inZOLTImageSearchIDs.h"
 #include "inZOLTImageSearchPictures.h"
 #include "indesign/uiCode/dnd/inZOLTTreeDDDataExHandler.h"
+#include "indesign/uiCode/previews/inZOLTPreviewDrawing.h"
 #include "indesign/uiCode/search/IinZOLTImageSearchWidgetData.h"
 #include "indesign/uiCode/shell/dtpUIDBFacade.h"
 #include "indesign/uiCode/shell/inZOLTUIDelegateEH.h"
@@ -27,58 +28,23 @@
 namespace ids = inZOLTImageSearchIDs;
 
 namespace {
-constexpr double kRowTolerance = 1e-8;
-constexpr int32 kBackgroundColour = 3, kSelectedColour = 16, kOutlineColour = 9;
-constexpr int32 kSelectedTextColour = 17, kTextColour = 55;
-constexpr int32 kClassificationKind = 3;
-
-RealAGMColor searchUIColour(IInterfaceColors* colours, int32 index) {
-  RealAGMColor colour;
-  colours->GetRealRGBForUIColor(index, colour);
-  return colour;
-}
-
-void searchSetColour(IGraphicsPort* port, const RealAGMColor& colour) {
-  port->setrgbcolor(colour.red, colour.green, colour.blue);
-}
-
-void searchFillRect(IGraphicsPort* port, const PMRect& r) {
-  port->newpath();
-  port->moveto(r.Left(), r.Top());
-  port->lineto(r.Right(), r.Top());
-  port->lineto(r.Right(), r.Bottom());
-  port->lineto(r.Left(), r.Bottom());
-  port->closepath();
-  port->fill();
-}
-
-// The port only fills: a stroke is the band of its width around the segment.
-void searchStrokeLine(IGraphicsPort* port, double x1, double y1, double x2, double y2, double width) {
-  const double dx = x2 - x1, dy = y2 - y1;
-  const double length = std::sqrt(dx * dx + dy * dy);
-  if (length == 0) return;
-  const double nx = -dy / length * width / 2, ny = dx / length * width / 2;
-  port->newpath();
-  port->moveto(x1 + nx, y1 + ny);
-  port->lineto(x2 + nx, y2 + ny);
-  port->lineto(x2 - nx, y2 - ny);
-  port->lineto(x1 - nx, y1 - ny);
-  port->closepath();
-  port->fill();
-}
+constexpr double kSearchRowTolerance = 1e-8;
+constexpr int32 kSearchBackgroundColour = 3, kSearchSelectedColour = 16, kSearchOutlineColour = 9;
+constexpr int32 kSearchSelectedTextColour = 17, kSearchTextColour = 55;
+constexpr int32 kSearchWidgetClassificationKind = 3;
 
 void searchFrameRect(IGraphicsPort* port, const PMRect& r, double width) {
   const double l = double(r.Left()), t = double(r.Top()), rt = double(r.Right()), b = double(r.Bottom());
-  searchStrokeLine(port, l, t, rt, t, width);
-  searchStrokeLine(port, rt, t, rt, b, width);
-  searchStrokeLine(port, rt, b, l, b, width);
-  searchStrokeLine(port, l, b, l, t, width);
+  inZOLTPreviewDrawing::strokeLine(port, l, t, rt, t, width);
+  inZOLTPreviewDrawing::strokeLine(port, rt, t, rt, b, width);
+  inZOLTPreviewDrawing::strokeLine(port, rt, b, l, b, width);
+  inZOLTPreviewDrawing::strokeLine(port, l, b, l, t, width);
 }
 }  // namespace
 
-class inZOLTImageSearchWidgetControlView : public CControlView {
+class inZOLTImageSearchWidgetControlView : public DVControlView {
  public:
-  using CControlView::CControlView;
+  using DVControlView::DVControlView;
   bool IsOwnerDrawn() const override { return true; }
 
   void Draw(IViewPort* viewPort, SysRgn = nil) override {
@@ -105,9 +71,9 @@ class inZOLTImageSearchWidgetControlView : public CControlView {
     const PMRect frame = GetFrame();
     const double width = double(frame.Width()), height = double(frame.Height());
     port->gsave();
-    const RealAGMColor background = searchUIColour(colours, kBackgroundColour);
-    searchSetColour(port, background);
-    searchFillRect(port, PMRect(0, 0, width, height));
+    const RealAGMColor background = inZOLTPreviewDrawing::uiColour(colours, kSearchBackgroundColour);
+    inZOLTPreviewDrawing::setColour(port, background);
+    inZOLTPreviewDrawing::fillRect(port, PMRect(0, 0, width, height));
     drawGrid(port, colours, data, width, height, background);
     port->grestore();
   }
@@ -169,21 +135,19 @@ class inZOLTImageSearchWidgetControlView : public CControlView {
     const bool showIDs = indtpZOLTUtils::getZOLTAppDataHolder().SIDAN;
     for (int32 row = 0; index < count; ++row) {
       const double top = double(row) * rowHeight;
-      if (top > height + kRowTolerance) break;
+      if (top > height + kSearchRowTolerance) break;
       for (int32 column = 0; column < columns && index < count; ++column, ++index) {
         const double left = column * cellWidth + margin;
         const PMRect picture(left, top + 5, left + scale, top + scale + 5);
         const PMRect caption(left, top + scale + 5, left + scale, top + scale + 17);
         data->addHitRect(picture, index);
         data->addHitRect(caption, index);
-        if (!inZOLTImageSearchPictures::drawPicture(port, picture, data->getImage(index), data->hasPreview(index),
-                                                    background.red, background.green, background.blue)) {
-          port->setrgbcolor(1, 0, 0);
-          searchStrokeLine(port, double(picture.Left()) + 2, double(picture.Bottom()) - 2,
-                           double(picture.Right()) - 2, double(picture.Top()) + 2, 2);
+        if (!inZOLTImageSearchPictures::drawImage(port, picture, data->getImage(index), data->hasPreview(index),
+                                                  background)) {
+          inZOLTPreviewDrawing::redDiagonal(port, picture);
         }
         const bool selected = index == data->getSelectedIndex();
-        searchSetColour(port, searchUIColour(colours, selected ? kSelectedColour : kOutlineColour));
+        inZOLTPreviewDrawing::setColour(port, inZOLTPreviewDrawing::uiColour(colours, selected ? kSearchSelectedColour : kSearchOutlineColour));
         searchFrameRect(port, picture, 0.5);
         const dtpObjectDetail object = data->getObject(index);
         std::wstring label = object.name;
@@ -206,12 +170,12 @@ class inZOLTImageSearchWidgetControlView : public CControlView {
       return;
     }
     if (selected) {
-      searchSetColour(port, searchUIColour(colours, kSelectedColour));
-      searchFillRect(port, rect);
+      inZOLTPreviewDrawing::setColour(port, inZOLTPreviewDrawing::uiColour(colours, kSearchSelectedColour));
+      inZOLTPreviewDrawing::fillRect(port, rect);
     }
     const PMString shown = StringUtils::TruncateWithEllipsis(toPMString(text), double(rect.Width()), *font);
     InterfacePtr<IPMFont> face(font->QueryPMFont());
-    searchSetColour(port, searchUIColour(colours, selected ? kSelectedTextColour : kTextColour));
+    inZOLTPreviewDrawing::setColour(port, inZOLTPreviewDrawing::uiColour(colours, selected ? kSearchSelectedTextColour : kSearchTextColour));
     port->selectfont(face, font->GetSize());
     // Centred in the caption band.
     const double x = double(rect.Left()) + (double(rect.Width()) - font->GetStringWidth(shown)) / 2;
@@ -245,7 +209,7 @@ class inZOLTImageSearchWidgetEH : public inZOLTUIDelegateEH {
       dtpSoftwareAssert(DTP_SRC, "cv");
     } else if (const int32 hit = data->hitTest(point); hit >= 0) {
       const dtpObjectDetail object = data->getObject(hit);
-      if (indtpUIDBInterface::getObjectTypeKind(object.objectRef) == kClassificationKind) {
+      if (indtpUIDBInterface::getObjectTypeKind(object.objectRef) == kSearchWidgetClassificationKind) {
         data->showClassification(object);
         view->Invalidate();
       }

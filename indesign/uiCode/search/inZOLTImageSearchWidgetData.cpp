@@ -22,9 +22,9 @@
 namespace ids = inZOLTImageSearchIDs;
 
 namespace {
-constexpr int32 kAssetKind = 2;
-constexpr int32 kClassificationKind = 3;
-constexpr double kHitTolerance = 1e-8;
+constexpr int32 kSearchDataAssetKind = 2;
+constexpr int32 kSearchDataClassificationKind = 3;
+constexpr double kSearchHitTolerance = 1e-8;
 
 // Classifications first; objects of one type by name.
 void sortForDisplay(std::vector<dtpObjectDetail>& objects) {
@@ -32,7 +32,7 @@ void sortForDisplay(std::vector<dtpObjectDetail>& objects) {
   std::vector<std::pair<bool, const dtpObjectDetail*>> keyed;
   keyed.reserve(objects.size());
   for (const dtpObjectDetail& object : objects)
-    keyed.emplace_back(indtpUIDBInterface::getObjectTypeKind(object.objectRef) == kClassificationKind, &object);
+    keyed.emplace_back(indtpUIDBInterface::getObjectTypeKind(object.objectRef) == kSearchDataClassificationKind, &object);
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
     if (a.second->objectRef.objectTypeID != b.second->objectRef.objectTypeID) return a.first && !b.first;
     return dtpDB_ID::compareText(a.second->name, b.second->name) < 0;
@@ -60,7 +60,7 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
     if (found != replies[0].objectsByReference.end())
       for (const dtpObjectDetail& child : found->second) {
         const int32 kind = indtpUIDBInterface::getObjectTypeKind(child.objectRef);
-        if (kind == kAssetKind || kind == kClassificationKind) children.push_back(child);
+        if (kind == kSearchDataAssetKind || kind == kSearchDataClassificationKind) children.push_back(child);
       }
     sortForDisplay(children);
     this->classification = classification;
@@ -70,7 +70,7 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
   void search(const std::wstring& text, bool caseSensitive, bool freeText) override {
     AcquireWaitCursor waitCursor;
     dtpSearchParameters parameters;
-    parameters.searchTypes = {kClassificationKind, kAssetKind};
+    parameters.searchTypes = {kSearchDataClassificationKind, kSearchDataAssetKind};
     parameters.searchString = text;
     parameters.caseSensitive = caseSensitive;
     parameters.searchFreeText = freeText;
@@ -98,8 +98,8 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
   int32 hitTest(const PMPoint& point) const override {
     const double x = double(point.X()), y = double(point.Y());
     for (const auto& [rect, index] : hitRects)
-      if (x >= double(rect.Left()) - kHitTolerance && x <= double(rect.Right()) + kHitTolerance &&
-          y >= double(rect.Top()) - kHitTolerance && y <= double(rect.Bottom()) + kHitTolerance)
+      if (x >= double(rect.Left()) - kSearchHitTolerance && x <= double(rect.Right()) + kSearchHitTolerance &&
+          y >= double(rect.Top()) - kSearchHitTolerance && y <= double(rect.Bottom()) + kSearchHitTolerance)
         return index;
     return -1;
   }
@@ -112,7 +112,7 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
     return index >= 0 && index < getCount() && !items[std::size_t(index)].previewPath.empty();
   }
 
-  const inZOLTImageSearchPicture* getImage(int32 index) override {
+  AGMImageRecord* getImage(int32 index) override {
     if (index < 0 || index >= getCount()) return nullptr;
     Item& item = items[std::size_t(index)];
     if (!item.picture) {
@@ -121,7 +121,7 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
       else if (!item.iconName.empty())
         item.picture = inZOLTImageSearchPictures::makeIconPreview(item.iconName);
     }
-    return item.picture.get();
+    return item.picture ? &item.picture->record : nullptr;
   }
 
   void clearHitRects() override { hitRects.clear(); }
@@ -141,7 +141,7 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
     dtpObjectDetail detail;
     std::wstring previewPath;
     std::wstring iconName;
-    std::unique_ptr<inZOLTImageSearchPicture> picture;
+    std::unique_ptr<inZOLTImageSearchPictures::Picture> picture;
   };
 
   void showObjects(const std::vector<dtpObjectDetail>& objects) {
@@ -161,7 +161,7 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
     std::vector<std::size_t> asked;
     for (std::size_t i = 0; i < items.size(); ++i) {
       Item& item = items[i];
-      if (indtpUIDBInterface::getObjectTypeKind(item.detail.objectRef) != kAssetKind) {
+      if (indtpUIDBInterface::getObjectTypeKind(item.detail.objectRef) != kSearchDataAssetKind) {
         item.iconName = item.detail.userTypeID;
         continue;
       }
