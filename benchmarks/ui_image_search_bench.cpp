@@ -32,6 +32,9 @@ struct Setting : UiBenchSetting {
     if (!panels || !panels->ShowPanelByWidgetID(WidgetID(ids::kPanelWidgetID))) error = "the panel did not show";
   }
 
+  // The panel goes while the host is still there.
+  ~Setting() { zhost::testing::resetHost(); }
+
   static IControlView* resultView() {
     InterfacePtr<IPanelMgr> panels(GetExecutionContextSession(), PMIID(IPanelMgr::kDefaultIID));
     InterfacePtr<IPanelControlData> panel(panels->GetPanelFromWidgetID(WidgetID(ids::kPanelWidgetID)),
