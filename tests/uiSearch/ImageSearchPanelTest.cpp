@@ -226,3 +226,46 @@ TEST_F(UiSearchTest, ThePanelMenuSwitchesTheSearchOptionsAndTheAttributeList) {
   zhost::Documents::close(doc->db());
   EXPECT_THAT(states(), ElementsAre(3, 3, 1, 0));
 }
+
+// Attribute names that begin with "asset" lose it and the character after it;
+// values join with ", "; lines sort by name, then value.
+TEST_F(UiSearchTest, TheSelectedPhotosAttributesAreListedByNameWithoutTheirAssetPrefix) {
+  server().answerRaw("/IntegrationAPI/ObjectRetrievalWS",
+                     ZoltTestServer::envelope("<obj:searchResponse><result><status>OK</status>"
+                                              "<objects objectType=\"Asset\"><status>OK</status><name>Rose photo</name>"
+                                              "<objectID>PH-ROSE</objectID><userTypeID>Image</userTypeID></objects>"
+                                              "</result></obj:searchResponse>"));
+  struct Line {
+    const char* id;
+    const char* values;
+  };
+  const Line lines[] = {
+      {"Zeta", "<attribValue>b</attribValue><attribValue>a</attribValue>"},
+      {"asset.Width", "<attribValue>3</attribValue>"},
+      {"assetXSize", "<attribValue>2</attribValue>"},
+      {"asset", "<attribValue>1</attribValue>"},
+      {"Season", "<attribValue>Winter</attribValue>"},
+      {"Season", "<attribValue>Autumn</attribValue>"},
+  };
+  std::string attributes;
+  for (const Line& line : lines)
+    attributes += std::string("<attributes><attribID>") + line.id + "</attribID>" + line.values + "</attributes>";
+  server().answerRaw("/IntegrationAPI/ObjectRetrievalWS",
+                     ZoltTestServer::envelope("<obj:getObjectListResponse><result><value objectType=\"Asset\">"
+                                              "<status>OK</status><name>Rose photo</name><objectID>PH-ROSE</objectID>" +
+                                              attributes +
+                                              "<assets refObjectTypeID=\"Asset\" refObjectVersion=\"2\">"
+                                              "<name>rose.png</name><referenceType>Primary Image</referenceType>"
+                                              "<refObjectID>PH-ROSE</refObjectID><content>iVBORw0KGgo=</content>"
+                                              "</assets></value></result></obj:getObjectListResponse>"));
+  ASSERT_EQ(search("rose"), "");
+  ASSERT_THAT(shownNames(), ElementsAre(L"Rose photo"));
+  // The file holds no more than the PNG signature: no preview is drawn.
+  EXPECT_TRUE(data()->hasPreview(0));
+  drawPanel();
+  EXPECT_EQ(data()->getImage(0), nullptr);
+  const PMPoint corner = pictureCorner(0);
+  clickResult(double(corner.X()) + 10, double(corner.Y()) + 10, false);
+  EXPECT_THAT(attributeLines(),
+              ElementsAre("=1", "Season=Autumn", "Season=Winter", "Size=2", "Width=3", "Zeta=b, a"));
+}
