@@ -32,19 +32,19 @@
 namespace ids = inZOLTImageSearchIDs;
 
 namespace {
-constexpr const char* kUtilsSource = "indesign/uiCode/inZOLTImageSearchPaletteUtils";
-constexpr const char* kObserverSource = "indesign/uiCode/inZOLTImageSearchPaletteObserver";
+constexpr const char* kSearchUtilsSource = "indesign/uiCode/inZOLTImageSearchPaletteUtils";
+constexpr const char* kSearchObserverSource = "indesign/uiCode/inZOLTImageSearchPaletteObserver";
 constexpr int32 kPaletteAssetKind = 2;
 
 // Measured once per process, from the first panel's layout.
 double gSearchAttributeGap = 1.0;
 bool gSearchAttributesLaidOut = false;
 
-void reportUtils(int line, const char* function, const char* expression) {
-  dtpSoftwareAssert(kUtilsSource, line, function, expression);
+void searchReportUtils(int line, const char* function, const char* expression) {
+  dtpSoftwareAssert(kSearchUtilsSource, line, function, expression);
 }
-void reportObserver(int line, const char* function, const char* expression) {
-  dtpSoftwareAssert(kObserverSource, line, function, expression);
+void searchReportObserver(int line, const char* function, const char* expression) {
+  dtpSoftwareAssert(kSearchObserverSource, line, function, expression);
 }
 
 // The names of the first path, root first, each after a slash.
@@ -68,15 +68,15 @@ void inZOLTImageSearchPaletteUtils::showAttributes(bool show, bool remember) {
       static_cast<IPalettePanelUtils*>(UtilsBoss::QueryUtils(PMIID(IPalettePanelUtils::kDefaultIID))));
   InterfacePtr<IControlView> panelView(utils ? utils->QueryPanelByWidgetID(WidgetID(ids::kPanelWidgetID)) : nil);
   InterfacePtr<IPanelControlData> panel(panelView, PMIID(IPanelControlData::kDefaultIID));
-  if (!panel) return reportUtils(__LINE__, __func__, "pcd");
+  if (!panel) return searchReportUtils(__LINE__, __func__, "pcd");
   IControlView* images = panel->FindWidget(WidgetID(ids::kResultWidgetID));
-  if (!images) return reportUtils(__LINE__, __func__, "imagesCV");
+  if (!images) return searchReportUtils(__LINE__, __func__, "imagesCV");
   IControlView* scroll = panel->FindWidget(WidgetID(ids::kScrollBarWidgetID));
-  if (!scroll) return reportUtils(__LINE__, __func__, "scrollCV");
+  if (!scroll) return searchReportUtils(__LINE__, __func__, "scrollCV");
   IControlView* list = panel->FindWidget(WidgetID(ids::kAttributeListWidgetID));
-  if (!list) return reportUtils(__LINE__, __func__, "attrListCV");
+  if (!list) return searchReportUtils(__LINE__, __func__, "attrListCV");
   IControlView* separator = panel->FindWidget(WidgetID(ids::kSeparatorWidgetID));
-  if (!separator) return reportUtils(__LINE__, __func__, "attrSepCV");
+  if (!separator) return searchReportUtils(__LINE__, __func__, "attrSepCV");
 
   const PMRect imagesFrame = images->GetFrame(), scrollFrame = scroll->GetFrame();
   const double separatorTop = double(separator->GetFrame().Top());
@@ -215,9 +215,9 @@ class inZOLTImagePaletteObserver : public CObserver, public Observer {
 
   void Update(const ClassID& theChange, ISubject* theSubject, const PMIID&, void*) override {
     InterfacePtr<IControlView> changed(theSubject, PMIID(IControlView::kDefaultIID));
-    if (!changed) return reportObserver(__LINE__, __func__, "cv");
+    if (!changed) return searchReportObserver(__LINE__, __func__, "cv");
     InterfacePtr<IinZOLTImageSearchWidgetData> data(queryWidgetData());
-    if (!data) return reportObserver(__LINE__, __func__, "widgetData");
+    if (!data) return searchReportObserver(__LINE__, __func__, "widgetData");
     const uint32 widget = changed->GetWidgetID().Get();
     if (widget == ids::kScrollBarWidgetID || widget == ids::kScaleWidgetID) {
       resultWidget.invalidate();
@@ -262,7 +262,7 @@ class inZOLTImagePaletteObserver : public CObserver, public Observer {
       return;
     }
     InterfacePtr<IinZOLTImageSearchWidgetData> data(queryWidgetData());
-    if (!data) return reportObserver(__LINE__, __func__, "widgetData");
+    if (!data) return searchReportObserver(__LINE__, __func__, "widgetData");
     data->showClassification(dtpObjectDetail());
     resultWidget.invalidate();
     searchText.setText(std::wstring(), false);
@@ -320,9 +320,9 @@ class inZOLTImagePaletteObserver : public CObserver, public Observer {
   void setAttributes(std::vector<std::pair<std::wstring, std::wstring>> lines) {
     std::sort(lines.begin(), lines.end());
     InterfacePtr<IPanelControlData> panel(this, PMIID(IPanelControlData::kDefaultIID));
-    if (!panel) return reportObserver(__LINE__, __func__, "pcd");
+    if (!panel) return searchReportObserver(__LINE__, __func__, "pcd");
     IControlView* list = panel->FindWidget(WidgetID(ids::kAttributeListWidgetID), 9999);
-    if (!list) return reportObserver(__LINE__, __func__, "listCV");
+    if (!list) return searchReportObserver(__LINE__, __func__, "listCV");
     InterfacePtr<IStringListData> strings(list, PMIID(IStringListData::kDefaultIID));
     std::vector<PMString> texts;
     for (const auto& [name, value] : lines) texts.push_back(toPMString(name + L"=" + value));

@@ -27,14 +27,18 @@ constexpr int32 kSearchDataClassificationKind = 3;
 constexpr double kSearchHitTolerance = 1e-8;
 
 // Classifications first; objects of one type by name.
-void sortForDisplay(std::vector<dtpObjectDetail>& objects) {
+void searchSortForDisplay(std::vector<dtpObjectDetail>& objects) {
   // Kinds are asked once per object, not once per comparison.
   std::vector<std::pair<bool, const dtpObjectDetail*>> keyed;
   keyed.reserve(objects.size());
   for (const dtpObjectDetail& object : objects)
     keyed.emplace_back(indtpUIDBInterface::getObjectTypeKind(object.objectRef) == kSearchDataClassificationKind, &object);
+  // Objects of other types than classifications count as equal; ordering them
+  // by type keeps the order strict, which the sort needs.
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-    if (a.second->objectRef.objectTypeID != b.second->objectRef.objectTypeID) return a.first && !b.first;
+    const std::wstring& aType = a.second->objectRef.objectTypeID;
+    const std::wstring& bType = b.second->objectRef.objectTypeID;
+    if (aType != bType) return a.first != b.first ? a.first : aType < bType;
     return dtpDB_ID::compareText(a.second->name, b.second->name) < 0;
   });
   std::vector<dtpObjectDetail> sorted;
@@ -62,7 +66,7 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
         const int32 kind = indtpUIDBInterface::getObjectTypeKind(child.objectRef);
         if (kind == kSearchDataAssetKind || kind == kSearchDataClassificationKind) children.push_back(child);
       }
-    sortForDisplay(children);
+    searchSortForDisplay(children);
     this->classification = classification;
     showObjects(children);
   }
@@ -87,7 +91,7 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
       results.erase(incomplete, results.end());
       dtpErrorAlert(DTP_SRC, "0xa7b00kZOLTImageSearchUnexpectedReplyKey");
     }
-    sortForDisplay(results);
+    searchSortForDisplay(results);
     showObjects(results);
   }
 
