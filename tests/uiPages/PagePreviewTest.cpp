@@ -13,6 +13,7 @@
 #include "UiBridgeFixture.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "inZOLTPagePreviewView.h"
+#include "inZOLTUIObjTypeIconCustomView.h"
 #include "indesign/uiCode/publication/IinZOLTPlannedPageData.h"
 #include "indtpZOLTUtilsAppData.h"
 #include "ui/Colours.h"
@@ -70,6 +71,7 @@ class PagePreviewTest : public UiBridgeFixture<ZoltTestServerSuite> {
     for (const char* source : {"indesign/uiCode/previews/inZOLTPagePreviewView.cpp",
                                "indesign/uiCode/previews/inZOLTPagePreviewData.cpp"})
       rules.emplace_back(source, "error");
+    rules.emplace_back("inZOLTUIObjTypeIconCustomView", "error");
     writeUiLogOptions(processFolder(), logPath, rules);
     loadLogic();
     dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
@@ -268,4 +270,57 @@ TEST_F(PagePreviewTest, ThePagesPanelPictureShowsPlanAndPreview) {
   EXPECT_NE(at(40, 60), 0xEDEDEDu);
   if (const char* keep = std::getenv("ZOLT_KEEP_SNAPSHOTS"))
     fs::copy_file(out, fs::path(keep) / "pages.png", fs::copy_options::overwrite_existing);
+}
+
+// Icons of the server's own user types: PNG data becomes PNG art in the tmp
+// folder, unless the name would write elsewhere or the data is only the
+// signature; a name the server does not know shows the missing icon.
+TEST_F(PagePreviewTest, ServerIconsArePNGArtOnlyUnderSafeNames) {
+  server().answerRaw("/IntegrationAPI/ObjectTypeWS",
+                     ZoltTestServer::envelope(
+                         "<objt:getObjectUserTypeIconResponse><result>"
+                         "<value objectUserTypeID=\"Catalog\" status=\"OK\" icon=\"iVBORw0KGgoAAAANSUhEUgAAAAQAAAACCAIAAADw"
+                         "yuo0AAAABmJLR0QA/wD/AP+gvaeTAAAAGUlEQVQImWP8z8DAwMDAyPCfgYGBiQEJAAAqNwIDLyEf5gAAAABJRU5ErkJggg==\"/>"
+                         "<value objectUserTypeID=\"../escape\" status=\"OK\" icon=\"iVBORw0KGgoAAAANSUhEUgAAAAQAAAACCAIAAADw"
+                         "yuo0AAAABmJLR0QA/wD/AP+gvaeTAAAAGUlEQVQImWP8z8DAwMDAyPCfgYGBiQEJAAAqNwIDLyEf5gAAAABJRU5ErkJggg==\"/>"
+                         "<value objectUserTypeID=\"Short\" status=\"OK\" icon=\"iVBORw0KGgo=\"/>"
+                         "</result></objt:getObjectUserTypeIconResponse>"));
+  InterfacePtr<IPanelMgr> panels(GetExecutionContextSession(), PMIID(IPanelMgr::kDefaultIID));
+  ASSERT_TRUE(panels->ShowPanelByWidgetID(WidgetID(0xE7DA0u)));
+  IControlView* icon = widget(0xE7DA0, 0xE7DA2);
+  auto* view = dynamic_cast<inZOLTUIObjTypeIconCustomView*>(icon);
+  ASSERT_NE(view, nullptr);
+  auto apply = [&](const std::wstring& name) {
+    PMString text{WideString(std::u16string(name.begin(), name.end()))};
+    text.SetTranslatable(false);
+    InterfacePtr<IStringData>(icon, PMIID(IStringData::kDefaultIID))->Set(text);
+    view->afterApplyToWidget();
+  };
+  const fs::path tmp = processFolder() / "tmp";
+  apply(L"Catalog");
+  ASSERT_NE(view->pngArt(), nullptr);
+  EXPECT_TRUE(fs::exists(tmp / "Catalog.png"));
+  EXPECT_EQ(view->pngArt()->GetWidth(), 4);
+  EXPECT_EQ(draw(icon).images().size(), 1u);
+  EXPECT_EQ(view->shownIconName(), L"Catalog");
+
+  const struct {
+    const wchar_t* name;
+    const wchar_t* shown;
+  } others[] = {
+      // Not written beside the tmp folder; PNG data without art and without pixels: the red diagonal.
+      {L"../escape", L"../escape"},
+      // Eight bytes that begin like PNG are no PNG.
+      {L"Short", L"Short"},
+      {L"Unknown type", L"MissingIcon.gif"},
+  };
+  for (const auto& other : others) {
+    apply(other.name);
+    EXPECT_EQ(view->pngArt(), nullptr);
+    zhost::ui::SnapshotPort& shown = draw(icon);
+    EXPECT_EQ(view->shownIconName(), other.shown);
+    EXPECT_EQ(shown.images().size(), std::wstring(other.shown) == L"MissingIcon.gif" ? 1u : 0u);
+  }
+  EXPECT_FALSE(fs::exists(processFolder() / "escape.png"));
+  EXPECT_NE(takeLog().find("icon name \"../escape\" refused as a file name"), std::string::npos);
 }
