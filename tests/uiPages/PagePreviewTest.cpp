@@ -324,3 +324,34 @@ TEST_F(PagePreviewTest, ServerIconsArePNGArtOnlyUnderSafeNames) {
   EXPECT_FALSE(fs::exists(processFolder() / "escape.png"));
   EXPECT_NE(takeLog().find("icon name \"../escape\" refused as a file name"), std::string::npos);
 }
+
+// A new picture under the same file name is decoded again: the data's changed
+// flag makes the view forget its cached picture.
+TEST_F(PagePreviewTest, ANewPictureUnderTheSameNameIsDecodedAgain) {
+  const fs::path folder = root / "assets";
+  fs::create_directories(folder / "images");
+  dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+  preferences.AL = dtpZOLTStringUtils::fromUTF8(folder.string());
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+  const fs::path file = folder / "images" / "page.png";
+  const fs::path fixtures = fs::path(ZOLT_FIXTURES_DIR) / "uiPages";
+  dtpObjectDetail page;
+  page.assets = {pagesAsset(L"page.png", 40, 20)};
+  // The middle pixel of the picture: red left half of the first, the white page of the second.
+  auto middle = [&] {
+    const PMRect p = data->getPictureRect(220, 200);
+    const int32 w = int32(double(p.Width())), h = int32(double(p.Height()));
+    const std::uint8_t* pixel = previewView().pixelBuffer() + (size_t(h / 2) * size_t(w) + size_t(w / 4)) * 3;
+    return std::vector<int>{pixel[0], pixel[1], pixel[2]};
+  };
+  fs::copy_file(fixtures / "halves-4x2.png", file);
+  data->setObjectDetail(page);
+  draw(preview);
+  EXPECT_EQ(middle(), (std::vector<int>{255, 0, 0}));
+  fs::copy_file(fixtures / "page-21x30.png", file, fs::copy_options::overwrite_existing);
+  draw(preview);
+  EXPECT_EQ(middle(), (std::vector<int>{255, 0, 0})) << "nothing new was said: the cached picture";
+  data->setObjectDetail(page);
+  draw(preview);
+  EXPECT_EQ(middle(), (std::vector<int>{255, 255, 255}));
+}
