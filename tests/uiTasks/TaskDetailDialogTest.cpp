@@ -2,7 +2,10 @@
 // shows, the variables it lets the user edit, and what reaches the server
 // when the user confirms or cancels.
 
+#include "../host/LayoutFixture.h"
 #include "TasksFixture.h"
+#include "generic/uiModels/dtpSaveDocToDBWidgetSupport.h"
+#include "indesign/uiCode/shell/inZOLTUIActionComponent.h"
 
 namespace {
 using namespace tasksIDs;
@@ -161,4 +164,49 @@ TEST_F(TaskDetailDialogTest, ARefusedLockOpensNoDialogAndReloads) {
   ASSERT_EQ(choose(kComplete), "");
   EXPECT_EQ(Driver::failures(), Texts{});
   EXPECT_EQ(workflowCalls(), (Texts{"lockTask", "getTaskList"}));
+}
+
+TEST_F(TaskDetailDialogTest, CompletingWithAnUnsavedDocumentCountsAsCancelled) {
+  layoutfixture::newDocument("unsaved");
+  queueCheck([&] {
+    // A document is open: saving it is offered and chosen, with a section and an option.
+    EXPECT_EQ(boxes(), "shown enabled checked; shown enabled; ");
+    EXPECT_TRUE(enabled(kSectionTree) && enabled(kSaveOption));
+  });
+  Driver::queue(Step::setChecked(Target::dialog(kDialog), kFirstBox, false));
+  queueCheck([&] {
+    EXPECT_FALSE(enabled(kSectionTree) || enabled(kSaveOption) || enabled(kSecondBox));
+  });
+  Driver::queue(Step::setChecked(Target::dialog(kDialog), kFirstBox, true));
+  queueCheck([&] { EXPECT_TRUE(enabled(kSectionTree) && enabled(kSaveOption) && enabled(kSecondBox)); });
+  queueClose(true);
+  ASSERT_EQ(actOn(TaskXml{"U1", "Cat", "Proof", "admin", true, taskVariableXml("status", "open", "Status", 'R')},
+                  kComplete),
+            "");
+  EXPECT_EQ(Driver::failures(), Texts{});
+  // The document has no file: the user is told to save it first and nothing is released.
+  EXPECT_EQ(takeAlerts().size(), 1u);
+  EXPECT_EQ(workflowCalls(), Texts{"lockTask"});
+}
+
+TEST_F(TaskDetailDialogTest, CompletingWithASavedDocumentSavesItToTheServerFirst) {
+  layoutfixture::Doc doc = layoutfixture::newDocument("saved");
+  const std::string path = (std::filesystem::path(std::string(ZOLT_BINARY_DIR)) / "tests/uiTasks/saved.indd").string();
+  ASSERT_EQ(zhost::Documents::save(doc.db(), path), kSuccess);
+  std::vector<std::string> saves;
+  auto views = inZOLTUIActionComponent::installedViews();
+  views.performDTPSave = [&](IDocument* document) {
+    saves.push_back(document ? "front document" : "none");
+    // The save runs before the task is released.
+    EXPECT_TRUE(workflowCalls() == Texts{"lockTask"});
+  };
+  inZOLTUIActionComponent::setViews(views);
+  Driver::queue(Step::setChecked(Target::dialog(kDialog), kSecondBox, true));
+  queueClose(true);
+  ASSERT_EQ(actOn(TaskXml{"S1", "Cat", "Proof", "admin", true}, kComplete), "");
+  inZOLTUIActionComponent::setViews({});
+  EXPECT_EQ(Driver::failures(), Texts{});
+  EXPECT_EQ(saves, Texts{"front document"});
+  EXPECT_TRUE(dtpSaveDocToDBWidgetSupport::saveSettings().closeAfterSave);
+  EXPECT_EQ(workflowCalls(), (Texts{"lockTask", "releaseTask", "getTaskList"}));
 }
