@@ -4,6 +4,7 @@
 
 #include "UiTemplatesFixture.h"
 #include "dtpZOLTAppDataHolder.h"
+#include "indesign/uiCode/templates/inZOLTUITemplatePanelObserver.h"
 #include "ui/AppDriver.h"
 
 namespace {
@@ -148,4 +149,46 @@ TEST_F(TemplatePanelTest, ThePanelMenuChangesTheTemplateTypeAfterAskingAndTheCap
   ASSERT_EQ(zhost::ui::resizePanel(kTemplatePanel, PMPoint(100, 100)), "");
   EXPECT_DOUBLE_EQ(double(panelView(kTemplatePanel)->GetFrame().Width()), 207);
   EXPECT_GE(double(panelView(kTemplatePanel)->GetFrame().Height()), 244);
+}
+
+TEST_F(TemplatePanelTest, ATypedTransformationIsChosenWhenOnlyOneMatchesAndAFailTextLeavesNothingToTrim) {
+  show(kTemplatePanel);
+  const UIDRef story = zhost::Text::story(textFrame);
+  zhost::Text::insert(story, 0, "<ZOLTREF A=\"ProductName\">Name</ZOLTREF>");
+  InterfacePtr<IinZOLTLogicDocCmd> cmd(doc->doc, PMIID(IinZOLTLogicDocCmd::kDefaultIID));
+  int32 tagStart = -1;
+  ASSERT_TRUE(cmd->getTextSelectionData(textFrame, 27, 28, &tagStart).hasCurrentEntry()) << "a value tag";
+
+  ASSERT_TRUE(zhost::ui::selectText(story, 27, 28));
+  EXPECT_EQ(stateOf(kTemplatePanel, ids::kTransformationWidgetID), "enabled");
+  ASSERT_EQ(run(Step::setText(panel(), ids::kTransformationWidgetID, "Upp")), "");
+  EXPECT_EQ(textOf(kTemplatePanel, ids::kTransformationWidgetID), "Upper case") << "the only match, no chooser";
+  const dtpPlaceData rewritten = cmd->getTextSelectionData(textFrame, tagStart + 1, tagStart + 1, nullptr);
+  EXPECT_EQ(rewritten.getCurrentAttribID().getTransformationID().getID(), L"UPPER");
+  EXPECT_EQ(rewritten.getCurrentAttribID().getID(), L"ProductName");
+
+  // "*" offers every transformation: several, so the chooser (not built here) gets them.
+  ASSERT_TRUE(zhost::ui::selectText(story, tagStart + 1, tagStart + 1));
+  ASSERT_TRUE(zhost::ui::selectText(story, tagStart + 1, tagStart + 2));
+  run(Step::setText(panel(), ids::kTransformationWidgetID, "*"));
+  ASSERT_NE(ZOLTCTemplate::TransformationRow::current(), nullptr);
+  const auto names = [](const std::vector<dtpTransformation>& list) {
+    std::vector<std::wstring> all;
+    for (const dtpTransformation& t : list) all.push_back(t.name);
+    return all;
+  };
+  // Every transformation for any attribute, and those of the attribute the tree shows.
+  EXPECT_EQ(names(ZOLTCTemplate::TransformationRow::current()->getGenericCandidates()),
+            std::vector<std::wstring>{L"Rounded"});
+  EXPECT_EQ(names(ZOLTCTemplate::TransformationRow::current()->getSpecificCandidates()),
+            (std::vector<std::wstring>{L"Rounded", L"Upper case"}));
+
+  // A fail text replaces the whole value: the trimming numbers are disabled.
+  ASSERT_TRUE(zhost::ui::selectText(story, tagStart + 1, tagStart + 2));
+  ASSERT_EQ(run(Step::setText(panel(), ids::kFailTextWidgetID, "n/a")), "");
+  EXPECT_EQ(cmd->getTextSelectionData(textFrame, tagStart + 1, tagStart + 1, nullptr).getDefaultText(), L"n/a");
+  ASSERT_TRUE(zhost::ui::selectText(story, tagStart + 1, tagStart + 2));
+  ASSERT_TRUE(zhost::ui::selectText(story, tagStart + 2, tagStart + 3));
+  EXPECT_EQ(stateOf(kTemplatePanel, ids::kDeleteBeforeWidgetID), "disabled");
+  EXPECT_EQ(stateOf(kTemplatePanel, ids::kDeleteAfterWidgetID), "disabled");
 }

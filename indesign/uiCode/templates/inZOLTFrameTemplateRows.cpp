@@ -14,13 +14,13 @@ namespace ZOLTFTemplate {
 namespace {
 namespace ids = inZOLTTemplateIDs;
 
-std::wstring translated(const char* key) {
+std::wstring frameRowText(const char* key) {
   PMString text(key);
   text.Translate();
   return inZOLTWidgetWide(text);
 }
 
-InterfacePtr<IinZOLTUISuite> queryRowSuite() {
+InterfacePtr<IinZOLTUISuite> queryFrameRowSuite() {
   ISession* session = GetExecutionContextSession();
   IActiveContext* context = session ? session->GetActiveContext() : nil;
   ISelectionManager* selection = context ? context->GetContextSelection() : nil;
@@ -28,24 +28,24 @@ InterfacePtr<IinZOLTUISuite> queryRowSuite() {
   return InterfacePtr<IinZOLTUISuite>(selection, PMIID(IinZOLTUISuite::kDefaultIID));
 }
 
-bool isChildrenSource(const dtpAttribID& attrib) {
+bool frameRowChildrenSource(const dtpAttribID& attrib) {
   return attrib.getSourceRefID().getID() == dtpAttribID::pseudoChildrenAttribID(L"").getSourceRefID().getID();
 }
 
-bool graphicSelection(const inZOLTUITemplateFrameData& frameData) {
+bool frameRowGraphicSelection(const inZOLTUITemplateFrameData& frameData) {
   return frameData.suite && frameData.suite->canApplyinZOLTTemplateGraphicFrameData();
 }
 
 // Tile-across, gap: editable on a graphic frame without data source, always with one.
-bool editableBySource(const inZOLTUITemplateFrameData& frameData) {
-  return !frameData.linkData.A.getSourceRefID().getID().empty() || graphicSelection(frameData);
+bool frameRowEditableBySource(const inZOLTUITemplateFrameData& frameData) {
+  return !frameData.linkData.A.getSourceRefID().getID().empty() || frameRowGraphicSelection(frameData);
 }
 
-struct FrameTypeEntry {
+struct FrameRowTypeEntry {
   const char* key;
   int32 type;
 };
-std::vector<FrameTypeEntry> frameTypesFor(int32 templateType) {
+std::vector<FrameRowTypeEntry> frameRowTypesFor(int32 templateType) {
   switch (templateType) {
     case 1:
       return {{"0xa7b00kinZOLTTPPriceLocationKey", 12}, {"0xa7b00kinZOLTTPShowDetailKey", 13},
@@ -63,7 +63,7 @@ std::vector<FrameTypeEntry> frameTypesFor(int32 templateType) {
   }
 }
 
-bool frameTypeEnabled(int32 type, IinZOLTUISuite& suite) {
+bool frameRowTypeEnabled(int32 type, IinZOLTUISuite& suite) {
   switch (type) {
     case 0: return true;
     case 2:
@@ -79,8 +79,8 @@ bool frameTypeEnabled(int32 type, IinZOLTUISuite& suite) {
 }
 
 // Options 5 and 9 keep a scale, the others a largest scale.
-bool isScaleOption(int32 option) { return option == 5 || option == 9; }
-bool isFitOption(int32 option) { return option == 0 || option == 1 || option == 5 || option == 8; }
+bool isAssetScaleOption(int32 option) { return option == 5 || option == 9; }
+bool isAssetFitOption(int32 option) { return option == 0 || option == 1 || option == 5 || option == 8; }
 }  // namespace
 
 // Base row.
@@ -149,7 +149,7 @@ DropDownListRow::DropDownListRow(const WidgetID& listID, const WidgetID& labelID
 void DropDownListRow::attachWidgets(const ObserverIPanelControlDataAdaptor& adaptor) {
   WidgetRow::attachWidgets(adaptor);
   if (!entryKeys.empty() && list.getLength() == 0)
-    for (const char* key : entryKeys) list.addString(translated(key));
+    for (const char* key : entryKeys) list.addString(frameRowText(key));
 }
 
 bool DropDownListRow::setViewState(int32 state) {
@@ -224,8 +224,8 @@ bool FrameTypeRow::update(const inZOLTUITemplateFrameData& frameData) {
   list.addString(L" ");
   entryMap[0] = 0;
   int32 next = 1;
-  for (const FrameTypeEntry& entry : frameTypesFor(frameData.getTemplateType())) {
-    list.addString(translated(entry.key));
+  for (const FrameRowTypeEntry& entry : frameRowTypesFor(frameData.getTemplateType())) {
+    list.addString(frameRowText(entry.key));
     entryMap[next++] = entry.type;
   }
   const bool offered = entryMap.size() > 1;
@@ -233,7 +233,7 @@ bool FrameTypeRow::update(const inZOLTUITemplateFrameData& frameData) {
     offered ? label.show() : label.hide();
     offered ? list.show() : list.hide();
     (offered && frameData.getTemplateType() == 4) ? order.show() : order.hide();
-    for (const auto& [at, type] : entryMap) list.enableItem(at, frameTypeEnabled(type, *frameData.suite), false);
+    for (const auto& [at, type] : entryMap) list.enableItem(at, frameRowTypeEnabled(type, *frameData.suite), false);
     dtpZOLTPageItemDataHolder current;
     frameData.suite->getinZOLTPageItemData(current);
     readValues(current);
@@ -267,7 +267,7 @@ void FrameIDRow::readValues(const dtpZOLTPageItemDataHolder& data) { text.setTex
 
 void FrameIDRow::storeValue(dtpZOLTPageItemDataHolder& data, IControlView* changedView) {
   if (!isOwnChange(changedView)) return;
-  InterfacePtr<IinZOLTUISuite> suite = queryRowSuite();
+  InterfacePtr<IinZOLTUISuite> suite = queryFrameRowSuite();
   const std::wstring typed = text.getText();
   if (!suite || suite->canSetFrameIDTo(typed)) {
     data.FID = text.isEnabled() ? typed : std::wstring();
@@ -375,7 +375,7 @@ AssetReferenceRow::AssetReferenceRow()
 void AssetReferenceRow::readValues(const dtpZOLTPageItemDataHolder& data) {
   list.clear();
   list.addString(L" ", std::wstring());
-  list.addString(translated("0xa7a00kZOLTAssetContentAttrKey"), std::wstring());
+  list.addString(frameRowText("0xa7a00kZOLTAssetContentAttrKey"), std::wstring());
   for (const dtpAttributeDetail& type :
        indtpUIDBInterface::getAssetReferenceList(dtpUIDBFacade::getInstance().getContextID()))
     list.addString(type.name, type.attribID.getID());
@@ -422,7 +422,7 @@ void AssetOptionRow::storeSelection(dtpZOLTPageItemDataHolder& data) {
   static constexpr int32 kWithoutFit[] = {9, 4, 6, 7};
   const int32 index = list.getSelection();
   if (index < 0 || index > 3) return;
-  const bool fit = isFitOption(data.getAssetSizeOption());
+  const bool fit = isAssetFitOption(data.getAssetSizeOption());
   data.setAssetSizeOption(fit ? kWithFit[index] : kWithoutFit[index], data.getAssetSizeValue());
 }
 
@@ -438,7 +438,7 @@ double& AssetScaleRow::getValueField(dtpZOLTPageItemDataHolder& data) const {
 }
 
 void AssetScaleRow::readValues(const dtpZOLTPageItemDataHolder& data) {
-  PMString caption(isScaleOption(data.getAssetSizeOption()) ? "0xa7b00kinZOLTTPScaleKey"
+  PMString caption(isAssetScaleOption(data.getAssetSizeOption()) ? "0xa7b00kinZOLTTPScaleKey"
                                                             : "0xa7b00kinZOLTTPMaxScaleKey");
   caption.Translate();
   label.setString(caption, false);
@@ -461,7 +461,7 @@ void AssetScaleRow::storeValue(dtpZOLTPageItemDataHolder& data, IControlView* ch
 FitFrameToAssetRow::FitFrameToAssetRow() : ProductTemplateCheckBoxRow(WidgetID(ids::kFitFrameWidgetID)) {}
 
 void FitFrameToAssetRow::readValues(const dtpZOLTPageItemDataHolder& data) {
-  box.setSelected(isFitOption(data.getAssetSizeOption()), false);
+  box.setSelected(isAssetFitOption(data.getAssetSizeOption()), false);
 }
 
 void FitFrameToAssetRow::storeValue(dtpZOLTPageItemDataHolder& data, IControlView* changedView) {
@@ -505,8 +505,8 @@ bool DataSourceRow::update(const inZOLTUITemplateFrameData& frameData) {
   if (!frameData.suite || frameData.getTemplateType() != 1) return setViewState(0);
   if (frameData.changedView != list.getControlView() || !frameData.changedView) {
     list.clear();
-    list.addString(translated("0xa7b00kinZOLTTPMountObject"), std::wstring());
-    list.addString(translated("0xa7b00kinZOLTTPMountChildrenKey"), std::wstring());
+    list.addString(frameRowText("0xa7b00kinZOLTTPMountObject"), std::wstring());
+    list.addString(frameRowText("0xa7b00kinZOLTTPMountChildrenKey"), std::wstring());
     int32 next = 2;
     const dtpContextID& context = dtpUIDBFacade::getInstance().getContextID();
     const std::pair<const char*, const std::vector<dtpAttributeDetail>*> categories[] = {
@@ -516,7 +516,7 @@ bool DataSourceRow::update(const inZOLTUITemplateFrameData& frameData) {
         {"0xa7a00kZOLTEntityRefPseudoAttrKey", &indtpUIDBInterface::getEntityReferenceList(context)}};
     for (const auto& [key, types] : categories) {
       if (types->empty()) continue;
-      list.addString(L" --- " + translated(key) + L" --- ", std::wstring());
+      list.addString(L" --- " + frameRowText(key) + L" --- ", std::wstring());
       list.enableItem(next, false, false);
       for (const dtpAttributeDetail& type : *types) list.addString(type.name, type.attribID.getID());
       next += int32(types->size()) + 1;
@@ -530,14 +530,14 @@ void DataSourceRow::readValues(const dtpZOLTPageItemDataHolder& data) {
   const std::wstring source = data.A.getSourceRefID().getID();
   if (source.empty())
     list.select(0, false);
-  else if (isChildrenSource(data.A))
+  else if (frameRowChildrenSource(data.A))
     list.select(1, false);
   else
     list.selectID(source, false);
 }
 
 void DataSourceRow::storeSelection(dtpZOLTPageItemDataHolder& data) {
-  InterfacePtr<IinZOLTUISuite> suite = queryRowSuite();
+  InterfacePtr<IinZOLTUISuite> suite = queryFrameRowSuite();
   const bool graphic = suite && suite->canApplyinZOLTTemplateGraphicFrameData();
   const int32 index = list.getSelection();
   if (index == 0) {
@@ -562,7 +562,7 @@ DataFilterRow::DataFilterRow()
     : DropDownListRow(WidgetID(ids::kFrameDataFilterWidgetID), WidgetID(ids::kFrameDataFilterLabelWidgetID)) {}
 
 bool DataFilterRow::isEditable(const inZOLTUITemplateFrameData& frameData) const {
-  return isChildrenSource(frameData.linkData.A);
+  return frameRowChildrenSource(frameData.linkData.A);
 }
 
 void DataFilterRow::readValues(const dtpZOLTPageItemDataHolder& data) {
@@ -583,13 +583,13 @@ void DataFilterRow::storeSelection(dtpZOLTPageItemDataHolder& data) {
 TileAcrossRow::TileAcrossRow() : ProductTemplateCheckBoxRow(WidgetID(ids::kTileAcrossWidgetID)) {}
 
 bool TileAcrossRow::isEditable(const inZOLTUITemplateFrameData& frameData) const {
-  return editableBySource(frameData);
+  return frameRowEditableBySource(frameData);
 }
 
 bool TileAcrossRow::update(const inZOLTUITemplateFrameData& frameData) {
   if (!(frameData.*getPredicate())()) return setViewState(0);
   const bool editable = isEditable(frameData);
-  const bool acrossAssets = graphicSelection(frameData) && frameData.linkData.A.getSourceRefID().getID().empty();
+  const bool acrossAssets = frameRowGraphicSelection(frameData) && frameData.linkData.A.getSourceRefID().getID().empty();
   PMString caption(acrossAssets ? "0xa7b00kinZOLTTPMultiAssetAcrossKey" : "0xa7b00kinZOLTTPTileAcrossKey");
   caption.Translate();
   box.setString(caption, false);
@@ -601,12 +601,12 @@ MaxDistanceRow::MaxDistanceRow()
     : NumberEntryRow(WidgetID(ids::kMaxDistanceWidgetID), WidgetID(ids::kMaxDistanceLabelWidgetID)) {}
 
 bool MaxDistanceRow::isEditable(const inZOLTUITemplateFrameData& frameData) const {
-  return editableBySource(frameData);
+  return frameRowEditableBySource(frameData);
 }
 
 GapRow::GapRow() : NumberEntryRow(WidgetID(ids::kGapWidgetID), WidgetID(ids::kGapLabelWidgetID)) {}
 
-bool GapRow::isEditable(const inZOLTUITemplateFrameData& frameData) const { return editableBySource(frameData); }
+bool GapRow::isEditable(const inZOLTUITemplateFrameData& frameData) const { return frameRowEditableBySource(frameData); }
 
 // Group alignment.
 

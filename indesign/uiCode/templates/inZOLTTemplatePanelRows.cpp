@@ -16,9 +16,9 @@ namespace {
 const std::wstring kTemplateSectionReference = L"vemra.pseudoTemplateSectionReference";
 TransformationRow* gCurrentTransformationRow = nullptr;
 
-std::vector<int32> showablePath(const dtpIntPath& path) { return path.indices; }
+std::vector<int32> templateRowPath(const dtpIntPath& path) { return path.indices; }
 
-int32 truncated(double value) { return int32(std::trunc(value)); }
+int32 templateRowTruncated(double value) { return int32(std::trunc(value)); }
 }  // namespace
 
 // Base row.
@@ -98,7 +98,7 @@ bool AttributeTreeRow::update(const dtpPlaceData& data, inZOLTAttribTreeWidget*,
   } else if (data.hasCurrentEntry() && textType == 3) {
     path = controller.getTableTypePath(data.getCurrentAttribID());
   }
-  if (!path.isRoot()) tree.showObject(showablePath(path), false, true);
+  if (!path.isRoot()) tree.showObject(templateRowPath(path), false, true);
   return setViewState(2);
 }
 
@@ -270,7 +270,7 @@ bool PlaceDataNumberEntryRow::update(const dtpPlaceData& data, inZOLTAttribTreeW
 }
 
 void PlaceDataNumberEntryRow::writeValues(dtpPlaceData& data, IControlView* changed, IinZOLTUISuite*) {
-  if (concerns(changed)) setter(data, truncated(number.getValue()));
+  if (concerns(changed)) setter(data, templateRowTruncated(number.getValue()));
 }
 
 // Texts of the record.
@@ -315,7 +315,7 @@ bool PriceNumberEntryRow::update(const dtpPlaceData& data, inZOLTAttribTreeWidge
 
 void PriceNumberEntryRow::writeValues(dtpPlaceData& data, IControlView* changed, IinZOLTUISuite*) {
   if (!concerns(changed)) return;
-  const int32 position = truncated(number.getValue());
+  const int32 position = templateRowTruncated(number.getValue());
   if (dtpPlaceData::PlaceEntry* entry = data.getCurrentEntry()) entry->attribID.setPriceNumber(position);
   dtpAttrTreeController::getInstance().priceNumber = position;
 }
