@@ -201,3 +201,25 @@ TEST_F(FramePaletteTest, RowsFollowTheStoredValuesAndRefuseWhatTheDocumentForbid
   ASSERT_EQ(onPalette(Step::setText(palette(), ids::kFrameOrderWidgetID, "3")), "");
   EXPECT_EQ(linkDataOf(textFrame).FO, 3);
 }
+
+TEST_F(FramePaletteTest, AGroupGetsItsAlignmentAndADataSourceOnItClearsWhatItsMembersDecidedForThemselves) {
+  const UIDRef member = doc->frame(PMRect(0, 200, 50, 250));
+  const UIDRef other = doc->frame(PMRect(60, 200, 110, 250));
+  dtpZOLTPageItemDataHolder deleting;
+  deleting.D = true;
+  setLinkData(member, deleting);
+  const UIDRef group = doc->group({member, other});
+  show(kFramePalette);
+  select({group});
+  EXPECT_EQ(stateOf(kFramePalette, ids::kGroupAlignWidgetID), "enabled");
+  ASSERT_EQ(onPalette(Step::pickEntry(palette(), ids::kGroupAlignWidgetID, 2)), "");
+  EXPECT_EQ(linkDataOf(group).GA, 2);
+  EXPECT_TRUE(alertTexts().empty()) << "the group has no data source";
+
+  // The list of data sources: the two mount choices, then a header per kind of reference.
+  ASSERT_EQ(onPalette(Step::pickEntry(palette(), ids::kDataSourceWidgetID, "Accessories")), "");
+  EXPECT_EQ(linkDataOf(group).A.getSourceRefID().getID(), L"Accessories");
+  EXPECT_EQ(alertTexts(),
+            std::vector<std::string>{"The members of the group no longer delete themselves when empty."});
+  EXPECT_FALSE(linkDataOf(member).D);
+}
