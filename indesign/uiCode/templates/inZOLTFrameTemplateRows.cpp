@@ -427,15 +427,10 @@ void AssetOptionRow::storeSelection(dtpZOLTPageItemDataHolder& data) {
 }
 
 AssetScaleRow::AssetScaleRow()
-    : NumberEntryRow(WidgetID(ids::kAssetScaleWidgetID), WidgetID(ids::kAssetScaleLabelWidgetID)),
-      unit(WidgetID(ids::kAssetScaleUnitWidgetID)) {
-  widgets.push_back(&unit);
-}
-
-double& AssetScaleRow::getValueField(dtpZOLTPageItemDataHolder& data) const {
-  // The scale goes through the holder's asset size operations, never a field.
-  return data.MAX;
-}
+    : WidgetRow(&number, &label, &unit),
+      number(WidgetID(ids::kAssetScaleWidgetID)),
+      label(WidgetID(ids::kAssetScaleLabelWidgetID)),
+      unit(WidgetID(ids::kAssetScaleUnitWidgetID)) {}
 
 void AssetScaleRow::readValues(const dtpZOLTPageItemDataHolder& data) {
   PMString caption(isAssetScaleOption(data.getAssetSizeOption()) ? "0xa7b00kinZOLTTPScaleKey"

@@ -241,15 +241,17 @@ class AssetOptionRow : public DropDownListRow {
   void storeSelection(dtpZOLTPageItemDataHolder& data) override;
 };
 
-class AssetScaleRow : public NumberEntryRow {
+// The scale is kept through the holder's asset size operations, not as a field.
+class AssetScaleRow : public WidgetRow {
  public:
   AssetScaleRow();
   Predicate getPredicate() const override { return &inZOLTUITemplateFrameData::isAssetTemplateItem; }
-  double& getValueField(dtpZOLTPageItemDataHolder&) const override;
   void readValues(const dtpZOLTPageItemDataHolder& data) override;
   void storeValue(dtpZOLTPageItemDataHolder& data, IControlView* changedView) override;
 
  private:
+  inZOLTNumberEditWidget number;
+  inZOLTWidget label;
   inZOLTWidget unit;
 };
 
