@@ -1,8 +1,10 @@
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "IDocument.h"
 #include "ISession.h"
+#include "ui/AppDriver.h"
 #include "ui/Dialogs.h"
 #include "ui/EventHandler.h"
 #include "ScriptRunner.h"
@@ -177,6 +179,15 @@ std::string Driver::run(const Step& step) {
   return failure;
 }
 
+std::string dialogTitle(const Target& target) {
+  if (target.kind == Target::kPanel) return {};
+  IDialog* dialog = nil;
+  std::string failure;
+  if (!rootOf(target, &dialog, failure) || !dialog) return {};
+  InterfacePtr<IWindow> window(dialog, PMIID(IWindow::kDefaultIID));
+  return window ? window->GetTitle().GetUTF8String() : std::string();
+}
+
 void Driver::queue(const Step& step) { uiState().steps.push_back(step); }
 size_t Driver::queued() { return uiState().steps.size(); }
 std::vector<std::string> Driver::failures() { return uiState().failures; }
@@ -221,16 +232,35 @@ ErrorCode scriptFailure(ScriptCall& call, const std::string& message) {
   return kFailure;
 }
 
-// method(target, widget, …): runs the step made from the call; answers "" or the failure.
-ScriptMember widgetStep(const char* name, std::function<bool(const ScriptCall&, Step&)> make) {
-  return [name, make](ScriptCall& call) {
+// The step a script method makes from its arguments, by method name, so that
+// uiDriver.queue can make it for later; false for wrong arguments.
+using ScriptStepMaker = std::function<bool(const ScriptCall&, Step&)>;
+std::map<std::string, std::pair<ScriptStepMaker, std::string>>& scriptStepMakers() {
+  static std::map<std::string, std::pair<ScriptStepMaker, std::string>> makers;
+  return makers;
+}
+
+// Registers the maker; the method runs the step made from the call and answers "" or the failure.
+ScriptMember scriptStep(const char* name, ScriptStepMaker make, const std::string& usage) {
+  scriptStepMakers()[name] = {make, usage};
+  return [name, make, usage](ScriptCall& call) {
     Step step;
-    const auto& a = call.arguments;
-    if (a.size() < 2 || !scriptTarget(a[0], step.target) || !scriptWidget(a[1], step.widget) || !make(call, step))
-      return scriptFailure(call, std::string("uiDriver.") + name + " needs a target, a widget and its value");
+    if (!make(call, step)) return scriptFailure(call, std::string("uiDriver.") + name + " needs " + usage);
     call.result = ScriptValue::string(Driver::run(step));
     return kSuccess;
   };
+}
+
+// method(target, widget, …).
+ScriptMember widgetStep(const char* name, std::function<bool(const ScriptCall&, Step&)> make) {
+  return scriptStep(
+      name,
+      [make](const ScriptCall& call, Step& step) {
+        const auto& a = call.arguments;
+        return a.size() >= 2 && scriptTarget(a[0], step.target) && scriptWidget(a[1], step.widget) &&
+               make(call, step);
+      },
+      "a target, a widget and its value");
 }
 }  // namespace
 
@@ -279,13 +309,76 @@ void installDriverScriptObject(ScriptObjectModel& model) {
                          step.value = int32(call.arguments[2].asNumber());
                        return true;
                      }));
-  model.defineMethod(object, "close", [](ScriptCall& call) {
-    Step step;
-    step.kind = Step::kCloseDialog;
+  model.defineMethod(object, "close", scriptStep(
+                                         "close",
+                                         [](const ScriptCall& call, Step& step) {
+                                           step.kind = Step::kCloseDialog;
+                                           const auto& a = call.arguments;
+                                           if (a.empty() || !scriptTarget(a[0], step.target)) return false;
+                                           step.value = a.size() > 1 && a[1].kind() == ScriptValue::kBoolean &&
+                                                                a[1].asBoolean()
+                                                            ? 1
+                                                            : 0;
+                                           return true;
+                                         },
+                                         "a dialog"));
+  // step(name, target, widget[, text[, value]]): a step registered by name.
+  model.defineMethod(object, "step", scriptStep(
+                                        "step",
+                                        [](const ScriptCall& call, Step& step) {
+                                          const auto& a = call.arguments;
+                                          if (a.size() < 3 || a[0].kind() != ScriptValue::kString ||
+                                              !scriptTarget(a[1], step.target) || !scriptWidget(a[2], step.widget))
+                                            return false;
+                                          step.kind = Step::kCustom;
+                                          step.name = a[0].asString();
+                                          if (a.size() > 3 && a[3].kind() == ScriptValue::kString)
+                                            step.text = a[3].asString();
+                                          if (a.size() > 4 && a[4].kind() == ScriptValue::kNumber)
+                                            step.value = int32(a[4].asNumber());
+                                          return true;
+                                        },
+                                        "a step name, a target and a widget"));
+  // A picture taken when the step's turn comes (uiDriver.queue("snapshot", target, file)).
+  Driver::registerStep("snapshot", [](const Step& step) { return snapshot(step.target, step.text); });
+  scriptStepMakers()["snapshot"] = {[](const ScriptCall& call, Step& step) {
+                                      const auto& a = call.arguments;
+                                      if (a.size() < 2 || !scriptTarget(a[0], step.target) ||
+                                          a[1].kind() != ScriptValue::kString)
+                                        return false;
+                                      step.kind = Step::kCustom;
+                                      step.name = "snapshot";
+                                      step.text = a[1].asString();
+                                      return true;
+                                    },
+                                    "a target and a file"};
+  model.defineMethod(object, "queue", [](ScriptCall& call) {
     const auto& a = call.arguments;
-    if (a.empty() || !scriptTarget(a[0], step.target)) return scriptFailure(call, "uiDriver.close needs a dialog");
-    step.value = a.size() > 1 && a[1].kind() == ScriptValue::kBoolean && a[1].asBoolean() ? 1 : 0;
-    call.result = ScriptValue::string(Driver::run(step));
+    const auto maker = a.empty() || a[0].kind() != ScriptValue::kString ? scriptStepMakers().end()
+                                                                       : scriptStepMakers().find(a[0].asString());
+    if (maker == scriptStepMakers().end())
+      return scriptFailure(call, "uiDriver.queue needs the name of a step method (press, setText, step, ...)");
+    ScriptCall rest;
+    rest.arguments.assign(a.begin() + 1, a.end());
+    Step step;
+    if (!maker->second.first(rest, step))
+      return scriptFailure(call, "uiDriver.queue(\"" + maker->first + "\") needs " + maker->second.second);
+    Driver::queue(step);
+    call.result = ScriptValue::string("");
+    return kSuccess;
+  });
+  model.defineMethod(object, "chooseAction", [](ScriptCall& call) {
+    uint32 action = 0;
+    if (call.arguments.empty() || !scriptWidget(call.arguments[0], action))
+      return scriptFailure(call, "uiDriver.chooseAction needs an action ID");
+    call.result = ScriptValue::string(AppDriver::chooseAction(ActionID(action)));
+    return kSuccess;
+  });
+  model.defineMethod(object, "title", [](ScriptCall& call) {
+    Target target;
+    if (call.arguments.empty() || !scriptTarget(call.arguments[0], target) || target.kind == Target::kPanel)
+      return scriptFailure(call, "uiDriver.title needs a dialog");
+    call.result = ScriptValue::string(dialogTitle(target));
     return kSuccess;
   });
   model.defineMethod(object, "answerChooser", [](ScriptCall& call) {
