@@ -20,6 +20,7 @@ constexpr uint32 kItemTree = 0xA7BE0;
 constexpr uint32 kRowBox = 0xA7B2C;
 constexpr uint32 kSelectAll = 0xA7B34;
 constexpr uint32 kLayoutList = 0xA7B2D;
+constexpr uint32 kTargetWorkspace = 0xA7B2F;
 const char* const kWrite = "/IntegrationAPI/ObjectWriteWS";
 
 bool hasText(const std::vector<std::string>& texts, const std::string& part) {
@@ -176,6 +177,7 @@ TEST_F(DBUpdateDialogTest, WriteBackSendsTheChosenValuesAndShowsWhatTheServerRef
   std::string all = writes[0].body + writes[1].body;
   EXPECT_THAT(all, ::testing::HasSubstr(">136.00<"));
   EXPECT_THAT(all, ::testing::HasSubstr(">214.50<"));
+  EXPECT_EQ(count(all, "<workspaceID>Main</workspaceID>"), 2) << "the blank entry keeps each object's workspace";
   EXPECT_TRUE(hasText(drawnTexts(), "Written - 2")) << ::testing::PrintToString(drawnTexts());
 
   // Again, the server refusing the second object's write as a whole.
@@ -186,13 +188,19 @@ TEST_F(DBUpdateDialogTest, WriteBackSendsTheChosenValuesAndShowsWhatTheServerRef
   server().clearRequests();
   server().answerRaw(kWrite, accepted);
   server().answerRaw(kWrite, refused);
+  Driver::queue(Step::pickEntry(dialog, kTargetWorkspace, std::string("Archive 2025")));  // terminated: not listed
+  Driver::queue(Step::pickEntry(dialog, kTargetWorkspace, std::string("Spring 2027")));
   Driver::queue(Step::setChecked(dialog, kSelectAll, true));
   Driver::queue(Step::press(dialog, 1));
   Driver::queue(picture(4310, "write-refused.png"));
   Driver::queue(Step::press(Target::dialog(4310), 1));
   EXPECT_EQ(zhost::ui::AppDriver::chooseAction(ActionID(kWriteBackAction)), "");
-  EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
-  EXPECT_EQ(server().requestsTo(kWrite).size(), 2u);
+  ASSERT_EQ(Driver::failures().size(), 1u);
+  EXPECT_THAT(Driver::failures()[0], ::testing::HasSubstr("has no such entry"));
+  const auto rewrites = server().requestsTo(kWrite);
+  ASSERT_EQ(rewrites.size(), 2u);
+  EXPECT_EQ(count(rewrites[0].body + rewrites[1].body, "<workspaceID>Spring2027</workspaceID>"), 2)
+      << "the chosen workspace takes every object";
   EXPECT_TRUE(hasText(drawnTexts(), "Written - 1")) << ::testing::PrintToString(drawnTexts());
   EXPECT_TRUE(hasText(drawnTexts(), "System errors - 1"));
   EXPECT_THAT(storyText(shears), ::testing::HasSubstr("136.00")) << "writing back leaves the document";

@@ -307,7 +307,7 @@ void inZOLTUIDBUpdateDialogController::InitializeDialogFields(IActiveContext* co
   inZOLTTreeViewWidget itemTree{kItemTree};
   inZOLTTreeViewWidget objectTree{kObjectListTree};
   inZOLTDropDownListWidget layoutList{kLayoutList};
-  inZOLTWorkspaceDropDownWidget workspaces{kTargetWorkspace, L" "};
+  inZOLTWorkspaceDropDownWidget& workspaces = targetWorkspace;
   inZOLTCheckBoxWidget showObjectList{kShowObjectList};
   inZOLTCheckBoxWidget tableContents{kTableContentsOnly};
   inZOLTCheckBoxWidget selectAll{kDBUSelectAll};
@@ -378,12 +378,10 @@ void inZOLTUIDBUpdateDialogController::ApplyDialogFields(IActiveContext* context
   // Undoes what browsing changed (layer visibility) before anything is applied.
   browseSequence.reset();
   DialogControllerIPanelControlDataAdaptor adaptor(this);
-  inZOLTWorkspaceDropDownWidget workspaces{kTargetWorkspace, L" "};
-  workspaces.activate(adaptor);
   if (writeBackMode) {
     inZOLTCheckBoxWidget inherited{kInheritedAttributes};
     inherited.activate(adaptor);
-    dtpDBUpdateModel::writeBack(workspaces.getSelectedWorkspaceID(), inherited.isSelected());
+    dtpDBUpdateModel::writeBack(targetWorkspace.getSelectedWorkspaceID(), inherited.isSelected());
     inZOLTUIUtils::showDialog(kWriteResultsDialog, true);
   } else {
     InterfacePtr<IinZOLTLogicDocCmd> docCmd(inZOLTUIUtils::queryDocCommand(context));
@@ -395,14 +393,11 @@ void inZOLTUIDBUpdateDialogController::ApplyDialogFields(IActiveContext* context
     tableContents.activate(adaptor);
     docCmd->applyDatabaseUpdate(dtpDBUpdateModel::getSelectedUpdateData(tableContents.isSelected()));
   }
-  workspaces.deactivate();
+  targetWorkspace.deactivate();
 }
 
 void inZOLTUIDBUpdateDialogController::UserCancelled() {
-  DialogControllerIPanelControlDataAdaptor adaptor(this);
-  inZOLTWorkspaceDropDownWidget workspaces{kTargetWorkspace, L" "};
-  workspaces.activate(adaptor);
-  workspaces.deactivate();
+  targetWorkspace.deactivate();
   browseSequence.reset();
   InterfacePtr<IinZOLTLogicDocCmd> docCmd(inZOLTUIUtils::queryDocCommand());
   if (!docCmd) {

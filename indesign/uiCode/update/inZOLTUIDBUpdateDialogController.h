@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "inZOLTBaseCommandSequence.h"
+#include "indesign/uiCode/widgets/inZOLTServerDropDownWidgets.h"
 #include "ui/Dialogs.h"
 
 class inZOLTUIDBUpdateDialogController : public CDialogController {
@@ -24,6 +25,8 @@ class inZOLTUIDBUpdateDialogController : public CDialogController {
 
  private:
   bool writeBackMode = false;
+  // Kept from opening to closing: activating it again would rebuild its list.
+  inZOLTWorkspaceDropDownWidget targetWorkspace{WidgetID(0xA7B2F), L" "};
   // Open while the dialog is shown; its abort undoes what browsing changed.
   std::unique_ptr<inZOLTBaseCommandSequence> browseSequence;
 };
