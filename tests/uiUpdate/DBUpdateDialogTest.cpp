@@ -220,13 +220,13 @@ TEST_F(DBUpdateDialogTest, AScriptQueuesTheDialogsStepsAndChoosesTheMenuAction) 
     }
     expect(app.uiDriver.queue("step", "update title", "front", 0), "");
     expect(app.uiDriver.queue("step", "expand tree row", 3200, "0xA7BE0", "Frame: Price"), "");
-    expect(app.uiDriver.queue("snapshot", 3200, ")" + png + R"("), "");
+    expect(app.uiDriver.queue("step", "snapshot", 3200, 0, ")" + png + R"("), "");
     expect(app.uiDriver.queue("check", 3200, "0xA7B34", true), "");
     expect(app.uiDriver.queue("press", 3200, 1), "");
-    expect(app.uiDriver.chooseAction("0xA7B1C"), "");
+    expect(app.uiDriver.step("choose action", "front", 0, "0xA7B1C"), "");
     expect(app.uiDriver.failures().length, 0);
     expect(app.uiDriver.title(3200), "");
-    expect(app.uiDriver.chooseAction("0xA7FFF").indexOf("no action") >= 0, true);
+    expect(app.uiDriver.step("choose action", "front", 0, "0xA7FFF").indexOf("0xA7FFF") >= 0, true);
   )";
   zhost::RunScriptParams params;
   params.showErrorAlert = false;
