@@ -143,3 +143,93 @@ TEST_F(UiSaveTest, TheDataChoiceDecidesWhatTheDialogShowsAndOffers) {
   EXPECT_EQ(seen[0].entries, std::vector<std::string>{"Page data"});
   EXPECT_EQ(seen[0].text, "Page data");
 }
+
+namespace {
+// Presses the plan button of one row of the page plan list (the step's value).
+std::string pressPlanButton(const zhost::ui::Step& step) {
+  IDialog* dialog = frontDialog();
+  InterfacePtr<IPanelControlData> panel(dialog ? dialog->GetDialogPanel() : nil, PMIID(IPanelControlData::kDefaultIID));
+  InterfacePtr<ITreeViewMgr> list(panel ? panel->FindWidget(WidgetID(kPlanList)) : nil, PMIID(ITreeViewMgr::kDefaultIID));
+  if (!list || step.value >= list->GetRowCount()) return "no such plan row";
+  InterfacePtr<IControlView> row(list->QueryWidgetFromNode(list->GetNthRowNode(step.value)));
+  InterfacePtr<IPanelControlData> rowPanel(row, PMIID(IPanelControlData::kDefaultIID));
+  InterfacePtr<IBooleanControlData> button(rowPanel ? rowPanel->FindWidget(WidgetID(0xA7B38)) : nil,
+                                           PMIID(IBooleanControlData::kDefaultIID));
+  if (!button) return "no plan button";
+  button->Select(true, true);
+  return "";
+}
+
+// Puts these page plan states into the open dialog's list, as the logic
+// plug-in would answer them for the selected object.
+std::vector<dtpPagePlanState> gPlans;
+std::string showPlans(const zhost::ui::Step&) {
+  dtpSaveDocToDBWidgetSupport::saveSettings().pagePlanStates = gPlans;
+  IDialog* dialog = frontDialog();
+  InterfacePtr<IPanelControlData> panel(dialog ? dialog->GetDialogPanel() : nil, PMIID(IPanelControlData::kDefaultIID));
+  InterfacePtr<ITreeViewMgr> list(panel ? panel->FindWidget(WidgetID(kPlanList)) : nil, PMIID(ITreeViewMgr::kDefaultIID));
+  if (!list) return "no plan list";
+  list->ChangeRoot(false);
+  return "";
+}
+
+dtpPagePlanState planState(int page, const std::wstring& planID, const std::wstring& path, int state) {
+  dtpPagePlanState plan;
+  plan.pageNumber = page;
+  plan.planID = planID;
+  plan.planPath = path;
+  plan.state = state;
+  return plan;
+}
+}  // namespace
+
+TEST_F(UiSaveTest, APlanRowsButtonChoosesFromItsPlanOrForABadPlanFromTheChosenObject) {
+  gPlans = {planState(1, L"PP-1", L"Spring/Page 1", dtpPagePlanState::kStateServer),
+            planState(2, L"", L"", dtpPagePlanState::kStateBad),
+            planState(0, L"PP-3", L"Spring/Page 3", dtpPagePlanState::kStateOK)};
+  std::vector<dtpZOLTObjectRef> startedAt;
+  inZOLTSaveDocToDBWidgetSupport::setPlanChooser([&](const dtpZOLTObjectRef& start, dtpPagePlanState& state) {
+    startedAt.push_back(start);
+    if (state.pageNumber != 2) return false;
+    state.planID = L"PP-2";
+    state.planPath = L"Spring/Page 2";
+    state.state = dtpPagePlanState::kStateUser;
+    return true;
+  });
+  Driver::registerStep("save plans", &showPlans);
+  Driver::registerStep("save plan button", &pressPlanButton);
+  Driver::queue(Step::custom("select tree rows", kSaveDialog, kTree, "Wide group"));
+  Driver::queue(Step::custom("save plans", kSaveDialog));
+  Driver::queue(Step::pickEntry(kSaveDialog, kChoice, "Document and page data"));
+  Driver::queue(Step::custom("save plan button", kSaveDialog, 0, "", 0));
+  Driver::queue(Step::custom("save plan button", kSaveDialog, 0, "", 1));
+  Driver::queue(picture(kSave, "page-plans.png"));
+  Driver::queue(look(kSave, {kPlanList, kMinWidth, kTree}));
+  Driver::queue(Step::press(kSaveDialog, 2));
+  inZOLTUIUtils::showDialog(kSave, true);
+  EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_TRUE(seen[0].visible) << "some page has a plan that is not OK";
+  EXPECT_FALSE(seen[1].visible);
+  EXPECT_EQ(seen[2].bottom, 290.0);
+  ASSERT_EQ(startedAt.size(), 2u);
+  EXPECT_EQ(startedAt[0], dtpZOLTObjectRef::createPlannedPageObjectRef(L"PP-1")) << "a plan starts at itself";
+  EXPECT_FALSE(startedAt[1].objectID.empty()) << "a bad plan starts at the object chosen in the tree";
+  EXPECT_NE(startedAt[1], startedAt[0]);
+  // The rows as drawn: page numbers (none for 0), paths and states; the chosen plan redrawn.
+  EXPECT_THAT(drawnTexts(), ::testing::IsSupersetOf({"1", "Spring/Page 1", "Server plan", "2", "Spring/Page 2",
+                                                     "Chosen plan", "Spring/Page 3", "Plan OK"}));
+  EXPECT_THAT(drawnTexts(), ::testing::Not(::testing::Contains("0")));
+}
+
+TEST_F(UiSaveTest, AListOfPlansThatAreAllOKStaysHidden) {
+  gPlans = {planState(1, L"PP-1", L"Spring/Page 1", dtpPagePlanState::kStateOK)};
+  Driver::registerStep("save plans", &showPlans);
+  Driver::queue(Step::custom("save plans", kSaveDialog));
+  Driver::queue(Step::pickEntry(kSaveDialog, kChoice, "Page data"));
+  Driver::queue(look(kSave, {kPlanList}));
+  Driver::queue(Step::press(kSaveDialog, 2));
+  inZOLTUIUtils::showDialog(kSave, true);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_FALSE(seen[0].visible);
+}

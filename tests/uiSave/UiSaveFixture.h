@@ -13,6 +13,12 @@
 #include "ui/Snapshot.h"
 #include "ui/TreeView.h"
 
+// The front-most open dialog, or nil.
+inline IDialog* frontDialog() {
+  InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), PMIID(IDialogMgr::kDefaultIID));
+  return mgr ? mgr->GetFrontmostDialog() : nil;
+}
+
 class UiSaveTest : public UiMenusTest {
  protected:
   using Target = zhost::ui::Target;
@@ -73,10 +79,6 @@ class UiSaveTest : public UiMenusTest {
     return std::string();
   }
 
-  static IDialog* frontDialog() {
-    InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), PMIID(IDialogMgr::kDefaultIID));
-    return mgr ? mgr->GetFrontmostDialog() : nil;
-  }
   static Step picture(int32 rsrc, const std::string& file) {
     return Step::custom("save picture", Target::dialog(rsrc), 0, file);
   }
