@@ -3,6 +3,7 @@
 // front), with the dialogs' own action seams installed, driver steps that
 // read the open dialog's widgets, and pictures of the dialogs.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 

@@ -38,4 +38,26 @@ constexpr int32 kMountedItemsRow = 4726;
 constexpr WidgetID kMountedItemsRowText{0xA7B2A};
 constexpr WidgetID kMountedItemsRowSource{0xA7B2B};
 constexpr WidgetID kMountedItemsRowLocked{0xA7B2C};
+
+constexpr int32 kLayerVersionDialog = 2200;
+constexpr WidgetID kLayerList{0xA7B2C};
+constexpr WidgetID kLayerCurrentPublication{0xA7BE0};
+constexpr WidgetID kLayerTargetPublication{0xA7B2A};
+constexpr WidgetID kLayerChoosePublication{0xA7B2B};
+constexpr WidgetID kLayerOverrideWorkspace{0xA7B2E};
+constexpr WidgetID kLayerWorkspace{0xA7B2F};
+constexpr WidgetID kLayerUpdateMode{0xA7B3B};
+constexpr WidgetID kLayerTryTable{0xA7B2D};
+constexpr WidgetID kLayerRepeatArea{0xA7B3C};
+constexpr int32 kLayerRow = 3120;
+constexpr WidgetID kLayerRowName{0xA7B30};
+constexpr WidgetID kLayerRowVersion{0xA7B31};
+constexpr WidgetID kLayerRowContext{0xA7B32};
+constexpr WidgetID kLayerRowWorkspace{0xA7B33};
+constexpr WidgetID kLayerRowApplied{0xA7B34};
+constexpr WidgetID kLayerRowAppliedContext{0xA7B35};
+constexpr WidgetID kLayerRowAppliedWorkspace{0xA7B2F};
+constexpr WidgetID kLayerRowApply{0xA7B36};
+constexpr WidgetID kLayerRowClearOverride{0xA7B39};
+constexpr WidgetID kLayerRowClearOverrideMark{0xA7B3A};
 }  // namespace inZOLTSaveDocIDs
