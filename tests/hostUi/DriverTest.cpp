@@ -83,16 +83,15 @@ TEST_F(DriverTest, ScheduledCommandsRunAtTheEndOfEachStep) {
 
 TEST_F(DriverTest, StepsRegisteredByNameRunLikeTheOthers) {
   std::vector<std::string> seen;
-  Driver::registerStep("choose action", [&](const Step& step) {
+  Driver::registerStep("wave", [&](const Step& step) {
     seen.push_back(step.text);
     return step.value == 0 ? std::string() : step.describe() + ": refused";
   });
-  EXPECT_EQ(Driver::run(Step::custom("choose action", Target::front(), 0, "0xA7B10")), "");
-  EXPECT_EQ(Driver::run(Step::custom("choose action", Target::front(), 0, "0xA7B11", 1)),
-            "choose action 0x0 in the front-most dialog: refused");
+  EXPECT_EQ(Driver::run(Step::custom("wave", Target::front(), 0, "0xA7B10")), "");
+  EXPECT_EQ(Driver::run(Step::custom("wave", Target::front(), 0, "0xA7B11", 1)),
+            "wave 0x0 in the front-most dialog: refused");
   EXPECT_NE(Driver::run(Step::custom("fly", Target::front())).find("no such step"), std::string::npos);
   EXPECT_EQ(seen, (std::vector<std::string>{"0xA7B10", "0xA7B11"}));
-  Driver::registerStep("choose action", [](const Step&) { return std::string(); });
 }
 TEST_F(DriverTest, ScriptsDriveTheUIThroughAppUiDriver) {
   IDialog* dialog = open(100);
