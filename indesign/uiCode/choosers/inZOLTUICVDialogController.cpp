@@ -115,7 +115,18 @@ class inZOLTUICVTreeComposite : public CPMUnknown<IinZOLTUITreeComposite> {
                                         PMIID(ITextControlData::kDefaultIID));
     if (text) text->SetString(toPMString(name), true, false);
     IControlView* expander = cells ? cells->FindWidget(kCVRowExpander) : nil;
-    if (expander) expander->Show(getNumChildren(id->getPath()) > 0);
+    if (expander) {
+      expander->Show(getNumChildren(id->getPath()) > 0);
+      // Drawn open while the node is expanded, as the host's own rows are.
+      InterfacePtr<IWidgetParent> rowParent(widget, PMIID(IWidgetParent::kDefaultIID));
+      InterfacePtr<ITreeViewMgr> treeViewMgr(
+          rowParent ? static_cast<ITreeViewMgr*>(rowParent->QueryParentFor(PMIID(ITreeViewMgr::kDefaultIID))) : nil);
+      InterfacePtr<IBooleanControlData> open(expander, PMIID(IBooleanControlData::kDefaultIID));
+      if (open && treeViewMgr && treeViewMgr->IsNodeExpanded(node))
+        open->Select(true, false);
+      else if (open)
+        open->Deselect(true, false);
+    }
     return true;
   }
 
