@@ -179,3 +179,27 @@ TEST_F(UiSearchTest, RepliesThatDoNotHoldWhatWasAskedGiveAClearErrorAndLoseNothi
   EXPECT_THAT(alertTexts()[0], HasSubstr("Unable to open file"));
   EXPECT_THAT(alertTexts()[0], HasSubstr("photo-rose[PH-ROSE].png"));
 }
+
+TEST_F(UiSearchTest, CaptionsShowTheObjectIDOnRequestAndThePanelKeepsItsSmallestSize) {
+  ASSERT_EQ(search("rose"), "");
+  EXPECT_THAT(drawPanel(), Contains("Rose photo"));
+  setPreference([](dtpZOLTAppDataHolder& p) { p.SIDAN = true; });
+  // Cut with an ellipsis to the picture's width of 90 (15 characters).
+  EXPECT_THAT(drawPanel(), Contains("Rose photo [PH…"));
+
+  struct Case {
+    PMPoint asked;
+    PMPoint got;
+  };
+  const Case cases[] = {{PMPoint(100, 100), PMPoint(207, 230)},
+                        {PMPoint(206.99, 229.99), PMPoint(207, 230)},
+                        {PMPoint(207, 230), PMPoint(207, 230)},
+                        {PMPoint(300, 500), PMPoint(300, 500)}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(zhost::ui::resizePanel(int32(ids::kPanelWidgetID), c.asked), "");
+    InterfacePtr<IPanelMgr> panels(GetExecutionContextSession(), PMIID(IPanelMgr::kDefaultIID));
+    const PMRect frame = panels->GetPanelFromWidgetID(WidgetID(ids::kPanelWidgetID))->GetFrame();
+    EXPECT_EQ(double(frame.Width()), double(c.got.X())) << double(c.asked.X());
+    EXPECT_EQ(double(frame.Height()), double(c.got.Y())) << double(c.asked.Y());
+  }
+}

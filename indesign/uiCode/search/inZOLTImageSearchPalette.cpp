@@ -29,7 +29,7 @@
 #include "ui/TreeView.h"
 #include "Observer.h"
 
-namespace ids = inZOLTImageSearchIDs;
+namespace searchIDs = inZOLTImageSearchIDs;
 
 namespace {
 constexpr const char* kSearchUtilsSource = "indesign/uiCode/inZOLTImageSearchPaletteUtils";
@@ -66,16 +66,16 @@ void showAttributes(bool show, bool remember);
 void inZOLTImageSearchPaletteUtils::showAttributes(bool show, bool remember) {
   InterfacePtr<IPalettePanelUtils> utils(
       static_cast<IPalettePanelUtils*>(UtilsBoss::QueryUtils(PMIID(IPalettePanelUtils::kDefaultIID))));
-  InterfacePtr<IControlView> panelView(utils ? utils->QueryPanelByWidgetID(WidgetID(ids::kPanelWidgetID)) : nil);
+  InterfacePtr<IControlView> panelView(utils ? utils->QueryPanelByWidgetID(WidgetID(searchIDs::kPanelWidgetID)) : nil);
   InterfacePtr<IPanelControlData> panel(panelView, PMIID(IPanelControlData::kDefaultIID));
   if (!panel) return searchReportUtils(__LINE__, __func__, "pcd");
-  IControlView* images = panel->FindWidget(WidgetID(ids::kResultWidgetID));
+  IControlView* images = panel->FindWidget(WidgetID(searchIDs::kResultWidgetID));
   if (!images) return searchReportUtils(__LINE__, __func__, "imagesCV");
-  IControlView* scroll = panel->FindWidget(WidgetID(ids::kScrollBarWidgetID));
+  IControlView* scroll = panel->FindWidget(WidgetID(searchIDs::kScrollBarWidgetID));
   if (!scroll) return searchReportUtils(__LINE__, __func__, "scrollCV");
-  IControlView* list = panel->FindWidget(WidgetID(ids::kAttributeListWidgetID));
+  IControlView* list = panel->FindWidget(WidgetID(searchIDs::kAttributeListWidgetID));
   if (!list) return searchReportUtils(__LINE__, __func__, "attrListCV");
-  IControlView* separator = panel->FindWidget(WidgetID(ids::kSeparatorWidgetID));
+  IControlView* separator = panel->FindWidget(WidgetID(searchIDs::kSeparatorWidgetID));
   if (!separator) return searchReportUtils(__LINE__, __func__, "attrSepCV");
 
   const PMRect imagesFrame = images->GetFrame(), scrollFrame = scroll->GetFrame();
@@ -115,17 +115,17 @@ class inZOLTImageSearchActionComponent : public CActionComponent {
   void DoAction(IActiveContext* ac, ActionID actionID, GSysPoint, IPMUnknown*) override {
     dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
     switch (actionID.Get()) {
-      case ids::kCaseSensitiveAction:
+      case searchIDs::kCaseSensitiveAction:
         preferences.ISCS = !preferences.ISCS;
         break;
-      case ids::kFreeTextAction:
+      case searchIDs::kFreeTextAction:
         preferences.ISFT = !preferences.ISFT;
         break;
-      case ids::kShowAttributesAction:
+      case searchIDs::kShowAttributesAction:
         preferences.ISSD = !preferences.ISSD;
         inZOLTImageSearchPaletteUtils::showAttributes(preferences.ISSD, false);
         break;
-      case ids::kSaveTemplateAsDocumentAction:
+      case searchIDs::kSaveTemplateAsDocumentAction:
         inZOLTUIUtils::saveTemplateAsDocument(ac);
         break;
       default:
@@ -139,16 +139,16 @@ class inZOLTImageSearchActionComponent : public CActionComponent {
     auto switchState = [](bool on) { return int16(on ? kEnabledAction | kSelectedAction : kEnabledAction); };
     for (int32 i = 0; i < list->Length(); ++i) {
       switch (list->GetNthAction(i).Get()) {
-        case ids::kCaseSensitiveAction:
+        case searchIDs::kCaseSensitiveAction:
           list->SetNthActionState(i, switchState(preferences.ISCS));
           break;
-        case ids::kFreeTextAction:
+        case searchIDs::kFreeTextAction:
           list->SetNthActionState(i, switchState(preferences.ISFT));
           break;
-        case ids::kShowAttributesAction:
+        case searchIDs::kShowAttributesAction:
           list->SetNthActionState(i, switchState(preferences.ISSD));
           break;
-        case ids::kSaveTemplateAsDocumentAction: {
+        case searchIDs::kSaveTemplateAsDocumentAction: {
           InterfacePtr<IDocument> document(ac ? ac->GetContextDocument() : nil, PMIID(IDocument::kDefaultIID));
           list->SetNthActionState(i, document ? kEnabledAction : kDisabled_Unselected);
           break;
@@ -165,16 +165,16 @@ class inZOLTImagePaletteObserver : public CObserver, public Observer {
  public:
   explicit inZOLTImagePaletteObserver(IPMUnknown* boss)
       : CObserver(boss),
-        searchButton(WidgetID(ids::kSearchButtonWidgetID)),
-        resetButton(WidgetID(ids::kResetButtonWidgetID)),
-        upButton(WidgetID(ids::kUpButtonWidgetID)),
-        searchText(WidgetID(ids::kSearchTextWidgetID)),
-        resultWidget(WidgetID(ids::kResultWidgetID)),
-        scrollBar(WidgetID(ids::kScrollBarWidgetID)),
-        foundCountText(WidgetID(ids::kFoundCountWidgetID)),
-        scaleEdit(WidgetID(ids::kScaleWidgetID)),
-        selectionPathText(WidgetID(ids::kSelectionPathWidgetID)),
-        classificationPathText(WidgetID(ids::kClassificationPathWidgetID)) {
+        searchButton(WidgetID(searchIDs::kSearchButtonWidgetID)),
+        resetButton(WidgetID(searchIDs::kResetButtonWidgetID)),
+        upButton(WidgetID(searchIDs::kUpButtonWidgetID)),
+        searchText(WidgetID(searchIDs::kSearchTextWidgetID)),
+        resultWidget(WidgetID(searchIDs::kResultWidgetID)),
+        scrollBar(WidgetID(searchIDs::kScrollBarWidgetID)),
+        foundCountText(WidgetID(searchIDs::kFoundCountWidgetID)),
+        scaleEdit(WidgetID(searchIDs::kScaleWidgetID)),
+        selectionPathText(WidgetID(searchIDs::kSelectionPathWidgetID)),
+        classificationPathText(WidgetID(searchIDs::kClassificationPathWidgetID)) {
     attach(&dtpUIDBFacade::connectionChange());
     attach(&dtpUIDBFacade::contextWorkspaceChange());
   }
@@ -189,7 +189,7 @@ class inZOLTImagePaletteObserver : public CObserver, public Observer {
     searchButton.attachObserver(panel);
     resetButton.attachObserver(panel);
     upButton.attachObserver(panel);
-    resultWidget.attachObserver(panel, PMIID(ids::kDataProtocol));
+    resultWidget.attachObserver(panel, PMIID(searchIDs::kDataProtocol));
     scrollBar.attachObserver(panel, PMIID(ICounterControlData::kDefaultIID));
     scaleEdit.attachObserver(panel, PMIID(ITextControlData::kDefaultIID));
     for (inZOLTTextWidget* text : {&searchText, &foundCountText, &selectionPathText, &classificationPathText})
@@ -206,7 +206,7 @@ class inZOLTImagePaletteObserver : public CObserver, public Observer {
     searchButton.detachObserver(panel);
     resetButton.detachObserver(panel);
     upButton.detachObserver(panel);
-    resultWidget.detachObserver(panel, PMIID(ids::kDataProtocol));
+    resultWidget.detachObserver(panel, PMIID(searchIDs::kDataProtocol));
     scrollBar.detachObserver(panel, PMIID(ICounterControlData::kDefaultIID));
     scaleEdit.detachObserver(panel, PMIID(ITextControlData::kDefaultIID));
     for (inZOLTTextWidget* text : {&searchText, &foundCountText, &selectionPathText, &classificationPathText})
@@ -219,21 +219,21 @@ class inZOLTImagePaletteObserver : public CObserver, public Observer {
     InterfacePtr<IinZOLTImageSearchWidgetData> data(queryWidgetData());
     if (!data) return searchReportObserver(__LINE__, __func__, "widgetData");
     const uint32 widget = changed->GetWidgetID().Get();
-    if (widget == ids::kScrollBarWidgetID || widget == ids::kScaleWidgetID) {
+    if (widget == searchIDs::kScrollBarWidgetID || widget == searchIDs::kScaleWidgetID) {
       resultWidget.invalidate();
       return;
     }
-    if (theChange.Get() == ids::kSelectionChangedMessage) return showSelection(data);
-    if (theChange.Get() == ids::kResultListChangedMessage) return showResultCount(data);
+    if (theChange.Get() == searchIDs::kSelectionChangedMessage) return showSelection(data);
+    if (theChange.Get() == searchIDs::kResultListChangedMessage) return showResultCount(data);
     if (theChange != kTrueStateMessage) return;
-    if (widget == ids::kUpButtonWidgetID) {
+    if (widget == searchIDs::kUpButtonWidgetID) {
       const dtpObjectDetail shown = data->getClassification();
       if (shown.objectRef.isEmpty()) return;
       data->showClassification(getParentDetail(shown));
       resultWidget.invalidate();
-    } else if (widget == ids::kResetButtonWidgetID) {
+    } else if (widget == searchIDs::kResetButtonWidgetID) {
       resetPalette();
-    } else if (widget == ids::kSearchButtonWidgetID) {
+    } else if (widget == searchIDs::kSearchButtonWidgetID) {
       const std::wstring text = searchText.getText();
       if (text.empty()) return;
       const dtpZOLTAppDataHolder& preferences = indtpZOLTUtils::getZOLTAppDataHolder();
@@ -321,13 +321,13 @@ class inZOLTImagePaletteObserver : public CObserver, public Observer {
     std::sort(lines.begin(), lines.end());
     InterfacePtr<IPanelControlData> panel(this, PMIID(IPanelControlData::kDefaultIID));
     if (!panel) return searchReportObserver(__LINE__, __func__, "pcd");
-    IControlView* list = panel->FindWidget(WidgetID(ids::kAttributeListWidgetID), 9999);
+    IControlView* list = panel->FindWidget(WidgetID(searchIDs::kAttributeListWidgetID), 9999);
     if (!list) return searchReportObserver(__LINE__, __func__, "listCV");
     InterfacePtr<IStringListData> strings(list, PMIID(IStringListData::kDefaultIID));
     std::vector<PMString> texts;
     for (const auto& [name, value] : lines) texts.push_back(toPMString(name + L"=" + value));
     if (strings) strings->SetStringList(texts);
-    inZOLTTreeViewWidget tree{WidgetID(ids::kAttributeListWidgetID)};
+    inZOLTTreeViewWidget tree{WidgetID(searchIDs::kAttributeListWidgetID)};
     tree.activate(ObserverIPanelControlDataAdaptor(this));
     tree.changeRoot(true);
   }

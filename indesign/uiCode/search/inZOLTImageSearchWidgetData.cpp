@@ -19,7 +19,7 @@
 #include "ui/Subject.h"
 #include "ui/Widgets.h"
 
-namespace ids = inZOLTImageSearchIDs;
+namespace searchIDs = inZOLTImageSearchIDs;
 
 namespace {
 constexpr int32 kSearchDataAssetKind = 2;
@@ -79,7 +79,7 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
     parameters.caseSensitive = caseSensitive;
     parameters.searchFreeText = freeText;
     parameters.firstResult = 0;
-    parameters.resultCount = ids::kMaxResults;
+    parameters.resultCount = searchIDs::kMaxResults;
     parameters.searchUnder = classification.objectRef;
     std::vector<dtpObjectDetail> results = dtpUIDBFacade::getInstance().search(parameters, false);
     // A result without its object reference can be neither opened nor placed.
@@ -95,7 +95,7 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
     showObjects(results);
   }
 
-  int32 getMaxResults() const override { return ids::kMaxResults; }
+  int32 getMaxResults() const override { return searchIDs::kMaxResults; }
   dtpObjectDetail getClassification() const override { return classification; }
   int32 getCount() const override { return int32(items.size()); }
 
@@ -135,7 +135,7 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
     invalidateItem(selected);
     selected = index < getCount() ? index : -1;
     invalidateItem(selected);
-    notify(ids::kSelectionChangedMessage);
+    notify(searchIDs::kSelectionChangedMessage);
   }
 
   int32 getSelectedIndex() const override { return selected; }
@@ -154,8 +154,8 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
     for (const dtpObjectDetail& object : objects) items.push_back(Item{object, {}, {}, nullptr});
     downloadPreviews();
     selected = -1;
-    notify(ids::kSelectionChangedMessage);
-    notify(ids::kResultListChangedMessage);
+    notify(searchIDs::kSelectionChangedMessage);
+    notify(searchIDs::kResultListChangedMessage);
   }
 
   bool downloadPreviews() {
@@ -218,7 +218,7 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
       dtpSoftwareAssert(DTP_SRC, "subject");
       return;
     }
-    subject->Change(ClassID(change), PMIID(ids::kDataProtocol), this);
+    subject->Change(ClassID(change), PMIID(searchIDs::kDataProtocol), this);
   }
 
   std::vector<Item> items;
