@@ -29,7 +29,7 @@
 #include "ui/TreeView.h"
 #include "Observer.h"
 
-namespace ids = inZOLTImageSearchIDs;
+namespace searchIds = inZOLTImageSearchIDs;
 
 namespace {
 constexpr const char* kUtilsSource = "indesign/uiCode/inZOLTImageSearchPaletteUtils";
@@ -66,16 +66,16 @@ void showAttributes(bool show, bool remember);
 void inZOLTImageSearchPaletteUtils::showAttributes(bool show, bool remember) {
   InterfacePtr<IPalettePanelUtils> utils(
       static_cast<IPalettePanelUtils*>(UtilsBoss::QueryUtils(PMIID(IPalettePanelUtils::kDefaultIID))));
-  InterfacePtr<IControlView> panelView(utils ? utils->QueryPanelByWidgetID(WidgetID(ids::kPanelWidgetID)) : nil);
+  InterfacePtr<IControlView> panelView(utils ? utils->QueryPanelByWidgetID(WidgetID(searchIds::kPanelWidgetID)) : nil);
   InterfacePtr<IPanelControlData> panel(panelView, PMIID(IPanelControlData::kDefaultIID));
   if (!panel) return reportUtils(__LINE__, __func__, "pcd");
-  IControlView* images = panel->FindWidget(WidgetID(ids::kResultWidgetID));
+  IControlView* images = panel->FindWidget(WidgetID(searchIds::kResultWidgetID));
   if (!images) return reportUtils(__LINE__, __func__, "imagesCV");
-  IControlView* scroll = panel->FindWidget(WidgetID(ids::kScrollBarWidgetID));
+  IControlView* scroll = panel->FindWidget(WidgetID(searchIds::kScrollBarWidgetID));
   if (!scroll) return reportUtils(__LINE__, __func__, "scrollCV");
-  IControlView* list = panel->FindWidget(WidgetID(ids::kAttributeListWidgetID));
+  IControlView* list = panel->FindWidget(WidgetID(searchIds::kAttributeListWidgetID));
   if (!list) return reportUtils(__LINE__, __func__, "attrListCV");
-  IControlView* separator = panel->FindWidget(WidgetID(ids::kSeparatorWidgetID));
+  IControlView* separator = panel->FindWidget(WidgetID(searchIds::kSeparatorWidgetID));
   if (!separator) return reportUtils(__LINE__, __func__, "attrSepCV");
 
   const PMRect imagesFrame = images->GetFrame(), scrollFrame = scroll->GetFrame();
@@ -115,17 +115,17 @@ class inZOLTImageSearchActionComponent : public CActionComponent {
   void DoAction(IActiveContext* ac, ActionID actionID, GSysPoint, IPMUnknown*) override {
     dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
     switch (actionID.Get()) {
-      case ids::kCaseSensitiveAction:
+      case searchIds::kCaseSensitiveAction:
         preferences.ISCS = !preferences.ISCS;
         break;
-      case ids::kFreeTextAction:
+      case searchIds::kFreeTextAction:
         preferences.ISFT = !preferences.ISFT;
         break;
-      case ids::kShowAttributesAction:
+      case searchIds::kShowAttributesAction:
         preferences.ISSD = !preferences.ISSD;
         inZOLTImageSearchPaletteUtils::showAttributes(preferences.ISSD, false);
         break;
-      case ids::kSaveTemplateAsDocumentAction:
+      case searchIds::kSaveTemplateAsDocumentAction:
         inZOLTUIUtils::saveTemplateAsDocument(ac);
         break;
       default:
@@ -139,16 +139,16 @@ class inZOLTImageSearchActionComponent : public CActionComponent {
     auto switchState = [](bool on) { return int16(on ? kEnabledAction | kSelectedAction : kEnabledAction); };
     for (int32 i = 0; i < list->Length(); ++i) {
       switch (list->GetNthAction(i).Get()) {
-        case ids::kCaseSensitiveAction:
+        case searchIds::kCaseSensitiveAction:
           list->SetNthActionState(i, switchState(preferences.ISCS));
           break;
-        case ids::kFreeTextAction:
+        case searchIds::kFreeTextAction:
           list->SetNthActionState(i, switchState(preferences.ISFT));
           break;
-        case ids::kShowAttributesAction:
+        case searchIds::kShowAttributesAction:
           list->SetNthActionState(i, switchState(preferences.ISSD));
           break;
-        case ids::kSaveTemplateAsDocumentAction: {
+        case searchIds::kSaveTemplateAsDocumentAction: {
           InterfacePtr<IDocument> document(ac ? ac->GetContextDocument() : nil, PMIID(IDocument::kDefaultIID));
           list->SetNthActionState(i, document ? kEnabledAction : kDisabled_Unselected);
           break;
@@ -165,16 +165,16 @@ class inZOLTImagePaletteObserver : public CObserver, public Observer {
  public:
   explicit inZOLTImagePaletteObserver(IPMUnknown* boss)
       : CObserver(boss),
-        searchButton(WidgetID(ids::kSearchButtonWidgetID)),
-        resetButton(WidgetID(ids::kResetButtonWidgetID)),
-        upButton(WidgetID(ids::kUpButtonWidgetID)),
-        searchText(WidgetID(ids::kSearchTextWidgetID)),
-        resultWidget(WidgetID(ids::kResultWidgetID)),
-        scrollBar(WidgetID(ids::kScrollBarWidgetID)),
-        foundCountText(WidgetID(ids::kFoundCountWidgetID)),
-        scaleEdit(WidgetID(ids::kScaleWidgetID)),
-        selectionPathText(WidgetID(ids::kSelectionPathWidgetID)),
-        classificationPathText(WidgetID(ids::kClassificationPathWidgetID)) {
+        searchButton(WidgetID(searchIds::kSearchButtonWidgetID)),
+        resetButton(WidgetID(searchIds::kResetButtonWidgetID)),
+        upButton(WidgetID(searchIds::kUpButtonWidgetID)),
+        searchText(WidgetID(searchIds::kSearchTextWidgetID)),
+        resultWidget(WidgetID(searchIds::kResultWidgetID)),
+        scrollBar(WidgetID(searchIds::kScrollBarWidgetID)),
+        foundCountText(WidgetID(searchIds::kFoundCountWidgetID)),
+        scaleEdit(WidgetID(searchIds::kScaleWidgetID)),
+        selectionPathText(WidgetID(searchIds::kSelectionPathWidgetID)),
+        classificationPathText(WidgetID(searchIds::kClassificationPathWidgetID)) {
     attach(&dtpUIDBFacade::connectionChange());
     attach(&dtpUIDBFacade::contextWorkspaceChange());
   }
@@ -189,7 +189,7 @@ class inZOLTImagePaletteObserver : public CObserver, public Observer {
     searchButton.attachObserver(panel);
     resetButton.attachObserver(panel);
     upButton.attachObserver(panel);
-    resultWidget.attachObserver(panel, PMIID(ids::kDataProtocol));
+    resultWidget.attachObserver(panel, PMIID(searchIds::kDataProtocol));
     scrollBar.attachObserver(panel, PMIID(ICounterControlData::kDefaultIID));
     scaleEdit.attachObserver(panel, PMIID(ITextControlData::kDefaultIID));
     for (inZOLTTextWidget* text : {&searchText, &foundCountText, &selectionPathText, &classificationPathText})
@@ -206,7 +206,7 @@ class inZOLTImagePaletteObserver : public CObserver, public Observer {
     searchButton.detachObserver(panel);
     resetButton.detachObserver(panel);
     upButton.detachObserver(panel);
-    resultWidget.detachObserver(panel, PMIID(ids::kDataProtocol));
+    resultWidget.detachObserver(panel, PMIID(searchIds::kDataProtocol));
     scrollBar.detachObserver(panel, PMIID(ICounterControlData::kDefaultIID));
     scaleEdit.detachObserver(panel, PMIID(ITextControlData::kDefaultIID));
     for (inZOLTTextWidget* text : {&searchText, &foundCountText, &selectionPathText, &classificationPathText})
@@ -219,21 +219,21 @@ class inZOLTImagePaletteObserver : public CObserver, public Observer {
     InterfacePtr<IinZOLTImageSearchWidgetData> data(queryWidgetData());
     if (!data) return reportObserver(__LINE__, __func__, "widgetData");
     const uint32 widget = changed->GetWidgetID().Get();
-    if (widget == ids::kScrollBarWidgetID || widget == ids::kScaleWidgetID) {
+    if (widget == searchIds::kScrollBarWidgetID || widget == searchIds::kScaleWidgetID) {
       resultWidget.invalidate();
       return;
     }
-    if (theChange.Get() == ids::kSelectionChangedMessage) return showSelection(data);
-    if (theChange.Get() == ids::kResultListChangedMessage) return showResultCount(data);
+    if (theChange.Get() == searchIds::kSelectionChangedMessage) return showSelection(data);
+    if (theChange.Get() == searchIds::kResultListChangedMessage) return showResultCount(data);
     if (theChange != kTrueStateMessage) return;
-    if (widget == ids::kUpButtonWidgetID) {
+    if (widget == searchIds::kUpButtonWidgetID) {
       const dtpObjectDetail shown = data->getClassification();
       if (shown.objectRef.isEmpty()) return;
       data->showClassification(getParentDetail(shown));
       resultWidget.invalidate();
-    } else if (widget == ids::kResetButtonWidgetID) {
+    } else if (widget == searchIds::kResetButtonWidgetID) {
       resetPalette();
-    } else if (widget == ids::kSearchButtonWidgetID) {
+    } else if (widget == searchIds::kSearchButtonWidgetID) {
       const std::wstring text = searchText.getText();
       if (text.empty()) return;
       const dtpZOLTAppDataHolder& preferences = indtpZOLTUtils::getZOLTAppDataHolder();
@@ -321,13 +321,13 @@ class inZOLTImagePaletteObserver : public CObserver, public Observer {
     std::sort(lines.begin(), lines.end());
     InterfacePtr<IPanelControlData> panel(this, PMIID(IPanelControlData::kDefaultIID));
     if (!panel) return reportObserver(__LINE__, __func__, "pcd");
-    IControlView* list = panel->FindWidget(WidgetID(ids::kAttributeListWidgetID), 9999);
+    IControlView* list = panel->FindWidget(WidgetID(searchIds::kAttributeListWidgetID), 9999);
     if (!list) return reportObserver(__LINE__, __func__, "listCV");
     InterfacePtr<IStringListData> strings(list, PMIID(IStringListData::kDefaultIID));
     std::vector<PMString> texts;
     for (const auto& [name, value] : lines) texts.push_back(toPMString(name + L"=" + value));
     if (strings) strings->SetStringList(texts);
-    inZOLTTreeViewWidget tree{WidgetID(ids::kAttributeListWidgetID)};
+    inZOLTTreeViewWidget tree{WidgetID(searchIds::kAttributeListWidgetID)};
     tree.activate(ObserverIPanelControlDataAdaptor(this));
     tree.changeRoot(true);
   }

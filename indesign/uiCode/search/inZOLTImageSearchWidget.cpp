@@ -25,7 +25,7 @@
 #include "ui/Fonts.h"
 #include "ui/Widgets.h"
 
-namespace ids = inZOLTImageSearchIDs;
+namespace searchIds = inZOLTImageSearchIDs;
 
 namespace {
 constexpr double kSearchRowTolerance = 1e-8;
@@ -79,13 +79,13 @@ class inZOLTImageSearchWidgetControlView : public DVControlView {
   }
 
   int32 getScrollPos() const {
-    InterfacePtr<ICounterControlData> scrollBar(queryPanelWidget(ids::kScrollBarWidgetID),
+    InterfacePtr<ICounterControlData> scrollBar(queryPanelWidget(searchIds::kScrollBarWidgetID),
                                                 PMIID(ICounterControlData::kDefaultIID));
     return scrollBar ? scrollBar->GetValue() : 0;
   }
 
   void setScrollRange(int32 minimum, int32 maximum) const {
-    InterfacePtr<ICounterControlData> scrollBar(queryPanelWidget(ids::kScrollBarWidgetID),
+    InterfacePtr<ICounterControlData> scrollBar(queryPanelWidget(searchIds::kScrollBarWidgetID),
                                                 PMIID(ICounterControlData::kDefaultIID));
     if (!scrollBar) return;
     scrollBar->SetMinimum(minimum, true, false);
@@ -95,7 +95,7 @@ class inZOLTImageSearchWidgetControlView : public DVControlView {
   }
 
   int32 getScale() const {
-    InterfacePtr<ITextValue> scale(queryPanelWidget(ids::kScaleWidgetID), PMIID(ITextValue::kDefaultIID));
+    InterfacePtr<ITextValue> scale(queryPanelWidget(searchIds::kScaleWidgetID), PMIID(ITextValue::kDefaultIID));
     return scale ? int32(double(scale->GetTextAsValue())) : 0;
   }
 

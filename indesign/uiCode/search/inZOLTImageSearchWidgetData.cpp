@@ -19,7 +19,7 @@
 #include "ui/Subject.h"
 #include "ui/Widgets.h"
 
-namespace ids = inZOLTImageSearchIDs;
+namespace searchIds = inZOLTImageSearchIDs;
 
 namespace {
 constexpr int32 kSearchDataAssetKind = 2;
@@ -75,7 +75,7 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
     parameters.caseSensitive = caseSensitive;
     parameters.searchFreeText = freeText;
     parameters.firstResult = 0;
-    parameters.resultCount = ids::kMaxResults;
+    parameters.resultCount = searchIds::kMaxResults;
     parameters.searchUnder = classification.objectRef;
     std::vector<dtpObjectDetail> results = dtpUIDBFacade::getInstance().search(parameters, false);
     // A result without its object reference can be neither opened nor placed.
@@ -91,7 +91,7 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
     showObjects(results);
   }
 
-  int32 getMaxResults() const override { return ids::kMaxResults; }
+  int32 getMaxResults() const override { return searchIds::kMaxResults; }
   dtpObjectDetail getClassification() const override { return classification; }
   int32 getCount() const override { return int32(items.size()); }
 
@@ -131,7 +131,7 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
     invalidateItem(selected);
     selected = index < getCount() ? index : -1;
     invalidateItem(selected);
-    notify(ids::kSelectionChangedMessage);
+    notify(searchIds::kSelectionChangedMessage);
   }
 
   int32 getSelectedIndex() const override { return selected; }
@@ -150,8 +150,8 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
     for (const dtpObjectDetail& object : objects) items.push_back(Item{object, {}, {}, nullptr});
     downloadPreviews();
     selected = -1;
-    notify(ids::kSelectionChangedMessage);
-    notify(ids::kResultListChangedMessage);
+    notify(searchIds::kSelectionChangedMessage);
+    notify(searchIds::kResultListChangedMessage);
   }
 
   bool downloadPreviews() {
@@ -214,7 +214,7 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
       dtpSoftwareAssert(DTP_SRC, "subject");
       return;
     }
-    subject->Change(ClassID(change), PMIID(ids::kDataProtocol), this);
+    subject->Change(ClassID(change), PMIID(searchIds::kDataProtocol), this);
   }
 
   std::vector<Item> items;

@@ -16,14 +16,14 @@
 #include "ui/Actions.h"
 #include "ui/Dialogs.h"
 
-namespace ids = inZOLTTaskIDs;
+namespace taskIds = inZOLTTaskIDs;
 
 class inZOLTTaskPanelControlView : public PalettePanelView {
  public:
   using PalettePanelView::PalettePanelView;
   PMPoint ConstrainDimensions(const PMPoint& dimensions) const override {
-    return PMPoint(std::max(double(dimensions.X()), ids::kPanelMinWidth),
-                   std::max(double(dimensions.Y()), ids::kPanelMinHeight));
+    return PMPoint(std::max(double(dimensions.X()), taskIds::kPanelMinWidth),
+                   std::max(double(dimensions.Y()), taskIds::kPanelMinHeight));
   }
 
   // From the first showing on the task list follows the connection; a list
@@ -49,26 +49,26 @@ class inZOLTTaskPanelActionComponent : public CActionComponent {
     for (int32 n = 0; n < list->Length(); ++n) {
       bool enabled = true;
       switch (list->GetNthAction(n).Get()) {
-        case ids::kAcceptAction:
+        case taskIds::kAcceptAction:
           enabled = selected && (task.zoltFlowSpecifics ? task.lockedBy.empty() : lockState == 1);
           break;
-        case ids::kReturnAction:
+        case taskIds::kReturnAction:
           enabled = selected && (task.zoltFlowSpecifics ? task.canRelease : lockState == 2);
           break;
-        case ids::kCompleteAction:
+        case taskIds::kCompleteAction:
           enabled = selected && lockState == 2;
           break;
-        case ids::kDetailsAction:
+        case taskIds::kDetailsAction:
           enabled = selected && dtpZOLTTaskPanelUtils::hasVariables(task);
           break;
-        case ids::kShowInStructureAction:
-        case ids::kShowInPublicationAction:
+        case taskIds::kShowInStructureAction:
+        case taskIds::kShowInPublicationAction:
           enabled = hasURL;
           break;
-        case ids::kGotoPageAction:
+        case taskIds::kGotoPageAction:
           enabled = selected && dtpZOLTTaskPanelUtils::canGotoPage(task);
           break;
-        case ids::kCurrentVersionAction:
+        case taskIds::kCurrentVersionAction:
           list->SetNthActionState(
               n, indtpZOLTUtils::getZOLTAppDataHolder().STFCP ? kEnabledAction | kSelectedAction : kEnabledAction);
           continue;
@@ -84,40 +84,40 @@ class inZOLTTaskPanelActionComponent : public CActionComponent {
     const dtpTaskInfo task = dtpZOLTTaskPanelUtils::getSelectedTask();
     dtpTaskTreeController& controller = dtpTaskTreeController::getInstance();
     switch (action.Get()) {
-      case ids::kAcceptAction:
+      case taskIds::kAcceptAction:
         controller.acceptTask(path);
         break;
-      case ids::kReturnAction:
+      case taskIds::kReturnAction:
         controller.returnTask(path);
         break;
-      case ids::kCompleteAction:
+      case taskIds::kCompleteAction:
         controller.completeTask(path);
         break;
-      case ids::kDetailsAction:
+      case taskIds::kDetailsAction:
         controller.showTaskDetails(path);
         break;
-      case ids::kRefreshAction:
+      case taskIds::kRefreshAction:
         controller.reload();
         break;
-      case ids::kShowInStructureAction: {
+      case taskIds::kShowInStructureAction: {
         AcquireWaitCursor wait;
         dtpZOLTTaskPanelUtils::gotoInStructureView(task);
         break;
       }
-      case ids::kShowInPublicationAction: {
+      case taskIds::kShowInPublicationAction: {
         AcquireWaitCursor wait;
         dtpZOLTTaskPanelUtils::gotoInPublicationView(task);
         break;
       }
-      case ids::kGotoPageAction: {
+      case taskIds::kGotoPageAction: {
         AcquireWaitCursor wait;
         dtpZOLTTaskPanelUtils::gotoPage(task);
         break;
       }
-      case ids::kFilterAction:
-        inZOLTUIUtils::showDialog(ids::kFilterDialogRsrc, true);
+      case taskIds::kFilterAction:
+        inZOLTUIUtils::showDialog(taskIds::kFilterDialogRsrc, true);
         break;
-      case ids::kCurrentVersionAction: {
+      case taskIds::kCurrentVersionAction: {
         dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
         preferences.STFCP = !preferences.STFCP;
         indtpZOLTUtils::setZOLTAppDataHolder(preferences);
