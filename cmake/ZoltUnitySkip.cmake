@@ -5,6 +5,12 @@
 set(ZOLT_UNITY_SKIP
   generic/dbInterface/catalogue/dtpConvInterface.cpp
   host/src/ui/ImagePreviews.cpp
+  indesign/uiCode/search/inZOLTImageSearchPalette.cpp
+  indesign/uiCode/search/inZOLTImageSearchWidget.cpp
+  indesign/uiCode/search/inZOLTImageSearchWidgetData.cpp
+  indesign/uiCode/tasks/inZOLTTaskFilterTree.cpp
+  indesign/uiCode/tasks/inZOLTTaskPanel.cpp
+  indesign/uiCode/tasks/inZOLTUITaskDetailDialog.cpp
   generic/dbInterface/catalogue/dtpObjectTypeInterface.cpp
   generic/dbInterface/catalogue/dtpVersionInterface.cpp
   generic/dbInterface/connection/dtpAuthenticateInterface.cpp
