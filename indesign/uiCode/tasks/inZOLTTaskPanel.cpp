@@ -16,14 +16,14 @@
 #include "ui/Actions.h"
 #include "ui/Dialogs.h"
 
-namespace taskIds = inZOLTTaskIDs;
+namespace taskIDs = inZOLTTaskIDs;
 
 class inZOLTTaskPanelControlView : public PalettePanelView {
  public:
   using PalettePanelView::PalettePanelView;
   PMPoint ConstrainDimensions(const PMPoint& dimensions) const override {
-    return PMPoint(std::max(double(dimensions.X()), taskIds::kPanelMinWidth),
-                   std::max(double(dimensions.Y()), taskIds::kPanelMinHeight));
+    return PMPoint(std::max(double(dimensions.X()), taskIDs::kPanelMinWidth),
+                   std::max(double(dimensions.Y()), taskIDs::kPanelMinHeight));
   }
 
   // From the first showing on the task list follows the connection; a list
@@ -49,26 +49,26 @@ class inZOLTTaskPanelActionComponent : public CActionComponent {
     for (int32 n = 0; n < list->Length(); ++n) {
       bool enabled = true;
       switch (list->GetNthAction(n).Get()) {
-        case taskIds::kAcceptAction:
+        case taskIDs::kAcceptAction:
           enabled = selected && (task.zoltFlowSpecifics ? task.lockedBy.empty() : lockState == 1);
           break;
-        case taskIds::kReturnAction:
+        case taskIDs::kReturnAction:
           enabled = selected && (task.zoltFlowSpecifics ? task.canRelease : lockState == 2);
           break;
-        case taskIds::kCompleteAction:
+        case taskIDs::kCompleteAction:
           enabled = selected && lockState == 2;
           break;
-        case taskIds::kDetailsAction:
+        case taskIDs::kDetailsAction:
           enabled = selected && dtpZOLTTaskPanelUtils::hasVariables(task);
           break;
-        case taskIds::kShowInStructureAction:
-        case taskIds::kShowInPublicationAction:
+        case taskIDs::kShowInStructureAction:
+        case taskIDs::kShowInPublicationAction:
           enabled = hasURL;
           break;
-        case taskIds::kGotoPageAction:
+        case taskIDs::kGotoPageAction:
           enabled = selected && dtpZOLTTaskPanelUtils::canGotoPage(task);
           break;
-        case taskIds::kCurrentVersionAction:
+        case taskIDs::kCurrentVersionAction:
           list->SetNthActionState(
               n, indtpZOLTUtils::getZOLTAppDataHolder().STFCP ? kEnabledAction | kSelectedAction : kEnabledAction);
           continue;
@@ -84,40 +84,40 @@ class inZOLTTaskPanelActionComponent : public CActionComponent {
     const dtpTaskInfo task = dtpZOLTTaskPanelUtils::getSelectedTask();
     dtpTaskTreeController& controller = dtpTaskTreeController::getInstance();
     switch (action.Get()) {
-      case taskIds::kAcceptAction:
+      case taskIDs::kAcceptAction:
         controller.acceptTask(path);
         break;
-      case taskIds::kReturnAction:
+      case taskIDs::kReturnAction:
         controller.returnTask(path);
         break;
-      case taskIds::kCompleteAction:
+      case taskIDs::kCompleteAction:
         controller.completeTask(path);
         break;
-      case taskIds::kDetailsAction:
+      case taskIDs::kDetailsAction:
         controller.showTaskDetails(path);
         break;
-      case taskIds::kRefreshAction:
+      case taskIDs::kRefreshAction:
         controller.reload();
         break;
-      case taskIds::kShowInStructureAction: {
+      case taskIDs::kShowInStructureAction: {
         AcquireWaitCursor wait;
         dtpZOLTTaskPanelUtils::gotoInStructureView(task);
         break;
       }
-      case taskIds::kShowInPublicationAction: {
+      case taskIDs::kShowInPublicationAction: {
         AcquireWaitCursor wait;
         dtpZOLTTaskPanelUtils::gotoInPublicationView(task);
         break;
       }
-      case taskIds::kGotoPageAction: {
+      case taskIDs::kGotoPageAction: {
         AcquireWaitCursor wait;
         dtpZOLTTaskPanelUtils::gotoPage(task);
         break;
       }
-      case taskIds::kFilterAction:
-        inZOLTUIUtils::showDialog(taskIds::kFilterDialogRsrc, true);
+      case taskIDs::kFilterAction:
+        inZOLTUIUtils::showDialog(taskIDs::kFilterDialogRsrc, true);
         break;
-      case taskIds::kCurrentVersionAction: {
+      case taskIDs::kCurrentVersionAction: {
         dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
         preferences.STFCP = !preferences.STFCP;
         indtpZOLTUtils::setZOLTAppDataHolder(preferences);
