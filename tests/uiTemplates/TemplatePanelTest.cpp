@@ -214,3 +214,16 @@ TEST_F(TemplatePanelTest, TheTreeTakesWhatTheRowsLeaveOfThePanelUntilItWouldBeTo
   EXPECT_DOUBLE_EQ(double(panelView(kTemplatePanel)->GetFrame().Bottom()),
                    topOf(kTemplatePanel, ids::kRepeatSeparatorWidgetID) + 18 + 5);
 }
+
+TEST_F(TemplatePanelTest, EveryPressOfTheSearchButtonSearchesTheAttributes) {
+  show(kTemplatePanel);
+  dtpTypeAheadSearchState& state = dtpTypeAheadSearchState::getInstance();
+  for (int press = 0; press < 2; ++press) {
+    SCOPED_TRACE(press);
+    state.attributeSearch = false;
+    state.searchUnder = dtpZOLTObjectRef(L"P-SPADE", L"Product");
+    ASSERT_EQ(run(Step::setChecked(panel(), ids::kSearchButtonWidgetID, true)), "");
+    EXPECT_TRUE(state.attributeSearch);
+    EXPECT_TRUE(state.searchUnder.objectID.empty());
+  }
+}
