@@ -269,3 +269,28 @@ TEST_F(UiSaveTest, SavingPageDataUnderAnObjectOfAnotherVersionAsksFirst) {
     EXPECT_EQ(dtpSaveDocToDBWidgetSupport::saveSettings().settingsStored, c.stored);
   }
 }
+
+// The server refuses the first save: the user is told why, and the stored
+// choices are kept for the next save, which goes through.
+TEST_F(UiSaveTest, ARefusedSaveIsReportedAndKeepsTheChoicesForTheNextSave) {
+  saveToDisk();
+  server().answerRaw("/IntegrationAPI/ObjectWriteWS",
+                     ZoltTestServer::envelope(
+                         "<objw:preDocumentWriteResponse><result><contextID>EN</contextID><objectID>DOC-1</objectID>"
+                         "<objectType>vemra.InDesignDocument</objectType><name>n</name><parentObjectID>X"
+                         "</parentObjectID><parentObjectType>Group</parentObjectType><workspaceID>Main</workspaceID>"
+                         "<renameExisting>false</renameExisting><status>Object is locked</status><currentRevision>1"
+                         "</currentRevision></result></objw:preDocumentWriteResponse>"));
+  Driver::queue(Step::pickEntry(kSaveDialog, kChoice, "Document and page data"));
+  Driver::queue(Step::custom("select tree rows", kSaveDialog, kTree, "Wide group"));
+  Driver::queue(Step::press(kSaveDialog, 1));
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(kSaveAction)), "");
+  EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
+  EXPECT_THAT(alertTexts(), ::testing::HasSubstr("Object is locked"));
+  EXPECT_TRUE(writeCalls("documentWrite").empty());
+  EXPECT_TRUE(dtpSaveDocToDBWidgetSupport::saveSettings().settingsStored);
+
+  server().clearRequests();
+  EXPECT_TRUE(inZOLTSaveDocToDBWidgetSupport::performDTPSave(context()->GetContextDocument()));
+  EXPECT_EQ(writeCalls("documentWrite").size(), 1u);
+}
