@@ -23,9 +23,6 @@ const zhost::ui::Target kLvuLayers = zhost::ui::Target::dialog(kLvuLayerDialog);
 
 class LayerVersionTest : public UiSaveTest {
  protected:
-  void addTestResources(const std::filesystem::path& folder) override {
-    std::filesystem::copy(ZOLT_FIXTURES_DIR "/uiSave/resources", folder / "zzSaveTest");
-  }
   void SetUp() override {
     UiSaveTest::SetUp();
     if (HasFatalFailure()) return;
