@@ -100,9 +100,9 @@ class ImagePreviewsTest : public zhost::testing::HostTest {
 
 TEST_F(ImagePreviewsTest, EachFormatIsTakenByItsProviderAndOthersByNone) {
   ASSERT_TRUE(registry());
-  ASSERT_EQ(registry()->GetServiceProviderCount(kImportProviderService), 3);
+  ASSERT_EQ(registry()->GetServiceProviderCount(kImportProviderService), 4);
   EXPECT_EQ(registry()->GetServiceProviderCount(0x7302), 0);
-  EXPECT_EQ(registry()->QueryNthServiceProvider(kImportProviderService, 3), nullptr);
+  EXPECT_EQ(registry()->QueryNthServiceProvider(kImportProviderService, 4), nullptr);
   const struct {
     std::vector<uint8> bytes;
     int32 provider;
@@ -112,7 +112,9 @@ TEST_F(ImagePreviewsTest, EachFormatIsTakenByItsProviderAndOthersByNone) {
       {imageBytes("cmyk-8x8.jpg"), 2},  // taken; its preview fails
       // The tagged-text provider takes this, but it has no preview.
       {std::vector<uint8>{'<', 'A', 'S', 'C', 'I', 'I', '-', 'U', 'N', 'I', 'X', '>', '\n'}, -1},
-      {std::vector<uint8>{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, -1},
+      {imageBytes("quarters-4x2.gif"), 3},
+      {std::vector<uint8>{'G', 'I', 'F', '8', '7', 'a', 1, 0, 1, 0}, 3},  // taken; its preview fails
+      {std::vector<uint8>{'G', 'I', 'F', '9', '0', 'a', 1, 0, 1, 0}, -1},
       {std::vector<uint8>{0x89, 'P', 'N'}, -1},
       {std::vector<uint8>{}, -1},
   };
@@ -143,11 +145,52 @@ TEST_F(ImagePreviewsTest, APictureIsFittedAndCentredOverTheBufferBytes) {
   expectNear(pixelAt(buffer, 60, 30, 0), {0, 0, 0}, 0, "page top");
 }
 
+TEST_F(ImagePreviewsTest, AGIFShowsItsFirstImageOnItsScreen) {
+  const uint32 red = 0xFFFF0000u, blue = 0xFF0000FFu, green = 0xFF00FF00u, black = 0xFF000000u, none = 0;
+  const struct {
+    const char* file;
+    int32 width, height;
+    std::vector<std::pair<std::pair<int32, int32>, uint32>> pixels;
+  } cases[] = {
+      // The fourth colour is the transparent one.
+      {"quarters-4x2.gif", 4, 2, {{{0, 0}, red}, {{3, 0}, blue}, {{0, 1}, green}, {{3, 1}, none}}},
+      // Rows come in the interlaced order 0, 4, 2, 1, 3: row y has colour y % 4.
+      {"interlaced-2x5.gif", 2, 5, {{{0, 0}, red}, {{1, 1}, blue}, {{0, 2}, green}, {{0, 3}, black}, {{1, 4}, red}}},
+      // A 2 x 2 image at (2, 1): the screen around it is transparent.
+      {"offset-6x4.gif", 6, 4, {{{0, 0}, none}, {{2, 1}, blue}, {{3, 2}, blue}, {{4, 2}, none}, {{5, 3}, none}}},
+  };
+  for (const auto& c : cases) {
+    auto stream = StreamUtil::CreateFileStreamRead(IDFile((kImages / c.file).string()), 1, 0, 0);
+    zhost::ui::PreviewPixels pixels;
+    std::string message;
+    ASSERT_EQ(zhost::ui::decodeImageStream(stream.get(), &pixels, &message), kSuccess) << c.file << ": " << message;
+    ASSERT_EQ(pixels.width, c.width) << c.file;
+    ASSERT_EQ(pixels.height, c.height) << c.file;
+    for (const auto& [at, argb] : c.pixels)
+      EXPECT_EQ(pixels.argb[size_t(at.second) * size_t(c.width) + size_t(at.first)], argb)
+          << c.file << " at " << at.first << "," << at.second;
+  }
+  // Through the provider: transparent pixels keep the buffer's bytes.
+  std::vector<uint8> buffer;
+  ASSERT_EQ(preview(imageBytes("quarters-4x2.gif"), 4, 2, buffer, 0x40), kSuccess);
+  expectNear(pixelAt(buffer, 4, 0, 0), {255, 0, 0}, 0, "gif red");
+  expectNear(pixelAt(buffer, 4, 3, 1), {0x40, 0x40, 0x40}, 0, "gif transparent");
+}
+
 TEST_F(ImagePreviewsTest, DamagedOrOversizedInputFailsWithAReasonAndLeavesTheBuffer) {
   std::vector<uint8> png = imageBytes("halves-4x2.png");
   std::vector<uint8> jpeg = imageBytes("green-16x8.jpg");
   std::vector<uint8> huge = png;
   huge[16] = 0, huge[17] = 1, huge[18] = 0x86, huge[19] = 0xA0;  // width 100000
+  const std::vector<uint8> gif = imageBytes("quarters-4x2.gif");
+  // The header and its 4-colour table (25 bytes), then the end.
+  std::vector<uint8> gifNoImage(gif.begin(), gif.begin() + 25);
+  gifNoImage.push_back(';');
+  std::vector<uint8> gifHuge = gif;
+  gifHuge[6] = gifHuge[7] = gifHuge[8] = gifHuge[9] = 0xFF;  // 65535 x 65535
+  std::vector<uint8> gifNoTable = gif;
+  gifNoTable[10] = 0;
+  gifNoTable.erase(gifNoTable.begin() + 13, gifNoTable.begin() + 25);
   const struct {
     std::vector<uint8> bytes;
     int32 width, height;
@@ -159,6 +202,10 @@ TEST_F(ImagePreviewsTest, DamagedOrOversizedInputFailsWithAReasonAndLeavesTheBuf
       {std::vector<uint8>(jpeg.begin(), jpeg.begin() + jpeg.size() * 2 / 3), 8, 8, "cut short"},
       {std::vector<uint8>(jpeg.begin(), jpeg.begin() + 40), 8, 8, "JPEG image not readable"},
       {imageBytes("cmyk-8x8.jpg"), 8, 8, "CMYK"},
+      {std::vector<uint8>(gif.begin(), gif.end() - 12), 8, 8, "GIF data cut short"},
+      {gifNoImage, 8, 8, "GIF without an image"},
+      {gifHuge, 8, 8, "GIF image size out of range"},
+      {gifNoTable, 8, 8, "GIF without a colour table"},
       {png, 0, 8, "preview size out of range"},
       {png, 8, zhost::ui::kMaxPreviewSide + 1, "preview size out of range"},
   };
@@ -174,7 +221,7 @@ TEST_F(ImagePreviewsTest, DamagedOrOversizedInputFailsWithAReasonAndLeavesTheBuf
   std::string message;
   auto text = StreamUtil::CreatePointerStreamRead("plain text", 10);
   EXPECT_EQ(zhost::ui::decodeImageStream(text.get(), nullptr, &message), kImageFormatError);
-  EXPECT_EQ(message, "not a PNG or JPEG image");
+  EXPECT_EQ(message, "not a PNG, JPEG or GIF image");
 }
 
 TEST_F(ImagePreviewsTest, StreamsReadFilesAndByteSourcesAndGoBack) {

@@ -20,6 +20,7 @@ using DVPanelView = CControlView;
 constexpr uint32 kImportProviderService = 0x7301;
 constexpr uint32 kPNGImportProviderBoss = 0x7FDA1;
 constexpr uint32 kJPEGImportProviderBoss = 0x7FDA2;
+constexpr uint32 kGIFImportProviderBoss = 0x7FDA8;
 
 // On the session: the providers of each service, in a fixed order.
 class IK2ServiceRegistry : public IPMUnknown {
@@ -92,7 +93,7 @@ constexpr size_t kMaxPreviewStreamBytes = size_t(64) << 20;
 constexpr double kMaxPreviewPixels = 40e6;
 constexpr int32 kMaxPreviewSide = 16384;
 
-// Decodes a PNG or JPEG stream from its position to its end: kSuccess, or
+// Decodes a PNG, JPEG or GIF stream from its position to its end: kSuccess, or
 // kImageFormatError with the reason in message.
 ZHOST_API ErrorCode decodeImageStream(IPMStream* stream, PreviewPixels* pixels, std::string* message);
 // Why the last preview failed ("" after a success).

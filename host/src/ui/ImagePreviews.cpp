@@ -115,6 +115,8 @@ constexpr uint32 kPNGProviderImpl = 0x7FDA4;
 constexpr uint32 kPNGPreviewImpl = 0x7FDA5;
 constexpr uint32 kJPEGProviderImpl = 0x7FDA6;
 constexpr uint32 kJPEGPreviewImpl = 0x7FDA7;
+constexpr uint32 kGIFProviderImpl = 0x7FDA9;
+constexpr uint32 kGIFPreviewImpl = 0x7FDAA;
 // Premultiplied ARGB words, as PNG art hands them to the port.
 constexpr int16 kArgbBitsPerPixel = 32;
 
@@ -180,10 +182,18 @@ const uint8 kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 bool isPng(const std::vector<uint8>& b) { return b.size() >= 8 && std::memcmp(b.data(), kPngSignature, 8) == 0; }
 bool isJpeg(const std::vector<uint8>& b) { return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF; }
+bool isGif(const std::vector<uint8>& b) {
+  return b.size() >= 6 && (std::memcmp(b.data(), "GIF87a", 6) == 0 || std::memcmp(b.data(), "GIF89a", 6) == 0);
+}
+
+enum class Format { kPng, kJpeg, kGif };
+bool isFormat(Format format, const std::vector<uint8>& b) {
+  return format == Format::kPng ? isPng(b) : format == Format::kJpeg ? isJpeg(b) : isGif(b);
+}
 
 bool sizeAllowed(double width, double height) {
-  return width >= 1 && height >= 1 && width <= kMaxPreviewSide * 4.0 && height <= kMaxPreviewSide * 4.0 &&
-         width * height <= kMaxPreviewPixels;
+  // Sides within what cairo draws.
+  return width >= 1 && height >= 1 && width <= 32767 && height <= 32767 && width * height <= kMaxPreviewPixels;
 }
 
 uint32 be32(const uint8* p) { return uint32(p[0]) << 24 | uint32(p[1]) << 16 | uint32(p[2]) << 8 | p[3]; }
@@ -304,8 +314,156 @@ ErrorCode decodeJpeg(const std::vector<uint8>& b, PreviewPixels* out, std::strin
   return kSuccess;
 }
 
+// GIF: the first image of the file on its logical screen; transparent
+// pixels stay transparent.
+constexpr int kMaxGifBlocks = 100000;
+constexpr int kMaxLzwCode = 4096;
+
+uint32 le16(const uint8* p) { return uint32(p[1]) << 8 | p[0]; }
+
+// The colour indices of one image, at most `want`; false for damaged data.
+bool lzwDecode(const std::vector<uint8>& data, int minCode, size_t want, std::vector<uint8>& out) {
+  const int clear = 1 << minCode, end = clear + 1;
+  int codeSize = minCode + 1, next = clear + 2, old = -1;
+  std::vector<uint16> prefix(kMaxLzwCode, 0);
+  std::vector<uint8> suffix(kMaxLzwCode, 0), stack(kMaxLzwCode + 1, 0);
+  for (int i = 0; i < clear; ++i) suffix[size_t(i)] = uint8(i);
+  uint8 first = 0;
+  size_t bit = 0;
+  const size_t bits = data.size() * 8;
+  while (out.size() < want) {
+    if (bit + size_t(codeSize) > bits) break;
+    int code = 0;
+    for (int i = 0; i < codeSize; ++i, ++bit) code |= ((data[bit >> 3] >> (bit & 7)) & 1) << i;
+    if (code == clear) {
+      codeSize = minCode + 1;
+      next = clear + 2;
+      old = -1;
+      continue;
+    }
+    if (code == end) break;
+    if (old < 0) {
+      if (code >= clear) return false;
+      out.push_back(uint8(code));
+      old = code;
+      first = uint8(code);
+      continue;
+    }
+    const int in = code;
+    size_t top = 0;
+    if (code >= next) {
+      if (code > next) return false;
+      stack[top++] = first;
+      code = old;
+    }
+    while (code >= clear) {
+      if (top >= size_t(kMaxLzwCode) || code >= next) return false;
+      stack[top++] = suffix[size_t(code)];
+      code = prefix[size_t(code)];
+    }
+    first = uint8(code);
+    stack[top++] = first;
+    while (top > 0 && out.size() < want) out.push_back(stack[--top]);
+    if (next < kMaxLzwCode) {
+      prefix[size_t(next)] = uint16(old);
+      suffix[size_t(next)] = first;
+      ++next;
+      if (next == (1 << codeSize) && codeSize < 12) ++codeSize;
+    }
+    old = in;
+  }
+  return true;
+}
+
+ErrorCode decodeGif(const std::vector<uint8>& b, PreviewPixels* out, std::string* message) {
+  const std::string cut = "GIF data cut short";
+  if (b.size() < 13) return refuse(message, "GIF without its header");
+  const int32 screenW = int32(le16(&b[6])), screenH = int32(le16(&b[8]));
+  if (!sizeAllowed(screenW, screenH)) return refuse(message, "GIF image size out of range");
+  size_t at = 13;
+  std::vector<uint32> global;
+  auto readTable = [&](uint8 flags, std::vector<uint32>& table) {
+    const size_t count = size_t(2) << (flags & 7);
+    if (b.size() - at < count * 3) return false;
+    for (size_t i = 0; i < count; ++i, at += 3)
+      table.push_back(0xFF000000u | uint32(b[at]) << 16 | uint32(b[at + 1]) << 8 | b[at + 2]);
+    return true;
+  };
+  if ((b[10] & 0x80) && !readTable(b[10], global)) return refuse(message, cut);
+  int transparent = -1;
+  for (int blocks = 0; blocks < kMaxGifBlocks; ++blocks) {
+    if (at >= b.size()) return refuse(message, cut);
+    const uint8 kind = b[at++];
+    if (kind == 0x3B) return refuse(message, "GIF without an image");
+    if (kind == 0x21) {
+      if (at >= b.size()) return refuse(message, cut);
+      const uint8 label = b[at++];
+      for (bool firstBlock = true;; firstBlock = false) {
+        if (at >= b.size()) return refuse(message, cut);
+        const uint8 length = b[at++];
+        if (length == 0) break;
+        if (b.size() - at < length) return refuse(message, cut);
+        if (label == 0xF9 && firstBlock && length >= 4) transparent = (b[at] & 1) ? b[at + 3] : -1;
+        at += length;
+      }
+      continue;
+    }
+    if (kind != 0x2C) return refuse(message, "GIF block of an unknown kind");
+    if (b.size() - at < 9) return refuse(message, cut);
+    const int32 left = int32(le16(&b[at])), top = int32(le16(&b[at + 2]));
+    const int32 width = int32(le16(&b[at + 4])), height = int32(le16(&b[at + 6]));
+    const uint8 flags = b[at + 8];
+    at += 9;
+    if (!sizeAllowed(width, height)) return refuse(message, "GIF image size out of range");
+    std::vector<uint32> local;
+    if ((flags & 0x80) && !readTable(flags, local)) return refuse(message, cut);
+    const std::vector<uint32>& table = (flags & 0x80) ? local : global;
+    if (table.empty()) return refuse(message, "GIF without a colour table");
+    if (at >= b.size()) return refuse(message, cut);
+    const int minCode = b[at++];
+    if (minCode < 2 || minCode > 8) return refuse(message, "GIF code size out of range");
+    std::vector<uint8> data;
+    for (;;) {
+      if (at >= b.size()) return refuse(message, cut);
+      const uint8 length = b[at++];
+      if (length == 0) break;
+      if (b.size() - at < length) return refuse(message, cut);
+      data.insert(data.end(), b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(at + length));
+      at += length;
+    }
+    const size_t want = size_t(width) * size_t(height);
+    std::vector<uint8> indices;
+    indices.reserve(want);
+    if (!lzwDecode(data, minCode, want, indices)) return refuse(message, "GIF image data damaged");
+    if (indices.size() < want) return refuse(message, cut);
+    // Interlaced rows come in four passes.
+    std::vector<int32> rows;
+    if (flags & 0x40) {
+      for (const auto& [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+        for (int32 y = start; y < height; y += step) rows.push_back(y);
+    } else {
+      for (int32 y = 0; y < height; ++y) rows.push_back(y);
+    }
+    out->width = screenW;
+    out->height = screenH;
+    out->argb.assign(size_t(screenW) * size_t(screenH), 0);
+    for (int32 r = 0; r < height; ++r) {
+      const int32 y = top + rows[size_t(r)];
+      for (int32 x = 0; x < width; ++x) {
+        const uint8 index = indices[size_t(r) * size_t(width) + size_t(x)];
+        if (index >= table.size()) return refuse(message, "GIF colour index outside its table");
+        if (index == transparent || left + x >= screenW || y >= screenH) continue;
+        out->argb[size_t(y) * size_t(screenW) + size_t(left + x)] = table[index];
+      }
+    }
+    return kSuccess;
+  }
+  return refuse(message, "GIF with too many blocks");
+}
+
 // Draws the pixels over the RGB buffer, fitted proportionally and centred.
 void composeInto(const PreviewPixels& picture, uint8* buffer, int32 width, int32 height) {
+  if (!sizeAllowed(picture.width, picture.height)) return;
   cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   cairo_surface_flush(target);
   unsigned char* data = cairo_image_surface_get_data(target);
@@ -346,13 +504,28 @@ void composeInto(const PreviewPixels& picture, uint8* buffer, int32 width, int32
   cairo_surface_destroy(target);
 }
 
-template <bool kPng>
+ErrorCode decodeFormat(Format format, const std::vector<uint8>& bytes, PreviewPixels* pixels, std::string* message) {
+  switch (format) {
+    case Format::kPng:
+      return decodePng(bytes, pixels, message);
+    case Format::kJpeg:
+      return decodeJpeg(bytes, pixels, message);
+    case Format::kGif:
+      return decodeGif(bytes, pixels, message);
+  }
+  return refuse(message, "unknown format");
+}
+
+const char* formatName(Format format) {
+  return format == Format::kPng ? "PNG" : format == Format::kJpeg ? "JPEG" : "GIF";
+}
+
+template <Format kFormat>
 class ImageImportProvider final : public CPMUnknown<IImportProvider> {
  public:
   using CPMUnknown::CPMUnknown;
   int32 CanImportThisStream(IPMStream* stream) override {
-    const std::vector<uint8> head = peek(stream, 8);
-    return (kPng ? isPng(head) : isJpeg(head)) ? kFullImport : kCannotImport;
+    return isFormat(kFormat, peek(stream, 8)) ? kFullImport : kCannotImport;
   }
   // Pictures are previewed here, never imported into a document.
   ErrorCode ImportThis(IDataBase*, IPMStream*, int32, UIDRef* result, int32, int32) override {
@@ -361,7 +534,7 @@ class ImageImportProvider final : public CPMUnknown<IImportProvider> {
   }
 };
 
-template <bool kPng>
+template <Format kFormat>
 class ImageImportPreview final : public CPMUnknown<IImportPreview> {
  public:
   using CPMUnknown::CPMUnknown;
@@ -379,10 +552,9 @@ class ImageImportPreview final : public CPMUnknown<IImportPreview> {
       return refuse(message, "preview size out of range");
     std::vector<uint8> bytes;
     if (!readRest(stream, bytes, message)) return kImageFormatError;
-    if (!(kPng ? isPng(bytes) : isJpeg(bytes))) return refuse(message, kPng ? "not a PNG image" : "not a JPEG image");
+    if (!isFormat(kFormat, bytes)) return refuse(message, std::string("not a ") + formatName(kFormat) + " image");
     PreviewPixels picture;
-    ErrorCode e = kPng ? decodePng(bytes, &picture, message) : decodeJpeg(bytes, &picture, message);
-    if (e != kSuccess) return e;
+    if (ErrorCode e = decodeFormat(kFormat, bytes, &picture, message); e != kSuccess) return e;
     composeInto(picture, buffer, width, height);
     return kSuccess;
   }
@@ -401,7 +573,7 @@ class ServiceRegistryImpl final : public CPMUnknown<IK2ServiceRegistry> {
  private:
   static std::vector<uint32> providers(uint32 serviceID) {
     if (serviceID != kImportProviderService) return {};
-    return {kTaggedTextImportProviderBoss, kPNGImportProviderBoss, kJPEGImportProviderBoss};
+    return {kTaggedTextImportProviderBoss, kPNGImportProviderBoss, kJPEGImportProviderBoss, kGIFImportProviderBoss};
   }
 };
 }  // namespace
@@ -412,7 +584,8 @@ ErrorCode decodeImageStream(IPMStream* stream, PreviewPixels* pixels, std::strin
   PreviewPixels result;
   ErrorCode e = isPng(bytes)    ? decodePng(bytes, &result, message)
                 : isJpeg(bytes) ? decodeJpeg(bytes, &result, message)
-                                : refuse(message, "not a PNG or JPEG image");
+                : isGif(bytes)  ? decodeGif(bytes, &result, message)
+                                : refuse(message, "not a PNG, JPEG or GIF image");
   if (e == kSuccess && pixels) *pixels = std::move(result);
   return e;
 }
@@ -454,10 +627,12 @@ void paintImage(SnapshotPort& port, const AGMImageRecord* record, const PMPoint&
 void registerImagePreviewClasses() {
   registerHostImplementations({
       {kServiceRegistryImpl, "ServiceRegistry", &makeImpl<ServiceRegistryImpl>},
-      {kPNGProviderImpl, "PNGImportProvider", &makeImpl<ImageImportProvider<true>>},
-      {kPNGPreviewImpl, "PNGImportPreview", &makeImpl<ImageImportPreview<true>>},
-      {kJPEGProviderImpl, "JPEGImportProvider", &makeImpl<ImageImportProvider<false>>},
-      {kJPEGPreviewImpl, "JPEGImportPreview", &makeImpl<ImageImportPreview<false>>},
+      {kPNGProviderImpl, "PNGImportProvider", &makeImpl<ImageImportProvider<Format::kPng>>},
+      {kPNGPreviewImpl, "PNGImportPreview", &makeImpl<ImageImportPreview<Format::kPng>>},
+      {kJPEGProviderImpl, "JPEGImportProvider", &makeImpl<ImageImportProvider<Format::kJpeg>>},
+      {kJPEGPreviewImpl, "JPEGImportPreview", &makeImpl<ImageImportPreview<Format::kJpeg>>},
+      {kGIFProviderImpl, "GIFImportProvider", &makeImpl<ImageImportProvider<Format::kGif>>},
+      {kGIFPreviewImpl, "GIFImportPreview", &makeImpl<ImageImportPreview<Format::kGif>>},
   });
   HostRegistry& r = HostRegistry::instance();
   r.registerClass({ClassID(kSessionBoss),
@@ -474,6 +649,11 @@ void registerImagePreviewClasses() {
                    "kJPEGImportProviderBoss",
                    {{PMIID(IImportProvider::kDefaultIID), ImplementationID(kJPEGProviderImpl)},
                     {PMIID(IImportPreview::kDefaultIID), ImplementationID(kJPEGPreviewImpl)}}},
+                  "host");
+  r.registerClass({ClassID(kGIFImportProviderBoss),
+                   "kGIFImportProviderBoss",
+                   {{PMIID(IImportProvider::kDefaultIID), ImplementationID(kGIFProviderImpl)},
+                    {PMIID(IImportPreview::kDefaultIID), ImplementationID(kGIFPreviewImpl)}}},
                   "host");
   r.registerName(IDKind::kInterface, IK2ServiceRegistry::kDefaultIID, "IID_IK2SERVICEREGISTRY", "host");
   r.registerName(IDKind::kInterface, IImportPreview::kDefaultIID, "IID_IIMPORTPREVIEW", "host");

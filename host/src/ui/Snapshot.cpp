@@ -11,6 +11,7 @@
 #include "ui/Colours.h"
 #include "ui/Dialogs.h"
 #include "ui/EventHandler.h"
+#include "ui/TextSpecs.h"
 #include "ui/UIInternal.h"
 
 namespace zhost::ui {
@@ -204,7 +205,18 @@ void drawWidget(SnapshotPort& port, IControlView* view, double dx, double dy) {
   if (drawTreePart(port, view, r, ink)) {
     // a tree's row or expander
   } else if (type == "static text") {
-    port.text(PMPoint(r.Left(), baseline), text, ink, width);
+    InterfacePtr<IUIColorSpec> colour(view, PMIID(IUIColorSpec::kDefaultIID));
+    InterfacePtr<IUIFontSpec> font(view, PMIID(IUIFontSpec::kDefaultIID));
+    const bool rgb = colour && colour->GetUIColor(0) < 0;
+    const bool bold = font && font->GetFontID(0) == 264;
+    if ((rgb || bold) && ink == 0) {
+      const RealAGMColor c = colour ? colour->GetRGBColor(0) : RealAGMColor();
+      const std::u16string units = utf8ToUTF16(text);
+      const std::string fitting = utf16ToUTF8(units.substr(0, std::size_t(std::max(0.0, width / kAdvance))));
+      port.textRGB(PMPoint(r.Left(), baseline), fitting, c.red, c.green, c.blue, bold);
+    } else {
+      port.text(PMPoint(r.Left(), baseline), text, ink, width);
+    }
   } else if (type == "text edit" || type == "password edit" || type == "integer edit" || type == "real edit" ||
              type == "drop-down list") {
     port.fill(r, 1);

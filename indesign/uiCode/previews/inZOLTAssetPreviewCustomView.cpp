@@ -13,8 +13,8 @@
 using namespace inZOLTPreviewDrawing;
 
 namespace {
-constexpr int32 kBackgroundColour = 0, kNoImageColour = 3;
-constexpr uint32 kAnyFileCode = 0x3F3F3F3F;  // "????"
+constexpr int32 kAssetBackgroundColour = 0, kAssetNoImageColour = 3;
+constexpr uint32 kAssetAnyFileCode = 0x3F3F3F3F;  // "????"
 }  // namespace
 
 inZOLTAssetPreviewCustomView::~inZOLTAssetPreviewCustomView() { freeImage(); }
@@ -40,8 +40,8 @@ void inZOLTAssetPreviewCustomView::Draw(IViewPort* viewPort, SysRgn) {
     port->grestore();
     return;
   }
-  const RealAGMColor background = uiColour(colours, kBackgroundColour);
-  const RealAGMColor noImageBackground = uiColour(colours, kNoImageColour);
+  const RealAGMColor background = uiColour(colours, kAssetBackgroundColour);
+  const RealAGMColor noImageBackground = uiColour(colours, kAssetNoImageColour);
   const PMRect frame(0, 0, GetFrame().Width(), GetFrame().Height());
   InterfacePtr<ISysFileData> fileData(this, PMIID(ISysFileData::kDefaultIID));
   if (!fileData) {
@@ -92,7 +92,7 @@ bool inZOLTAssetPreviewCustomView::buildNoImage(const RealAGMColor& background) 
 
 int32 inZOLTAssetPreviewCustomView::createPreview(const IDFile& file, int32 width, int32 height, std::uint8_t grey) {
   if (width < 1 || height < 1 || width > zhost::ui::kMaxPreviewSide || height > zhost::ui::kMaxPreviewSide) return 1;
-  std::unique_ptr<zhost::ByteStream> stream = StreamUtil::CreateFileStreamRead(file, 1, kAnyFileCode, kAnyFileCode);
+  std::unique_ptr<zhost::ByteStream> stream = StreamUtil::CreateFileStreamRead(file, 1, kAssetAnyFileCode, kAssetAnyFileCode);
   if (!stream) return 1;
   InterfacePtr<IImportPreview> preview;
   switch (inZOLTPreviewProviders::findPreview(stream.get(), preview)) {

@@ -16,10 +16,15 @@
 using namespace inZOLTPreviewDrawing;
 
 namespace {
-constexpr int32 kNormalColour = 3, kHighlightColour = 16;
-constexpr int32 kTmpSubFolder = 2;
-constexpr const char* kCategory = "inZOLTUIObjTypeIconCustomView";
-const std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+constexpr int32 kIconNormalColour = 3, kIconHighlightColour = 16;
+constexpr int32 kIconTmpSubFolder = 2;
+constexpr const char* kIconViewCategory = "inZOLTUIObjTypeIconCustomView";
+const std::uint8_t kIconPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+// Icon names come from the server: one that would leave the tmp folder is not written.
+bool iconFileNameAllowed(const std::wstring& name) {
+  return name != L"." && name != L".." && name.find_first_of(L"/\\:") == std::wstring::npos &&
+         name.find(L'\0') == std::wstring::npos;
+}
 }  // namespace
 
 inZOLTUIObjTypeIconCustomView::~inZOLTUIObjTypeIconCustomView() = default;
@@ -35,9 +40,14 @@ void inZOLTUIObjTypeIconCustomView::afterApplyToWidget() {
   if (name.empty()) return;
   dtpZOLTIconUtils::dtpZOLTUIData* record = dtpZOLTIconUtils::getIconData(name);
   if (!record || record->isDecoded() || record->bytes.size() <= 8 ||
-      std::memcmp(record->bytes.data(), kPngSignature, 8) != 0)
+      std::memcmp(record->bytes.data(), kIconPngSignature, 8) != 0)
     return;
-  const std::wstring path = getProcessSubFolderFile(kTmpSubFolder, name + L".png");
+  if (!iconFileNameAllowed(name)) {
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kIconViewCategory, "icon name \"%ls\" refused as a file name\n",
+                          name.c_str());
+    return;
+  }
+  const std::wstring path = getProcessSubFolderFile(kIconTmpSubFolder, name + L".png");
   const IDFile file(toPMString(path).GetUTF8String());
   inZOLTAssetUtils::writeBytesToFile(file, record->bytes);
   art = std::make_unique<PNGArt>();
@@ -66,8 +76,8 @@ void inZOLTUIObjTypeIconCustomView::Draw(IViewPort* viewPort, SysRgn) {
     return;
   }
   iconName = fromPMString(stringData->Get());
-  const RealAGMColor highlight = uiColour(colours, kHighlightColour);
-  const RealAGMColor normal = uiColour(colours, kNormalColour);
+  const RealAGMColor highlight = uiColour(colours, kIconHighlightColour);
+  const RealAGMColor normal = uiColour(colours, kIconNormalColour);
   const int32 width = int32(double(frame.Width())), height = int32(double(frame.Height()));
   bool ok = getPreview(width, height, normal, highlight);
   if (!ok) {
@@ -83,15 +93,15 @@ void inZOLTUIObjTypeIconCustomView::Draw(IViewPort* viewPort, SysRgn) {
     art->Draw(port, PMMatrix(), 0);
     port->grestore();
   } else if (ok && !iconName.empty() && normalPixels) {
-    dtpLogCategoryMessage(DTP_SRC, kLogFinest, kCategory, "Draw - showing preview (%ls)\n", iconName.c_str());
+    dtpLogCategoryMessage(DTP_SRC, kLogFinest, kIconViewCategory, "Draw - showing preview (%ls)\n", iconName.c_str());
     const double iw = imageWidth(image), ih = imageHeight(image);
     const double xo = centreX - iw / 2, yo = centreY - ih / 2;
-    dtpLogCategoryMessage(DTP_SRC, kLogFinest, kCategory, "iw %f, ih %f, fw %f, fh %f, xo %f, yo %f\n", iw, ih,
+    dtpLogCategoryMessage(DTP_SRC, kLogFinest, kIconViewCategory, "iw %f, ih %f, fw %f, fh %f, xo %f, yo %f\n", iw, ih,
                           double(frame.Width()), double(frame.Height()), xo, yo);
     image.baseAddr = highlighted ? highlightPixels : normalPixels;
     drawImageAt(port, &image, xo, yo);
   } else {
-    dtpLogCategoryMessage(DTP_SRC, kLogFinest, kCategory, "Draw - NO preview (%ls)\n", iconName.c_str());
+    dtpLogCategoryMessage(DTP_SRC, kLogFinest, kIconViewCategory, "Draw - NO preview (%ls)\n", iconName.c_str());
     redDiagonal(port, frame);
   }
   port->grestore();
