@@ -91,6 +91,9 @@ set(ZOLT_UNITY_SKIP
   indesign/logicCode/textHelpers/inZOLTPageItemTextHelperLinks.cpp
   indesign/logicCode/textHelpers/inZOLTPageItemTextTableCellHelper.cpp
   indesign/logicCode/textHelpers/inZOLTPageItemTextTableCellHelperContent.cpp
+  indesign/uiCode/templates/inZOLTFrameTemplateRows.cpp
+  indesign/uiCode/templates/inZOLTUITemplatePanelActionComponent.cpp
+  indesign/uiCode/templates/inZOLTUITemplatePanelObserver.cpp
 )
 
 # Source properties belong to a directory: called where the targets are made.
