@@ -3,11 +3,13 @@
 // unknown actions are refused; each step ends with the idle turn; a menu
 // draws to PNG with the texts it shows.
 
+#include <fstream>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "ILinks.h"
+#include "ScriptRunner.h"
 #include "UiAppFixture.h"
 #include "ui/AppDriver.h"
 #include "ui/MenuSnapshot.h"
@@ -91,6 +93,41 @@ TEST_F(AppDriverTest, MenuSnapshotDrawsItsTextsAndStates) {
   std::set<uint32> colours(png.pixels.begin(), png.pixels.end());
   EXPECT_GT(colours.size(), 4u) << "not blank";
   EXPECT_EQ(zhost::ui::snapshotMenu("Main:None", file), "no menu Main:None");
+}
+
+TEST_F(AppDriverTest, ScriptsChooseActionsQueueStepsAndRunTheIdleTurn) {
+  InterfacePtr<ICommand> later(namedCommand("later"));
+  CmdUtils::ScheduleCommand(later);
+  log().clear();
+  const auto script = folder / "steps.js";
+  std::ofstream(script) << R"(
+    var d = app.uiDriver;
+    function expect(answer, part) {
+      if (answer.indexOf(part) < 0 || (part === "" && answer !== "")) throw new Error("expected " + part + ", got " + answer);
+    }
+    expect(d.idle(), "");
+    expect(d.step("choose action", "front", 0, "0xB1A40"), "");
+    expect(d.step("choose action", "front", 0, "0xB1A41"), "choose action 0xB1A41: action 0xB1A41 is disabled");
+    expect(d.step("choose action", "front", 0, "later"), "\"later\" is no action ID");
+    expect(d.step("choose action", "panel 0xB1A70", 0, "0xB1A40"), "panel 0xB1A70 is not shown");
+    expect(d.step("show panel", "panel 0xB1A70"), "no such panel");
+    expect(d.step("fly"), "no such step");
+    expect(d.queue("press", 2100, 1), "");
+    expect(d.queue("step", "choose action", "front", 0, "0xB1A40"), "");
+    var thrown = "";
+    try { d.queue("press", 2100); } catch (e) { thrown = e.message; }
+    expect(thrown, "uiDriver.press needs a target, a widget and its value");
+    try { d.queue("jump"); } catch (e) { thrown = e.message; }
+    expect(thrown, "uiDriver.queue needs the name of a step's method");
+  )";
+  zhost::RunScriptParams params;
+  params.showErrorAlert = false;
+  ASSERT_EQ(zhost::ScriptRunner::RunFile(script.string(), params), kSuccess) << params.errorMessage;
+  // The idle turn ran the scheduled command before any action.
+  ASSERT_GE(log().size(), 3u);
+  EXPECT_EQ(log()[0], "run later");
+  EXPECT_NE(std::find(log().begin(), log().end(), "do 0xB1A40 with document"), log().end());
+  EXPECT_EQ(zhost::ui::Driver::queued(), 2u) << "queued for the next modal loop, not run";
 }
 }  // namespace
 }  // namespace uiapp

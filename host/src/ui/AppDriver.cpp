@@ -8,6 +8,7 @@
 
 #include "AppInternal.h"
 #include "ui/Menus.h"
+#include "ui/Panels.h"
 #include "ui/MenuSnapshot.h"
 #include "ui/Scheduler.h"
 
@@ -145,5 +146,30 @@ std::string snapshotMenu(const std::string& menuPath, const std::string& path, s
   port.frame(whole, 0.3);
   if (texts) *texts = port.texts();
   return port.writePNG(path);
+}
+IControlView* shownPanel(int32 panelID);
+
+void registerAppSteps() {
+  Driver::registerStep("show panel", [](const Step& step) -> std::string {
+    if (step.target.kind != Target::kPanel) return "show panel: the target is no panel";
+    InterfacePtr<IPanelMgr> mgr(GetExecutionContextSession(), PMIID(IPanelMgr::kDefaultIID));
+    if (!mgr || !mgr->ShowPanelByWidgetID(WidgetID(uint32(step.target.id))))
+      return "show panel " + appHexAction(ActionID(uint32(step.target.id))) + ": no such panel";
+    return "";
+  });
+  Driver::registerStep("choose action", [](const Step& step) -> std::string {
+    char* end = nullptr;
+    const unsigned long action = std::strtoul(step.text.c_str(), &end, 0);
+    if (step.text.empty() || !end || *end) return "choose action: \"" + step.text + "\" is no action ID";
+    IControlView* panel = nil;
+    if (step.target.kind == Target::kPanel) {
+      panel = shownPanel(step.target.id);
+      if (!panel) return "choose action " + step.text + ": panel " + appHexAction(ActionID(uint32(step.target.id))) + " is not shown";
+    } else if (step.target.kind != Target::kFrontDialog) {
+      return "choose action " + step.text + ": the target is no panel";
+    }
+    std::string failure = chooseInContext(ActionID(uint32(action)), panel);
+    return failure.empty() ? "" : "choose action " + step.text + ": " + failure;
+  });
 }
 }  // namespace zhost::ui

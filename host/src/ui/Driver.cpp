@@ -18,6 +18,7 @@ void registerDialogClasses();
 void registerPanelClasses();
 void registerDragDropClasses();
 void registerTreeViewClasses();
+void registerAppSteps();
 
 namespace {
 std::vector<std::function<void()>>& stepEndHooks() {
@@ -177,6 +178,15 @@ std::string Driver::run(const Step& step) {
   return failure;
 }
 
+std::string dialogTitle(const Target& target) {
+  if (target.kind == Target::kPanel) return {};
+  IDialog* dialog = nil;
+  std::string failure;
+  if (!rootOf(target, &dialog, failure) || !dialog) return {};
+  InterfacePtr<IWindow> window(dialog, PMIID(IWindow::kDefaultIID));
+  return window ? window->GetTitle().GetUTF8String() : std::string();
+}
+
 void Driver::queue(const Step& step) { uiState().steps.push_back(step); }
 size_t Driver::queued() { return uiState().steps.size(); }
 std::vector<std::string> Driver::failures() { return uiState().failures; }
@@ -221,77 +231,141 @@ ErrorCode scriptFailure(ScriptCall& call, const std::string& message) {
   return kFailure;
 }
 
-// method(target, widget, …): runs the step made from the call; answers "" or the failure.
-ScriptMember widgetStep(const char* name, std::function<bool(const ScriptCall&, Step&)> make) {
-  return [name, make](ScriptCall& call) {
-    Step step;
-    const auto& a = call.arguments;
-    if (a.size() < 2 || !scriptTarget(a[0], step.target) || !scriptWidget(a[1], step.widget) || !make(call, step))
-      return scriptFailure(call, std::string("uiDriver.") + name + " needs a target, a widget and its value");
-    call.result = ScriptValue::string(Driver::run(step));
-    return kSuccess;
+using Arguments = std::vector<ScriptValue>;
+// Makes the step of a call's arguments; false when they do not fit.
+using StepMaker = std::function<bool(const Arguments&, Step&)>;
+
+// (target, widget, …) with what the method reads of the rest.
+StepMaker widgetStep(Step::Kind kind, std::function<bool(const Arguments&, Step&)> rest) {
+  return [kind, rest](const Arguments& a, Step& step) {
+    step.kind = kind;
+    return a.size() >= 2 && scriptTarget(a[0], step.target) && scriptWidget(a[1], step.widget) && rest(a, step);
   };
+}
+
+const std::vector<std::pair<std::string, StepMaker>>& stepMakers() {
+  static const std::vector<std::pair<std::string, StepMaker>> makers = {
+      {"setText", widgetStep(Step::kSetText,
+                             [](const Arguments& a, Step& step) {
+                               if (a.size() < 3 || a[2].kind() != ScriptValue::kString) return false;
+                               step.text = a[2].asString();
+                               return true;
+                             })},
+      {"check", widgetStep(Step::kSetChecked,
+                           [](const Arguments& a, Step& step) {
+                             if (a.size() < 3) return false;
+                             if (a[2].kind() == ScriptValue::kBoolean) {
+                               step.value = a[2].asBoolean() ? 2 : 0;
+                             } else if (a[2].kind() == ScriptValue::kNumber) {
+                               step.value = int32(a[2].asNumber());
+                             } else {
+                               return false;
+                             }
+                             return true;
+                           })},
+      {"pick", widgetStep(Step::kPickEntry,
+                          [](const Arguments& a, Step& step) {
+                            if (a.size() < 3) return false;
+                            if (a[2].kind() == ScriptValue::kNumber) {
+                              step.value = int32(a[2].asNumber());
+                            } else if (a[2].kind() == ScriptValue::kString) {
+                              step.value = -2;
+                              step.text = a[2].asString();
+                            } else {
+                              return false;
+                            }
+                            return true;
+                          })},
+      {"press", widgetStep(Step::kPress, [](const Arguments&, Step&) { return true; })},
+      {"click", widgetStep(Step::kClick,
+                           [](const Arguments& a, Step& step) {
+                             if (a.size() > 2 && a[2].kind() == ScriptValue::kNumber) step.value = int32(a[2].asNumber());
+                             return true;
+                           })},
+      {"close",
+       [](const Arguments& a, Step& step) {
+         step.kind = Step::kCloseDialog;
+         if (a.empty() || !scriptTarget(a[0], step.target)) return false;
+         step.value = a.size() > 1 && a[1].kind() == ScriptValue::kBoolean && a[1].asBoolean() ? 1 : 0;
+         return true;
+       }},
+      {"answerChooser",
+       [](const Arguments& a, Step& step) {
+         if (a.empty() || a[0].kind() != ScriptValue::kString) return false;
+         step = Step::answerChooser(a[0].asString());
+         return true;
+       }},
+      // step(name, target[, widget[, text[, value]]])
+      {"step",
+       [](const Arguments& a, Step& step) {
+         if (a.empty() || a[0].kind() != ScriptValue::kString) return false;
+         step = Step::custom(a[0].asString(), Target::front());
+         if (a.size() > 1 && !scriptTarget(a[1], step.target)) return false;
+         if (a.size() > 2 && a[2].kind() != ScriptValue::kUndefined && !scriptWidget(a[2], step.widget)) return false;
+         if (a.size() > 3) {
+           if (a[3].kind() != ScriptValue::kString) return false;
+           step.text = a[3].asString();
+         }
+         if (a.size() > 4) {
+           if (a[4].kind() != ScriptValue::kNumber) return false;
+           step.value = int32(a[4].asNumber());
+         }
+         return true;
+       }},
+  };
+  return makers;
+}
+
+const StepMaker* stepMaker(const std::string& method) {
+  for (const auto& [name, make] : stepMakers())
+    if (name == method) return &make;
+  return nullptr;
+}
+
+// What a method needs, for its error message.
+std::string usage(const std::string& method) {
+  if (method == "close") return "uiDriver.close needs a dialog";
+  if (method == "answerChooser") return "uiDriver.answerChooser needs a path (\"\" cancels)";
+  if (method == "step") return "uiDriver.step needs a step's name, a target, a widget, a text and a number";
+  return "uiDriver." + method + " needs a target, a widget and its value";
 }
 }  // namespace
 
 void installDriverScriptObject(ScriptObjectModel& model) {
   const std::string object = "uiDriver";
-  model.defineMethod(object, "setText", widgetStep("setText", [](const ScriptCall& call, Step& step) {
-                       step.kind = Step::kSetText;
-                       if (call.arguments.size() < 3 || call.arguments[2].kind() != ScriptValue::kString) return false;
-                       step.text = call.arguments[2].asString();
-                       return true;
-                     }));
-  model.defineMethod(object, "check", widgetStep("check", [](const ScriptCall& call, Step& step) {
-                       step.kind = Step::kSetChecked;
-                       if (call.arguments.size() < 3) return false;
-                       const ScriptValue& v = call.arguments[2];
-                       if (v.kind() == ScriptValue::kBoolean) {
-                         step.value = v.asBoolean() ? 2 : 0;
-                       } else if (v.kind() == ScriptValue::kNumber) {
-                         step.value = int32(v.asNumber());
-                       } else {
-                         return false;
-                       }
-                       return true;
-                     }));
-  model.defineMethod(object, "pick", widgetStep("pick", [](const ScriptCall& call, Step& step) {
-                       step.kind = Step::kPickEntry;
-                       if (call.arguments.size() < 3) return false;
-                       const ScriptValue& v = call.arguments[2];
-                       if (v.kind() == ScriptValue::kNumber) {
-                         step.value = int32(v.asNumber());
-                       } else if (v.kind() == ScriptValue::kString) {
-                         step.value = -2;
-                         step.text = v.asString();
-                       } else {
-                         return false;
-                       }
-                       return true;
-                     }));
-  model.defineMethod(object, "press", widgetStep("press", [](const ScriptCall&, Step& step) {
-                       step.kind = Step::kPress;
-                       return true;
-                     }));
-  model.defineMethod(object, "click", widgetStep("click", [](const ScriptCall& call, Step& step) {
-                       step.kind = Step::kClick;
-                       if (call.arguments.size() > 2 && call.arguments[2].kind() == ScriptValue::kNumber)
-                         step.value = int32(call.arguments[2].asNumber());
-                       return true;
-                     }));
-  model.defineMethod(object, "close", [](ScriptCall& call) {
-    Step step;
-    step.kind = Step::kCloseDialog;
+  for (const auto& entry : stepMakers()) {
+    const std::string method = entry.first;
+    model.defineMethod(object, method, [method](ScriptCall& call) {
+      Step step;
+      if (!(*stepMaker(method))(call.arguments, step)) return scriptFailure(call, usage(method));
+      call.result = ScriptValue::string(Driver::run(step));
+      return kSuccess;
+    });
+  }
+  model.defineMethod(object, "queue", [](ScriptCall& call) {
     const auto& a = call.arguments;
-    if (a.empty() || !scriptTarget(a[0], step.target)) return scriptFailure(call, "uiDriver.close needs a dialog");
-    step.value = a.size() > 1 && a[1].kind() == ScriptValue::kBoolean && a[1].asBoolean() ? 1 : 0;
-    call.result = ScriptValue::string(Driver::run(step));
+    const StepMaker* make = a.empty() || a[0].kind() != ScriptValue::kString ? nullptr : stepMaker(a[0].asString());
+    if (!make) return scriptFailure(call, "uiDriver.queue needs the name of a step's method and its arguments");
+    Step step;
+    if (!(*make)(Arguments(a.begin() + 1, a.end()), step)) return scriptFailure(call, usage(a[0].asString()));
+    Driver::queue(step);
+    call.result = ScriptValue::string("");
     return kSuccess;
   });
-  model.defineMethod(object, "answerChooser", [](ScriptCall& call) {
-    if (call.arguments.empty() || call.arguments[0].kind() != ScriptValue::kString)
-      return scriptFailure(call, "uiDriver.answerChooser needs a path (\"\" cancels)");
-    call.result = ScriptValue::string(Driver::run(Step::answerChooser(call.arguments[0].asString())));
+  model.defineMethod(object, "title", [](ScriptCall& call) {
+    Target target;
+    if (call.arguments.empty() || !scriptTarget(call.arguments[0], target) || target.kind == Target::kPanel)
+      return scriptFailure(call, "uiDriver.title needs a dialog");
+    call.result = ScriptValue::string(dialogTitle(target));
+    return kSuccess;
+  });
+  // A picture taken when the step's turn comes: step("snapshot", target, 0, file).
+  Driver::registerStep("snapshot", [](const Step& step) { return snapshot(step.target, step.text); });
+  model.defineMethod(object, "idle", [](ScriptCall& call) {
+    enterStep();
+    for (auto& hook : stepEndHooks()) hook();
+    leaveStep();
+    call.result = ScriptValue::string("");
     return kSuccess;
   });
   model.defineMethod(object, "failures", [](ScriptCall& call) {
@@ -321,6 +395,7 @@ void registerUIClasses() {
   registerPanelClasses();
   registerDragDropClasses();
   registerTreeViewClasses();
+  registerAppSteps();
   // Documents tell their observers of the commands that changed them.
   HostRegistry::instance().registerClass(
       {ClassID(kDocBoss), "", {{PMIID(ISubject::kDefaultIID), ImplementationID(kSubjectImpl)}}, true}, "host");
