@@ -109,7 +109,8 @@ class VariantFakeDocCommand : public CPMUnknown<IinZOLTLogicDocCmd> {
   void importNotes() override {}
   bool autopage(dtpDocument*, dtpPlaceData&, bool, const std::wstring&) override { return {}; }
 };
-ZHOST_IMPLEMENTATION(VariantFakeDocCommand, 0xA7BF6);
+// A number of the plug-in that none of its implementations takes.
+ZHOST_IMPLEMENTATION(VariantFakeDocCommand, 0xA7B7B);
 
 // Without the logic plug-in: the document's command is the test's.
 class SourceTargetDialogTest : public UiBridgeTest {
@@ -131,7 +132,7 @@ class SourceTargetDialogTest : public UiBridgeTest {
     dtpVariantHierarchyModel::resetForTesting();
     ASSERT_TRUE(zhost::HostRegistry::instance().registerClass(
         zhost::ClassEntry{
-            ClassID(kDocBoss), "", {{PMIID(IinZOLTLogicDocCmd::kDefaultIID), ImplementationID(0xA7BF6)}}, true},
+            ClassID(kDocBoss), "", {{PMIID(IinZOLTLogicDocCmd::kDefaultIID), ImplementationID(0xA7B7B)}}, true},
         "choosersFakeDocCmd"));
     zhost::Documents::newDocument("source.indd");
     // Two default variants; two more in the German one's context; all but Bavarian mounted.
