@@ -3,6 +3,7 @@
 # a translation unit of their own, as helpers of theirs share a name with a
 # helper of a file they would be batched with.
 set(ZOLT_UNITY_SKIP
+  indesign/uiCode/tasks/inZOLTUITaskDetailDialog.cpp
   generic/dbInterface/catalogue/dtpConvInterface.cpp
   host/src/ui/ImagePreviews.cpp
   indesign/uiCode/search/inZOLTImageSearchPalette.cpp
