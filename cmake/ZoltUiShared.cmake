@@ -58,5 +58,6 @@ set(ZOLT_UI_SHARED_FILES
   generic/functionHandling/dtpLayerVersionTable.cpp
   indesign/common/dtpPageItemIDData.cpp
   indesign/common/inZOLTHostGlue.cpp
+  indesign/common/inZOLTBaseCommandSequence.cpp
   indesign/common/indtpZOLTUtilsAppData.cpp)
 list(TRANSFORM ZOLT_UI_SHARED_FILES PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE ZOLT_UI_SHARED_SOURCES)

@@ -4,6 +4,7 @@
 # helper of a file they would be batched with.
 set(ZOLT_UNITY_SKIP
   generic/dbInterface/catalogue/dtpConvInterface.cpp
+  host/src/ui/ImagePreviews.cpp
   generic/dbInterface/catalogue/dtpObjectTypeInterface.cpp
   generic/dbInterface/catalogue/dtpVersionInterface.cpp
   generic/dbInterface/connection/dtpAuthenticateInterface.cpp

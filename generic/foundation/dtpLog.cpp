@@ -122,6 +122,12 @@ std::string dtpLog::getDynamicConfig(const std::string& name) const {
   return it == dynamicSettings.end() ? std::string() : it->second;
 }
 
+void dtpLog::removeDynamicConfig(const std::string& name) {
+  std::lock_guard<std::recursive_mutex> lock(logMutex());
+  dynamicSettings.erase(name);
+  writeOptions();
+}
+
 std::wstring dtpLog::getOptionsFilePath(bool current) const {
   if (current) return getProcessSubFolderFile(kProcessFolder, wide(kOptionsFileName));
   std::string path = zhost::HostSettings::homeFolder();  // the value of HOME

@@ -67,6 +67,8 @@ class dtpLog : public Observer {
 
   // Configuration.
   std::string getDynamicConfig(const std::string& name) const;
+  // Drops the setting and writes the options file again.
+  void removeDynamicConfig(const std::string& name);
   const dtpLogTarget* findTarget(std::int32_t level, const std::string& category);
   void loadOptions(bool force);
   void readOptions();

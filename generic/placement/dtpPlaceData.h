@@ -114,6 +114,8 @@ class dtpPlaceData {
   uint64_t getCurrentIndex() const { return fCurrentIndex; }
   void setCurrentIndex(uint64_t index) { fCurrentIndex = index; }
   bool hasCurrentEntry() const { return fCurrentIndex < fPlaceEntries.size(); }
+  // The entry at the current index for changing in place; nil when there is none.
+  PlaceEntry* getCurrentEntry() { return hasCurrentEntry() ? &fPlaceEntries[fCurrentIndex] : nullptr; }
 
   // The current entry's parts; out of range a shared empty value (text type 0).
   const dtpZOLTObjectRef& getCurrentObjectRef() const;

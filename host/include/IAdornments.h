@@ -16,6 +16,7 @@ constexpr uint32 kAddPageItemAdornmentCmdBoss = 0x2C3B;
 constexpr uint32 kRemovePageItemAdornmentCmdBoss = 0x2C3C;
 
 class IPMFont;
+struct AGMImageRecord;
 class IGraphicsPort;
 
 // A drawing surface; coordinates are those of the current transform.
@@ -38,6 +39,11 @@ class IGraphicsPort : public IPMUnknown {
   virtual void selectfont(IPMFont* font, PMReal size) = 0;
   // Draws the text with its baseline starting at (x, y).
   virtual void show(PMReal x, PMReal y, const WideString& text) = 0;
+  // A 24-bit RGB image, its top-left corner at the matrix's translation
+  // (ui/ImagePreviews.h); ports that show no pictures paint nothing.
+  virtual void image(AGMImageRecord* image, const PMMatrix& matrix, int32 drawFlags) {
+    (void)image, (void)matrix, (void)drawFlags;
+  }
 };
 
 // What a drawing call is given: the port to draw on.

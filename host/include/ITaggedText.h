@@ -13,6 +13,7 @@
 #include "UIDRef.h"
 
 class IDocument;
+class IDFile;
 
 constexpr uint32 kTaggedTextImportProviderBoss = 0x8A01;
 constexpr uint32 kTaggedTextExportProviderBoss = 0x8A14;
@@ -68,6 +69,11 @@ class ZHOST_API StreamUtil {
   // Hands the bytes written to the sink: buffered, in blocks of 4096 and the rest
   // when the stream goes; unbuffered, as they come. Deletes the sink when it owns it.
   static std::unique_ptr<zhost::ByteStream> CreateMemoryStreamWrite(IXferBytes* sink, bool ownsSink, bool buffered);
+  // Image previews (ui/ImagePreviews.h): a file's bytes, nil when it cannot be
+  // opened; the bytes a source hands out, nil for a nil source.
+  static std::unique_ptr<zhost::ByteStream> CreateFileStreamRead(const IDFile& file, int32 openMode, uint32 type,
+                                                                 uint32 creator);
+  static std::unique_ptr<zhost::ByteStream> CreateMemoryStreamRead(IXferBytes* source, bool ownsSource = false);
 };
 
 // A range of a story (class 0x2C0).

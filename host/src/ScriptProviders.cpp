@@ -415,6 +415,15 @@ void installHostObjects(ScriptObjectModel& model) {
     call.result = ScriptValue::list(std::move(items));
     return kSuccess;
   });
+  model.defineTypeMethod(kDocumentType, "save", [](ScriptCall& call) {
+    UIDRef document;
+    if (!openDocument(call, document)) return fail(call, "the document is closed");
+    if (call.arguments.empty() || call.arguments[0].kind() != ScriptValue::kString)
+      return fail(call, "save needs the path of a document file", kScriptWrongTypeError);
+    ErrorCode code = Documents::save(document.GetDataBase(), call.arguments[0].asString());
+    if (code != kSuccess) return fail(call, "cannot save to " + call.arguments[0].asString(), code);
+    return kSuccess;
+  });
   model.defineTypeMethod(kDocumentType, "close", [](ScriptCall& call) {
     UIDRef document;
     if (!openDocument(call, document)) return fail(call, "the document is closed");

@@ -292,6 +292,17 @@ std::shared_ptr<Catalogue> Catalogue::load(const std::string& dataDir, const std
             for (std::size_t at; (at = member->name->find("{n}")) != std::string::npos;)
               member->name->replace(at, 3, id);
           }
+          // An asset naming "{n}" as its object is the member's own.
+          for (obj__AssetDetail*& asset : member->assets) {
+            if (!asset || asset->refObjectID.find("{n}") == std::string::npos)
+              continue;
+            auto* own = soap_new_obj__AssetDetail(c.data_);
+            *own = *asset;
+            own->soap = c.data_;
+            for (std::size_t at; (at = own->refObjectID.find("{n}")) != std::string::npos;)
+              own->refObjectID.replace(at, 3, id);
+            asset = own;
+          }
           member->objectDetail.clear();
           for (obj__ObjectDetail* item : object->objectDetail) {
             if (!item || !item->objectID || item->objectID->find("{n}") == std::string::npos) {

@@ -410,6 +410,54 @@ void picture(const fs::path& file, int number) {
   check(written == CAIRO_STATUS_SUCCESS, "writing " + file.string());
 }
 
+// A planned page as the server last rendered it, a quarter of its size: the
+// white page with its cells, so that the preview beside the plan shows them.
+struct PreviewCell {
+  double l, t, r, b;
+  double red, green, blue;
+};
+void pagePreview(const fs::path& file, double pageWidth, double pageHeight, const std::vector<PreviewCell>& cells) {
+  constexpr double kScale = 0.25;
+  const int width = int(std::lround(pageWidth * kScale)), height = int(std::lround(pageHeight * kScale));
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_scale(cr, kScale, kScale);
+  for (const PreviewCell& cell : cells) {
+    cairo_set_source_rgb(cr, cell.red, cell.green, cell.blue);
+    cairo_rectangle(cr, cell.l, cell.t, cell.r - cell.l, cell.b - cell.t);
+    cairo_fill(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  const cairo_status_t written = cairo_surface_write_to_png(surface, file.c_str());
+  cairo_surface_destroy(surface);
+  check(written == CAIRO_STATUS_SUCCESS, "writing " + file.string());
+}
+
+// A photo for the image search: a coloured field with a white disc and its
+// label, so that a person can tell the previews apart.
+void photo(const fs::path& file, double r, double g, double b, const std::string& label) {
+  constexpr int kWidth = 160, kHeight = 120;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, r, g, b);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_arc(cr, kWidth / 2.0, 50, 30, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, 16);
+  cairo_move_to(cr, 10, 108);
+  cairo_show_text(cr, label.c_str());
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  const cairo_status_t written = cairo_surface_write_to_png(surface, file.c_str());
+  cairo_surface_destroy(surface);
+  check(written == CAIRO_STATUS_SUCCESS, "writing " + file.string());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -433,12 +481,20 @@ int main(int argc, char** argv) {
     moduleTemplate(folder / "documents");
     galleyTemplate(folder / "documents");
     spadeLayout(folder / "documents");
+    photo(folder / "documents" / "photo-rose.png", 0.8, 0.2, 0.3, "rose");
+    photo(folder / "documents" / "photo-shovel.png", 0.4, 0.4, 0.45, "shovel");
+    photo(folder / "documents" / "photo-archive.png", 0.3, 0.5, 0.7, "archive");
+    jpeg(folder / "documents" / "photo-tulip.jpg", 160, 120, 230, 180, 20);
     const fs::path images = folder / "assets" / "images";
     jpeg(images / "spade.jpg", 800, 600, 46, 110, 60);
     jpeg(images / "rake.jpg", 800, 600, 140, 90, 40);
     jpeg(images / "can.jpg", 600, 800, 40, 90, 150);
     jpeg(images / "hose.jpg", 800, 600, 30, 140, 40);
     jpeg(images / "shears.jpg", 800, 600, 120, 40, 40);
+    // Garden, page 1: the spade and the rake side by side above the text.
+    pagePreview(images / "page-PP-GARDEN-1.png", 595.276, 841.89,
+                {{40, 40, 293.6, 416, 0.18, 0.43, 0.24}, {301.6, 40, 555.3, 416, 0.55, 0.35, 0.16},
+                 {40, 444, 555.3, 801, 0.75, 0.75, 0.75}});
     for (int number = 1; number <= 100; ++number) {
       char name[16];
       std::snprintf(name, sizeof name, "ap-%03d.png", number);

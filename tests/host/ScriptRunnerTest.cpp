@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "HostTestFixture.h"
+#include "IDocument.h"
 #include "IScriptUtils.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -231,3 +232,24 @@ TEST_F(ScriptRunnerTest, LanguagesByExtensionAndScriptsFolder) {
   EXPECT_EQ(folder, "/apps/host/Scripts/");
   EXPECT_FALSE(zhost::ScriptRunner::GetScriptsFolder(2, folder));
 }
+
+namespace {
+TEST_F(ScriptRunnerTest, ADocumentSavedByAScriptOpensAgainFromItsFile) {
+  zhost::Documents::newDocument("saved");
+  const std::string file = (root / "saved.indd").string();
+  const std::string script = writeScript("save.jsx",
+                                         "var d = app.documents[0];\n"
+                                         "d.save('" + file + "');\n"
+                                         "d.close();\n"
+                                         "var again = app.open('" + file + "');\n"
+                                         "app.test.record(again.name, again.pages.length, app.documents.length);\n"
+                                         "try { again.save('" + (root / "no" / "such.indd").string() + "'); }\n"
+                                         "catch (e) { app.test.record(e.message); }\n");
+  ASSERT_EQ(run(script), kSuccess);
+  ASSERT_EQ(recorded.size(), 4u);
+  EXPECT_EQ(recorded[0].asString(), "saved");
+  EXPECT_EQ(recorded[1].asNumber(), 1);
+  EXPECT_EQ(recorded[2].asNumber(), 1) << "the first one was closed";
+  EXPECT_NE(recorded[3].asString().find("cannot save to "), std::string::npos) << recorded[3].asString();
+}
+}  // namespace

@@ -115,3 +115,42 @@ TEST_F(DriverTest, ScriptsDriveTheUIThroughAppUiDriver) {
 }
 }  // namespace
 }  // namespace hostui
+
+namespace hostui {
+namespace {
+// A script's steps for a modal dialog wait in the queue until its loop runs
+// them; a wrong step method or wrong arguments fail the script.
+TEST_F(DriverTest, ScriptsQueueStepsForTheNextModalLoopAndReadADialogsTitle) {
+  IDialog* dialog = open(100);
+  const auto script = std::filesystem::temp_directory_path() / ("hostUi-queue-" + std::to_string(::getpid()) + ".js");
+  const auto run = [&](const std::string& text) {
+    std::ofstream(script) << text;
+    zhost::RunScriptParams params;
+    params.showErrorAlert = false;
+    const ErrorCode result = zhost::ScriptRunner::RunFile(script.string(), params);
+    std::filesystem::remove(script);
+    return std::make_pair(result, params.errorMessage);
+  };
+  auto [ran, message] = run(R"(
+    if (app.uiDriver.title(100) !== "Test dialog") throw new Error("title " + app.uiDriver.title(100));
+    if (app.uiDriver.title(101) !== "") throw new Error("a closed dialog has no title");
+    app.uiDriver.queue("setText", 100, "0xE7111", "queued");
+    app.uiDriver.queue("close", 100, true);
+  )");
+  EXPECT_EQ(ran, kSuccess) << message;
+  EXPECT_TRUE(dialog->IsOpen()) << "queued steps wait for the modal loop";
+  dialog->WaitForDialog();
+  EXPECT_FALSE(dialog->IsOpen());
+  EXPECT_NE(std::find(uiLog().begin(), uiLog().end(), "Apply 100 queued"), uiLog().end());
+  EXPECT_TRUE(Driver::failures().empty());
+
+  for (const char* wrong : {"app.uiDriver.queue(\"fly\", 100, 1);", "app.uiDriver.queue(\"press\", 100);",
+                            "app.uiDriver.title(\"panel 0xE7170\");", "app.uiDriver.title();"}) {
+    auto [failed, why] = run(wrong);
+    EXPECT_NE(failed, kSuccess) << wrong;
+    EXPECT_NE(why.find("uiDriver."), std::string::npos) << why;
+  }
+  EXPECT_EQ(Driver::queued(), 0u);
+}
+}  // namespace
+}  // namespace hostui

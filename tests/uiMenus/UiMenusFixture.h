@@ -70,8 +70,12 @@ class UiMenusTest : public UiBridgeFixture<ZoltTestServerSuite> {
         stubs.push_back({{"rsrc", rsrc}, {"kind", "dialog"}, {"frame", {0, 0, 200, 100}}, {"widgets", nlohmann::json::array()}});
     std::filesystem::create_directories(folder / "zzMenusTest");
     std::ofstream(folder / "zzMenusTest" / "layouts.json") << stubs.dump();
+    addTestResources(folder);
     return folder.string();
   }
+
+  // A suite's own resource files, in a sub-folder of the folder loaded as the plug-in's.
+  virtual void addTestResources(const std::filesystem::path&) {}
 
   void writeMenusLogOptions() {
     std::filesystem::create_directories(processFolder() / "logs");

@@ -11,7 +11,7 @@
 namespace {
 constexpr int32 kFilterDialog = 4710;
 constexpr uint32 kFilterTree = 0x7FD25;
-constexpr uint32 kFilterBox = 0x7FD23;
+constexpr uint32 kFilterBox = 0xA7B2B;
 using FilterStrings = std::vector<std::string>;
 
 std::string filterTaskXml(const std::string& id, const std::string& publication, const std::string& kind) {

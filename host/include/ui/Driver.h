@@ -69,4 +69,7 @@ class ZHOST_API Driver {
   // answers "" or the failure, naming the step (Step::describe) and its target.
   static void registerStep(const std::string& name, std::function<std::string(const Step&)> run);
 };
+
+// The title of the dialog a target names ("" when it is no open dialog).
+ZHOST_API std::string dialogTitle(const Target& target);
 }  // namespace zhost::ui

@@ -26,6 +26,11 @@ struct DrawnFill {
   double blue = 0;
 };
 
+// An image a view painted, in picture points.
+struct DrawnImage {
+  PMRect rect;
+};
+
 // A drawing port over a picture of width x height points (two pixels a point),
 // with the composer's face and metrics: a 10-point monospaced face advancing 6
 // points a character. Greys run from 0 (black) to 1 (white). Every text drawn
@@ -50,6 +55,9 @@ class ZHOST_API SnapshotPort {
   void textRGB(const PMPoint& baselineLeft, const std::string& utf8, double red, double green, double blue,
                bool bold = false);
   const std::vector<DrawnFill>& fills() const { return fFills; }
+  // Pixels (premultiplied ARGB words, rows top first), one pixel a point.
+  void image(const PMPoint& topLeft, int32 width, int32 height, const uint32* argb);
+  const std::vector<DrawnImage>& images() const { return fImages; }
   // Answers "" or why the file could not be written.
   std::string writePNG(const std::string& path);
   const std::vector<DrawnText>& texts() const { return fTexts; }
@@ -59,6 +67,7 @@ class ZHOST_API SnapshotPort {
   std::unique_ptr<Surface> fSurface;
   std::vector<DrawnText> fTexts;
   std::vector<DrawnFill> fFills;
+  std::vector<DrawnImage> fImages;
 };
 
 // Draws one widget and its children as a snapshot does, its parent's top-left

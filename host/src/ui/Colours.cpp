@@ -5,10 +5,12 @@
 
 #include "ISession.h"
 #include "ui/Fonts.h"
+#include "ui/ImagePreviews.h"
 #include "ui/Snapshot.h"
 #include "ui/UIInternal.h"
 
 namespace zhost::ui {
+void paintImage(SnapshotPort& port, const AGMImageRecord* record, const PMPoint& topLeft);
 namespace {
 constexpr ClassID kViewPortBoss{0x7FC43};
 constexpr uint32 kGraphicsPortImpl = 0x7FC44;
@@ -98,6 +100,9 @@ class GraphicsPortImpl final : public CPMUnknown<IGraphicsPort> {
     fPath.clear();
   }
   void selectfont(IPMFont*, PMReal) override {}
+  void image(AGMImageRecord* record, const PMMatrix& matrix, int32) override {
+    if (port) paintImage(*port, record, at(matrix.Get(4), matrix.Get(5)));
+  }
   void show(PMReal x, PMReal y, const WideString& text) override {
     if (port)
       port->textRGB(at(x, y), text.GetUTF8String(), fState.colour.red, fState.colour.green, fState.colour.blue);

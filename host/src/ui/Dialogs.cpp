@@ -7,6 +7,11 @@
 
 namespace zhost::ui {
 namespace {
+// What a dialog's controller is handed: the session's active context, nil without a session.
+IActiveContext* dialogContext() {
+  ISession* session = GetExecutionContextSession();
+  return session ? session->GetActiveContext() : nil;
+}
 constexpr ClassID kDialogWindowBoss{0x7FA1F};
 
 struct DialogState {
@@ -34,7 +39,7 @@ class DialogImpl final : public CPMUnknown<IDialog> {
     fOpen = true;
     dialogs().open.push_back(this);
     InterfacePtr<IDialogController> controller(GetDialogPanel(), PMIID(IDialogController::kDefaultIID));
-    if (controller) controller->InitializeDialogFields(nil);
+    if (controller) controller->InitializeDialogFields(dialogContext());
     InterfacePtr<IObserver> observer(GetDialogPanel(), PMIID(IObserver::kDefaultIID));
     if (observer) observer->AutoAttach();
   }
@@ -166,11 +171,11 @@ void pressOK(IDialog* dialog) {
   ++dialogs().depth;
   InterfacePtr<IControlView> panel(dialog->GetDialogPanel(), PMIID(IControlView::kDefaultIID));
   InterfacePtr<IDialogController> controller(panel, PMIID(IDialogController::kDefaultIID));
-  WidgetID focus = controller ? controller->ValidateDialogFields(nil) : kInvalidWidgetID;
+  WidgetID focus = controller ? controller->ValidateDialogFields(dialogContext()) : kInvalidWidgetID;
   if (focus != kInvalidWidgetID) {
     dialog->SetFocus(focus);
   } else {
-    if (controller) controller->ApplyDialogFields(nil, kOKButtonWidgetID);
+    if (controller) controller->ApplyDialogFields(dialogContext(), kOKButtonWidgetID);
     dialog->Close();
   }
   if (--dialogs().depth == 0) dialogs().retired.clear();

@@ -178,6 +178,15 @@ std::string Driver::run(const Step& step) {
   return failure;
 }
 
+std::string dialogTitle(const Target& target) {
+  if (target.kind == Target::kPanel) return {};
+  IDialog* dialog = nil;
+  std::string failure;
+  if (!rootOf(target, &dialog, failure) || !dialog) return {};
+  InterfacePtr<IWindow> window(dialog, PMIID(IWindow::kDefaultIID));
+  return window ? window->GetTitle().GetUTF8String() : std::string();
+}
+
 void Driver::queue(const Step& step) { uiState().steps.push_back(step); }
 size_t Driver::queued() { return uiState().steps.size(); }
 std::vector<std::string> Driver::failures() { return uiState().failures; }
@@ -343,6 +352,15 @@ void installDriverScriptObject(ScriptObjectModel& model) {
     call.result = ScriptValue::string("");
     return kSuccess;
   });
+  model.defineMethod(object, "title", [](ScriptCall& call) {
+    Target target;
+    if (call.arguments.empty() || !scriptTarget(call.arguments[0], target) || target.kind == Target::kPanel)
+      return scriptFailure(call, "uiDriver.title needs a dialog");
+    call.result = ScriptValue::string(dialogTitle(target));
+    return kSuccess;
+  });
+  // A picture taken when the step's turn comes: step("snapshot", target, 0, file).
+  Driver::registerStep("snapshot", [](const Step& step) { return snapshot(step.target, step.text); });
   model.defineMethod(object, "idle", [](ScriptCall& call) {
     enterStep();
     for (auto& hook : stepEndHooks()) hook();

@@ -122,6 +122,7 @@ void resetPanels() {
 }
 
 void registerColourClasses();
+void registerImagePreviewClasses();
 
 std::string resizePanel(int32 panelID, const PMPoint& dimensions) {
   IControlView* view = shownPanel(panelID);
@@ -132,6 +133,7 @@ std::string resizePanel(int32 panelID, const PMPoint& dimensions) {
 
 void registerPanelClasses() {
   registerColourClasses();
+  registerImagePreviewClasses();
   // "resize" of a shown panel, the text "width x height" ("300x200").
   Driver::registerStep("resize", [](const Step& step) -> std::string {
     double width = 0, height = 0;

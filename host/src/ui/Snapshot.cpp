@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -10,6 +11,7 @@
 #include "ui/Colours.h"
 #include "ui/Dialogs.h"
 #include "ui/EventHandler.h"
+#include "ui/TextSpecs.h"
 #include "ui/UIInternal.h"
 
 namespace zhost::ui {
@@ -125,6 +127,32 @@ void SnapshotPort::fillPolygonRGB(const std::vector<PMPoint>& points, double red
   fFills.push_back({PMRect(l, t, r, b), red, green, blue});
 }
 
+void SnapshotPort::image(const PMPoint& topLeft, int32 width, int32 height, const uint32* argb) {
+  if (width <= 0 || height <= 0 || !argb) return;
+  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(picture);
+    return;
+  }
+  cairo_surface_flush(picture);
+  unsigned char* data = cairo_image_surface_get_data(picture);
+  const int stride = cairo_image_surface_get_stride(picture);
+  for (int32 y = 0; y < height; ++y)
+    std::memcpy(data + size_t(y) * size_t(stride), argb + size_t(y) * size_t(width), size_t(width) * 4);
+  cairo_surface_mark_dirty(picture);
+  cairo_t* cr = fSurface->cr;
+  cairo_save(cr);
+  cairo_set_source_surface(cr, picture, double(topLeft.X()), double(topLeft.Y()));
+  // Pixels stay sharp at two picture pixels a point.
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_rectangle(cr, double(topLeft.X()), double(topLeft.Y()), width, height);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(picture);
+  fImages.push_back({PMRect(double(topLeft.X()), double(topLeft.Y()), double(topLeft.X()) + width,
+                            double(topLeft.Y()) + height)});
+}
+
 void SnapshotPort::textRGB(const PMPoint& at, const std::string& utf8, double red, double green, double blue,
                            bool bold) {
   if (utf8.empty()) return;
@@ -177,7 +205,18 @@ void drawWidget(SnapshotPort& port, IControlView* view, double dx, double dy) {
   if (drawTreePart(port, view, r, ink)) {
     // a tree's row or expander
   } else if (type == "static text") {
-    port.text(PMPoint(r.Left(), baseline), text, ink, width);
+    InterfacePtr<IUIColorSpec> colour(view, PMIID(IUIColorSpec::kDefaultIID));
+    InterfacePtr<IUIFontSpec> font(view, PMIID(IUIFontSpec::kDefaultIID));
+    const bool rgb = colour && colour->GetUIColor(0) < 0;
+    const bool bold = font && font->GetFontID(0) == 264;
+    if ((rgb || bold) && ink == 0) {
+      const RealAGMColor c = colour ? colour->GetRGBColor(0) : RealAGMColor();
+      const std::u16string units = utf8ToUTF16(text);
+      const std::string fitting = utf16ToUTF8(units.substr(0, std::size_t(std::max(0.0, width / kAdvance))));
+      port.textRGB(PMPoint(r.Left(), baseline), fitting, c.red, c.green, c.blue, bold);
+    } else {
+      port.text(PMPoint(r.Left(), baseline), text, ink, width);
+    }
   } else if (type == "text edit" || type == "password edit" || type == "integer edit" || type == "real edit" ||
              type == "drop-down list") {
     port.fill(r, 1);

@@ -2,7 +2,9 @@
 #include <cstdlib>
 #include <cmath>
 
+#include "ISession.h"
 #include "ui/EventHandler.h"
+#include "ui/TextSpecs.h"
 #include "ui/Tips.h"
 #include "ui/UIInternal.h"
 
@@ -319,6 +321,9 @@ class CounterControlDataImpl final : public WidgetPart<ICounterControlData> {
   }
 };
 
+constexpr uint32 kUIColorSpecImpl = 0x7FDE0;
+constexpr uint32 kUIFontSpecImpl = 0x7FDE1;
+
 struct TypeRow {
   const char* name;
   ClassID classID;
@@ -328,7 +333,10 @@ struct TypeRow {
 
 const std::vector<TypeRow>& typeRows() {
   static const std::vector<TypeRow> rows = {
-      {"static text", kStaticTextWidgetBoss, "kStaticTextWidgetBoss", {{0x603, kTextControlDataImpl}}},
+      {"static text",
+       kStaticTextWidgetBoss,
+       "kStaticTextWidgetBoss",
+       {{0x603, kTextControlDataImpl}, {0x66E, kUIColorSpecImpl}, {0x656, kUIFontSpecImpl}}},
       {"text edit", kTextEditBoxWidgetBoss, "kTextEditBoxWidgetBoss", {{0x603, kTextControlDataImpl}}},
       {"password edit", kPasswordEditBoxWidgetBoss, "kPasswordEditBoxWidgetBoss", {{0x603, kTextControlDataImpl}}},
       {"integer edit",
@@ -534,6 +542,47 @@ IControlView* createLayout(const LayoutSpec& layout, std::string* error) {
   return view;
 }
 
+namespace {
+class UIColorSpecImpl final : public CPMUnknown<IUIColorSpec> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void SetUIColor(int32 setting, int32 colorIndex) override {
+    if (setting == 0 || setting == 1) fSettings[setting] = {colorIndex, {}};
+  }
+  void SetRGBColor(int32 setting, const RealAGMColor& color) override {
+    if (setting == 0 || setting == 1) fSettings[setting] = {-1, color};
+  }
+  int32 GetUIColor(int32 setting) const override { return setting == 1 ? fSettings[1].index : fSettings[0].index; }
+  RealAGMColor GetRGBColor(int32 setting) const override {
+    const Setting& s = setting == 1 ? fSettings[1] : fSettings[0];
+    if (s.index < 0) return s.rgb;
+    RealAGMColor color;
+    InterfacePtr<IInterfaceColors> colors(GetExecutionContextSession(), PMIID(IInterfaceColors::kDefaultIID));
+    if (colors) colors->GetRealRGBForUIColor(s.index, color);
+    return color;
+  }
+
+ private:
+  struct Setting {
+    int32 index;
+    RealAGMColor rgb;
+  };
+  Setting fSettings[2] = {{55, {}}, {17, {}}};
+};
+
+class UIFontSpecImpl final : public CPMUnknown<IUIFontSpec> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void SetFontID(int32 setting, int32 fontID) override {
+    if (setting == 0 || setting == 1) fFonts[setting] = fontID;
+  }
+  int32 GetFontID(int32 setting) const override { return setting == 1 ? fFonts[1] : fFonts[0]; }
+
+ private:
+  int32 fFonts[2] = {263, 263};
+};
+}  // namespace
+
 void registerWidgetClasses() {
   registerHostImplementations({
       {kWidgetStateImpl, "WidgetState", &makeImpl<WidgetStateImpl>},
@@ -550,6 +599,8 @@ void registerWidgetClasses() {
       {kCounterControlDataImpl, "CounterControlData", &makeImpl<CounterControlDataImpl>},
       {kStandardEventHandlerImpl.Get(), "StandardEventHandler", &makeStandardEventHandler},
       {kTipImpl, "Tip", &makeHostTip},
+      {kUIColorSpecImpl, "UIColorSpec", &makeImpl<UIColorSpecImpl>},
+      {kUIFontSpecImpl, "UIFontSpec", &makeImpl<UIFontSpecImpl>},
   });
   HostRegistry& r = HostRegistry::instance();
   auto base = [](std::vector<std::pair<uint32, uint32>> extra) {

@@ -3,38 +3,19 @@
 // preferences, Cancel leaves everything as it was.
 //
 // For the next helpers: the dialog is resource 4710 (opened by the task
-// panel's filter action); its list is a stand-in of the task panel's filter
-// tree, made with the generic tree bridges and the composite 0xA7BA4 here.
+// panel's filter action); its list is the task filter tree of
+// indesign/uiCode/tasks (tree widget 0x7FD25, rows 4711 with the box 0xA7B2B).
 #include "HostRegistry.h"
-#include "dtpLogFunctions.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "generic/uiModels/dtpTaskFilter.h"
 #include "generic/uiModels/dtpTaskTreeController.h"
-#include "inZOLTHostGlue.h"
-#include "indesign/uiCode/trees/IinZOLTUITreeComposite.h"
-#include "indesign/uiCode/trees/inZOLTUIIntNodeID.h"
 #include "indtpZOLTUtilsAppData.h"
 #include "ui/Dialogs.h"
 #include "ui/Resources.h"
+#include "ui/TreeView.h"
 
 namespace {
-constexpr PluginID kFilterUIPlugIn{0xA7B00};
-constexpr int32 kFilterRowRsrc = 4711;
-constexpr WidgetID kFilterRowType{0x7FD22};
-constexpr WidgetID kFilterKeyBox{0x7FD23};
-constexpr int32 kFilterTreeType = 0x7FD24;
 constexpr WidgetID kFilterTree{0x7FD25};
-
-// The working-list entry a row stands for, -1 when none.
-int32 filterEntryOf(const dtpIntPath& path) {
-  if (path.size() != 1 || path[0] < 0 || unsigned(path[0]) >= dtpTaskFilter::getInstance().getCount()) return -1;
-  return path[0];
-}
-
-IControlView* filterRowBox(const IPMUnknown* row) {
-  InterfacePtr<IPanelControlData> panel(row, PMIID(IPanelControlData::kDefaultIID));
-  return panel ? panel->FindWidget(kFilterKeyBox) : nil;
-}
 }  // namespace
 
 class inZOLTUITaskFilterDialogController : public CDialogController {
@@ -68,61 +49,3 @@ class inZOLTUITaskFilterDialogObserver : public CDialogObserver {
   }
 };
 ZHOST_IMPLEMENTATION(inZOLTUITaskFilterDialogObserver, 0xA7BA5);
-
-// One row per key of the filter's working list: a check box labelled with the key.
-class inZOLTUITaskFilterComposite : public CPMUnknown<IinZOLTUITreeComposite> {
- public:
-  using CPMUnknown::CPMUnknown;
-
-  IControlView* createWidgetForNode(const NodeID&) override {
-    return static_cast<IControlView*>(
-        CreateObject(GetDataBase(this), RsrcSpec(LocaleSetting::GetLocale(), kFilterUIPlugIn, kViewRsrcType, kFilterRowRsrc),
-                     PMIID(IControlView::kDefaultIID)));
-  }
-  WidgetID getWidgetTypeForNode(const NodeID&) override { return kFilterRowType; }
-
-  bool applyNodeIDToWidget(const NodeID& node, IControlView* widget, int32) override {
-    const inZOLTUIIntNodeID* id = inZOLTUIIntNodeID::of(node);
-    if (!id) {
-      dtpSoftwareAssert(DTP_SRC, "nodeID");
-      return false;
-    }
-    const int32 index = filterEntryOf(id->getPath());
-    if (index < 0) return true;
-    const dtpTaskFilter& filter = dtpTaskFilter::getInstance();
-    IControlView* boxView = filterRowBox(widget);
-    InterfacePtr<ITextControlData> label(boxView, PMIID(ITextControlData::kDefaultIID));
-    InterfacePtr<ITriStateControlData> box(boxView, PMIID(ITriStateControlData::kDefaultIID));
-    if (label) label->SetString(toPMString(filter.getName(unsigned(index))), true, false);
-    if (box)
-      box->SetState(filter.isOn(unsigned(index)) ? ITriStateControlData::kSelected : ITriStateControlData::kUnselected,
-                    true, false);
-    return true;
-  }
-
-  PMReal getIndentForNode(const NodeID&) override { return 0.0; }
-  int32 getNumChildren(const dtpIntPath& path) override {
-    return path.isRoot() ? int32(dtpTaskFilter::getInstance().getCount()) : 0;
-  }
-  int32 getNodeType() override { return kFilterTreeType; }
-
-  void nodeObserverAutoAttach(IObserver* observer) override {
-    InterfacePtr<ISubject> subject(filterRowBox(observer), PMIID(ISubject::kDefaultIID));
-    if (subject) subject->AttachObserver(observer, PMIID(ITriStateControlData::kDefaultIID));
-  }
-  void nodeObserverAutoDetach(IObserver* observer) override {
-    InterfacePtr<ISubject> subject(filterRowBox(observer), PMIID(ISubject::kDefaultIID));
-    if (subject) subject->DetachObserver(observer, PMIID(ITriStateControlData::kDefaultIID));
-  }
-
-  void nodeObserverUpdate(IObserver* observer, const ClassID&, ISubject* subject, const PMIID&, void*) override {
-    InterfacePtr<ITriStateControlData> box(subject, PMIID(ITriStateControlData::kDefaultIID));
-    InterfacePtr<ITreeNodeIDData> nodeData(observer, PMIID(ITreeNodeIDData::kDefaultIID));
-    if (!box || !nodeData) return;
-    const NodeID node = nodeData->Get();
-    const inZOLTUIIntNodeID* id = inZOLTUIIntNodeID::of(node);
-    const int32 index = id ? filterEntryOf(id->getPath()) : -1;
-    if (index >= 0) dtpTaskFilter::getInstance().setOn(unsigned(index), box->IsSelected());
-  }
-};
-ZHOST_IMPLEMENTATION(inZOLTUITaskFilterComposite, 0xA7BA4);

@@ -13,6 +13,7 @@
 #include "dtpUIDBFacade.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "inZOLTHostGlue.h"
+#include "indesign/uiCode/choosers/inZOLTUICVDialogController.h"
 #include "inZOLTUIConnectDBDialogController.h"
 #include "inZOLTUIUtils.h"
 #include "indtpZOLTUtilsAppData.h"
@@ -79,6 +80,7 @@ bool queryInterceptorAndProcessor(IPMUnknown* service, InterfacePtr<ICommandInte
 
 void inZOLTUIStartupShutdown::Startup() {
   dtpLog::getInstance().initialise();
+  inZOLTUICVDialogController::install();
   InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kStartupCmdBoss));
   if (!cmd) {
     dtpSoftwareAssert(DTP_SRC, "startup");

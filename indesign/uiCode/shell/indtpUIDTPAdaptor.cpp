@@ -66,6 +66,7 @@ void storeAppData(const std::function<void(dtpZOLTAppDataHolder&)>& change) {
 namespace indtpUIDTPAdaptor {
 
 void setDialogs(const Dialogs& dialogs) { adaptorDialogs() = dialogs; }
+const Dialogs& getDialogs() { return adaptorDialogs(); }
 
 dtpLayerVersionMap getLayerMap() {
   InterfacePtr<IinZOLTLogicDocCmd> docCmd = adaptorDocCmd();

@@ -36,6 +36,7 @@ struct Dialogs {
   std::function<std::vector<dtpPlanVariant>()> getCheckedVariants;
 };
 void setDialogs(const Dialogs& dialogs);
+const Dialogs& getDialogs();
 
 dtpLayerVersionMap getLayerMap();
 // Page number to its plan IDs and their counts; empty without a front document.

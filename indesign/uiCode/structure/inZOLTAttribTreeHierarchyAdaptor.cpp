@@ -9,6 +9,7 @@
 #include "indesign/uiCode/structure/inZOLTAttribTreeWidget.h"
 #include "indesign/uiCode/trees/inZOLTUIIntNodeHierarchyAdaptor.h"
 #include "indesign/uiCode/trees/inZOLTUIIntNodeID.h"
+#include "indesign/uiCode/update/inZOLTUIUpdateDialogController.h"
 #include "ui/Dialogs.h"
 
 class inZOLTAttribTreeHierarchyAdaptor : public inZOLTUIIntNodeHierarchyAdaptor {
@@ -31,8 +32,13 @@ class inZOLTAttribTreeHierarchyAdaptor : public inZOLTUIIntNodeHierarchyAdaptor 
     TreeNodePtr<inZOLTUIIntNodeID> id(node);
     if (!id) return 0;
     const dtpIntPath real = inZOLTAttribTree::filterOf(this).getRealKey(id->getPath());
-    // The update dialog counts the ticked leaves; it is not built yet.
-    return dtpAttrTreeController::getInstance().expandNode(real) ? 1 : 0;
+    const bool loaded = dtpAttrTreeController::getInstance().expandNode(real);
+    // A group that loaded its children stops counting as one leaf in the update dialog.
+    InterfacePtr<IWidgetParent> parent(this, PMIID(IWidgetParent::kDefaultIID));
+    InterfacePtr<IDialogController> dialog(
+        parent ? static_cast<IDialogController*>(parent->QueryParentFor(PMIID(IDialogController::kDefaultIID))) : nil);
+    if (auto* update = dynamic_cast<inZOLTUIUpdateDialogController*>(dialog.get())) update->updateSelectionCount();
+    return loaded ? 1 : 0;
   }
 };
 

@@ -5,6 +5,7 @@
 #include "dtpLogFunctions.h"
 #include "indesign/uiCode/structure/inZOLTStructureRows.h"
 #include "indesign/uiCode/trees/inZOLTUIIntNodeID.h"
+#include "indesign/uiCode/update/inZOLTUIUpdateDialogController.h"
 #include "ui/Dialogs.h"
 #include "ui/TreeView.h"
 
@@ -71,10 +72,11 @@ class inZOLTAttribTreeViewObserver : public CObserver {
       return;
     }
     manager->NodeChanged(adapter->GetRootNode(), true);
-    // The update dialog, which counts the ticked leaves, is not built yet.
     InterfacePtr<IDialogController> dialog(
         static_cast<IDialogController*>(parent->QueryParentFor(PMIID(IDialogController::kDefaultIID))));
     if (!dialog) dtpSoftwareAssert(DTP_SRC, "dialogController");
+    // The update dialog counts the ticked leaves.
+    if (auto* update = dynamic_cast<inZOLTUIUpdateDialogController*>(dialog.get())) update->updateSelectionCount();
   }
 
  private:

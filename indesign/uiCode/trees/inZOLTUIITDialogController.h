@@ -1,7 +1,7 @@
 #pragma once
 // The entry model of the invalid-transformation dialog: a process-wide list of
 // entries (attribute ID, transformation ID) and the set of entries chosen for
-// repair. The dialog's own controller operations are not built here.
+// repair, and the dialog's controller.
 
 #include <set>
 #include <string>
@@ -15,6 +15,11 @@ class inZOLTUIITDialogController : public CDialogController {
   using Entry = std::pair<std::wstring, std::wstring>;
 
   using CDialogController::CDialogController;
+
+  // Nothing chosen, the tree rebuilt.
+  void InitializeDialogFields(IActiveContext* context) override;
+  // Asks the document to repair the chosen entries; nothing when none is chosen.
+  void ApplyDialogFields(IActiveContext* context, const WidgetID& widget) override;
 
   // Replaces the list by the set's entries, in the set's order.
   static void setEntries(const std::set<Entry>& entries);

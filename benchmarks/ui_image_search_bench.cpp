@@ -1,0 +1,109 @@
+// The image search panel against the stand-in server's photo archive of 1,000
+// photos, each with its own file: opening the archive (1,000 results) and a
+// search that matches all of them (the first 150 come back), each until the
+// first page of results is drawn. The counters tell how many preview files
+// were decoded for that page and how many server requests it took; every file
+// is decoded once, when its picture is first drawn.
+#include <benchmark/benchmark.h>
+
+#include "ISession.h"
+#include "indesign/uiCode/search/IinZOLTImageSearchWidgetData.h"
+#include "UiBenchSetting.h"
+#include "indesign/uiCode/search/inZOLTImageSearchIDs.h"
+#include "indesign/uiCode/search/inZOLTImageSearchPictures.h"
+#include "ui/Panels.h"
+#include "ui/Resources.h"
+#include "ui/Snapshot.h"
+
+namespace {
+
+namespace ids = inZOLTImageSearchIDs;
+
+struct Setting : UiBenchSetting {
+  Setting() : UiBenchSetting("zoltimagesearchbench", {"Spring", "PUB-SPRING", "Standard", "VER-STD"}) {
+    if (!error.empty()) return;
+    if (!zhost::ui::loadPlugInResources(std::string(ZOLT_BINARY_DIR) + "/libzoltlink-ui.resources",
+                                        PluginID(0xA7B00), "zoltlink-ui", zhost::linkedResources())
+             .empty()) {
+      error = "the UI plug-in's resources did not load";
+      return;
+    }
+    InterfacePtr<IPanelMgr> panels(GetExecutionContextSession(), PMIID(IPanelMgr::kDefaultIID));
+    if (!panels || !panels->ShowPanelByWidgetID(WidgetID(ids::kPanelWidgetID))) error = "the panel did not show";
+  }
+
+  static IControlView* resultView() {
+    InterfacePtr<IPanelMgr> panels(GetExecutionContextSession(), PMIID(IPanelMgr::kDefaultIID));
+    InterfacePtr<IPanelControlData> panel(panels->GetPanelFromWidgetID(WidgetID(ids::kPanelWidgetID)),
+                                          PMIID(IPanelControlData::kDefaultIID));
+    return panel ? panel->FindWidget(WidgetID(ids::kResultWidgetID)) : nullptr;
+  }
+
+  static InterfacePtr<IinZOLTImageSearchWidgetData> data() {
+    return InterfacePtr<IinZOLTImageSearchWidgetData>(resultView(), PMIID(IinZOLTImageSearchWidgetData::kDefaultIID));
+  }
+
+  // Draws the result widget as the panel's picture does.
+  static void drawResults() {
+    IControlView* view = resultView();
+    zhost::ui::SnapshotPort port(double(view->GetFrame().Width()), double(view->GetFrame().Height()));
+    zhost::ui::drawView(port, view, PMPoint(-double(view->GetFrame().Left()), -double(view->GetFrame().Top())));
+  }
+};
+
+Setting& setting() {
+  static Setting instance;
+  return instance;
+}
+
+// Runs `show` and draws the first page, each iteration from a fresh panel.
+template <class Show>
+void firstPage(benchmark::State& state, Show show, int32 expected) {
+  Setting& s = setting();
+  if (!s.error.empty()) {
+    state.SkipWithError(s.error.c_str());
+    return;
+  }
+  std::size_t decodes = 0, requests = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.data()->showClassification(dtpObjectDetail());
+    s.server.clearRequests();
+    const std::size_t before = inZOLTImageSearchPictures::previewsDecoded();
+    state.ResumeTiming();
+    show(*s.data());
+    Setting::drawResults();
+    state.PauseTiming();
+    if (s.data()->getCount() != expected) {
+      state.SkipWithError("not the results expected");
+      return;
+    }
+    decodes += inZOLTImageSearchPictures::previewsDecoded() - before;
+    requests += s.server.requests().size();
+    // A second drawing decodes nothing more.
+    const std::size_t drawn = inZOLTImageSearchPictures::previewsDecoded();
+    Setting::drawResults();
+    if (inZOLTImageSearchPictures::previewsDecoded() != drawn) {
+      state.SkipWithError("a picture was decoded twice");
+      return;
+    }
+    state.ResumeTiming();
+  }
+  state.counters["decodes"] = benchmark::Counter(double(decodes), benchmark::Counter::kAvgIterations);
+  state.counters["requests"] = benchmark::Counter(double(requests), benchmark::Counter::kAvgIterations);
+}
+
+}  // namespace
+
+static void BM_OpenArchiveOf1000Photos(benchmark::State& state) {
+  dtpObjectDetail archive;
+  archive.objectRef = dtpZOLTObjectRef(L"CL-ARCHIVE", L"Classification");
+  archive.name = L"Photo archive";
+  firstPage(state, [&](IinZOLTImageSearchWidgetData& data) { data.showClassification(archive); }, 1000);
+}
+BENCHMARK(BM_OpenArchiveOf1000Photos)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_SearchTheArchive(benchmark::State& state) {
+  firstPage(state, [](IinZOLTImageSearchWidgetData& data) { data.search(L"archive photo", false, false); }, 150);
+}
+BENCHMARK(BM_SearchTheArchive)->Unit(benchmark::kMillisecond)->UseRealTime();

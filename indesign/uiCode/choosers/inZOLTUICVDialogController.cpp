@@ -1,0 +1,312 @@
+#include "inZOLTUICVDialogController.h"
+
+#include "HostRegistry.h"
+#include "indesign/uiCode/trees/IinZOLTUITreeComposite.h"
+#include "dtpLogFunctions.h"
+#include "dtpZOLTAppDataHolder.h"
+#include "generic/uiModels/dtpPublicationTreeController.h"
+#include "generic/uiModels/dtpPublicationTreeModel.h"
+#include "inZOLTChooserIDs.h"
+#include "inZOLTHostGlue.h"
+#include "indesign/uiCode/widgets/inZOLTServerDropDownWidgets.h"
+#include "indesign/uiCode/dnd/inZOLTTreeDDLayoutFlavHlpr.h"
+#include "indesign/uiCode/widgets/inZOLTTreeViewWidget.h"
+#include "indesign/uiCode/trees/inZOLTUIIntNodeID.h"
+#include "indesign/uiCode/shell/inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/indtpUIDTPAdaptor.h"
+#include "indtpZOLTUtilsAppData.h"
+#include "ui/Resources.h"
+
+using namespace inZOLTChooserIDs;
+
+namespace {
+constexpr PluginID kCVPlugIn{0xA7B00};
+constexpr int32 kCVRow = 4322;
+constexpr WidgetID kCVRowText{0xA7B2A};
+constexpr WidgetID kCVRowExpander{1566};
+constexpr int32 kCVTreeType = 0xA7BD1;
+
+bool& appliedFlag() {
+  static bool applied = false;
+  return applied;
+}
+
+// The tree mode the dialog's tree shows: 0 plans, 1 publications, 2 versions.
+int32& cvTreeMode() {
+  static int32 mode = 2;
+  return mode;
+}
+
+dtpPublicationTreeController& cvTree() { return dtpPublicationTreeController::getInstance(); }
+
+// The model path of a path as the dialog's tree shows it, false when it names no node.
+bool cvModelPath(dtpIntPath& path) { return cvTree().getModelPath(path, cvTreeMode()); }
+
+std::wstring cvTitle(const char* key) { return fromPMString(PMString(key), true); }
+
+bool showCVDialog(int32 rsrc, const char* titleKey) {
+  PMString title(titleKey);
+  title.Translate();
+  inZOLTUIUtils::showDialogWithTitle(rsrc, true, title);
+  return appliedFlag();
+}
+
+// The selected nodes' paths in selection order; false at the first node that is not one of ours.
+bool cvSelectedPaths(inZOLTTreeViewWidget& tree, std::vector<dtpIntPath>& paths) {
+  NodeIDList nodes;
+  tree.getSelectedNodes(nodes);
+  for (const NodeID& node : nodes) {
+    const inZOLTUIIntNodeID* id = inZOLTUIIntNodeID::of(node);
+    if (!id) {
+      dtpSoftwareAssert(DTP_SRC, "nodeID");
+      return false;
+    }
+    paths.push_back(id->getPath());
+  }
+  return true;
+}
+// Adds to the selection every further path that has the first one's parent.
+void selectSiblings(inZOLTTreeViewWidget& tree, const std::vector<dtpIntPath>& paths) {
+  InterfacePtr<ITreeViewController> controller(tree.getControlView(), PMIID(ITreeViewController::kDefaultIID));
+  if (!controller) {
+    dtpSoftwareAssert(DTP_SRC, "treeControl");
+    return;
+  }
+  InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree.getControlView(),
+                                                  PMIID(ITreeViewHierarchyAdapter::kDefaultIID));
+  if (!adapter) {
+    dtpSoftwareAssert(DTP_SRC, "hierAdaptor");
+    return;
+  }
+  const dtpIntPath parentPath = dtpIntPath::getParent(paths.front());
+  NodeID parent = adapter->GetRootNode();
+  for (int32 index : parentPath.indices) parent = adapter->GetNthChild(parent, index);
+  for (std::size_t at = 1; at < paths.size(); ++at) {
+    if (paths[at].isRoot() || dtpIntPath::getParent(paths[at]) != parentPath) continue;
+    controller->Select(adapter->GetNthChild(parent, paths[at].indices.back()), true, true);
+  }
+}
+}  // namespace
+
+// The dialog's tree over the publication tree controller, in the dialog's tree mode.
+class inZOLTUICVTreeComposite : public CPMUnknown<IinZOLTUITreeComposite> {
+ public:
+  using CPMUnknown::CPMUnknown;
+
+  IControlView* createWidgetForNode(const NodeID&) override {
+    return static_cast<IControlView*>(
+        CreateObject(GetDataBase(this), RsrcSpec(LocaleSetting::GetLocale(), kCVPlugIn, kViewRsrcType, kCVRow),
+                     PMIID(IControlView::kDefaultIID)));
+  }
+  WidgetID getWidgetTypeForNode(const NodeID&) override { return WidgetID(kCVRow); }
+
+  bool applyNodeIDToWidget(const NodeID& node, IControlView* widget, int32) override {
+    const inZOLTUIIntNodeID* id = inZOLTUIIntNodeID::of(node);
+    if (!id) {
+      dtpSoftwareAssert(DTP_SRC, "nodeID");
+      return false;
+    }
+    dtpIntPath path = id->getPath();
+    std::wstring name;
+    if (cvModelPath(path)) name = cvTree().getTreeModel().getNode(path).name;
+    InterfacePtr<IPanelControlData> cells(widget, PMIID(IPanelControlData::kDefaultIID));
+    InterfacePtr<ITextControlData> text(cells ? cells->FindWidget(kCVRowText) : nil,
+                                        PMIID(ITextControlData::kDefaultIID));
+    if (text) text->SetString(toPMString(name), true, false);
+    IControlView* expander = cells ? cells->FindWidget(kCVRowExpander) : nil;
+    if (expander) {
+      expander->Show(getNumChildren(id->getPath()) > 0);
+      // Drawn open while the node is expanded, as the host's own rows are.
+      InterfacePtr<IWidgetParent> rowParent(widget, PMIID(IWidgetParent::kDefaultIID));
+      InterfacePtr<ITreeViewMgr> treeViewMgr(
+          rowParent ? static_cast<ITreeViewMgr*>(rowParent->QueryParentFor(PMIID(ITreeViewMgr::kDefaultIID))) : nil);
+      InterfacePtr<IBooleanControlData> open(expander, PMIID(IBooleanControlData::kDefaultIID));
+      if (open && treeViewMgr && treeViewMgr->IsNodeExpanded(node))
+        open->Select(true, false);
+      else if (open)
+        open->Deselect(true, false);
+    }
+    return true;
+  }
+
+  PMReal getIndentForNode(const NodeID& node) override {
+    const inZOLTUIIntNodeID* id = inZOLTUIIntNodeID::of(node);
+    return id && !id->getPath().isRoot() ? 10.0 * double(id->getPath().size() - 1) : 0.0;
+  }
+
+  int32 getNumChildren(const dtpIntPath& shown) override {
+    dtpPublicationTreeModel& model = cvTree().getTreeModel();
+    dtpIntPath path = shown;
+    if (!shown.isRoot() && !cvModelPath(path)) return 0;
+    if (shown.isRoot()) path = model.rootPath;
+    return cvTree().getNumChildren(path, cvTreeMode());
+  }
+  int32 getNodeType() override { return kCVTreeType; }
+  void nodeObserverAutoAttach(IObserver*) override {}
+  void nodeObserverAutoDetach(IObserver*) override {}
+  void nodeObserverUpdate(IObserver*, const ClassID&, ISubject*, const PMIID&, void*) override {}
+};
+
+// ---- openers ----
+
+void inZOLTUICVDialogController::showChangeVersionDialog() {
+  const dtpIntPath path = cvTree().getTreePathsToObject(dtpUIDBFacade::getInstance().getCurrentVersion().versionObjectID);
+  dtpPublicationTreeDialogScope scope(true, path, nullptr);
+  showCVDialog(kChooseDialog, "0xa7b00kinZOLTUICVChangeDialogTitleKey");
+}
+
+bool inZOLTUICVDialogController::showChooseVersionDialog(dtpPlaceData& placeData, std::vector<dtpIntPath>& paths) {
+  dtpPublicationTreeDialogScope scope(&placeData, &paths);
+  return showCVDialog(kChooseVersionsDialog, "0xa7b00kinZOLTUICVDialogTitleKey");
+}
+
+void inZOLTUICVDialogController::showChoosePublicationDialog(dtpObjectDetail* publication) {
+  const dtpIntPath path = publication ? cvTree().getTreePathsToObject(publication->objectRef) : dtpIntPath();
+  dtpPublicationTreeDialogScope scope(false, path, publication);
+  showCVDialog(kChooseDialog, "0xa7b00kinZOLTUICVChoosePubDialogTitleKey");
+}
+
+bool inZOLTUICVDialogController::showChoosePlanDialog(const std::wstring& publicationID, dtpPagePlanState& plan) {
+  const dtpPagePlanState before = plan;
+  dtpIntPath path = cvTree().getTreePathsToObject(dtpZOLTObjectRef::createPublicationObjectRef(publicationID));
+  cvTree().getShownPath(path, 0);
+  {
+    dtpPublicationTreeDialogScope scope(path, &plan);
+    showCVDialog(kChooseDialog, "0xa7b00kinZOLTUICVChoosePlanDialogTitleKey");
+  }
+  return plan.planID != before.planID;
+}
+
+bool inZOLTUICVDialogController::wasApplied() { return appliedFlag(); }
+
+void inZOLTUICVDialogController::install() {
+  inZOLTTreeDDLayoutFlavHlpr::setVersionChooser([](const std::vector<dtpIntPath>& paths, dtpPlaceData& placeData) {
+    std::vector<dtpIntPath> shown = paths;
+    return showChooseVersionDialog(placeData, shown);
+  });
+  indtpUIDTPAdaptor::Dialogs dialogs = indtpUIDTPAdaptor::getDialogs();
+  dialogs.choosePlan = [](const dtpObjectDetail& publication, dtpPagePlanState& plan) {
+    return showChoosePlanDialog(publication.objectRef.objectID, plan);
+  };
+  dialogs.changeVersion = [] { showChangeVersionDialog(); };
+  dialogs.choosePublication = [](const dtpObjectDetail* publication) {
+    dtpObjectDetail record = publication ? *publication : dtpObjectDetail();
+    showChoosePublicationDialog(publication ? &record : nullptr);
+  };
+  indtpUIDTPAdaptor::setDialogs(dialogs);
+}
+
+// ---- the controller ----
+
+inZOLTUICVDialogController::inZOLTUICVDialogController(IPMUnknown* boss)
+    : CDialogController(boss),
+      tree(kChooseTree),
+      contexts(kChooseContextList, cvTitle("0xa7b00kinZOLTUICVSameContextAsVersionKey")) {}
+
+void inZOLTUICVDialogController::InitializeDialogFields(IActiveContext* context) {
+  CDialogController::InitializeDialogFields(context);
+  DialogControllerIPanelControlDataAdaptor adaptor(this);
+  inZOLTButtonWidget ok{kOKButtonWidgetID};
+  ok.activate(adaptor);
+  tree.activate(adaptor);
+  contexts.activate(adaptor);
+
+  cvTreeMode() = dtpPublicationTreeDialogScope::getPlanStateTarget()    ? 0
+                 : dtpPublicationTreeDialogScope::getDetailTarget()     ? 1
+                                                                        : 2;
+  tree.changeRoot(false);
+  const std::vector<dtpIntPath>* paths = dtpPublicationTreeDialogScope::getPathsToReveal();
+  if (paths && !paths->empty()) {
+    tree.showObject(paths->front().indices, true, true);
+    if (paths->size() > 1) selectSiblings(tree, *paths);
+  }
+  ok.setEnabled(ValidateDialogFields(context) == kInvalidWidgetID);
+  const std::wstring chosenContext = indtpZOLTUtils::getZOLTAppDataHolder().DC;
+  if (!chosenContext.empty())
+    contexts.selectContext(dtpContextID(chosenContext), false);
+  else
+    contexts.select(0, false);
+}
+
+WidgetID inZOLTUICVDialogController::ValidateDialogFields(IActiveContext*) {
+  dtpIntPath path = getSelectionPath();
+  int32 kind = 1;
+  if (dtpPublicationTreeDialogScope::getDetailTarget()) {
+    kind = 0;
+  } else if (dtpPublicationTreeDialogScope::getPlanStateTarget()) {
+    kind = 2;
+    cvTree().getModelPath(path, 0);
+  }
+  if (path.isRoot()) return kChooseTree;
+  return cvTree().isNodeOfKind(path, kind) ? kInvalidWidgetID : kChooseTree;
+}
+
+void inZOLTUICVDialogController::ApplyDialogFields(IActiveContext*, const WidgetID&) {
+  appliedFlag() = true;
+  std::vector<dtpIntPath> paths;
+  if (!cvSelectedPaths(tree, paths)) return;
+  dtpPagePlanState* plan = dtpPublicationTreeDialogScope::getPlanStateTarget();
+  if (plan)
+    for (dtpIntPath& path : paths) cvTree().getModelPath(path, 0);
+  const dtpContextID context = contexts.getSelectedContextID();
+  const bool done = plan ? cvTree().fillPlanChoice(paths, plan)
+                         : cvTree().applyChoice(paths, context, dtpPublicationTreeDialogScope::getDetailTarget(),
+                                                dtpPublicationTreeDialogScope::getPlaceDataTarget());
+  if (!done) UserCancelled();
+}
+
+void inZOLTUICVDialogController::UserCancelled() { appliedFlag() = false; }
+
+void inZOLTUICVDialogController::ClosingDialog() {
+  tree.deactivate();
+  contexts.deactivate();
+}
+
+dtpIntPath inZOLTUICVDialogController::getSelectionPath() {
+  if (!tree.getControlView()) {
+    DialogControllerIPanelControlDataAdaptor adaptor(this);
+    tree.activate(adaptor);
+  }
+  NodeIDList nodes;
+  tree.getSelectedNodes(nodes);
+  if (nodes.empty()) return dtpIntPath();
+  const inZOLTUIIntNodeID* id = inZOLTUIIntNodeID::of(nodes.front());
+  if (!id) {
+    dtpSoftwareAssert(DTP_SRC, "nodeID");
+    return dtpIntPath();
+  }
+  return id->getPath();
+}
+
+// ---- the observer ----
+
+void inZOLTUICVDialogObserver::AutoAttach() {
+  AttachToWidget(kChooseTree, PMIID(ITreeViewController::kDefaultIID));
+  inZOLTUICloseableDialogObserver::AutoAttach();
+}
+
+void inZOLTUICVDialogObserver::AutoDetach() {
+  DetachFromWidget(kChooseTree, PMIID(ITreeViewController::kDefaultIID));
+  inZOLTUICloseableDialogObserver::AutoDetach();
+}
+
+void inZOLTUICVDialogObserver::Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol,
+                                      void* changedBy) {
+  if (theChange == kTreeSelectionChangedMessage) {
+    InterfacePtr<IDialogController> controller(this, PMIID(IDialogController::kDefaultIID));
+    if (!controller) {
+      dtpSoftwareAssert(DTP_SRC, "controller");
+    } else {
+      ObserverIPanelControlDataAdaptor adaptor(this);
+      inZOLTButtonWidget ok{kOKButtonWidgetID};
+      ok.activate(adaptor);
+      ok.setEnabled(controller->ValidateDialogFields(nil) == kInvalidWidgetID);
+    }
+  }
+  inZOLTUICloseableDialogObserver::Update(theChange, theSubject, protocol, changedBy);
+}
+
+ZHOST_IMPLEMENTATION(inZOLTUICVDialogController, 0xA7B6A);
+ZHOST_IMPLEMENTATION(inZOLTUICVDialogObserver, 0xA7B6B);
+ZHOST_IMPLEMENTATION(inZOLTUICVTreeComposite, 0xA7BD9);

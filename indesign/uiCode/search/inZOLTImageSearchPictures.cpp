@@ -1,0 +1,111 @@
+#include "inZOLTImageSearchPictures.h"
+
+#include "ISession.h"
+#include "ITaggedText.h"
+#include "dtpLogFunctions.h"
+#include "inZOLTHostGlue.h"
+#include "indesign/uiCode/previews/inZOLTPreviewDrawing.h"
+#include "indesign/uiCode/previews/inZOLTPreviewProviders.h"
+#include "ui/Colours.h"
+#include "ui/Dialogs.h"
+
+namespace {
+constexpr int32 kSearchPreviewSize = 100;
+constexpr uint32 kSearchAnyFileCode = 0x3F3F3F3F;  // "????"
+constexpr std::uint8_t kSearchWhite = 0xFF;
+std::size_t gSearchPreviewsDecoded = 0;
+
+std::unique_ptr<inZOLTImageSearchPictures::Picture> newSearchPicture(int32 width, int32 height, std::uint8_t fill) {
+  auto picture = std::make_unique<inZOLTImageSearchPictures::Picture>();
+  picture->pixels.assign(std::size_t(width) * std::size_t(height) * 3, fill);
+  inZOLTPreviewDrawing::setUpRGBImage(picture->record, width, height, picture->pixels.data());
+  return picture;
+}
+}  // namespace
+
+namespace inZOLTImageSearchPictures {
+
+std::unique_ptr<Picture> makeImagePreview(const std::wstring& path) {
+  std::unique_ptr<zhost::ByteStream> stream = StreamUtil::CreateFileStreamRead(
+      FileUtils::PMStringToSysFile(toPMString(path)), 1, kSearchAnyFileCode, kSearchAnyFileCode);
+  if (!stream) {
+    dtpLogErrorAlert(DTP_SRC, "Unable to open file %ls", path.c_str());
+    return nullptr;
+  }
+  InterfacePtr<IImportPreview> preview;
+  switch (inZOLTPreviewProviders::findPreview(stream.get(), preview)) {
+    case inZOLTPreviewProviders::Found::kNoRegistry:
+      dtpSoftwareAssert(DTP_SRC, "serviceRegistry");
+      return nullptr;
+    case inZOLTPreviewProviders::Found::kNone:
+      return nullptr;
+    case inZOLTPreviewProviders::Found::kProvider:
+      break;
+  }
+  std::unique_ptr<Picture> picture = newSearchPicture(kSearchPreviewSize, kSearchPreviewSize, kSearchWhite);
+  ++gSearchPreviewsDecoded;
+  ErrorCode decoded = kFailure;
+  {
+    AcquireWaitCursor wait;
+    decoded = preview->Create24bitRGBPreview(picture->pixels.data(), kSearchPreviewSize, kSearchPreviewSize, stream.get(), true);
+  }
+  // A file the provider took but could not read has no picture, not a white one.
+  if (decoded != kSuccess) {
+    dtpLogMessage(DTP_SRC, kLogError, "no preview of %ls: %s\n", path.c_str(), zhost::ui::lastPreviewError().c_str());
+    return nullptr;
+  }
+  return picture;
+}
+
+std::unique_ptr<Picture> makeIconPreview(const std::wstring& iconName) {
+  InterfacePtr<IInterfaceColors> colours(GetExecutionContextSession(), PMIID(IInterfaceColors::kDefaultIID));
+  if (!colours) {
+    dtpSoftwareAssert(DTP_SRC, "colors");
+    return nullptr;
+  }
+  const RealAGMColor background = inZOLTPreviewDrawing::uiColour(colours, 3);
+  const RealAGMColor highlight = inZOLTPreviewDrawing::uiColour(colours, 16);
+  dtpZOLTIconUtils::dtpZOLTUIData* icon = nullptr;
+  if (!dtpZOLTIconUtils::readGIF(iconName, inZOLTPreviewDrawing::colourTriple(background),
+                                 inZOLTPreviewDrawing::colourTriple(highlight), icon) ||
+      !icon || !icon->isDecoded() || icon->width <= 0 || icon->height <= 0)
+    return nullptr;
+  std::unique_ptr<Picture> picture = newSearchPicture(icon->width, icon->height, 0);
+  std::copy(icon->firstBuffer, icon->firstBuffer + picture->pixels.size(), picture->pixels.begin());
+  return picture;
+}
+
+bool drawImage(IGraphicsPort* port, const PMRect& rect, AGMImageRecord* image, bool stretch,
+               const RealAGMColor& background) {
+  if (!image) return false;
+  inZOLTPreviewDrawing::setColour(port, background);
+  inZOLTPreviewDrawing::fillRect(port, rect);
+  const double width = inZOLTPreviewDrawing::imageWidth(*image);
+  const double height = inZOLTPreviewDrawing::imageHeight(*image);
+  if (width <= 0 || height <= 0) return true;
+  if (stretch && (int32(double(rect.Width())) != int32(width) || int32(double(rect.Height())) != int32(height))) {
+    // The host's port only translates: the image is scaled here, nearest pixel.
+    const int32 w = int32(double(rect.Width())), h = int32(double(rect.Height()));
+    if (w <= 0 || h <= 0) return true;
+    const auto* from = static_cast<const std::uint8_t*>(image->baseAddr);
+    std::vector<std::uint8_t> scaled(std::size_t(w) * std::size_t(h) * 3);
+    for (int32 y = 0; y < h; ++y)
+      for (int32 x = 0; x < w; ++x) {
+        const std::size_t sx = std::size_t(x * width / w), sy = std::size_t(y * height / h);
+        const std::uint8_t* pixel = from + sy * std::size_t(image->byteWidth) + sx * 3;
+        std::copy(pixel, pixel + 3, scaled.begin() + (std::ptrdiff_t(y) * w + x) * 3);
+      }
+    AGMImageRecord record;
+    inZOLTPreviewDrawing::setUpRGBImage(record, w, h, scaled.data());
+    inZOLTPreviewDrawing::drawImageAt(port, &record, double(rect.Left()), double(rect.Top()));
+    return true;
+  }
+  const double x = stretch ? double(rect.Left()) : (double(rect.Left()) + double(rect.Right()) - width) / 2;
+  const double y = stretch ? double(rect.Top()) : (double(rect.Top()) + double(rect.Bottom()) - height) / 2;
+  inZOLTPreviewDrawing::drawImageAt(port, image, x, y);
+  return true;
+}
+
+std::size_t previewsDecoded() { return gSearchPreviewsDecoded; }
+
+}  // namespace inZOLTImageSearchPictures

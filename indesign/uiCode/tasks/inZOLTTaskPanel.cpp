@@ -1,0 +1,132 @@
+// The task panel's view (kept at a usable size) and its menu actions: accept,
+// return, complete and show the selected task, jump to what it concerns,
+// refresh, filter, and limit the list to the current version.
+#include <algorithm>
+
+#include "HostRegistry.h"
+#include "ISession.h"
+#include "dtpZOLTAppDataHolder.h"
+#include "generic/uiModels/dtpTaskTreeController.h"
+#include "generic/uiModels/dtpZOLTTaskPanelUtils.h"
+#include "indesign/uiCode/shell/inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/indtpUIDBInterface.h"
+#include "indesign/uiCode/tasks/inZOLTTaskIDs.h"
+#include "indesign/uiCode/tasks/inZOLTTaskPanelUtils.h"
+#include "indtpZOLTUtilsAppData.h"
+#include "ui/Actions.h"
+#include "ui/Dialogs.h"
+
+namespace ids = inZOLTTaskIDs;
+
+class inZOLTTaskPanelControlView : public PalettePanelView {
+ public:
+  using PalettePanelView::PalettePanelView;
+  PMPoint ConstrainDimensions(const PMPoint& dimensions) const override {
+    return PMPoint(std::max(double(dimensions.X()), ids::kPanelMinWidth),
+                   std::max(double(dimensions.Y()), ids::kPanelMinHeight));
+  }
+
+  // From the first showing on the task list follows the connection; a list
+  // not loaded yet is loaded now.
+  void Show(bool doShow) override {
+    PalettePanelView::Show(doShow);
+    if (!doShow) return;
+    dtpTaskTreeController& controller = dtpTaskTreeController::getInstance();
+    if (controller.isStale() && indtpUIDBInterface::isConnected()) controller.reload();
+  }
+};
+ZHOST_IMPLEMENTATION(inZOLTTaskPanelControlView, 0xA7B2D);
+
+class inZOLTTaskPanelActionComponent : public CActionComponent {
+ public:
+  using CActionComponent::CActionComponent;
+
+  void UpdateActionStates(IActiveContext*, IActionStateList* list, GSysPoint, IPMUnknown*) override {
+    const dtpTaskInfo task = dtpZOLTTaskPanelUtils::getSelectedTask();
+    const bool selected = !task.taskID.isEmpty();
+    const int32 lockState = selected ? dtpZOLTTaskPanelUtils::getTaskLockState(task) : 0;
+    const bool hasURL = selected && dtpZOLTTaskPanelUtils::hasURL(task);
+    for (int32 n = 0; n < list->Length(); ++n) {
+      bool enabled = true;
+      switch (list->GetNthAction(n).Get()) {
+        case ids::kAcceptAction:
+          enabled = selected && (task.zoltFlowSpecifics ? task.lockedBy.empty() : lockState == 1);
+          break;
+        case ids::kReturnAction:
+          enabled = selected && (task.zoltFlowSpecifics ? task.canRelease : lockState == 2);
+          break;
+        case ids::kCompleteAction:
+          enabled = selected && lockState == 2;
+          break;
+        case ids::kDetailsAction:
+          enabled = selected && dtpZOLTTaskPanelUtils::hasVariables(task);
+          break;
+        case ids::kShowInStructureAction:
+        case ids::kShowInPublicationAction:
+          enabled = hasURL;
+          break;
+        case ids::kGotoPageAction:
+          enabled = selected && dtpZOLTTaskPanelUtils::canGotoPage(task);
+          break;
+        case ids::kCurrentVersionAction:
+          list->SetNthActionState(
+              n, indtpZOLTUtils::getZOLTAppDataHolder().STFCP ? kEnabledAction | kSelectedAction : kEnabledAction);
+          continue;
+        default:
+          continue;
+      }
+      list->SetNthActionState(n, enabled ? kEnabledAction : kDisabled_Unselected);
+    }
+  }
+
+  void DoAction(IActiveContext*, ActionID action, GSysPoint, IPMUnknown*) override {
+    const dtpIntPath path = inZOLTTaskPanelUtils::getSelectedTaskPath();
+    const dtpTaskInfo task = dtpZOLTTaskPanelUtils::getSelectedTask();
+    dtpTaskTreeController& controller = dtpTaskTreeController::getInstance();
+    switch (action.Get()) {
+      case ids::kAcceptAction:
+        controller.acceptTask(path);
+        break;
+      case ids::kReturnAction:
+        controller.returnTask(path);
+        break;
+      case ids::kCompleteAction:
+        controller.completeTask(path);
+        break;
+      case ids::kDetailsAction:
+        controller.showTaskDetails(path);
+        break;
+      case ids::kRefreshAction:
+        controller.reload();
+        break;
+      case ids::kShowInStructureAction: {
+        AcquireWaitCursor wait;
+        dtpZOLTTaskPanelUtils::gotoInStructureView(task);
+        break;
+      }
+      case ids::kShowInPublicationAction: {
+        AcquireWaitCursor wait;
+        dtpZOLTTaskPanelUtils::gotoInPublicationView(task);
+        break;
+      }
+      case ids::kGotoPageAction: {
+        AcquireWaitCursor wait;
+        dtpZOLTTaskPanelUtils::gotoPage(task);
+        break;
+      }
+      case ids::kFilterAction:
+        inZOLTUIUtils::showDialog(ids::kFilterDialogRsrc, true);
+        break;
+      case ids::kCurrentVersionAction: {
+        dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+        preferences.STFCP = !preferences.STFCP;
+        indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+        controller.reload();
+        break;
+      }
+      default:
+        break;
+    }
+  }
+};
+ZHOST_IMPLEMENTATION(inZOLTTaskPanelActionComponent, 0xA7B2C);

@@ -1,0 +1,137 @@
+// The preferences dialog: what it shows, what OK stores (and what the stored
+// record still holds after the host starts again), what Cancel leaves, and the
+// export of the shown settings.
+
+#include <gmock/gmock.h>
+
+#include "UiChoosersFixture.h"
+#include "inZOLTUIPreferencesDialog.h"
+#include "indesign/uiCode/shell/inZOLTUIUtils.h"
+#include "dtpZOLTAppDataHolder.h"
+#include "indtpZOLTUtilsAppData.h"
+#include "ISession.h"
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+constexpr int32 kPrefs = inZOLTPrefsIDs::kPreferencesDialog;
+
+void storePreferences(const std::function<void(dtpZOLTAppDataHolder&)>& change) {
+  dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+  change(preferences);
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+}
+}  // namespace
+
+class PreferencesDialogTest : public UiChoosersTest {
+ protected:
+  void SetUp() override {
+    UiChoosersTest::SetUp();
+    // A relink setting in the log options, which applying the dialog drops.
+    const std::filesystem::path options = processFolder() / "inZOLTLogOptions.xml";
+    std::string text = readFile(options);
+    text.insert(text.rfind("</dtpLogOptions>"),
+                "<dtpDynamicConfig name=\"relinkAssetsWhenOpeningDocument\" value=\"1\" />\n");
+    std::ofstream(options) << text;
+    dtpLog::resetForTesting();
+    dtpLog::getInstance().initialise();
+    takeLog();
+  }
+  static Step set(uint32 widget, const std::string& text) { return Step::setText(Target::dialog(kPrefs), widget, text); }
+  static Step box(uint32 widget, bool on) { return Step::setChecked(Target::dialog(kPrefs), widget, on); }
+  static Step press(uint32 widget) { return Step::press(Target::dialog(kPrefs), widget); }
+  static void run(const std::vector<Step>& steps) {
+    for (const Step& step : steps) Driver::queue(step);
+    inZOLTUIUtils::showDialog(kPrefs, true);
+  }
+};
+
+TEST_F(PreferencesDialogTest, OKStoresTheEditedRecordWhichSurvivesARestartAndCancelStoresNothing) {
+  storePreferences([](dtpZOLTAppDataHolder& p) {
+    p.PF.clear();
+    p.SA = 5;
+    p.NC = L"Notes Yellow";
+  });
+  const std::wstring defaultFolder = indtpZOLTUtils::getZOLTAppDataHolder().getProcessFolder();
+  const std::string templates = (root / "templates").string();
+  std::filesystem::create_directories(templates);
+
+  // Cancelled edits leave everything as it was.
+  run({set(0xA7BE0, "7.25"), box(0xA7B2D, false), press(2)});
+  EXPECT_THAT(Driver::failures(), IsEmpty());
+  EXPECT_DOUBLE_EQ(indtpZOLTUtils::getZOLTAppDataHolder().MG, 3.0);
+  EXPECT_TRUE(indtpZOLTUtils::getZOLTAppDataHolder().FS);
+  EXPECT_EQ(dtpLog::getInstance().getDynamicConfig("relinkAssetsWhenOpeningDocument"), "1");
+
+  run({set(0xA7BE0, "4.5"), set(0xA7B3D, "7.9"), set(0xA7B31, "12"), set(0xA7BFF, "60.5"), set(0xA7BFE, "30"),
+       Step::answerChooser(templates), press(0xA7B30), set(0xA7B35, "Remarks"), box(0xA7B2D, false),
+       box(0xA7B44, true), Step::pickEntry(Target::dialog(kPrefs), 0xA7B32, 2), picture(kPrefs, "prefs.png"),
+       press(1)});
+  EXPECT_THAT(Driver::failures(), IsEmpty());
+  EXPECT_GT(pictureBytes, 1000u);
+  EXPECT_THAT(drawnTexts(), ::testing::IsSupersetOf({"ZOLT Preferences", "Grouped", "Server rules"}));
+  const auto expectStored = [&](const dtpZOLTAppDataHolder& p) {
+    EXPECT_DOUBLE_EQ(p.MG, 4.5);
+    EXPECT_EQ(p.MDCC, 7) << "the fraction is cut off";
+    EXPECT_EQ(p.CS, 12);
+    EXPECT_EQ(p.CTO, 60);
+    EXPECT_EQ(p.STO, 30);
+    EXPECT_EQ(p.TP, dtpZOLTStringUtils::fromUTF8(templates));
+    EXPECT_EQ(p.NL, L"Remarks");
+    EXPECT_FALSE(p.FS);
+    EXPECT_TRUE(p.ARA);
+    EXPECT_EQ(p.SD, 2);
+    EXPECT_EQ(p.SA, 1) << "5 is shown as the middle entry and stored back as 1";
+    EXPECT_EQ(p.PF, defaultFolder) << "an empty folder is stored as the default it showed";
+    EXPECT_EQ(p.NC, L"Notes Yellow") << "a colour the list does not hold is kept";
+  };
+  expectStored(indtpZOLTUtils::getZOLTAppDataHolder());
+  EXPECT_EQ(dtpLog::getInstance().getDynamicConfig("relinkAssetsWhenOpeningDocument"), "");
+  EXPECT_THAT(readFile(processFolder() / "inZOLTLogOptions.xml"), ::testing::Not(HasSubstr("relinkAssets")));
+
+  // The record lives with the workspace: saved, the host started again and the workspace read back.
+  const std::string session = (root / "session.zdoc").string();
+  ASSERT_EQ(zhost::SessionPreferences::save(session), kSuccess);
+  reset();
+  ASSERT_TRUE(zhost::testing::registerLinkedPlugIn(PluginID(0xA7B00), "zoltlink-ui"));
+  ASSERT_EQ(zhost::ui::loadPlugInResources(ZOLT_BINARY_DIR "/libzoltlink-ui.resources", PluginID(0xA7B00),
+                                           "zoltlink-ui", zhost::linkedResources()),
+            "");
+  loadLogic();
+  ASSERT_EQ(zhost::SessionPreferences::load(session), kSuccess);
+  indtpZOLTUtils::resetForTesting();
+  expectStored(indtpZOLTUtils::getZOLTAppDataHolder());
+  // And the dialog shows it again: OK without a change stores the same record.
+  run({picture(kPrefs, "prefs-again.png"), press(1)});
+  EXPECT_THAT(Driver::failures(), IsEmpty());
+  EXPECT_THAT(drawnTexts(), ::testing::Contains("Remarks"));
+  expectStored(indtpZOLTUtils::getZOLTAppDataHolder());
+}
+
+TEST_F(PreferencesDialogTest, TheExportHoldsTheShownValuesAndDefaultsForEverythingElse) {
+  storePreferences([](dtpZOLTAppDataHolder& p) {
+    p.SA = 2;
+    p.ST = false;
+    p.MSR = 7;
+  });
+  const std::string file = (root / "prefs.txt").string();
+  const std::string folder = (root / "Ünïcode").string();
+  std::filesystem::create_directories(folder);
+  run({set(0xA7BE0, "6"), set(0xA7B33, folder), Step::answerChooser(file), press(0xA7B38),
+       Step::answerChooser((root / "missing" / "prefs.txt").string()), press(0xA7B38), press(2)});
+  EXPECT_THAT(Driver::failures(), IsEmpty());
+  dtpZOLTAppDataHolder defaults;
+  const std::string text = readFile(file);
+  EXPECT_THAT(text, HasSubstr("<ZOLTAPPDATA"));
+  EXPECT_THAT(text, HasSubstr("MG=\"6"));
+  std::string narrowed;
+  for (wchar_t c : dtpZOLTStringUtils::fromUTF8(folder)) narrowed.push_back(char(c & 0xFF));
+  EXPECT_THAT(text, HasSubstr("AL=\"" + narrowed + "\"")) << "each character cut to its low eight bits";
+  // The display options and what the dialog does not show are the defaults, not the stored values.
+  EXPECT_THAT(text, HasSubstr("SA=\"" + std::to_string(defaults.SA) + "\""));
+  EXPECT_THAT(text, HasSubstr("MSR=\"" + std::to_string(defaults.MSR) + "\""));
+  ASSERT_EQ(zhost::testing::alerts().size(), 1u);
+  EXPECT_THAT(zhost::testing::alerts().front().text, HasSubstr("Couldn't write to '"));
+  EXPECT_DOUBLE_EQ(indtpZOLTUtils::getZOLTAppDataHolder().MG, 3.0) << "exporting stores nothing";
+}

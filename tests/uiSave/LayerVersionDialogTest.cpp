@@ -1,0 +1,99 @@
+// The layer-version update dialog, opened by the menu's layer versions
+// action on a document whose layer shows a version of the autumn issue: the
+// rows, the version chosen for a layer, the update modes, and the update OK
+// runs on the document. The dialog's layout and its two boss classes are not
+// in the plug-in's resources yet (they wait for class numbers of their own):
+// this suite adds them from its fixture folder.
+
+#include <gmock/gmock.h>
+
+#include "IIDXMLElement.h"
+#include "IXMLUtils.h"
+#include "UiSaveFixture.h"
+#include "inZOLTHostGlue.h"
+#include "dtpLayerVersionTable.h"
+
+namespace {
+constexpr int32 kLvuLayerDialog = 2200;
+constexpr uint32 kLvuLayerAction = 0xA7B08;
+constexpr uint32 kLvuList = 0xA7B2C;
+constexpr uint32 kLvuUpdateMode = 0xA7B3B;
+constexpr uint32 kLvuTryTable = 0xA7B2D;
+constexpr uint32 kLvuRepeatArea = 0xA7B3C;
+constexpr uint32 kLvuRowVersion = 0xA7B34;
+constexpr uint32 kLvuRowApply = 0xA7B36;
+const zhost::ui::Target kLvuLayers = zhost::ui::Target::dialog(kLvuLayerDialog);
+
+class LayerVersionTest : public UiSaveTest {
+ protected:
+  void addTestResources(const std::filesystem::path& folder) override {
+    std::filesystem::copy(ZOLT_FIXTURES_DIR "/uiSave/resources", folder / "zzSaveTest");
+  }
+  void SetUp() override {
+    UiSaveTest::SetUp();
+    if (HasFatalFailure()) return;
+    placeWithVersion(L"VER-AUTUMN-EN");
+    server().clearRequests();
+  }
+
+  // Every placed reference of the document names the version it came from.
+  void placeWithVersion(const std::wstring& versionID) {
+    InterfacePtr<IXMLUtils> xml(static_cast<IXMLUtils*>(UtilsBoss::QueryUtils(PMIID(IXMLUtils::kDefaultIID))));
+    InterfacePtr<IXMLAttributeCommands> attributes(
+        static_cast<IXMLAttributeCommands*>(UtilsBoss::QueryUtils(PMIID(IXMLAttributeCommands::kDefaultIID))));
+    InterfacePtr<IIDXMLElement> root(xml->QueryRootElement(doc.db()));
+    std::vector<XMLReference> pending{root->GetXMLReference()};
+    int marked = 0;
+    while (!pending.empty()) {
+      InterfacePtr<IIDXMLElement> element(pending.back().Instantiate());
+      pending.pop_back();
+      if (!element) continue;
+      for (int32 i = 0; i < element->GetChildCount(); ++i) pending.push_back(element->GetNthChild(i));
+      if (element->GetTagString() != PMString("ZOLTREF")) continue;
+      ASSERT_EQ(attributes->CreateAttribute(::GetUIDRef(element.get()), WideString(PMString("VO")),
+                                            toWideString(versionID), 0),
+                kSuccess);
+      ++marked;
+    }
+    ASSERT_GT(marked, 0);
+  }
+  dtpLayerVersionMap layerMap() { return docCmd()->getLayerMap(); }
+};
+}  // namespace
+
+TEST_F(LayerVersionTest, ChoosingAnotherVersionForALayerMovesItThereOnOK) {
+  ASSERT_EQ(layerMap().count(L"Layer 1"), 1u);
+  ASSERT_EQ(layerMap()[L"Layer 1"].versionID, L"VER-AUTUMN-EN");
+  Driver::queue(picture(kLvuLayerDialog, "layers.png"));
+  Driver::queue(Step::pickEntry(kLvuLayers, kLvuRowVersion, "Autumn FR"));
+  Driver::queue(look(kLvuLayerDialog, {kLvuRowApply, kLvuRowVersion}));
+  Driver::queue(picture(kLvuLayerDialog, "layers-chosen.png"));
+  Driver::queue(Step::press(kLvuLayers, 1));
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(kLvuLayerAction)), "");
+  EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[0].selected) << "a chosen version is to be applied";
+  EXPECT_EQ(seen[1].entries, (std::vector<std::string>{"Autumn EN", "Autumn FR"}));
+  EXPECT_EQ(layerMap()[L"Layer 1"].versionID, L"VER-AUTUMN-FR") << alertTexts();
+}
+
+TEST_F(LayerVersionTest, CancelRunsNoUpdateAndLeavingValuesUnchangedDisablesTheFlags) {
+  struct Case {
+    int32 mode;
+    bool flagsEnabled;
+  };
+  for (const Case& c : {Case{2, false}, Case{1, true}, Case{0, true}}) {
+    SCOPED_TRACE(c.mode);
+    Driver::queue(Step::pickEntry(kLvuLayers, kLvuUpdateMode, 2));
+    Driver::queue(Step::pickEntry(kLvuLayers, kLvuUpdateMode, c.mode));
+    Driver::queue(look(kLvuLayerDialog, {kLvuTryTable, kLvuRepeatArea}));
+    Driver::queue(Step::pickEntry(kLvuLayers, kLvuRowVersion, "Autumn FR"));
+    Driver::queue(Step::press(kLvuLayers, 2));
+    ASSERT_EQ(AppDriver::chooseAction(ActionID(kLvuLayerAction)), "");
+    EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].enabled, c.flagsEnabled);
+    EXPECT_EQ(seen[1].enabled, c.flagsEnabled);
+    EXPECT_EQ(layerMap()[L"Layer 1"].versionID, L"VER-AUTUMN-EN");
+  }
+}

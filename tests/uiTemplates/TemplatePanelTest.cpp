@@ -1,0 +1,194 @@
+// The template panel: active only in template documents, a click on an asset
+// attribute links the selected frame, a tag under the text selection is edited
+// in place, and the panel menu changes the document's template type.
+
+#include "UiTemplatesFixture.h"
+#include "dtpZOLTAppDataHolder.h"
+#include "indesign/uiCode/templates/inZOLTUITemplatePanelObserver.h"
+#include "ui/AppDriver.h"
+
+namespace {
+namespace ids = inZOLTTemplateIDs;
+
+// The edited widget of every row, in panel order.
+const std::vector<uint32> kPanelRows = {
+    ids::kAttribTreeWidgetID,      ids::kSeparatorWidgetID,       ids::kContextDropDownWidgetID,
+    ids::kSourceKindWidgetID,      ids::kDeleteBeforeWidgetID,    ids::kDeleteAfterWidgetID,
+    ids::kFailTextWidgetID,        ids::kPriceNumberWidgetID,     ids::kTransformationWidgetID,
+    ids::kRepeatSeparatorWidgetID, ids::kConditionWidgetID,       ids::kFirstLineStyleWidgetID,
+    ids::kOddLineStyleWidgetID,    ids::kEvenLineStyleWidgetID,   ids::kLastOddLineStyleWidgetID,
+    ids::kLastEvenLineStyleWidgetID, ids::kDataFilterWidgetID};
+}  // namespace
+
+class TemplatePanelTest : public UiTemplatesTest {
+ protected:
+  static Target panel() { return Target::panel(kTemplatePanel); }
+  static std::string onTree(const char* step, const std::string& row) {
+    return run(Step::custom(step, panel(), ids::kAttribTreeWidgetID, row));
+  }
+  // The panel menu's items as "text:enabled:checked".
+  static std::vector<std::string> menuStates(const std::string& menu) {
+    std::vector<zhost::ui::MenuItemState> items;
+    EXPECT_EQ(zhost::ui::AppDriver::showMenu(menu, &items), "");
+    std::vector<std::string> states;
+    for (const auto& item : items)
+      states.push_back(item.text + ":" + (item.enabled ? "1" : "0") + ":" + (item.checked ? "1" : "0"));
+    return states;
+  }
+};
+
+TEST_F(TemplatePanelTest, OnlyATemplateDocumentGetsRowsSearchAndTheTagMenu) {
+  setTemplateType(0);
+  show(kTemplatePanel);
+  EXPECT_TRUE(shownOf(kTemplatePanel, kPanelRows).empty());
+  EXPECT_EQ(stateOf(kTemplatePanel, ids::kSearchButtonWidgetID), "disabled");
+  EXPECT_EQ(textOf(kTemplatePanel, ids::kCaptionWidgetID), "");
+  EXPECT_EQ(menuStates("ZOLTTemplatePanel"),
+            (std::vector<std::string>{"Insert condition:0:0", "Insert repeat:0:0", "Show links:0:0"}));
+
+  // A value in tree mode: the tree, the placement settings and the transformation.
+  setTemplateType(1);
+  dtpUIDBFacade::templateTypeChange().notifyObservers();
+  select({graphicFrame});
+  EXPECT_EQ(shownOf(kTemplatePanel, kPanelRows),
+            (std::vector<uint32>{ids::kAttribTreeWidgetID, ids::kSeparatorWidgetID, ids::kContextDropDownWidgetID,
+                                 ids::kSourceKindWidgetID, ids::kDeleteBeforeWidgetID, ids::kDeleteAfterWidgetID,
+                                 ids::kFailTextWidgetID, ids::kPriceNumberWidgetID, ids::kTransformationWidgetID,
+                                 ids::kRepeatSeparatorWidgetID}));
+  EXPECT_EQ(stateOf(kTemplatePanel, ids::kSearchButtonWidgetID), "enabled");
+  EXPECT_EQ(textOf(kTemplatePanel, ids::kCaptionWidgetID), "Product template");
+  EXPECT_EQ(menuStates("ZOLTTemplatePanel"),
+            (std::vector<std::string>{"Insert condition:0:0", "Insert repeat:0:0", "Show links:1:1"}));
+  EXPECT_EQ(menuStates("ZOLTTemplatePanel:Template type"),
+            (std::vector<std::string>{"Publication template:1:0", "Page template:1:0", "Product template:1:1",
+                                      "Price template:1:0"}));
+  // Rows stack below the tree, 5 apart, and the tree fills the panel down to 21 above the rows' end.
+  const double separatorTop = topOf(kTemplatePanel, ids::kSeparatorWidgetID);
+  IControlView* tree = widget(kTemplatePanel, ids::kAttribTreeWidgetID);
+  EXPECT_DOUBLE_EQ(separatorTop, double(tree->GetFrame().Bottom()) + 5);
+  EXPECT_DOUBLE_EQ(topOf(kTemplatePanel, ids::kRepeatSeparatorWidgetID) + 18 + 5 + 21,
+                   double(panelView(kTemplatePanel)->GetFrame().Bottom()));
+  expectPicture(kTemplatePanel, "templatePanel", {"Product template", "Delete before", "Fail text", "Attributes"});
+}
+
+TEST_F(TemplatePanelTest, AClickOnAnAssetAttributeLinksTheSelectedFrameAndTheFrameSelectsItAgain) {
+  show(kTemplatePanel);
+  select({graphicFrame});
+  ASSERT_EQ(onTree("expand tree row", "Object attributes"), "");
+  ASSERT_EQ(onTree("select tree rows", "Asset content"), "");
+  EXPECT_EQ(linkDataOf(graphicFrame).A.getID(), L"vemra.asset.content");
+
+  // Selecting another frame and the linked one again selects its attribute in the tree.
+  select({textFrame});
+  select({graphicFrame});
+  InterfacePtr<ITreeViewController> controller(widget(kTemplatePanel, ids::kAttribTreeWidgetID),
+                                               PMIID(ITreeViewController::kDefaultIID));
+  NodeIDList selected;
+  controller->GetSelectedItems(selected);
+  EXPECT_EQ(selected.size(), 1u);
+  // A frame linked to nothing the tree holds clears the tree's selection.
+  select({textFrame});
+  controller->GetSelectedItems(selected);
+  EXPECT_TRUE(selected.empty());
+}
+
+TEST_F(TemplatePanelTest, ATagUnderTheTextSelectionShowsItsOwnRowsAndIsRewrittenAtOnce) {
+  show(kTemplatePanel);
+  const UIDRef story = zhost::Text::story(textFrame);
+  zhost::Text::insert(story, 0, "<ZOLTCOND RA=\"t\">abc</ZOLTCOND>");
+  InterfacePtr<IinZOLTLogicDocCmd> cmd(doc->doc, PMIID(IinZOLTLogicDocCmd::kDefaultIID));
+  int32 tagStart = -1;
+  const dtpPlaceData before = cmd->getTextSelectionData(textFrame, 18, 19, &tagStart);
+  ASSERT_EQ(before.getTextRefKind(), 1) << "the stand-in logic reads the condition tag";
+
+  ASSERT_TRUE(zhost::ui::selectText(story, 18, 19));
+  EXPECT_EQ(shownOf(kTemplatePanel, kPanelRows),
+            (std::vector<uint32>{ids::kDeleteBeforeWidgetID, ids::kDeleteAfterWidgetID, ids::kFailTextWidgetID,
+                                 ids::kConditionWidgetID}));
+  const bool flag = before.getConditionFlag();
+  ASSERT_EQ(run(Step::setChecked(panel(), ids::kConditionWidgetID, !flag)), "");
+  const dtpPlaceData after = cmd->getTextSelectionData(textFrame, tagStart + 1, tagStart + 1, nullptr);
+  EXPECT_EQ(after.getTextRefKind(), 1);
+  EXPECT_EQ(after.getConditionFlag(), !flag) << "the tag was rewritten";
+
+  // Characters deleted before the tag disable the fail text.
+  ASSERT_TRUE(zhost::ui::selectText(story, tagStart + 1, tagStart + 1));
+  ASSERT_EQ(run(Step::setText(panel(), ids::kDeleteBeforeWidgetID, "2")), "");
+  EXPECT_EQ(cmd->getTextSelectionData(textFrame, tagStart + 1, tagStart + 1, nullptr).getDeleteBefore(), 2);
+  ASSERT_TRUE(zhost::ui::selectText(story, tagStart + 1, tagStart + 1));
+  EXPECT_EQ(stateOf(kTemplatePanel, ids::kFailTextWidgetID), "disabled");
+}
+
+TEST_F(TemplatePanelTest, ThePanelMenuChangesTheTemplateTypeAfterAskingAndTheCaptionFollows) {
+  show(kTemplatePanel);
+  // From a template type to another: asked, Cancel keeps it.
+  zhost::testing::queueAlertAnswer(2);
+  ASSERT_EQ(zhost::ui::AppDriver::chooseAction(ActionID(ids::kPageTemplateAction)), "");
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{"Change the template type of this document?"});
+  EXPECT_EQ(templateType(), 1);
+  zhost::testing::queueAlertAnswer(1);
+  ASSERT_EQ(zhost::ui::AppDriver::chooseAction(ActionID(ids::kPageTemplateAction)), "");
+  EXPECT_EQ(templateType(), 4);
+  EXPECT_EQ(textOf(kTemplatePanel, ids::kCaptionWidgetID), "Page template");
+  // The current type again: nothing, not even the question.
+  zhost::testing::clearAlerts();
+  ASSERT_EQ(zhost::ui::AppDriver::chooseAction(ActionID(ids::kPageTemplateAction)), "");
+  EXPECT_TRUE(alertTexts().empty());
+  // From no template: not asked.
+  setTemplateType(0);
+  ASSERT_EQ(zhost::ui::AppDriver::chooseAction(ActionID(ids::kProductTemplateAction)), "");
+  EXPECT_TRUE(alertTexts().empty());
+  EXPECT_EQ(templateType(), 1);
+
+  // The link adornment toggle flips the preference.
+  const bool shown = indtpZOLTUtils::getZOLTAppDataHolder().PVSC;
+  ASSERT_EQ(zhost::ui::AppDriver::chooseAction(ActionID(ids::kToggleAdornmentsAction)), "");
+  EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().PVSC, !shown);
+
+  // The panel keeps its smallest size.
+  ASSERT_EQ(zhost::ui::resizePanel(kTemplatePanel, PMPoint(100, 100)), "");
+  EXPECT_DOUBLE_EQ(double(panelView(kTemplatePanel)->GetFrame().Width()), 207);
+  EXPECT_GE(double(panelView(kTemplatePanel)->GetFrame().Height()), 244);
+}
+
+TEST_F(TemplatePanelTest, ATypedTransformationIsChosenWhenOnlyOneMatchesAndAFailTextLeavesNothingToTrim) {
+  show(kTemplatePanel);
+  const UIDRef story = zhost::Text::story(textFrame);
+  zhost::Text::insert(story, 0, "<ZOLTREF A=\"ProductName\">Name</ZOLTREF>");
+  InterfacePtr<IinZOLTLogicDocCmd> cmd(doc->doc, PMIID(IinZOLTLogicDocCmd::kDefaultIID));
+  int32 tagStart = -1;
+  ASSERT_TRUE(cmd->getTextSelectionData(textFrame, 27, 28, &tagStart).hasCurrentEntry()) << "a value tag";
+
+  ASSERT_TRUE(zhost::ui::selectText(story, 27, 28));
+  EXPECT_EQ(stateOf(kTemplatePanel, ids::kTransformationWidgetID), "enabled");
+  ASSERT_EQ(run(Step::setText(panel(), ids::kTransformationWidgetID, "Upp")), "");
+  EXPECT_EQ(textOf(kTemplatePanel, ids::kTransformationWidgetID), "Upper case") << "the only match, no chooser";
+  const dtpPlaceData rewritten = cmd->getTextSelectionData(textFrame, tagStart + 1, tagStart + 1, nullptr);
+  EXPECT_EQ(rewritten.getCurrentAttribID().getTransformationID().getID(), L"UPPER");
+  EXPECT_EQ(rewritten.getCurrentAttribID().getID(), L"ProductName");
+
+  // "*" offers every transformation: several, so the chooser (not built here) gets them.
+  ASSERT_TRUE(zhost::ui::selectText(story, tagStart + 1, tagStart + 1));
+  ASSERT_TRUE(zhost::ui::selectText(story, tagStart + 1, tagStart + 2));
+  run(Step::setText(panel(), ids::kTransformationWidgetID, "*"));
+  ASSERT_NE(ZOLTCTemplate::TransformationRow::current(), nullptr);
+  const auto names = [](const std::vector<dtpTransformation>& list) {
+    std::vector<std::wstring> all;
+    for (const dtpTransformation& t : list) all.push_back(t.name);
+    return all;
+  };
+  // Every transformation for any attribute, and those of the attribute the tree shows.
+  EXPECT_EQ(names(ZOLTCTemplate::TransformationRow::current()->getGenericCandidates()),
+            std::vector<std::wstring>{L"Rounded"});
+  EXPECT_EQ(names(ZOLTCTemplate::TransformationRow::current()->getSpecificCandidates()),
+            (std::vector<std::wstring>{L"Rounded", L"Upper case"}));
+
+  // A fail text replaces the whole value: the trimming numbers are disabled.
+  ASSERT_TRUE(zhost::ui::selectText(story, tagStart + 1, tagStart + 2));
+  ASSERT_EQ(run(Step::setText(panel(), ids::kFailTextWidgetID, "n/a")), "");
+  EXPECT_EQ(cmd->getTextSelectionData(textFrame, tagStart + 1, tagStart + 1, nullptr).getDefaultText(), L"n/a");
+  ASSERT_TRUE(zhost::ui::selectText(story, tagStart + 1, tagStart + 2));
+  ASSERT_TRUE(zhost::ui::selectText(story, tagStart + 2, tagStart + 3));
+  EXPECT_EQ(stateOf(kTemplatePanel, ids::kDeleteBeforeWidgetID), "disabled");
+  EXPECT_EQ(stateOf(kTemplatePanel, ids::kDeleteAfterWidgetID), "disabled");
+}
