@@ -20,11 +20,11 @@
 #include "indtpZOLTUtilsAppData.h"
 #include "ui/TreeView.h"
 
-namespace ids = inZOLTPublicationViewIDs;
+namespace pvtIDs = inZOLTPublicationViewIDs;
 
 namespace {
 // The mode stored on the boss; 0 without one.
-int32_t treeModeOf(const IPMUnknown* boss) {
+int32_t pvtTreeModeOf(const IPMUnknown* boss) {
   InterfacePtr<IinZOLTUIPublicationTreeData> data(boss, PMIID(IinZOLTUIPublicationTreeData::kDefaultIID));
   return data ? data->getTreeMode() : 0;
 }
@@ -72,7 +72,7 @@ class inZOLTPublicationTreeViewHierarchyAdaptor : public inZOLTUIIntNodeHierarch
     const inZOLTUIIntNodeID* id = inZOLTUIIntNodeID::of(node);
     if (!id) return 0;
     dtpIntPath path = id->getPath();
-    const int32_t mode = treeModeOf(this);
+    const int32_t mode = pvtTreeModeOf(this);
     dtpPublicationTreeController& controller = dtpPublicationTreeController::getInstance();
     if (!controller.getModelPath(path, mode)) return 0;
     return controller.loadChildren(path, mode) ? 1 : 0;
@@ -82,7 +82,7 @@ class inZOLTPublicationTreeViewHierarchyAdaptor : public inZOLTUIIntNodeHierarch
   int32 getNodeType() const override { return int32(::GetUID(this).Get()); }
 
   std::size_t getNumChildren(const dtpIntPath& path) const override {
-    const int32_t mode = treeModeOf(this);
+    const int32_t mode = pvtTreeModeOf(this);
     dtpIntPath modelPath = path;
     dtpPublicationTreeController& controller = dtpPublicationTreeController::getInstance();
     if (!controller.getModelPath(modelPath, mode)) return 0;
@@ -168,9 +168,9 @@ class inZOLTPublicationTreeViewWidgetMgr : public CTreeViewWidgetMgr {
   using CTreeViewWidgetMgr::CTreeViewWidgetMgr;
 
   IControlView* CreateWidgetForNode(const NodeID&) const override {
-    return inZOLTStructureRows::createRow(ids::kTreeRowRsrc);
+    return inZOLTStructureRows::createRow(pvtIDs::kTreeRowRsrc);
   }
-  WidgetID GetWidgetTypeForNode(const NodeID&) const override { return WidgetID(ids::kTreeRowType); }
+  WidgetID GetWidgetTypeForNode(const NodeID&) const override { return WidgetID(pvtIDs::kTreeRowType); }
 
   PMReal GetIndentForNode(const NodeID& node) const override {
     const inZOLTUIIntNodeID* id = inZOLTUIIntNodeID::of(node);
@@ -187,7 +187,7 @@ class inZOLTPublicationTreeViewWidgetMgr : public CTreeViewWidgetMgr {
       dtpSoftwareAssert(DTP_SRC, "nodeID");
       return false;
     }
-    const int32_t mode = treeModeOf(this);
+    const int32_t mode = pvtTreeModeOf(this);
     dtpIntPath path = id->getPath();
     dtpPublicationTreeController& controller = dtpPublicationTreeController::getInstance();
     if (!controller.getModelPath(path, mode)) return CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, widget, message);
@@ -199,7 +199,7 @@ class inZOLTPublicationTreeViewWidgetMgr : public CTreeViewWidgetMgr {
     dtpPublicationTreeModel& model = dtpPublicationTreeModel::getInstance();
     dtpPublicationTreeNode& treeNode = model.getNode(path);
     bool expander = model.canHaveChildren(path, mode);
-    IControlView* name = inZOLTStructureRows::findInRow(widget, ids::kRowNameWidgetID);
+    IControlView* name = inZOLTStructureRows::findInRow(widget, pvtIDs::kRowNameWidgetID);
     // The host's base shows the expander by the children known; ours goes after it.
     const bool applied = CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, widget, message);
     std::wstring suffix;
@@ -217,9 +217,9 @@ class inZOLTPublicationTreeViewWidgetMgr : public CTreeViewWidgetMgr {
     if (indtpZOLTUtils::getZOLTAppDataHolder().SIDAN) text += L" [" + treeNode.objectRef.objectID + L"]";
     if (!suffix.empty()) text += L" - " + suffix;
     inZOLTStructureRows::setVisible(inZOLTStructureRows::findInRow(widget, kTreeNodeExpanderWidgetID.Get()), expander);
-    inZOLTStructureRows::setIconName(widget, ids::kRowIconWidgetID,
+    inZOLTStructureRows::setIconName(widget, pvtIDs::kRowIconWidgetID,
                                      treeNode.objectRef.objectTypeID == L"Version" ? L"Version.gif" : treeNode.userTypeID);
-    inZOLTStructureRows::setVisible(inZOLTStructureRows::findInRow(widget, ids::kRowIconWidgetID), true);
+    inZOLTStructureRows::setVisible(inZOLTStructureRows::findInRow(widget, pvtIDs::kRowIconWidgetID), true);
     inZOLTStructureRows::setText(name, text);
     indent(node, widget, name);
     return applied;

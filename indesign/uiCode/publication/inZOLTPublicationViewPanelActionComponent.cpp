@@ -32,36 +32,36 @@
 #include "ui/Panels.h"
 #include "ui/Widgets.h"
 
-namespace ids = inZOLTPublicationViewIDs;
+namespace pvaIDs = inZOLTPublicationViewIDs;
 
 namespace {
 // Hides the front view's structure pane while a call changes the document.
-class StructureViewHidden {
+class pvaStructureViewHidden {
  public:
-  StructureViewHidden() : hidden(inZOLTUIUtils::structureViewShown()) {
+  pvaStructureViewHidden() : hidden(inZOLTUIUtils::structureViewShown()) {
     if (hidden) inZOLTUIUtils::toggleStructureView();
   }
-  ~StructureViewHidden() { show(); }
+  ~pvaStructureViewHidden() { show(); }
   void show() {
     if (hidden) inZOLTUIUtils::toggleStructureView();
     hidden = false;
   }
-  StructureViewHidden(const StructureViewHidden&) = delete;
-  StructureViewHidden& operator=(const StructureViewHidden&) = delete;
+  pvaStructureViewHidden(const pvaStructureViewHidden&) = delete;
+  pvaStructureViewHidden& operator=(const pvaStructureViewHidden&) = delete;
 
  private:
   bool hidden;
 };
 
-InterfacePtr<IControlView> queryPanel() {
+InterfacePtr<IControlView> pvaQueryPanel() {
   InterfacePtr<IPalettePanelUtils> utils(
       static_cast<IPalettePanelUtils*>(UtilsBoss::QueryUtils(PMIID(IPalettePanelUtils::kDefaultIID))));
   if (!utils) return InterfacePtr<IControlView>();
-  return InterfacePtr<IControlView>(utils->QueryPanelByWidgetID(WidgetID(ids::kPanelWidgetID)));
+  return InterfacePtr<IControlView>(utils->QueryPanelByWidgetID(WidgetID(pvaIDs::kPanelWidgetID)));
 }
 
-IControlView* findInPanel(uint32 id) {
-  InterfacePtr<IControlView> panel(queryPanel());
+IControlView* pvaFindInPanel(uint32 id) {
+  InterfacePtr<IControlView> panel(pvaQueryPanel());
   InterfacePtr<IPanelControlData> data(panel.get(), PMIID(IPanelControlData::kDefaultIID));
   if (!data) {
     dtpSoftwareAssert(DTP_SRC, "panelData");
@@ -71,22 +71,22 @@ IControlView* findInPanel(uint32 id) {
 }
 
 // The context document's facade (one reference), or nil after the assertion.
-IinZOLTLogicDocCmd* queryDocCmd(IActiveContext* ac) {
+IinZOLTLogicDocCmd* pvaQueryDocCmd(IActiveContext* ac) {
   IDocument* document = ac ? ac->GetContextDocument() : nil;
   InterfacePtr<IinZOLTLogicDocCmd> docCmd(document, PMIID(IinZOLTLogicDocCmd::kDefaultIID));
   if (!docCmd) dtpSoftwareAssert(DTP_SRC, "logicDocCmd");
   return docCmd.forget();
 }
 
-std::wstring decimal(int32_t number) { return std::to_wstring(number); }
+std::wstring pvaDecimal(int32_t number) { return std::to_wstring(number); }
 
-void useCurrentWorkspace(dtpObjectDetail& detail) {
+void pvaUseCurrentWorkspace(dtpObjectDetail& detail) {
   detail.workspaceID = dtpUIDBFacade::getInstance().getCurrentVersion().workspaceID;
 }
 
 // A stored mount matches a current one with the same object and place object
 // and every filter version of the stored one.
-bool mountMatches(const dtpCellMount& stored, const dtpCellMount& current) {
+bool pvaMountMatches(const dtpCellMount& stored, const dtpCellMount& current) {
   if (!(stored.objectID == current.objectID) || !(stored.placeObjectID == current.placeObjectID)) return false;
   return std::all_of(stored.filterVersionObjectIDList.begin(), stored.filterVersionObjectIDList.end(),
                      [&](const std::wstring& version) {
@@ -96,11 +96,11 @@ bool mountMatches(const dtpCellMount& stored, const dtpCellMount& current) {
                      });
 }
 
-bool planUnchanged(const dtpPagePlan& stored, const dtpPagePlan& current) {
+bool pvaPlanUnchanged(const dtpPagePlan& stored, const dtpPagePlan& current) {
   for (const dtpPageCell& cell : stored.cells)
     for (const dtpCellMount& mount : cell.mounts) {
       const bool found = std::any_of(current.cells.begin(), current.cells.end(), [&](const dtpPageCell& c) {
-        return std::any_of(c.mounts.begin(), c.mounts.end(), [&](const dtpCellMount& m) { return mountMatches(mount, m); });
+        return std::any_of(c.mounts.begin(), c.mounts.end(), [&](const dtpCellMount& m) { return pvaMountMatches(mount, m); });
       });
       if (!found) return false;
     }
@@ -151,13 +151,13 @@ int32 inZOLTPublicationViewPanelActionComponent::getCurrentPage(IActiveContext* 
 }
 
 IinZOLTPlannedPageData* inZOLTPublicationViewPanelActionComponent::getPlannedPageData() const {
-  IControlView* view = findInPanel(ids::kPlannedPageWidgetID);
+  IControlView* view = pvaFindInPanel(pvaIDs::kPlannedPageWidgetID);
   InterfacePtr<IinZOLTPlannedPageData> data(view, PMIID(IinZOLTPlannedPageData::kDefaultIID));
   return data.forget();
 }
 
 std::wstring inZOLTPublicationViewPanelActionComponent::getSelectedVariant(const dtpPagePlan& plan) const {
-  IControlView* dropDown = findInPanel(ids::kVariantDropDownWidgetID);
+  IControlView* dropDown = pvaFindInPanel(pvaIDs::kVariantDropDownWidgetID);
   std::wstring text;
   InterfacePtr<ITextControlData> data(dropDown, PMIID(ITextControlData::kDefaultIID));
   if (dropDown && dropDown->IsVisible() && data) text = fromPMString(data->GetString());
@@ -210,29 +210,29 @@ void inZOLTPublicationViewPanelActionComponent::UpdateActionStates(IActiveContex
     const uint32 action = list->GetNthAction(i).Get();
     auto enable = [&](bool on) { list->SetNthActionState(i, on ? kEnabledAction : kDisabled_Unselected); };
     switch (action) {
-      case ids::kMountPlannedPage: enable(P && D && !M && !J); break;
-      case ids::kMountOnCurrentPage: enable(P && D && L && !M && !J); break;
-      case ids::kUnmountPlannedPage:
-      case ids::kRemountPlannedPage: enable(M && !J); break;
-      case ids::kUnmountSelectedCells: enable(unmountCell && M && !J); break;
-      case ids::kMountSelectedCells: enable(mountCell && M && !J); break;
-      case ids::kRemountSelectedCells: enable(remountCell && M && !J); break;
-      case ids::kOpenPlannedPageDocument: enable(A && !J); break;
-      case ids::kCreateDocFromPlan: enable(T && !J); break;
-      case ids::kMountAnotherVariant:
-      case ids::kRemoveCopiedVariantContent:
-      case ids::kRemoveCommonSiblingVariantContent:
-      case ids::kCopyVariantContent:
-      case ids::kCopySiblingVariantContent: enable(M && U && !J); break;
-      case ids::kImportPlanNotes: enable(D && !J); break;
-      case ids::kSaveTemplateAsDocument: enable(D); break;
-      case ids::kScrollToMountedPage:
+      case pvaIDs::kMountPlannedPage: enable(P && D && !M && !J); break;
+      case pvaIDs::kMountOnCurrentPage: enable(P && D && L && !M && !J); break;
+      case pvaIDs::kUnmountPlannedPage:
+      case pvaIDs::kRemountPlannedPage: enable(M && !J); break;
+      case pvaIDs::kUnmountSelectedCells: enable(unmountCell && M && !J); break;
+      case pvaIDs::kMountSelectedCells: enable(mountCell && M && !J); break;
+      case pvaIDs::kRemountSelectedCells: enable(remountCell && M && !J); break;
+      case pvaIDs::kOpenPlannedPageDocument: enable(A && !J); break;
+      case pvaIDs::kCreateDocFromPlan: enable(T && !J); break;
+      case pvaIDs::kMountAnotherVariant:
+      case pvaIDs::kRemoveCopiedVariantContent:
+      case pvaIDs::kRemoveCommonSiblingVariantContent:
+      case pvaIDs::kCopyVariantContent:
+      case pvaIDs::kCopySiblingVariantContent: enable(M && U && !J); break;
+      case pvaIDs::kImportPlanNotes: enable(D && !J); break;
+      case pvaIDs::kSaveTemplateAsDocument: enable(D); break;
+      case pvaIDs::kScrollToMountedPage:
         list->SetNthActionState(i, preferences.PVSC ? int16(kEnabledAction | kSelectedAction) : int16(kEnabledAction));
         break;
-      case ids::kPagePickup: enable(false); break;
+      case pvaIDs::kPagePickup: enable(false); break;
       default:
-        if (action >= ids::kFirstLayout && action <= ids::kLastLayout)
-          list->SetNthActionState(i, preferences.PV == int32_t(action - ids::kFirstLayout)
+        if (action >= pvaIDs::kFirstLayout && action <= pvaIDs::kLastLayout)
+          list->SetNthActionState(i, preferences.PV == int32_t(action - pvaIDs::kFirstLayout)
                                          ? int16(kEnabledAction | kSelectedAction)
                                          : int16(kEnabledAction));
         break;
@@ -244,43 +244,43 @@ void inZOLTPublicationViewPanelActionComponent::DoAction(IActiveContext* ac, Act
   dtpZOLTAppDataHolder working = indtpZOLTUtils::getZOLTAppDataHolder();
   const uint32 action = actionID.Get();
   switch (action) {
-    case ids::kMountPlannedPage: doMountPlannedPage(ac, false); break;
-    case ids::kMountOnCurrentPage: doMountPlannedPage(ac, true); break;
-    case ids::kUnmountPlannedPage: doUnmountPlannedPage(ac); break;
-    case ids::kRemountPlannedPage: doRemountPlannedPage(ac); break;
-    case ids::kUnmountSelectedCells: doSelectedCellAction(ac, 0); break;
-    case ids::kMountSelectedCells: doSelectedCellAction(ac, 1); break;
-    case ids::kRemountSelectedCells: doSelectedCellAction(ac, 2); break;
-    case ids::kOpenPlannedPageDocument: {
+    case pvaIDs::kMountPlannedPage: doMountPlannedPage(ac, false); break;
+    case pvaIDs::kMountOnCurrentPage: doMountPlannedPage(ac, true); break;
+    case pvaIDs::kUnmountPlannedPage: doUnmountPlannedPage(ac); break;
+    case pvaIDs::kRemountPlannedPage: doRemountPlannedPage(ac); break;
+    case pvaIDs::kUnmountSelectedCells: doSelectedCellAction(ac, 0); break;
+    case pvaIDs::kMountSelectedCells: doSelectedCellAction(ac, 1); break;
+    case pvaIDs::kRemountSelectedCells: doSelectedCellAction(ac, 2); break;
+    case pvaIDs::kOpenPlannedPageDocument: {
       AcquireWaitCursor wait;
       indtpUIDTPAdaptor::openDocument(inZOLTPublicationViewUtils::getSelectedVersionDetail());
       break;
     }
-    case ids::kCreateDocFromPlan: doCreateDocFromPlan(ac); break;
-    case ids::kScrollToMountedPage: working.PVSC = !working.PVSC; break;
-    case ids::kReloadTree: dtpPublicationTreeController::getInstance().resetTree(); break;
-    case ids::kImportPlanNotes: {
+    case pvaIDs::kCreateDocFromPlan: doCreateDocFromPlan(ac); break;
+    case pvaIDs::kScrollToMountedPage: working.PVSC = !working.PVSC; break;
+    case pvaIDs::kReloadTree: dtpPublicationTreeController::getInstance().resetTree(); break;
+    case pvaIDs::kImportPlanNotes: {
       AcquireWaitCursor wait;
       indtpUIDTPAdaptor::importNotes();
       break;
     }
-    case ids::kSaveTemplateAsDocument: inZOLTUIUtils::saveTemplateAsDocument(ac); break;
-    case ids::kMountAnotherVariant: doMountAnotherVariant(ac); break;
-    case ids::kRemoveCopiedVariantContent:
-      doVariantContent(ac, 1, ids::kVariantDialog, "0xa7b00kinZOLTRemoveCopiedVariantContentTitleKey", false, true);
+    case pvaIDs::kSaveTemplateAsDocument: inZOLTUIUtils::saveTemplateAsDocument(ac); break;
+    case pvaIDs::kMountAnotherVariant: doMountAnotherVariant(ac); break;
+    case pvaIDs::kRemoveCopiedVariantContent:
+      doVariantContent(ac, 1, pvaIDs::kVariantDialog, "0xa7b00kinZOLTRemoveCopiedVariantContentTitleKey", false, true);
       break;
-    case ids::kRemoveCommonSiblingVariantContent:
-      doVariantContent(ac, 2, ids::kSiblingVariantDialog, "0xa7b00kinZOLTRemoveCommonSiblingVariantContentTitleKey",
+    case pvaIDs::kRemoveCommonSiblingVariantContent:
+      doVariantContent(ac, 2, pvaIDs::kSiblingVariantDialog, "0xa7b00kinZOLTRemoveCommonSiblingVariantContentTitleKey",
                        true, true);
       break;
-    case ids::kCopyVariantContent:
-      doVariantContent(ac, 3, ids::kVariantDialog, "0xa7b00kinZOLTCopyVariantContentTitleKey", false, false);
+    case pvaIDs::kCopyVariantContent:
+      doVariantContent(ac, 3, pvaIDs::kVariantDialog, "0xa7b00kinZOLTCopyVariantContentTitleKey", false, false);
       break;
-    case ids::kCopySiblingVariantContent:
-      doVariantContent(ac, 5, ids::kSiblingVariantDialog, "0xa7b00kinZOLTUISiblingVariantDialogTitleKey", true, false);
+    case pvaIDs::kCopySiblingVariantContent:
+      doVariantContent(ac, 5, pvaIDs::kSiblingVariantDialog, "0xa7b00kinZOLTUISiblingVariantDialogTitleKey", true, false);
       break;
     default:
-      if (action >= ids::kFirstLayout && action <= ids::kLastLayout) working.PV = int32_t(action - ids::kFirstLayout);
+      if (action >= pvaIDs::kFirstLayout && action <= pvaIDs::kLastLayout) working.PV = int32_t(action - pvaIDs::kFirstLayout);
       break;
   }
   if (working == indtpZOLTUtils::getZOLTAppDataHolder()) {
@@ -289,11 +289,11 @@ void inZOLTPublicationViewPanelActionComponent::DoAction(IActiveContext* ac, Act
   }
   indtpZOLTUtils::setZOLTAppDataHolder(working);
   // The pages panel lays its two views out anew when its frame is set.
-  if (IControlView* pages = findInPanel(ids::kPagesPanelWidgetID)) pages->SetFrame(pages->GetFrame(), true);
+  if (IControlView* pages = pvaFindInPanel(pvaIDs::kPagesPanelWidgetID)) pages->SetFrame(pages->GetFrame(), true);
 }
 
 void inZOLTPublicationViewPanelActionComponent::doMountPlannedPage(IActiveContext* ac, bool onCurrentPage) {
-  InterfacePtr<IinZOLTLogicDocCmd> docCmd(queryDocCmd(ac));
+  InterfacePtr<IinZOLTLogicDocCmd> docCmd(pvaQueryDocCmd(ac));
   if (!docCmd) return;
   dtpObjectDetail detail = inZOLTPublicationViewUtils::getSelectedObjectDetail();
   const int32_t number = inZOLTPublicationViewUtils::getPlanPageNumber(detail);
@@ -304,11 +304,11 @@ void inZOLTPublicationViewPanelActionComponent::doMountPlannedPage(IActiveContex
   }
   if (detail.pagePlan.useMarkets) {
     dtpVariantHierarchyModel::setDialogMode(true, 0);
-    StructureViewHidden hidden;
+    pvaStructureViewHidden hidden;
     doMountChosenVariants(detail, docCmd.get());
     return;
   }
-  StructureViewHidden hidden;
+  pvaStructureViewHidden hidden;
   if (inZOLTPublicationViewUtils::getPagePlanMountedOn(detail) != -1) {
     PMString message("0xa7b00kinZOLTPublicationViewAlreadyMountedKey");
     message.Translate();
@@ -318,26 +318,26 @@ void inZOLTPublicationViewPanelActionComponent::doMountPlannedPage(IActiveContex
     if (CAlert::ModalAlert(message, ok, cancel, PMString(), 1, 4) != 1) return;
     docCmd->unmountPlanFromPage(number);
   }
-  useCurrentWorkspace(detail);
+  pvaUseCurrentWorkspace(detail);
   docCmd->mountPlannedPage(detail);
   if (indtpZOLTUtils::getZOLTAppDataHolder().PVSC)
     inZOLTPublicationViewUtils::scrollDocumentsToPageForPlan(detail.objectRef);
 }
 
 void inZOLTPublicationViewPanelActionComponent::doUnmountPlannedPage(IActiveContext* ac) {
-  InterfacePtr<IinZOLTLogicDocCmd> docCmd(queryDocCmd(ac));
+  InterfacePtr<IinZOLTLogicDocCmd> docCmd(pvaQueryDocCmd(ac));
   if (!docCmd) return;
   const dtpObjectDetail detail = inZOLTPublicationViewUtils::getSelectedObjectDetail();
   if (inZOLTPublicationViewUtils::getPagePlanMountedOn(detail) == -1) {
     dtpErrorAlert(DTP_SRC, "0xa7b00kinZOLTPublicationViewNotMountedKey");
     return;
   }
-  StructureViewHidden hidden;
+  pvaStructureViewHidden hidden;
   docCmd->unmountPlannedPage(detail);
 }
 
 void inZOLTPublicationViewPanelActionComponent::doRemountPlannedPage(IActiveContext* ac) {
-  InterfacePtr<IinZOLTLogicDocCmd> docCmd(queryDocCmd(ac));
+  InterfacePtr<IinZOLTLogicDocCmd> docCmd(pvaQueryDocCmd(ac));
   if (!docCmd) return;
   dtpObjectDetail detail = inZOLTPublicationViewUtils::getSelectedObjectDetail();
   const int32_t page = inZOLTPublicationViewUtils::getPagePlanMountedOn(detail);
@@ -345,20 +345,20 @@ void inZOLTPublicationViewPanelActionComponent::doRemountPlannedPage(IActiveCont
     dtpErrorAlert(DTP_SRC, "0xa7b00kinZOLTPublicationViewNotMountedKey");
     return;
   }
-  detail.name = decimal(page);
-  StructureViewHidden hidden;
+  detail.name = pvaDecimal(page);
+  pvaStructureViewHidden hidden;
   docCmd->unmountPlannedPage(detail);
   if (detail.pagePlan.useMarkets) {
     dtpVariantHierarchyModel::setDialogMode(true, 0);
     doMountChosenVariants(detail, docCmd.get());
     return;
   }
-  useCurrentWorkspace(detail);
+  pvaUseCurrentWorkspace(detail);
   docCmd->mountPlannedPage(detail);
 }
 
 void inZOLTPublicationViewPanelActionComponent::doSelectedCellAction(IActiveContext* ac, int32 kind) {
-  InterfacePtr<IinZOLTLogicDocCmd> docCmd(queryDocCmd(ac));
+  InterfacePtr<IinZOLTLogicDocCmd> docCmd(pvaQueryDocCmd(ac));
   if (!docCmd) return;
   dtpObjectDetail detail = inZOLTPublicationViewUtils::getSelectedObjectDetail();
   InterfacePtr<IinZOLTPlannedPageData> pageData(getPlannedPageData());
@@ -374,8 +374,8 @@ void inZOLTPublicationViewPanelActionComponent::doSelectedCellAction(IActiveCont
     dtpErrorAlert(DTP_SRC, "0xa7b00kinZOLTPublicationViewNotMountedKey");
     return;
   }
-  detail.name = decimal(page);
-  useCurrentWorkspace(detail);
+  detail.name = pvaDecimal(page);
+  pvaUseCurrentWorkspace(detail);
   std::vector<int32> indexes;
   if (kind == 1 || kind == 2)
     for (int32_t cell : cells) {
@@ -389,7 +389,7 @@ void inZOLTPublicationViewPanelActionComponent::doSelectedCellAction(IActiveCont
       records.insert(records.end(), mounted.begin(), mounted.end());
     }
   const std::wstring variant = getSelectedVariant(detail.pagePlan);
-  StructureViewHidden hidden;
+  pvaStructureViewHidden hidden;
   docCmd->cellAction(detail, records, indexes, variant);
 }
 
@@ -410,14 +410,14 @@ void inZOLTPublicationViewPanelActionComponent::doCreateDocFromPlan(IActiveConte
     dtpVariantHierarchyModel::setDialogMode(false, 0);
     PMString title("0xa7b00kinZOLTUICreateDocFromPlanTitleKey");
     title.Translate();
-    inZOLTUIUtils::showDialogWithTitle(ids::kVariantDialog, true, title);
+    inZOLTUIUtils::showDialogWithTitle(pvaIDs::kVariantDialog, true, title);
     std::vector<dtpPlanVariant> variants = dtpVariantHierarchyModel::getCheckedVariants();
     if (variants.empty()) return;
     logicCmd->createDocFromVariantPlan(detail, variants.front().name);
     variants.erase(variants.begin());
-    StructureViewHidden hidden;
+    pvaStructureViewHidden hidden;
     // The new document is in front now.
-    InterfacePtr<IinZOLTLogicDocCmd> docCmd(queryDocCmd(ac));
+    InterfacePtr<IinZOLTLogicDocCmd> docCmd(pvaQueryDocCmd(ac));
     if (!docCmd) return;
     docCmd->mountPlanVariants(detail, variants);
   }
@@ -427,24 +427,24 @@ void inZOLTPublicationViewPanelActionComponent::doCreateDocFromPlan(IActiveConte
 
 void inZOLTPublicationViewPanelActionComponent::doMountChosenVariants(dtpObjectDetail& detail,
                                                                       IinZOLTLogicDocCmd* docCmd) {
-  inZOLTUIUtils::showDialog(ids::kVariantDialog, true);
+  inZOLTUIUtils::showDialog(pvaIDs::kVariantDialog, true);
   const std::vector<dtpPlanVariant> variants = dtpVariantHierarchyModel::getCheckedVariants();
   if (variants.empty()) return;
-  useCurrentWorkspace(detail);
-  StructureViewHidden hidden;
+  pvaUseCurrentWorkspace(detail);
+  pvaStructureViewHidden hidden;
   docCmd->mountPlanVariants(detail, variants);
 }
 
 void inZOLTPublicationViewPanelActionComponent::doMountAnotherVariant(IActiveContext* ac) {
   dtpObjectDetail detail = inZOLTPublicationViewUtils::getSelectedObjectDetail();
-  InterfacePtr<IinZOLTLogicDocCmd> docCmd(queryDocCmd(ac));
+  InterfacePtr<IinZOLTLogicDocCmd> docCmd(pvaQueryDocCmd(ac));
   if (!docCmd) return;
   const auto plans = inZOLTPublicationViewUtils::getMountedPlans(docCmd.get(), detail.objectRef.objectID);
   if (plans.size() != 1 || plans.begin()->first != detail.objectRef.objectID) {
     dtpLogErrorAlert(DTP_SRC, "Mount another variant, problem finding mounted plan %d", int(plans.size()));
     return;
   }
-  if (!planUnchanged(plans.begin()->second, detail.pagePlan)) {
+  if (!pvaPlanUnchanged(plans.begin()->second, detail.pagePlan)) {
     dtpErrorAlert(DTP_SRC, "0xa7b00kinZOLTUIPlanChangeSinceMountKey");
     return;
   }
@@ -461,9 +461,9 @@ void inZOLTPublicationViewPanelActionComponent::doVariantContent(IActiveContext*
   inZOLTUIUtils::showDialogWithTitle(dialog, true, title);
   const std::vector<dtpPlanVariant> variants = dtpVariantHierarchyModel::getCheckedVariants();
   if (variants.empty()) return;
-  useCurrentWorkspace(detail);
-  StructureViewHidden hidden;
-  InterfacePtr<IinZOLTLogicDocCmd> docCmd(queryDocCmd(ac));
+  pvaUseCurrentWorkspace(detail);
+  pvaStructureViewHidden hidden;
+  InterfacePtr<IinZOLTLogicDocCmd> docCmd(pvaQueryDocCmd(ac));
   if (!docCmd) return;
   if (sibling)
     docCmd->processCopySiblingVariantContent(detail, dtpVariantHierarchyModel::getSelectedVariant().name, variants,
@@ -492,12 +492,12 @@ class inZOLTUIPublicationViewDynamicMenu : public CPMUnknown<IDynamicMenu> {
       dtpSoftwareAssert(DTP_SRC, "menuMgr");
       return;
     }
-    addAction("0xa7b00kinZOLTUIMountAnotherVariantKey", ids::kMountAnotherVariant, menuMgr, actionMgr, 1.8);
-    addAction("0xa7b00kinZOLTRemoveCopiedVariantContentKey", ids::kRemoveCopiedVariantContent, menuMgr, actionMgr, 1.81);
-    addAction("0xa7b00kinZOLTRemoveCommonSiblingVariantContentKey", ids::kRemoveCommonSiblingVariantContent, menuMgr,
+    addAction("0xa7b00kinZOLTUIMountAnotherVariantKey", pvaIDs::kMountAnotherVariant, menuMgr, actionMgr, 1.8);
+    addAction("0xa7b00kinZOLTRemoveCopiedVariantContentKey", pvaIDs::kRemoveCopiedVariantContent, menuMgr, actionMgr, 1.81);
+    addAction("0xa7b00kinZOLTRemoveCommonSiblingVariantContentKey", pvaIDs::kRemoveCommonSiblingVariantContent, menuMgr,
               actionMgr, 1.82);
-    addAction("0xa7b00kinZOLTCopyVariantContentKey", ids::kCopyVariantContent, menuMgr, actionMgr, 1.83);
-    addAction("0xa7b00kinZOLTCopySiblingVariantContentKey", ids::kCopySiblingVariantContent, menuMgr, actionMgr, 1.84);
+    addAction("0xa7b00kinZOLTCopyVariantContentKey", pvaIDs::kCopyVariantContent, menuMgr, actionMgr, 1.83);
+    addAction("0xa7b00kinZOLTCopySiblingVariantContentKey", pvaIDs::kCopySiblingVariantContent, menuMgr, actionMgr, 1.84);
   }
 
   void addAction(const char* nameKey, uint32 action, IMenuManager* menuMgr, IActionManager* actionMgr,
@@ -510,7 +510,7 @@ class inZOLTUIPublicationViewDynamicMenu : public CPMUnknown<IDynamicMenu> {
     }
     // The host has no keyboard-shortcut areas: the action goes in as a plain one.
     actionMgr->AddAction(::GetClass(component.get()), ActionID(action), PMString(nameKey), false);
-    menuMgr->AddMenuItem(ActionID(action), PMString(ids::kPopupMenuName), position);
+    menuMgr->AddMenuItem(ActionID(action), PMString(pvaIDs::kPopupMenuName), position);
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "IAdornments.h"
 #include "IDocument.h"
 #include "IDocumentList.h"
 #include "ILayout.h"
@@ -25,34 +26,34 @@
 #include "ui/TreeView.h"
 #include "ui/Widgets.h"
 
-namespace ids = inZOLTPublicationViewIDs;
+namespace pvuIDs = inZOLTPublicationViewIDs;
 
 namespace {
-std::map<dtpZOLTObjectRef, std::wstring>& nameCache() {
+std::map<dtpZOLTObjectRef, std::wstring>& pvuNameCache() {
   static std::map<dtpZOLTObjectRef, std::wstring> cache;
   return cache;
 }
 
 // The panel whether shown or not; nil when it was never made.
-InterfacePtr<IControlView> queryPublicationPanel() {
+InterfacePtr<IControlView> pvuQueryPublicationPanel() {
   InterfacePtr<IPalettePanelUtils> utils(
       static_cast<IPalettePanelUtils*>(UtilsBoss::QueryUtils(PMIID(IPalettePanelUtils::kDefaultIID))));
   if (!utils) return InterfacePtr<IControlView>();
-  return InterfacePtr<IControlView>(utils->QueryPanelByWidgetID(WidgetID(ids::kPanelWidgetID)));
+  return InterfacePtr<IControlView>(utils->QueryPanelByWidgetID(WidgetID(pvuIDs::kPanelWidgetID)));
 }
 
-IControlView* findInPanel(IControlView* panel, uint32 id) {
+IControlView* pvuFindInPanel(IControlView* panel, uint32 id) {
   InterfacePtr<IPanelControlData> data(panel, PMIID(IPanelControlData::kDefaultIID));
   return data ? data->FindWidget(WidgetID(id)) : nil;
 }
 
 // The first selected node of the panel's tree, as ours; false after the
 // assertion naming what was missing, or without a panel or selection.
-bool firstSelectedNode(dtpIntPath& path, bool& selected) {
+bool pvuFirstSelectedNode(dtpIntPath& path, bool& selected) {
   selected = false;
-  InterfacePtr<IControlView> panel(queryPublicationPanel());
+  InterfacePtr<IControlView> panel(pvuQueryPublicationPanel());
   if (!panel) return false;
-  IControlView* tree = findInPanel(panel.get(), ids::kTreeWidgetID);
+  IControlView* tree = pvuFindInPanel(panel.get(), pvuIDs::kTreeWidgetID);
   if (!tree) {
     dtpSoftwareAssert(DTP_SRC, "treeView");
     return false;
@@ -75,13 +76,13 @@ bool firstSelectedNode(dtpIntPath& path, bool& selected) {
   return true;
 }
 
-IDocument* frontDocument() {
+IDocument* pvuFrontDocument() {
   InterfacePtr<ILayoutUIUtils> layout(
       static_cast<ILayoutUIUtils*>(UtilsBoss::QueryUtils(PMIID(ILayoutUIUtils::kDefaultIID))));
   return layout ? layout->GetFrontDocument() : nil;
 }
 
-dtpPageCell mountedCell(const dtpZOLTPlaceDataHolder::PlanCellMount& mount) {
+dtpPageCell pvuMountedCell(const dtpZOLTPlaceDataHolder::PlanCellMount& mount) {
   dtpPageCell cell;
   cell.left = mount.cellLeft;
   cell.top = mount.cellTop;
@@ -114,7 +115,7 @@ namespace inZOLTPublicationViewUtils {
 dtpPublicationTreeNode getSelectionNodeValue() {
   dtpIntPath path;
   bool selected = false;
-  if (!firstSelectedNode(path, selected) || !selected) return dtpPublicationTreeNode();
+  if (!pvuFirstSelectedNode(path, selected) || !selected) return dtpPublicationTreeNode();
   dtpPublicationTreeController& controller = dtpPublicationTreeController::getInstance();
   if (!controller.getModelPath(path, 0)) return dtpPublicationTreeNode();
   return dtpPublicationTreeModel::getInstance().getNode(path);
@@ -126,7 +127,7 @@ bool isPlannedPageSelected() { return getSelectionNodeValue().kind == dtpPublica
 dtpObjectDetail getSelectedObjectDetail() {
   dtpIntPath path;
   bool selected = false;
-  if (!firstSelectedNode(path, selected) || !selected) return dtpObjectDetail();
+  if (!pvuFirstSelectedNode(path, selected) || !selected) return dtpObjectDetail();
   if (!dtpPublicationTreeController::getInstance().getModelPath(path, 0)) return dtpObjectDetail();
   dtpPublicationTreeNode& node = dtpPublicationTreeModel::getInstance().getNode(path);
   return node.kind == dtpPublicationTreeNode::kPlannedPage ? node.getObjectDetail() : dtpObjectDetail();
@@ -135,7 +136,7 @@ dtpObjectDetail getSelectedObjectDetail() {
 dtpObjectDetail getSelectedVersionDetail() {
   dtpIntPath path;
   bool selected = false;
-  if (!firstSelectedNode(path, selected) || !selected) return dtpObjectDetail();
+  if (!pvuFirstSelectedNode(path, selected) || !selected) return dtpObjectDetail();
   if (!dtpPublicationTreeController::getInstance().getModelPath(path, 0)) return dtpObjectDetail();
   dtpPublicationTreeNode& node = dtpPublicationTreeModel::getInstance().getNode(path);
   return node.kind == dtpPublicationTreeNode::kPlannedPage ? node.getVersionDetail() : dtpObjectDetail();
@@ -151,7 +152,7 @@ dtpZOLTObjectRef getSelectedObjectRef() {
 dtpZOLTObjectRef getSelectionParent() {
   dtpIntPath path;
   bool selected = false;
-  if (!firstSelectedNode(path, selected)) return dtpZOLTObjectRef();
+  if (!pvuFirstSelectedNode(path, selected)) return dtpZOLTObjectRef();
   dtpPublicationTreeModel& model = dtpPublicationTreeModel::getInstance();
   dtpIntPath parent;
   if (selected) {
@@ -162,9 +163,9 @@ dtpZOLTObjectRef getSelectionParent() {
 }
 
 void emptyTree() {
-  InterfacePtr<IControlView> panel(queryPublicationPanel());
+  InterfacePtr<IControlView> panel(pvuQueryPublicationPanel());
   if (!panel) return;
-  IControlView* tree = findInPanel(panel.get(), ids::kTreeWidgetID);
+  IControlView* tree = pvuFindInPanel(panel.get(), pvuIDs::kTreeWidgetID);
   if (!tree) {
     dtpSoftwareAssert(DTP_SRC, "treeView");
     return;
@@ -178,10 +179,10 @@ void emptyTree() {
 }
 
 void createView() {
-  InterfacePtr<IControlView> panel(queryPublicationPanel());
-  nameCache().clear();
+  InterfacePtr<IControlView> panel(pvuQueryPublicationPanel());
+  pvuNameCache().clear();
   if (!panel) return;
-  IControlView* tree = findInPanel(panel.get(), ids::kTreeWidgetID);
+  IControlView* tree = pvuFindInPanel(panel.get(), pvuIDs::kTreeWidgetID);
   if (!tree) {
     dtpSoftwareAssert(DTP_SRC, "treeView");
     return;
@@ -200,7 +201,7 @@ void createView() {
   NodeIDList selected;
   controller->GetSelectedItems(selected);
   if (!selected.empty()) manager->ScrollToNode(selected.back(), ITreeViewMgr::kScrollIntoView);
-  IControlView* message = findInPanel(panel.get(), ids::kMessageWidgetID);
+  IControlView* message = pvuFindInPanel(panel.get(), pvuIDs::kMessageWidgetID);
   if (!message) {
     dtpSoftwareAssert(DTP_SRC, "msgView");
     return;
@@ -230,13 +231,13 @@ void gotoObject(const std::vector<dtpObjectDetail>& path) {
     dtpSoftwareAssert(DTP_SRC, "panelMgr");
     return;
   }
-  panelMgr->ShowPanelByWidgetID(WidgetID(ids::kPanelWidgetID), true);
-  InterfacePtr<IControlView> panel(queryPublicationPanel());
+  panelMgr->ShowPanelByWidgetID(WidgetID(pvuIDs::kPanelWidgetID), true);
+  InterfacePtr<IControlView> panel(pvuQueryPublicationPanel());
   if (!panel) {
     dtpSoftwareAssert(DTP_SRC, "panelData");
     return;
   }
-  IControlView* tree = findInPanel(panel.get(), ids::kTreeWidgetID);
+  IControlView* tree = pvuFindInPanel(panel.get(), pvuIDs::kTreeWidgetID);
   if (!tree) {
     dtpSoftwareAssert(DTP_SRC, "controlView");
     return;
@@ -309,9 +310,9 @@ int32_t getPagePlanMountedOn(const dtpObjectDetail& detail) {
 }
 
 void frontDocumentChanged() {
-  InterfacePtr<IControlView> panel(queryPublicationPanel());
+  InterfacePtr<IControlView> panel(pvuQueryPublicationPanel());
   if (!panel) return;
-  IControlView* view = findInPanel(panel.get(), ids::kPlannedPageWidgetID);
+  IControlView* view = pvuFindInPanel(panel.get(), pvuIDs::kPlannedPageWidgetID);
   if (!view) {
     dtpSoftwareAssert(DTP_SRC, "planWidget");
     return;
@@ -322,7 +323,7 @@ void frontDocumentChanged() {
     return;
   }
   dtpZOLTPlannedPageData& data = pageData->getPageData();
-  if (IDocument* document = frontDocument()) {
+  if (IDocument* document = pvuFrontDocument()) {
     InterfacePtr<IinZOLTLogicDocCmd> docCmd(document, PMIID(IinZOLTLogicDocCmd::kDefaultIID));
     if (!docCmd) {
       dtpSoftwareAssert(DTP_SRC, "docZOLTCmd");
@@ -372,7 +373,7 @@ void scrollDocumentsToPageForPlan(const dtpZOLTObjectRef& plan) {
 }
 
 void cacheObjectNames(const std::set<dtpZOLTObjectRef>& references) {
-  std::map<dtpZOLTObjectRef, std::wstring>& cache = nameCache();
+  std::map<dtpZOLTObjectRef, std::wstring>& cache = pvuNameCache();
   std::vector<dtpObjectDetailRequest> requests;
   dtpUIDBFacade& facade = dtpUIDBFacade::getInstance();
   for (const dtpZOLTObjectRef& reference : references) {
@@ -387,23 +388,23 @@ void cacheObjectNames(const std::set<dtpZOLTObjectRef>& references) {
 }
 
 std::wstring getObjectName(const dtpZOLTObjectRef& reference) {
-  const auto found = nameCache().find(reference);
-  return found == nameCache().end() ? reference.objectID : found->second;
+  const auto found = pvuNameCache().find(reference);
+  return found == pvuNameCache().end() ? reference.objectID : found->second;
 }
 
 std::map<std::wstring, dtpPagePlan> getMountedPlans(IinZOLTLogicDocCmd* docCmd, const std::wstring& planID) {
   std::map<std::wstring, dtpPagePlan> plans;
   if (!docCmd) return plans;
   for (const auto& mount : docCmd->getItemsMountedFromPlan(planID))
-    if (!mount.plannedPage.empty()) plans[mount.plannedPage].cells.push_back(mountedCell(mount));
+    if (!mount.plannedPage.empty()) plans[mount.plannedPage].cells.push_back(pvuMountedCell(mount));
   return plans;
 }
 
 void installControllerView() {
   dtpPublicationTreeController::setViewHandlers(&emptyTree, &createView);
   dtpZOLTPlannedPageData::setNameCache({&cacheObjectNames, [](const dtpZOLTObjectRef& reference) {
-                                          const auto found = nameCache().find(reference);
-                                          return found == nameCache().end() ? std::wstring() : found->second;
+                                          const auto found = pvuNameCache().find(reference);
+                                          return found == pvuNameCache().end() ? std::wstring() : found->second;
                                         }});
 }
 }  // namespace inZOLTPublicationViewUtils

@@ -5,6 +5,7 @@
 #include "ISession.h"
 #include "IinZOLTLogicDocCmd.h"
 #include "IinZOLTPlannedPageData.h"
+#include "indesign/uiCode/previews/IinZOLTPagePreviewData.h"
 #include "dtpLogFunctions.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "generic/uiModels/dtpPublicationTreeController.h"
@@ -18,33 +19,33 @@
 #include "ui/ActiveContext.h"
 #include "ui/TreeView.h"
 
-namespace ids = inZOLTPublicationViewIDs;
+namespace pvpIDs = inZOLTPublicationViewIDs;
 
 namespace {
-constexpr const char* kObserverCategory = "inZOLTUIPublicationViewPanelObserver";
+constexpr const char* kPvpObserverCategory = "inZOLTUIPublicationViewPanelObserver";
 
-ISubject* activeContextSubject() {
+ISubject* pvpActiveContextSubject() {
   IActiveContext* context = GetExecutionContextSession()->GetActiveContext();
   InterfacePtr<ISubject> subject(context, PMIID(ISubject::kDefaultIID));
   return subject.get();
 }
 
 // The document's workspace subject (one reference), nil when missing.
-ISubject* queryWorkspaceSubject(IDocument* document) {
+ISubject* pvpQueryWorkspaceSubject(IDocument* document) {
   InterfacePtr<IWorkspace> workspace(::GetDataBase(document), document->GetDocWorkSpace(),
                                      PMIID(IWorkspace::kDefaultIID));
   InterfacePtr<ISubject> subject(workspace.get(), PMIID(ISubject::kDefaultIID));
   return subject.forget();
 }
 
-IDocument* frontDocument() {
+IDocument* pvpFrontDocument() {
   InterfacePtr<ILayoutUIUtils> layout(
       static_cast<ILayoutUIUtils*>(UtilsBoss::QueryUtils(PMIID(ILayoutUIUtils::kDefaultIID))));
   return layout ? layout->GetFrontDocument() : nil;
 }
 
 // The interface by number of a widget's boss (one reference), or nil.
-IPMUnknown* queryByIID(IControlView* view, uint32 iid) {
+IPMUnknown* pvpQueryByIID(IControlView* view, uint32 iid) {
   return view ? view->QueryInterface(PMIID(iid)) : nil;
 }
 }  // namespace
@@ -62,9 +63,9 @@ class inZOLTUIPublicationViewPanelControlView : public PalettePanelView {
   void Resize(const PMPoint& dimensions, bool invalidate) override {
     PalettePanelView::Resize(dimensions, invalidate);
     InterfacePtr<IPanelControlData> panel(this, PMIID(IPanelControlData::kDefaultIID));
-    IControlView* area = panel ? panel->FindWidget(WidgetID(ids::kAreaWidgetID)) : nil;
+    IControlView* area = panel ? panel->FindWidget(WidgetID(pvpIDs::kAreaWidgetID)) : nil;
     if (!area) return;
-    IControlView* band = panel->FindWidget(WidgetID(ids::kBandWidgetID));
+    IControlView* band = panel->FindWidget(WidgetID(pvpIDs::kBandWidgetID));
     const double bandHeight = band ? double(band->GetFrame().Height()) : 0;
     area->Resize(PMPoint(dimensions.X(), double(dimensions.Y()) - bandHeight), invalidate);
   }
@@ -72,17 +73,17 @@ class inZOLTUIPublicationViewPanelControlView : public PalettePanelView {
 
 inZOLTUIPublicationViewPanelObserver::inZOLTUIPublicationViewPanelObserver(IPMUnknown* boss)
     : CObserver(boss),
-      tree(WidgetID(ids::kTreeWidgetID)),
-      label(WidgetID(ids::kVariantLabelWidgetID)),
-      dropDown(WidgetID(ids::kVariantDropDownWidgetID)),
-      pagesPanel(WidgetID(ids::kPagesPanelWidgetID)),
-      plannedPageView(WidgetID(ids::kPlannedPageWidgetID)) {}
+      tree(WidgetID(pvpIDs::kTreeWidgetID)),
+      label(WidgetID(pvpIDs::kVariantLabelWidgetID)),
+      dropDown(WidgetID(pvpIDs::kVariantDropDownWidgetID)),
+      pagesPanel(WidgetID(pvpIDs::kPagesPanelWidgetID)),
+      plannedPageView(WidgetID(pvpIDs::kPlannedPageWidgetID)) {}
 
 // A panel that goes while a document is shown leaves no lazy attachment behind.
 inZOLTUIPublicationViewPanelObserver::~inZOLTUIPublicationViewPanelObserver() = default;
 
 void inZOLTUIPublicationViewPanelObserver::AutoAttach() {
-  if (ISubject* subject = activeContextSubject()) {
+  if (ISubject* subject = pvpActiveContextSubject()) {
     subject->AttachObserver(this, PMIID(IActiveContext::kDefaultIID), GetAttachIID());
     contextAttached = true;
   }
@@ -95,22 +96,22 @@ void inZOLTUIPublicationViewPanelObserver::AutoAttach() {
   plannedPageView.activate(adaptor);
   // The panel's rows and the planned-page view open the panel's popup menu.
   InterfacePtr<IPanelMenuData> menuData(this, PMIID(IPanelMenuData::kDefaultIID));
-  if (menuData) menuData->SetMenuName(PMString(ids::kPopupMenuName));
+  if (menuData) menuData->SetMenuName(PMString(pvpIDs::kPopupMenuName));
   // The host attaches a panel's own observer only; the tree's follows it.
-  InterfacePtr<IObserver> treeObserver(static_cast<IObserver*>(queryByIID(tree.getControlView(), IObserver::kDefaultIID)));
+  InterfacePtr<IObserver> treeObserver(static_cast<IObserver*>(pvpQueryByIID(tree.getControlView(), IObserver::kDefaultIID)));
   if (treeObserver) treeObserver->AutoAttach();
   attachToFrontDoc();
 }
 
 void inZOLTUIPublicationViewPanelObserver::AutoDetach() {
   if (contextAttached) {
-    if (ISubject* subject = activeContextSubject())
+    if (ISubject* subject = pvpActiveContextSubject())
       subject->DetachObserver(this, PMIID(IActiveContext::kDefaultIID), GetAttachIID());
     contextAttached = false;
   }
   detachFromDoc();
   ObserverIPanelControlDataAdaptor adaptor(this);
-  InterfacePtr<IObserver> treeObserver(static_cast<IObserver*>(queryByIID(tree.getControlView(), IObserver::kDefaultIID)));
+  InterfacePtr<IObserver> treeObserver(static_cast<IObserver*>(pvpQueryByIID(tree.getControlView(), IObserver::kDefaultIID)));
   if (treeObserver) treeObserver->AutoDetach();
   dropDown.detachObserver(adaptor, dropDown.getObserverProtocol());
   tree.detachObserver(adaptor, tree.getObserverProtocol());
@@ -122,36 +123,36 @@ void inZOLTUIPublicationViewPanelObserver::AutoDetach() {
 
 void inZOLTUIPublicationViewPanelObserver::attachToFrontDoc() {
   detachFromDoc();
-  document = frontDocument();
+  document = pvpFrontDocument();
   if (!document) {
     buildVariantSelectionDropdown(false);
     inZOLTPublicationViewUtils::frontDocumentChanged();
     return;
   }
-  InterfacePtr<ISubject> subject(queryWorkspaceSubject(document));
+  InterfacePtr<ISubject> subject(pvpQueryWorkspaceSubject(document));
   if (!subject) {
     dtpSoftwareAssert(DTP_SRC, "workspace");
     return;
   }
-  subject->AttachObserver(ISubject::kLazyAttachment, this, PMIID(ids::kPageItemDataProtocol), GetAttachIID());
+  subject->AttachObserver(ISubject::kLazyAttachment, this, PMIID(pvpIDs::kPageItemDataProtocol), GetAttachIID());
   buildVariantSelectionDropdown(false);
   inZOLTPublicationViewUtils::frontDocumentChanged();
 }
 
 void inZOLTUIPublicationViewPanelObserver::detachFromDoc() {
   if (!document) return;
-  InterfacePtr<ISubject> subject(queryWorkspaceSubject(document));
+  InterfacePtr<ISubject> subject(pvpQueryWorkspaceSubject(document));
   if (!subject) {
     dtpSoftwareAssert(DTP_SRC, "workspace");
     return;
   }
-  subject->DetachObserver(ISubject::kLazyAttachment, this, PMIID(ids::kPageItemDataProtocol), GetAttachIID());
+  subject->DetachObserver(ISubject::kLazyAttachment, this, PMIID(pvpIDs::kPageItemDataProtocol), GetAttachIID());
   document = nullptr;
 }
 
 void inZOLTUIPublicationViewPanelObserver::LazyUpdate(ISubject*, const PMIID& protocol, const LazyNotificationData*) {
-  if (protocol.Get() != ids::kPageItemDataProtocol) return;
-  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kObserverCategory, "Observer triggered buildVariantSelectionDropdown");
+  if (protocol.Get() != pvpIDs::kPageItemDataProtocol) return;
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kPvpObserverCategory, "Observer triggered buildVariantSelectionDropdown");
   buildVariantSelectionDropdown(true);
   inZOLTPublicationViewUtils::frontDocumentChanged();
 }
@@ -169,11 +170,11 @@ void inZOLTUIPublicationViewPanelObserver::Update(const ClassID&, ISubject* theS
     return;
   }
   const uint32 id = view->GetWidgetID().Get();
-  if (id == ids::kTreeWidgetID) {
+  if (id == pvpIDs::kTreeWidgetID) {
     bool stop = false;
     treeSelectionChanged(stop);
     if (stop) return;
-  } else if (id == ids::kVariantDropDownWidgetID) {
+  } else if (id == pvpIDs::kVariantDropDownWidgetID) {
     variantChosen();
   }
   refreshPlannedPageVariant();
@@ -182,12 +183,13 @@ void inZOLTUIPublicationViewPanelObserver::Update(const ClassID&, ISubject* theS
 void inZOLTUIPublicationViewPanelObserver::treeSelectionChanged(bool& stop) {
   buildVariantSelectionDropdown(true);
   InterfacePtr<IinZOLTPlannedPageData> pageData(
-      static_cast<IinZOLTPlannedPageData*>(queryByIID(plannedPageView.getControlView(), ids::kPlannedPageDataIID)));
+      static_cast<IinZOLTPlannedPageData*>(pvpQueryByIID(plannedPageView.getControlView(), pvpIDs::kPlannedPageDataIID)));
   if (!pageData) return;
   InterfacePtr<IPanelControlData> panel(
-      static_cast<IPanelControlData*>(queryByIID(pagesPanel.getControlView(), IPanelControlData::kDefaultIID)));
-  IControlView* previewView = panel ? panel->FindWidget(WidgetID(ids::kPreviewWidgetID)) : nil;
-  InterfacePtr<IPMUnknown> preview(queryByIID(previewView, ids::kPagePreviewDataIID));
+      static_cast<IPanelControlData*>(pvpQueryByIID(pagesPanel.getControlView(), IPanelControlData::kDefaultIID)));
+  IControlView* previewView = panel ? panel->FindWidget(WidgetID(pvpIDs::kPreviewWidgetID)) : nil;
+  InterfacePtr<IinZOLTPagePreviewData> preview(
+      static_cast<IinZOLTPagePreviewData*>(pvpQueryByIID(previewView, IinZOLTPagePreviewData::kDefaultIID)));
   if (!preview) {
     dtpSoftwareAssert(DTP_SRC, "actualData");
     stop = true;
@@ -196,7 +198,7 @@ void inZOLTUIPublicationViewPanelObserver::treeSelectionChanged(bool& stop) {
   NodeIDList selected;
   tree.getSelectedNodes(selected);
   pageData->getPageData().invalidate();
-  // The preview's own operations belong to the pages panel: told through the tree's change.
+  preview->clearPicture();
   dtpZOLTObjectRef remembered;
   if (selected.size() == 1) {
     const inZOLTUIIntNodeID* nodeID = inZOLTUIIntNodeID::of(selected.front());
@@ -212,6 +214,7 @@ void inZOLTUIPublicationViewPanelObserver::treeSelectionChanged(bool& stop) {
       dtpPublicationTreeNode& node = model.getNode(path);
       pageData->setObjectDetail(node.getObjectDetail());
       remembered = node.objectRef;
+      preview->setObjectDetail(node.getVersionDetail());
     }
   }
   if (!remembered.objectID.empty() && indtpZOLTUtils::getZOLTAppDataHolder().PVSC)
@@ -240,7 +243,7 @@ int32 inZOLTUIPublicationViewPanelObserver::checkedEntry(int32 index) const {
 
 void inZOLTUIPublicationViewPanelObserver::refreshPlannedPageVariant() {
   InterfacePtr<IinZOLTPlannedPageData> pageData(
-      static_cast<IinZOLTPlannedPageData*>(queryByIID(plannedPageView.getControlView(), ids::kPlannedPageDataIID)));
+      static_cast<IinZOLTPlannedPageData*>(pvpQueryByIID(plannedPageView.getControlView(), pvpIDs::kPlannedPageDataIID)));
   if (!pageData) return;
   const int32 selection = dropDown.getSelection();
   if (selection >= 0 && !entries.empty()) {
@@ -260,7 +263,7 @@ void inZOLTUIPublicationViewPanelObserver::buildVariantSelectionDropdown(bool ke
   const int32 remembered = dropDown.getSelection();
   dropDown.clear();
   entries.clear();
-  InterfacePtr<IPMUnknown> pageData(queryByIID(plannedPageView.getControlView(), ids::kPlannedPageDataIID));
+  InterfacePtr<IPMUnknown> pageData(pvpQueryByIID(plannedPageView.getControlView(), pvpIDs::kPlannedPageDataIID));
   if (!document) {
     label.hide();
     dropDown.hide();
