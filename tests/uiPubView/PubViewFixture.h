@@ -23,6 +23,7 @@
 #include "generic/uiModels/dtpVariantHierarchyModel.h"
 #include "indesign/uiCode/publication/inZOLTPublicationViewIDs.h"
 #include "indesign/uiCode/publication/inZOLTPublicationViewUtils.h"
+#include "ui/Actions.h"
 #include "ui/AppDriver.h"
 #include "ui/Driver.h"
 #include "ui/Panels.h"

@@ -275,3 +275,35 @@ TEST_F(PubViewTest, ObjectNamesAreFetchedInOneRequestAndNotesNever) {
   inZOLTPublicationViewUtils::cacheObjectNames(references);
   EXPECT_EQ(server().requests().size(), 0u);
 }
+
+// Actions that need the plan mounted, run on a plan that is not (as a
+// component the host calls despite the states): an error alert each, and
+// nothing handed to zoltlink-logic.
+TEST_F(PubViewTest, ActionsOnAPlanThatIsNotMountedAlertAndChangeNothing) {
+  logIn();
+  openGarden();
+  layoutfixture::Doc doc = openDocument();
+  ASSERT_EQ(select("Garden, page 1 - OK"), "");
+  InterfacePtr<IActionComponent> component(CreateObject2<IActionComponent>(ClassID(pv::kActionsBoss)));
+  ASSERT_TRUE(component);
+  IActiveContext* context = GetExecutionContextSession()->GetActiveContext();
+  struct Case {
+    uint32 action;
+    const char* alert;  // nullptr: none
+  } cases[] = {{pv::kUnmountPlannedPage, "This planned page is not mounted in the document."},
+               {pv::kRemountPlannedPage, "This planned page is not mounted in the document."},
+               {pv::kMountAnotherVariant, "Mount another variant, problem finding mounted plan 0"},
+               // No cell selected: nothing at all.
+               {pv::kRemountSelectedCells, nullptr}};
+  for (const Case& c : cases) {
+    zhost::testing::clearAlerts();
+    component->DoAction(context, ActionID(c.action), kInvalidMousePoint, nil);
+    std::string alerts;
+    for (const auto& alert : zhost::testing::alerts()) alerts += alert.text;
+    if (c.alert)
+      EXPECT_NE(alerts.find(c.alert), std::string::npos) << std::hex << c.action << ": " << alerts;
+    else
+      EXPECT_EQ(alerts, "") << std::hex << c.action;
+    EXPECT_TRUE(docCmd(doc)->getPageToPlanMap().empty());
+  }
+}
