@@ -3,15 +3,8 @@
 # a translation unit of their own, as helpers of theirs share a name with a
 # helper of a file they would be batched with.
 set(ZOLT_UNITY_SKIP
-  indesign/uiCode/tasks/inZOLTUITaskDetailDialog.cpp
   generic/dbInterface/catalogue/dtpConvInterface.cpp
   host/src/ui/ImagePreviews.cpp
-  indesign/uiCode/search/inZOLTImageSearchPalette.cpp
-  indesign/uiCode/search/inZOLTImageSearchWidget.cpp
-  indesign/uiCode/search/inZOLTImageSearchWidgetData.cpp
-  indesign/uiCode/tasks/inZOLTTaskFilterTree.cpp
-  indesign/uiCode/tasks/inZOLTTaskPanel.cpp
-  indesign/uiCode/tasks/inZOLTUITaskDetailDialog.cpp
   generic/dbInterface/catalogue/dtpObjectTypeInterface.cpp
   generic/dbInterface/catalogue/dtpVersionInterface.cpp
   generic/dbInterface/connection/dtpAuthenticateInterface.cpp
@@ -92,9 +85,6 @@ set(ZOLT_UNITY_SKIP
   indesign/logicCode/textHelpers/inZOLTPageItemTextHelperLinks.cpp
   indesign/logicCode/textHelpers/inZOLTPageItemTextTableCellHelper.cpp
   indesign/logicCode/textHelpers/inZOLTPageItemTextTableCellHelperContent.cpp
-  indesign/uiCode/templates/inZOLTFrameTemplateRows.cpp
-  indesign/uiCode/templates/inZOLTUITemplatePanelActionComponent.cpp
-  indesign/uiCode/templates/inZOLTUITemplatePanelObserver.cpp
 )
 
 # Source properties belong to a directory: called where the targets are made.
