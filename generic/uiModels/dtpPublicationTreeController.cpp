@@ -69,6 +69,26 @@ dtpPublicationTreeModel& dtpPublicationTreeController::getTreeModel() {
   return model;
 }
 
+bool dtpPublicationTreeController::loadRootChildren() {
+  dtpPublicationTreeModel& model = getTreeModel();
+  if (!model.isValid(model.rootPath)) return false;
+  dtpPublicationTreeNode& root = model.getNode(model.rootPath);
+  // Asked already when the root's detail lists its children.
+  if (root.childCount > 0 || root.objectRef.objectID.empty() || !getChildObjectIDs(root.objectDetail).empty())
+    return false;
+  dtpUIDBFacade& facade = dtpUIDBFacade::getInstance();
+  dtpObjectDetailRequest request = facade.makeMainWorkspaceObjectRequest(root.objectRef);
+  request.getChildSelector().priceTemplate = true;
+  request.getSelector().versionListRequest = dtpPublicationTreeDialogScope::useDialogTree() ? 3 : 1;
+  const dtpObjectDetail answer = facade.getObjectDetail(request);
+  if (!indtpUIDBInterface::isOK(answer)) return false;
+  if (!addChildren(model.rootPath, answer)) return false;
+  // Loaded: counting them must not ask the top again, which lists the root bare.
+  model.getNode(model.rootPath).childrenLoaded = true;
+  model.getNode(model.rootPath).objectDetail = answer;
+  return model.getNode(model.rootPath).childCount > 0;
+}
+
 dtpObjectDetail dtpPublicationTreeController::getObjectDetail(const dtpIntPath& path) {
   dtpPublicationTreeModel& model = treeModel();
   const bool top = path.isRoot() || !model.isValid(path);
@@ -125,8 +145,10 @@ bool dtpPublicationTreeController::addChildren(const dtpIntPath& path, const dtp
 bool dtpPublicationTreeController::updateNode(const dtpIntPath& path, const dtpZOLTObjectRef& objectRef,
                                               const std::wstring& name, const std::wstring& userTypeID,
                                               const dtpObjectDetail& detail, int32_t count) {
-  const int32_t kind =
-      userTypeID == L"Planned Page" ? dtpPublicationTreeNode::kPlannedPage : dtpPublicationTreeNode::kObject;
+  // Of type "Planned Page" as isPlannedPage tells, whatever user type the server names.
+  const int32_t kind = userTypeID == L"Planned Page" || objectRef.objectTypeID == L"Planned Page"
+                           ? dtpPublicationTreeNode::kPlannedPage
+                           : dtpPublicationTreeNode::kObject;
   dtpPublicationTreeModel& model = treeModel();
   const auto found = model.nodes.find(path);
   if (found != model.nodes.end() && found->second.objectRef == objectRef && found->second.name == name &&

@@ -26,6 +26,9 @@ class dtpPublicationTreeController : public Observer {
   static void setViewHandlers(std::function<void()> emptyView, std::function<void()> createView);
 
   dtpPublicationTreeModel& getTreeModel();
+  // The root's children asked by the root's own reference, once per root, when
+  // the top's answer listed the root without them; true when children were added.
+  bool loadRootChildren();
   dtpObjectDetail getObjectDetail(const dtpIntPath& path);
   bool loadChildren(const dtpIntPath& path, int32_t mode);
   int32_t getNumChildren(const dtpIntPath& path, int32_t mode);

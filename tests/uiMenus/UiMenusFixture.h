@@ -59,6 +59,7 @@ class UiMenusTest : public UiBridgeFixture<ZoltTestServerSuite> {
     const std::filesystem::path folder = root / "resources";
     std::filesystem::copy(ZOLT_BINARY_DIR "/libzoltlink-ui.resources", folder,
                           std::filesystem::copy_options::recursive);
+    addTestResources(folder);
     std::set<int> known;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
       if (entry.path().filename() == "layouts.json")
@@ -70,7 +71,6 @@ class UiMenusTest : public UiBridgeFixture<ZoltTestServerSuite> {
         stubs.push_back({{"rsrc", rsrc}, {"kind", "dialog"}, {"frame", {0, 0, 200, 100}}, {"widgets", nlohmann::json::array()}});
     std::filesystem::create_directories(folder / "zzMenusTest");
     std::ofstream(folder / "zzMenusTest" / "layouts.json") << stubs.dump();
-    addTestResources(folder);
     return folder.string();
   }
 

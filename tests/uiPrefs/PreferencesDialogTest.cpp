@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "UiChoosersFixture.h"
+#include "dtpProcessFolderChange.h"
 #include "inZOLTUIPreferencesDialog.h"
 #include "indesign/uiCode/shell/inZOLTUIUtils.h"
 #include "dtpZOLTAppDataHolder.h"
@@ -134,4 +135,43 @@ TEST_F(PreferencesDialogTest, TheExportHoldsTheShownValuesAndDefaultsForEverythi
   ASSERT_EQ(zhost::testing::alerts().size(), 1u);
   EXPECT_THAT(zhost::testing::alerts().front().text, HasSubstr("Couldn't write to '"));
   EXPECT_DOUBLE_EQ(indtpZOLTUtils::getZOLTAppDataHolder().MG, 3.0) << "exporting stores nothing";
+}
+
+namespace {
+// Counts the announcements of the process-folder change.
+class PrefsFolderRecorder : public Observer {
+ public:
+  PrefsFolderRecorder() { attach(&dtpProcessFolderChange::instance()); }
+  void update(Subject*) override { ++announced; }
+  int announced = 0;
+};
+}  // namespace
+
+TEST_F(PreferencesDialogTest, OKRefreshesOnlyWhatTheChangedValuesFeed) {
+  const std::string otherFolder = (root / "other-process").string();
+  std::filesystem::create_directories(otherFolder);
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::string facadeEvents;  // the facade reloads its data as a connection change
+    int folderAnnouncements;
+  };
+  const Case cases[] = {
+      {"nothing changed", {press(1)}, "", 0},
+      {"object IDs behind names", {box(0xA7B41, true), press(1)}, "connection;", 0},
+      {"object types only", {box(0xA7B3E, false), press(1)}, "", 0},
+      {"another process folder", {set(0xA7B3F, otherFolder), press(1)}, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SubjectRecorder facade;
+    PrefsFolderRecorder folder;
+    run(c.steps);
+    EXPECT_THAT(Driver::failures(), IsEmpty());
+    EXPECT_EQ(facade.events, c.facadeEvents);
+    EXPECT_EQ(folder.announced, c.folderAnnouncements);
+  }
+  EXPECT_TRUE(indtpZOLTUtils::getZOLTAppDataHolder().SIDAN);
+  EXPECT_FALSE(indtpZOLTUtils::getZOLTAppDataHolder().ST);
+  EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().PF, dtpZOLTStringUtils::fromUTF8(otherFolder));
 }

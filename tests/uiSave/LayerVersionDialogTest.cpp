@@ -7,10 +7,7 @@
 
 #include <gmock/gmock.h>
 
-#include "IIDXMLElement.h"
-#include "IXMLUtils.h"
 #include "UiSaveFixture.h"
-#include "inZOLTHostGlue.h"
 #include "dtpLayerVersionTable.h"
 
 namespace {
@@ -26,9 +23,6 @@ const zhost::ui::Target kLvuLayers = zhost::ui::Target::dialog(kLvuLayerDialog);
 
 class LayerVersionTest : public UiSaveTest {
  protected:
-  void addTestResources(const std::filesystem::path& folder) override {
-    std::filesystem::copy(ZOLT_FIXTURES_DIR "/uiSave/resources", folder / "zzSaveTest");
-  }
   void SetUp() override {
     UiSaveTest::SetUp();
     if (HasFatalFailure()) return;
@@ -36,27 +30,6 @@ class LayerVersionTest : public UiSaveTest {
     server().clearRequests();
   }
 
-  // Every placed reference of the document names the version it came from.
-  void placeWithVersion(const std::wstring& versionID) {
-    InterfacePtr<IXMLUtils> xml(static_cast<IXMLUtils*>(UtilsBoss::QueryUtils(PMIID(IXMLUtils::kDefaultIID))));
-    InterfacePtr<IXMLAttributeCommands> attributes(
-        static_cast<IXMLAttributeCommands*>(UtilsBoss::QueryUtils(PMIID(IXMLAttributeCommands::kDefaultIID))));
-    InterfacePtr<IIDXMLElement> root(xml->QueryRootElement(doc.db()));
-    std::vector<XMLReference> pending{root->GetXMLReference()};
-    int marked = 0;
-    while (!pending.empty()) {
-      InterfacePtr<IIDXMLElement> element(pending.back().Instantiate());
-      pending.pop_back();
-      if (!element) continue;
-      for (int32 i = 0; i < element->GetChildCount(); ++i) pending.push_back(element->GetNthChild(i));
-      if (element->GetTagString() != PMString("ZOLTREF")) continue;
-      ASSERT_EQ(attributes->CreateAttribute(::GetUIDRef(element.get()), WideString(PMString("VO")),
-                                            toWideString(versionID), 0),
-                kSuccess);
-      ++marked;
-    }
-    ASSERT_GT(marked, 0);
-  }
   dtpLayerVersionMap layerMap() { return docCmd()->getLayerMap(); }
 };
 }  // namespace

@@ -151,3 +151,13 @@ TEST_F(MountedItemsTest, RemountingUnlocksFirstThenAsksTheServerForThePlan) {
   EXPECT_FALSE(isLocked(first));
   EXPECT_GT(planRequests(), 0u) << "the plan is asked for to remount";
 }
+
+TEST_F(UiSaveTest, ADocumentWithoutMountedItemsShowsAnEmptyListAndNoOK) {
+  Driver::queue(look(kMounted, {1}));
+  Driver::queue(Step::press(kMountedDialog, 2));
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(kRemountAction)), "");
+  EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
+  EXPECT_EQ(dtpMountedItemsDialogData::getNumItems(), 0u);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_FALSE(seen[0].enabled);
+}

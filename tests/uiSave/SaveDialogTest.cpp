@@ -233,3 +233,64 @@ TEST_F(UiSaveTest, AListOfPlansThatAreAllOKStaysHidden) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_FALSE(seen[0].visible);
 }
+
+// The document shows the autumn issue's version; "Wide group" is of no
+// publication, so page data saved under it ask first.
+TEST_F(UiSaveTest, SavingPageDataUnderAnObjectOfAnotherVersionAsksFirst) {
+  placeWithVersion(L"VER-AUTUMN-EN");
+  saveToDisk();
+  struct Case {
+    const char* choice;
+    int16 answer;  // 0: no question expected
+    bool stored;
+  };
+  const Case cases[] = {
+      {"Document and page data", 2, false},
+      {"Page data", 1, true},
+      {"Page template", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    zhost::testing::clearAlerts();
+    dtpSaveDocToDBWidgetSupport::resetSaveSettings();
+    if (c.answer != 0) zhost::testing::queueAlertAnswer(c.answer);
+    Driver::queue(Step::pickEntry(kSaveDialog, kChoice, c.choice));
+    Driver::queue(Step::custom("select tree rows", kSaveDialog, kTree, "Wide group"));
+    Driver::queue(Step::press(kSaveDialog, 1));
+    inZOLTUIUtils::showDialog(kSave, true);
+    EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
+    // Opening also tried to reveal the autumn issue, which this tree does not hold.
+    const std::string question = "The chosen object does not belong to the version the document uses. Save anyway?";
+    if (c.answer != 0) {
+      EXPECT_THAT(alertTexts(), ::testing::HasSubstr(question));
+    } else {
+      EXPECT_THAT(alertTexts(), ::testing::Not(::testing::HasSubstr(question)));
+    }
+    EXPECT_EQ(dtpSaveDocToDBWidgetSupport::saveSettings().settingsStored, c.stored);
+  }
+}
+
+// The server refuses the first save: the user is told why, and the stored
+// choices are kept for the next save, which goes through.
+TEST_F(UiSaveTest, ARefusedSaveIsReportedAndKeepsTheChoicesForTheNextSave) {
+  saveToDisk();
+  server().answerRaw("/IntegrationAPI/ObjectWriteWS",
+                     ZoltTestServer::envelope(
+                         "<objw:preDocumentWriteResponse><result><contextID>EN</contextID><objectID>DOC-1</objectID>"
+                         "<objectType>vemra.InDesignDocument</objectType><name>n</name><parentObjectID>X"
+                         "</parentObjectID><parentObjectType>Group</parentObjectType><workspaceID>Main</workspaceID>"
+                         "<renameExisting>false</renameExisting><status>Object is locked</status><currentRevision>1"
+                         "</currentRevision></result></objw:preDocumentWriteResponse>"));
+  Driver::queue(Step::pickEntry(kSaveDialog, kChoice, "Document and page data"));
+  Driver::queue(Step::custom("select tree rows", kSaveDialog, kTree, "Wide group"));
+  Driver::queue(Step::press(kSaveDialog, 1));
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(kSaveAction)), "");
+  EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
+  EXPECT_THAT(alertTexts(), ::testing::HasSubstr("Object is locked"));
+  EXPECT_TRUE(writeCalls("documentWrite").empty());
+  EXPECT_TRUE(dtpSaveDocToDBWidgetSupport::saveSettings().settingsStored);
+
+  server().clearRequests();
+  EXPECT_TRUE(inZOLTSaveDocToDBWidgetSupport::performDTPSave(context()->GetContextDocument()));
+  EXPECT_EQ(writeCalls("documentWrite").size(), 1u);
+}

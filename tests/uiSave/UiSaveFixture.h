@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "IIDXMLElement.h"
 #include "ISession.h"
+#include "IXMLUtils.h"
+#include "IinZOLTPageItemData.h"
+#include "inZOLTHostGlue.h"
 #include "UiMenusFixture.h"
 #include "indesign/uiCode/savedoc/inZOLTSaveDocToDBWidgetSupport.h"
 #include "ui/Dialogs.h"
@@ -23,6 +27,11 @@ inline IDialog* frontDialog() {
 class UiSaveTest : public UiMenusTest {
  protected:
   using Target = zhost::ui::Target;
+
+  // The dialogs whose classes are not in the plug-in's resources yet.
+  void addTestResources(const std::filesystem::path& folder) override {
+    std::filesystem::copy(ZOLT_FIXTURES_DIR "/uiSave/resources", folder / "zzSaveTest");
+  }
 
   void SetUp() override {
     UiMenusTest::SetUp();
@@ -98,6 +107,33 @@ class UiSaveTest : public UiMenusTest {
     std::string all;
     for (const auto& alert : zhost::testing::alerts()) all += alert.text + "|";
     return all;
+  }
+  // Every placed reference of the document, and the placed frame, name the version they came from.
+  void placeWithVersion(const std::wstring& versionID) {
+    InterfacePtr<IXMLUtils> xml(static_cast<IXMLUtils*>(UtilsBoss::QueryUtils(PMIID(IXMLUtils::kDefaultIID))));
+    InterfacePtr<IXMLAttributeCommands> attributes(
+        static_cast<IXMLAttributeCommands*>(UtilsBoss::QueryUtils(PMIID(IXMLAttributeCommands::kDefaultIID))));
+    InterfacePtr<IIDXMLElement> root(xml->QueryRootElement(doc.db()));
+    std::vector<XMLReference> pending{root->GetXMLReference()};
+    int marked = 0;
+    while (!pending.empty()) {
+      InterfacePtr<IIDXMLElement> element(pending.back().Instantiate());
+      pending.pop_back();
+      if (!element) continue;
+      for (int32 i = 0; i < element->GetChildCount(); ++i) pending.push_back(element->GetNthChild(i));
+      if (element->GetTagString() != PMString("ZOLTREF")) continue;
+      ASSERT_EQ(attributes->CreateAttribute(::GetUIDRef(element.get()), WideString(PMString("VO")),
+                                            toWideString(versionID), 0),
+                kSuccess);
+      ++marked;
+    }
+    ASSERT_GT(marked, 0);
+    // The placed frame's link data names it too.
+    InterfacePtr<IinZOLTPageItemData> data(frame, PMIID(IinZOLTPageItemData::kDefaultIID));
+    ASSERT_TRUE(data);
+    dtpZOLTPageItemDataHolder holder = data->getPageItemData();
+    holder.versions.insert(versionID);
+    data->setPageItemData(holder);
   }
   // The document on disk, so that the save action goes on to its dialog.
   void saveToDisk() {

@@ -194,7 +194,8 @@ TEST_F(TaskDetailDialogTest, CompletingWithASavedDocumentSavesItToTheServerFirst
   const std::string path = (std::filesystem::path(std::string(ZOLT_BINARY_DIR)) / "tests/uiTasks/saved.indd").string();
   ASSERT_EQ(zhost::Documents::save(doc.db(), path), kSuccess);
   std::vector<std::string> saves;
-  auto views = inZOLTUIActionComponent::installedViews();
+  const auto installed = inZOLTUIActionComponent::installedViews();
+  auto views = installed;
   views.performDTPSave = [&](IDocument* document) {
     saves.push_back(document ? "front document" : "none");
     // The save runs before the task is released.
@@ -204,7 +205,7 @@ TEST_F(TaskDetailDialogTest, CompletingWithASavedDocumentSavesItToTheServerFirst
   Driver::queue(Step::setChecked(Target::dialog(kDialog), kSecondBox, true));
   queueClose(true);
   ASSERT_EQ(actOn(TaskXml{"S1", "Cat", "Proof", "admin", true}, kComplete), "");
-  inZOLTUIActionComponent::setViews({});
+  inZOLTUIActionComponent::setViews(installed);
   EXPECT_EQ(Driver::failures(), Texts{});
   EXPECT_EQ(saves, Texts{"front document"});
   EXPECT_TRUE(dtpSaveDocToDBWidgetSupport::saveSettings().closeAfterSave);

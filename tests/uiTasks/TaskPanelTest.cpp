@@ -3,6 +3,7 @@
 // and the current-version toggle.
 
 #include "TasksFixture.h"
+#include "ui/Tips.h"
 
 namespace {
 using namespace tasksIDs;
@@ -66,7 +67,9 @@ TEST_F(TaskPanelTest, RowNamesColoursAndFontsFollowTheTask) {
                      "plannedPageNumber=\"12\""}
                  .xml() +
              TaskXml{"F2", "Cat", "Proof", "editor", true, "<nodeName>Left</nodeName>" + deadlineXml(2100)}.xml() +
-             TaskXml{"F3", "", "Check", "admin", false, deadlineXml(2100)}.xml());
+             TaskXml{"F3", "", "Check", "admin", false,
+                     deadlineXml(2100) + taskVariableXml("COMMENT", "Mind the margins", "Comment", 'D')}
+                 .xml());
   expandAll();
   std::vector<RowLooks> shown = looks();
   ASSERT_EQ(shown.size(), 5u);
@@ -76,6 +79,14 @@ TEST_F(TaskPanelTest, RowNamesColoursAndFontsFollowTheTask) {
   // Overdue and held by nobody: red and bold.
   EXPECT_TRUE(shown[1].red && shown[1].bold) << shown[1];
   EXPECT_EQ(shown[4], RowLooks{"Check: Check F3"});
+  // The tip adds the task's comment.
+  Texts tips;
+  forEachRow([&](IControlView* row) {
+    InterfacePtr<ITip> tip(row, PMIID(ITip::kDefaultIID));
+    tips.push_back(tip ? tip->GetTipText(PMPoint(1, 1)).GetUTF8String() : "<none>");
+  });
+  EXPECT_EQ(tips.back(), "Check: Check F3\nMind the margins");
+  EXPECT_EQ(tips[2], "Left - Proof");
 }
 
 TEST_F(TaskPanelTest, FlowTaskNamesShowPageNodeAndObject) {

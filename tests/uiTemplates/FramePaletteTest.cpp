@@ -223,3 +223,32 @@ TEST_F(FramePaletteTest, AGroupGetsItsAlignmentAndADataSourceOnItClearsWhatItsMe
             std::vector<std::string>{"The members of the group no longer delete themselves when empty."});
   EXPECT_FALSE(linkDataOf(member).D);
 }
+
+TEST_F(FramePaletteTest, ScalesOutsideTheirRangeAreStoredAsNoLimitAndShownAsTyped) {
+  struct Case {
+    const char* typed;
+    int32 option;
+    double stored;
+  };
+  // Options 5 and 9 scale (100 outside 5..500), the others limit the scale (none outside).
+  const Case cases[] = {{"1000", 4, 0}, {"3", 4, 0}, {"1000", 9, 100}, {"250", 9, 250}, {"499.5", 8, 499.5}};
+  show(kFramePalette);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    dtpZOLTPageItemDataHolder data;
+    data.setAssetSizeOption(c.option, 50);
+    setLinkData(graphicFrame, data);
+    select({graphicFrame});
+    ASSERT_EQ(onPalette(Step::setText(palette(), ids::kAssetScaleWidgetID, c.typed)), "");
+    EXPECT_EQ(linkDataOf(graphicFrame).getAssetSizeOption(), c.option);
+    EXPECT_DOUBLE_EQ(linkDataOf(graphicFrame).getAssetSizeValue(), c.stored);
+  }
+  EXPECT_TRUE(alertTexts().empty()) << "only scales from 5 to 25 warn";
+
+  // A long frame ID is kept whole.
+  setTemplateType(4);
+  select({textFrame});
+  const std::string longID(2000, 'F');
+  ASSERT_EQ(onPalette(Step::setText(palette(), ids::kFrameIDWidgetID, longID)), "");
+  EXPECT_EQ(dtpZOLTStringUtils::toUTF8(linkDataOf(textFrame).FID), longID);
+}

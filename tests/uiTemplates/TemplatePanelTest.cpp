@@ -192,3 +192,38 @@ TEST_F(TemplatePanelTest, ATypedTransformationIsChosenWhenOnlyOneMatchesAndAFail
   EXPECT_EQ(stateOf(kTemplatePanel, ids::kDeleteBeforeWidgetID), "disabled");
   EXPECT_EQ(stateOf(kTemplatePanel, ids::kDeleteAfterWidgetID), "disabled");
 }
+
+TEST_F(TemplatePanelTest, TheTreeTakesWhatTheRowsLeaveOfThePanelUntilItWouldBeTooLowThenThePanelGrows) {
+  show(kTemplatePanel);
+  select({graphicFrame});
+  IControlView* tree = widget(kTemplatePanel, ids::kAttribTreeWidgetID);
+  const double rowsHeight = topOf(kTemplatePanel, ids::kRepeatSeparatorWidgetID) + 18 - double(tree->GetFrame().Bottom());
+  for (const double height : {700.0, 400.0}) {
+    SCOPED_TRACE(height);
+    ASSERT_EQ(zhost::ui::resizePanel(kTemplatePanel, PMPoint(260, height)), "");
+    EXPECT_DOUBLE_EQ(double(panelView(kTemplatePanel)->GetFrame().Bottom()), height);
+    // The last row, its gap of 5, and 21 to the panel's bottom.
+    EXPECT_DOUBLE_EQ(topOf(kTemplatePanel, ids::kRepeatSeparatorWidgetID) + 18 + 5 + 21, height);
+    EXPECT_DOUBLE_EQ(double(tree->GetFrame().Bottom()), height - 21 - 5 - rowsHeight);
+  }
+  // A tree of 60 or less would be of no use: the panel grows to the rows instead.
+  const double treeHeight = double(tree->GetFrame().Height());
+  ASSERT_EQ(zhost::ui::resizePanel(kTemplatePanel, PMPoint(260, 244)), "");
+  ASSERT_LE(treeHeight - (400 - 244), 60);
+  EXPECT_DOUBLE_EQ(double(tree->GetFrame().Height()), treeHeight);
+  EXPECT_DOUBLE_EQ(double(panelView(kTemplatePanel)->GetFrame().Bottom()),
+                   topOf(kTemplatePanel, ids::kRepeatSeparatorWidgetID) + 18 + 5);
+}
+
+TEST_F(TemplatePanelTest, EveryPressOfTheSearchButtonSearchesTheAttributes) {
+  show(kTemplatePanel);
+  dtpTypeAheadSearchState& state = dtpTypeAheadSearchState::getInstance();
+  for (int press = 0; press < 2; ++press) {
+    SCOPED_TRACE(press);
+    state.attributeSearch = false;
+    state.searchUnder = dtpZOLTObjectRef(L"P-SPADE", L"Product");
+    ASSERT_EQ(run(Step::setChecked(panel(), ids::kSearchButtonWidgetID, true)), "");
+    EXPECT_TRUE(state.attributeSearch);
+    EXPECT_TRUE(state.searchUnder.objectID.empty());
+  }
+}

@@ -127,7 +127,7 @@ class FakeDocCommand : public CPMUnknown<IinZOLTLogicDocCmd> {
   void importNotes() override {}
   bool autopage(dtpDocument*, dtpPlaceData&, bool, const std::wstring&) override { return {}; }
 };
-ZHOST_IMPLEMENTATION(FakeDocCommand, 0xA7BF6);
+ZHOST_IMPLEMENTATION(FakeDocCommand, 0xA7BA0);
 
 // The application facade: every plan it reads uses markets.
 class FakeLogicCommand : public CPMUnknown<IinZOLTLogicCmd> {
@@ -252,7 +252,7 @@ class AdaptorQuestionsTest : public UiUtilsTest {
     fakeDoc() = FakeDocState();
     ASSERT_TRUE(zhost::HostRegistry::instance().registerClass(
         zhost::ClassEntry{
-            ClassID(kDocBoss), "", {{PMIID(IinZOLTLogicDocCmd::kDefaultIID), ImplementationID(0xA7BF6)}}, true},
+            ClassID(kDocBoss), "", {{PMIID(IinZOLTLogicDocCmd::kDefaultIID), ImplementationID(0xA7BA0)}}, true},
         "uiUtilsFakeDocCmd"));
     makeDocument("plans", 3);
     publication.name = L"Spring";

@@ -16,6 +16,12 @@
 
 using namespace inZOLTChooserIDs;
 
+// The publication view's utilities are built in with the publication view
+// panel; without them, and without a source set here, no plan is selected.
+namespace inZOLTPublicationViewUtils {
+[[gnu::weak]] dtpObjectDetail getSelectedObjectDetail();
+}  // namespace inZOLTPublicationViewUtils
+
 namespace {
 constexpr PluginID kVariantPlugIn{0xA7B00};
 const char* const kSiblingTitleKey = "0xa7b00kinZOLTUISiblingVariantDialogTitleKey";
@@ -235,7 +241,9 @@ void inZOLTUIVariantDialogController::setSelectedDetailSource(std::function<dtpO
 }
 
 dtpObjectDetail inZOLTUIVariantDialogController::getSelectedObjectDetail() {
-  return selectedDetailSource() ? selectedDetailSource()() : dtpObjectDetail();
+  if (selectedDetailSource()) return selectedDetailSource()();
+  if (inZOLTPublicationViewUtils::getSelectedObjectDetail) return inZOLTPublicationViewUtils::getSelectedObjectDetail();
+  return dtpObjectDetail();
 }
 
 void inZOLTUIVariantDialogController::InitializeDialogFields(IActiveContext* context) {

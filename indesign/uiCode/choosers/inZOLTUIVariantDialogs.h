@@ -15,8 +15,9 @@ class inZOLTUIVariantDialogController : public CDialogController {
   void InitializeDialogFields(IActiveContext* context) override;
   void UserCancelled() override;
 
-  // The planned page selected in the publication view; the publication view
-  // plugs its selection in here. Unset, no plan is selected (empty detail).
+  // The planned page selected in the publication view: the source set here,
+  // else the publication view's own utilities when they are built in, else an
+  // empty detail.
   static void setSelectedDetailSource(std::function<dtpObjectDetail()> source);
   static dtpObjectDetail getSelectedObjectDetail();
 };

@@ -60,4 +60,8 @@ constexpr WidgetID kLayerRowAppliedWorkspace{0xA7B2F};
 constexpr WidgetID kLayerRowApply{0xA7B36};
 constexpr WidgetID kLayerRowClearOverride{0xA7B39};
 constexpr WidgetID kLayerRowClearOverrideMark{0xA7B3A};
+
+constexpr int32 kConvertDialog = 4730;
+constexpr WidgetID kConvertColourCaption{0xA7C00};
+constexpr WidgetID kConvertColour{0xA7C01};
 }  // namespace inZOLTSaveDocIDs

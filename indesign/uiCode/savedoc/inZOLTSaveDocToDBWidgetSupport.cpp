@@ -9,6 +9,7 @@
 #include "generic/uiModels/dtpTreeModel.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTSaveDocIDs.h"
+#include "indesign/uiCode/choosers/inZOLTUICVDialogController.h"
 #include "indesign/uiCode/shell/dtpUIDBFacade.h"
 #include "indesign/uiCode/shell/inZOLTUIActionComponent.h"
 #include "indesign/uiCode/shell/inZOLTUIUtils.h"
@@ -60,8 +61,14 @@ inZOLTSaveDocToDBWidgetSupport::PlanChooser& installedPlanChooser() {
   return chooser;
 }
 
-// The menu's save action installs this at load; tests install it again after a reset.
-const bool kViewsInstalledAtLoad = (inZOLTSaveDocToDBWidgetSupport::installActionViews(), true);
+// The menu's save action and the plan choice are installed at load; tests install them again after a reset.
+const bool kViewsInstalledAtLoad = (inZOLTSaveDocToDBWidgetSupport::installActionViews(),
+                                    inZOLTSaveDocToDBWidgetSupport::setPlanChooser(
+                                        [](const dtpZOLTObjectRef& start, dtpPagePlanState& state) {
+                                          return inZOLTUICVDialogController::showChoosePlanDialog(start.objectID,
+                                                                                                  state);
+                                        }),
+                                    true);
 }  // namespace
 
 inZOLTSaveDocToDBWidgetSupport::inZOLTSaveDocToDBWidgetSupport(inZOLTDropDownListWidget& dataChoice,

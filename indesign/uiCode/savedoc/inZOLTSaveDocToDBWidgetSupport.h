@@ -48,8 +48,8 @@ class inZOLTSaveDocToDBWidgetSupport : public dtpSaveDocToDBWidgetSupport {
   // settings (nothing done), false without document or when the save fails.
   static bool performDTPSave(IDocument* document);
 
-  // The plan choice of the choose-plan dialog, once its code installs it;
-  // until then a row's button changes nothing.
+  // The plan choice a row's button runs: the choose-plan dialog, installed
+  // at load; none makes the button change nothing.
   static void setPlanChooser(PlanChooser chooser);
   static const PlanChooser& planChooser();
   // Makes the menu's save action use this dialog's save.

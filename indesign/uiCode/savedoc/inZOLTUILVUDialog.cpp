@@ -11,9 +11,9 @@
 #include "generic/uiModels/dtpLayerVersionController.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTSaveDocIDs.h"
+#include "indesign/uiCode/choosers/inZOLTUICVDialogController.h"
 #include "indesign/uiCode/shell/inZOLTUIListTreeDialogController.h"
 #include "indesign/uiCode/shell/indtpUIDBInterface.h"
-#include "indesign/uiCode/shell/indtpUIDTPAdaptor.h"
 #include "indesign/uiCode/trees/inZOLTUIIntNodeID.h"
 #include "indesign/uiCode/widgets/inZOLTServerDropDownWidgets.h"
 #include "indesign/uiCode/widgets/inZOLTTreeViewWidget.h"
@@ -251,7 +251,7 @@ class inZOLTUILVUDialogObserver : public CDialogObserver {
  private:
   static void choosePublication(const inZOLTPanelControlDataAdaptor& adaptor) {
     dtpObjectDetail chosen = layerTable().getPublicationDetail();
-    indtpUIDTPAdaptor::showChoosePublicationDialog(&chosen);
+    inZOLTUICVDialogController::showChoosePublicationDialog(&chosen);
     if (chosen.objectRef.isEmpty() || chosen.objectRef == layerTable().getPublicationDetail().objectRef) return;
     if (chosen.isMarketPublication) {
       dtpErrorAlert(DTP_SRC, "0xa7b00kZOLTLVUMarketPubAssign");

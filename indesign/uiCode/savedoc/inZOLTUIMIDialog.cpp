@@ -1,9 +1,11 @@
 // The mounted items dialog: the front document's mounted items as a list;
 // the rows picked there are unlocked on OK and, in remount mode, mounted
 // again from their sources. Picking one row selects its page items.
+#include "ISession.h"
 #include "HostRegistry.h"
 #include "IinZOLTLogicDocCmd.h"
 #include "ILayout.h"
+#include "ISession.h"
 #include "dtpLogFunctions.h"
 #include "generic/uiModels/dtpMountedItemsDialogData.h"
 #include "inZOLTHostGlue.h"

@@ -11,12 +11,12 @@
 #include "indesign/uiCode/widgets/inZOLTWidget.h"
 #include "ui/Dialogs.h"
 
-namespace ids = inZOLTTaskIDs;
+namespace taskIDs = inZOLTTaskIDs;
 
 class inZOLTUITaskFilterTreeViewHierarchyAdaptor : public inZOLTUIIntNodeHierarchyAdaptor {
  public:
   using inZOLTUIIntNodeHierarchyAdaptor::inZOLTUIIntNodeHierarchyAdaptor;
-  int32 getNodeType() const override { return ids::kFilterTreeType; }
+  int32 getNodeType() const override { return taskIDs::kFilterTreeType; }
   std::size_t getNumChildren(const dtpIntPath& path) const override {
     return path.isRoot() ? dtpTaskFilter::getInstance().getCount() : 0;
   }
@@ -29,10 +29,10 @@ class inZOLTUITaskFilterTreeViewWidgetMgr : public CTreeViewWidgetMgr {
 
   IControlView* CreateWidgetForNode(const NodeID&) const override {
     return static_cast<IControlView*>(CreateObject(
-        nil, RsrcSpec(LocaleSetting::GetLocale(), PluginID(ids::kPlugInID), kViewRsrcType, ids::kFilterRowRsrc),
+        nil, RsrcSpec(LocaleSetting::GetLocale(), PluginID(taskIDs::kPlugInID), kViewRsrcType, taskIDs::kFilterRowRsrc),
         PMIID(IControlView::kDefaultIID)));
   }
-  WidgetID GetWidgetTypeForNode(const NodeID&) const override { return WidgetID(ids::kFilterRowType); }
+  WidgetID GetWidgetTypeForNode(const NodeID&) const override { return WidgetID(taskIDs::kFilterRowType); }
   PMReal GetIndentForNode(const NodeID&) const override { return 0.0; }
 
   bool ApplyNodeIDToWidget(const NodeID& node, IControlView* widget, int32 message) const override {
@@ -45,7 +45,7 @@ class inZOLTUITaskFilterTreeViewWidgetMgr : public CTreeViewWidgetMgr {
       const unsigned index = unsigned(id->getPath()[0]);
       const dtpTaskFilter& filter = dtpTaskFilter::getInstance();
       InterfacePtr<IPanelControlData> row(widget, PMIID(IPanelControlData::kDefaultIID));
-      IControlView* box = row ? row->FindWidget(WidgetID(ids::kFilterBoxWidgetID)) : nil;
+      IControlView* box = row ? row->FindWidget(WidgetID(taskIDs::kFilterBoxWidgetID)) : nil;
       InterfacePtr<ITextControlData> title(box, PMIID(ITextControlData::kDefaultIID));
       if (title) title->SetString(inZOLTWidgetString(filter.getName(index)), true, false);
       InterfacePtr<ITriStateControlData> state(box, PMIID(ITriStateControlData::kDefaultIID));
@@ -61,7 +61,7 @@ ZHOST_IMPLEMENTATION(inZOLTUITaskFilterTreeViewWidgetMgr, 0xA7B7F);
 class inZOLTUITaskFilterTreeViewNodeObserver : public CObserver {
  public:
   explicit inZOLTUITaskFilterTreeViewNodeObserver(IPMUnknown* boss)
-      : CObserver(boss), box(WidgetID(ids::kFilterBoxWidgetID)) {}
+      : CObserver(boss), box(WidgetID(taskIDs::kFilterBoxWidgetID)) {}
 
   void AutoAttach() override {
     const TreeViewNodeObserverIPanelControlDataAdaptor row(this);
@@ -79,7 +79,7 @@ class inZOLTUITaskFilterTreeViewNodeObserver : public CObserver {
       dtpSoftwareAssert(DTP_SRC, "controlView");
       return;
     }
-    if (view->GetWidgetID().Get() != ids::kFilterBoxWidgetID) return;
+    if (view->GetWidgetID().Get() != taskIDs::kFilterBoxWidgetID) return;
     InterfacePtr<ITreeNodeIDData> nodeData(this, PMIID(ITreeNodeIDData::kDefaultIID));
     if (!nodeData) {
       dtpSoftwareAssert(DTP_SRC, "treeNodeData");

@@ -16,14 +16,14 @@
 #include "ui/Actions.h"
 #include "ui/Dialogs.h"
 
-namespace ids = inZOLTTaskIDs;
+namespace taskIDs = inZOLTTaskIDs;
 
 class inZOLTTaskPanelControlView : public PalettePanelView {
  public:
   using PalettePanelView::PalettePanelView;
   PMPoint ConstrainDimensions(const PMPoint& dimensions) const override {
-    return PMPoint(std::max(double(dimensions.X()), ids::kPanelMinWidth),
-                   std::max(double(dimensions.Y()), ids::kPanelMinHeight));
+    return PMPoint(std::max(double(dimensions.X()), taskIDs::kPanelMinWidth),
+                   std::max(double(dimensions.Y()), taskIDs::kPanelMinHeight));
   }
 
   // From the first showing on the task list follows the connection; a list
@@ -49,26 +49,26 @@ class inZOLTTaskPanelActionComponent : public CActionComponent {
     for (int32 n = 0; n < list->Length(); ++n) {
       bool enabled = true;
       switch (list->GetNthAction(n).Get()) {
-        case ids::kAcceptAction:
+        case taskIDs::kAcceptAction:
           enabled = selected && (task.zoltFlowSpecifics ? task.lockedBy.empty() : lockState == 1);
           break;
-        case ids::kReturnAction:
+        case taskIDs::kReturnAction:
           enabled = selected && (task.zoltFlowSpecifics ? task.canRelease : lockState == 2);
           break;
-        case ids::kCompleteAction:
+        case taskIDs::kCompleteAction:
           enabled = selected && lockState == 2;
           break;
-        case ids::kDetailsAction:
+        case taskIDs::kDetailsAction:
           enabled = selected && dtpZOLTTaskPanelUtils::hasVariables(task);
           break;
-        case ids::kShowInStructureAction:
-        case ids::kShowInPublicationAction:
+        case taskIDs::kShowInStructureAction:
+        case taskIDs::kShowInPublicationAction:
           enabled = hasURL;
           break;
-        case ids::kGotoPageAction:
+        case taskIDs::kGotoPageAction:
           enabled = selected && dtpZOLTTaskPanelUtils::canGotoPage(task);
           break;
-        case ids::kCurrentVersionAction:
+        case taskIDs::kCurrentVersionAction:
           list->SetNthActionState(
               n, indtpZOLTUtils::getZOLTAppDataHolder().STFCP ? kEnabledAction | kSelectedAction : kEnabledAction);
           continue;
@@ -84,40 +84,40 @@ class inZOLTTaskPanelActionComponent : public CActionComponent {
     const dtpTaskInfo task = dtpZOLTTaskPanelUtils::getSelectedTask();
     dtpTaskTreeController& controller = dtpTaskTreeController::getInstance();
     switch (action.Get()) {
-      case ids::kAcceptAction:
+      case taskIDs::kAcceptAction:
         controller.acceptTask(path);
         break;
-      case ids::kReturnAction:
+      case taskIDs::kReturnAction:
         controller.returnTask(path);
         break;
-      case ids::kCompleteAction:
+      case taskIDs::kCompleteAction:
         controller.completeTask(path);
         break;
-      case ids::kDetailsAction:
+      case taskIDs::kDetailsAction:
         controller.showTaskDetails(path);
         break;
-      case ids::kRefreshAction:
+      case taskIDs::kRefreshAction:
         controller.reload();
         break;
-      case ids::kShowInStructureAction: {
+      case taskIDs::kShowInStructureAction: {
         AcquireWaitCursor wait;
         dtpZOLTTaskPanelUtils::gotoInStructureView(task);
         break;
       }
-      case ids::kShowInPublicationAction: {
+      case taskIDs::kShowInPublicationAction: {
         AcquireWaitCursor wait;
         dtpZOLTTaskPanelUtils::gotoInPublicationView(task);
         break;
       }
-      case ids::kGotoPageAction: {
+      case taskIDs::kGotoPageAction: {
         AcquireWaitCursor wait;
         dtpZOLTTaskPanelUtils::gotoPage(task);
         break;
       }
-      case ids::kFilterAction:
-        inZOLTUIUtils::showDialog(ids::kFilterDialogRsrc, true);
+      case taskIDs::kFilterAction:
+        inZOLTUIUtils::showDialog(taskIDs::kFilterDialogRsrc, true);
         break;
-      case ids::kCurrentVersionAction: {
+      case taskIDs::kCurrentVersionAction: {
         dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
         preferences.STFCP = !preferences.STFCP;
         indtpZOLTUtils::setZOLTAppDataHolder(preferences);

@@ -6,8 +6,11 @@
 //
 // For the next helpers: the panel is widget 0xA7B87 (layout 4701); its
 // actions (0xA7B2D accept ... 0xA7B6C current version only) are in the menu
-// "ZOLTTaskPanel"; the detail dialog is resource 4150, its OK widget 0x602
-// and Cancel 0x603 (not 1 and 2), the note field 0xA7B34.
+// "ZOLTTaskPanel"; the detail dialog is resource 4150, its confirm button
+// 0x602 and cancel button 0x603 (pressing either closes it), the note field
+// 0xA7B34 and the variables' value edits 0xA7B2C. After a confirmed dialog
+// with save settings the front document goes to the server through the menu
+// actions' performDTPSave view.
 
 #include <string>
 

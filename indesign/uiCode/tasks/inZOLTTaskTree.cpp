@@ -23,9 +23,9 @@
 
 namespace {
 constexpr RealAGMColor kOverdueColour{0.9, 0, 0};
-constexpr int32 kNormalTextColour = 55;
-constexpr int32 kHighlightTextColour = 17;
-constexpr int32 kNormalFont = 263;
+constexpr int32 kTaskTextColour = 55;
+constexpr int32 kTaskHighlightColour = 17;
+constexpr int32 kTaskNormalFont = 263;
 constexpr int32 kFreeTaskFont = 264;
 
 IControlView* taskRowWidget(IControlView* row, uint32 id) {
@@ -38,7 +38,7 @@ void setTaskRowText(IControlView* widget, const std::wstring& text) {
   if (data) data->SetString(toPMString(text), true, false);
 }
 
-bool isOverdue(const dtpTaskInfo& task) {
+bool isTaskOverdue(const dtpTaskInfo& task) {
   std::tm deadline = task.deadline;
   deadline.tm_isdst = -1;
   const std::time_t due = std::mktime(&deadline);
@@ -61,7 +61,7 @@ std::wstring flowTaskName(const dtpTaskTreeNode& node) {
   return name + L" - " + node.filterKey;
 }
 
-std::wstring groupName(const dtpIntPath& path, const dtpTaskTreeNode& node) {
+std::wstring taskGroupName(const dtpIntPath& path, const dtpTaskTreeNode& node) {
   std::wstring name = node.caption.empty() ? translateString("0xa7b00kinZOLTUITaskPanelNonPublicationKey")
                                            : translateString("0xa7b00kinZOLTUITaskPanelPublicationKey") + node.caption;
   const std::wstring count = dtpTaskTreeController::getInstance().getCountText(path);
@@ -134,12 +134,12 @@ class inZOLTTaskTreeViewWidgetMgr : public CTreeViewWidgetMgr {
     if (icon) icon->Hide();
 
     if (node.kind == 1) {
-      setTaskRowText(nameText, groupName(path, node));
+      setTaskRowText(nameText, taskGroupName(path, node));
       // A row widget reused from a task row must not keep that task's looks.
       InterfacePtr<IUIColorSpec> colour(nameText, PMIID(IUIColorSpec::kDefaultIID));
-      if (colour) colour->SetUIColor(0, kNormalTextColour), colour->SetUIColor(1, kHighlightTextColour);
+      if (colour) colour->SetUIColor(0, kTaskTextColour), colour->SetUIColor(1, kTaskHighlightColour);
       InterfacePtr<IUIFontSpec> font(nameText, PMIID(IUIFontSpec::kDefaultIID));
-      if (font) font->SetFontID(0, kNormalFont), font->SetFontID(1, kNormalFont);
+      if (font) font->SetFontID(0, kTaskNormalFont), font->SetFontID(1, kTaskNormalFont);
     } else if (node.kind == 2 && !fillTask(node, row, nameText, icon)) {
       return false;
     }
@@ -189,19 +189,19 @@ class inZOLTTaskTreeViewWidgetMgr : public CTreeViewWidgetMgr {
       dtpSoftwareAssert(DTP_SRC, "colorSpec");
       return false;
     }
-    if (isOverdue(task)) {
+    if (isTaskOverdue(task)) {
       colour->SetRGBColor(0, kOverdueColour);
       colour->SetRGBColor(1, kOverdueColour);
     } else {
-      colour->SetUIColor(0, kNormalTextColour);
-      colour->SetUIColor(1, kHighlightTextColour);
+      colour->SetUIColor(0, kTaskTextColour);
+      colour->SetUIColor(1, kTaskHighlightColour);
     }
     InterfacePtr<IUIFontSpec> font(nameText, PMIID(IUIFontSpec::kDefaultIID));
     if (!font) {
       dtpSoftwareAssert(DTP_SRC, "fontSpec");
       return false;
     }
-    const int32 fontID = dtpZOLTTaskPanelUtils::getTaskLockState(task) == 1 ? kFreeTaskFont : kNormalFont;
+    const int32 fontID = dtpZOLTTaskPanelUtils::getTaskLockState(task) == 1 ? kFreeTaskFont : kTaskNormalFont;
     font->SetFontID(0, fontID);
     font->SetFontID(1, fontID);
     return true;

@@ -9,6 +9,7 @@
 #include "generic/uiModels/dtpTreeModel.h"
 #include "generic/uiModels/dtpZOLTTaskPanelUtils.h"
 #include "inZOLTHostGlue.h"
+#include "indesign/uiCode/savedoc/inZOLTSaveDocToDBWidgetSupport.h"
 #include "indesign/uiCode/shell/inZOLTUIUtils.h"
 #include "indesign/uiCode/structure/inZOLTStructureTreeWidget.h"
 #include "indesign/uiCode/tasks/inZOLTTaskIDs.h"
@@ -21,23 +22,16 @@
 #include "ui/Dialogs.h"
 #include "ui/TreeView.h"
 
-namespace ids = inZOLTTaskIDs;
+namespace taskIDs = inZOLTTaskIDs;
 
 namespace {
 // The save option that closes nothing after the save.
-constexpr int32 kNoCloseOptionIndex = 1;
-constexpr double kColumnGap = 5;
+constexpr int32 kDetailNoCloseOptionIndex = 1;
+constexpr double kDetailColumnGap = 5;
 
 IControlView* detailWidget(const IPMUnknown* container, uint32 id) {
   InterfacePtr<IPanelControlData> panel(container, PMIID(IPanelControlData::kDefaultIID));
   return panel ? panel->FindWidget(WidgetID(id)) : nil;
-}
-
-// The stand-in host hands its dialogs no context: the session's active one stands in.
-IActiveContext* detailContext(IActiveContext* given) {
-  if (given) return given;
-  ISession* session = GetExecutionContextSession();
-  return session ? session->GetActiveContext() : nil;
 }
 
 void setDetailLabel(inZOLTWidget& widget, const char* key) {
@@ -51,31 +45,33 @@ class inZOLTUITaskDetailDialogController : public CDialogController {
  public:
   explicit inZOLTUITaskDetailDialogController(IPMUnknown* boss)
       : CDialogController(boss),
-        taskLabel(WidgetID(ids::kTaskLabelWidgetID)),
-        processText(WidgetID(ids::kProcessTextWidgetID)),
-        okButton(WidgetID(ids::kOKButtonWidgetID)),
-        cancelButton(WidgetID(ids::kCancelButtonWidgetID)),
-        firstBox(WidgetID(ids::kFirstBoxWidgetID)),
-        firstBoxLabel(WidgetID(ids::kFirstBoxWidgetID)),
-        secondBox(WidgetID(ids::kSecondBoxWidgetID)),
-        secondBoxLabel(WidgetID(ids::kSecondBoxWidgetID)),
-        sectionTree(WidgetID(ids::kSectionTreeWidgetID)),
-        saveOption(WidgetID(ids::kSaveOptionWidgetID)),
-        variableTree(WidgetID(ids::kVariableTreeWidgetID)),
-        variableTreeFrame(WidgetID(ids::kVariableTreeWidgetID)),
-        noteLabel(WidgetID(ids::kNoteLabelWidgetID)),
-        note(WidgetID(ids::kNoteWidgetID)) {}
+        taskLabel(WidgetID(taskIDs::kTaskLabelWidgetID)),
+        processText(WidgetID(taskIDs::kProcessTextWidgetID)),
+        okButton(WidgetID(taskIDs::kOKButtonWidgetID)),
+        cancelButton(WidgetID(taskIDs::kCancelButtonWidgetID)),
+        firstBox(WidgetID(taskIDs::kFirstBoxWidgetID)),
+        firstBoxLabel(WidgetID(taskIDs::kFirstBoxWidgetID)),
+        secondBox(WidgetID(taskIDs::kSecondBoxWidgetID)),
+        secondBoxLabel(WidgetID(taskIDs::kSecondBoxWidgetID)),
+        sectionTree(WidgetID(taskIDs::kSectionTreeWidgetID)),
+        saveOption(WidgetID(taskIDs::kSaveOptionWidgetID)),
+        variableTree(WidgetID(taskIDs::kVariableTreeWidgetID)),
+        variableTreeFrame(WidgetID(taskIDs::kVariableTreeWidgetID)),
+        noteLabel(WidgetID(taskIDs::kNoteLabelWidgetID)),
+        note(WidgetID(taskIDs::kNoteWidgetID)),
+        saveSupport(saveOption, sectionTree) {}
 
   void UserCancelled() override { inZOLTTaskPanelUtils::setDialogResult(false); }
 
   void InitializeDialogFields(IActiveContext* given) override {
     dtpSaveDocToDBWidgetSupport::resetSaveSettings();
-    IActiveContext* context = detailContext(given);
+    IActiveContext* context = inZOLTSaveDocToDBWidgetSupport::dialogContext(given);
     if (!context) {
       dtpSoftwareAssert(DTP_SRC, "pContext");
       return;
     }
     activateAll();
+    saveSupport.setDocument(context);
     const int32 mode = inZOLTTaskPanelUtils::getDialogMode();
     const dtpTaskInfo& task = dtpZOLTTaskPanelUtils::getDialogTask();
     taskLabel.setText(dtpZOLTTaskPanelUtils::formatTaskLabel(task), false);
@@ -104,13 +100,15 @@ class inZOLTUITaskDetailDialogController : public CDialogController {
         sectionTree.show();
         saveOption.show();
         sectionTree.changeRoot(true);
+        saveSupport.select();
+        saveSupport.populate();
         const bool hasDocument = context->GetContextDocument() != nil;
         showBox(firstBox, firstBoxLabel, "0xa7b00kinZOLTUITDSaveDocKey", hasDocument, hasDocument);
         showBox(secondBox, secondBoxLabel, "0xa7b00kinZOLTUITDCloseAndDeleteKey", hasDocument, false);
         sectionTree.setEnabled(hasDocument);
         saveOption.setEnabled(hasDocument);
         secondBox.setSelected(false, false);
-        secondBox.setEnabled(hasDocument && saveOption.getSelection() != kNoCloseOptionIndex);
+        secondBox.setEnabled(hasDocument && saveOption.getSelection() != kDetailNoCloseOptionIndex);
         if (task.zoltFlowSpecifics) {
           noteLabel.show();
           note.show();
@@ -118,9 +116,9 @@ class inZOLTUITaskDetailDialogController : public CDialogController {
         const double half = (right - taskLabel.getLeft()) * 0.5;
         for (inZOLTWidget* widget :
              std::initializer_list<inZOLTWidget*>{&taskLabel, &processText, &note, &variableTreeFrame})
-          widget->setRight(half - kColumnGap);
-        sectionTree.setLeft(half + kColumnGap);
-        saveOption.setLeft(half + kColumnGap);
+          widget->setRight(half - kDetailColumnGap);
+        sectionTree.setLeft(half + kDetailColumnGap);
+        saveOption.setLeft(half + kDetailColumnGap);
         break;
       }
       default:
@@ -132,7 +130,7 @@ class inZOLTUITaskDetailDialogController : public CDialogController {
   }
 
   void ApplyDialogFields(IActiveContext* given, const WidgetID&) override {
-    IActiveContext* context = detailContext(given);
+    IActiveContext* context = inZOLTSaveDocToDBWidgetSupport::dialogContext(given);
     if (!context) {
       dtpSoftwareAssert(DTP_SRC, "pContext");
       return;
@@ -187,7 +185,8 @@ class inZOLTUITaskDetailDialogController : public CDialogController {
     const std::vector<dtpIntPath> selected = sectionTree.getSelectedNodes();
     dtpTreeModel& model = dtpTreeModel::getInstance();
     if (selected.size() == 1 && model.isValid(selected.front())) section = model.getNode(selected.front()).objectRef;
-    dtpSaveDocToDBWidgetSupport::setSaveSettings(0, section, secondBox.isSelected());
+    dtpSaveDocToDBWidgetSupport::setSaveSettings(saveSupport.findDataChoice(saveOption.getSelection()), section,
+                                                 secondBox.isSelected());
     return true;
   }
 
@@ -205,6 +204,7 @@ class inZOLTUITaskDetailDialogController : public CDialogController {
   inZOLTWidget variableTreeFrame;
   inZOLTWidget noteLabel;
   inZOLTTextWidget note;
+  inZOLTSaveDocToDBWidgetSupport saveSupport;
 };
 ZHOST_IMPLEMENTATION(inZOLTUITaskDetailDialogController, 0xA7B66);
 
@@ -212,22 +212,22 @@ class inZOLTUITaskDetailDialogObserver : public CDialogObserver {
  public:
   explicit inZOLTUITaskDetailDialogObserver(IPMUnknown* boss)
       : CDialogObserver(boss),
-        firstBox(WidgetID(ids::kFirstBoxWidgetID)),
-        secondBox(WidgetID(ids::kSecondBoxWidgetID)),
-        saveOption(WidgetID(ids::kSaveOptionWidgetID)),
-        sectionTree(WidgetID(ids::kSectionTreeWidgetID)) {}
+        firstBox(WidgetID(taskIDs::kFirstBoxWidgetID)),
+        secondBox(WidgetID(taskIDs::kSecondBoxWidgetID)),
+        saveOption(WidgetID(taskIDs::kSaveOptionWidgetID)),
+        sectionTree(WidgetID(taskIDs::kSectionTreeWidgetID)) {}
 
   void AutoAttach() override {
     const ObserverIPanelControlDataAdaptor panel(this);
-    if (panel.isValid() && panel.getPanelControlData()->FindWidget(WidgetID(ids::kFirstBoxWidgetID))) {
+    if (panel.isValid() && panel.getPanelControlData()->FindWidget(WidgetID(taskIDs::kFirstBoxWidgetID))) {
       firstBox.attachObserver(panel, PMIID(ITriStateControlData::kDefaultIID));
       saveOption.attachObserver(panel, PMIID(0x637));
       sectionTree.activate(panel);
       secondBox.activate(panel);
     }
     // The confirm and cancel buttons carry the panel's own widget IDs.
-    AttachToWidget(WidgetID(ids::kOKButtonWidgetID), PMIID(IBooleanControlData::kDefaultIID));
-    AttachToWidget(WidgetID(ids::kCancelButtonWidgetID), PMIID(IBooleanControlData::kDefaultIID));
+    AttachToWidget(WidgetID(taskIDs::kOKButtonWidgetID), PMIID(IBooleanControlData::kDefaultIID));
+    AttachToWidget(WidgetID(taskIDs::kCancelButtonWidgetID), PMIID(IBooleanControlData::kDefaultIID));
     CDialogObserver::AutoAttach();
   }
 
@@ -235,8 +235,8 @@ class inZOLTUITaskDetailDialogObserver : public CDialogObserver {
     const ObserverIPanelControlDataAdaptor panel(this);
     firstBox.detachObserver(panel);
     saveOption.detachObserver(panel);
-    DetachFromWidget(WidgetID(ids::kOKButtonWidgetID), PMIID(IBooleanControlData::kDefaultIID));
-    DetachFromWidget(WidgetID(ids::kCancelButtonWidgetID), PMIID(IBooleanControlData::kDefaultIID));
+    DetachFromWidget(WidgetID(taskIDs::kOKButtonWidgetID), PMIID(IBooleanControlData::kDefaultIID));
+    DetachFromWidget(WidgetID(taskIDs::kCancelButtonWidgetID), PMIID(IBooleanControlData::kDefaultIID));
     CDialogObserver::AutoDetach();
   }
 
@@ -248,10 +248,10 @@ class inZOLTUITaskDetailDialogObserver : public CDialogObserver {
     }
     const uint32 id = view->GetWidgetID().Get();
     const bool completing = inZOLTTaskPanelUtils::getDialogMode() == 3;
-    if (id == ids::kSaveOptionWidgetID || id == ids::kFirstBoxWidgetID) {
+    if (id == taskIDs::kSaveOptionWidgetID || id == taskIDs::kFirstBoxWidgetID) {
       if (!completing) return;
       const bool noClose = saveOption.getSelection() == 1;
-      if (id == ids::kSaveOptionWidgetID) {
+      if (id == taskIDs::kSaveOptionWidgetID) {
         if (noClose) secondBox.setSelected(false, false);
         secondBox.setEnabled(!noClose);
         return;
@@ -263,8 +263,8 @@ class inZOLTUITaskDetailDialogObserver : public CDialogObserver {
       if (!secondBox.isEnabled()) secondBox.setSelected(false, false);
       return;
     }
-    if (theChange == kTrueStateMessage && (id == ids::kOKButtonWidgetID || id == ids::kCancelButtonWidgetID)) {
-      CloseDialog(id == ids::kOKButtonWidgetID);
+    if (theChange == kTrueStateMessage && (id == taskIDs::kOKButtonWidgetID || id == taskIDs::kCancelButtonWidgetID)) {
+      CloseDialog(id == taskIDs::kOKButtonWidgetID);
       return;
     }
     CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
@@ -284,11 +284,11 @@ class inZOLTUITaskDetailDialogControlView : public CIDErasablePanelView {
 
   void Resize(const PMPoint& dimensions, bool invalidate) override {
     CIDErasablePanelView::Resize(dimensions, invalidate);
-    IControlView* label = detailWidget(this, ids::kTaskLabelWidgetID);
-    IControlView* process = detailWidget(this, ids::kProcessTextWidgetID);
-    IControlView* variables = detailWidget(this, ids::kVariableTreeWidgetID);
-    IControlView* section = detailWidget(this, ids::kSectionTreeWidgetID);
-    IControlView* option = detailWidget(this, ids::kSaveOptionWidgetID);
+    IControlView* label = detailWidget(this, taskIDs::kTaskLabelWidgetID);
+    IControlView* process = detailWidget(this, taskIDs::kProcessTextWidgetID);
+    IControlView* variables = detailWidget(this, taskIDs::kVariableTreeWidgetID);
+    IControlView* section = detailWidget(this, taskIDs::kSectionTreeWidgetID);
+    IControlView* option = detailWidget(this, taskIDs::kSaveOptionWidgetID);
     if (!label || !section) return;
     const double sectionRight = double(section->GetFrame().Right());
     const bool split = section->IsVisible(false);
@@ -296,14 +296,14 @@ class inZOLTUITaskDetailDialogControlView : public CIDErasablePanelView {
     for (IControlView* view : {label, process, variables}) {
       if (!view) continue;
       PMRect frame = view->GetFrame();
-      frame.Right(split ? half - kColumnGap : sectionRight);
+      frame.Right(split ? half - kDetailColumnGap : sectionRight);
       view->SetFrame(frame, invalidate);
     }
     if (!split) return;
     for (IControlView* view : {section, option}) {
       if (!view) continue;
       PMRect frame = view->GetFrame();
-      frame.Left(half + kColumnGap);
+      frame.Left(half + kDetailColumnGap);
       view->SetFrame(frame, invalidate);
     }
   }
@@ -313,7 +313,7 @@ ZHOST_IMPLEMENTATION(inZOLTUITaskDetailDialogControlView, 0xA7B79);
 class inZOLTUITDTreeViewHierarchyAdapter : public inZOLTUIIntNodeHierarchyAdaptor {
  public:
   using inZOLTUIIntNodeHierarchyAdaptor::inZOLTUIIntNodeHierarchyAdaptor;
-  int32 getNodeType() const override { return ids::kVariableTreeType; }
+  int32 getNodeType() const override { return taskIDs::kVariableTreeType; }
   std::size_t getNumChildren(const dtpIntPath&) const override {
     return std::size_t(dtpZOLTTaskPanelUtils::countDisplayVariables(dtpZOLTTaskPanelUtils::getDialogTask()));
   }
@@ -329,12 +329,12 @@ class inZOLTTaskDetailTreeViewWidgetMgr : public CTreeViewWidgetMgr {
   IControlView* CreateWidgetForNode(const NodeID&) const override {
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, "ZOLTtask", "CreateWidgetForNode\n");
     return static_cast<IControlView*>(CreateObject(
-        nil, RsrcSpec(LocaleSetting::GetLocale(), PluginID(ids::kPlugInID), kViewRsrcType, ids::kDetailRowRsrc),
+        nil, RsrcSpec(LocaleSetting::GetLocale(), PluginID(taskIDs::kPlugInID), kViewRsrcType, taskIDs::kDetailRowRsrc),
         PMIID(IControlView::kDefaultIID)));
   }
   WidgetID GetWidgetTypeForNode(const NodeID&) const override {
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, "ZOLTtask", "GetWidgetTypeForNode\n");
-    return WidgetID(ids::kVariableRowType);
+    return WidgetID(taskIDs::kVariableRowType);
   }
   PMReal GetIndentForNode(const NodeID&) const override { return 0.0; }
 
@@ -352,10 +352,10 @@ class inZOLTTaskDetailTreeViewWidgetMgr : public CTreeViewWidgetMgr {
     const dtpTaskInfo::Variable* variable =
         dtpZOLTTaskPanelUtils::getDisplayVariable(dtpZOLTTaskPanelUtils::getDialogTask(), n);
     if (variable) {
-      InterfacePtr<ITextControlData> description(detailWidget(widget, ids::kVariableDescriptionWidgetID),
+      InterfacePtr<ITextControlData> description(detailWidget(widget, taskIDs::kVariableDescriptionWidgetID),
                                                  PMIID(ITextControlData::kDefaultIID));
       if (description) description->SetString(toPMString(variable->description), true, false);
-      IControlView* valueView = detailWidget(widget, ids::kVariableValueWidgetID);
+      IControlView* valueView = detailWidget(widget, taskIDs::kVariableValueWidgetID);
       InterfacePtr<ITextControlData> value(valueView, PMIID(ITextControlData::kDefaultIID));
       if (value) value->SetString(toPMString(variable->value), true, false);
       if (!valueView) {
@@ -379,11 +379,11 @@ class inZOLTUITDTreeViewNodeObserver : public CObserver {
   using CObserver::CObserver;
 
   void AutoAttach() override {
-    InterfacePtr<ISubject> subject(detailWidget(this, ids::kVariableValueWidgetID), PMIID(ISubject::kDefaultIID));
+    InterfacePtr<ISubject> subject(detailWidget(this, taskIDs::kVariableValueWidgetID), PMIID(ISubject::kDefaultIID));
     if (subject) subject->AttachObserver(this, PMIID(ITextControlData::kDefaultIID));
   }
   void AutoDetach() override {
-    InterfacePtr<ISubject> subject(detailWidget(this, ids::kVariableValueWidgetID), PMIID(ISubject::kDefaultIID));
+    InterfacePtr<ISubject> subject(detailWidget(this, taskIDs::kVariableValueWidgetID), PMIID(ISubject::kDefaultIID));
     if (subject) subject->DetachObserver(this, PMIID(ITextControlData::kDefaultIID));
   }
 
@@ -404,7 +404,7 @@ class inZOLTUITDTreeViewNodeObserver : public CObserver {
       dtpSoftwareAssert(DTP_SRC, "treeNode");
       return;
     }
-    if (id->getPath().size() != 1 || view->GetWidgetID().Get() != ids::kVariableValueWidgetID) return;
+    if (id->getPath().size() != 1 || view->GetWidgetID().Get() != taskIDs::kVariableValueWidgetID) return;
     InterfacePtr<ITextControlData> text(view, PMIID(ITextControlData::kDefaultIID));
     if (text)
       dtpZOLTTaskPanelUtils::setDisplayVariableValue(dtpZOLTTaskPanelUtils::getDialogTask(), id->getPath()[0],

@@ -12,7 +12,7 @@
 namespace ZOLTFTemplate {
 
 namespace {
-namespace ids = inZOLTTemplateIDs;
+namespace templateIds = inZOLTTemplateIDs;
 
 std::wstring frameRowText(const char* key) {
   PMString text(key);
@@ -189,9 +189,9 @@ void NumberEntryRow::storeValue(dtpZOLTPageItemDataHolder& data, IControlView* c
 
 FrameTypeRow::FrameTypeRow()
     : WidgetRow(&list, &label, &order),
-      list(WidgetID(ids::kFrameTypeWidgetID)),
-      label(WidgetID(ids::kFrameTypeLabelWidgetID)),
-      order(WidgetID(ids::kFrameOrderWidgetID)) {}
+      list(WidgetID(templateIds::kFrameTypeWidgetID)),
+      label(WidgetID(templateIds::kFrameTypeLabelWidgetID)),
+      order(WidgetID(templateIds::kFrameOrderWidgetID)) {}
 
 void FrameTypeRow::readValues(const dtpZOLTPageItemDataHolder& data) {
   int32 index = -1;
@@ -205,8 +205,8 @@ void FrameTypeRow::readValues(const dtpZOLTPageItemDataHolder& data) {
 }
 
 void FrameTypeRow::attachWidgets(const ObserverIPanelControlDataAdaptor& adaptor) {
-  list.attachObserver(adaptor, PMIID(ids::kDropDownProtocol));
-  order.attachObserver(adaptor, PMIID(ids::kTextProtocol));
+  list.attachObserver(adaptor, PMIID(templateIds::kDropDownProtocol));
+  order.attachObserver(adaptor, PMIID(templateIds::kTextProtocol));
   label.activate(adaptor);
 }
 
@@ -261,7 +261,7 @@ void FrameTypeRow::storeValue(dtpZOLTPageItemDataHolder& data, IControlView* cha
 // Frame ID.
 
 FrameIDRow::FrameIDRow()
-    : WidgetRow(&text, &label), text(WidgetID(ids::kFrameIDWidgetID)), label(WidgetID(ids::kFrameIDLabelWidgetID)) {}
+    : WidgetRow(&text, &label), text(WidgetID(templateIds::kFrameIDWidgetID)), label(WidgetID(templateIds::kFrameIDLabelWidgetID)) {}
 
 void FrameIDRow::readValues(const dtpZOLTPageItemDataHolder& data) { text.setText(data.FID, false); }
 
@@ -279,13 +279,13 @@ void FrameIDRow::storeValue(dtpZOLTPageItemDataHolder& data, IControlView* chang
 
 // Check boxes.
 
-DeleteNoContentRow::DeleteNoContentRow() : ProductTemplateCheckBoxRow(WidgetID(ids::kDeleteNoContentWidgetID)) {}
+DeleteNoContentRow::DeleteNoContentRow() : ProductTemplateCheckBoxRow(WidgetID(templateIds::kDeleteNoContentWidgetID)) {}
 
 bool DeleteNoContentRow::isEditable(const inZOLTUITemplateFrameData& frameData) const {
   return frameData.suite && frameData.suite->isDeleteNoContentEnabled();
 }
 
-KeepWithNextRow::KeepWithNextRow() : ProductTemplateCheckBoxRow(WidgetID(ids::kKeepWithNextWidgetID)) {}
+KeepWithNextRow::KeepWithNextRow() : ProductTemplateCheckBoxRow(WidgetID(templateIds::kKeepWithNextWidgetID)) {}
 
 bool KeepWithNextRow::isEditable(const inZOLTUITemplateFrameData& frameData) const {
   return frameData.linkData.getCSFValue() == 0 && frameData.linkData.getCSBOValue() == 0 && frameData.suite &&
@@ -294,24 +294,24 @@ bool KeepWithNextRow::isEditable(const inZOLTUITemplateFrameData& frameData) con
 
 bool KeepWithNextRow::getValue(const dtpZOLTPageItemDataHolder& data) const { return data.isKeepWithNext(); }
 
-FitHeightToContentRow::FitHeightToContentRow() : ProductTemplateCheckBoxRow(WidgetID(ids::kFitHeightWidgetID)) {}
+FitHeightToContentRow::FitHeightToContentRow() : ProductTemplateCheckBoxRow(WidgetID(templateIds::kFitHeightWidgetID)) {}
 
 bool FitHeightToContentRow::isEditable(const inZOLTUITemplateFrameData& frameData) const {
   return frameData.suite && frameData.suite->isRectangularBox();
 }
 
-AlignMountBottomRow::AlignMountBottomRow() : ProductTemplateCheckBoxRow(WidgetID(ids::kAlignMountBottomWidgetID)) {}
+AlignMountBottomRow::AlignMountBottomRow() : ProductTemplateCheckBoxRow(WidgetID(templateIds::kAlignMountBottomWidgetID)) {}
 
 bool AlignMountBottomRow::isEditable(const inZOLTUITemplateFrameData& frameData) const {
   return frameData.suite && !frameData.suite->isInsideGroup();
 }
 
-RightToLeftRow::RightToLeftRow() : ProductTemplateCheckBoxRow(WidgetID(ids::kRightToLeftWidgetID)) {}
+RightToLeftRow::RightToLeftRow() : ProductTemplateCheckBoxRow(WidgetID(templateIds::kRightToLeftWidgetID)) {}
 
 // Splitting.
 
 SplitFrameRow::SplitFrameRow()
-    : DropDownListRow(WidgetID(ids::kSplitFrameWidgetID), WidgetID(ids::kSplitFrameLabelWidgetID),
+    : DropDownListRow(WidgetID(templateIds::kSplitFrameWidgetID), WidgetID(templateIds::kSplitFrameLabelWidgetID),
                       {"0xa7b00kinZOLTTPSplitNoneKey", "0xa7b00kinZOLTTPSplitAllowedKey",
                        "0xa7b00kinZOLTTPSplitUnlessKey"}) {}
 
@@ -330,7 +330,7 @@ void SplitFrameRow::storeSelection(dtpZOLTPageItemDataHolder& data) {
 }
 
 SplitBetweenObjectsRow::SplitBetweenObjectsRow()
-    : DropDownListRow(WidgetID(ids::kSplitBetweenWidgetID), WidgetID(ids::kSplitBetweenLabelWidgetID),
+    : DropDownListRow(WidgetID(templateIds::kSplitBetweenWidgetID), WidgetID(templateIds::kSplitBetweenLabelWidgetID),
                       {"0xa7b00kinZOLTTPSplitNoneKey", "0xa7b00kinZOLTTPSplitAllowedKey",
                        "0xa7b00kinZOLTTPSplitUnlessKey"}) {}
 
@@ -353,8 +353,8 @@ void SplitBetweenObjectsRow::storeSelection(dtpZOLTPageItemDataHolder& data) {
 
 FrameContextRow::FrameContextRow()
     : WidgetRow(&contexts, &label),
-      contexts(WidgetID(ids::kFrameContextWidgetID), L" "),
-      label(WidgetID(ids::kFrameContextLabelWidgetID)) {}
+      contexts(WidgetID(templateIds::kFrameContextWidgetID), L" "),
+      label(WidgetID(templateIds::kFrameContextLabelWidgetID)) {}
 
 void FrameContextRow::readValues(const dtpZOLTPageItemDataHolder& data) { contexts.selectContext(data.C, false); }
 
@@ -370,7 +370,7 @@ void FrameContextRow::storeValue(dtpZOLTPageItemDataHolder& data, IControlView* 
 // Asset reference.
 
 AssetReferenceRow::AssetReferenceRow()
-    : DropDownListWithIDRow(WidgetID(ids::kAssetReferenceWidgetID), WidgetID(ids::kAssetReferenceLabelWidgetID)) {}
+    : DropDownListWithIDRow(WidgetID(templateIds::kAssetReferenceWidgetID), WidgetID(templateIds::kAssetReferenceLabelWidgetID)) {}
 
 void AssetReferenceRow::readValues(const dtpZOLTPageItemDataHolder& data) {
   list.clear();
@@ -399,7 +399,7 @@ void AssetReferenceRow::storeSelection(dtpZOLTPageItemDataHolder& data) {
 // Asset sizing.
 
 AssetOptionRow::AssetOptionRow()
-    : DropDownListRow(WidgetID(ids::kAssetOptionWidgetID), WidgetID(ids::kAssetOptionLabelWidgetID),
+    : DropDownListRow(WidgetID(templateIds::kAssetOptionWidgetID), WidgetID(templateIds::kAssetOptionLabelWidgetID),
                       {"0xa7b00kinZOLTTPAssetFitProportionalKey", "0xa7b00kinZOLTTPAssetFitFrameKey",
                        "0xa7b00kinZOLTTPAssetFillFrameKey", "0xa7b00kinZOLTTPAssetOriginalKey"}) {}
 
@@ -428,9 +428,9 @@ void AssetOptionRow::storeSelection(dtpZOLTPageItemDataHolder& data) {
 
 AssetScaleRow::AssetScaleRow()
     : WidgetRow(&number, &label, &unit),
-      number(WidgetID(ids::kAssetScaleWidgetID)),
-      label(WidgetID(ids::kAssetScaleLabelWidgetID)),
-      unit(WidgetID(ids::kAssetScaleUnitWidgetID)) {}
+      number(WidgetID(templateIds::kAssetScaleWidgetID)),
+      label(WidgetID(templateIds::kAssetScaleLabelWidgetID)),
+      unit(WidgetID(templateIds::kAssetScaleUnitWidgetID)) {}
 
 void AssetScaleRow::readValues(const dtpZOLTPageItemDataHolder& data) {
   PMString caption(isAssetScaleOption(data.getAssetSizeOption()) ? "0xa7b00kinZOLTTPScaleKey"
@@ -453,7 +453,7 @@ void AssetScaleRow::storeValue(dtpZOLTPageItemDataHolder& data, IControlView* ch
   data.setAssetSizeOption(data.getAssetSizeOption(), value);
 }
 
-FitFrameToAssetRow::FitFrameToAssetRow() : ProductTemplateCheckBoxRow(WidgetID(ids::kFitFrameWidgetID)) {}
+FitFrameToAssetRow::FitFrameToAssetRow() : ProductTemplateCheckBoxRow(WidgetID(templateIds::kFitFrameWidgetID)) {}
 
 void FitFrameToAssetRow::readValues(const dtpZOLTPageItemDataHolder& data) {
   box.setSelected(isAssetFitOption(data.getAssetSizeOption()), false);
@@ -479,7 +479,7 @@ void FitFrameToAssetRow::storeValue(dtpZOLTPageItemDataHolder& data, IControlVie
 }
 
 AssetAlignmentRow::AssetAlignmentRow()
-    : DropDownListRow(WidgetID(ids::kAssetAlignmentWidgetID), WidgetID(ids::kAssetAlignmentLabelWidgetID),
+    : DropDownListRow(WidgetID(templateIds::kAssetAlignmentWidgetID), WidgetID(templateIds::kAssetAlignmentLabelWidgetID),
                       {"0xa7b00kinZOLTTPAlignTopLeftKey", "0xa7b00kinZOLTTPAlignCentreKey",
                        "0xa7b00kinZOLTTPAlignBottomRightKey"}) {}
 
@@ -490,7 +490,7 @@ void AssetAlignmentRow::storeSelection(dtpZOLTPageItemDataHolder& data) { data.I
 // Data source and filter.
 
 DataSourceRow::DataSourceRow()
-    : DropDownListWithIDRow(WidgetID(ids::kDataSourceWidgetID), WidgetID(ids::kDataSourceLabelWidgetID)) {}
+    : DropDownListWithIDRow(WidgetID(templateIds::kDataSourceWidgetID), WidgetID(templateIds::kDataSourceLabelWidgetID)) {}
 
 bool DataSourceRow::isEditable(const inZOLTUITemplateFrameData& frameData) const {
   return frameData.suite && frameData.suite->isDeleteNoContentEnabled();
@@ -554,7 +554,7 @@ void DataSourceRow::storeSelection(dtpZOLTPageItemDataHolder& data) {
 }
 
 DataFilterRow::DataFilterRow()
-    : DropDownListRow(WidgetID(ids::kFrameDataFilterWidgetID), WidgetID(ids::kFrameDataFilterLabelWidgetID)) {}
+    : DropDownListRow(WidgetID(templateIds::kFrameDataFilterWidgetID), WidgetID(templateIds::kFrameDataFilterLabelWidgetID)) {}
 
 bool DataFilterRow::isEditable(const inZOLTUITemplateFrameData& frameData) const {
   return frameRowChildrenSource(frameData.linkData.A);
@@ -575,7 +575,7 @@ void DataFilterRow::storeSelection(dtpZOLTPageItemDataHolder& data) {
 
 // Several assets.
 
-TileAcrossRow::TileAcrossRow() : ProductTemplateCheckBoxRow(WidgetID(ids::kTileAcrossWidgetID)) {}
+TileAcrossRow::TileAcrossRow() : ProductTemplateCheckBoxRow(WidgetID(templateIds::kTileAcrossWidgetID)) {}
 
 bool TileAcrossRow::isEditable(const inZOLTUITemplateFrameData& frameData) const {
   return frameRowEditableBySource(frameData);
@@ -593,20 +593,20 @@ bool TileAcrossRow::update(const inZOLTUITemplateFrameData& frameData) {
 }
 
 MaxDistanceRow::MaxDistanceRow()
-    : NumberEntryRow(WidgetID(ids::kMaxDistanceWidgetID), WidgetID(ids::kMaxDistanceLabelWidgetID)) {}
+    : NumberEntryRow(WidgetID(templateIds::kMaxDistanceWidgetID), WidgetID(templateIds::kMaxDistanceLabelWidgetID)) {}
 
 bool MaxDistanceRow::isEditable(const inZOLTUITemplateFrameData& frameData) const {
   return frameRowEditableBySource(frameData);
 }
 
-GapRow::GapRow() : NumberEntryRow(WidgetID(ids::kGapWidgetID), WidgetID(ids::kGapLabelWidgetID)) {}
+GapRow::GapRow() : NumberEntryRow(WidgetID(templateIds::kGapWidgetID), WidgetID(templateIds::kGapLabelWidgetID)) {}
 
 bool GapRow::isEditable(const inZOLTUITemplateFrameData& frameData) const { return frameRowEditableBySource(frameData); }
 
 // Group alignment.
 
 GroupAlignRow::GroupAlignRow()
-    : DropDownListRow(WidgetID(ids::kGroupAlignWidgetID), WidgetID(ids::kGroupAlignLabelWidgetID),
+    : DropDownListRow(WidgetID(templateIds::kGroupAlignWidgetID), WidgetID(templateIds::kGroupAlignLabelWidgetID),
                       {"0xa7b00kinZOLTTPGroupAlignNoneKey", "0xa7b00kinZOLTTPGroupAlignLeftGapKey",
                        "0xa7b00kinZOLTTPGroupAlignRightKey"}) {}
 

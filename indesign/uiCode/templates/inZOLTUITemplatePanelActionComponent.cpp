@@ -20,16 +20,16 @@
 #include "ui/Selection.h"
 
 namespace {
-namespace ids = inZOLTTemplateIDs;
+namespace templateIds = inZOLTTemplateIDs;
 
 bool isMenuTemplateType(int32 type) { return type == 1 || type == 4 || type == 6 || type == 7; }
 
 int32 templateTypeOf(ActionID action) {
   switch (action.Get()) {
-    case ids::kPublicationTemplateAction: return 6;
-    case ids::kPageTemplateAction: return 4;
-    case ids::kProductTemplateAction: return 1;
-    case ids::kPriceTemplateAction: return 7;
+    case templateIds::kPublicationTemplateAction: return 6;
+    case templateIds::kPageTemplateAction: return 4;
+    case templateIds::kProductTemplateAction: return 1;
+    case templateIds::kPriceTemplateAction: return 7;
     default: return 0;
   }
 }
@@ -80,11 +80,11 @@ class inZOLTUITemplatePanelActionComponent : public CActionComponent {
       const ActionID action = list->GetNthAction(n);
       int16 state = kDisabled_Unselected;
       switch (action.Get()) {
-        case ids::kInsertConditionAction:
-        case ids::kInsertRepeatAction:
+        case templateIds::kInsertConditionAction:
+        case templateIds::kInsertRepeatAction:
           if (isTemplate && suite && suite->canTagTextSelection()) state = kEnabledAction;
           break;
-        case ids::kToggleAdornmentsAction:
+        case templateIds::kToggleAdornmentsAction:
           if (isTemplate) state = preferences.PVSC ? kEnabledAction | kSelectedAction : kEnabledAction;
           break;
         default:
@@ -98,15 +98,15 @@ class inZOLTUITemplatePanelActionComponent : public CActionComponent {
 
   void DoAction(IActiveContext*, ActionID action, GSysPoint, IPMUnknown*) override {
     switch (action.Get()) {
-      case ids::kInsertConditionAction:
-      case ids::kInsertRepeatAction: {
-        const bool repeat = action.Get() == ids::kInsertRepeatAction;
+      case templateIds::kInsertConditionAction:
+      case templateIds::kInsertRepeatAction: {
+        const bool repeat = action.Get() == templateIds::kInsertRepeatAction;
         PMString title(repeat ? "0xa7b00kinZOLTTPInsertRepeatKey" : "0xa7b00kinZOLTTPInsertCondKey");
         title.Translate();
-        inZOLTUIUtils::showDialogWithBoolData(ids::kTextTagOptionsDialog, true, title, repeat);
+        inZOLTUIUtils::showDialogWithBoolData(templateIds::kTextTagOptionsDialog, true, title, repeat);
         break;
       }
-      case ids::kToggleAdornmentsAction:
+      case templateIds::kToggleAdornmentsAction:
         toggleAdornments();
         break;
       default:

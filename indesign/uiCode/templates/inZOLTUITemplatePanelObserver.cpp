@@ -18,7 +18,7 @@
 ZHOST_IMPLEMENTATION(inZOLTUITemplatePanelObserver, 0xA7B1F);
 
 namespace {
-namespace ids = inZOLTTemplateIDs;
+namespace templateIds = inZOLTTemplateIDs;
 constexpr const char* kPanelCategory = "inZOLTUI::inZOLTUITemplatePanelObserver";
 int32 gPanelTemplateType = 0;
 
@@ -51,45 +51,45 @@ void inZOLTUITemplatePanelObserver::FacadeObserver::update(Subject* subject) { p
 
 inZOLTUITemplatePanelObserver::inZOLTUITemplatePanelObserver(IPMUnknown* boss)
     : ActiveSelectionObserver(boss, PMIID(IObserver::kDefaultIID)),
-      searchButton(WidgetID(ids::kSearchButtonWidgetID)),
-      caption(WidgetID(ids::kCaptionWidgetID)),
+      searchButton(WidgetID(templateIds::kSearchButtonWidgetID)),
+      caption(WidgetID(templateIds::kCaptionWidgetID)),
       facadeObserver(*this) {
   auto tree = std::make_unique<AttributeTreeRow>();
   treeRow = tree.get();
   rows.push_back(std::move(tree));
-  rows.push_back(std::make_unique<SeparatorRow>(WidgetID(ids::kSeparatorWidgetID)));
+  rows.push_back(std::make_unique<SeparatorRow>(WidgetID(templateIds::kSeparatorWidgetID)));
   rows.push_back(
-      std::make_unique<ContextRow>(WidgetID(ids::kContextDropDownWidgetID), WidgetID(ids::kContextLabelWidgetID)));
+      std::make_unique<ContextRow>(WidgetID(templateIds::kContextDropDownWidgetID), WidgetID(templateIds::kContextLabelWidgetID)));
   auto source =
-      std::make_unique<ReferenceSourceRow>(WidgetID(ids::kSourceKindWidgetID), WidgetID(ids::kReferenceTypeWidgetID));
+      std::make_unique<ReferenceSourceRow>(WidgetID(templateIds::kSourceKindWidgetID), WidgetID(templateIds::kReferenceTypeWidgetID));
   sourceRow = source.get();
   rows.push_back(std::move(source));
   rows.push_back(std::make_unique<PlaceDataNumberEntryRow>(
-      WidgetID(ids::kDeleteBeforeWidgetID), WidgetID(ids::kDeleteBeforeLabelWidgetID),
+      WidgetID(templateIds::kDeleteBeforeWidgetID), WidgetID(templateIds::kDeleteBeforeLabelWidgetID),
       [](const dtpPlaceData& d) { return d.getDeleteBefore(); },
       [](dtpPlaceData& d, int32 v) { d.setDeleteBefore(v); }));
   rows.push_back(std::make_unique<PlaceDataNumberEntryRow>(
-      WidgetID(ids::kDeleteAfterWidgetID), WidgetID(ids::kDeleteAfterLabelWidgetID),
+      WidgetID(templateIds::kDeleteAfterWidgetID), WidgetID(templateIds::kDeleteAfterLabelWidgetID),
       [](const dtpPlaceData& d) { return d.getDeleteAfter(); }, [](dtpPlaceData& d, int32 v) { d.setDeleteAfter(v); }));
   rows.push_back(
-      std::make_unique<FailTextRow>(WidgetID(ids::kFailTextWidgetID), WidgetID(ids::kFailTextLabelWidgetID)));
-  rows.push_back(std::make_unique<PriceNumberEntryRow>(WidgetID(ids::kPriceNumberWidgetID),
-                                                       WidgetID(ids::kPriceNumberLabelWidgetID)));
+      std::make_unique<FailTextRow>(WidgetID(templateIds::kFailTextWidgetID), WidgetID(templateIds::kFailTextLabelWidgetID)));
+  rows.push_back(std::make_unique<PriceNumberEntryRow>(WidgetID(templateIds::kPriceNumberWidgetID),
+                                                       WidgetID(templateIds::kPriceNumberLabelWidgetID)));
   auto transformation = std::make_unique<TransformationRow>();
   transformationRow = transformation.get();
   rows.push_back(std::move(transformation));
   rows.push_back(std::make_unique<TextEntryRow>(
-      WidgetID(ids::kRepeatSeparatorWidgetID), WidgetID(ids::kRepeatSeparatorLabelWidgetID),
+      WidgetID(templateIds::kRepeatSeparatorWidgetID), WidgetID(templateIds::kRepeatSeparatorLabelWidgetID),
       [](const dtpPlaceData& d) { return d.getRepeatSeparator(); },
       [](dtpPlaceData& d, const std::wstring& v) { d.setRepeatSeparator(v); }));
   rows.push_back(std::make_unique<CondCheckBoxRow>(
-      WidgetID(ids::kConditionWidgetID), [](const dtpPlaceData& d) { return d.getConditionFlag(); },
+      WidgetID(templateIds::kConditionWidgetID), [](const dtpPlaceData& d) { return d.getConditionFlag(); },
       [](dtpPlaceData& d, bool v) { d.setConditionFlag(v); }));
-  const std::pair<uint32, uint32> styles[] = {{ids::kFirstLineStyleWidgetID, ids::kFirstLineStyleLabelWidgetID},
-                                              {ids::kOddLineStyleWidgetID, ids::kOddLineStyleLabelWidgetID},
-                                              {ids::kEvenLineStyleWidgetID, ids::kEvenLineStyleLabelWidgetID},
-                                              {ids::kLastOddLineStyleWidgetID, ids::kLastOddLineStyleLabelWidgetID},
-                                              {ids::kLastEvenLineStyleWidgetID, ids::kLastEvenLineStyleLabelWidgetID}};
+  const std::pair<uint32, uint32> styles[] = {{templateIds::kFirstLineStyleWidgetID, templateIds::kFirstLineStyleLabelWidgetID},
+                                              {templateIds::kOddLineStyleWidgetID, templateIds::kOddLineStyleLabelWidgetID},
+                                              {templateIds::kEvenLineStyleWidgetID, templateIds::kEvenLineStyleLabelWidgetID},
+                                              {templateIds::kLastOddLineStyleWidgetID, templateIds::kLastOddLineStyleLabelWidgetID},
+                                              {templateIds::kLastEvenLineStyleWidgetID, templateIds::kLastEvenLineStyleLabelWidgetID}};
   const RepeatSetting settings[] = {&dtpRepeatSeparators::firstLineStyle, &dtpRepeatSeparators::oddLineStyle,
                                     &dtpRepeatSeparators::evenLineStyle, &dtpRepeatSeparators::lastOddLineStyle,
                                     &dtpRepeatSeparators::lastEvenLineStyle};
@@ -97,7 +97,7 @@ inZOLTUITemplatePanelObserver::inZOLTUITemplatePanelObserver(IPMUnknown* boss)
     rows.push_back(
         std::make_unique<ROStyleRow>(WidgetID(styles[i].first), WidgetID(styles[i].second), settings[i]));
   rows.push_back(
-      std::make_unique<RODataFilterRow>(WidgetID(ids::kDataFilterWidgetID), WidgetID(ids::kDataFilterLabelWidgetID)));
+      std::make_unique<RODataFilterRow>(WidgetID(templateIds::kDataFilterWidgetID), WidgetID(templateIds::kDataFilterLabelWidgetID)));
 }
 
 // The facade observer leaves its subjects by itself.
@@ -107,7 +107,7 @@ void inZOLTUITemplatePanelObserver::AutoAttach() {
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kPanelCategory, "AutoAttach\n");
   ObserverIPanelControlDataAdaptor adaptor(this);
   for (auto& row : rows) row->attachObserver(adaptor);
-  searchButton.attachObserver(adaptor, PMIID(ids::kTriStateProtocol));
+  searchButton.attachObserver(adaptor, PMIID(templateIds::kTriStateProtocol));
   caption.activate(adaptor);
   attached = true;
   HandleSelectionUpdate(ClassID(0), nil, PMIID(0), nil);
@@ -169,7 +169,7 @@ void inZOLTUITemplatePanelObserver::HandleSelectionUpdate(const ClassID& theChan
   InterfacePtr<IinZOLTUISuite> suite = queryPanelSuite();
   InterfacePtr<IControlView> changed(theSubject, PMIID(IControlView::kDefaultIID));
   // The rows refill their lists while they update.
-  if (changed && theChange.Get() == ids::kListEntriesChangedMessage) return;
+  if (changed && theChange.Get() == templateIds::kListEntriesChangedMessage) return;
 
   dtpPlaceData selectionData;
   bool textMode = false;
@@ -192,20 +192,25 @@ void inZOLTUITemplatePanelObserver::HandleSelectionUpdate(const ClassID& theChan
 
   if (changed) {
     switch (changed->GetWidgetID().Get()) {
-      case ids::kSourceKindWidgetID:
+      case templateIds::kSourceKindWidgetID:
         sourceRow->update(selectionData, nullptr, changed.get());
         break;
-      case ids::kTransformationWidgetID:
-        if (theChange.Get() == ids::kTextEditMessage) transformationRow->handleTypedText(treeRow->getTree(), false);
+      case templateIds::kTransformationWidgetID:
+        if (theChange.Get() == templateIds::kTextEditMessage) transformationRow->handleTypedText(treeRow->getTree(), false);
         break;
-      case ids::kAttribTreeWidgetID:
+      case templateIds::kAttribTreeWidgetID:
         transformationRow->handleTypedText(treeRow->getTree(), true);
         break;
-      case ids::kTransformationButtonWidgetID:
-        if (theChange.Get() == ids::kButtonPressedMessage) transformationRow->handleButton(treeRow->getTree());
+      case templateIds::kTransformationButtonWidgetID:
+        if (theChange.Get() == templateIds::kButtonPressedMessage) transformationRow->handleButton(treeRow->getTree());
         break;
-      case ids::kSearchButtonWidgetID:
-        if (theChange.Get() == ids::kButtonPressedMessage) search();
+      case templateIds::kSearchButtonWidgetID:
+        if (theChange.Get() == templateIds::kButtonPressedMessage) {
+          // A tri-state control: it springs back unnotified, so that the next press selects it again.
+          InterfacePtr<ITriStateControlData> state(changed.get(), PMIID(ITriStateControlData::kDefaultIID));
+          if (state) state->Deselect(true, false);
+          search();
+        }
         return;
       default:
         break;
@@ -250,7 +255,7 @@ void inZOLTUITemplatePanelObserver::HandleSelectionUpdate(const ClassID& theChan
   }
 
   if (changed) {
-    if (changed->GetWidgetID().Get() != ids::kSourceKindWidgetID)
+    if (changed->GetWidgetID().Get() != templateIds::kSourceKindWidgetID)
       for (auto& row : rows) row->update(*data, &tree, changed.get());
   } else if (suite && !suite->isTextSelectionInFrame() && suite->hasTemplateTarget()) {
     dtpZOLTPageItemDataHolder linkData;
@@ -338,7 +343,7 @@ void inZOLTUITemplatePanelObserver::search() {
   state.searchUnder = dtpZOLTObjectRef();
   PMString title("0xa7b00kinZOLTSearchKey");
   title.Translate();
-  inZOLTUIUtils::showDialogWithTitle(ids::kTypeAheadSearchDialog, true, title);
+  inZOLTUIUtils::showDialogWithTitle(templateIds::kTypeAheadSearchDialog, true, title);
   if (state.selectedMatch.path.empty() || state.selectedMatch.path.back().objectID.empty()) return;
   const dtpIntPath path = dtpAttrTreeController::getInstance().getPathToSelectedResult(state.selectedMatch, true);
   treeRow->getTree().showObject(path.indices, true, true);

@@ -1,0 +1,309 @@
+// The publication view panel on a logged-on host: the tree browsed lazily from
+// the server, the selection read by the utilities, the panel's smallest size,
+// the states of the popup menu with its dynamic variant entries, and mounting
+// a planned page from the menu, which the panel hears of through its lazy
+// observer on the document's workspace.
+
+#include <algorithm>
+
+#include "PubViewFixture.h"
+#include "CmdUtils.h"
+#include "IinZOLTPageItemData.h"
+#include "PageItemDocument.h"
+#include "dtpZOLTPageItemDataHolder.h"
+#include "dtpZOLTAppDataHolder.h"
+#include "indtpZOLTUtilsAppData.h"
+
+namespace {
+const std::vector<std::string> kGardenRows = {"Spring Catalogue 2027", "Garden",          "Garden, page 1 - OK",
+                                              "Garden, page 2 - OK",   "Garden document", "Kitchen"};
+
+std::map<uint32, std::string> planStates(std::map<uint32, std::string> all) {
+  std::map<uint32, std::string> states;
+  for (uint32 action : std::initializer_list<uint32>{pv::kMountPlannedPage, pv::kMountOnCurrentPage, pv::kUnmountPlannedPage,
+                        pv::kRemountPlannedPage, pv::kImportPlanNotes, pv::kSaveTemplateAsDocument,
+                        pv::kCreateDocFromPlan, pv::kPagePickup, pv::kFirstLayout + 2, pv::kFirstLayout,
+                        pv::kScrollToMountedPage})
+    states[action] = all[action];
+  return states;
+}
+}  // namespace
+
+TEST_F(PubViewTest, TheTreeShowsPublicationsLazilyAndTheUtilitiesReadTheSelectedPlannedPage) {
+  logIn();
+  ASSERT_EQ(showPanel(), "");
+  EXPECT_EQ(textOf(panelWidget(pv::kMessageWidgetID)), "Spring / Standard");
+  // The root group itself is not shown.
+  EXPECT_EQ(treeRows(), (std::vector<std::string>{"Spring Catalogue 2027"}));
+  const auto before = server().requests().size();
+  openGarden();
+  EXPECT_GT(server().requests().size(), before);
+  const std::vector<std::string> rows = treeRows();
+  EXPECT_EQ(treeRows(), kGardenRows);
+  // A planned page opens nothing.
+  EXPECT_NE(expand("Garden, page 1 - OK"), "");
+
+  EXPECT_FALSE(inZOLTPublicationViewUtils::isPlannedPageSelected());
+  EXPECT_TRUE(inZOLTPublicationViewUtils::getSelectedObjectDetail().objectRef.objectID.empty());
+  ASSERT_EQ(select("Spring Catalogue 2027"), "");
+  EXPECT_EQ(inZOLTPublicationViewUtils::getSelectedObjectRef().objectID, L"PUB-SPRING");
+  EXPECT_TRUE(inZOLTPublicationViewUtils::getSelectedObjectDetail().objectRef.objectID.empty());
+  ASSERT_EQ(select("Garden, page 1 - OK"), "");
+  EXPECT_TRUE(inZOLTPublicationViewUtils::isPlannedPageSelected());
+  EXPECT_EQ(inZOLTPublicationViewUtils::getSelectedObjectDetail().objectRef.objectID, L"PP-GARDEN-1");
+  EXPECT_EQ(inZOLTPublicationViewUtils::getSelectionParent().objectID, L"SEC-GARDEN");
+
+  // A plan with a status shows it after the name.
+  plannedPageNode(L"PP-GARDEN-1").objectDetail.pagePlan.status = L"In work";
+  ASSERT_EQ(select("Garden, page 2 - OK"), "");
+  ASSERT_EQ(select("Garden, page 1 - In work"), "");
+  const std::vector<std::string> drawn = picture("publication-view");
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), "Garden, page 1 - In work"), drawn.end());
+
+  // With the IDs shown the rows carry them in brackets.
+  dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+  preferences.SIDAN = true;
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+  dtpPublicationTreeController::getInstance().resetTree();
+  ASSERT_EQ(expand("Spring Catalogue 2027 [PUB-SPRING]"), "");
+  ASSERT_EQ(expand("Garden [SEC-GARDEN]"), "");
+  const std::vector<std::string> withIDs = treeRows();
+  EXPECT_NE(std::find(withIDs.begin(), withIDs.end(), "Garden, page 1 [PP-GARDEN-1] - OK"), withIDs.end());
+}
+
+TEST_F(PubViewTest, ThePanelKeepsItsSmallestSizeAndTheAreaTakesTheRest) {
+  logIn();
+  ASSERT_EQ(showPanel(), "");
+  struct Case {
+    const char* size;
+    double width, height;
+  } cases[] = {{"100x100", 207, 230}, {"206.5x229.5", 207, 230}, {"300x500", 300, 500}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(run("resize", 0, c.size), "") << c.size;
+    const PMRect area = panelWidget(pv::kAreaWidgetID)->GetFrame();
+    const PMRect band = panelWidget(pv::kBandWidgetID)->GetFrame();
+    EXPECT_DOUBLE_EQ(double(area.Width()), c.width) << c.size;
+    EXPECT_DOUBLE_EQ(double(area.Height()), c.height - double(band.Height())) << c.size;
+  }
+}
+
+TEST_F(PubViewTest, TheMenuOffersWhatTheSelectionAndTheDocumentAllow) {
+  logIn();
+  openGarden();
+  const uint32 PT = pv::kFirstLayout + 2;
+  // Nothing selected, no document: only the layout entries and the scroll toggle (both checked by default).
+  EXPECT_EQ(planStates(menuStates()),
+            (std::map<uint32, std::string>{{pv::kMountPlannedPage, "-"}, {pv::kMountOnCurrentPage, "-"},
+                                           {pv::kUnmountPlannedPage, "-"}, {pv::kRemountPlannedPage, "-"},
+                                           {pv::kImportPlanNotes, "-"}, {pv::kSaveTemplateAsDocument, "-"},
+                                           {pv::kCreateDocFromPlan, "-"}, {pv::kPagePickup, "-"},
+                                           {PT, "+x"}, {pv::kFirstLayout, "+"}, {pv::kScrollToMountedPage, "+x"}}));
+  openDocument();
+  ASSERT_EQ(select("Garden, page 1 - OK"), "");
+  EXPECT_EQ(planStates(menuStates()),
+            (std::map<uint32, std::string>{{pv::kMountPlannedPage, "+"}, {pv::kMountOnCurrentPage, "+"},
+                                           {pv::kUnmountPlannedPage, "-"}, {pv::kRemountPlannedPage, "-"},
+                                           {pv::kImportPlanNotes, "+"}, {pv::kSaveTemplateAsDocument, "+"},
+                                           {pv::kCreateDocFromPlan, "+"}, {pv::kPagePickup, "-"},
+                                           {PT, "+x"}, {pv::kFirstLayout, "+"}, {pv::kScrollToMountedPage, "+x"}}));
+  // The Japanese feature set takes every plan action and the notes, not the rest.
+  zhost::testing::setFeatureSet(0x201);
+  EXPECT_EQ(planStates(menuStates()),
+            (std::map<uint32, std::string>{{pv::kMountPlannedPage, "-"}, {pv::kMountOnCurrentPage, "-"},
+                                           {pv::kUnmountPlannedPage, "-"}, {pv::kRemountPlannedPage, "-"},
+                                           {pv::kImportPlanNotes, "-"}, {pv::kSaveTemplateAsDocument, "+"},
+                                           {pv::kCreateDocFromPlan, "-"}, {pv::kPagePickup, "-"},
+                                           {PT, "+x"}, {pv::kFirstLayout, "+"}, {pv::kScrollToMountedPage, "+x"}}));
+}
+
+TEST_F(PubViewTest, ShowingThePopupMenuAddsTheVariantEntriesOnceAtTheirPlaces) {
+  logIn();
+  for (int shown = 0; shown < 2; ++shown) {
+    std::vector<zhost::ui::MenuItemState> items;
+    ASSERT_EQ(AppDriver::showMenu(pv::kPopupMenuName, &items), "");
+    std::vector<uint32> order;
+    for (const auto& item : items) order.push_back(item.action.Get());
+    for (uint32 action : {pv::kMountAnotherVariant, pv::kRemoveCopiedVariantContent,
+                          pv::kRemoveCommonSiblingVariantContent, pv::kCopyVariantContent,
+                          pv::kCopySiblingVariantContent})
+      EXPECT_EQ(std::count(order.begin(), order.end(), action), 1) << std::hex << action;
+    // Between the dynamic entry (1.79) and the layout entries (2.0), in table order, disabled.
+    const auto at = std::find(order.begin(), order.end(), uint32(pv::kVariantsDynamicMenu));
+    ASSERT_NE(at, order.end());
+    EXPECT_EQ(std::vector<uint32>(at + 1, at + 6),
+              (std::vector<uint32>{pv::kMountAnotherVariant, pv::kRemoveCopiedVariantContent,
+                                   pv::kRemoveCommonSiblingVariantContent, pv::kCopyVariantContent,
+                                   pv::kCopySiblingVariantContent}));
+    EXPECT_EQ(menuStates()[pv::kMountAnotherVariant], "-");
+  }
+}
+
+TEST_F(PubViewTest, ChoosingALayoutEntryStoresItAndTheCheckedOneStoresNothing) {
+  logIn();
+  openGarden();
+  const dtpZOLTAppDataHolder before = indtpZOLTUtils::getZOLTAppDataHolder();
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(pv::kFirstLayout + before.PV)), "");
+  EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder(), before);
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(pv::kFirstLayout + 4)), "");
+  EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().PV, 4);
+  EXPECT_EQ(menuStates()[pv::kFirstLayout + 4], "+x");
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(pv::kScrollToMountedPage)), "");
+  EXPECT_FALSE(indtpZOLTUtils::getZOLTAppDataHolder().PVSC);
+  EXPECT_EQ(menuStates()[pv::kScrollToMountedPage], "+");
+}
+
+TEST_F(PubViewTest, ThePanelHearsOfPageItemDataChangesOncePerBatchWhileShown) {
+  logIn();
+  ASSERT_EQ(showPanel(), "");
+  PageItemDocument doc("lazy");
+  zhost::LayoutWindows::open(doc.doc);
+  ASSERT_EQ(AppDriver::bringToFront(doc.db()), "");
+  const UIDRef first = doc.frame(PMRect(0, 0, 100, 100)), second = doc.frame(PMRect(0, 200, 100, 300));
+  takeLog();
+  const auto setData = [](const UIDRef& item) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(0xA7A01)));
+    dtpZOLTPageItemDataHolder data;
+    data.O = dtpZOLTObjectRef(L"P-SPADE", L"Product");
+    InterfacePtr<IinZOLTPageItemData>(cmd, PMIID(IinZOLTPageItemData::kDefaultIID))->setPageItemData(data);
+    cmd->SetItemList(UIDList(item));
+    return CmdUtils::ProcessCommand(cmd);
+  };
+  struct Case {
+    const char* what;
+    std::vector<UIDRef> items;
+    bool sequence;
+  } cases[] = {{"one command alone", {first}, false}, {"two commands in one sequence", {first, second}, true}};
+  for (const Case& c : cases) {
+    ICommandSequence* sequence = c.sequence ? CmdUtils::BeginCommandSequence() : nullptr;
+    for (const UIDRef& item : c.items) ASSERT_EQ(setData(item), kSuccess) << c.what;
+    if (sequence) {
+      // Nothing told while the sequence runs.
+      EXPECT_EQ(count(takeLog(), "Observer triggered buildVariantSelectionDropdown"), 0) << c.what;
+      ASSERT_EQ(CmdUtils::EndCommandSequence(sequence), kSuccess);
+    }
+    EXPECT_EQ(count(takeLog(), "Observer triggered buildVariantSelectionDropdown"), 1) << c.what;
+  }
+  // Hidden, the panel no longer listens.
+  InterfacePtr<IPanelMgr>(GetExecutionContextSession(), PMIID(IPanelMgr::kDefaultIID))
+      ->HidePanelByWidgetID(WidgetID(pv::kPanelWidgetID));
+  ASSERT_EQ(setData(second), kSuccess);
+  EXPECT_EQ(count(takeLog(), "Observer triggered buildVariantSelectionDropdown"), 0);
+}
+
+TEST_F(PubViewTest, MountingOnTheCurrentPageFromTheMenuHandsThePlannedPageToTheLogicPlugIn) {
+  logIn();
+  openGarden();
+  layoutfixture::Doc doc = openDocument();
+  ASSERT_EQ(select("Garden, page 1 - OK"), "");
+  takeLog();
+  server().clearRequests();
+  // As a script does it.
+  ASSERT_EQ(Driver::run(Step::custom("choose action", Target::panel(int32(pv::kPanelWidgetID)), 0, "0xA7B3C")), "");
+  // The flat-plan handler got the plan, named for the current page, and asked
+  // the server for its publication template (which this host has no copy of:
+  // the mount reports its own failure, as the logic plug-in does).
+  bool templateAsked = false;
+  for (const auto& request : server().requests())
+    templateAsked = templateAsked || request.target.find("TPL-PUB") != std::string::npos ||
+                    request.body.find("TPL-PUB") != std::string::npos;
+  EXPECT_TRUE(templateAsked);
+  std::string alerts;
+  for (const auto& alert : zhost::testing::alerts()) alerts += alert.text + "\n";
+  EXPECT_NE(alerts.find("Failed to open publication template"), std::string::npos) << alerts;
+  EXPECT_TRUE(docCmd(doc)->getPageToPlanMap().empty());
+  // Still not mounted: the mount entries stay offered, the unmount ones not.
+  const auto states = menuStates();
+  EXPECT_EQ(states.at(pv::kMountPlannedPage), "+");
+  EXPECT_EQ(states.at(pv::kUnmountPlannedPage), "-");
+}
+
+TEST_F(PubViewTest, APlanWithMarketsAsksForItsVariantsAndCancelMountsNothing) {
+  logIn();
+  openGarden();
+  layoutfixture::Doc doc = openDocument();
+  // The sample lists no plan with markets: the first page's node carries the third page's plan.
+  const dtpObjectDetail markets = dtpUIDBFacade::getInstance().getObjectDetail(
+      dtpUIDBFacade::getInstance().makeObjectRequest(dtpZOLTObjectRef(L"PP-GARDEN-3", L"Planned Page")));
+  ASSERT_TRUE(markets.pagePlan.useMarkets);
+  dtpPublicationTreeNode& node = plannedPageNode(L"PP-GARDEN-1");
+  node.objectDetail = markets;
+  node.objectDetail.objectRef = node.objectRef;
+  node.detailLoaded = true;
+  ASSERT_EQ(select("Garden, page 1 - OK"), "");
+  // The variant label and drop-down show for a plan with markets, the blank entry first.
+  EXPECT_TRUE(panelWidget(pv::kVariantDropDownWidgetID)->IsVisible());
+  server().clearRequests();
+  Driver::queue(Step::closeDialog(Target::dialog(pv::kVariantDialog), false));
+  ASSERT_EQ(Driver::run(Step::custom("choose action", Target::panel(int32(pv::kPanelWidgetID)), 0, "0xA7B26")), "");
+  EXPECT_TRUE(Driver::failures().empty());
+  EXPECT_EQ(dtpVariantHierarchyModel::getDialogMode(), 0);
+  EXPECT_TRUE(dtpVariantHierarchyModel::getMarkMounted());
+  EXPECT_TRUE(docCmd(doc)->getPageToPlanMap().empty());
+  for (const auto& request : server().requests()) EXPECT_EQ(request.body.find("getMount"), std::string::npos);
+  // A plan without markets hides them again.
+  ASSERT_EQ(select("Garden, page 2 - OK"), "");
+  EXPECT_FALSE(panelWidget(pv::kVariantDropDownWidgetID)->IsVisible());
+  EXPECT_FALSE(panelWidget(pv::kVariantLabelWidgetID)->IsVisible());
+}
+
+TEST_F(PubViewTest, ThePlanPageNumberIsTheNameReadAsADecimalNumber) {
+  struct Case {
+    const wchar_t* name;
+    int32_t number;
+  } cases[] = {{L"12", 12}, {L"A3", 0}, {L"", 0}, {L"7 left", 7}, {L"-2", -2}};
+  for (const Case& c : cases) {
+    dtpObjectDetail detail;
+    detail.name = c.name;
+    EXPECT_EQ(inZOLTPublicationViewUtils::getPlanPageNumber(detail), c.number);
+  }
+}
+
+TEST_F(PubViewTest, ObjectNamesAreFetchedInOneRequestAndNotesNever) {
+  logIn();
+  ASSERT_EQ(showPanel(), "");
+  const std::set<dtpZOLTObjectRef> references = {
+      dtpZOLTObjectRef(L"P-SPADE", L"Product"), dtpZOLTObjectRef(L"P-RAKE", L"Product"),
+      dtpZOLTObjectRef::createPlanNoteObjectRef(L"NOTE-1"), dtpZOLTObjectRef::createCellTextObjectRef(L"TEXT-1"),
+      dtpZOLTObjectRef(L"P-NOWHERE", L"Product")};
+  server().clearRequests();
+  inZOLTPublicationViewUtils::cacheObjectNames(references);
+  EXPECT_EQ(server().requests().size(), 1u);
+  EXPECT_NE(inZOLTPublicationViewUtils::getObjectName(dtpZOLTObjectRef(L"P-SPADE", L"Product")), L"P-SPADE");
+  EXPECT_EQ(inZOLTPublicationViewUtils::getObjectName(dtpZOLTObjectRef::createPlanNoteObjectRef(L"NOTE-1")), L"NOTE-1");
+  EXPECT_EQ(inZOLTPublicationViewUtils::getObjectName(dtpZOLTObjectRef(L"P-NOWHERE", L"Product")), L"P-NOWHERE");
+  server().clearRequests();
+  inZOLTPublicationViewUtils::cacheObjectNames(references);
+  EXPECT_EQ(server().requests().size(), 0u);
+}
+
+// Actions that need the plan mounted, run on a plan that is not (as a
+// component the host calls despite the states): an error alert each, and
+// nothing handed to zoltlink-logic.
+TEST_F(PubViewTest, ActionsOnAPlanThatIsNotMountedAlertAndChangeNothing) {
+  logIn();
+  openGarden();
+  layoutfixture::Doc doc = openDocument();
+  ASSERT_EQ(select("Garden, page 1 - OK"), "");
+  InterfacePtr<IActionComponent> component(CreateObject2<IActionComponent>(ClassID(pv::kActionsBoss)));
+  ASSERT_TRUE(component);
+  IActiveContext* context = GetExecutionContextSession()->GetActiveContext();
+  struct Case {
+    uint32 action;
+    const char* alert;  // nullptr: none
+  } cases[] = {{pv::kUnmountPlannedPage, "This planned page is not mounted in the document."},
+               {pv::kRemountPlannedPage, "This planned page is not mounted in the document."},
+               {pv::kMountAnotherVariant, "Mount another variant, problem finding mounted plan 0"},
+               // No cell selected: nothing at all.
+               {pv::kRemountSelectedCells, nullptr}};
+  for (const Case& c : cases) {
+    zhost::testing::clearAlerts();
+    component->DoAction(context, ActionID(c.action), kInvalidMousePoint, nil);
+    std::string alerts;
+    for (const auto& alert : zhost::testing::alerts()) alerts += alert.text;
+    if (c.alert)
+      EXPECT_NE(alerts.find(c.alert), std::string::npos) << std::hex << c.action << ": " << alerts;
+    else
+      EXPECT_EQ(alerts, "") << std::hex << c.action;
+    EXPECT_TRUE(docCmd(doc)->getPageToPlanMap().empty());
+  }
+}
