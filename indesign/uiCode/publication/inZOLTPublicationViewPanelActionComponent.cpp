@@ -8,6 +8,7 @@
 #include "CAlert.h"
 #include "HostRegistry.h"
 #include "IDocument.h"
+#include "IDocumentList.h"
 #include "ILayout.h"
 #include "ISession.h"
 #include "IinZOLTLogicCmd.h"
