@@ -336,7 +336,9 @@ std::vector<IDataBase*> Documents::all() {
 void Documents::close(IDataBase* db) {
   if (!db || db == state().sessionDB) return;
   if (isOpen(db)) sendDocumentSignal(kBeforeCloseDocSignalResponderService, UIDRef(db, db->GetRootUID()));
+  ui::documentClosing(db);
   dropDataBase(dynamic_cast<DataBase*>(db));
+  ui::documentClosing(nullptr);
   ui::frontMayHaveChanged();
 }
 

@@ -14,6 +14,7 @@
 #include "HostRegistry.h"
 #include "ui/ActiveContext.h"
 #include "IDataBase.h"
+#include "IAdornments.h"
 #include "IDocument.h"
 #include "IGeometry.h"
 #include "ILayout.h"
@@ -386,6 +387,9 @@ void installHostObjects(ScriptObjectModel& model) {
     UIDRef document;
     ErrorCode code = Documents::open(call.arguments[0].asString(), &document);
     if (code != kSuccess) return fail(call, "cannot open " + call.arguments[0].asString(), code);
+    // open(path, true) shows the document in a layout window, as a user opens it.
+    if (call.arguments.size() > 1 && call.arguments[1].kind() == ScriptValue::kBoolean && call.arguments[1].asBoolean())
+      LayoutWindows::open(document);
     call.result = ScriptValue::object(kDocumentType, document);
     return kSuccess;
   });

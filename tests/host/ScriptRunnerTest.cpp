@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "HostTestFixture.h"
+#include "IAdornments.h"
 #include "IDocument.h"
 #include "IScriptUtils.h"
 #include "ISession.h"
@@ -241,7 +242,7 @@ TEST_F(ScriptRunnerTest, ADocumentSavedByAScriptOpensAgainFromItsFile) {
                                          "var d = app.documents[0];\n"
                                          "d.save('" + file + "');\n"
                                          "d.close();\n"
-                                         "var again = app.open('" + file + "');\n"
+                                         "var again = app.open('" + file + "', true);\n"
                                          "app.test.record(again.name, again.pages.length, app.documents.length);\n"
                                          "try { again.save('" + (root / "no" / "such.indd").string() + "'); }\n"
                                          "catch (e) { app.test.record(e.message); }\n");
@@ -251,5 +252,10 @@ TEST_F(ScriptRunnerTest, ADocumentSavedByAScriptOpensAgainFromItsFile) {
   EXPECT_EQ(recorded[1].asNumber(), 1);
   EXPECT_EQ(recorded[2].asNumber(), 1) << "the first one was closed";
   EXPECT_NE(recorded[3].asString().find("cannot save to "), std::string::npos) << recorded[3].asString();
+  // Opened as a user opens it: in a layout window.
+  const std::vector<IDataBase*> open = zhost::Documents::all();
+  ASSERT_EQ(open.size(), 1u);
+  zhost::RecordingPort port;
+  EXPECT_EQ(zhost::LayoutWindows::draw(UIDRef(open[0], open[0]->GetRootUID()), port.port()), kSuccess);
 }
 }  // namespace

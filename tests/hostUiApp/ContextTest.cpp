@@ -54,6 +54,22 @@ TEST_F(ContextTest, FrontDocumentIsTheOneBroughtToFrontElseTheLatest) {
   EXPECT_EQ(context()->GetContextView(), nullptr);
 }
 
+TEST_F(ContextTest, AClosingDocumentLeavesTheFrontWhileItsObjectsAreStillThere) {
+  UIDRef second = zhost::Documents::newDocument("second");
+  // A listener reads the document it followed as the front one changes, as
+  // an observer detaching from that document's workspace does.
+  std::vector<std::string> seen;
+  IDocument* followed = context()->GetContextDocument();
+  zhost::ui::addContextListener([&](zhost::ui::ContextChange change) {
+    if (change != zhost::ui::ContextChange::kDocument) return;
+    if (followed) seen.push_back("left " + followed->GetName().GetUTF8String());
+    followed = context()->GetContextDocument();
+  });
+  zhost::Documents::close(second.GetDataBase());
+  EXPECT_EQ(joined(seen), "left second");
+  EXPECT_EQ(frontName(), "text");
+}
+
 TEST_F(ContextTest, ChangesAreToldAsDocumentSelectionViewAndOnlyForTheFront) {
   listen();
   UIDRef second = zhost::Documents::newDocument("second");

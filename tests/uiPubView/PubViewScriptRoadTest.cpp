@@ -27,8 +27,8 @@ TEST_F(PubViewTest, AScriptOpensThePanelSelectsAPlannedPageAndMountsItFromTheMen
   params.showErrorAlert = false;
   ASSERT_EQ(zhost::ScriptRunner::RunFile(script.string(), params), kSuccess) << params.errorMessage;
   EXPECT_EQ(inZOLTPublicationViewUtils::getSelectedObjectDetail().objectRef.objectID, L"PP-GARDEN-1");
-  // The flat-plan handler ran for the plan (it reports the template this host lacks).
-  std::string alerts;
-  for (const auto& alert : zhost::testing::alerts()) alerts += alert.text + "\n";
-  EXPECT_NE(alerts.find("Failed to open publication template"), std::string::npos) << alerts;
+  // The flat-plan handler marked the front document's page with the plan.
+  bool marked = false;
+  for (const auto& entry : docCmd(doc)->getPageToPlanMap()) marked = marked || entry.second == L"PP-GARDEN-1";
+  EXPECT_TRUE(marked);
 }

@@ -199,22 +199,20 @@ TEST_F(PubViewTest, MountingOnTheCurrentPageFromTheMenuHandsThePlannedPageToTheL
   server().clearRequests();
   // As a script does it.
   ASSERT_EQ(Driver::run(Step::custom("choose action", Target::panel(int32(pv::kPanelWidgetID)), 0, "0xA7B3C")), "");
-  // The flat-plan handler got the plan, named for the current page, and asked
-  // the server for its publication template (which this host has no copy of:
-  // the mount reports its own failure, as the logic plug-in does).
+  // The flat-plan handler got the plan, named for the current page, asked
+  // the server for its publication template and marked the page with it.
   bool templateAsked = false;
   for (const auto& request : server().requests())
     templateAsked = templateAsked || request.target.find("TPL-PUB") != std::string::npos ||
                     request.body.find("TPL-PUB") != std::string::npos;
   EXPECT_TRUE(templateAsked);
-  std::string alerts;
-  for (const auto& alert : zhost::testing::alerts()) alerts += alert.text + "\n";
-  EXPECT_NE(alerts.find("Failed to open publication template"), std::string::npos) << alerts;
-  EXPECT_TRUE(docCmd(doc)->getPageToPlanMap().empty());
-  // Still not mounted: the mount entries stay offered, the unmount ones not.
+  bool marked = false;
+  for (const auto& entry : docCmd(doc)->getPageToPlanMap()) marked = marked || entry.second == L"PP-GARDEN-1";
+  EXPECT_TRUE(marked);
+  // Mounted now: the unmount entries are offered, the mount ones not.
   const auto states = menuStates();
-  EXPECT_EQ(states.at(pv::kMountPlannedPage), "+");
-  EXPECT_EQ(states.at(pv::kUnmountPlannedPage), "-");
+  EXPECT_EQ(states.at(pv::kMountPlannedPage), "-");
+  EXPECT_EQ(states.at(pv::kUnmountPlannedPage), "+");
 }
 
 TEST_F(PubViewTest, APlanWithMarketsAsksForItsVariantsAndCancelMountsNothing) {

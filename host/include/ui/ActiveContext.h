@@ -116,4 +116,6 @@ ZHOST_API void addContextListener(std::function<void(ContextChange)> listener);
 // The host checks the front document and view after documents are made,
 // opened, closed and when layout windows open or close; it calls this.
 ZHOST_API void frontMayHaveChanged();
+// A document about to be closed (nil when done): no longer the front one.
+ZHOST_API void documentClosing(IDataBase* document);
 }  // namespace zhost::ui

@@ -182,10 +182,10 @@ void notifyContext(ContextChange change) {
 
 IDataBase* frontDocument() {
   AppState& a = app();
-  if (a.chosenFront && Documents::isOpen(a.chosenFront)) return a.chosenFront;
+  if (a.chosenFront && a.chosenFront != a.closing && Documents::isOpen(a.chosenFront)) return a.chosenFront;
   std::vector<IDataBase*> open = Documents::all();
   for (auto it = open.rbegin(); it != open.rend(); ++it)
-    if (Documents::isOpen(*it)) return *it;
+    if (*it != a.closing && Documents::isOpen(*it)) return *it;
   return nullptr;
 }
 
@@ -214,6 +214,11 @@ IPMUnknown* queryLayoutView(IDataBase* document) {
 
 void addContextListener(std::function<void(ContextChange)> listener) {
   if (listener) app().listeners.push_back(std::move(listener));
+}
+
+void documentClosing(IDataBase* document) {
+  app().closing = document;
+  if (document) frontMayHaveChanged();
 }
 
 void frontMayHaveChanged() {

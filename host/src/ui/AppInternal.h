@@ -99,6 +99,7 @@ struct AppState {
 
   InterfacePtr<IActiveContext> context;
   IDataBase* chosenFront = nullptr;
+  IDataBase* closing = nullptr;  // the document being closed
   std::map<IDataBase*, InterfacePtr<ISelectionManager>> selections;
   InterfacePtr<ISelectionManager> appSelection;
   std::map<IDataBase*, InterfacePtr<IPMUnknown>> views;
