@@ -4,6 +4,7 @@
 #include "HostRegistry.h"
 #include "IinZOLTLogicDocCmd.h"
 #include "ILayout.h"
+#include "ISession.h"
 #include "dtpLogFunctions.h"
 #include "generic/uiModels/dtpMountedItemsDialogData.h"
 #include "inZOLTHostGlue.h"

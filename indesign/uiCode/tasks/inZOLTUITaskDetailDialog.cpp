@@ -21,7 +21,7 @@
 #include "ui/Dialogs.h"
 #include "ui/TreeView.h"
 
-namespace ids = inZOLTTaskIDs;
+namespace taskIds = inZOLTTaskIDs;
 
 namespace {
 // The save option that closes nothing after the save.
@@ -51,20 +51,20 @@ class inZOLTUITaskDetailDialogController : public CDialogController {
  public:
   explicit inZOLTUITaskDetailDialogController(IPMUnknown* boss)
       : CDialogController(boss),
-        taskLabel(WidgetID(ids::kTaskLabelWidgetID)),
-        processText(WidgetID(ids::kProcessTextWidgetID)),
-        okButton(WidgetID(ids::kOKButtonWidgetID)),
-        cancelButton(WidgetID(ids::kCancelButtonWidgetID)),
-        firstBox(WidgetID(ids::kFirstBoxWidgetID)),
-        firstBoxLabel(WidgetID(ids::kFirstBoxWidgetID)),
-        secondBox(WidgetID(ids::kSecondBoxWidgetID)),
-        secondBoxLabel(WidgetID(ids::kSecondBoxWidgetID)),
-        sectionTree(WidgetID(ids::kSectionTreeWidgetID)),
-        saveOption(WidgetID(ids::kSaveOptionWidgetID)),
-        variableTree(WidgetID(ids::kVariableTreeWidgetID)),
-        variableTreeFrame(WidgetID(ids::kVariableTreeWidgetID)),
-        noteLabel(WidgetID(ids::kNoteLabelWidgetID)),
-        note(WidgetID(ids::kNoteWidgetID)) {}
+        taskLabel(WidgetID(taskIds::kTaskLabelWidgetID)),
+        processText(WidgetID(taskIds::kProcessTextWidgetID)),
+        okButton(WidgetID(taskIds::kOKButtonWidgetID)),
+        cancelButton(WidgetID(taskIds::kCancelButtonWidgetID)),
+        firstBox(WidgetID(taskIds::kFirstBoxWidgetID)),
+        firstBoxLabel(WidgetID(taskIds::kFirstBoxWidgetID)),
+        secondBox(WidgetID(taskIds::kSecondBoxWidgetID)),
+        secondBoxLabel(WidgetID(taskIds::kSecondBoxWidgetID)),
+        sectionTree(WidgetID(taskIds::kSectionTreeWidgetID)),
+        saveOption(WidgetID(taskIds::kSaveOptionWidgetID)),
+        variableTree(WidgetID(taskIds::kVariableTreeWidgetID)),
+        variableTreeFrame(WidgetID(taskIds::kVariableTreeWidgetID)),
+        noteLabel(WidgetID(taskIds::kNoteLabelWidgetID)),
+        note(WidgetID(taskIds::kNoteWidgetID)) {}
 
   void UserCancelled() override { inZOLTTaskPanelUtils::setDialogResult(false); }
 
@@ -212,22 +212,22 @@ class inZOLTUITaskDetailDialogObserver : public CDialogObserver {
  public:
   explicit inZOLTUITaskDetailDialogObserver(IPMUnknown* boss)
       : CDialogObserver(boss),
-        firstBox(WidgetID(ids::kFirstBoxWidgetID)),
-        secondBox(WidgetID(ids::kSecondBoxWidgetID)),
-        saveOption(WidgetID(ids::kSaveOptionWidgetID)),
-        sectionTree(WidgetID(ids::kSectionTreeWidgetID)) {}
+        firstBox(WidgetID(taskIds::kFirstBoxWidgetID)),
+        secondBox(WidgetID(taskIds::kSecondBoxWidgetID)),
+        saveOption(WidgetID(taskIds::kSaveOptionWidgetID)),
+        sectionTree(WidgetID(taskIds::kSectionTreeWidgetID)) {}
 
   void AutoAttach() override {
     const ObserverIPanelControlDataAdaptor panel(this);
-    if (panel.isValid() && panel.getPanelControlData()->FindWidget(WidgetID(ids::kFirstBoxWidgetID))) {
+    if (panel.isValid() && panel.getPanelControlData()->FindWidget(WidgetID(taskIds::kFirstBoxWidgetID))) {
       firstBox.attachObserver(panel, PMIID(ITriStateControlData::kDefaultIID));
       saveOption.attachObserver(panel, PMIID(0x637));
       sectionTree.activate(panel);
       secondBox.activate(panel);
     }
     // The confirm and cancel buttons carry the panel's own widget IDs.
-    AttachToWidget(WidgetID(ids::kOKButtonWidgetID), PMIID(IBooleanControlData::kDefaultIID));
-    AttachToWidget(WidgetID(ids::kCancelButtonWidgetID), PMIID(IBooleanControlData::kDefaultIID));
+    AttachToWidget(WidgetID(taskIds::kOKButtonWidgetID), PMIID(IBooleanControlData::kDefaultIID));
+    AttachToWidget(WidgetID(taskIds::kCancelButtonWidgetID), PMIID(IBooleanControlData::kDefaultIID));
     CDialogObserver::AutoAttach();
   }
 
@@ -235,8 +235,8 @@ class inZOLTUITaskDetailDialogObserver : public CDialogObserver {
     const ObserverIPanelControlDataAdaptor panel(this);
     firstBox.detachObserver(panel);
     saveOption.detachObserver(panel);
-    DetachFromWidget(WidgetID(ids::kOKButtonWidgetID), PMIID(IBooleanControlData::kDefaultIID));
-    DetachFromWidget(WidgetID(ids::kCancelButtonWidgetID), PMIID(IBooleanControlData::kDefaultIID));
+    DetachFromWidget(WidgetID(taskIds::kOKButtonWidgetID), PMIID(IBooleanControlData::kDefaultIID));
+    DetachFromWidget(WidgetID(taskIds::kCancelButtonWidgetID), PMIID(IBooleanControlData::kDefaultIID));
     CDialogObserver::AutoDetach();
   }
 
@@ -248,10 +248,10 @@ class inZOLTUITaskDetailDialogObserver : public CDialogObserver {
     }
     const uint32 id = view->GetWidgetID().Get();
     const bool completing = inZOLTTaskPanelUtils::getDialogMode() == 3;
-    if (id == ids::kSaveOptionWidgetID || id == ids::kFirstBoxWidgetID) {
+    if (id == taskIds::kSaveOptionWidgetID || id == taskIds::kFirstBoxWidgetID) {
       if (!completing) return;
       const bool noClose = saveOption.getSelection() == 1;
-      if (id == ids::kSaveOptionWidgetID) {
+      if (id == taskIds::kSaveOptionWidgetID) {
         if (noClose) secondBox.setSelected(false, false);
         secondBox.setEnabled(!noClose);
         return;
@@ -263,8 +263,8 @@ class inZOLTUITaskDetailDialogObserver : public CDialogObserver {
       if (!secondBox.isEnabled()) secondBox.setSelected(false, false);
       return;
     }
-    if (theChange == kTrueStateMessage && (id == ids::kOKButtonWidgetID || id == ids::kCancelButtonWidgetID)) {
-      CloseDialog(id == ids::kOKButtonWidgetID);
+    if (theChange == kTrueStateMessage && (id == taskIds::kOKButtonWidgetID || id == taskIds::kCancelButtonWidgetID)) {
+      CloseDialog(id == taskIds::kOKButtonWidgetID);
       return;
     }
     CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
@@ -284,11 +284,11 @@ class inZOLTUITaskDetailDialogControlView : public CIDErasablePanelView {
 
   void Resize(const PMPoint& dimensions, bool invalidate) override {
     CIDErasablePanelView::Resize(dimensions, invalidate);
-    IControlView* label = detailWidget(this, ids::kTaskLabelWidgetID);
-    IControlView* process = detailWidget(this, ids::kProcessTextWidgetID);
-    IControlView* variables = detailWidget(this, ids::kVariableTreeWidgetID);
-    IControlView* section = detailWidget(this, ids::kSectionTreeWidgetID);
-    IControlView* option = detailWidget(this, ids::kSaveOptionWidgetID);
+    IControlView* label = detailWidget(this, taskIds::kTaskLabelWidgetID);
+    IControlView* process = detailWidget(this, taskIds::kProcessTextWidgetID);
+    IControlView* variables = detailWidget(this, taskIds::kVariableTreeWidgetID);
+    IControlView* section = detailWidget(this, taskIds::kSectionTreeWidgetID);
+    IControlView* option = detailWidget(this, taskIds::kSaveOptionWidgetID);
     if (!label || !section) return;
     const double sectionRight = double(section->GetFrame().Right());
     const bool split = section->IsVisible(false);
@@ -313,7 +313,7 @@ ZHOST_IMPLEMENTATION(inZOLTUITaskDetailDialogControlView, 0xA7B79);
 class inZOLTUITDTreeViewHierarchyAdapter : public inZOLTUIIntNodeHierarchyAdaptor {
  public:
   using inZOLTUIIntNodeHierarchyAdaptor::inZOLTUIIntNodeHierarchyAdaptor;
-  int32 getNodeType() const override { return ids::kVariableTreeType; }
+  int32 getNodeType() const override { return taskIds::kVariableTreeType; }
   std::size_t getNumChildren(const dtpIntPath&) const override {
     return std::size_t(dtpZOLTTaskPanelUtils::countDisplayVariables(dtpZOLTTaskPanelUtils::getDialogTask()));
   }
@@ -329,12 +329,12 @@ class inZOLTTaskDetailTreeViewWidgetMgr : public CTreeViewWidgetMgr {
   IControlView* CreateWidgetForNode(const NodeID&) const override {
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, "ZOLTtask", "CreateWidgetForNode\n");
     return static_cast<IControlView*>(CreateObject(
-        nil, RsrcSpec(LocaleSetting::GetLocale(), PluginID(ids::kPlugInID), kViewRsrcType, ids::kDetailRowRsrc),
+        nil, RsrcSpec(LocaleSetting::GetLocale(), PluginID(taskIds::kPlugInID), kViewRsrcType, taskIds::kDetailRowRsrc),
         PMIID(IControlView::kDefaultIID)));
   }
   WidgetID GetWidgetTypeForNode(const NodeID&) const override {
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, "ZOLTtask", "GetWidgetTypeForNode\n");
-    return WidgetID(ids::kVariableRowType);
+    return WidgetID(taskIds::kVariableRowType);
   }
   PMReal GetIndentForNode(const NodeID&) const override { return 0.0; }
 
@@ -352,10 +352,10 @@ class inZOLTTaskDetailTreeViewWidgetMgr : public CTreeViewWidgetMgr {
     const dtpTaskInfo::Variable* variable =
         dtpZOLTTaskPanelUtils::getDisplayVariable(dtpZOLTTaskPanelUtils::getDialogTask(), n);
     if (variable) {
-      InterfacePtr<ITextControlData> description(detailWidget(widget, ids::kVariableDescriptionWidgetID),
+      InterfacePtr<ITextControlData> description(detailWidget(widget, taskIds::kVariableDescriptionWidgetID),
                                                  PMIID(ITextControlData::kDefaultIID));
       if (description) description->SetString(toPMString(variable->description), true, false);
-      IControlView* valueView = detailWidget(widget, ids::kVariableValueWidgetID);
+      IControlView* valueView = detailWidget(widget, taskIds::kVariableValueWidgetID);
       InterfacePtr<ITextControlData> value(valueView, PMIID(ITextControlData::kDefaultIID));
       if (value) value->SetString(toPMString(variable->value), true, false);
       if (!valueView) {
@@ -379,11 +379,11 @@ class inZOLTUITDTreeViewNodeObserver : public CObserver {
   using CObserver::CObserver;
 
   void AutoAttach() override {
-    InterfacePtr<ISubject> subject(detailWidget(this, ids::kVariableValueWidgetID), PMIID(ISubject::kDefaultIID));
+    InterfacePtr<ISubject> subject(detailWidget(this, taskIds::kVariableValueWidgetID), PMIID(ISubject::kDefaultIID));
     if (subject) subject->AttachObserver(this, PMIID(ITextControlData::kDefaultIID));
   }
   void AutoDetach() override {
-    InterfacePtr<ISubject> subject(detailWidget(this, ids::kVariableValueWidgetID), PMIID(ISubject::kDefaultIID));
+    InterfacePtr<ISubject> subject(detailWidget(this, taskIds::kVariableValueWidgetID), PMIID(ISubject::kDefaultIID));
     if (subject) subject->DetachObserver(this, PMIID(ITextControlData::kDefaultIID));
   }
 
@@ -404,7 +404,7 @@ class inZOLTUITDTreeViewNodeObserver : public CObserver {
       dtpSoftwareAssert(DTP_SRC, "treeNode");
       return;
     }
-    if (id->getPath().size() != 1 || view->GetWidgetID().Get() != ids::kVariableValueWidgetID) return;
+    if (id->getPath().size() != 1 || view->GetWidgetID().Get() != taskIds::kVariableValueWidgetID) return;
     InterfacePtr<ITextControlData> text(view, PMIID(ITextControlData::kDefaultIID));
     if (text)
       dtpZOLTTaskPanelUtils::setDisplayVariableValue(dtpZOLTTaskPanelUtils::getDialogTask(), id->getPath()[0],
