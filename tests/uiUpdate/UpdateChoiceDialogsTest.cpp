@@ -191,6 +191,8 @@ TEST_F(UpdateChoiceDialogsTest, TheObjectListTreeShowsBelowTheItemTreeAndItsTick
   inZOLTUIUtils::showDialogWithBoolData(3200, true, PMString("x"), false);
   EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
   EXPECT_TRUE(drawnHolds(drawnTexts(), "Repeat areas")) << ::testing::PrintToString(drawnTexts());
+  EXPECT_TRUE(drawnHolds(drawnTexts(), "Context: EN Workspace: Main Object: P-RAKE Type: Product"))
+      << ::testing::PrintToString(drawnTexts());
   EXPECT_TRUE(drawnHolds(drawnTexts(), "1 / 1 chosen"));
   EXPECT_EQ(dtpObjectListUpdateModel::getChosenCount(), 1);
 }
