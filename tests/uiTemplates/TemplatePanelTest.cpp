@@ -167,10 +167,20 @@ TEST_F(TemplatePanelTest, ATypedTransformationIsChosenWhenOnlyOneMatchesAndAFail
   EXPECT_EQ(rewritten.getCurrentAttribID().getTransformationID().getID(), L"UPPER");
   EXPECT_EQ(rewritten.getCurrentAttribID().getID(), L"ProductName");
 
-  // "*" offers every transformation: several, so the chooser (not built here) gets them.
+  // "*" offers every transformation: several, so the chooser opens on them and
+  // the one picked there shows in the row.
   ASSERT_TRUE(zhost::ui::selectText(story, tagStart + 1, tagStart + 1));
   ASSERT_TRUE(zhost::ui::selectText(story, tagStart + 1, tagStart + 2));
+  const Target chooser = Target::dialog(2400);
+  Driver::clearFailures();
+  Driver::queue(Step::custom("expand tree row", chooser, 0xA7BD8, "Specific"));
+  Driver::queue(Step::custom("select tree rows", chooser, 0xA7BD8, "Rounded"));
+  Driver::queue(Step::press(chooser, 1));
   run(Step::setText(panel(), ids::kTransformationWidgetID, "*"));
+  EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
+  EXPECT_EQ(textOf(kTemplatePanel, ids::kTransformationWidgetID), "Rounded");
+  ASSERT_NE(ZOLTCTemplate::TransformationRow::current(), nullptr);
+  EXPECT_EQ(ZOLTCTemplate::TransformationRow::current()->getChosen().transformationID.getID(), L"ROUND");
   ASSERT_NE(ZOLTCTemplate::TransformationRow::current(), nullptr);
   const auto names = [](const std::vector<dtpTransformation>& list) {
     std::vector<std::wstring> all;

@@ -1,9 +1,7 @@
 #pragma once
 // A logged-on host (the sample's standard version current) with both plug-ins
 // and the UI plug-in's resources as built, a document whose frames show
-// server values, and the steps the update dialogs are driven with. The
-// dialogs whose boss classes have no number yet (2140, 2400, 4900, and 3290:
-// dialog 3200 with its object-list tree) come from the test's own resources.
+// server values, and the steps the update dialogs are driven with.
 
 #include <gmock/gmock.h>
 
@@ -36,11 +34,10 @@ class UiUpdateTest : public UiBridgeFixture<ZoltTestServerSuite> {
     UiBridgeFixture::SetUp();
     server().resetFailures();
     server().clearRequests();
-    // The plug-in's resources as built, with the test's dialogs beside them.
+    // The plug-in's resources as built.
     const std::filesystem::path resources = root / "libzoltlink-ui.resources";
     std::filesystem::copy(ZOLT_BINARY_DIR "/libzoltlink-ui.resources", resources,
                           std::filesystem::copy_options::recursive);
-    std::filesystem::copy(ZOLT_FIXTURES_DIR "/uiUpdate/resources", resources / "uiUpdateFixture");
     ASSERT_EQ(zhost::ui::loadPlugInResources(resources.string(), PluginID(0xA7B00), "zoltlink-ui",
                                              zhost::linkedResources()),
               "");

@@ -172,7 +172,6 @@ TEST_F(UpdateChoiceDialogsTest, OnlyTheTickedInvalidTransformationsAreRepaired) 
   EXPECT_EQ(still, (dtpTransformationSet{{L"Price", L"NO-SUCH-ONE"}}));
 }
 
-// Dialog 3290 is dialog 3200 with an object-list tree the test can give a class.
 TEST_F(UpdateChoiceDialogsTest, TheObjectListTreeShowsBelowTheItemTreeAndItsTicksCount) {
   // No document: the dialog keeps the models as they are.
   dtpFrameUpdateItem repeat(dtpFrameUpdateItem::kRepeatArea, dtpAttribID(L"Accessories"), 0, 4);
@@ -183,15 +182,17 @@ TEST_F(UpdateChoiceDialogsTest, TheObjectListTreeShowsBelowTheItemTreeAndItsTick
   dtpObjectListUpdateModel::clear();
   dtpObjectListUpdateModel::addEntry(dtpDBUpdateModel::Entry(false, dtpPageItemIDData(), key, repeat));
   ASSERT_EQ(dtpObjectListUpdateModel::getItemCount(), 1);
-  const Target dialog = Target::dialog(3290);
+  const Target dialog = Target::dialog(3200);
   Driver::queue(Step::setChecked(dialog, 0xA7B32, true));
   Driver::queue(Step::custom("expand tree row", dialog, 0xA7B31, "", 0));
   Driver::queue(Step::setChecked(dialog, 0xA7B2C, true));
-  Driver::queue(picture(3290, "object-lists.png"));
+  Driver::queue(picture(3200, "object-lists.png"));
   Driver::queue(Step::press(dialog, 2));
-  inZOLTUIUtils::showDialogWithBoolData(3290, true, PMString("x"), false);
+  inZOLTUIUtils::showDialogWithBoolData(3200, true, PMString("x"), false);
   EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
   EXPECT_TRUE(drawnHolds(drawnTexts(), "Repeat areas")) << ::testing::PrintToString(drawnTexts());
+  EXPECT_TRUE(drawnHolds(drawnTexts(), "Context: EN Workspace: Main Object: P-RAKE Type: Product"))
+      << ::testing::PrintToString(drawnTexts());
   EXPECT_TRUE(drawnHolds(drawnTexts(), "1 / 1 chosen"));
   EXPECT_EQ(dtpObjectListUpdateModel::getChosenCount(), 1);
 }

@@ -169,6 +169,38 @@ TEST_F(UiWidgetsTest, GeometryNumbersAndIconsReachTheirWidgets) {
   EXPECT_TRUE(takeAssertions().empty());
 }
 
+TEST_F(UiWidgetsTest, ANumberEditShowsTheValueSetUnlessItAlreadyShowsIt) {
+  ASSERT_NE(openDialog(), nullptr);
+  DialogWrappers& w = *wrappers();
+  IControlView* view = w.number.getControlView();
+  InterfacePtr<ITextControlData> shown(view, PMIID(ITextControlData::kDefaultIID));
+  ASSERT_TRUE(shown);
+  struct Case {
+    const char* before;
+    double value;
+    const char* after;
+    bool redrawn;
+  };
+  const Case cases[] = {
+      {"", 0, "0", true},
+      {"  ", 0, "0", true},
+      {"n/a", 0, "0", true},
+      {"7", 0, "0", true},
+      {"", 3, "3", true},
+      {"0", 0, "0", false},
+      {"3", 3, "3", false},
+  };
+  for (const Case& c : cases) {
+    shown->SetString(PMString(c.before), true, false);
+    const int32 before = view->GetInvalidateCount();
+    w.number.setValue(c.value, false);
+    EXPECT_EQ(shown->GetString().GetUTF8String(), c.after) << "'" << c.before << "' set to " << c.value;
+    EXPECT_EQ(view->GetInvalidateCount() != before, c.redrawn) << "'" << c.before << "' set to " << c.value;
+    EXPECT_DOUBLE_EQ(w.number.getValue(), c.value);
+  }
+  EXPECT_TRUE(takeAssertions().empty());
+}
+
 TEST_F(UiWidgetsTest, DetachingAfterThePanelWentStillUnbindsTheWrapper) {
   ASSERT_NE(openDialog(), nullptr);
   DialogWrappers& w = *wrappers();

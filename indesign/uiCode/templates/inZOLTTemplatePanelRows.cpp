@@ -328,6 +328,13 @@ TransformationRow::TransformationRow()
       label(WidgetID(inZOLTTemplateIDs::kTransformationLabelWidgetID)),
       button(WidgetID(inZOLTTemplateIDs::kTransformationButtonWidgetID)) {}
 
+// A row going away is no longer the chooser's.
+TransformationRow::~TransformationRow() {
+  if (gCurrentTransformationRow == this) gCurrentTransformationRow = nullptr;
+  if (inZOLTUITransSelectDialogController::getCurrentRow() == this)
+    inZOLTUITransSelectDialogController::setCurrentRow(nullptr);
+}
+
 TransformationRow* TransformationRow::current() { return gCurrentTransformationRow; }
 
 void TransformationRow::readValues(const dtpPlaceData& data) {
@@ -398,6 +405,7 @@ void TransformationRow::offer() {
     shown.clear();
   } else {
     gCurrentTransformationRow = this;
+    inZOLTUITransSelectDialogController::setCurrentRow(this);
     inZOLTUIUtils::showDialog(inZOLTTemplateIDs::kTransformationSelectDialog, true);
   }
 }
@@ -425,6 +433,7 @@ void TransformationRow::handleButton(inZOLTAttribTreeWidget& tree) {
   generic = controller.getTransformations();
   specific = controller.getTransformationsForPaths(tree.getSelectedNodes());
   gCurrentTransformationRow = this;
+  inZOLTUITransSelectDialogController::setCurrentRow(this);
   inZOLTUIUtils::showDialog(inZOLTTemplateIDs::kTransformationSelectDialog, true);
 }
 

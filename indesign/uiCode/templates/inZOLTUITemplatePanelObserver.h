@@ -3,9 +3,8 @@
 // edit the place data of a tagged text selection (written back into the text
 // at once) or of the tree's next placement. Active only in template documents.
 //
-// For the next helpers: the transformation chooser (dialog 2400) reads the
-// candidates of ZOLTCTemplate::TransformationRow::current() and hands the
-// user's choice to its choose(); dialogs derive further rows from
+// A transformation row is the current row of the transformation chooser
+// (dialog 2400) while it opens it; dialogs derive further rows from
 // TransformationRow and TextEntryRow.
 
 #include <functional>
@@ -17,6 +16,7 @@
 #include "dtpPlaceData.h"
 #include "dtpTransformation.h"
 #include "indesign/uiCode/structure/inZOLTAttribTreeWidget.h"
+#include "indesign/uiCode/update/inZOLTUITransSelectDialogController.h"
 #include "indesign/uiCode/widgets/inZOLTServerDropDownWidgets.h"
 #include "indesign/uiCode/widgets/inZOLTWidget.h"
 #include "ui/Selection.h"
@@ -160,9 +160,10 @@ class PriceNumberEntryRow : public WidgetRow {
   inZOLTTextWidget label;
 };
 
-class TransformationRow : public WidgetRow {
+class TransformationRow : public WidgetRow, public inZOLTUITransSelectDialogController::Row {
  public:
   TransformationRow();
+  ~TransformationRow() override;
   // The row whose chooser is open; nil before any.
   static TransformationRow* current();
 
@@ -179,7 +180,11 @@ class TransformationRow : public WidgetRow {
 
   // The chooser's choice: shown at once.
   void choose(const dtpTransformation& transformation);
-  void clearTransformation();
+  void clearTransformation() override;
+  // What the chooser reads and sets.
+  const std::vector<dtpTransformation>& getSpecificTransformations() const override { return specific; }
+  const std::vector<dtpTransformation>& getGenericTransformations() const override { return generic; }
+  void setTransformation(const dtpTransformation& transformation) override { choose(transformation); }
   const dtpTransformation& getChosen() const { return chosen; }
   const std::vector<dtpTransformation>& getSpecificCandidates() const { return specific; }
   const std::vector<dtpTransformation>& getGenericCandidates() const { return generic; }

@@ -351,8 +351,9 @@ void inZOLTNumberEditWidget::deactivate() {
 
 void inZOLTNumberEditWidget::setValue(double value, bool notify) {
   if (!controlView || !tv) return;
+  // An empty or unreadable text reads as 0 but is not a number: it is set too.
   double current = double(tv->GetTextAsValue());
-  if (current == value && !std::isnan(current) && !std::isnan(value)) return;
+  if (tv->IsValid() && current == value && !std::isnan(current) && !std::isnan(value)) return;
   tv->SetTextFromValue(value, true, notify);
 }
 
