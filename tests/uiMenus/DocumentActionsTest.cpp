@@ -273,22 +273,20 @@ TEST_F(DocumentActionsTest, AConfirmedTemplateConversionLinksPlainTextAndReports
 
 TEST_F(DocumentActionsTest, TheUpdateDialogsChoiceUpdatesTheWholeDocument) {
   ASSERT_TRUE(zhost::Text::insert(story, insideElement(), std::string("Old ")));
-  bool requested = false;
-  inZOLTUIActionComponent::Views views;
-  views.updateRequested = [&] { return requested; };
-  inZOLTUIActionComponent::setViews(views);
-  dtpAttrTreeController::getInstance().updateOptions = dtpUpdateOptions(true);  // forced, everything
+  const zhost::ui::Target dialog = zhost::ui::Target::dialog(2140);
 
-  expectDialog(2140);
+  Driver::queue(Step::closeDialog(dialog, false));
   ASSERT_EQ(AppDriver::chooseAction(ActionID(0xA7B07)), "");
   EXPECT_TRUE(dialogCameAndWent());
-  EXPECT_NE(storyText().find("Old Spade"), std::string::npos) << "the dialog asked for nothing";
+  EXPECT_NE(storyText().find("Old Spade"), std::string::npos) << "cancelled, nothing was asked for";
 
-  requested = true;
-  expectDialog(2140);
+  // Forced, everything.
+  Driver::queue(Step::setChecked(dialog, 0xA7BE0, true));
+  Driver::queue(Step::setChecked(dialog, 0xA7B2E, true));
+  Driver::queue(Step::press(dialog, 1));
   ASSERT_EQ(AppDriver::chooseAction(ActionID(0xA7B07)), "");
+  EXPECT_TRUE(dialogCameAndWent()) << (Driver::failures().empty() ? "" : Driver::failures().front());
   EXPECT_EQ(storyText(), "\xEF\xBB\xBFSpade\xEF\xBB\xBF\r");
-  dtpAttrTreeController::getInstance().updateOptions = dtpUpdateOptions();
 }
 
 TEST_F(DocumentActionsTest, MarkingAFrameAsThePlaceOfTheNodesObjectChecksTheItem) {
