@@ -37,36 +37,6 @@ TextRange clampedRange(int32 start, int32 span) {
   return {from, to};
 }
 
-InterfacePtr<IToolBoxUtils> queryToolBox() {
-  return InterfacePtr<IToolBoxUtils>(
-      static_cast<IToolBoxUtils*>(UtilsBoss::QueryUtils(PMIID(IToolBoxUtils::kDefaultIID))));
-}
-
-void activateTextEditor() {
-  InterfacePtr<IToolBoxUtils> tools = queryToolBox();
-  if (!tools) return;
-  InterfacePtr<ITool> active(tools->QueryActiveTool(kToolTypeLayout));
-  if (active && ::GetClass(active.get()) == ClassID(kIBeamToolBoss)) return;
-  InterfacePtr<ITool> beam(tools->QueryTool(ClassID(kIBeamToolBoss)));
-  if (!beam) {
-    dtpSoftwareAssert(DTP_SRC, "beamTool");
-    return;
-  }
-  tools->SetActiveTool(beam, kToolTypeLayout);
-}
-
-void activateLayoutManipulationTool() {
-  InterfacePtr<IToolBoxUtils> tools = queryToolBox();
-  if (!tools) return;
-  InterfacePtr<ITool> active(tools->QueryActiveTool(kToolTypeLayout));
-  if (active && active->IsToolKind(ITool::kLayoutSelectionToolKind)) return;
-  InterfacePtr<ITool> pointer(tools->QueryTool(ClassID(kPointerToolBoss)));
-  if (!pointer) {
-    dtpSoftwareAssert(DTP_SRC, "tool");
-    return;
-  }
-  tools->SetActiveTool(pointer, kToolTypeLayout);
-}
 
 void selectTextRange(ISelectionManager* selection, const UIDRef& story, TextRange range) {
   InterfacePtr<ITextSelectionSuite> textSuite(
@@ -130,11 +100,11 @@ class inZOLTUIServices : public CPMUnknown<IinZOLTUIServices> {
     InterfacePtr<ITableTextContainer> textFrame(item, PMIID(ITableTextContainer::kDefaultIID));
     InterfacePtr<ITableFrame> anchored(item, PMIID(ITableFrame::kDefaultIID));
     if (textFrame) {
-      activateTextEditor();
+      inZOLTUIUtils::activateTextEditor();
       selectTextRange(selection, textFrame->GetTextModelRef(),
                       clampedRange(textFrame->GetTextStart(), textFrame->GetTextSpan()));
     } else if (anchored) {
-      activateTextEditor();
+      inZOLTUIUtils::activateTextEditor();
       InterfacePtr<ITextSelectionSuite> textSuite(
           selection
               ? static_cast<ITextSelectionSuite*>(selection->QueryInterface(PMIID(ITextSelectionSuite::kDefaultIID)))
@@ -152,7 +122,7 @@ class inZOLTUIServices : public CPMUnknown<IinZOLTUIServices> {
       TextRange range = clampedRange(owned->GetTextIndex(), 1);
       textSuite->SetTextSelection(owned->GetStoryRef(), range.start, range.end);
     } else {
-      activateLayoutManipulationTool();
+      inZOLTUIUtils::activateLayoutManipulationTool();
       InterfacePtr<ILayoutSelectionSuite> layoutSuite(
           selection ? static_cast<ILayoutSelectionSuite*>(
                           selection->QueryInterface(PMIID(ILayoutSelectionSuite::kDefaultIID)))

@@ -11,6 +11,7 @@
 #include "IGeometry.h"
 #include "ILayout.h"
 #include "ISession.h"
+#include "ui/ToolBox.h"
 #include "IinZOLTLogicDocCmd.h"
 #include "IinZOLTLogicDocPersistData.h"
 #include "InterfacePtr.h"
@@ -438,4 +439,37 @@ bool inZOLTUIUtils::popUpPanelMenu(IPMUnknown* widget, IEvent* e) {
   }
   zhost::ui::popUpMenu(menuData->GetMenuName(), e->GlobalWhere());
   return true;
+}
+
+namespace {
+InterfacePtr<IToolBoxUtils> queryToolBox() {
+  return InterfacePtr<IToolBoxUtils>(
+      static_cast<IToolBoxUtils*>(UtilsBoss::QueryUtils(PMIID(IToolBoxUtils::kDefaultIID))));
+}
+}  // namespace
+
+void inZOLTUIUtils::activateTextEditor() {
+  InterfacePtr<IToolBoxUtils> tools = queryToolBox();
+  if (!tools) return;
+  InterfacePtr<ITool> active(tools->QueryActiveTool(kToolTypeLayout));
+  if (active && ::GetClass(active.get()) == ClassID(kIBeamToolBoss)) return;
+  InterfacePtr<ITool> beam(tools->QueryTool(ClassID(kIBeamToolBoss)));
+  if (!beam) {
+    dtpSoftwareAssert(DTP_SRC, "beamTool");
+    return;
+  }
+  tools->SetActiveTool(beam, kToolTypeLayout);
+}
+
+void inZOLTUIUtils::activateLayoutManipulationTool() {
+  InterfacePtr<IToolBoxUtils> tools = queryToolBox();
+  if (!tools) return;
+  InterfacePtr<ITool> active(tools->QueryActiveTool(kToolTypeLayout));
+  if (active && active->IsToolKind(ITool::kLayoutSelectionToolKind)) return;
+  InterfacePtr<ITool> pointer(tools->QueryTool(ClassID(kPointerToolBoss)));
+  if (!pointer) {
+    dtpSoftwareAssert(DTP_SRC, "tool");
+    return;
+  }
+  tools->SetActiveTool(pointer, kToolTypeLayout);
 }

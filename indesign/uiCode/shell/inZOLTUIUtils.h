@@ -50,6 +50,10 @@ bool saveDocument(IDocument* document);
 // event's point. False when a host piece is missing (reported); true when it
 // opened or the panel names no menu.
 bool popUpPanelMenu(IPMUnknown* widget, IEvent* e);
+// The text tool, unless it is active already.
+void activateTextEditor();
+// A layout selection tool (the pointer), unless one is active already.
+void activateLayoutManipulationTool();
 
 // The default shortcuts in "DefaultContext", installed once.
 void addShortcuts();

@@ -70,36 +70,6 @@ void dbuClearSelection() {
   if (ISelectionManager* selection = dbuSelection()) selection->DeselectAll();
 }
 
-InterfacePtr<IToolBoxUtils> dbuToolBox() {
-  return InterfacePtr<IToolBoxUtils>(
-      static_cast<IToolBoxUtils*>(UtilsBoss::QueryUtils(PMIID(IToolBoxUtils::kDefaultIID))));
-}
-
-void activateTextEditor() {
-  InterfacePtr<IToolBoxUtils> tools = dbuToolBox();
-  if (!tools) return;
-  InterfacePtr<ITool> active(tools->QueryActiveTool(kToolTypeLayout));
-  if (active && ::GetClass(active.get()) == ClassID(kIBeamToolBoss)) return;
-  InterfacePtr<ITool> beam(tools->QueryTool(ClassID(kIBeamToolBoss)));
-  if (!beam) {
-    dtpSoftwareAssert(DTP_SRC, "beamTool");
-    return;
-  }
-  tools->SetActiveTool(beam, kToolTypeLayout);
-}
-
-void activateLayoutManipulationTool() {
-  InterfacePtr<IToolBoxUtils> tools = dbuToolBox();
-  if (!tools) return;
-  InterfacePtr<ITool> active(tools->QueryActiveTool(kToolTypeLayout));
-  if (active && active->IsToolKind(ITool::kLayoutSelectionToolKind)) return;
-  InterfacePtr<ITool> pointer(tools->QueryTool(ClassID(kPointerToolBoss)));
-  if (!pointer) {
-    dtpSoftwareAssert(DTP_SRC, "tool");
-    return;
-  }
-  tools->SetActiveTool(pointer, kToolTypeLayout);
-}
 
 // The story of the frame's first column (a text frame's multi-column item).
 UIDRef getTextModelForAttr(const UIDRef& item) {
@@ -225,7 +195,7 @@ void setVisibleLayer(UID layer) {
 
 // Selects [start, end) of the story, the start raised to 0 and the end never before it.
 void selectTextOfFrame(const UIDRef& frame, const UIDRef& story, int64_t start, int64_t end) {
-  activateTextEditor();
+  inZOLTUIUtils::activateTextEditor();
   if (!story.GetDataBase()) return;
   const int32 from = int32(std::max<int64_t>(start, 0));
   const int32 to = int32(std::max<int64_t>(end, from));
@@ -242,7 +212,7 @@ void selectTextOfFrame(const UIDRef& frame, const UIDRef& story, int64_t start, 
 }
 
 void selectFrame(const UIDRef& item) {
-  activateLayoutManipulationTool();
+  inZOLTUIUtils::activateLayoutManipulationTool();
   const UIDRef frame = getFrameRef(item);
   if (!frame.GetDataBase() || frame.GetUID() == kInvalidUID) return;
   setVisibleLayer(getLayerUID(frame));
