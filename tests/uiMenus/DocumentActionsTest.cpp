@@ -225,8 +225,12 @@ TEST_F(DocumentActionsTest, ASearchBelowANodeShowsThePathTheDialogLeft) {
   dtpObjectDetail rake;
   rake.objectRef = dtpZOLTObjectRef(L"P-RAKE", L"Product");
   // What the dialog leaves: the path the user chose.
-  state.chosenPath = {rake};
-  expectDialog(251);
+  Driver::registerStep("answer search", [&](const Step&) {
+    state.chosenPath = {rake};
+    return std::string();
+  });
+  Driver::queue(Step::custom("answer search", zhost::ui::Target::dialog(251)));
+  Driver::queue(Step::closeDialog(zhost::ui::Target::dialog(251), false));
   ASSERT_EQ(AppDriver::chooseAction(ActionID(0xA7B6D), button.get()), "");
   EXPECT_TRUE(dialogCameAndWent());
   EXPECT_FALSE(state.attributeSearch);

@@ -240,13 +240,19 @@ TEST_F(StructureViewTest, TheSearchButtonRevealsTheChosenPathElseTheSelectedMatc
   for (const Case& c : cases) {
     state.attributeSearch = true;
     state.searchUnder = kBig;
-    state.chosenPath.clear();
-    for (const dtpZOLTObjectRef& ref : c.chosen) {
-      dtpObjectDetail detail;
-      detail.objectRef = ref;
-      state.chosenPath.push_back(detail);
-    }
-    state.selectedMatch.path = c.match;
+    // What the dialog leaves when it closes.
+    Driver::registerStep("answer search", [&state, &c](const Step&) {
+      state.chosenPath.clear();
+      for (const dtpZOLTObjectRef& ref : c.chosen) {
+        dtpObjectDetail detail;
+        detail.objectRef = ref;
+        state.chosenPath.push_back(detail);
+      }
+      state.selectedMatch.path = c.match;
+      return std::string();
+    });
+    Driver::queue(Step::custom("answer search", Target::dialog(251)));
+    Driver::queue(Step::closeDialog(Target::dialog(251), false));
     ASSERT_EQ(Driver::run(Step::setChecked(Target::panel(kStructurePanel), inZOLTStructureIDs::kSearchButtonWidgetID,
                                            true)),
               "");
