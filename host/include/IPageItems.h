@@ -141,11 +141,21 @@ class ITextWrapUtils : public IPMUnknown {
   virtual ErrorCode SetIgnoreWrap(const UIDList& textFrames, bool ignore) = 0;
 };
 
+class ISwatchList : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x7FE90;
+  virtual int32 GetNumSwatches() const = 0;
+  // kInvalidUID outside 0..count-1.
+  virtual UID GetNthSwatchUID(int32 n) const = 0;
+};
+
 class ISwatchUtils : public IPMUnknown {
  public:
   static constexpr uint32 kDefaultIID = 0x16108;
   // The swatch of that name in the document's swatch list, 0 when none.
   virtual UID FindSwatch(IDataBase* db, const PMString& name) const = 0;
+  // The front document's swatch list (one reference), nil without a front document.
+  virtual ISwatchList* QueryActiveSwatchList() const = 0;
 };
 
 class IGraphicAttributeUtils : public IPMUnknown {

@@ -1,6 +1,7 @@
 #include "IPageItems.h"
 #include "LayoutInternal.h"
 #include "TextInternal.h"
+#include "ui/ActiveContext.h"
 
 namespace zhost::layout {
 namespace {
@@ -19,6 +20,7 @@ enum : uint32 {
   kBehaviorDataImpl,
   kSwatchImpl,
   kSwatchListImpl,
+  kSwatchListViewImpl,
   kPathGeometryImpl,
   kPathUtilsImpl,
 };
@@ -216,6 +218,25 @@ class SwatchListImpl final : public UIDListImpl<IPMUnknown> {
 };
 constexpr uint32 IID_ISWATCHLIST = 0x7F067;
 
+// The document's swatches as the public list; they are kept in the stored list above.
+class SwatchListViewImpl final : public CPMUnknown<ISwatchList> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  int32 GetNumSwatches() const override { return int32(uids().size()); }
+  UID GetNthSwatchUID(int32 n) const override {
+    const std::vector<UID>& all = uids();
+    return n >= 0 && n < int32(all.size()) ? all[std::size_t(n)] : kInvalidUID;
+  }
+
+ private:
+  const std::vector<UID>& uids() const {
+    static const std::vector<UID> none;
+    IDataBase* db = ::GetDataBase(this);
+    auto* list = isOpen(db) ? impl<SwatchListImpl>(db, documentUID(db), IID_ISWATCHLIST) : nullptr;
+    return list ? list->uids() : none;
+  }
+};
+
 class SwatchUtilsImpl final : public CPMUnknown<ISwatchUtils> {
  public:
   using CPMUnknown::CPMUnknown;
@@ -227,6 +248,11 @@ class SwatchUtilsImpl final : public CPMUnknown<ISwatchUtils> {
       if (n && n->Get() == name) return s;
     }
     return kInvalidUID;
+  }
+  ISwatchList* QueryActiveSwatchList() const override {
+    IDataBase* db = ui::frontDocument();
+    if (!isOpen(db)) return nil;
+    return static_cast<ISwatchList*>(db->Instantiate(documentUID(db), PMIID(ISwatchList::kDefaultIID)));
   }
 };
 
@@ -475,6 +501,7 @@ void registerPageItemClasses() {
       {kBehaviorDataImpl, "HostBehaviorData", &make<BehaviorDataImpl>, true},
       {kSwatchImpl, "HostSwatch", &make<SwatchImpl>, true},
       {kSwatchListImpl, "HostSwatchList", &make<SwatchListImpl>, true},
+      {kSwatchListViewImpl, "HostSwatchListView", &make<SwatchListViewImpl>, false},
       {kPathGeometryImpl, "HostPathGeometry", &make<PathGeometryImpl>, false},
       {kPathUtilsImpl, "HostPathUtils", &make<PathUtilsImpl>, false},
   });
@@ -502,7 +529,7 @@ void registerPageItemClasses() {
   r.registerClass(ClassEntry{ClassID(kBehaviorBoss), "kBehaviorBoss", {on(IBehaviorData::kDefaultIID, kBehaviorDataImpl)}, false},
                   host);
   r.registerClass(ClassEntry{ClassID(kSwatchBoss), "kSwatchBoss", {on(IStringData::kDefaultIID, kSwatchImpl)}, false}, host);
-  r.registerClass(ClassEntry{ClassID(kDocBoss), "", {on(IID_ISWATCHLIST, kSwatchListImpl)}, true}, host);
+  r.registerClass(ClassEntry{ClassID(kDocBoss), "", {on(IID_ISWATCHLIST, kSwatchListImpl), on(ISwatchList::kDefaultIID, kSwatchListViewImpl)}, true}, host);
   r.registerClass(ClassEntry{ClassID(kUtilsBoss), "",
                              {on(IPageItemTypeUtils::kDefaultIID, kTypeUtilsImpl), on(ILayerUtils::kDefaultIID, kLayerUtilsImpl),
                               on(ISwatchUtils::kDefaultIID, kSwatchUtilsImpl), on(IArrangeUtils::kDefaultIID, kArrangeUtilsImpl),

@@ -28,11 +28,6 @@ class UiSaveTest : public UiMenusTest {
  protected:
   using Target = zhost::ui::Target;
 
-  // The dialogs whose classes are not in the plug-in's resources yet.
-  void addTestResources(const std::filesystem::path& folder) override {
-    std::filesystem::copy(ZOLT_FIXTURES_DIR "/uiSave/resources", folder / "zzSaveTest");
-  }
-
   void SetUp() override {
     UiMenusTest::SetUp();
     placeProductName();

@@ -6,9 +6,7 @@
 // For the next helpers: the text-option and frame-setting rows of this
 // dialog are the template rows' (not here yet), and the host does not list
 // its swatches yet, so the colour list holds only the blank entry. The
-// action's seam is not installed at load for the same reason: without this
-// dialog in the plug-in's resources, a prepared conversion would run
-// unasked. installActionViews installs it.
+// action's seam is installed at load; tests install it again after a reset.
 #include <cmath>
 
 #include "HostRegistry.h"
@@ -30,6 +28,9 @@ IinZOLTUISuite*& convertSuite() {
 }
 
 inZOLTUIActionComponent::ConvertDialogState& convertState() { return inZOLTUIActionComponent::convertDialogState(); }
+
+// The dialog is in the plug-in's resources, so the menu's convert action may ready its conversion from the start.
+const bool kConvertViewsInstalledAtLoad = (inZOLTUIConvertToZOLTLinksDialogController::installActionViews(), true);
 }  // namespace
 
 void inZOLTUIConvertToZOLTLinksDialogController::prepareConversion(IinZOLTUISuite* suite, const dtpTreeNode& node) {
