@@ -129,11 +129,14 @@ TEST_F(TypeAheadDialogTest, TheOnlyMatchIsTakenAndTheChosenPathIsRevealed) {
   EXPECT_EQ(assertions(), std::vector<std::string>());
 }
 
-// Several matches: OK waits for a row; without a path row the match's own
-// path is revealed and the chosen path stays empty.
+// Several matches: OK waits for a row; the paths shown name the objects
+// above the match; without a path row the match's own path is revealed and
+// the chosen path stays empty.
 TEST_F(TypeAheadDialogTest, OfSeveralMatchesTheSelectedRowIsTaken) {
   search({type("Garden Hose"), check(kClassProduct), Step::press(dialog(), kOKButtonWidgetID.Get()),
-          selectRow(kMatchTree, "Garden Hose 25 m(P-HOSE-25)"), Step::closeDialog(dialog(), true)});
+          selectRow(kMatchTree, "Garden Hose 25 m(P-HOSE-25)"), check(kShowPaths),
+          picture(kTypeaheadDialog, "paths.png"), Step::closeDialog(dialog(), true)});
+  EXPECT_TRUE(drew("Watering/Garden Hose")) << testing::PrintToString(drawnTexts());
   const std::vector<std::string> failures = Driver::failures();
   ASSERT_EQ(failures.size(), 1u) << testing::PrintToString(failures);
   EXPECT_NE(failures[0].find("disabled"), std::string::npos) << failures[0];
@@ -145,6 +148,17 @@ TEST_F(TypeAheadDialogTest, OfSeveralMatchesTheSelectedRowIsTaken) {
   EXPECT_EQ(state.matches[1].name, L"Garden Hose 15 m");
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], state.selectedMatch.path);
+}
+
+// The paths shown belong to the only match of the last search: typing on
+// to several matches with none selected leaves no stale path to choose.
+TEST_F(TypeAheadDialogTest, ANewSearchDropsThePathsOfTheOldMatch) {
+  search({type("Spa"), check(kClassProduct), check(kShowPaths), type("S"),
+          picture(kTypeaheadDialog, "typed-on.png"), Step::closeDialog(dialog(), false)});
+  EXPECT_EQ(Driver::failures(), std::vector<std::string>());
+  EXPECT_GT(state.matches.size(), 1u);
+  EXPECT_TRUE(state.paths.empty());
+  EXPECT_FALSE(drew("Garden tools")) << testing::PrintToString(drawnTexts());
 }
 
 // Without a configured minimum no class starts checked, so typing asks the
