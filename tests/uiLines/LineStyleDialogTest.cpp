@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "IPageItems.h"
+#include "IinZOLTLogicDocPersistData.h"
 #include "UiMenusFixture.h"
 #include "indesign/uiCode/shell/inZOLTUIUtils.h"
 #include "ui/Dialogs.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr uint32 kLineStylesAction = 0xA7B22;
 const zhost::ui::Target kStylesDialog = zhost::ui::Target::dialog(4200);
 const zhost::ui::Target kNewDialog = zhost::ui::Target::dialog(4300);
-constexpr uint32 kNew = 0xA7BE0, kDelete = 0xA7B2A, kList = 0xA7B2B, kTableLI = 0xA7B32;
+constexpr uint32 kNew = 0xA7BE0, kDelete = 0xA7B2A, kLoad = 0xA7B31, kList = 0xA7B2B, kTableLI = 0xA7B32;
 constexpr uint32 kName = 0xA7BD2, kColour = 0xA7BD3, kWeight = 0xA7BD4, kGapColour = 0xA7B3D;
 
 class LineStyleDialogTest : public UiMenusTest {
@@ -110,4 +111,31 @@ TEST_F(LineStyleDialogTest, DeletingSelectedRowsAndAddingChangeNothingUntilOKAnd
   EXPECT_THAT(styleNames(), ::testing::ElementsAre(L"D-rule"));
   EXPECT_EQ(inZOLTUIUtils::getZOLTDocDataHolder().LS.find(L"D-rule")->getStringValue(1), L"Black");
   EXPECT_TRUE(takeAssertions().empty());
+}
+
+TEST_F(LineStyleDialogTest, LoadingADocumentsStylesReplacesThoseOfTheSameNameAndAddsTheOthersSorted) {
+  layoutfixture::Doc other = layoutfixture::newDocument("other.indd");
+  dtpZOLTDocDataHolder data;
+  for (const wchar_t* name : {L"F-rule", L"E-rule", L"B-rule"}) data.LS.addStyle(name);
+  data.LS.set(L"B-rule", 1, L"Paper");
+  data.LS.set(L"F-rule", 1, L"Red");
+  InterfacePtr<IinZOLTLogicDocPersistData>(other.ref)->setDataHolder(data);
+  const std::string file = (root / "other.indd").string();
+  ASSERT_EQ(zhost::Documents::save(other.db(), file), kSuccess);
+  zhost::Documents::close(other.db());
+  ASSERT_EQ(AppDriver::bringToFront(doc.db()), "");
+
+  // A cancelled choice loads nothing.
+  Driver::queue(Step::answerChooser(""));
+  Driver::queue(Step::press(kStylesDialog, kLoad));
+  Driver::queue(Step::answerChooser(file));
+  Driver::queue(Step::press(kStylesDialog, kLoad));
+  Driver::queue(Step::press(kStylesDialog, 1));
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(kLineStylesAction)), "");
+  EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
+  EXPECT_THAT(styleNames(), ::testing::ElementsAre(L"B-rule", L"D-rule", L"E-rule", L"F-rule"));
+  const dtpLineStyleMap stored = inZOLTUIUtils::getZOLTDocDataHolder().LS;
+  EXPECT_EQ(stored.find(L"B-rule")->getStringValue(1), L"Paper");
+  EXPECT_EQ(stored.find(L"D-rule")->getStringValue(1), L"Black") << "a style only in the table stays";
+  EXPECT_EQ(stored.find(L"F-rule")->getStringValue(1), L"Red");
 }

@@ -3,11 +3,11 @@
 // line-style dialog stores it in the document.
 //
 // For the next helpers: the host has no stroke-type lists, so the rows and
-// the new-style dialog leave "LT" as it is (new styles get none), and the
-// load button does nothing yet (no document chooser in the host).
+// the new-style dialog leave "LT" as it is (new styles get none).
 #include <algorithm>
 
 #include "IPageItems.h"
+#include "IinZOLTLogicDocCmd.h"
 #include "ISession.h"
 #include "dtpLogFunctions.h"
 #include "dtpZOLTDocDataHolder.h"
@@ -181,12 +181,32 @@ class inZOLTUILSDialogObserver : public CDialogObserver {
       inZOLTUIUtils::showDialog(kNewLineStyleDialog, true);
       rebuildLineStyleList(adaptor);
       enableDeleteForSelection(adaptor);
-    } else if (id != kLoadStyles) {
+    } else if (id == kLoadStyles) {
+      if (theChange == ClassID(0x768)) loadStyles(adaptor);
+    } else {
       CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
     }
   }
 
  private:
+  // Merges the styles of a document the user chooses into the working copy.
+  void loadStyles(const inZOLTPanelControlDataAdaptor& adaptor) {
+    SDKFileOpenChooser chooser;
+    chooser.AddFilter(PMString("indd"), PMString("InDesign document"));
+    chooser.ShowDialog();
+    if (!chooser.IsChosen()) return;
+    InterfacePtr<IDialogController> found(this, PMIID(IDialogController::kDefaultIID));
+    auto* controller = dynamic_cast<inZOLTUILSDialogController*>(found.get());
+    if (!controller) {
+      dtpSoftwareAssert(DTP_SRC, "controller");
+      return;
+    }
+    InterfacePtr<IinZOLTLogicDocCmd> docCmd(inZOLTUIUtils::queryDocCommand());
+    if (!docCmd) return;
+    controller->addLineStyles(docCmd->getLineStylesFrom(chooser.GetIDFile()).styles);
+    rebuildLineStyleList(adaptor);
+  }
+
   static void deleteSelected(const inZOLTPanelControlDataAdaptor& adaptor) {
     inZOLTTreeViewWidget list{kStyleList};
     list.activate(adaptor);
