@@ -139,3 +139,23 @@ TEST_F(LineStyleDialogTest, LoadingADocumentsStylesReplacesThoseOfTheSameNameAnd
   EXPECT_EQ(stored.find(L"D-rule")->getStringValue(1), L"Black") << "a style only in the table stays";
   EXPECT_EQ(stored.find(L"F-rule")->getStringValue(1), L"Red");
 }
+
+TEST_F(LineStyleDialogTest, RowEditsGoToTheirStyleAndAreStoredOnlyOnOK) {
+  // The first row is B-rule's.
+  constexpr uint32 kRowColour = 0xA7B2E, kRowWeight = 0xA7B2F, kRowGapTint = 0xA7B44;
+  for (const int32 button : {2, 1}) {
+    Driver::queue(Step::pickEntry(kStylesDialog, kRowColour, std::string("Red")));
+    Driver::queue(Step::setText(kStylesDialog, kRowWeight, "1.5"));
+    Driver::queue(Step::setText(kStylesDialog, kRowGapTint, "40"));
+    Driver::queue(Step::press(kStylesDialog, button));
+    ASSERT_EQ(AppDriver::chooseAction(ActionID(kLineStylesAction)), "");
+    EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
+    const dtpLineStyleMap stored = inZOLTUIUtils::getZOLTDocDataHolder().LS;
+    const auto edited = stored.find(L"B-rule");
+    ASSERT_NE(edited, stored.styles.end());
+    EXPECT_EQ(edited->getStringValue(1), button == 1 ? L"Red" : L"") << "button " << button;
+    EXPECT_EQ(edited->getNumericValue(0), button == 1 ? 1.5 : 0);
+    EXPECT_EQ(edited->getNumericValue(6), button == 1 ? 40 : 0);
+    EXPECT_EQ(stored.find(L"D-rule")->getStringValue(1), L"Black") << "the other rows keep theirs";
+  }
+}
