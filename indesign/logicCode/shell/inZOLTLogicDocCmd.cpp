@@ -240,8 +240,12 @@ dtpLineStyleMap inZOLTLogicDocCmd::getLineStylesFrom(const IDFile& file) {
     dtpLogErrorAlert(DTP_SRC, "Doc open failed");
     return dtpLineStyleMap();
   }
-  InterfacePtr<IDocument> document(helper->getDocumentRef(), PMIID(IDocument::kDefaultIID));
-  dtpLineStyleMap styles = readStyles(document);
+  dtpLineStyleMap styles;
+  {
+    // Released before the document is closed, which frees it.
+    InterfacePtr<IDocument> document(helper->getDocumentRef(), PMIID(IDocument::kDefaultIID));
+    styles = readStyles(document);
+  }
   helper->closeDocument(0, false);
   return styles;
 }
