@@ -10,6 +10,8 @@
 #include "indesign/uiCode/shell/inZOLTUIUtils.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "indtpZOLTUtilsAppData.h"
+#include "IDocument.h"
+#include "IPageItems.h"
 #include "ISession.h"
 
 using ::testing::HasSubstr;
@@ -174,4 +176,14 @@ TEST_F(PreferencesDialogTest, OKRefreshesOnlyWhatTheChangedValuesFeed) {
   EXPECT_TRUE(indtpZOLTUtils::getZOLTAppDataHolder().SIDAN);
   EXPECT_FALSE(indtpZOLTUtils::getZOLTAppDataHolder().ST);
   EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().PF, dtpZOLTStringUtils::fromUTF8(otherFolder));
+}
+
+TEST_F(PreferencesDialogTest, TheNotesColourIsChosenFromTheFrontDocumentsSwatches) {
+  IDataBase* document = zhost::Documents::newDocument("swatches").GetDataBase();
+  for (const char* name : {"Notes Yellow", "Notes Blue"}) zhost::PageItems::addSwatch(document, name);
+  storePreferences([](dtpZOLTAppDataHolder& p) { p.NC = L"Notes Yellow"; });
+  run({Step::pickEntry(Target::dialog(kPrefs), 0xA7B37, std::string("Notes Blue")), press(1)});
+  EXPECT_THAT(Driver::failures(), IsEmpty());
+  EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().NC, L"Notes Blue");
+  zhost::Documents::close(document);
 }

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include "IPageItems.h"
 #include "UiSaveFixture.h"
 #include "indesign/uiCode/savedoc/inZOLTUIConvertToZOLTLinksDialogController.h"
 
@@ -35,6 +36,7 @@ TEST_F(ConvertDialogTest, WithoutASelectionOnlyTheColourIsAskedAndOKConvertsTheO
   const UIDRef plain = zhost::Text::createTextFrame(doc.spreadLayer(doc.spread(0), 0), PMRect(0, 300, 200, 340));
   ASSERT_TRUE(zhost::Text::insert(zhost::Text::story(plain), 0, std::string("Spade")));
   chooseNode(node(dtpTreeNode::kObject, spade()));
+  for (const char* name : {"Yellow", "Blue"}) zhost::PageItems::addSwatch(doc.db(), name);
   double dialogBottom = 0;
   Driver::registerStep("convert frame", [&](const Step&) {
     IDialog* dialog = frontDialog();
@@ -45,6 +47,7 @@ TEST_F(ConvertDialogTest, WithoutASelectionOnlyTheColourIsAskedAndOKConvertsTheO
   Driver::queue(picture(kConvert, "convert-colour.png"));
   Driver::queue(look(kConvert, {kColourCaption, kColour}));
   Driver::queue(Step::custom("convert frame", kConvertDialog));
+  Driver::queue(Step::pickEntry(kConvertDialog, kColour, std::string("Blue")));
   Driver::queue(Step::pickEntry(kConvertDialog, kColour, 0));
   Driver::queue(Step::press(kConvertDialog, 1));
   takeLog();
@@ -52,12 +55,13 @@ TEST_F(ConvertDialogTest, WithoutASelectionOnlyTheColourIsAskedAndOKConvertsTheO
   EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_TRUE(seen[0].visible);
-  EXPECT_EQ(seen[1].entries, std::vector<std::string>{" "}) << "the blank entry: no colour";
+  EXPECT_EQ(seen[1].entries, (std::vector<std::string>{" ", "Yellow", "Blue"}))
+      << "the blank entry (no colour), then the document's swatches";
   EXPECT_EQ(seen[1].bottom, 25.0) << "moved to the top";
   EXPECT_EQ(dialogBottom, 53.0) << "one button row below the colour";
   EXPECT_EQ(state().result, 1);
   EXPECT_EQ(state().placeData.getCurrentObjectRef(), spade());
-  EXPECT_TRUE(state().backgroundColour.empty());
+  EXPECT_TRUE(state().backgroundColour.empty()) << "the blank entry chosen last";
   EXPECT_NE(takeLog().find("convertToZOLTLinks"), std::string::npos) << "the conversion ran";
 }
 

@@ -93,17 +93,7 @@ void fillLineStyleRow(const inZOLTPanelControlDataAdaptor& adaptor, int32 at) {
 }
 }  // namespace
 
-void inZOLTUILSDialogController::loadSwatchNames() {
-  sSwatchNames.clear();
-  InterfacePtr<ISwatchUtils> utils(static_cast<ISwatchUtils*>(UtilsBoss::QueryUtils(PMIID(ISwatchUtils::kDefaultIID))));
-  InterfacePtr<ISwatchList> list(utils ? utils->QueryActiveSwatchList() : nil);
-  if (!list) return;
-  IDataBase* db = ::GetDataBase(list.get());
-  for (int32 i = 0; i < list->GetNumSwatches(); ++i) {
-    InterfacePtr<IStringData> name(db, list->GetNthSwatchUID(i), PMIID(IStringData::kDefaultIID));
-    if (name) sSwatchNames.push_back(inZOLTWidgetWide(name->Get()));
-  }
-}
+void inZOLTUILSDialogController::loadSwatchNames() { sSwatchNames = inZOLTUIUtils::activeSwatchNames(); }
 
 void inZOLTUILSDialogController::addLineStyles(const dtpLineStyleMap::Styles& styles) {
   sWorkingLineStyles.mergeStyles(styles);

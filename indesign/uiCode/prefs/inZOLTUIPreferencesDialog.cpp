@@ -12,6 +12,7 @@
 #include "dtpProcessFolderChange.h"
 #include "inZOLTHostGlue.h"
 #include "indesign/uiCode/shell/dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/inZOLTUIUtils.h"
 #include "indesign/uiCode/structure/inZOLTTreeViewUtils.h"
 #include "indesign/uiCode/widgets/inZOLTWidget.h"
 #include "indtpZOLTUtilsAppData.h"
@@ -59,15 +60,6 @@ int32 prefsInteger(const PMReal& value) {
   if (cut >= 2147483647.0) return 2147483647;
   if (cut <= -2147483648.0) return -2147483647 - 1;
   return int32(cut);
-}
-
-// The names of the colour swatches of the host's active swatch list, in its order.
-std::vector<std::wstring> prefsSwatchNames() {
-  std::vector<std::wstring> names;
-  InterfacePtr<ISwatchUtils> swatches(GetExecutionContextSession(), PMIID(ISwatchUtils::kDefaultIID));
-  if (!swatches) return names;
-  // The host answers swatches by name only; it has no list of them to walk yet.
-  return names;
 }
 
 // The resource holds no list entries: the two fixed lists are filled here.
@@ -122,7 +114,7 @@ void inZOLTUIPreferencesDialogController::InitializeDialogFields(IActiveContext*
   inZOLTDropDownListWidget colours{kNC};
   colours.activate(adaptor);
   colours.clear();
-  for (const std::wstring& name : prefsSwatchNames()) colours.addString(name);
+  for (const std::wstring& name : inZOLTUIUtils::activeSwatchNames()) colours.addString(name);
   colours.clearSelection(false);
   colours.select(preferences.NC, false);
 

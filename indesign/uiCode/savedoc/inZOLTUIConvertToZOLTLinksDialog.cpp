@@ -4,13 +4,13 @@
 // the action to do nothing.
 //
 // For the next helpers: the text-option and frame-setting rows of this
-// dialog are the template rows' (not here yet), and the host does not list
-// its swatches yet, so the colour list holds only the blank entry. The
-// action's seam is installed at load; tests install it again after a reset.
+// dialog are the template rows' (not here yet). The action's seam is
+// installed at load; tests install it again after a reset.
 #include <cmath>
 
 #include "HostRegistry.h"
 #include "indesign/uiCode/shell/IinZOLTUISuite.h"
+#include "indesign/uiCode/shell/inZOLTUIUtils.h"
 #include "dtpLogFunctions.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTUIConvertToZOLTLinksDialogController.h"
@@ -73,6 +73,7 @@ void inZOLTUIConvertToZOLTLinksDialogController::InitializeDialogFields(IActiveC
     colour.moveTopTo(y);
     colour.clear();
     colour.addString(L" ");
+    for (const std::wstring& name : inZOLTUIUtils::activeSwatchNames()) colour.addString(name);
     const std::wstring& chosen = convertState().backgroundColour;
     if (chosen.empty())
       colour.clearSelection(false);

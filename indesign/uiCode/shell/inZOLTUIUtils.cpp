@@ -10,8 +10,10 @@
 #include "IDocumentList.h"
 #include "IGeometry.h"
 #include "ILayout.h"
+#include "IPageItems.h"
 #include "ISession.h"
 #include "ui/ToolBox.h"
+#include "indesign/uiCode/widgets/inZOLTWidget.h"
 #include "IinZOLTLogicDocCmd.h"
 #include "IinZOLTLogicDocPersistData.h"
 #include "InterfacePtr.h"
@@ -472,4 +474,17 @@ void inZOLTUIUtils::activateLayoutManipulationTool() {
     return;
   }
   tools->SetActiveTool(pointer, kToolTypeLayout);
+}
+
+std::vector<std::wstring> inZOLTUIUtils::activeSwatchNames() {
+  std::vector<std::wstring> names;
+  InterfacePtr<ISwatchUtils> utils(static_cast<ISwatchUtils*>(UtilsBoss::QueryUtils(PMIID(ISwatchUtils::kDefaultIID))));
+  InterfacePtr<ISwatchList> list(utils ? utils->QueryActiveSwatchList() : nil);
+  if (!list) return names;
+  IDataBase* db = ::GetDataBase(list.get());
+  for (int32 i = 0; i < list->GetNumSwatches(); ++i) {
+    InterfacePtr<IStringData> name(db, list->GetNthSwatchUID(i), PMIID(IStringData::kDefaultIID));
+    if (name) names.push_back(inZOLTWidgetWide(name->Get()));
+  }
+  return names;
 }

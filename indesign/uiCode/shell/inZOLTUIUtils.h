@@ -1,4 +1,7 @@
 #pragma once
+
+#include <string>
+#include <vector>
 // The UI plug-in's stateless helpers: dialogs by resource ID, the document
 // command and data of the front document, the layout view, the structure
 // pane, saving, and the default keyboard shortcuts. A missing host object
@@ -50,6 +53,8 @@ bool saveDocument(IDocument* document);
 // event's point. False when a host piece is missing (reported); true when it
 // opened or the panel names no menu.
 bool popUpPanelMenu(IPMUnknown* widget, IEvent* e);
+// The names of the swatches of the front document's swatch list, in its order.
+std::vector<std::wstring> activeSwatchNames();
 // The text tool, unless it is active already.
 void activateTextEditor();
 // A layout selection tool (the pointer), unless one is active already.
