@@ -162,19 +162,27 @@ dtpZOLTObjectRef getSelectionParent() {
   return model.isValid(parent) ? model.getNode(parent).objectRef : dtpZOLTObjectRef();
 }
 
+// The panel's tree view and its manager, each reported when missing.
+IControlView* pvuTreeWithManager(IControlView* panel, InterfacePtr<ITreeViewMgr>& manager) {
+  IControlView* tree = pvuFindInPanel(panel, pvuIDs::kTreeWidgetID);
+  if (!tree) {
+    dtpSoftwareAssert(DTP_SRC, "treeView");
+    return nil;
+  }
+  manager = InterfacePtr<ITreeViewMgr>(tree, PMIID(ITreeViewMgr::kDefaultIID));
+  if (!manager) {
+    dtpSoftwareAssert(DTP_SRC, "treeViewMgr");
+    return nil;
+  }
+  return tree;
+}
+
 void emptyTree() {
   InterfacePtr<IControlView> panel(pvuQueryPublicationPanel());
   if (!panel) return;
-  IControlView* tree = pvuFindInPanel(panel.get(), pvuIDs::kTreeWidgetID);
-  if (!tree) {
-    dtpSoftwareAssert(DTP_SRC, "treeView");
-    return;
-  }
-  InterfacePtr<ITreeViewMgr> manager(tree, PMIID(ITreeViewMgr::kDefaultIID));
-  if (!manager) {
-    dtpSoftwareAssert(DTP_SRC, "treeViewMgr");
-    return;
-  }
+  InterfacePtr<ITreeViewMgr> manager;
+  IControlView* tree = pvuTreeWithManager(panel.get(), manager);
+  if (!tree) return;
   manager->ClearTree(true);
 }
 
@@ -182,16 +190,9 @@ void createView() {
   InterfacePtr<IControlView> panel(pvuQueryPublicationPanel());
   pvuNameCache().clear();
   if (!panel) return;
-  IControlView* tree = pvuFindInPanel(panel.get(), pvuIDs::kTreeWidgetID);
-  if (!tree) {
-    dtpSoftwareAssert(DTP_SRC, "treeView");
-    return;
-  }
-  InterfacePtr<ITreeViewMgr> manager(tree, PMIID(ITreeViewMgr::kDefaultIID));
-  if (!manager) {
-    dtpSoftwareAssert(DTP_SRC, "treeViewMgr");
-    return;
-  }
+  InterfacePtr<ITreeViewMgr> manager;
+  IControlView* tree = pvuTreeWithManager(panel.get(), manager);
+  if (!tree) return;
   manager->ChangeRoot(true);
   InterfacePtr<ITreeViewController> controller(tree, PMIID(ITreeViewController::kDefaultIID));
   if (!controller) {
