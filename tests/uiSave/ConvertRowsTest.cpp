@@ -13,29 +13,30 @@ constexpr int32 kConvertRowsDialog = 4730;
 constexpr uint32 kConvertRowsAction = 0xA7B34;
 const zhost::ui::Target kConvertRowsTarget = zhost::ui::Target::dialog(kConvertRowsDialog);
 
-// Value widgets of the rows, in display order.
-enum : uint32 {
-  kDeleteBefore = 0xA7B2A,
-  kDeleteAfter = 0xA7B2C,
-  kDefaultText = 0xA7B2E,
-  kTransformation = 0xA7B32,
-  kRepeatSeparator = 0xA7B30,
-  kDeleteNoContent = 0xA7B33,
-  kKeepWithNext = 0xA7B34,
-  kFitHeight = 0xA7B36,
-  kAlignMountBottom = 0xA7B47,
-  kRightToLeft = 0xA7B48,
-  kSplitFrame = 0xA7B35,
-  kAssetOption = 0xA7B38,
-  kAssetScale = 0xA7B3A,
-  kFitFrame = 0xA7B3C,
-  kAssetAlignment = 0xA7B3E,
-  kTileAcross = 0xA7B42,
-  kMaxDistance = 0xA7B44,
-  kColourList = 0xA7C01,
-};
 class ConvertRowsTest : public UiSaveTest {
  protected:
+  // Value widgets of the rows, in display order.
+  enum : uint32 {
+    kDeleteBefore = 0xA7B2A,
+    kDeleteAfter = 0xA7B2C,
+    kDefaultText = 0xA7B2E,
+    kTransformation = 0xA7B32,
+    kRepeatSeparator = 0xA7B30,
+    kDeleteNoContent = 0xA7B33,
+    kKeepWithNext = 0xA7B34,
+    kFitHeight = 0xA7B36,
+    kAlignMountBottom = 0xA7B47,
+    kRightToLeft = 0xA7B48,
+    kSplitFrame = 0xA7B35,
+    kAssetOption = 0xA7B38,
+    kAssetScale = 0xA7B3A,
+    kFitFrame = 0xA7B3C,
+    kAssetAlignment = 0xA7B3E,
+    kTileAcross = 0xA7B42,
+    kMaxDistance = 0xA7B44,
+    kColourList = 0xA7C01,
+  };
+
   void SetUp() override {
     UiSaveTest::SetUp();
     if (HasFatalFailure()) return;
