@@ -204,15 +204,20 @@ TEST_F(ConvertRowsTest, OKPutsTheTextOptionsIntoTheTagAndTheFrameSettingsOnTheFr
   Driver::queue(picture(kConvertRowsDialog, "convert-rows.png"));
   Driver::queue(Step::setText(kConvertRowsTarget, kDeleteAfter, "3"));
   Driver::queue(Step::setText(kConvertRowsTarget, kRepeatSeparator, "; "));
+  // The only transformation of the attribute whose name starts so: chosen without the chooser.
+  Driver::queue(Step::setText(kConvertRowsTarget, kTransformation, "Upp"));
+  Driver::queue(look(kConvertRowsDialog, {kTransformation}));
   Driver::queue(Step::setChecked(kConvertRowsTarget, kDeleteNoContent, true));
   Driver::queue(Step::setChecked(kConvertRowsTarget, kFitHeight, true));
   Driver::queue(Step::pickEntry(kConvertRowsTarget, kSplitFrame, 1));
   takeLog();
   runConvert(true);
   EXPECT_FALSE(drawn.empty()) << "the picture shows the rows";
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, "Upper case");
   EXPECT_THAT(drawnTexts(), ::testing::Contains(::testing::HasSubstr("Separator")));
   const std::string converted = zhost::Text::text(zhost::Text::story(textFrame));
-  EXPECT_THAT(converted, ::testing::HasSubstr("<ZOLTREF A=\"ProductName\" DA=\"3\" RS=\"; \" />"))
+  EXPECT_THAT(converted, ::testing::HasSubstr("<ZOLTREF A=\"ProductName\" DA=\"3\" RS=\"; \" TN=\"UPPER\" />"))
       << "the options typed are the tag's";
   EXPECT_EQ(convertState().placeData.getDeleteAfter(), 3);
   EXPECT_EQ(convertState().placeData.getRepeatSeparator(), L"; ");
