@@ -120,11 +120,10 @@ TEST_F(ConvertRowsTest, TheRowsShownFollowTheSelectionAndTheNode) {
         kTileAcross, kMaxDistance}},
   };
   // The looks list the widgets in display order, so the order shown is checked too.
-  const std::vector<uint32> displayOrder = {kColourList,       kDeleteBefore, kDeleteAfter,   kDefaultText,
-                                            kTransformation,   kRepeatSeparator, kDeleteNoContent, kKeepWithNext,
-                                            kFitHeight,        kAlignMountBottom, kRightToLeft,   kSplitFrame,
-                                            kAssetOption,      kAssetScale,   kFitFrame,       kAssetAlignment,
-                                            kTileAcross,       kMaxDistance};
+  const std::vector<uint32> displayOrder = {
+      kColourList,   kDeleteBefore,    kDeleteAfter, kDefaultText, kTransformation, kRepeatSeparator,
+      kDeleteNoContent, kKeepWithNext, kFitHeight,   kAlignMountBottom, kRightToLeft, kSplitFrame,
+      kAssetOption,  kAssetScale,      kFitFrame,    kAssetAlignment, kTileAcross,  kMaxDistance};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.select) {
@@ -136,18 +135,13 @@ TEST_F(ConvertRowsTest, TheRowsShownFollowTheSelectionAndTheNode) {
     runConvert(false);
     ASSERT_EQ(seen.size(), displayOrder.size());
     EXPECT_EQ(shownOf(displayOrder), c.shown);
-    // Shown rows stack from the top, 5 apart; the dialog ends one button row below the last.
+    // Shown rows (all 20 high) stack from y 5, 5 apart; the dialog ends one button row below the last.
     double lastBottom = 0;
     for (std::size_t i = 0; i < displayOrder.size(); ++i) {
       if (!seen[i].visible) continue;
-      EXPECT_GT(seen[i].bottom, lastBottom) << std::hex << displayOrder[i];
+      EXPECT_EQ(seen[i].bottom, lastBottom == 0 ? 25.0 : lastBottom + 25) << std::hex << displayOrder[i];
       lastBottom = seen[i].bottom;
     }
-    for (std::size_t i = 0; i < displayOrder.size(); ++i)
-      if (seen[i].visible) {
-        EXPECT_EQ(seen[i].bottom, 25.0) << "the first shown row at the top";
-        break;
-      }
     EXPECT_EQ(dialogBottom, lastBottom + 5 + 23);
     const std::string log = takeLog();
     const std::size_t rowLines = c.shown.size() - (c.shown == std::vector<uint32>{kColourList} ? 1 : 0);

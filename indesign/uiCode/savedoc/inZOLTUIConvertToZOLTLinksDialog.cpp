@@ -70,11 +70,13 @@ inZOLTUIConvertToZOLTLinksDialogController::inZOLTUIConvertToZOLTLinksDialogCont
           [](const dtpPlaceData& data) { return data.getDeleteBefore(); },
           [](dtpPlaceData& data, int32 value) { data.setDeleteBefore(value); }),
       deleteAfter(
-          kConvertDeleteAfter, kConvertDeleteAfterCaption, [](const dtpPlaceData& data) { return data.getDeleteAfter(); },
+          kConvertDeleteAfter, kConvertDeleteAfterCaption,
+          [](const dtpPlaceData& data) { return data.getDeleteAfter(); },
           [](dtpPlaceData& data, int32 value) { data.setDeleteAfter(value); }),
       placeDataRows{&deleteBefore, &deleteAfter, &defaultText, &transformation, &repeatSeparator},
-      frameSettingRows{&deleteNoContent, &keepWithNext, &fitHeight,  &alignMountBottom, &rightToLeft,    &splitFrame,
-                       &assetOption,     &assetScale,   &fitFrame,   &assetAlignment,   &tileAcross,     &maxDistance} {}
+      frameSettingRows{&deleteNoContent, &keepWithNext, &fitHeight,      &alignMountBottom,
+                       &rightToLeft,     &splitFrame,   &assetOption,    &assetScale,
+                       &fitFrame,        &assetAlignment, &tileAcross,   &maxDistance} {}
 
 inZOLTUIConvertToZOLTLinksDialogController::~inZOLTUIConvertToZOLTLinksDialogController() = default;
 
