@@ -171,6 +171,19 @@ TEST_F(ChooseDialogTest, ChoosingAPublicationCopiesItsDetailIntoTheRecord) {
   EXPECT_THAT(Driver::failures(), IsEmpty());
   EXPECT_EQ(record.objectRef.objectID, L"PUB-SPRING");
   EXPECT_EQ(record.name, L"Spring Catalogue 2027");
+
+  // Opened with the record, the tree shows its publication selected: OK applies it as it is.
+  dtpPublicationTreeModel::resetForTesting();
+  server().resetFailures();
+  answerPathToPublication();
+  answerTop();
+  dtpObjectDetail again;
+  again.objectRef = dtpZOLTObjectRef::createPublicationObjectRef(L"PUB-SPRING");
+  queue({ok(4320)});
+  inZOLTUICVDialogController::showChoosePublicationDialog(&again);
+  EXPECT_THAT(Driver::failures(), IsEmpty());
+  EXPECT_TRUE(inZOLTUICVDialogController::wasApplied());
+  EXPECT_EQ(again.name, L"Spring Catalogue 2027") << "the detail is copied from the node";
 }
 
 TEST_F(ChooseDialogTest, ChoosingAPlanAnswersWhetherADifferentPlanWasChosen) {
@@ -301,8 +314,10 @@ TEST_F(ChooseDialogTest, ANodeThatDoesNotAnswerTheQuestionCannotBeChosen) {
   EXPECT_THAT(Driver::failures(), ElementsAre(::testing::HasSubstr("disabled"))) << "nothing is selected";
   Driver::clearFailures();
   EXPECT_EQ(publication.objectRef.objectID, L"PUB-SPRING") << "the double click on a publication applies";
+  EXPECT_EQ(publication.name, L"Spring Catalogue 2027");
 
   // A section on the way to the planned pages is no plan.
+  server().resetFailures();
   dtpPagePlanState plan;
   answerPathToPublication();
   answerTree();
