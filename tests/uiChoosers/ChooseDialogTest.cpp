@@ -307,9 +307,20 @@ TEST_F(ChooseDialogTest, EachQuestionShowsThePublicationTreeInItsMode) {
 TEST_F(ChooseDialogTest, ANodeThatDoesNotAnswerTheQuestionCannotBeChosen) {
   // OK stays disabled and a double click on the tree leaves the dialog open; a fitting node then closes it.
   const Step doubleClick = Step::click(Target::dialog(4320), inZOLTChooserIDs::kChooseTree.Get(), 1);
+  // "tree focused": the open dialog 4320 has its tree focused, as a refused choice leaves it.
+  Driver::registerStep("tree focused", [](const Step&) -> std::string {
+    InterfacePtr<IDialogMgr> manager(GetExecutionContextSession(), PMIID(IDialogMgr::kDefaultIID));
+    for (int32 i = 0; manager && i < manager->GetOpenDialogCount(); ++i) {
+      IDialog* dialog = manager->GetNthOpenDialog(i);
+      if (dialog->GetRsrcID() == 4320)
+        return dialog->GetFocus() == inZOLTChooserIDs::kChooseTree ? "" : "the tree is not focused";
+    }
+    return "dialog 4320 is not open";
+  });
+  const Step treeFocused = Step::custom("tree focused", Target::dialog(4320), 0, "");
   dtpObjectDetail publication;
   answerTop();
-  queue({ok(4320), doubleClick, select(4320, "Spring Catalogue 2027"), doubleClick});
+  queue({ok(4320), doubleClick, treeFocused, select(4320, "Spring Catalogue 2027"), doubleClick});
   inZOLTUICVDialogController::showChoosePublicationDialog(&publication);
   EXPECT_THAT(Driver::failures(), ElementsAre(::testing::HasSubstr("disabled"))) << "nothing is selected";
   Driver::clearFailures();
@@ -321,7 +332,7 @@ TEST_F(ChooseDialogTest, ANodeThatDoesNotAnswerTheQuestionCannotBeChosen) {
   dtpPagePlanState plan;
   answerPathToPublication();
   answerTree();
-  queue({expand(4320, "Spring Catalogue 2027"), select(4320, "Garden"), ok(4320), doubleClick,
+  queue({expand(4320, "Spring Catalogue 2027"), select(4320, "Garden"), ok(4320), doubleClick, treeFocused,
          expand(4320, "Garden"), select(4320, "Garden, page 1 - OK"), doubleClick});
   dtpPublicationTreeModel::resetForTesting();
   EXPECT_TRUE(inZOLTUICVDialogController::showChoosePlanDialog(L"PUB-SPRING", plan));
