@@ -136,10 +136,13 @@ TEST_F(ChooseDialogTest, ChangingTheVersionStoresItWithTheChosenContext) {
   answerTree(false);
   // The facade finds the new version's path when it becomes current.
   answerPathToGermanMarket();
-  queue({expand(4320, "Spring Catalogue 2027"), select(4320, "Spring Catalogue 2027"),
+  // No version is current yet: nothing is selected and OK is disabled.
+  ASSERT_TRUE(dtpUIDBFacade::getInstance().getCurrentVersion().versionObjectID.empty());
+  queue({ok(4320), expand(4320, "Spring Catalogue 2027"), select(4320, "Spring Catalogue 2027"),
          ok(4320), select(4320, "German market"), picture(4320, "change-version.png"), ok(4320)});
   indtpUIDTPAdaptor::showChangeVersionDialog();
-  EXPECT_THAT(Driver::failures(), ElementsAre(::testing::HasSubstr("disabled"))) << "a publication is no version";
+  EXPECT_THAT(Driver::failures(), ElementsAre(::testing::HasSubstr("disabled"), ::testing::HasSubstr("disabled")))
+      << "nothing selected, then a publication, which is no version";
   EXPECT_TRUE(inZOLTUICVDialogController::wasApplied());
   EXPECT_EQ(versionPathRequests(), 1u) << "the facade makes the chosen version current";
   EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().V, L"VER-DE");
