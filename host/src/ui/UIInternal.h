@@ -38,6 +38,10 @@ constexpr uint32 kPanelMgrImpl = 0x7FA4E;
 constexpr uint32 kTipImpl = 0x7FA50;
 constexpr uint32 kPalettePanelUtilsImpl = 0x7FA51;
 constexpr uint32 kCounterControlDataImpl = 0x7FC42;
+constexpr uint32 kStrokeTypeListControllerImpl = 0x7FEA2;
+constexpr uint32 kStrokeTypeUIUtilsImpl = 0x7FEA3;
+constexpr uint32 kSplitterControlDataImpl = 0x7FEA4;
+constexpr uint32 kSplitterControllerImpl = 0x7FEA5;
 
 // Everything a widget knows; one per widget boss.
 struct WidgetData {
@@ -98,6 +102,12 @@ void resetDriver();
 void restoreWidgetData(IControlView* root, const LayoutSpec& layout);
 void keepWidgetData(IControlView* view);
 void forgetWidgetData();
+// Stroke-type lists and splitters.
+void registerStrokeTypeClasses();
+void registerSplitterClasses();
+// After a view was resized from its frame before: a splitter lays out its
+// panes, and the splitters among its children grow as it did.
+void resizeSplitters(IControlView* view, const PMRect& before);
 
 // UI state of the host (dialogs, queued driver steps, choosers, cursor).
 struct UIState {
