@@ -19,6 +19,7 @@ constexpr WidgetID kStrokeList{0xE71A0};
 constexpr WidgetID kSplitter{0xE71A1};
 constexpr WidgetID kUpperPane{0xE71A2};
 constexpr WidgetID kLowerPane{0xE71A3};
+constexpr WidgetID kCornerText{0xE71A4};
 
 class StrokeSplitterTest : public HostUiTest {
  protected:
@@ -104,7 +105,7 @@ TEST_F(StrokeSplitterTest, StrokeTypeListsAreSetUpReadAndReleasedThroughTheUtili
 }
 
 // The dialog grows or shrinks by 40 x dh; the splitter by as much, the
-// fixed pane keeping its height.
+// fixed pane keeping its height; the widgets bound to its edges move along.
 TEST_F(StrokeSplitterTest, ASplitterGrowsWithItsDialogAndKeepsItsFixedPane) {
   const struct {
     ISplitterControlData::SplitterState state;
@@ -131,6 +132,9 @@ TEST_F(StrokeSplitterTest, ASplitterGrowsWithItsDialogAndKeepsItsFixedPane) {
     EXPECT_EQ(frameOf(dialog, kSplitter), (std::vector<double>{10, 36, 230, 156 + c.grow})) << size;
     EXPECT_EQ(frameOf(dialog, kUpperPane), c.upper) << c.state << " " << size;
     EXPECT_EQ(frameOf(dialog, kLowerPane), c.lower) << c.state << " " << size;
+    EXPECT_EQ(frameOf(dialog, kOKButtonWidgetID), (std::vector<double>{10, 166 + c.grow, 90, 186 + c.grow}));
+    EXPECT_EQ(frameOf(dialog, kCornerText), (std::vector<double>{140, 166 + c.grow, 230, 186 + c.grow}));
+    EXPECT_EQ(frameOf(dialog, kStrokeList), (std::vector<double>{10, 10, 110, 28})) << "unbound";
     ASSERT_EQ(Driver::run(Step::closeDialog(Target::dialog(kStrokesDialog), true)), "");
   }
   EXPECT_NE(Driver::run(Step::custom("resize", Target::dialog(kStrokesDialog), 0, "240x240")), "")

@@ -246,6 +246,9 @@ struct WidgetSpec {
   uint32 classID = 0;  // 0: the type's own
   bool visible = true;
   bool enabled = true;
+  // The edges of its parent the widget moves with when the parent is resized.
+  static constexpr uint32 kBindRight = 1, kBindBottom = 2;
+  uint32 bind = 0;
   std::vector<WidgetSpec> children;
 };
 

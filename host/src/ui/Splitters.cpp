@@ -81,9 +81,18 @@ void resizeSplitters(IControlView* view, const PMRect& before) {
   InterfacePtr<IPanelControlData> children(view, PMIID(IPanelControlData::kDefaultIID));
   for (int32 i = 0; children && i < children->Length(); ++i) {
     IControlView* child = children->GetWidget(i);
-    if (!child || !InterfacePtr<ISplitterController>(child, PMIID(ISplitterController::kDefaultIID))) continue;
+    if (!child) continue;
     const PMRect f = child->GetFrame();
-    child->Resize(PMPoint(std::max(0.0, double(f.Width()) + grewWidth), std::max(0.0, double(f.Height()) + grewHeight)),
+    if (InterfacePtr<ISplitterController>(child, PMIID(ISplitterController::kDefaultIID))) {
+      child->Resize(PMPoint(std::max(0.0, double(f.Width()) + grewWidth), std::max(0.0, double(f.Height()) + grewHeight)),
+                    true);
+      continue;
+    }
+    const WidgetData* d = widgetData(child);
+    const uint32 bind = d ? d->bind : 0;
+    if (bind == 0) continue;
+    child->MoveTo(PMPoint(double(f.Left()) + (bind & WidgetSpec::kBindRight ? grewWidth : 0.0),
+                          double(f.Top()) + (bind & WidgetSpec::kBindBottom ? grewHeight : 0.0)),
                   true);
   }
 }

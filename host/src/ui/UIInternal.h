@@ -50,6 +50,7 @@ struct WidgetData {
   PMRect frame;
   bool visible = true;
   bool enabled = true;
+  uint32 bind = 0;  // WidgetSpec::kBindRight, kBindBottom
   int32 invalidates = 0;
   IPMUnknown* parent = nil;  // not held
   std::vector<InterfacePtr<IControlView>> children;
@@ -106,7 +107,8 @@ void forgetWidgetData();
 void registerStrokeTypeClasses();
 void registerSplitterClasses();
 // After a view was resized from its frame before: a splitter lays out its
-// panes, and the splitters among its children grow as it did.
+// panes, the splitters among its children grow as it did and the children
+// bound to its right or bottom edge move with it.
 void resizeSplitters(IControlView* view, const PMRect& before);
 
 // UI state of the host (dialogs, queued driver steps, choosers, cursor).

@@ -432,6 +432,7 @@ bool build(IControlView* view, const WidgetSpec& spec, std::string* error) {
   d.frame = spec.frame;
   d.visible = spec.visible;
   d.enabled = spec.enabled;
+  d.bind = spec.bind;
   if (!spec.label.empty()) {
     d.text = PMString(spec.label.c_str());
     d.text.Translate();
