@@ -120,7 +120,8 @@ TEST_F(TypeAheadSplitterTest, TheModeChoosesTheFixedListAndAResizeReachesThePath
   };
   for (const auto& c : cases) {
     Driver::clearFailures();
-    openTypeahead(c.attributeMode, {Step::custom("typeahead splitter", dialog), Step::custom("resize", dialog, 0, "500x494"),
+    openTypeahead(c.attributeMode, {Step::custom("typeahead splitter", dialog),
+                                    Step::custom("resize", dialog, 0, "500x494"),
                                     Step::setChecked(dialog, kShowPaths.Get(), 2),
                                     Step::custom("typeahead splitter picture", dialog, 0,
                                                  c.attributeMode ? "splitter-attributes.png" : "splitter-objects.png"),

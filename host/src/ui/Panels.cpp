@@ -137,9 +137,10 @@ IDialog* findOpenDialog(int32 rsrc);
 namespace {
 std::string resizeDialog(const Target& target, const PMPoint& dimensions) {
   InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), PMIID(IDialogMgr::kDefaultIID));
-  IDialog* dialog = !mgr ? nil : target.kind == Target::kFrontDialog ? mgr->GetFrontmostDialog() : findOpenDialog(target.id);
+  const bool front = target.kind == Target::kFrontDialog;
+  IDialog* dialog = !mgr ? nil : front ? mgr->GetFrontmostDialog() : findOpenDialog(target.id);
   IControlView* view = dialog ? dialog->GetDialogPanel() : nil;
-  if (!view) return target.kind == Target::kFrontDialog ? "no dialog is open" : "dialog " + std::to_string(target.id) + " is not open";
+  if (!view) return front ? "no dialog is open" : "dialog " + std::to_string(target.id) + " is not open";
   view->Resize(view->ConstrainDimensions(dimensions), true);
   return "";
 }

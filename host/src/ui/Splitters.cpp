@@ -35,13 +35,14 @@ class SplitterControlDataImpl final : public CPMUnknown<ISplitterControlData> {
  private:
   int32 clamped(int32 position) const {
     InterfacePtr<IControlView> view(this, PMIID(IControlView::kDefaultIID));
-    const int32 room = view ? std::max(0, int32(std::lround(double(view->GetFrame().Height()))) - kSplitterBarHeight) : 0;
-    return std::clamp(position, 0, room);
+    const int32 height = view ? int32(std::lround(double(view->GetFrame().Height()))) : 0;
+    return std::clamp(position, 0, std::max(0, height - kSplitterBarHeight));
   }
   void changed(bool invalidate, bool notify) {
     InterfacePtr<IControlView> view(this, PMIID(IControlView::kDefaultIID));
     if (invalidate && view) view->Invalidate();
-    if (notify) notifyWidget(this, kSplitterChangeStateMessage, PMIID(kDefaultIID), static_cast<ISplitterControlData*>(this));
+    if (notify)
+      notifyWidget(this, kSplitterChangeStateMessage, PMIID(kDefaultIID), static_cast<ISplitterControlData*>(this));
   }
 
   int32 fPosition = -1;  // not set yet
@@ -84,8 +85,8 @@ void resizeSplitters(IControlView* view, const PMRect& before) {
     if (!child) continue;
     const PMRect f = child->GetFrame();
     if (InterfacePtr<ISplitterController>(child, PMIID(ISplitterController::kDefaultIID))) {
-      child->Resize(PMPoint(std::max(0.0, double(f.Width()) + grewWidth), std::max(0.0, double(f.Height()) + grewHeight)),
-                    true);
+      const PMPoint size(std::max(0.0, double(f.Width()) + grewWidth), std::max(0.0, double(f.Height()) + grewHeight));
+      child->Resize(size, true);
       continue;
     }
     const WidgetData* d = widgetData(child);

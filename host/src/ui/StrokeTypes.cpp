@@ -55,7 +55,8 @@ class StrokeTypeUIUtilsImpl final : public CPMUnknown<IStrokeTypeUIUtils> {
     InterfacePtr<IStringListControlData> entries(list, PMIID(IStringListControlData::kDefaultIID));
     if (!list || !entries) return kFailure;
     entries->Clear(true, false);
-    for (const HostStrokeType& type : hostStrokeTypes()) entries->AddString(strokeTypeName(type), IStringListControlData::kEnd, true, false);
+    for (const HostStrokeType& type : hostStrokeTypes())
+      entries->AddString(strokeTypeName(type), IStringListControlData::kEnd, true, false);
     list->SelectStrokeType(strokeType, true, false);
     return kSuccess;
   }
