@@ -13,6 +13,7 @@ TEST_F(PubViewTest, PublicationRowsPaintTheIconOfTheirUserType) {
   } cases[] = {
       {"Spring Catalogue 2027", L"Publication.gif"},
       {"Garden", L"PublicationSection.gif"},
+      {"Garden, page 1 - OK", L"PlannedPage.gif"},
       {"Garden document", L"PublicationDocument.gif"},
       {"Kitchen", L"PublicationSection.gif"},
   };
