@@ -50,12 +50,13 @@ TEST_F(StructureIconsTest, ObjectRowsPaintTheIconOfTheirUserTypeOrTheBuiltInOne)
   InterfacePtr<ITreeViewMgr> manager(panelWidget(kStructurePanel, kStructureTree), PMIID(ITreeViewMgr::kDefaultIID));
   manager->ScrollToRow(0);
   expectPicture(kStructurePanel, "structure-icons", {"Bulk groups", "Item BIG-001-001"});
-  // The server's sample types name standard icons of the plug-in.
+  // The server's sample types name standard icons of the plug-in, GIF or PNG.
   expectRowIcons(kStructurePanel, kStructureTree, 0xA7B06,
                  {{"Bulk groups", L"Classification.gif"},
                   {"Group BIG-001", L"Classification.gif"},
                   {"Item BIG-001-001", L"Product.gif"},
-                  {"Wide group", L"Classification.gif"}});
+                  {"Wide group", L"Classification.gif"},
+                  {"Catalogues 2027", L"PublicationGroup.png"}});
 
   // Types with an icon of their own in the plug-in: a GIF and a PNG.
   resetModels();
