@@ -93,6 +93,9 @@ class TestWidgetMgr : public CTreeViewWidgetMgr {
     InterfacePtr<IPanelControlData> row(widget, PMIID(IPanelControlData::kDefaultIID));
     InterfacePtr<ITextControlData> text(row->FindWidget(kRowText), PMIID(ITextControlData::kDefaultIID));
     text->SetString(PMString(nameOf(*p).c_str(), PMString::kDontTranslateDuringCall), true, false);
+    PMRect frame = widget->GetFrame();
+    frame.Left(GetIndentForNode(n));
+    widget->SetFrame(frame, false);
     return CTreeViewWidgetMgr::ApplyNodeIDToWidget(n, widget, message);
   }
   PMReal GetIndentForNode(const NodeID& n) const override {

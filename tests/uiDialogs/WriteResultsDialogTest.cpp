@@ -43,7 +43,8 @@ TEST_F(UiDialogsTest, WriteResultsGroupMessagesByCodeAndLeaveUnknownCodesOut) {
                                       "Value errors - 0", "Attribute errors - 0", "Validation errors - 0",
                                       "Permission errors - 1", "P-RAKE: Name locked", "System errors - 1",
                                       "P-RAKE: server down", "OK", "Cancel"}));
-  // A result row has no expander and its text starts at its indent, right of
-  // where a group's expander would be.
-  EXPECT_GT(drawnX("P-SPADE: Name"), drawnX("Written - 2"));
+  // A group's text follows its expander (12 points wide) at the group's
+  // indent; a result row has no expander and its text starts at its own
+  // indent, one level (10 points) right of its group's expander.
+  EXPECT_EQ(drawnX("P-SPADE: Name") - (drawnX("Written - 2") - 12), 10);
 }

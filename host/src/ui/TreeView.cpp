@@ -276,8 +276,10 @@ class TreeViewStateImpl final : public CPMUnknown<ITreeViewState> {
         if (!s.widget) continue;
       }
       const double rowHeight = fData.heights[s.type.Get()];
-      const double indent = double(mgr->GetIndentForNode(s.node));
-      s.widget->SetFrame(PMRect(indent, y, std::max(indent, width), y + rowHeight), false);
+      // The widget manager indents what a row shows (the row itself or its
+      // expander); a row it keeps keeps the left edge it was given.
+      const double left = fresh ? 0.0 : std::min(double(s.widget->GetFrame().Left()), width);
+      s.widget->SetFrame(PMRect(left, y, width, y + rowHeight), false);
       y += rowHeight;
       if (fresh) {
         // A row is the tree view's child before it is filled and attached.

@@ -127,9 +127,7 @@ class inZOLTUIVariantCompositeTree : public CPMUnknown<IinZOLTUITreeComposite> {
     if (name) name->SetString(toPMString(dtpVariantHierarchyModel::getDisplayName(model.variant)), true, false);
     if (expander && text) {
       const PMRect at = expander->GetFrame();
-      // The host already places the row at the indent: the expander lands at the indent of the tree.
-      const double indent = double(getIndentForNode(node)) - double(widget->GetFrame().Left());
-      expander->MoveTo(PMPoint(indent > 0 ? indent : 0.0, double(at.Top())));
+      expander->MoveTo(PMPoint(double(getIndentForNode(node)), double(at.Top())));
       const PMRect moved = expander->GetFrame();
       const PMRect frame = text->GetFrame();
       text->SetFrame(PMRect(double(moved.Right()), double(frame.Top()), double(frame.Right()), double(frame.Bottom())));

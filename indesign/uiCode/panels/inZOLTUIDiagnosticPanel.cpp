@@ -158,13 +158,10 @@ class inZOLTUIDiagnosticCompositeTree : public CPMUnknown<IinZOLTUITreeComposite
                         false);
       }
     }
-    // The host has already put the row at the node's indent, so the expander's
-    // left edge is there at the row's own left edge.
-    const PMRect row = widget->GetFrame();
     IControlView* expander = diagFindWidget(widget, diagIDs::kExpanderWidgetID);
     if (expander) {
       showExpander(node, id->getPath(), widget, expander);
-      const double left = std::max(0.0, double(getIndentForNode(node)) - double(row.Left()));
+      const double left = double(getIndentForNode(node));
       expander->MoveTo(PMPoint(left, double(expander->GetFrame().Top())), true);
       if (IControlView* text = diagFindWidget(widget, diagIDs::kScopeTextWidgetID)) {
         PMRect textFrame = text->GetFrame();
@@ -173,6 +170,7 @@ class inZOLTUIDiagnosticCompositeTree : public CPMUnknown<IinZOLTUITreeComposite
       }
     }
     // The break boxes keep their distance from the tree's right edge, under the column title buttons.
+    const PMRect row = widget->GetFrame();
     for (int column = 0; column < 3; ++column)
       if (IControlView* box = diagFindWidget(widget, diagIDs::kBreakBoxWidgetIDs[column]))
         box->MoveTo(PMPoint(double(row.Width()) - kBreakBoxRightOffsets[column], double(box->GetFrame().Top())), true);

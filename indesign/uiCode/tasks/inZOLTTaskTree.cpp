@@ -144,8 +144,7 @@ class inZOLTTaskTreeViewWidgetMgr : public CTreeViewWidgetMgr {
       return false;
     }
     if (expander) {
-      const double left = std::max(0.0, double(GetIndentForNode(inZOLTUIIntNodeID::make(inZOLTTaskIDs::kTaskTreeType, path))) -
-                                            double(row->GetFrame().Left()));
+      const double left = double(GetIndentForNode(inZOLTUIIntNodeID::make(inZOLTTaskIDs::kTaskTreeType, path)));
       expander->MoveTo(PMPoint(left, double(expander->GetFrame().Top())), true);
       double nameLeft = double(expander->GetFrame().Right());
       // A shown icon sits between the expander and the name.
