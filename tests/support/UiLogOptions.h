@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,4 +25,13 @@ inline void writeUiLogOptions(const std::filesystem::path& processFolder, const 
   options.close();
   dtpLog::resetForTesting();
   dtpLog::getInstance().initialise();
+}
+
+// The expressions of the software assertions a log text reports, in order.
+inline std::vector<std::string> softwareAssertions(const std::string& log) {
+  std::vector<std::string> found;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("software assert: ") != std::string::npos) found.push_back(line.substr(line.rfind(", ") + 2));
+  return found;
 }

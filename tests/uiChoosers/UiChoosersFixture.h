@@ -12,6 +12,7 @@
 #include "IDocument.h"
 #include "ISession.h"
 #include "UiBridgeFixture.h"
+#include "UiLogOptions.h"
 #include "dtpObjectDetailRequest.h"
 #include "dtpZOLTStringUtils.h"
 #include "ui/ActiveContext.h"
@@ -60,15 +61,7 @@ class UiChoosersTest : public UiBridgeFixture<ZoltTestServerSuite> {
   }
 
   // The expressions of the assertions written since the last look, in order.
-  std::vector<std::string> takeAssertions() {
-    std::vector<std::string> found;
-    std::istringstream lines(takeLog());
-    for (std::string line; std::getline(lines, line);) {
-      const std::size_t at = line.find("software assert: ");
-      if (at != std::string::npos) found.push_back(line.substr(line.rfind(", ") + 2));
-    }
-    return found;
-  }
+  std::vector<std::string> takeAssertions() { return softwareAssertions(takeLog()); }
 
   static dtpObjectDetail plannedPage(const std::wstring& id) {
     dtpObjectDetailRequest request(dtpWorkspaceID(L"Main"), dtpContextID(L"EN"), dtpZOLTObjectRef::createPlannedPageObjectRef(id),

@@ -132,15 +132,7 @@ std::vector<std::string> UiDndTest::pageItemDumps(IinZOLTLogicDocCmd* documentCm
   return items;
 }
 
-std::vector<std::string> UiDndTest::takeAssertions() {
-  std::vector<std::string> found;
-  std::istringstream lines(takeLog());
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("software assert: ") == std::string::npos) continue;
-    found.push_back(line.substr(line.rfind(", ") + 2));
-  }
-  return found;
-}
+std::vector<std::string> UiDndTest::takeAssertions() { return softwareAssertions(takeLog()); }
 
 void UiDndTest::setPreference(const std::function<void(dtpZOLTAppDataHolder&)>& change) {
   dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();

@@ -89,15 +89,7 @@ class UiMenusTest : public UiBridgeFixture<ZoltTestServerSuite> {
     takeLog();
   }
   // The expressions of the assertions written since the last look, in order.
-  std::vector<std::string> takeAssertions() {
-    std::vector<std::string> found;
-    std::istringstream lines(takeLog());
-    for (std::string line; std::getline(lines, line);) {
-      const std::size_t at = line.find("software assert: ");
-      if (at != std::string::npos) found.push_back(line.substr(line.rfind(", ") + 2));
-    }
-    return found;
-  }
+  std::vector<std::string> takeAssertions() { return softwareAssertions(takeLog()); }
 
   // Both plug-ins, started once per test, logged off: the logic plug-in
   // stays loaded between tests, and a failed login drops the connection an

@@ -119,13 +119,7 @@ class PlannedPageTest : public UiBridgeFixture<::testing::Test> {
     UiBridgeFixture::TearDown();
   }
 
-  std::vector<std::string> takeAssertions() {
-    std::vector<std::string> found;
-    std::istringstream lines(takeLog());
-    for (std::string line; std::getline(lines, line);)
-      if (line.find("software assert: ") != std::string::npos) found.push_back(line.substr(line.rfind(", ") + 2));
-    return found;
-  }
+  std::vector<std::string> takeAssertions() { return softwareAssertions(takeLog()); }
   // A mouse event at a point of the view's own coordinates.
   bool send(IEvent::EventType type, double x, double y) {
     const PMRect frame = view->GetFrame();

@@ -124,15 +124,7 @@ void UiSearchTest::setPreference(const std::function<void(dtpZOLTAppDataHolder&)
   indtpZOLTUtils::setZOLTAppDataHolder(preferences);
 }
 
-std::vector<std::string> UiSearchTest::takeAssertions() {
-  std::vector<std::string> found;
-  std::istringstream lines(takeLog());
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("software assert: ") == std::string::npos) continue;
-    found.push_back(line.substr(line.rfind(", ") + 2));
-  }
-  return found;
-}
+std::vector<std::string> UiSearchTest::takeAssertions() { return softwareAssertions(takeLog()); }
 
 std::vector<std::string> UiSearchTest::alertTexts() {
   std::vector<std::string> texts;

@@ -127,13 +127,7 @@ std::vector<std::string> UiTreesTest::takeAssertions() {
   std::string text = all.str();
   std::string fresh = text.size() > logRead ? text.substr(logRead) : "";
   logRead = text.size();
-  std::vector<std::string> found;
-  std::istringstream lines(fresh);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("software assert: ") == std::string::npos) continue;
-    found.push_back(line.substr(line.rfind(", ") + 2));
-  }
-  return found;
+  return softwareAssertions(fresh);
 }
 
 InterfacePtr<ITreeViewMgr> UiTreesTest::newTree(ClassID treeClass) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "UiBridgeFixture.h"
+#include "UiLogOptions.h"
 #include "dtpZOLTStringUtils.h"
 #include "generic/uiModels/dtpTypeAheadSearchState.h"
 #include "inZOLTSearchResultController.h"
@@ -92,15 +93,7 @@ class TypeAheadDialogTest : public UiBridgeFixture<ZoltTestServerSuite> {
       if (request.body.find("typeAheadSearch") != std::string::npos) ++count;
     return count;
   }
-  std::vector<std::string> assertions() {
-    std::vector<std::string> found;
-    std::istringstream lines(takeLog());
-    for (std::string line; std::getline(lines, line);) {
-      const std::size_t at = line.find("software assert: ");
-      if (at != std::string::npos) found.push_back(line.substr(line.rfind(", ") + 2));
-    }
-    return found;
-  }
+  std::vector<std::string> assertions() { return softwareAssertions(takeLog()); }
 
   std::vector<std::vector<dtpZOLTObjectRef>> shown;
   std::vector<zhost::ui::DrawnText> drawn;

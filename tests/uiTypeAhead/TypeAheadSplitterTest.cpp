@@ -8,6 +8,7 @@
 #include "HostTesting.h"
 #include "ISession.h"
 #include "UiBridgeFixture.h"
+#include "UiLogOptions.h"
 #include "generic/uiModels/dtpTypeAheadSearchState.h"
 #include "inZOLTTypeaheadIDs.h"
 #include "indesign/uiCode/shell/inZOLTUIUtils.h"
@@ -91,15 +92,7 @@ class TypeAheadSplitterTest : public UiBridgeFixture<ZoltTestServerSuite> {
     for (const Step& step : steps) Driver::queue(step);
     inZOLTUIUtils::showDialogWithTitle(kTypeaheadDialog, true, PMString("0xa7b00kinZOLTSearchKey"));
   }
-  std::vector<std::string> assertions() {
-    std::vector<std::string> found;
-    std::istringstream lines(takeLog());
-    for (std::string line; std::getline(lines, line);) {
-      const std::size_t at = line.find("software assert: ");
-      if (at != std::string::npos) found.push_back(line.substr(line.rfind(", ") + 2));
-    }
-    return found;
-  }
+  std::vector<std::string> assertions() { return softwareAssertions(takeLog()); }
 
   TypeaheadSplitterSeen seen;
   std::vector<zhost::ui::DrawnText> drawn;

@@ -30,16 +30,7 @@ class UiUtilsFixture : public UiBridgeFixture<Base> {
   }
 
   // The expressions of the assertions written since the last call, in order.
-  std::vector<std::string> takeAssertions() {
-    std::vector<std::string> found;
-    std::istringstream lines(this->takeLog());
-    for (std::string line; std::getline(lines, line);) {
-      std::size_t at = line.find("software assert: ");
-      if (at == std::string::npos) continue;
-      found.push_back(line.substr(line.rfind(", ") + 2));
-    }
-    return found;
-  }
+  std::vector<std::string> takeAssertions() { return softwareAssertions(this->takeLog()); }
 
   // A document of the given number of one-page spreads, in front.
   static UIDRef makeDocument(const std::string& name, int pages) {
