@@ -1,0 +1,209 @@
+// A plan that is mounted per market, driven from the publication view's menu
+// with the variant dialog answered by queued steps: the checked variants land
+// on their layers, another variant is mounted later beside them, and a plan
+// that changed on the server since its mount is refused before any dialog.
+
+#include <algorithm>
+
+#include "PubViewFixture.h"
+#include "indesign/uiCode/choosers/inZOLTChooserIDs.h"
+#include "indesign/uiCode/shell/dtpUIDBFacade.h"
+
+namespace {
+// The boxes of the variant dialog's rows as "x" checked or "-", "d" when disabled.
+std::string gVariantRowsShown;
+
+IControlView* variantMountTreeOf(int32 rsrc) {
+  InterfacePtr<IDialogMgr> manager(GetExecutionContextSession(), PMIID(IDialogMgr::kDefaultIID));
+  for (int32 i = 0; manager && i < manager->GetOpenDialogCount(); ++i) {
+    IDialog* dialog = manager->GetNthOpenDialog(i);
+    if (dialog->GetRsrcID() != rsrc) continue;
+    InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), PMIID(IPanelControlData::kDefaultIID));
+    return panel ? panel->FindWidget(inZOLTChooserIDs::kVariantTree) : nil;
+  }
+  return nil;
+}
+
+IControlView* variantMountBox(ITreeViewMgr* tree, int32 row) {
+  InterfacePtr<IControlView> widget(tree->QueryWidgetFromNode(tree->GetNthRowNode(row)));
+  InterfacePtr<IPanelControlData> cells(widget, PMIID(IPanelControlData::kDefaultIID));
+  return cells ? cells->FindWidget(inZOLTChooserIDs::kVariantRowBox) : nil;
+}
+}  // namespace
+
+class VariantMountTest : public PubViewTest {
+ protected:
+  void SetUp() override {
+    PubViewTest::SetUp();
+    if (HasFatalFailure()) return;
+    // "variant mount box": checks (text "on") or unchecks the box of a row (value) of dialog 4800's tree.
+    Driver::registerStep("variant mount box", [](const Step& step) -> std::string {
+      InterfacePtr<ITreeViewMgr> tree(variantMountTreeOf(step.target.id), PMIID(ITreeViewMgr::kDefaultIID));
+      if (!tree) return "no tree";
+      IControlView* box = step.value < tree->GetRowCount() ? variantMountBox(tree, step.value) : nil;
+      if (!box) return "no row " + std::to_string(step.value);
+      if (!box->IsEnabled()) return "row " + std::to_string(step.value) + " is disabled";
+      InterfacePtr<ITriStateControlData>(box, PMIID(ITriStateControlData::kDefaultIID))
+          ->SetState(step.text == "on" ? ITriStateControlData::kSelected : ITriStateControlData::kUnselected);
+      return "";
+    });
+    // "variant mount rows": remembers the rows' texts and boxes as shown.
+    Driver::registerStep("variant mount rows", [](const Step& step) -> std::string {
+      InterfacePtr<ITreeViewMgr> tree(variantMountTreeOf(step.target.id), PMIID(ITreeViewMgr::kDefaultIID));
+      if (!tree) return "no tree";
+      gVariantRowsShown.clear();
+      for (int32 row = 0; row < tree->GetRowCount(); ++row) {
+        IControlView* box = variantMountBox(tree, row);
+        InterfacePtr<ITriStateControlData> state(box, PMIID(ITriStateControlData::kDefaultIID));
+        gVariantRowsShown += std::string(state && state->IsSelected() ? "x" : "-") +
+                             (box && box->IsEnabled() ? "" : "d") + " ";
+      }
+      return "";
+    });
+  }
+
+  // A document in front and the Garden section's first planned page carrying
+  // the plan with markets, named by its page number as the server names plans.
+  void openMarketPlan() {
+    logIn();
+    openGarden();
+    document = openDocument("market.indd");
+    plan = dtpUIDBFacade::getInstance().getObjectDetail(
+        dtpUIDBFacade::getInstance().makeObjectRequest(dtpZOLTObjectRef(L"PP-GARDEN-3", L"Planned Page")));
+    ASSERT_TRUE(plan.pagePlan.useMarkets);
+    plan.name = L"1";
+    // The sample's market plan names no publication template: it takes the first Garden page's.
+    plan.pagePlan.publicationTemplateObjectID = plannedPageNode(L"PP-GARDEN-1").getObjectDetail().pagePlan.publicationTemplateObjectID;
+    ASSERT_FALSE(plan.pagePlan.publicationTemplateObjectID.isEmpty());
+    // Its products are placed from the product template, as the kitchen page's are.
+    const dtpZOLTObjectRef productTemplate =
+        dtpUIDBFacade::getInstance()
+            .getObjectDetail(dtpUIDBFacade::getInstance().makeObjectRequest(dtpZOLTObjectRef(L"PP-KITCHEN-1", L"Planned Page")))
+            .pagePlan.cells.front().mounts.front().placeObjectID;
+    ASSERT_EQ(productTemplate.objectID, L"TPL-PRODUCT");
+    for (dtpPageCell& cell : plan.pagePlan.cells)
+      for (dtpCellMount& mount : cell.mounts) {
+        mount.placeObjectID = productTemplate;
+        mount.isTemplate = true;
+      }
+    dtpPublicationTreeNode& node = plannedPageNode(L"PP-GARDEN-1");
+    node.objectRef = plan.objectRef;
+    node.objectDetail = plan;
+    node.detailLoaded = true;
+    ASSERT_EQ(select("Garden, page 1 - OK"), "");
+  }
+  // Expands the dialog's first row, notes the rows, checks the listed ones and answers OK, or Cancel without any.
+  static void queueChecks(const std::vector<int32>& rows) {
+    Driver::queue(Step::custom("expand tree row", Target::dialog(pv::kVariantDialog),
+                               inZOLTChooserIDs::kVariantTree.Get(), "", 0));
+    Driver::queue(Step::custom("variant mount rows", Target::dialog(pv::kVariantDialog)));
+    for (int32 row : rows) Driver::queue(Step::custom("variant mount box", Target::dialog(pv::kVariantDialog), 0, "on", row));
+    Driver::queue(Step::press(Target::dialog(pv::kVariantDialog), rows.empty() ? 2 : 1));
+  }
+  static std::string choose(uint32 action) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", action);
+    return Driver::run(Step::custom("choose action", Target::panel(int32(pv::kPanelWidgetID)), 0, text));
+  }
+  // Every mounted item of the plan as "layer|object".
+  std::multiset<std::string> mountedItems() {
+    const std::string all = dtpZOLTStringUtils::toUTF8(docCmd(document)->dumpDocumentToString(true));
+    std::multiset<std::string> items;
+    for (std::size_t at = all.find("<PAGEITEM "); at != std::string::npos; at = all.find("<PAGEITEM ", at + 1)) {
+      const std::string item = all.substr(at, all.find("</PAGEITEM>", at) - at);
+      auto value = [&](const std::string& from, const std::string& key) {
+        const std::size_t start = item.find(key + "=\"", item.find(from));
+        return start == std::string::npos ? std::string()
+                                          : item.substr(start + key.size() + 2, item.find('"', start + key.size() + 2) - start - key.size() - 2);
+      };
+      if (item.find("PL=\"PP-GARDEN-3\"") == std::string::npos) continue;
+      items.insert(value("<LOCATION", "LAYER") + "|" + value("<ZOLTPLACE", "O"));
+    }
+    return items;
+  }
+  static std::map<uint32, std::string> variantStates() {
+    std::map<uint32, std::string> all = menuStates(), states;
+    for (uint32 action : {pv::kMountPlannedPage, pv::kUnmountPlannedPage, pv::kMountAnotherVariant,
+                          pv::kRemoveCopiedVariantContent, pv::kRemoveCommonSiblingVariantContent,
+                          pv::kCopyVariantContent, pv::kCopySiblingVariantContent})
+      states[action] = all[action];
+    return states;
+  }
+  static std::map<uint32, std::string> variantStatesOf(const std::string& seven) {
+    const uint32 actions[] = {pv::kMountPlannedPage,        pv::kUnmountPlannedPage,
+                              pv::kMountAnotherVariant,     pv::kRemoveCopiedVariantContent,
+                              pv::kRemoveCommonSiblingVariantContent, pv::kCopyVariantContent,
+                              pv::kCopySiblingVariantContent};
+    std::map<uint32, std::string> states;
+    for (std::size_t i = 0; i < 7; ++i) states[actions[i]] = seven[i] == '+' ? "+" : "-";
+    return states;
+  }
+  // Mounts the German market, the default variant, from the menu.
+  void mountGerman() {
+    queueChecks({0});
+    ASSERT_EQ(choose(pv::kMountPlannedPage), "");
+    ASSERT_TRUE(Driver::failures().empty()) << Driver::failures().front();
+  }
+  std::string alertsText() {
+    std::string all;
+    for (const auto& alert : zhost::testing::alerts()) all += alert.text + "\n";
+    zhost::testing::clearAlerts();
+    return all;
+  }
+
+  layoutfixture::Doc document;
+  dtpObjectDetail plan;
+};
+
+TEST_F(VariantMountTest, TheCheckedVariantLandsOnItsLayerAndTheVariantActionsOpen) {
+  openMarketPlan();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(variantStates(), variantStatesOf("+------"));
+  mountGerman();
+  if (HasFatalFailure()) return;
+  // The dialog listed the German market with the Austrian one below it.
+  EXPECT_EQ(gVariantRowsShown, "- - ");
+  EXPECT_EQ(docCmd(document)->getPageToPlanMap(), (dtpPageToPlanMap{{1, L"PP-GARDEN-3"}}));
+  // The shared spade and the German watering can, on the German layer; not the Austrian rake.
+  const std::multiset<std::string> items = mountedItems();
+  std::set<std::string> layers, objects;
+  for (const std::string& item : items) {
+    layers.insert(item.substr(0, item.find('|')));
+    objects.insert(item.substr(item.find('|') + 1));
+  }
+  EXPECT_EQ(layers, std::set<std::string>{"Products DE"});
+  EXPECT_TRUE(objects.count("P-SPADE"));
+  EXPECT_TRUE(objects.count("P-CAN"));
+  EXPECT_FALSE(objects.count("P-RAKE"));
+  EXPECT_EQ(variantStates(), variantStatesOf("-++++++"));
+}
+
+TEST_F(VariantMountTest, AnotherVariantIsChosenUnlessThePlanChangedOnTheServerSinceItsMount) {
+  openMarketPlan();
+  if (HasFatalFailure()) return;
+  mountGerman();
+  if (HasFatalFailure()) return;
+  const std::multiset<std::string> mounted = mountedItems();
+  ASSERT_FALSE(mounted.empty());
+
+  // The plan as mounted: the chooser opens from the popup menu; Cancel changes nothing.
+  EXPECT_EQ(variantStates(), variantStatesOf("-++++++"));
+  gVariantRowsShown.clear();
+  zhost::testing::clearAlerts();
+  queueChecks({});
+  ASSERT_EQ(choose(pv::kMountAnotherVariant), "");
+  EXPECT_TRUE(Driver::failures().empty());
+  EXPECT_EQ(gVariantRowsShown, "- - ");
+  EXPECT_EQ(alertsText(), "");
+  EXPECT_EQ(mountedItems(), mounted);
+
+  // The server's plan now places the rake where the spade was: refused before any chooser.
+  dtpPublicationTreeNode& node = plannedPageNode(L"PP-GARDEN-3");
+  node.objectDetail.pagePlan.cells[0].mounts[0].objectID = dtpZOLTObjectRef(L"P-RAKE", L"Product");
+  gVariantRowsShown.clear();
+  ASSERT_EQ(choose(pv::kMountAnotherVariant), "");
+  EXPECT_TRUE(Driver::failures().empty()) << Driver::failures().front();
+  EXPECT_EQ(gVariantRowsShown, "");
+  EXPECT_NE(alertsText().find("The plan has changed on the server since it was mounted"), std::string::npos);
+  EXPECT_EQ(mountedItems(), mounted);
+}
