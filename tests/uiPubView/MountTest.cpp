@@ -151,6 +151,8 @@ TEST_F(PubMountTest, ADocumentMadeFromThePlanHoldsItsProductsAndTheMenuTakesThem
   ASSERT_EQ(zhost::Rendering::exportPagePreview(::GetDataBase(frontDocument()), 0, (folder / "kitchen-page.png").string(), 0.8),
             kSuccess);
   EXPECT_GT(std::filesystem::file_size(folder / "kitchen-page.png"), 5000u);
+  // The panel with the mounted plan shows no string key.
+  for (const std::string& text : picture("kitchen-mounted")) EXPECT_EQ(text.find("0xa7"), std::string::npos) << text;
   // Mounted: unmount and remount; no view, so not on the current page.
   EXPECT_EQ(mountStates(), statesOf("--++---+"));
 
