@@ -18,6 +18,10 @@
 
 namespace {
 const std::wstring kKitchenPlan = L"PP-KITCHEN-1";
+// The menu entries whose states the tests follow, in the order of the state texts.
+const uint32 kMountActions[] = {pv::kMountPlannedPage,     pv::kMountOnCurrentPage,     pv::kUnmountPlannedPage,
+                                pv::kRemountPlannedPage,   pv::kUnmountSelectedCells,   pv::kMountSelectedCells,
+                                pv::kRemountSelectedCells, pv::kCreateDocFromPlan};
 
 std::string mountNarrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 }  // namespace
@@ -84,20 +88,15 @@ class PubMountTest : public PubViewTest {
       if (cells.getEntryCell(i).cellID == cellID) return cells.selectEntry(i);
     FAIL() << "no cell " << mountNarrow(cellID);
   }
+  // The followed entries' states as shown by the popup menu, and as a text of "+" and "-" means them.
   static std::map<uint32, std::string> mountStates() {
     std::map<uint32, std::string> all = menuStates(), states;
-    for (uint32 action : {pv::kMountPlannedPage, pv::kMountOnCurrentPage, pv::kUnmountPlannedPage,
-                          pv::kRemountPlannedPage, pv::kUnmountSelectedCells, pv::kMountSelectedCells,
-                          pv::kRemountSelectedCells, pv::kCreateDocFromPlan})
-      states[action] = all[action];
+    for (uint32 action : kMountActions) states[action] = all[action];
     return states;
   }
-  static std::map<uint32, std::string> statesOf(const std::string& eight) {
-    const uint32 actions[] = {pv::kMountPlannedPage,     pv::kMountOnCurrentPage, pv::kUnmountPlannedPage,
-                              pv::kRemountPlannedPage,   pv::kUnmountSelectedCells, pv::kMountSelectedCells,
-                              pv::kRemountSelectedCells, pv::kCreateDocFromPlan};
+  static std::map<uint32, std::string> statesOf(const std::string& shown) {
     std::map<uint32, std::string> states;
-    for (std::size_t i = 0; i < 8; ++i) states[actions[i]] = eight[i] == '+' ? "+" : "-";
+    for (std::size_t i = 0; i < std::size(kMountActions); ++i) states[kMountActions[i]] = shown.substr(i, 1);
     return states;
   }
   std::string alertsText() {

@@ -12,6 +12,11 @@
 namespace {
 // The boxes of the variant dialog's rows as "x" checked or "-", "d" when disabled.
 std::string gVariantRowsShown;
+// The menu entries whose states the tests follow, in the order of the state texts.
+const uint32 kVariantActions[] = {pv::kMountPlannedPage,     pv::kUnmountPlannedPage,
+                                  pv::kMountAnotherVariant,  pv::kRemoveCopiedVariantContent,
+                                  pv::kRemoveCommonSiblingVariantContent, pv::kCopyVariantContent,
+                                  pv::kCopySiblingVariantContent};
 
 IControlView* variantMountTreeOf(int32 rsrc) {
   InterfacePtr<IDialogMgr> manager(GetExecutionContextSession(), PMIID(IDialogMgr::kDefaultIID));
@@ -121,21 +126,15 @@ class VariantMountTest : public PubViewTest {
     }
     return items;
   }
+  // The followed entries' states as shown by the popup menu, and as a text of "+" and "-" means them.
   static std::map<uint32, std::string> variantStates() {
     std::map<uint32, std::string> all = menuStates(), states;
-    for (uint32 action : {pv::kMountPlannedPage, pv::kUnmountPlannedPage, pv::kMountAnotherVariant,
-                          pv::kRemoveCopiedVariantContent, pv::kRemoveCommonSiblingVariantContent,
-                          pv::kCopyVariantContent, pv::kCopySiblingVariantContent})
-      states[action] = all[action];
+    for (uint32 action : kVariantActions) states[action] = all[action];
     return states;
   }
-  static std::map<uint32, std::string> variantStatesOf(const std::string& seven) {
-    const uint32 actions[] = {pv::kMountPlannedPage,        pv::kUnmountPlannedPage,
-                              pv::kMountAnotherVariant,     pv::kRemoveCopiedVariantContent,
-                              pv::kRemoveCommonSiblingVariantContent, pv::kCopyVariantContent,
-                              pv::kCopySiblingVariantContent};
+  static std::map<uint32, std::string> variantStatesOf(const std::string& shown) {
     std::map<uint32, std::string> states;
-    for (std::size_t i = 0; i < 7; ++i) states[actions[i]] = seven[i] == '+' ? "+" : "-";
+    for (std::size_t i = 0; i < std::size(kVariantActions); ++i) states[kVariantActions[i]] = shown.substr(i, 1);
     return states;
   }
   // Mounts the German market, the default variant, from the menu.
