@@ -1,7 +1,8 @@
 // A plan that is mounted per market, driven from the publication view's menu
-// with the variant dialog answered by queued steps: the checked variants land
-// on their layers, another variant is mounted later beside them, and a plan
-// that changed on the server since its mount is refused before any dialog.
+// with the variant dialog answered by queued steps: the checked variant lands
+// on its layer, the chooser of another variant shows it as mounted, a variant
+// without a layer of its own is refused, and a plan that changed on the server
+// since its mount is refused before any dialog.
 
 #include <algorithm>
 
@@ -192,7 +193,8 @@ TEST_F(VariantMountTest, AnotherVariantIsChosenUnlessThePlanChangedOnTheServerSi
   queueChecks({});
   ASSERT_EQ(choose(pv::kMountAnotherVariant), "");
   EXPECT_TRUE(Driver::failures().empty());
-  EXPECT_EQ(gVariantRowsShown, "- - ");
+  // The German market is mounted: checked and not to be chosen again.
+  EXPECT_EQ(gVariantRowsShown, "xd - ");
   EXPECT_EQ(alertsText(), "");
   EXPECT_EQ(mountedItems(), mounted);
 
@@ -205,4 +207,27 @@ TEST_F(VariantMountTest, AnotherVariantIsChosenUnlessThePlanChangedOnTheServerSi
   EXPECT_EQ(gVariantRowsShown, "");
   EXPECT_NE(alertsText().find("The plan has changed on the server since it was mounted"), std::string::npos);
   EXPECT_EQ(mountedItems(), mounted);
+}
+
+// The sample's Austrian version maps to no layer of its own, so it would go
+// onto the German layer: refused with the layer named, nothing mounted twice.
+TEST_F(VariantMountTest, AnotherVariantWithoutALayerOfItsOwnIsRefusedAndTheMountedOneIsNotOfferedAgain) {
+  openMarketPlan();
+  if (HasFatalFailure()) return;
+  mountGerman();
+  if (HasFatalFailure()) return;
+  const std::multiset<std::string> mounted = mountedItems();
+  EXPECT_EQ(variantStates(), variantStatesOf("-++++++"));
+  zhost::testing::clearAlerts();
+  queueChecks({1});
+  ASSERT_EQ(choose(pv::kMountAnotherVariant), "");
+  EXPECT_TRUE(Driver::failures().empty());
+  EXPECT_EQ(gVariantRowsShown, "xd - ");
+  const std::string alerts = alertsText();
+  for (const char* part : {"VER-AT", "Products DE", "VER-DE"}) EXPECT_NE(alerts.find(part), std::string::npos) << alerts;
+  EXPECT_EQ(alerts.find("0xa7a00k"), std::string::npos) << alerts;
+  EXPECT_EQ(mountedItems(), mounted);
+  std::vector<std::wstring> names;
+  for (const dtpPlanVariant& variant : docCmd(document)->getVariantsForPlan(plan)) names.push_back(variant.name);
+  EXPECT_EQ(names, std::vector<std::wstring>{L"German market"});
 }
