@@ -176,6 +176,13 @@ TEST_F(VariantMountTest, TheCheckedVariantLandsOnItsLayerAndTheVariantActionsOpe
   EXPECT_TRUE(objects.count("P-CAN"));
   EXPECT_FALSE(objects.count("P-RAKE"));
   EXPECT_EQ(variantStates(), variantStatesOf("-++++++"));
+  // The panel's drop-down offers the mounted German market to show.
+  for (const std::string& text : picture("market-mounted")) EXPECT_EQ(text.find("0xa7"), std::string::npos) << text;
+  InterfacePtr<IStringListControlData> list(panelWidget(pv::kVariantDropDownWidgetID),
+                                            PMIID(IStringListControlData::kDefaultIID));
+  ASSERT_TRUE(list);
+  ASSERT_GE(list->Length(), 2);
+  EXPECT_NE(list->GetString(1).GetUTF8String().find("German market"), std::string::npos);
 }
 
 TEST_F(VariantMountTest, AnotherVariantIsChosenUnlessThePlanChangedOnTheServerSinceItsMount) {
