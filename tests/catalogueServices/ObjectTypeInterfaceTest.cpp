@@ -13,12 +13,12 @@ class ObjectTypeInterfaceTest : public CatalogueServiceFixture {
 }  // namespace
 
 TEST_F(ObjectTypeInterfaceTest, IconsOfUserTypes) {
-  std::vector<dtpObjectTypeDetail> icons = objectTypes().getObjectTypeList({L"Tool", L"Nope"}, false);
-  EXPECT_TRUE(contains(lastRequest("ObjectTypeWS"), "<objectUserTypeList_2><value>Tool</value><value>Nope</value>"
+  std::vector<dtpObjectTypeDetail> icons = objectTypes().getObjectTypeList({L"Old Tool", L"Nope"}, false);
+  EXPECT_TRUE(contains(lastRequest("ObjectTypeWS"), "<objectUserTypeList_2><value>Old Tool</value><value>Nope</value>"
                                                     "</objectUserTypeList_2><getStandardIcons_3>false"
                                                     "</getStandardIcons_3>"));
   ASSERT_EQ(icons.size(), 2u);
-  EXPECT_EQ(icons[0].toString(), L"dtpObjectTypeDetail(Tool, product.gif)");
+  EXPECT_EQ(icons[0].toString(), L"dtpObjectTypeDetail(Old Tool, product.gif)");
   EXPECT_EQ(icons[0].status, L"OK");
   const std::string gif(icons[0].iconData.begin(), icons[0].iconData.end());
   EXPECT_EQ(gif.substr(0, 6), "GIF89a");

@@ -43,8 +43,11 @@ dtpSearchParameters searchFor(const std::wstring& text, std::vector<std::int32_t
 TEST_F(SearchAndPathsTest, PathsLeadFromTheTopToTheObject) {
   dtpObjectDetailRequest page = request(dtpZOLTObjectRef(L"PP-GARDEN-1", L"Planned Page"));
   const auto paths = service().getPathsToObject(page);
-  ASSERT_EQ(paths.size(), 1u);
+  // The catalogues hang below both tops: the publications' and the structure's.
+  ASSERT_EQ(paths.size(), 2u);
   EXPECT_EQ(names(paths[0]), (std::vector<std::wstring>{L"Publications", L"Catalogues 2027", L"Spring Catalogue 2027",
+                                                        L"Garden", L"Garden, page 1"}));
+  EXPECT_EQ(names(paths[1]), (std::vector<std::wstring>{L"Structure", L"Catalogues 2027", L"Spring Catalogue 2027",
                                                         L"Garden", L"Garden, page 1"}));
   EXPECT_EQ(paths[0][3].objectRef, dtpZOLTObjectRef(L"SEC-GARDEN", L"PublicationSection"));
   EXPECT_EQ(paths[0][3].contextID.getID(), L"EN");

@@ -88,9 +88,9 @@ TEST_F(CatalogueServices, AnswerFromTheSampleCatalogue) {
        {"<conv:getConvDetailResponse><result></result>"}},
       {"user type icons", "ObjectTypeWS",
        "<objt:getObjectUserTypeIcon>" + kUser1 +
-           "<objectUserTypeList_2><value>Image</value><value>Nope</value></objectUserTypeList_2>"
+           "<objectUserTypeList_2><value>Old Image</value><value>Nope</value></objectUserTypeList_2>"
            "<getStandardIcons_3>false</getStandardIcons_3></objt:getObjectUserTypeIcon>",
-       {"<value objectUserTypeID=\"Image\" iconName=\"image.gif\"", "<value objectUserTypeID=\"Nope\" status=\"No icon\">"},
+       {"<value objectUserTypeID=\"Old Image\" iconName=\"image.gif\"", "<value objectUserTypeID=\"Nope\" status=\"No icon\">"},
        {"folder.gif"}},
       {"standard icons", "ObjectTypeWS",
        "<objt:getObjectUserTypeIcon>" + kUser1 +

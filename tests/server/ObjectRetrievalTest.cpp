@@ -102,7 +102,7 @@ TEST_F(ObjectRetrieval, ObjectDetailsFollowTheSelector) {
                                                                                      "getAllAttr=\"false\" getAllAsset=\"false\" getDefaultTemplate=\"true\""))))),
        {"<objectDetail objectType=\"Publication\"", "<objectDetail objectType=\"PublicationSection\">",
         "<objectID>SEC-GARDEN</objectID>", "<refObjectID>TPL-PAGE</refObjectID>", "<objectID>SEC-KITCHEN</objectID>",
-        "<defaultTemplate xsi:nil=\"true\"/></objectDetail>", "<objectID>PUB-SPRING</objectID>",
+        "<defaultTemplate xsi:nil=\"true\"/><userTypeID>Section</userTypeID></objectDetail>", "<objectID>PUB-SPRING</objectID>",
         "<objectID>PG-2027</objectID>"}},
       {"children under a node filter",
        objectList(retriever("CL-GARDEN", "Classification",

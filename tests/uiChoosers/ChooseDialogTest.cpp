@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "UiChoosersFixture.h"
 #include "dtpPagePlanState.h"
 #include "dtpPlaceData.h"
@@ -66,9 +68,6 @@ class ChooseDialogTest : public UiChoosersTest {
     dtpPublicationTreeModel::resetForTesting();
     UiChoosersTest::TearDown();
   }
-  // The server's answers as the tree loads: the top (built, then loaded again as the real root) with a
-  // group holding the publication, the publication with two versions listed first and two sections,
-  // and the planned pages of the first section.
   // The server path to the publication, as the choose-plan opener asks for it.
   static void answerPathToPublication() {
     server().answerRaw(kChooseRetrieval, ZoltTestServer::envelope(
@@ -84,11 +83,18 @@ class ChooseDialogTest : public UiChoosersTest {
         "<objects objectType=\"Version\"><status>OK</status><name>German market</name><objectID>VER-DE</objectID></objects>"
         "</value></result></obj:getPathsToObjectResponse>"));
   }
-  static void answerTree(bool withPlannedPages = true) {
+  // The top alone, as a tree asks it when nothing below the root is opened: the group is the root.
+  static void answerTop() {
     const std::string top = chooseList(chooseObject(
         "PublicationGroup", "TOP", "Top",
         chooseObject("PublicationGroup", "PG-2027", "Catalogues 2027",
                      chooseObject("Publication", "PUB-SPRING", "Spring Catalogue 2027"))));
+    server().answerRaw(kChooseRetrieval, top, 2);
+  }
+  // The server's answers as the tree loads: the top, the publication with two versions listed first and
+  // two sections, and the planned pages of the sections.
+  static void answerTree(bool withPlannedPages = true) {
+    answerTop();
     const std::string publication = chooseAnswer(
         "Publication", "PUB-SPRING", "Spring Catalogue 2027",
         chooseObject("Version", "VER-STD", "Standard") + chooseObject("Version", "VER-DE", "German market") +
@@ -97,8 +103,13 @@ class ChooseDialogTest : public UiChoosersTest {
     const std::string garden = chooseAnswer("PublicationSection", "SEC-GARDEN", "Garden",
                                             choosePlannedPage("PP-GARDEN-1", "Garden, page 1") +
                                                 choosePlannedPage("PP-GARDEN-2", "Garden, page 2"));
-    for (const std::string& reply : {top, top, publication}) server().answerRaw(kChooseRetrieval, reply);
-    if (withPlannedPages) server().answerRaw(kChooseRetrieval, garden);
+    const std::string kitchen = chooseAnswer("PublicationSection", "SEC-KITCHEN", "Kitchen",
+                                             choosePlannedPage("PP-KITCHEN-1", "Kitchen, page 1"));
+    // A node's children are asked when the tree first counts them (both sections once the publication
+    // opens) and again when its expander opens.
+    server().answerRaw(kChooseRetrieval, publication, 2);
+    if (!withPlannedPages) return;
+    for (const std::string& reply : {garden, kitchen, garden}) server().answerRaw(kChooseRetrieval, reply);
   }
   static Step expand(int32 rsrc, const std::string& row) {
     return Step::custom("expand tree row", Target::dialog(rsrc), inZOLTChooserIDs::kChooseTree.Get(), row);
@@ -125,10 +136,13 @@ TEST_F(ChooseDialogTest, ChangingTheVersionStoresItWithTheChosenContext) {
   answerTree(false);
   // The facade finds the new version's path when it becomes current.
   answerPathToGermanMarket();
-  queue({expand(4320, "Spring Catalogue 2027"), select(4320, "Spring Catalogue 2027"),
+  // No version is current yet: nothing is selected and OK is disabled.
+  ASSERT_TRUE(dtpUIDBFacade::getInstance().getCurrentVersion().versionObjectID.empty());
+  queue({ok(4320), expand(4320, "Spring Catalogue 2027"), select(4320, "Spring Catalogue 2027"),
          ok(4320), select(4320, "German market"), picture(4320, "change-version.png"), ok(4320)});
   indtpUIDTPAdaptor::showChangeVersionDialog();
-  EXPECT_THAT(Driver::failures(), ElementsAre(::testing::HasSubstr("disabled"))) << "a publication is no version";
+  EXPECT_THAT(Driver::failures(), ElementsAre(::testing::HasSubstr("disabled"), ::testing::HasSubstr("disabled")))
+      << "nothing selected, then a publication, which is no version";
   EXPECT_TRUE(inZOLTUICVDialogController::wasApplied());
   EXPECT_EQ(versionPathRequests(), 1u) << "the facade makes the chosen version current";
   EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().V, L"VER-DE");
@@ -136,6 +150,7 @@ TEST_F(ChooseDialogTest, ChangingTheVersionStoresItWithTheChosenContext) {
   EXPECT_GT(pictureBytes, 1000u);
   EXPECT_THAT(drawnTexts(), ::testing::IsSupersetOf({"Change version", "Standard", "German market",
                                                      "Context of the version"}));
+  EXPECT_THAT(drawnTexts(), ::testing::Not(::testing::Contains("Garden"))) << "versions only";
 
   // Cancelled: nothing changes and the dialog reports it.
   // Opened again, the dialog asks where the current version stands, to show it.
@@ -159,6 +174,19 @@ TEST_F(ChooseDialogTest, ChoosingAPublicationCopiesItsDetailIntoTheRecord) {
   EXPECT_THAT(Driver::failures(), IsEmpty());
   EXPECT_EQ(record.objectRef.objectID, L"PUB-SPRING");
   EXPECT_EQ(record.name, L"Spring Catalogue 2027");
+
+  // Opened with the record, the tree shows its publication selected: OK applies it as it is.
+  dtpPublicationTreeModel::resetForTesting();
+  server().resetFailures();
+  answerPathToPublication();
+  answerTop();
+  dtpObjectDetail again;
+  again.objectRef = dtpZOLTObjectRef::createPublicationObjectRef(L"PUB-SPRING");
+  queue({ok(4320)});
+  inZOLTUICVDialogController::showChoosePublicationDialog(&again);
+  EXPECT_THAT(Driver::failures(), IsEmpty());
+  EXPECT_TRUE(inZOLTUICVDialogController::wasApplied());
+  EXPECT_EQ(again.name, L"Spring Catalogue 2027") << "the detail is copied from the node";
 }
 
 TEST_F(ChooseDialogTest, ChoosingAPlanAnswersWhetherADifferentPlanWasChosen) {
@@ -170,14 +198,14 @@ TEST_F(ChooseDialogTest, ChoosingAPlanAnswersWhetherADifferentPlanWasChosen) {
   };
   const Case cases[] = {
       {"a planned page", {expand(4320, "Spring Catalogue 2027"), expand(4320, "Garden"),
-        select(4320, "Garden, page 2"), ok(4320)},
+        select(4320, "Garden, page 2 - OK"), picture(4320, "choose-plan.png"), ok(4320)},
        true, L"PP-GARDEN-2"},
       {"the same planned page again", {expand(4320, "Spring Catalogue 2027"), expand(4320, "Garden"),
-        select(4320, "Garden, page 2"), ok(4320)},
+        select(4320, "Garden, page 2 - OK"), ok(4320)},
        false,
        L"PP-GARDEN-2"},
       {"cancelled", {expand(4320, "Spring Catalogue 2027"), expand(4320, "Garden"),
-        select(4320, "Garden, page 1"), cancel(4320)}, false, L"PP-GARDEN-2"},
+        select(4320, "Garden, page 1 - OK"), cancel(4320)}, false, L"PP-GARDEN-2"},
   };
   dtpPagePlanState plan;
   for (const Case& c : cases) {
@@ -189,6 +217,13 @@ TEST_F(ChooseDialogTest, ChoosingAPlanAnswersWhetherADifferentPlanWasChosen) {
     EXPECT_THAT(Driver::failures(), IsEmpty());
     Driver::clearFailures();
     EXPECT_EQ(plan.planID, c.planID);
+    if (&c == cases) {
+      EXPECT_GT(pictureBytes, 1000u);
+      // A planned page shows its plan's status after its name; the publication's versions are left out.
+      EXPECT_THAT(drawnTexts(), ::testing::IsSupersetOf({"Choose planned page", "Spring Catalogue 2027", "Garden",
+                                                         "Garden, page 1 - OK", "Garden, page 2 - OK", "Kitchen"}));
+      EXPECT_THAT(drawnTexts(), ::testing::Not(::testing::Contains("Standard")));
+    }
   }
   EXPECT_EQ(plan.planPath, L"Spring Catalogue 2027/Garden/Garden, page 2");
   EXPECT_EQ(plan.state, dtpPagePlanState::kStateUser);
@@ -221,4 +256,91 @@ TEST_F(ChooseDialogTest, TheDropsVersionChooserPutsTheChosenVersionsIntoThePlace
   EXPECT_TRUE(inZOLTUICVDialogController::showChooseVersionDialog(again, paths));
   EXPECT_THAT(Driver::failures(), IsEmpty());
   EXPECT_EQ(again.getVersionIDs(), (std::vector<std::wstring>{L"VER-STD", L"VER-DE"}));
+}
+
+TEST_F(ChooseDialogTest, EachQuestionShowsThePublicationTreeInItsMode) {
+  struct Case {
+    const char* name;
+    int32 rsrc;
+    std::function<void()> open;
+    bool asksPathToPublication;
+    bool publicationOpens;
+    std::vector<std::string> shown;
+    std::vector<std::string> hidden;
+  };
+  dtpObjectDetail publication;
+  dtpPagePlanState plan;
+  dtpPlaceData placeData;
+  std::vector<dtpIntPath> paths;
+  const Case cases[] = {
+      {"choose plan: sections and planned pages, no versions", 4320,
+       [&] { inZOLTUICVDialogController::showChoosePlanDialog(L"PUB-SPRING", plan); }, true, true,
+       {"Choose planned page", "Spring Catalogue 2027", "Garden", "Kitchen"}, {"Standard", "German market"}},
+      {"choose publication: publications are not opened", 4320,
+       [&] { inZOLTUICVDialogController::showChoosePublicationDialog(&publication); }, false, false,
+       {"Choose publication", "Spring Catalogue 2027"},
+       {"Standard", "German market", "Garden", "Kitchen"}},
+      {"choose versions: a publication's versions only", 4321,
+       [&] { inZOLTUICVDialogController::showChooseVersionDialog(placeData, paths); }, false, true,
+       {"Choose versions", "Spring Catalogue 2027", "Standard", "German market"}, {"Garden", "Kitchen"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dtpPublicationTreeModel::resetForTesting();
+    if (c.asksPathToPublication) answerPathToPublication();
+    if (c.publicationOpens)
+      answerTree(false);
+    else
+      answerTop();
+    queue({expand(c.rsrc, "Spring Catalogue 2027"), picture(c.rsrc, "mode.png"), cancel(c.rsrc)});
+    c.open();
+    if (c.publicationOpens)
+      EXPECT_THAT(Driver::failures(), IsEmpty());
+    else
+      EXPECT_THAT(Driver::failures(), ElementsAre(::testing::HasSubstr("has no expander")));
+    Driver::clearFailures();
+    EXPECT_THAT(drawnTexts(), ::testing::IsSupersetOf(c.shown));
+    for (const std::string& row : c.hidden) EXPECT_THAT(drawnTexts(), ::testing::Not(::testing::Contains(row)));
+    EXPECT_FALSE(inZOLTUICVDialogController::wasApplied());
+  }
+  EXPECT_TRUE(publication.objectRef.objectID.empty()) << "cancelled";
+  EXPECT_TRUE(plan.planID.empty());
+}
+
+TEST_F(ChooseDialogTest, ANodeThatDoesNotAnswerTheQuestionCannotBeChosen) {
+  // OK stays disabled and a double click on the tree leaves the dialog open; a fitting node then closes it.
+  const Step doubleClick = Step::click(Target::dialog(4320), inZOLTChooserIDs::kChooseTree.Get(), 1);
+  // "tree focused": the open dialog 4320 has its tree focused, as a refused choice leaves it.
+  Driver::registerStep("tree focused", [](const Step&) -> std::string {
+    InterfacePtr<IDialogMgr> manager(GetExecutionContextSession(), PMIID(IDialogMgr::kDefaultIID));
+    for (int32 i = 0; manager && i < manager->GetOpenDialogCount(); ++i) {
+      IDialog* dialog = manager->GetNthOpenDialog(i);
+      if (dialog->GetRsrcID() == 4320)
+        return dialog->GetFocus() == inZOLTChooserIDs::kChooseTree ? "" : "the tree is not focused";
+    }
+    return "dialog 4320 is not open";
+  });
+  const Step treeFocused = Step::custom("tree focused", Target::dialog(4320), 0, "");
+  dtpObjectDetail publication;
+  answerTop();
+  queue({ok(4320), doubleClick, treeFocused, select(4320, "Spring Catalogue 2027"), doubleClick});
+  inZOLTUICVDialogController::showChoosePublicationDialog(&publication);
+  EXPECT_THAT(Driver::failures(), ElementsAre(::testing::HasSubstr("disabled"))) << "nothing is selected";
+  Driver::clearFailures();
+  EXPECT_EQ(publication.objectRef.objectID, L"PUB-SPRING") << "the double click on a publication applies";
+  EXPECT_EQ(publication.name, L"Spring Catalogue 2027");
+
+  // A section on the way to the planned pages is no plan.
+  server().resetFailures();
+  dtpPagePlanState plan;
+  answerPathToPublication();
+  answerTree();
+  queue({expand(4320, "Spring Catalogue 2027"), select(4320, "Garden"), ok(4320), doubleClick, treeFocused,
+         expand(4320, "Garden"), select(4320, "Garden, page 1 - OK"), doubleClick});
+  dtpPublicationTreeModel::resetForTesting();
+  EXPECT_TRUE(inZOLTUICVDialogController::showChoosePlanDialog(L"PUB-SPRING", plan));
+  EXPECT_THAT(Driver::failures(), ElementsAre(::testing::HasSubstr("disabled")));
+  EXPECT_EQ(plan.planID, L"PP-GARDEN-1");
+  EXPECT_EQ(plan.planPath, L"Spring Catalogue 2027/Garden/Garden, page 1");
+  EXPECT_EQ(plan.parentRef.objectID, L"SEC-GARDEN");
 }

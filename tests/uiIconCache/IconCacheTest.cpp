@@ -279,8 +279,8 @@ TEST_F(IconCacheTest, AnUnknownStandardIconNameAlertsOnceAndGivesTheFirstBuiltIn
     std::string shown;
   };
   // The names differ from the built-in "Product.gif" by case only, or are not built in at all.
-  const Case cases[] = {{L"Tool", "Couldn't find standard icon product.gif for user type Tool"},
-                        {L"Image", "Couldn't find standard icon image.gif for user type Image"}};
+  const Case cases[] = {{L"Old Tool", "Couldn't find standard icon product.gif for user type Old Tool"},
+                        {L"Old Image", "Couldn't find standard icon image.gif for user type Old Image"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     zhost::testing::clearAlerts();

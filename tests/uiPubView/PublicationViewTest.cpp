@@ -16,7 +16,8 @@
 
 namespace {
 const std::vector<std::string> kGardenRows = {"Spring Catalogue 2027", "Garden",          "Garden, page 1 - OK",
-                                              "Garden, page 2 - OK",   "Garden document", "Kitchen"};
+                                              "Garden, page 2 - OK",   "6 - OK",          "Garden document",
+                                              "Kitchen"};
 
 std::map<uint32, std::string> planStates(std::map<uint32, std::string> all) {
   std::map<uint32, std::string> states;

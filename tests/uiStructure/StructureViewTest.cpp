@@ -37,14 +37,14 @@ class StructureViewTest : public UiStructureTest {
 TEST_F(StructureViewTest, OpensOnTheTopLevelExpandsOneLevelPerRequestAndSelects) {
   logIn();
   showPanel();
-  EXPECT_EQ(structureRows(), (std::vector<std::string>{"Bulk groups", "Wide group"}));
+  EXPECT_EQ(structureRows(), (std::vector<std::string>{"Bulk groups", "Wide group", "Catalogues 2027"}));
   EXPECT_EQ(widgetText(kStructurePanel, inZOLTStructureIDs::kHeaderTextWidgetID), "Spring / Standard");
   EXPECT_EQ(objectLists(), 1u);
 
   server().clearRequests();
   ASSERT_EQ(onStructure("expand tree row", "Bulk groups"), "");
   std::vector<std::string> shownRows = structureRows();
-  ASSERT_EQ(shownRows.size(), 102u);
+  ASSERT_EQ(shownRows.size(), 103u);
   EXPECT_EQ(shownRows[1], "Group BIG-001");
   EXPECT_EQ(shownRows[100], "Group BIG-100");
   EXPECT_EQ(shownRows[101], "Wide group");
@@ -52,7 +52,7 @@ TEST_F(StructureViewTest, OpensOnTheTopLevelExpandsOneLevelPerRequestAndSelects)
 
   // Closing and opening again shows the same rows.
   ASSERT_EQ(onStructure("collapse tree row", "Bulk groups"), "");
-  EXPECT_EQ(structureRows().size(), 2u);
+  EXPECT_EQ(structureRows().size(), 3u);
   ASSERT_EQ(onStructure("expand tree row", "Bulk groups"), "");
   EXPECT_EQ(structureRows(), shownRows);
 
@@ -139,7 +139,7 @@ TEST_F(StructureViewTest, RevealingAPathOpensThePanelAndStopsWithAnAlertAtAMissi
   inZOLTTreeViewUtils::gotoObject({big, third});
   ASSERT_TRUE(panelManager()->IsPanelWithWidgetIDShown(WidgetID(kStructurePanel)));
   EXPECT_EQ(selectedNames(), std::vector<std::string>{"Group BIG-003"});
-  EXPECT_EQ(structureRows().size(), 102u) << "only the levels passed are opened";
+  EXPECT_EQ(structureRows().size(), 103u) << "only the levels passed are opened";
 
   // The second object is gone: the first level opens, then the alert names
   // the object asked for, and the selection stays.
@@ -372,17 +372,17 @@ TEST_F(StructureViewTest, AContextChangeEmptiesTheViewAndShowsTheTopLevelAgain) 
   logIn();
   showPanel();
   ASSERT_EQ(onStructure("expand tree row", "Bulk groups"), "");
-  ASSERT_EQ(structureRows().size(), 102u);
+  ASSERT_EQ(structureRows().size(), 103u);
   server().clearRequests();
   dtpUIDBFacade::contextWorkspaceChange().notifyObservers();
-  EXPECT_EQ(structureRows(), (std::vector<std::string>{"Bulk groups", "Wide group"}));
+  EXPECT_EQ(structureRows(), (std::vector<std::string>{"Bulk groups", "Wide group", "Catalogues 2027"}));
   EXPECT_EQ(objectLists(), 1u);
 
   // A hidden panel follows too and shows the top level when shown again.
   panelManager()->HidePanelByWidgetID(WidgetID(uint32(kStructurePanel)));
   dtpUIDBFacade::contextWorkspaceChange().notifyObservers();
   showPanel();
-  EXPECT_EQ(structureRows(), (std::vector<std::string>{"Bulk groups", "Wide group"}));
+  EXPECT_EQ(structureRows(), (std::vector<std::string>{"Bulk groups", "Wide group", "Catalogues 2027"}));
   EXPECT_EQ(count(takeLog(), "software assert"), 0);
 }
 
@@ -412,24 +412,24 @@ TEST_F(StructureViewTest, ServerDataThatRunsInACircleOrIsTooLargeLeavesTheRowsWh
   server().answerRaw(kRetrievalPath, listReply("WIDE", "Wide group", many));
   onStructure("expand tree row", "Wide group");
   EXPECT_THAT(takeAlerts(), ::testing::ElementsAre(::testing::HasSubstr("at most 20000 are shown")));
-  EXPECT_EQ(structureRows(), (std::vector<std::string>{"Bulk groups", "Wide group"}));
+  EXPECT_EQ(structureRows(), (std::vector<std::string>{"Bulk groups", "Wide group", "Catalogues 2027"}));
 
   // The group lists itself as its child: the row shows, but does not open below itself.
   server().answerRaw(kRetrievalPath, listReply("BIG", "Bulk groups", {"BIG:Loop"}));
   ASSERT_EQ(onStructure("expand tree row", "Bulk groups"), "");
-  EXPECT_EQ(structureRows(), (std::vector<std::string>{"Bulk groups", "Loop", "Wide group"}));
+  EXPECT_EQ(structureRows(), (std::vector<std::string>{"Bulk groups", "Loop", "Wide group", "Catalogues 2027"}));
   server().clearRequests();
   onStructure("expand tree row", "Loop");
   EXPECT_THAT(takeAlerts(), ::testing::ElementsAre(::testing::HasSubstr("BIG below itself")));
   EXPECT_EQ(objectLists(), 0u);
-  EXPECT_EQ(structureRows(), (std::vector<std::string>{"Bulk groups", "Loop", "Wide group"}));
+  EXPECT_EQ(structureRows(), (std::vector<std::string>{"Bulk groups", "Loop", "Wide group", "Catalogues 2027"}));
 
   // A name of 5,000 characters is shown cut.
   server().answerRaw(kRetrievalPath, listReply("BIG", "Bulk groups", {"LONG:" + std::string(5000, 'n')}));
   onStructure("collapse tree row", "Bulk groups");
   ASSERT_EQ(onStructure("expand tree row", "Bulk groups"), "");
   const std::vector<std::string> shownRows = structureRows();
-  ASSERT_EQ(shownRows.size(), 3u);
+  ASSERT_EQ(shownRows.size(), 4u);
   EXPECT_EQ(shownRows[1], std::string(dtpTreeController::kMaxTextLength, 'n') + "...");
 }
 

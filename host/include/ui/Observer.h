@@ -56,6 +56,7 @@ constexpr ClassID kTextEditChangeMessage{0x774};    // an edit's text set (then 
 constexpr ClassID kTextChangeStateMessage{0x78B};   // a text set
 constexpr ClassID kTreeSelectionChangedMessage{0x76B};
 constexpr ClassID kCounterChangeStateMessage{0x7FC41};  // a scroll bar's value or bounds changed
+constexpr ClassID kSplitterChangeStateMessage{0x7FEA6};  // a splitter's position or state was set
 
 // A document's subject: every command that changed the document.
 constexpr ClassID kDocumentChangedMessage{0x1006};

@@ -70,6 +70,8 @@ class ZHOST_API CControlView : public CPMUnknown<IControlView> {
   void Show(bool doShow = true) override;
   void Hide() override;
   bool IsVisible(bool checkParents = true) const override;
+  // Also resizes the splitters among the view's children (see "Stroke types and splitters").
+  void Resize(const PMPoint& dimensions, bool invalidate = true) override;
   void Enable(bool enable = true, bool invalidate = true) override;
   void Disable(bool invalidate = true) override;
   bool IsEnabled(bool checkParents = false) const override;
@@ -244,6 +246,9 @@ struct WidgetSpec {
   uint32 classID = 0;  // 0: the type's own
   bool visible = true;
   bool enabled = true;
+  // The edges of its parent the widget moves with when the parent is resized.
+  static constexpr uint32 kBindRight = 1, kBindBottom = 2;
+  uint32 bind = 0;
   std::vector<WidgetSpec> children;
 };
 

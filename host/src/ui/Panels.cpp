@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "ISession.h"
+#include "ui/Dialogs.h"
 #include "ui/Panels.h"
 #include "ui/UIInternal.h"
 
@@ -131,15 +132,30 @@ std::string resizePanel(int32 panelID, const PMPoint& dimensions) {
   return "";
 }
 
+IDialog* findOpenDialog(int32 rsrc);
+
+namespace {
+std::string resizeDialog(const Target& target, const PMPoint& dimensions) {
+  InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), PMIID(IDialogMgr::kDefaultIID));
+  const bool front = target.kind == Target::kFrontDialog;
+  IDialog* dialog = !mgr ? nil : front ? mgr->GetFrontmostDialog() : findOpenDialog(target.id);
+  IControlView* view = dialog ? dialog->GetDialogPanel() : nil;
+  if (!view) return front ? "no dialog is open" : "dialog " + std::to_string(target.id) + " is not open";
+  view->Resize(view->ConstrainDimensions(dimensions), true);
+  return "";
+}
+}  // namespace
+
 void registerPanelClasses() {
   registerColourClasses();
   registerImagePreviewClasses();
-  // "resize" of a shown panel, the text "width x height" ("300x200").
+  // "resize" of a shown panel or an open dialog, the text "width x height" ("300x200").
   Driver::registerStep("resize", [](const Step& step) -> std::string {
     double width = 0, height = 0;
-    if (step.target.kind != Target::kPanel || std::sscanf(step.text.c_str(), "%lfx%lf", &width, &height) != 2)
-      return step.describe() + ": needs a panel and \"width x height\"";
-    std::string failure = resizePanel(step.target.id, PMPoint(width, height));
+    if (std::sscanf(step.text.c_str(), "%lfx%lf", &width, &height) != 2)
+      return step.describe() + ": needs a panel or dialog and \"width x height\"";
+    std::string failure = step.target.kind == Target::kPanel ? resizePanel(step.target.id, PMPoint(width, height))
+                                                             : resizeDialog(step.target, PMPoint(width, height));
     return failure.empty() ? "" : step.describe() + ": " + failure;
   });
   registerHostImplementations({

@@ -157,7 +157,7 @@ void readStrings(const json& doc, Collected& c) {
 
 WidgetSpec readWidget(const json& w, int depth) {
   if (depth > kMaxResourceDepth) refuse("widgets nested deeper than " + std::to_string(kMaxResourceDepth));
-  onlyKeys(w, {"id", "type", "frame", "label", "class", "visible", "enabled", "children"}, "a widget");
+  onlyKeys(w, {"id", "type", "frame", "label", "class", "visible", "enabled", "children", "bind"}, "a widget");
   WidgetSpec spec;
   spec.id = idOf(w, "id", "a widget");
   const std::string what = "widget " + hexID(spec.id);
@@ -168,6 +168,17 @@ WidgetSpec readWidget(const json& w, int depth) {
   if (w.contains("class")) spec.classID = idOf(w, "class", what);
   spec.visible = flagOf(w, "visible", what);
   spec.enabled = flagOf(w, "enabled", what);
+  if (w.contains("bind")) {
+    if (!w.at("bind").is_array()) refuse(what + ": \"bind\" is not a list");
+    for (const json& edge : w.at("bind")) {
+      if (edge == "right")
+        spec.bind |= WidgetSpec::kBindRight;
+      else if (edge == "bottom")
+        spec.bind |= WidgetSpec::kBindBottom;
+      else
+        refuse(what + ": \"bind\" takes \"right\" and \"bottom\"");
+    }
+  }
   if (w.contains("children")) {
     if (!w.at("children").is_array()) refuse(what + ": \"children\" is not a list");
     for (const json& child : w.at("children")) spec.children.push_back(readWidget(child, depth + 1));

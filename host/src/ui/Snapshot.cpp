@@ -11,6 +11,7 @@
 #include "ui/Colours.h"
 #include "ui/Dialogs.h"
 #include "ui/EventHandler.h"
+#include "ui/Splitters.h"
 #include "ui/TextSpecs.h"
 #include "ui/UIInternal.h"
 
@@ -218,10 +219,10 @@ void drawWidget(SnapshotPort& port, IControlView* view, double dx, double dy) {
       port.text(PMPoint(r.Left(), baseline), text, ink, width);
     }
   } else if (type == "text edit" || type == "password edit" || type == "integer edit" || type == "real edit" ||
-             type == "drop-down list") {
+             type == "drop-down list" || type == "stroke type list") {
     port.fill(r, 1);
     port.frame(r, 0.4);
-    double arrow = type == "drop-down list" ? 14 : 0;
+    double arrow = type == "drop-down list" || type == "stroke type list" ? 14 : 0;
     // A password is never drawn, nor recorded: one bullet a character.
     std::string shown = text;
     if (type == "password edit") {
@@ -271,6 +272,10 @@ void drawWidget(SnapshotPort& port, IControlView* view, double dx, double dy) {
       port.fill(PMRect(double(r.Left()) + 6, double(r.Top()) - 6, double(r.Left()) + 10 + w, double(r.Top()) + 6), 0.94);
       port.text(PMPoint(double(r.Left()) + 8, double(r.Top()) + 3.5), text, ink, width - 12);
     }
+  } else if (type == "splitter") {
+    InterfacePtr<ISplitterControlData> splitter(view, PMIID(ISplitterControlData::kDefaultIID));
+    const double bar = double(r.Top()) + (splitter ? splitter->GetSplitterPosition() : 0);
+    port.fill(PMRect(r.Left(), bar, r.Right(), bar + kSplitterBarHeight), 0.8);
   } else {  // tree views and custom views: their frame and text
     port.frame(r, 0.6);
     port.text(PMPoint(double(r.Left()) + 3, double(r.Top()) + 12), text, ink, width - 6);

@@ -38,6 +38,10 @@ constexpr uint32 kPanelMgrImpl = 0x7FA4E;
 constexpr uint32 kTipImpl = 0x7FA50;
 constexpr uint32 kPalettePanelUtilsImpl = 0x7FA51;
 constexpr uint32 kCounterControlDataImpl = 0x7FC42;
+constexpr uint32 kStrokeTypeListControllerImpl = 0x7FEA2;
+constexpr uint32 kStrokeTypeUIUtilsImpl = 0x7FEA3;
+constexpr uint32 kSplitterControlDataImpl = 0x7FEA4;
+constexpr uint32 kSplitterControllerImpl = 0x7FEA5;
 
 // Everything a widget knows; one per widget boss.
 struct WidgetData {
@@ -46,6 +50,7 @@ struct WidgetData {
   PMRect frame;
   bool visible = true;
   bool enabled = true;
+  uint32 bind = 0;  // WidgetSpec::kBindRight, kBindBottom
   int32 invalidates = 0;
   IPMUnknown* parent = nil;  // not held
   std::vector<InterfacePtr<IControlView>> children;
@@ -98,6 +103,13 @@ void resetDriver();
 void restoreWidgetData(IControlView* root, const LayoutSpec& layout);
 void keepWidgetData(IControlView* view);
 void forgetWidgetData();
+// Stroke-type lists and splitters.
+void registerStrokeTypeClasses();
+void registerSplitterClasses();
+// After a view was resized from its frame before: a splitter lays out its
+// panes, the splitters among its children grow as it did and the children
+// bound to its right or bottom edge move with it.
+void resizeSplitters(IControlView* view, const PMRect& before);
 
 // UI state of the host (dialogs, queued driver steps, choosers, cursor).
 struct UIState {

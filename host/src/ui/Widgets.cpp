@@ -4,6 +4,8 @@
 
 #include "ISession.h"
 #include "ui/EventHandler.h"
+#include "ui/Splitters.h"
+#include "ui/StrokeTypes.h"
 #include "ui/TextSpecs.h"
 #include "ui/Tips.h"
 #include "ui/UIInternal.h"
@@ -380,6 +382,18 @@ const std::vector<TypeRow>& typeRows() {
        "kCustomViewWidgetBoss",
        {{0x603, kTextControlDataImpl}, {0x1007, kStringDataImpl}, {0x102B, kStringListDataImpl}}},
       {"scroll bar", kScrollBarWidgetBoss, "kScrollBarWidgetBoss", {{0x60E, kCounterControlDataImpl}}},
+      {"stroke type list",
+       kStrokeTypeListWidgetBoss,
+       "kStrokeTypeListWidgetBoss",
+       {{0x603, kTextControlDataImpl},
+        {0x637, kStringListControlDataImpl},
+        {0x636, kDropDownListControllerImpl},
+        {0x102B, kStringListDataImpl},
+        {0x693, kStrokeTypeListControllerImpl}}},
+      {"splitter",
+       kSplitterWidgetBoss,
+       "kSplitterWidgetBoss",
+       {{0x607, kPanelControlDataImpl}, {0x69F, kSplitterControlDataImpl}, {0x6A0, kSplitterControllerImpl}}},
   };
   return rows;
 }
@@ -418,6 +432,7 @@ bool build(IControlView* view, const WidgetSpec& spec, std::string* error) {
   d.frame = spec.frame;
   d.visible = spec.visible;
   d.enabled = spec.enabled;
+  d.bind = spec.bind;
   if (!spec.label.empty()) {
     d.text = PMString(spec.label.c_str());
     d.text.Translate();
@@ -471,6 +486,11 @@ void CControlView::Show(bool doShow) {
   viewData(this).visible = doShow;
   Invalidate();
   if (handler) doShow ? handler->DidShow() : handler->DidHide();
+}
+void CControlView::Resize(const PMPoint& dimensions, bool invalidate) {
+  const PMRect before = GetFrame();
+  IControlView::Resize(dimensions, invalidate);
+  zhost::ui::resizeSplitters(this, before);
 }
 void CControlView::Hide() { Show(false); }
 bool CControlView::IsVisible(bool checkParents) const {
@@ -584,6 +604,8 @@ class UIFontSpecImpl final : public CPMUnknown<IUIFontSpec> {
 }  // namespace
 
 void registerWidgetClasses() {
+  registerStrokeTypeClasses();
+  registerSplitterClasses();
   registerHostImplementations({
       {kWidgetStateImpl, "WidgetState", &makeImpl<WidgetStateImpl>},
       {kControlViewImpl, "ControlView", &makeImpl<CControlView>},

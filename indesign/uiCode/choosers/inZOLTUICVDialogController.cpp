@@ -1,7 +1,6 @@
 #include "inZOLTUICVDialogController.h"
 
 #include "HostRegistry.h"
-#include "indesign/uiCode/trees/IinZOLTUITreeComposite.h"
 #include "dtpLogFunctions.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "generic/uiModels/dtpPublicationTreeController.h"
@@ -10,6 +9,7 @@
 #include "inZOLTHostGlue.h"
 #include "indesign/uiCode/widgets/inZOLTServerDropDownWidgets.h"
 #include "indesign/uiCode/dnd/inZOLTTreeDDLayoutFlavHlpr.h"
+#include "indesign/uiCode/publication/IinZOLTUIPublicationTreeData.h"
 #include "indesign/uiCode/widgets/inZOLTTreeViewWidget.h"
 #include "indesign/uiCode/trees/inZOLTUIIntNodeID.h"
 #include "indesign/uiCode/shell/inZOLTUIUtils.h"
@@ -21,27 +21,19 @@
 using namespace inZOLTChooserIDs;
 
 namespace {
-constexpr PluginID kCVPlugIn{0xA7B00};
-constexpr int32 kCVRow = 4322;
-constexpr WidgetID kCVRowText{0xA7B2A};
-constexpr WidgetID kCVRowExpander{1566};
-constexpr int32 kCVTreeType = 0xA7BD1;
-
 bool& appliedFlag() {
   static bool applied = false;
   return applied;
 }
 
-// The tree mode the dialog's tree shows: 0 plans, 1 publications, 2 versions.
-int32& cvTreeMode() {
-  static int32 mode = 2;
-  return mode;
-}
-
 dtpPublicationTreeController& cvTree() { return dtpPublicationTreeController::getInstance(); }
 
-// The model path of a path as the dialog's tree shows it, false when it names no node.
-bool cvModelPath(dtpIntPath& path) { return cvTree().getModelPath(path, cvTreeMode()); }
+// The publication tree's mode stored on the dialog's tree; 0 without one, as the tree itself reads it.
+int32 cvTreeModeOf(const inZOLTTreeViewWidget& tree) {
+  InterfacePtr<IinZOLTUIPublicationTreeData> data(tree.getControlView(),
+                                                  PMIID(IinZOLTUIPublicationTreeData::kDefaultIID));
+  return data ? data->getTreeMode() : 0;
+}
 
 std::wstring cvTitle(const char* key) { return fromPMString(PMString(key), true); }
 
@@ -88,65 +80,6 @@ void selectSiblings(inZOLTTreeViewWidget& tree, const std::vector<dtpIntPath>& p
   }
 }
 }  // namespace
-
-// The dialog's tree over the publication tree controller, in the dialog's tree mode.
-class inZOLTUICVTreeComposite : public CPMUnknown<IinZOLTUITreeComposite> {
- public:
-  using CPMUnknown::CPMUnknown;
-
-  IControlView* createWidgetForNode(const NodeID&) override {
-    return static_cast<IControlView*>(
-        CreateObject(GetDataBase(this), RsrcSpec(LocaleSetting::GetLocale(), kCVPlugIn, kViewRsrcType, kCVRow),
-                     PMIID(IControlView::kDefaultIID)));
-  }
-  WidgetID getWidgetTypeForNode(const NodeID&) override { return WidgetID(kCVRow); }
-
-  bool applyNodeIDToWidget(const NodeID& node, IControlView* widget, int32) override {
-    const inZOLTUIIntNodeID* id = inZOLTUIIntNodeID::of(node);
-    if (!id) {
-      dtpSoftwareAssert(DTP_SRC, "nodeID");
-      return false;
-    }
-    dtpIntPath path = id->getPath();
-    std::wstring name;
-    if (cvModelPath(path)) name = cvTree().getTreeModel().getNode(path).name;
-    InterfacePtr<IPanelControlData> cells(widget, PMIID(IPanelControlData::kDefaultIID));
-    InterfacePtr<ITextControlData> text(cells ? cells->FindWidget(kCVRowText) : nil,
-                                        PMIID(ITextControlData::kDefaultIID));
-    if (text) text->SetString(toPMString(name), true, false);
-    IControlView* expander = cells ? cells->FindWidget(kCVRowExpander) : nil;
-    if (expander) {
-      expander->Show(getNumChildren(id->getPath()) > 0);
-      // Drawn open while the node is expanded, as the host's own rows are.
-      InterfacePtr<IWidgetParent> rowParent(widget, PMIID(IWidgetParent::kDefaultIID));
-      InterfacePtr<ITreeViewMgr> treeViewMgr(
-          rowParent ? static_cast<ITreeViewMgr*>(rowParent->QueryParentFor(PMIID(ITreeViewMgr::kDefaultIID))) : nil);
-      InterfacePtr<IBooleanControlData> open(expander, PMIID(IBooleanControlData::kDefaultIID));
-      if (open && treeViewMgr && treeViewMgr->IsNodeExpanded(node))
-        open->Select(true, false);
-      else if (open)
-        open->Deselect(true, false);
-    }
-    return true;
-  }
-
-  PMReal getIndentForNode(const NodeID& node) override {
-    const inZOLTUIIntNodeID* id = inZOLTUIIntNodeID::of(node);
-    return id && !id->getPath().isRoot() ? 10.0 * double(id->getPath().size() - 1) : 0.0;
-  }
-
-  int32 getNumChildren(const dtpIntPath& shown) override {
-    dtpPublicationTreeModel& model = cvTree().getTreeModel();
-    dtpIntPath path = shown;
-    if (!shown.isRoot() && !cvModelPath(path)) return 0;
-    if (shown.isRoot()) path = model.rootPath;
-    return cvTree().getNumChildren(path, cvTreeMode());
-  }
-  int32 getNodeType() override { return kCVTreeType; }
-  void nodeObserverAutoAttach(IObserver*) override {}
-  void nodeObserverAutoDetach(IObserver*) override {}
-  void nodeObserverUpdate(IObserver*, const ClassID&, ISubject*, const PMIID&, void*) override {}
-};
 
 // ---- openers ----
 
@@ -212,9 +145,12 @@ void inZOLTUICVDialogController::InitializeDialogFields(IActiveContext* context)
   tree.activate(adaptor);
   contexts.activate(adaptor);
 
-  cvTreeMode() = dtpPublicationTreeDialogScope::getPlanStateTarget()    ? 0
-                 : dtpPublicationTreeDialogScope::getDetailTarget()     ? 1
-                                                                        : 2;
+  InterfacePtr<IinZOLTUIPublicationTreeData> treeData(tree.getControlView(),
+                                                      PMIID(IinZOLTUIPublicationTreeData::kDefaultIID));
+  if (treeData)
+    treeData->setTreeMode(dtpPublicationTreeDialogScope::getPlanStateTarget() ? 0
+                          : dtpPublicationTreeDialogScope::getDetailTarget()  ? 1
+                                                                              : 2);
   tree.changeRoot(false);
   const std::vector<dtpIntPath>* paths = dtpPublicationTreeDialogScope::getPathsToReveal();
   if (paths && !paths->empty()) {
@@ -236,7 +172,7 @@ WidgetID inZOLTUICVDialogController::ValidateDialogFields(IActiveContext*) {
     kind = 0;
   } else if (dtpPublicationTreeDialogScope::getPlanStateTarget()) {
     kind = 2;
-    cvTree().getModelPath(path, 0);
+    cvTree().getModelPath(path, cvTreeModeOf(tree));
   }
   if (path.isRoot()) return kChooseTree;
   return cvTree().isNodeOfKind(path, kind) ? kInvalidWidgetID : kChooseTree;
@@ -248,7 +184,7 @@ void inZOLTUICVDialogController::ApplyDialogFields(IActiveContext*, const Widget
   if (!cvSelectedPaths(tree, paths)) return;
   dtpPagePlanState* plan = dtpPublicationTreeDialogScope::getPlanStateTarget();
   if (plan)
-    for (dtpIntPath& path : paths) cvTree().getModelPath(path, 0);
+    for (dtpIntPath& path : paths) cvTree().getModelPath(path, cvTreeModeOf(tree));
   const dtpContextID context = contexts.getSelectedContextID();
   const bool done = plan ? cvTree().fillPlanChoice(paths, plan)
                          : cvTree().applyChoice(paths, context, dtpPublicationTreeDialogScope::getDetailTarget(),
@@ -309,4 +245,3 @@ void inZOLTUICVDialogObserver::Update(const ClassID& theChange, ISubject* theSub
 
 ZHOST_IMPLEMENTATION(inZOLTUICVDialogController, 0xA7B6A);
 ZHOST_IMPLEMENTATION(inZOLTUICVDialogObserver, 0xA7B6B);
-ZHOST_IMPLEMENTATION(inZOLTUICVTreeComposite, 0xA7BD9);

@@ -27,6 +27,7 @@ constexpr WidgetID kRowAI{0xA7B37};
 constexpr WidgetID kRowBI{0xA7B39};
 constexpr WidgetID kRowTint{0xA7B40};
 constexpr WidgetID kRowGapTint{0xA7B44};
+constexpr WidgetID kRowStrokeType{0xA7B42};
 
 constexpr WidgetID kNewName{0xA7BD2};
 constexpr WidgetID kNewColour{0xA7BD3};
@@ -38,4 +39,8 @@ constexpr WidgetID kNewAI{0xA7B33};
 constexpr WidgetID kNewBI{0xA7B35};
 constexpr WidgetID kNewTint{0xA7B3A};
 constexpr WidgetID kNewGapTint{0xA7B3E};
+constexpr WidgetID kNewStrokeType{0xA7B3C};
+
+// The host stroke type a new style starts with (solid).
+constexpr ClassID kNewStyleStrokeType{0x5A29};
 }  // namespace inZOLTLineStyleIDs

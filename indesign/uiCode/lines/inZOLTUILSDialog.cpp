@@ -1,9 +1,6 @@
 // The line-style dialog and its rows, and the new-line-style dialog: both
 // edit one working copy of the front document's line styles; only OK of the
 // line-style dialog stores it in the document.
-//
-// For the next helpers: the host has no stroke-type lists, so the rows and
-// the new-style dialog leave "LT" as it is (new styles get none).
 #include <algorithm>
 
 #include "IPageItems.h"
@@ -18,6 +15,7 @@
 #include "indesign/uiCode/widgets/inZOLTTreeViewWidget.h"
 #include "indesign/uiCode/widgets/inZOLTWidget.h"
 #include "ui/Dialogs.h"
+#include "ui/StrokeTypes.h"
 #include "ui/TreeView.h"
 
 using namespace inZOLTLineStyleIDs;
@@ -58,6 +56,11 @@ void enableDeleteForSelection(const inZOLTPanelControlDataAdaptor& adaptor) {
   remove.setEnabled(!selected.empty());
 }
 
+InterfacePtr<IStrokeTypeUIUtils> lineStrokeTypeUtils() {
+  return InterfacePtr<IStrokeTypeUIUtils>(
+      static_cast<IStrokeTypeUIUtils*>(UtilsBoss::QueryUtils(PMIID(IStrokeTypeUIUtils::kDefaultIID))));
+}
+
 void fillSwatchChoice(inZOLTDropDownListWidget& choice) {
   choice.clear();
   for (const std::wstring& name : inZOLTUILSDialogController::sSwatchNames) choice.addString(name);
@@ -89,6 +92,8 @@ void fillLineStyleRow(const inZOLTPanelControlDataAdaptor& adaptor, int32 at) {
     edit.activate(adaptor);
     edit.setValue(style.getNumericValue(field), false);
   }
+  if (InterfacePtr<IStrokeTypeUIUtils> strokeTypes = lineStrokeTypeUtils())
+    strokeTypes->InitStrokeTypeList(adaptor.getPanelControlData(), kRowStrokeType, ClassID(style.getLineType(false)));
   lineStyleRowFilling = false;
 }
 }  // namespace
@@ -244,6 +249,9 @@ class inZOLTUILSTreeViewNodeObserver : public CObserver {
       choice.activate(adaptor);
       choice.attachObserver(adaptor, PMIID(0x637));
     }
+    inZOLTWidget strokeType{kRowStrokeType};
+    strokeType.activate(adaptor);
+    strokeType.attachObserver(adaptor, PMIID(0x637));
   }
 
   void AutoDetach() override {
@@ -258,6 +266,11 @@ class inZOLTUILSTreeViewNodeObserver : public CObserver {
       choice.activate(adaptor);
       choice.detachObserver(adaptor, PMIID(0x637));
     }
+    inZOLTWidget strokeType{kRowStrokeType};
+    strokeType.activate(adaptor);
+    strokeType.detachObserver(adaptor, PMIID(0x637));
+    if (InterfacePtr<IStrokeTypeUIUtils> strokeTypes = lineStrokeTypeUtils())
+      strokeTypes->ReleaseStrokeTypeList(adaptor.getPanelControlData(), kRowStrokeType);
   }
 
   void Update(const ClassID&, ISubject* theSubject, const PMIID&, void*) override {
@@ -272,6 +285,15 @@ class inZOLTUILSTreeViewNodeObserver : public CObserver {
     nameField.activate(adaptor);
     const std::wstring name = nameField.getText();
     const WidgetID id = view->GetWidgetID();
+    if (id == kRowStrokeType) {
+      InterfacePtr<IStrokeTypeListController> list(view, PMIID(IStrokeTypeListController::kDefaultIID));
+      if (!list) {
+        dtpSoftwareAssert(DTP_SRC, "strokeTypeList");
+        return;
+      }
+      workingLineStyles().setStrokeType(name, false, list->GetSelectedStrokeType().Get());
+      return;
+    }
     for (const auto& [numberID, field] : kLineRowNumbers) {
       if (id != numberID) continue;
       inZOLTNumberEditWidget edit{numberID};
@@ -305,6 +327,8 @@ class inZOLTUINewLineStyleDialogController : public CDialogController {
     SetTextControlData(kNewName, PMString());
     SetTextValue(kNewTint, PMReal(100));
     SetTextValue(kNewGapTint, PMReal(100));
+    if (InterfacePtr<IStrokeTypeUIUtils> strokeTypes = lineStrokeTypeUtils())
+      strokeTypes->InitStrokeTypeList(adaptor.getPanelControlData(), kNewStrokeType, kNewStyleStrokeType);
   }
 
   WidgetID ValidateDialogFields(IActiveContext*) override {
@@ -321,6 +345,10 @@ class inZOLTUINewLineStyleDialogController : public CDialogController {
   }
 
   void ApplyDialogFields(IActiveContext*, const WidgetID&) override {
+    DialogControllerIPanelControlDataAdaptor adaptor(this);
+    InterfacePtr<IStrokeTypeUIUtils> strokeTypes = lineStrokeTypeUtils();
+    const ClassID strokeType =
+        strokeTypes ? strokeTypes->GetStrokeTypeFromList(adaptor.getPanelControlData(), kNewStrokeType) : kInvalidClass;
     dtpLineStyleMap& styles = workingLineStyles();
     const std::wstring name = inZOLTWidgetWide(GetTextControlData(kNewName));
     styles.addStyle(name);
@@ -328,8 +356,16 @@ class inZOLTUINewLineStyleDialogController : public CDialogController {
     for (const auto& [id, field] : {std::pair{kNewWeight, 0}, std::pair{kNewLI, 1}, std::pair{kNewRI, 2},
                                     std::pair{kNewAI, 3}, std::pair{kNewBI, 4}, std::pair{kNewTint, 5}})
       styles.setNumber(name, field, double(GetTextValue(id)));
+    styles.setStrokeType(name, false, strokeType.Get());
     styles.set(name, 2, inZOLTWidgetWide(GetTextControlData(kNewGapColour)));
     styles.setNumber(name, 6, double(GetTextValue(kNewGapTint)));
+  }
+
+  void ClosingDialog() override {
+    CDialogController::ClosingDialog();
+    DialogControllerIPanelControlDataAdaptor adaptor(this);
+    if (InterfacePtr<IStrokeTypeUIUtils> strokeTypes = lineStrokeTypeUtils())
+      strokeTypes->ReleaseStrokeTypeList(adaptor.getPanelControlData(), kNewStrokeType);
   }
 };
 ZHOST_IMPLEMENTATION(inZOLTUINewLineStyleDialogController, 0xA7B46);

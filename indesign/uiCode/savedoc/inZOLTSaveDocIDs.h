@@ -64,4 +64,13 @@ constexpr WidgetID kLayerRowClearOverrideMark{0xA7B3A};
 constexpr int32 kConvertDialog = 4730;
 constexpr WidgetID kConvertColourCaption{0xA7C00};
 constexpr WidgetID kConvertColour{0xA7C01};
+// The convert dialog's text-option rows: value widget, then caption.
+constexpr WidgetID kConvertDeleteBefore{0xA7B2A};
+constexpr WidgetID kConvertDeleteBeforeCaption{0xA7BE0};
+constexpr WidgetID kConvertDeleteAfter{0xA7B2C};
+constexpr WidgetID kConvertDeleteAfterCaption{0xA7B2B};
+constexpr WidgetID kConvertDefaultText{0xA7B2E};
+constexpr WidgetID kConvertDefaultTextCaption{0xA7B2D};
+constexpr WidgetID kConvertRepeatSeparator{0xA7B30};
+constexpr WidgetID kConvertRepeatSeparatorCaption{0xA7B2F};
 }  // namespace inZOLTSaveDocIDs

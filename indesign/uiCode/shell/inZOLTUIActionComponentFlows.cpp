@@ -225,7 +225,8 @@ void inZOLTUIActionComponent::doConvertToZOLTLinks(IActiveContext* ac) {
                       (suite->canApplyinZOLTTemplateTextFrameData() || suite->canApplyinZOLTTemplateGraphicFrameData()) &&
                       leafNode;
     ConvertDialogState& state = convertDialogState();
-    state = ConvertDialogState();
+    // The text options and the colour carry over to the next conversion; the dialog replaces the entries.
+    state.result = 2;
     if (inZOLTUIActionViews::views().prepareConvertDialog)
       inZOLTUIActionViews::views().prepareConvertDialog(tags ? suite.get() : nil, node);
     inZOLTUIUtils::showDialogWithTitle(4730, true, flowTranslated(titleKey));

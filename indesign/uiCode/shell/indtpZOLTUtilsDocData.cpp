@@ -4,6 +4,7 @@
 #include "IDocument.h"
 #include "IDocumentList.h"
 #include "ISession.h"
+#include "ui/ActiveContext.h"
 #include "IinZOLTLogicDocPersistData.h"
 #include "InterfacePtr.h"
 #include "dtpLogFunctions.h"
@@ -13,16 +14,12 @@ namespace {
 
 constexpr uint32 kSetDocDataCmdBoss = 0xA7A08;
 
-// The front document is the one opened last, until the host offers an active
-// context of its own.
+// The active context's document: the one brought to front last, not merely
+// the one opened last (placing may open source documents behind it).
 InterfacePtr<IDocument> queryUIFrontDocument() {
   ISession* session = GetExecutionContextSession();
-  if (!session) return {};
-  InterfacePtr<IApplication> application(session, PMIID(IApplication::kDefaultIID));
-  if (!application) return {};
-  InterfacePtr<IDocumentList> documents(application->QueryDocumentList());
-  if (!documents || documents->GetDocCount() == 0) return {};
-  return InterfacePtr<IDocument>(documents->GetNthDoc(documents->GetDocCount() - 1));
+  IActiveContext* context = session ? session->GetActiveContext() : nil;
+  return InterfacePtr<IDocument>(context ? context->GetContextDocument() : nil, PMIID(IDocument::kDefaultIID));
 }
 
 }  // namespace

@@ -168,8 +168,11 @@ class inZOLTTaskTreeViewWidgetMgr : public CTreeViewWidgetMgr {
     if (task.zoltFlowSpecifics) {
       name = flowTaskName(node);
       if (icon) {
-        InterfacePtr<IStringData> iconName(icon, PMIID(IStringData::kDefaultIID));
-        if (iconName) iconName->Set(inZOLTWidgetString(task.nodeUserObjectType));
+        // Through the icon widget, so that the view prepares the icon's picture.
+        IControlViewIPanelControlDataAdaptor adaptor(row);
+        inZOLTObjectIconWidget iconWidget{WidgetID(inZOLTTaskIDs::kTaskIconWidgetID)};
+        iconWidget.activate(adaptor);
+        iconWidget.setIconName(task.nodeUserObjectType);
         icon->Show();
       }
     } else {

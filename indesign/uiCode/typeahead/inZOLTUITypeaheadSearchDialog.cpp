@@ -13,6 +13,7 @@
 #include "indesign/uiCode/trees/inZOLTUIIntNodeID.h"
 #include "indesign/uiCode/widgets/inZOLTPanelControlDataAdaptor.h"
 #include "ui/Resources.h"
+#include "ui/Splitters.h"
 
 using namespace inZOLTTypeaheadIDs;
 
@@ -181,6 +182,19 @@ void inZOLTUITypeaheadSearchDialogController::InitializeDialogFields(IActiveCont
   pathTree.changeRoot(false);
   pathTree.setVisible(showPathsBox.isSelected());
   ok.setEnabled(false);
+
+  // An object search is about where the object stands, so there the path
+  // list takes what the dialog grows by; an attribute search gives it to the matches.
+  inZOLTWidget splitter{kSplitter};
+  splitter.activate(adaptor);
+  InterfacePtr<ISplitterControlData> splitterData(splitter.getControlView(), PMIID(ISplitterControlData::kDefaultIID));
+  if (!splitterData) {
+    dtpSoftwareAssert(DTP_SRC, "splitterControlData");
+    return;
+  }
+  const ISplitterControlData::SplitterState wanted =
+      state.attributeSearch ? ISplitterControlData::kSecondPaneFixed : ISplitterControlData::kFirstPaneFixed;
+  if (splitterData->GetSplitterState() != wanted) splitterData->SetSplitterState(wanted);
 }
 
 void inZOLTUITypeaheadSearchDialogController::ApplyDialogFields(IActiveContext*, const WidgetID&) {
@@ -203,7 +217,7 @@ void inZOLTUITypeaheadSearchDialogController::ApplyDialogFields(IActiveContext*,
 }
 
 void inZOLTUITypeaheadSearchDialogControlView::Resize(const PMPoint& dimensions, bool invalidate) {
-  CIDErasablePanelView::Resize(dimensions, invalidate);
+  DVHostedWidgetView::Resize(dimensions, invalidate);
 }
 
 // ---- the observer ----

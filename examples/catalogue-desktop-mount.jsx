@@ -1,0 +1,50 @@
+#target indesign
+// The desktop road, first half, as a person works at the layout host: the UI
+// plug-in starts and its connect dialog logs on, the publication view shows
+// the spring catalogue, and the kitchen's planned page becomes a new document
+// through the panel's menu, saved as the file ZOLT_PAGE.
+// Whoever runs it puts the server's address (ZOLT_SERVER), the folder of the
+// product images (ZOLT_ASSETS), the work folder (ZOLT_WORK), the page's file
+// (ZOLT_PAGE) and the folder for the pictures of the dialogs and panels used
+// (ZOLT_PICTURES) before this text; lines "summary KEY TEXT" report what was
+// done, lines "picture FILE" the pictures.
+
+var zolt = app.zoltLogicPlugin;
+var ui = app.uiDriver;
+zolt.setPreference("PF", ZOLT_WORK + "/process/");
+
+// A step of the user's: its failure ends the run, naming what was done.
+function step(what, answer) {
+  var failures = ui.failures();
+  if (answer !== "" || failures.length > 0)
+    throw new Error(what + ": " + (answer !== "" ? answer : failures.join("; ")));
+}
+function picture(target, name) {
+  var file = ZOLT_PICTURES + "/" + name + ".png";
+  step("the picture " + name, ui.snapshot(target, file));
+  print("picture " + file);
+}
+
+// The connect dialog opens when the host is first idle after start-up.
+step("start-up", ui.idle());
+step("the server's address", ui.setText("front", 0xA7B18, ZOLT_SERVER));
+step("the user name", ui.setText("front", 0xA7B16, "admin"));
+step("the password", ui.setText("front", 0xA7B17, "admin"));
+picture("front", "connect-dialog");
+step("logging on", ui.press("front", 1));
+// The product images lie here, not at the asset path the server names.
+zolt.setPreference("AL", ZOLT_ASSETS);
+zolt.setPreference("UDAP", "0");
+
+var view = "panel 0xA7BDF", tree = 0xA7B2A;
+step("showing the publication view", ui.step("show panel", view));
+step("opening the catalogue", ui.step("expand tree row", view, tree, "Spring Catalogue 2027"));
+step("opening the garden section", ui.step("expand tree row", view, tree, "Garden"));
+step("choosing the sixth page", ui.step("select tree rows", view, tree, "6 - OK"));
+// "Create a document from the plan" of the panel's menu.
+step("making the page's document", ui.step("choose action", view, 0, "0xA7B4C"));
+picture(view, "publication-view");
+
+var page = app.activeDocument;
+print("summary mounted PP-FLAT-6: " + page.pageItems.length + " items on " + page.pages.length + " page(s)");
+page.save(ZOLT_PAGE);

@@ -1,0 +1,38 @@
+// The icons the publication tree's rows paint: each row's picture holds
+// exactly the icon of its object's user type, as the server names it.
+
+#include "PubViewFixture.h"
+#include "RowIconPicture.h"
+
+TEST_F(PubViewTest, PublicationRowsPaintTheIconOfTheirUserType) {
+  logIn();
+  openGarden();
+  const struct {
+    std::string row;
+    std::wstring icon;
+  } cases[] = {
+      {"Spring Catalogue 2027", L"Publication.gif"},
+      {"Garden", L"PublicationSection.gif"},
+      {"Garden, page 1 - OK", L"PlannedPage.gif"},
+      {"Garden document", L"PublicationDocument.gif"},
+      {"Kitchen", L"PublicationSection.gif"},
+  };
+  const std::filesystem::path pictures = std::filesystem::path(ZOLT_BINARY_DIR) / "tests/uiPubView/pictures";
+  std::filesystem::create_directories(pictures);
+  InterfacePtr<ITreeViewMgr> manager(panelWidget(pv::kTreeWidgetID), PMIID(ITreeViewMgr::kDefaultIID));
+  ASSERT_TRUE(manager);
+  for (const auto& c : cases) {
+    IControlView* found = nullptr;
+    for (int32 row = 0; !found && row < manager->GetRowCount(); ++row) {
+      const NodeID node = manager->GetNthRowNode(row);
+      manager->ScrollToNode(node, ITreeViewMgr::kScrollIntoView);
+      InterfacePtr<IControlView> widget(manager->QueryWidgetFromNode(node));
+      InterfacePtr<IPanelControlData> cells(widget.get(), PMIID(IPanelControlData::kDefaultIID));
+      if (cells && textOf(cells->FindWidget(WidgetID(pv::kRowNameWidgetID))) == c.row) found = widget.get();
+    }
+    ASSERT_NE(found, nullptr) << c.row;
+    EXPECT_EQ(rowIconPicture::rowIconDiffers(found, c.icon, pictures, "publication-row " + c.row), "") << c.row;
+  }
+  EXPECT_THAT(picture("publication-icons"), ::testing::IsSupersetOf({"Spring Catalogue 2027", "Kitchen"}));
+  EXPECT_TRUE(zhost::testing::alerts().empty());
+}

@@ -1,0 +1,157 @@
+// The type-ahead search dialog's splitter: which of its lists keeps its
+// height depends on the mode, and a resized dialog reaches the path list.
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "HostTesting.h"
+#include "ISession.h"
+#include "UiBridgeFixture.h"
+#include "generic/uiModels/dtpTypeAheadSearchState.h"
+#include "inZOLTTypeaheadIDs.h"
+#include "indesign/uiCode/shell/inZOLTUIUtils.h"
+#include "ui/Dialogs.h"
+#include "ui/Driver.h"
+#include "ui/Resources.h"
+#include "ui/Snapshot.h"
+#include "ui/Splitters.h"
+
+namespace {
+using namespace inZOLTTypeaheadIDs;
+
+// What the splitter step saw in the open dialog.
+struct TypeaheadSplitterSeen {
+  int32 state = -1;
+  int32 invalidations = -1;
+  std::vector<double> matchTree, pathTree;
+};
+
+// The search dialog's panel; the start-up's login dialog may be in front.
+IPanelControlData* typeaheadSplitterPanel() {
+  InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), PMIID(IDialogMgr::kDefaultIID));
+  for (int32 i = 0; mgr && i < mgr->GetOpenDialogCount(); ++i) {
+    IDialog* dialog = mgr->GetNthOpenDialog(i);
+    if (!dialog || dialog->GetRsrcID() != kTypeaheadDialog) continue;
+    InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), PMIID(IPanelControlData::kDefaultIID));
+    return panel.get();
+  }
+  return nil;
+}
+
+std::vector<double> typeaheadSplitterFrame(IPanelControlData* panel, WidgetID id) {
+  IControlView* view = panel->FindWidget(id);
+  if (!view) return {};
+  const PMRect f = view->GetFrame();
+  return {f.Left(), f.Top(), f.Right(), f.Bottom()};
+}
+
+class TypeAheadSplitterTest : public UiBridgeFixture<ZoltTestServerSuite> {
+ protected:
+  using Driver = zhost::ui::Driver;
+  using Step = zhost::ui::Step;
+  using Target = zhost::ui::Target;
+
+  void SetUp() override {
+    UiBridgeFixture::SetUp();
+    zhost::testing::resetHost();
+    ASSERT_EQ(zhost::ui::loadPlugInResources(ZOLT_BINARY_DIR "/libzoltlink-ui.resources", PluginID(0xA7B00),
+                                             "zoltlink-ui", zhost::linkedResources()),
+              "");
+    Driver::clearFailures();
+    dtpTypeAheadSearchState::resetForTesting();
+    loadLogic();
+    authenticateWithStandardVersion();
+    Driver::registerStep("typeahead splitter", [this](const Step&) {
+      IPanelControlData* panel = typeaheadSplitterPanel();
+      if (!panel) return std::string("no dialog");
+      IControlView* splitter = panel->FindWidget(kSplitter);
+      InterfacePtr<ISplitterControlData> data(splitter, PMIID(ISplitterControlData::kDefaultIID));
+      if (!data) return std::string("no splitter");
+      seen.state = data->GetSplitterState();
+      seen.invalidations = splitter->GetInvalidateCount();
+      seen.matchTree = typeaheadSplitterFrame(panel, kMatchTree);
+      seen.pathTree = typeaheadSplitterFrame(panel, kPathTree);
+      return std::string();
+    });
+    Driver::registerStep("typeahead splitter picture", [this](const Step& step) {
+      drawn.clear();
+      return zhost::ui::snapshot(step.target, ::testing::TempDir() + "zolt-typeahead-" + step.text, &drawn);
+    });
+    takeLog();
+  }
+  void TearDown() override {
+    dtpTypeAheadSearchState::resetForTesting();
+    UiBridgeFixture::TearDown();
+  }
+
+  // Opens the dialog in the mode with the steps queued for it.
+  void openTypeahead(bool attributeMode, const std::vector<Step>& steps) {
+    dtpTypeAheadSearchState::getInstance().attributeSearch = attributeMode;
+    for (const Step& step : steps) Driver::queue(step);
+    inZOLTUIUtils::showDialogWithTitle(kTypeaheadDialog, true, PMString("0xa7b00kinZOLTSearchKey"));
+  }
+  std::vector<std::string> assertions() {
+    std::vector<std::string> found;
+    std::istringstream lines(takeLog());
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t at = line.find("software assert: ");
+      if (at != std::string::npos) found.push_back(line.substr(line.rfind(", ") + 2));
+    }
+    return found;
+  }
+
+  TypeaheadSplitterSeen seen;
+  std::vector<zhost::ui::DrawnText> drawn;
+};
+}  // namespace
+
+// The dialog grows by 40 x 100: both lists get wider, and the list whose
+// pane is not fixed gets taller.
+TEST_F(TypeAheadSplitterTest, TheModeChoosesTheFixedListAndAResizeReachesThePathList) {
+  const Target dialog = Target::dialog(kTypeaheadDialog);
+  const struct {
+    bool attributeMode;
+    int32 state;
+    std::vector<double> matchTree, pathTree;
+  } cases[] = {
+      {false, ISplitterControlData::kFirstPaneFixed, {0, 0, 480, 156}, {0, 160, 480, 360}},
+      {true, ISplitterControlData::kSecondPaneFixed, {0, 0, 480, 256}, {0, 260, 480, 360}},
+  };
+  for (const auto& c : cases) {
+    Driver::clearFailures();
+    openTypeahead(c.attributeMode, {Step::custom("typeahead splitter", dialog),
+                                    Step::custom("resize", dialog, 0, "500x494"),
+                                    Step::setChecked(dialog, kShowPaths.Get(), 2),
+                                    Step::custom("typeahead splitter picture", dialog, 0,
+                                                 c.attributeMode ? "splitter-attributes.png" : "splitter-objects.png"),
+                                    Step::custom("typeahead splitter", dialog), Step::closeDialog(dialog, false)});
+    EXPECT_EQ(Driver::failures(), std::vector<std::string>());
+    EXPECT_EQ(seen.state, c.state) << c.attributeMode;
+    EXPECT_EQ(seen.matchTree, c.matchTree) << c.attributeMode;
+    EXPECT_EQ(seen.pathTree, c.pathTree) << c.attributeMode;
+    EXPECT_FALSE(drawn.empty());
+    EXPECT_EQ(assertions(), std::vector<std::string>());
+  }
+}
+
+// The splitter starts with its first pane fixed: object mode leaves it alone.
+TEST_F(TypeAheadSplitterTest, TheStateIsSetOnlyWhenItDiffers) {
+  const Target dialog = Target::dialog(kTypeaheadDialog);
+  for (const auto& [attributeMode, invalidations] : {std::pair{false, 0}, std::pair{true, 1}}) {
+    openTypeahead(attributeMode, {Step::custom("typeahead splitter", dialog), Step::closeDialog(dialog, false)});
+    EXPECT_EQ(seen.invalidations, invalidations) << attributeMode;
+  }
+}
+
+TEST_F(TypeAheadSplitterTest, ASplitterWithoutControlDataIsReportedAndTheDialogStaysUsable) {
+  zhost::testing::removeInterfaceFromClass(zhost::ui::kSplitterWidgetBoss, PMIID(ISplitterControlData::kDefaultIID));
+  const Target dialog = Target::dialog(kTypeaheadDialog);
+  openTypeahead(false, {Step::custom("typeahead splitter picture", dialog, 0, "no-splitter.png"),
+                        Step::setText(dialog, kSearchText.Get(), "Spa"), Step::closeDialog(dialog, false)});
+  EXPECT_EQ(Driver::failures(), std::vector<std::string>());
+  EXPECT_EQ(assertions(), std::vector<std::string>{"splitterControlData"});
+  bool drewProduct = false;
+  for (const auto& t : drawn) drewProduct = drewProduct || t.text == "Product";
+  EXPECT_TRUE(drewProduct);
+}
