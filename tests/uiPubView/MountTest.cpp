@@ -1,5 +1,6 @@
-// A planned page of two products placed from the product template and a text
-// marker, driven from the publication view's menu: a document made from the
+// A flat-plan page of the Garden section (a product placed from the product
+// template, a picture, a product tile and a text marker), driven from the
+// publication view's menu: a document made from the
 // plan, the page unmounted and remounted in it, single cells remounted, taken
 // off and put back, the menu's states before and after each, mounting on the
 // current page of a blank document opened in a window, and a plan whose name
@@ -17,7 +18,7 @@
 #include "ui/ActiveContext.h"
 
 namespace {
-const std::wstring kKitchenPlan = L"PP-KITCHEN-1";
+const std::wstring kFlatPlan = L"PP-FLAT-6";
 // The menu entries whose states the tests follow, in the order of the state texts.
 const uint32 kMountActions[] = {pv::kMountPlannedPage,     pv::kMountOnCurrentPage,     pv::kUnmountPlannedPage,
                                 pv::kRemountPlannedPage,   pv::kUnmountSelectedCells,   pv::kMountSelectedCells,
@@ -34,16 +35,18 @@ class PubMountTest : public PubViewTest {
     std::filesystem::create_directories(root / "home" / "Documents");
   }
 
-  // The Kitchen section open and its planned page selected. The server names
-  // planned pages by their page numbers; the sample's page is given its number.
-  void openKitchen(const wchar_t* name = L"1") {
-    ASSERT_EQ(showPanel(), "");
-    for (const char* row : {"Spring Catalogue 2027", "Kitchen"}) ASSERT_EQ(expand(row), "") << row;
-    dtpPublicationTreeNode& node = plannedPageNode(kKitchenPlan);
-    node.getObjectDetail();
-    node.objectDetail.name = name;
-    ASSERT_EQ(select("Kitchen, page 1 - OK"), "");
-    ASSERT_EQ(inZOLTPublicationViewUtils::getSelectedObjectDetail().name, name);
+  // The Garden section open and its flat-plan page, named by its page number 6,
+  // selected; another name stands for a server that names it otherwise.
+  void openFlatPage(const wchar_t* name = nullptr) {
+    openGarden();
+    if (HasFatalFailure()) return;
+    if (name) {
+      dtpPublicationTreeNode& node = plannedPageNode(kFlatPlan);
+      node.getObjectDetail();
+      node.objectDetail.name = name;
+    }
+    ASSERT_EQ(select("6 - OK"), "");
+    ASSERT_EQ(inZOLTPublicationViewUtils::getSelectedObjectDetail().name, name ? name : L"6");
   }
   static std::string choose(uint32 action) {
     char text[16];
@@ -54,10 +57,10 @@ class PubMountTest : public PubViewTest {
   static InterfacePtr<IinZOLTLogicDocCmd> frontCmd() {
     return InterfacePtr<IinZOLTLogicDocCmd>(frontDocument(), PMIID(IinZOLTLogicDocCmd::kDefaultIID));
   }
-  // The cells of the kitchen plan that the front document holds content of.
+  // The cells of the flat-plan page that the front document holds content of.
   static std::set<std::string> mountedCells() {
     std::set<std::string> cells;
-    for (const auto& mount : frontCmd()->getItemsMountedFromPlan(kKitchenPlan))
+    for (const auto& mount : frontCmd()->getItemsMountedFromPlan(kFlatPlan))
       if (!mount.cellID.empty()) cells.insert(mountNarrow(mount.cellID));
     return cells;
   }
@@ -111,17 +114,17 @@ class PubMountTest : public PubViewTest {
     const std::vector<std::string> texts = pageTexts();
     return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind("|" + product + "|", 0) == 0; });
   }
-  // The Kitchen page's plan as the server now answers it: without the spade's cell, or with it again.
-  void changePlan(bool withSpade) {
-    dtpPublicationTreeNode& node = plannedPageNode(kKitchenPlan);
-    if (!withSpade) {
+  // The page's plan as the server now answers it: without the rake's cell, or with it again.
+  void changePlan(bool withRake) {
+    dtpPublicationTreeNode& node = plannedPageNode(kFlatPlan);
+    if (!withRake) {
       kept = node.objectDetail.pagePlan.cells;
-      std::erase_if(node.objectDetail.pagePlan.cells, [](const dtpPageCell& cell) { return cell.cellID == L"C-SPADE"; });
+      std::erase_if(node.objectDetail.pagePlan.cells, [](const dtpPageCell& cell) { return cell.cellID == L"C-RAKE"; });
     } else {
       node.objectDetail.pagePlan.cells = kept;
     }
-    ASSERT_EQ(select("Kitchen"), "");
-    ASSERT_EQ(select("Kitchen, page 1 - OK"), "");
+    ASSERT_EQ(select("Garden"), "");
+    ASSERT_EQ(select("6 - OK"), "");
   }
 
   std::vector<dtpPageCell> kept;
@@ -129,7 +132,7 @@ class PubMountTest : public PubViewTest {
 
 TEST_F(PubMountTest, ADocumentMadeFromThePlanHoldsItsProductsAndTheMenuTakesThemOffAndBringsThemBack) {
   logIn();
-  openKitchen();
+  openFlatPage();
   if (HasFatalFailure()) return;
   // No document yet: only making one from the plan.
   EXPECT_EQ(mountStates(), statesOf("-------+"));
@@ -137,21 +140,21 @@ TEST_F(PubMountTest, ADocumentMadeFromThePlanHoldsItsProductsAndTheMenuTakesThem
   ASSERT_EQ(choose(pv::kCreateDocFromPlan), "");
   EXPECT_EQ(alertsText(), "");
   ASSERT_NE(frontDocument(), nullptr);
-  EXPECT_EQ(::GetDataBase(frontDocument())->GetFilePath(), (root / "home" / "Documents" / "Kitchen_1.indd").string());
-  EXPECT_EQ(mountedCells(), (std::set<std::string>{"C-CAN", "C-MARKER", "C-SPADE"}));
+  EXPECT_EQ(::GetDataBase(frontDocument())->GetFilePath(), (root / "home" / "Documents" / "GardenFlat_6.indd").string());
+  EXPECT_EQ(mountedCells(), (std::set<std::string>{"C-IMAGE", "C-MARKER", "C-RAKE", "C-SHEARS"}));
   const std::vector<std::string> made = pageTexts();
-  for (const char* text : {"Kitchen week", "Spring 2027", "Prices in EUR"})
+  for (const char* text : {"Tools for the lawn", "Spring 2027", "Prices in EUR"})
     EXPECT_NE(std::find(made.begin(), made.end(), text), made.end()) << text;
-  EXPECT_TRUE(shows("Spade"));
-  EXPECT_TRUE(shows("Watering Can"));
+  EXPECT_TRUE(shows("Rake"));
+  EXPECT_TRUE(shows("Border shears"));
   // The page as exported.
   const std::filesystem::path folder = std::filesystem::path(ZOLT_BINARY_DIR) / "tests" / "uiPubView" / "pictures";
   std::filesystem::create_directories(folder);
-  ASSERT_EQ(zhost::Rendering::exportPagePreview(::GetDataBase(frontDocument()), 0, (folder / "kitchen-page.png").string(), 0.8),
+  ASSERT_EQ(zhost::Rendering::exportPagePreview(::GetDataBase(frontDocument()), 0, (folder / "flat-page.png").string(), 0.8),
             kSuccess);
-  EXPECT_GT(std::filesystem::file_size(folder / "kitchen-page.png"), 5000u);
+  EXPECT_GT(std::filesystem::file_size(folder / "flat-page.png"), 5000u);
   // The panel with the mounted plan shows no string key.
-  for (const std::string& text : picture("kitchen-mounted")) EXPECT_EQ(text.find("0xa7"), std::string::npos) << text;
+  for (const std::string& text : picture("flat-mounted")) EXPECT_EQ(text.find("0xa7"), std::string::npos) << text;
   // Mounted: unmount and remount; no view, so not on the current page.
   EXPECT_EQ(mountStates(), statesOf("--++---+"));
 
@@ -162,13 +165,13 @@ TEST_F(PubMountTest, ADocumentMadeFromThePlanHoldsItsProductsAndTheMenuTakesThem
   EXPECT_EQ(mountStates(), statesOf("--++---+"));
   ASSERT_EQ(choose(pv::kRemountPlannedPage), "");
   EXPECT_EQ(pageTexts(), made);
-  EXPECT_EQ(mountedCells(), (std::set<std::string>{"C-CAN", "C-MARKER", "C-SPADE"}));
+  EXPECT_EQ(mountedCells(), (std::set<std::string>{"C-IMAGE", "C-MARKER", "C-RAKE", "C-SHEARS"}));
   EXPECT_EQ(alertsText(), "");
 }
 
 TEST_F(PubMountTest, OneSelectedCellIsRemountedTakenOffOrMountedAsThePlanAndTheDocumentSay) {
   logIn();
-  openKitchen();
+  openFlatPage();
   if (HasFatalFailure()) return;
   ASSERT_EQ(choose(pv::kCreateDocFromPlan), "");
   ASSERT_NE(frontDocument(), nullptr);
@@ -176,38 +179,38 @@ TEST_F(PubMountTest, OneSelectedCellIsRemountedTakenOffOrMountedAsThePlanAndTheD
   zhost::testing::clearAlerts();
 
   // Planned and mounted: only remounting it.
-  selectCell(L"C-SPADE");
+  selectCell(L"C-RAKE");
   EXPECT_EQ(mountStates(), statesOf("--++--++"));
   ASSERT_EQ(choose(pv::kRemountSelectedCells), "");
-  EXPECT_TRUE(shows("Spade"));
+  EXPECT_TRUE(shows("Rake"));
   EXPECT_EQ(pageTexts().size(), texts);
-  EXPECT_EQ(mountedCells(), (std::set<std::string>{"C-CAN", "C-MARKER", "C-SPADE"}));
+  EXPECT_EQ(mountedCells(), (std::set<std::string>{"C-IMAGE", "C-MARKER", "C-RAKE", "C-SHEARS"}));
   // A text marker is taken off before it comes again.
   selectCell(L"C-MARKER");
   ASSERT_EQ(choose(pv::kRemountSelectedCells), "");
   const std::vector<std::string> remounted = pageTexts();
-  EXPECT_EQ(std::count(remounted.begin(), remounted.end(), "Kitchen week"), 1);
+  EXPECT_EQ(std::count(remounted.begin(), remounted.end(), "Tools for the lawn"), 1);
   EXPECT_EQ(remounted.size(), texts);
 
-  // The server's plan drops the spade: mounted only, it can be taken off.
+  // The server's plan drops the rake: mounted only, it can be taken off.
   changePlan(false);
   if (HasFatalFailure()) return;
-  selectCell(L"C-SPADE");
+  selectCell(L"C-RAKE");
   EXPECT_EQ(mountStates(), statesOf("--+++--+"));
   ASSERT_EQ(choose(pv::kUnmountSelectedCells), "");
-  EXPECT_FALSE(shows("Spade"));
-  EXPECT_TRUE(shows("Watering Can"));
-  EXPECT_EQ(mountedCells(), (std::set<std::string>{"C-CAN", "C-MARKER"}));
+  EXPECT_FALSE(shows("Rake"));
+  EXPECT_TRUE(shows("Border shears"));
+  EXPECT_EQ(mountedCells(), (std::set<std::string>{"C-IMAGE", "C-MARKER", "C-SHEARS"}));
 
   // Planned again but not mounted: it can be mounted.
   changePlan(true);
   if (HasFatalFailure()) return;
-  selectCell(L"C-SPADE");
+  selectCell(L"C-RAKE");
   EXPECT_EQ(mountStates(), statesOf("--++-+-+"));
   ASSERT_EQ(choose(pv::kMountSelectedCells), "");
-  EXPECT_TRUE(shows("Spade"));
+  EXPECT_TRUE(shows("Rake"));
   EXPECT_EQ(pageTexts().size(), texts);
-  EXPECT_EQ(mountedCells(), (std::set<std::string>{"C-CAN", "C-MARKER", "C-SPADE"}));
+  EXPECT_EQ(mountedCells(), (std::set<std::string>{"C-IMAGE", "C-MARKER", "C-RAKE", "C-SHEARS"}));
   EXPECT_EQ(alertsText(), "");
 }
 
@@ -227,22 +230,22 @@ TEST_F(PubMountTest, APlanIsMountedOnTheCurrentPageOfAnOpenedBlankDocument) {
   params.showErrorAlert = false;
   ASSERT_EQ(zhost::ScriptRunner::RunFile(script.string(), params), kSuccess) << params.errorMessage;
   ASSERT_NE(frontDocument(), nullptr);
-  openKitchen(L"7");  // a page number the blank document does not have
+  openFlatPage();  // page 6, which the blank document does not have
   if (HasFatalFailure()) return;
   EXPECT_EQ(mountStates(), statesOf("++-----+"));
   zhost::testing::clearAlerts();
   ASSERT_EQ(choose(pv::kMountOnCurrentPage), "");
   EXPECT_EQ(alertsText(), "");
-  EXPECT_EQ(frontCmd()->getPageToPlanMap(), (dtpPageToPlanMap{{1, kKitchenPlan}}));
-  EXPECT_TRUE(shows("Spade"));
-  EXPECT_EQ(mountedCells(), (std::set<std::string>{"C-CAN", "C-MARKER", "C-SPADE"}));
+  EXPECT_EQ(frontCmd()->getPageToPlanMap(), (dtpPageToPlanMap{{1, kFlatPlan}}));
+  EXPECT_TRUE(shows("Rake"));
+  EXPECT_EQ(mountedCells(), (std::set<std::string>{"C-IMAGE", "C-MARKER", "C-RAKE", "C-SHEARS"}));
   EXPECT_EQ(mountStates(), statesOf("--++---+"));
 }
 
-// The sample server names the page "Kitchen, page 1", which is no page number.
+// A server that names the page otherwise than by its page number.
 TEST_F(PubMountTest, APlanNamedWithoutAPageNumberMakesNoDocumentAndMountsNothing) {
   logIn();
-  openKitchen(L"Kitchen, page 1");
+  openFlatPage(L"Lawn tools");
   if (HasFatalFailure()) return;
   const std::size_t documents = zhost::Documents::all().size();
   zhost::testing::clearAlerts();
@@ -256,6 +259,6 @@ TEST_F(PubMountTest, APlanNamedWithoutAPageNumberMakesNoDocumentAndMountsNothing
   layoutfixture::Doc doc = openDocument();
   ASSERT_EQ(choose(pv::kMountPlannedPage), "");
   EXPECT_NE(alertsText().find("Invalid source page number [0], page is < 1"), std::string::npos);
-  EXPECT_TRUE(docCmd(doc)->getItemsMountedFromPlan(kKitchenPlan).empty());
+  EXPECT_TRUE(docCmd(doc)->getItemsMountedFromPlan(kFlatPlan).empty());
   EXPECT_TRUE(docCmd(doc)->getPageToPlanMap().empty());
 }

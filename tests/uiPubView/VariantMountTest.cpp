@@ -81,11 +81,12 @@ class VariantMountTest : public PubViewTest {
     // The sample's market plan names no publication template: it takes the first Garden page's.
     plan.pagePlan.publicationTemplateObjectID = plannedPageNode(L"PP-GARDEN-1").getObjectDetail().pagePlan.publicationTemplateObjectID;
     ASSERT_FALSE(plan.pagePlan.publicationTemplateObjectID.isEmpty());
-    // Its products are placed from the product template, as the kitchen page's are.
-    const dtpZOLTObjectRef productTemplate =
-        dtpUIDBFacade::getInstance()
-            .getObjectDetail(dtpUIDBFacade::getInstance().makeObjectRequest(dtpZOLTObjectRef(L"PP-KITCHEN-1", L"Planned Page")))
-            .pagePlan.cells.front().mounts.front().placeObjectID;
+    // Its products are placed from the product template, as the flat-plan page's rake is.
+    const dtpObjectDetail flat = dtpUIDBFacade::getInstance().getObjectDetail(
+        dtpUIDBFacade::getInstance().makeObjectRequest(dtpZOLTObjectRef(L"PP-FLAT-6", L"Planned Page")));
+    ASSERT_FALSE(flat.pagePlan.cells.empty());
+    ASSERT_FALSE(flat.pagePlan.cells.front().mounts.empty());
+    const dtpZOLTObjectRef productTemplate = flat.pagePlan.cells.front().mounts.front().placeObjectID;
     ASSERT_EQ(productTemplate.objectID, L"TPL-PRODUCT");
     for (dtpPageCell& cell : plan.pagePlan.cells)
       for (dtpCellMount& mount : cell.mounts) {
