@@ -401,6 +401,13 @@ dtpDocumentHelper* dtpFlatPlanHandler::createDocFromPlan(const dtpObjectDetail& 
     dtpErrorAlert(DTP_SRC, "0xa7a00kZOLTNoPublicationTemplateStringKey");
     return nullptr;
   }
+  // A plan whose name is no page number would leave a saved document with a
+  // page 0 that cannot carry the plan: refused before anything is made.
+  const int32_t page = getPlannedPageNumber(plannedPage);
+  if (page < 1) {
+    dtpLogErrorAlert(DTP_SRC, "Invalid source page number [%d], page is < 1", page);
+    return nullptr;
+  }
   const std::wstring name = getDocName(plannedPage, suffix);
   if (name.empty()) return nullptr;
   std::unique_ptr<dtpCachedDoc> publicationTemplate =

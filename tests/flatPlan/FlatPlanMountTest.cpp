@@ -279,6 +279,28 @@ TEST_F(FlatPlanTest, ADocumentIsMadeFromThePlanOnTheRightPageOfThePublicationTem
   made->close(true);
 }
 
+// A planned page is named by its page number; without one no page of a new
+// document could carry the plan.
+TEST_F(FlatPlanTest, APlanWhoseNameIsNoPageNumberMakesNoDocument) {
+  for (const wchar_t* name : {L"Kitchen, page 1", L"0", L"-3"}) {
+    SCOPED_TRACE(flatNarrow(name));
+    dtpObjectDetail page = plannedPage(L"PP-FLAT-3");
+    page.name = name;
+    const std::size_t documents = zhost::Documents::all().size();
+    zhost::testing::clearAlerts();
+    std::unique_ptr<dtpDocumentHelper> made(
+        dtpFlatPlanHandler::createDocFromPlan(page, dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), L".indd"));
+    EXPECT_EQ(made, nullptr);
+    ASSERT_EQ(zhost::testing::alerts().size(), 1u);
+    EXPECT_THAT(zhost::testing::alerts()[0].text, HasSubstr("Invalid source page number"));
+    EXPECT_EQ(zhost::Documents::all().size(), documents);
+    const std::filesystem::path folder(indtpZOLTUtils::getDocumentFolder());
+    if (std::filesystem::exists(folder))
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find("GardenFlat"), std::string::npos) << entry.path();
+  }
+}
+
 TEST_F(FlatPlanTest, ImportedNotesOfTheDocumentsPlansReplaceTheOldOnes) {
   dest->newLayer("ActualNotes", false);
   dtpZOLTDocDataHolder data;

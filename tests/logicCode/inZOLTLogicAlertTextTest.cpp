@@ -46,6 +46,19 @@ TEST_F(LogicAlertText, EveryAlertKeyOfTheActionsHasAText) {
   }
 }
 
+TEST_F(LogicAlertText, EveryAlertKeyOfMountingPlansHasAText) {
+  for (const char* key : {"0xa7a00kZOLTNoPublicationTemplateStringKey", "0xa7a00kZOLTNoTemplateNotPlaced",
+                          "0xa7a00kZOLTNoDataMountedKey", "0xa7a00kZOLTDocumentIsOpenKey",
+                          "0xa7a00kZOLTOverwriteExistingDocumentKey", "0xa7a00kZOLTDifferentVersionOnLayer1Key",
+                          "0xa7a00kZOLTDifferentVersionOnLayer2Key", "0xa7a00kZOLTDifferentVersionOnLayer3Key",
+                          "0xa7a00kZOLTDifferentVersionOnLayer4Key", "0xa7a00kZOLTDifferentVersionOnLayer4DKey",
+                          "0xa7a00kZOLTDifferentVersionOnLayer4EKey"}) {
+    const std::wstring text = translateString(key);
+    EXPECT_FALSE(text.empty()) << key;
+    EXPECT_EQ(text.find(L"0xa7a00k"), std::wstring::npos) << key;
+  }
+}
+
 // A document without linked assets: the relink alert tells that none was
 // relinked, in words.
 TEST_F(LogicAlertText, TheRelinkAlertIsWordedFromTheTable) {

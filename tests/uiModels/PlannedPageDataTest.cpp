@@ -270,3 +270,22 @@ TEST_F(PlannedPageModelTest, ComparisonCellsSelectionAndTheInvalidState) {
   EXPECT_FALSE(data.isEntrySelected(past));
   EXPECT_TRUE(data.getMountedItems(past).empty());
 }
+
+// A mounted text marker is taken off by its text; a mounted note keeps its own
+// records, and a text cell without text has nothing to take off.
+TEST_F(PlannedPageModelTest, AMountedTextMarkerIsRecordedByItsText) {
+  dtpPagePlan comparison;
+  comparison.cells = {planCell(L"M", 1, {}, L"Kitchen week"), planCell(L"N", dtpPageCell::kNoteMode, {}, L"Check"),
+                      planCell(L"T", 1)};
+  dtpZOLTPlannedPageData data;
+  data.setPlannedPage(pageWithCells(comparison.cells));
+  data.setComparisonPlans({{L"PP", comparison}});
+  ASSERT_EQ(data.getNumEntries(), 3u);
+  const auto marker = data.getMountedItems(0);
+  ASSERT_EQ(marker.size(), 1u);
+  EXPECT_EQ(marker[0].objects, std::vector<dtpZOLTObjectRef>({dtpZOLTObjectRef::createCellTextObjectRef(L"Kitchen week")}));
+  EXPECT_EQ(marker[0].cellID, L"M");
+  EXPECT_EQ(marker[0].plannedPage, L"PP");
+  EXPECT_TRUE(data.getMountedItems(1).empty());
+  EXPECT_TRUE(data.getMountedItems(2).empty());
+}

@@ -28,8 +28,10 @@ void forEachVariantItem(dtpDocument& document, const std::function<void(dtpPageI
   });
 }
 
+// An item mounted from a plan names the plan in its place record; its object
+// is what was placed.
 bool belongsTo(const dtpPageItem& item, const dtpObjectDetail& plan) {
-  return item.getPlaceDataHolder().O.objectID == plan.objectRef.objectID;
+  return item.getPlaceDataHolder().PL == plan.objectRef.objectID;
 }
 
 const std::set<std::wstring>& variantsOf(const dtpPageItem& item) { return item.getZOLTPageItemData().versions; }

@@ -31,6 +31,20 @@ ZHOST_STRINGS({{"0xa7a00kZOLTAssetRelinkKey", "Relink assets"},
                {"0xa7a00kZOLTCompositeAttributeWriteBackNotSupported",
                 "Values of composite attributes cannot be written back and are left out"},
                {"0xa7a00kZOLTRunningPlayBackKey", "Playback cannot start while playback or recording runs"}});
+// The alerts of mounting planned pages and making documents from them. The
+// layer texts are joined by single spaces with the versions and the layer:
+// "Version V-NEW does not match the layer L which holds version V-OLD - ...".
+ZHOST_STRINGS({{"0xa7a00kZOLTNoPublicationTemplateStringKey", "The planned page names no publication template"},
+               {"0xa7a00kZOLTNoTemplateNotPlaced", "No template was found: nothing was placed"},
+               {"0xa7a00kZOLTNoDataMountedKey", "Nothing was mounted: the template holds no content for the object"},
+               {"0xa7a00kZOLTDocumentIsOpenKey", "A document of this name is open already"},
+               {"0xa7a00kZOLTOverwriteExistingDocumentKey", "A document of this name exists. Replace it?"},
+               {"0xa7a00kZOLTDifferentVersionOnLayer1Key", "Version"},
+               {"0xa7a00kZOLTDifferentVersionOnLayer2Key", "does not match the layer"},
+               {"0xa7a00kZOLTDifferentVersionOnLayer3Key", "which holds version"},
+               {"0xa7a00kZOLTDifferentVersionOnLayer4Key", "- update everything on the layer to the new version?"},
+               {"0xa7a00kZOLTDifferentVersionOnLayer4DKey", "- use the new version on the layer?"},
+               {"0xa7a00kZOLTDifferentVersionOnLayer4EKey", "- the page is not mounted."}});
 // The report of an update: each count follows its text directly.
 ZHOST_STRINGS({{"0xa7a00kZOLTUpdatedItemsKey", "Updated from the server"},
                {"0xa7a00kZOLTUpdatedTextKey", "Text values: "},

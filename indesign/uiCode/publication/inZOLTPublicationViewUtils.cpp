@@ -103,7 +103,8 @@ dtpPageCell pvuMountedCell(const dtpZOLTPlaceDataHolder::PlanCellMount& mount) {
   for (const dtpZOLTObjectRef& object : mount.objects) {
     dtpCellMount cellMount;
     cellMount.objectID = object;
-    cellMount.placeObjectID = dtpZOLTObjectRef(mount.mountSource, L"DTPDocument");
+    // A mount without place object keeps an empty reference, as the plan's own mounts do.
+    if (!mount.mountSource.empty()) cellMount.placeObjectID = dtpZOLTObjectRef(mount.mountSource, L"DTPDocument");
     cellMount.isTemplate = mount.mountType == 2;
     cell.mounts.push_back(cellMount);
   }
@@ -396,8 +397,12 @@ std::wstring getObjectName(const dtpZOLTObjectRef& reference) {
 std::map<std::wstring, dtpPagePlan> getMountedPlans(IinZOLTLogicDocCmd* docCmd, const std::wstring& planID) {
   std::map<std::wstring, dtpPagePlan> plans;
   if (!docCmd) return plans;
-  for (const auto& mount : docCmd->getItemsMountedFromPlan(planID))
-    if (!mount.plannedPage.empty()) plans[mount.plannedPage].cells.push_back(pvuMountedCell(mount));
+  for (const auto& mount : docCmd->getItemsMountedFromPlan(planID)) {
+    // The templates' furniture is marked with the plan but fills no cell.
+    const bool furniture = mount.cellID.empty() && std::all_of(mount.objects.begin(), mount.objects.end(),
+                                                               [](const dtpZOLTObjectRef& o) { return o.objectID.empty(); });
+    if (!mount.plannedPage.empty() && !furniture) plans[mount.plannedPage].cells.push_back(pvuMountedCell(mount));
+  }
   return plans;
 }
 
