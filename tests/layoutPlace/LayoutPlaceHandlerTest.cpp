@@ -65,7 +65,7 @@ TEST_F(LayoutPlaceTest, TheItemsOfThePlacedObjectAndTheUnlinkedFramesOverThemAre
   const Case cases[] = {
       {"frames of another object only",
        [](const PageItemDocument& t) { linkedFrame(t, PMRect(0, 0, 100, 100), linkTo(L"P-RAKE")); }, false, false,
-       {}, {"0xa7a00kZOLTNoDataMountedKey"}},
+       {}, {"Nothing was mounted: the template holds no content for the object"}},
       {"a script takes the other object's frame",
        [](const PageItemDocument& t) { linkedFrame(t, PMRect(0, 0, 100, 100), linkTo(L"P-RAKE")); }, true, true,
        {PMRect(0, 0, 100, 100)}, {}},
@@ -122,9 +122,10 @@ TEST_F(LayoutPlaceTest, TheItemsOfThePlacedObjectAndTheUnlinkedFramesOverThemAre
       EXPECT_NEAR(copies[i].Right(), c.copies[i].Right(), 1e-6) << i;
       EXPECT_NEAR(copies[i].Bottom(), c.copies[i].Bottom(), 1e-6) << i;
     }
+    // A key without a text of its own is shown as the key.
     std::vector<std::string> alerts;
     for (const std::string& text : alertTexts())
-      if (text.find("0xa7a00k") != std::string::npos) alerts.push_back(text.substr(text.find("0xa7a00k")));
+      alerts.push_back(text.find("0xa7a00k") != std::string::npos ? text.substr(text.find("0xa7a00k")) : text);
     EXPECT_EQ(alerts, c.alerts);
   }
 }
