@@ -29,13 +29,7 @@ class MarketBandTest : public PubViewTest {
     logIn();
     openGarden();
     document = openDocument("band.indd");
-    const dtpObjectDetail markets = dtpUIDBFacade::getInstance().getObjectDetail(
-        dtpUIDBFacade::getInstance().makeObjectRequest(dtpZOLTObjectRef(L"PP-GARDEN-3", L"Planned Page")));
-    ASSERT_TRUE(markets.pagePlan.useMarkets);
-    dtpPublicationTreeNode& node = plannedPageNode(L"PP-GARDEN-1");
-    node.objectDetail = markets;
-    node.objectDetail.objectRef = node.objectRef;
-    node.detailLoaded = true;
+    ASSERT_NO_FATAL_FAILURE(putMarketPlanOnFirstPage());
   }
   static std::string chooseLayout(int32_t layout) {
     return AppDriver::chooseAction(ActionID(pv::kFirstLayout + uint32(layout)));

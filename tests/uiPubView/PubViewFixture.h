@@ -141,6 +141,17 @@ class PubViewTest : public UiBridgeFixture<ZoltTestServerSuite> {
     ADD_FAILURE() << "no node of that plan";
     return none;
   }
+  // The sample lists no plan with markets: the first garden page's node
+  // carries the third page's plan, which has them.
+  static void putMarketPlanOnFirstPage() {
+    const dtpObjectDetail markets = dtpUIDBFacade::getInstance().getObjectDetail(
+        dtpUIDBFacade::getInstance().makeObjectRequest(dtpZOLTObjectRef(L"PP-GARDEN-3", L"Planned Page")));
+    ASSERT_TRUE(markets.pagePlan.useMarkets);
+    dtpPublicationTreeNode& node = plannedPageNode(L"PP-GARDEN-1");
+    node.objectDetail = markets;
+    node.objectDetail.objectRef = node.objectRef;
+    node.detailLoaded = true;
+  }
   // The popup menu's items as "text" with "+" when enabled and "x" when checked.
   static std::map<uint32, std::string> menuStates() {
     std::vector<zhost::ui::MenuItemState> items;

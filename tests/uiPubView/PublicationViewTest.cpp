@@ -220,14 +220,7 @@ TEST_F(PubViewTest, APlanWithMarketsAsksForItsVariantsAndCancelMountsNothing) {
   logIn();
   openGarden();
   layoutfixture::Doc doc = openDocument();
-  // The sample lists no plan with markets: the first page's node carries the third page's plan.
-  const dtpObjectDetail markets = dtpUIDBFacade::getInstance().getObjectDetail(
-      dtpUIDBFacade::getInstance().makeObjectRequest(dtpZOLTObjectRef(L"PP-GARDEN-3", L"Planned Page")));
-  ASSERT_TRUE(markets.pagePlan.useMarkets);
-  dtpPublicationTreeNode& node = plannedPageNode(L"PP-GARDEN-1");
-  node.objectDetail = markets;
-  node.objectDetail.objectRef = node.objectRef;
-  node.detailLoaded = true;
+  ASSERT_NO_FATAL_FAILURE(putMarketPlanOnFirstPage());
   ASSERT_EQ(select("Garden, page 1 - OK"), "");
   // The variant label and drop-down show for a plan with markets, the blank entry first.
   EXPECT_TRUE(panelWidget(pv::kVariantDropDownWidgetID)->IsVisible());

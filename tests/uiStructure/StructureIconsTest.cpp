@@ -18,17 +18,13 @@ class StructureIconsTest : public UiStructureTest {
  protected:
   // The widget of the row whose name text is name, scrolled into view.
   static InterfacePtr<IControlView> rowNamed(int32 panel, uint32 tree, uint32 nameWidget, const std::string& name) {
-    InterfacePtr<ITreeViewMgr> manager(panelWidget(panel, tree), PMIID(ITreeViewMgr::kDefaultIID));
-    for (int32 row = 0; manager && row < manager->GetRowCount(); ++row) {
-      const NodeID node = manager->GetNthRowNode(row);
-      manager->ScrollToNode(node, ITreeViewMgr::kScrollIntoView);
-      InterfacePtr<IControlView> widget(manager->QueryWidgetFromNode(node));
-      InterfacePtr<IPanelControlData> parts(widget.get(), PMIID(IPanelControlData::kDefaultIID));
-      InterfacePtr<ITextControlData> text(parts ? parts->FindWidget(WidgetID(nameWidget)) : nullptr,
-                                          PMIID(ITextControlData::kDefaultIID));
-      if (text && text->GetString().GetUTF8String() == name) return widget;
-    }
-    return InterfacePtr<IControlView>();
+    InterfacePtr<IControlView> found;
+    visitRows(panel, tree, nameWidget, [&](const InterfacePtr<IControlView>& widget, const std::string& shown) {
+      if (shown != name) return true;
+      found = widget;
+      return false;
+    });
+    return found;
   }
 
   void expectRowIcons(int32 panel, uint32 tree, uint32 nameWidget, const std::vector<StructureIconCase>& cases) {

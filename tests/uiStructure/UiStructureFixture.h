@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,9 +108,10 @@ class UiStructureTest : public UiModelsFixture<ZoltTestServerSuite> {
     return text ? text->GetString().GetUTF8String() : "<none>";
   }
 
-  // The texts of the rows shown, name texts only, in order.
-  static std::vector<std::string> rows(int32 panel, uint32 tree, uint32 nameWidget) {
-    std::vector<std::string> names;
+  // Scrolls each row into view in turn and hands its widget and name text
+  // ("<no row>" without one) to visit, until visit answers false.
+  static void visitRows(int32 panel, uint32 tree, uint32 nameWidget,
+                        const std::function<bool(const InterfacePtr<IControlView>&, const std::string&)>& visit) {
     InterfacePtr<ITreeViewMgr> manager(panelWidget(panel, tree), PMIID(ITreeViewMgr::kDefaultIID));
     for (int32 row = 0; manager && row < manager->GetRowCount(); ++row) {
       const NodeID node = manager->GetNthRowNode(row);
@@ -118,8 +120,16 @@ class UiStructureTest : public UiModelsFixture<ZoltTestServerSuite> {
       InterfacePtr<IPanelControlData> parts(widget.get(), PMIID(IPanelControlData::kDefaultIID));
       InterfacePtr<ITextControlData> text(parts ? parts->FindWidget(WidgetID(nameWidget)) : nullptr,
                                           PMIID(ITextControlData::kDefaultIID));
-      names.push_back(text ? text->GetString().GetUTF8String() : "<no row>");
+      if (!visit(widget, text ? text->GetString().GetUTF8String() : "<no row>")) return;
     }
+  }
+  // The texts of the rows shown, name texts only, in order.
+  static std::vector<std::string> rows(int32 panel, uint32 tree, uint32 nameWidget) {
+    std::vector<std::string> names;
+    visitRows(panel, tree, nameWidget, [&](const InterfacePtr<IControlView>&, const std::string& name) {
+      names.push_back(name);
+      return true;
+    });
     return names;
   }
   static std::vector<std::string> structureRows() { return rows(kStructurePanel, kStructureTree, 0xA7B06); }
