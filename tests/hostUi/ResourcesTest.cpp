@@ -73,7 +73,7 @@ TEST_F(ResourceFolderTest, ABadFileRefusesThePlugInWithFileAndReason) {
        R"([{"rsrc": 1, "kind": "dialog", "frame": [0, 0, 1, 1], "widgets": [{"id": "0x5", "type": "slider", "frame": [0, 0, 1, 1]}]}])",
        "unknown type \"slider\""},
       {"layouts.json",
-       R"([{"rsrc": 1, "kind": "dialog", "frame": [0, 0, 1, 1], "widgets": [{"id": "0x5", "type": "button", "frame": [0, 0, 1, 1], "bind": ["left"]}]}])",
+       R"([{"rsrc": 1, "kind": "dialog", "frame": [0, 0, 1, 1], "widgets": [{"id": "0x5", "type": "button", "frame": [0, 0, 1, 1], "bind": ["middle"]}]}])",
        "\"bind\" takes"},
       {"layouts.json",
        R"([{"rsrc": 1, "kind": "dialog", "frame": [0, 0, 1, 1]}, {"rsrc": 1, "kind": "panel", "frame": [0, 0, 1, 1]}])",

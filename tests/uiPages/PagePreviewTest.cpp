@@ -232,8 +232,12 @@ TEST_F(PagePreviewTest, ThePagesPanelPlacesBothViewsByThePreference) {
     const std::string what(c.stored.begin(), c.stored.end());
     EXPECT_EQ(planned->IsVisible(), c.plannedShown) << what;
     EXPECT_EQ(pagePreview->IsVisible(), c.previewShown) << what;
-    if (c.plannedShown) EXPECT_EQ(pagesRect(planned->GetFrame()), pagesRect(c.plannedFrame)) << what;
-    if (c.previewShown) EXPECT_EQ(pagesRect(pagePreview->GetFrame()), pagesRect(c.previewFrame)) << what;
+    if (c.plannedShown) {
+      EXPECT_EQ(pagesRect(planned->GetFrame()), pagesRect(c.plannedFrame)) << what;
+    }
+    if (c.previewShown) {
+      EXPECT_EQ(pagesRect(pagePreview->GetFrame()), pagesRect(c.previewFrame)) << what;
+    }
   }
   // Another value moves neither view.
   dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();

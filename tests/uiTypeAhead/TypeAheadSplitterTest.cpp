@@ -25,7 +25,8 @@ using namespace inZOLTTypeaheadIDs;
 struct TypeaheadSplitterSeen {
   int32 state = -1;
   int32 invalidations = -1;
-  std::vector<double> matchTree, pathTree;
+  std::vector<double> matchTree, pathTree;  // the lists' panes, in the splitter
+  std::vector<double> pathList, outer;       // the path list in its pane, the dialog's panel
 };
 
 // The search dialog's panel; the start-up's login dialog may be in front.
@@ -72,7 +73,11 @@ class TypeAheadSplitterTest : public UiBridgeFixture<ZoltTestServerSuite> {
       seen.state = data->GetSplitterState();
       seen.invalidations = splitter->GetInvalidateCount();
       seen.matchTree = typeaheadSplitterFrame(panel, kMatchTree);
-      seen.pathTree = typeaheadSplitterFrame(panel, kPathTree);
+      seen.pathTree = typeaheadSplitterFrame(panel, kPathsPane);
+      seen.pathList = typeaheadSplitterFrame(panel, kPathTree);
+      InterfacePtr<IControlView> dialogView(panel, PMIID(IControlView::kDefaultIID));
+      const PMRect outer = dialogView ? dialogView->GetFrame() : PMRect();
+      seen.outer = {outer.Left(), outer.Top(), outer.Right(), outer.Bottom()};
       return std::string();
     });
     Driver::registerStep("typeahead splitter picture", [this](const Step& step) {
@@ -123,9 +128,37 @@ TEST_F(TypeAheadSplitterTest, TheModeChoosesTheFixedListAndAResizeReachesThePath
     EXPECT_EQ(seen.state, c.state) << c.attributeMode;
     EXPECT_EQ(seen.matchTree, c.matchTree) << c.attributeMode;
     EXPECT_EQ(seen.pathTree, c.pathTree) << c.attributeMode;
+    EXPECT_EQ(seen.pathList, (std::vector<double>{0, 0, c.pathTree[2], c.pathTree[3] - c.pathTree[1]}))
+        << "the path list fills its pane";
     EXPECT_FALSE(drawn.empty());
     EXPECT_EQ(assertions(), std::vector<std::string>());
   }
+}
+
+// Hiding the paths gives the path list's height back, the dialog shrinking;
+// showing them again makes room only when their pane was left too small.
+TEST_F(TypeAheadSplitterTest, ShowingAndHidingThePathsResizesTheDialog) {
+  const Target dialog = Target::dialog(kTypeaheadDialog);
+  std::vector<TypeaheadSplitterSeen> steps;
+  Driver::registerStep("typeahead splitter keep", [&](const Step&) {
+    steps.push_back(seen);
+    return std::string();
+  });
+  const Step look = Step::custom("typeahead splitter", dialog), keep = Step::custom("typeahead splitter keep", dialog);
+  openTypeahead(false, {Step::setChecked(dialog, kShowPaths.Get(), 1), look, keep,
+                        Step::setChecked(dialog, kShowPaths.Get(), 0), look, keep,
+                        Step::setChecked(dialog, kShowPaths.Get(), 1), look, keep,
+                        Step::custom("typeahead splitter picture", dialog, 0, "paths-shown-again.png"),
+                        Step::closeDialog(dialog, false)});
+  EXPECT_EQ(Driver::failures(), std::vector<std::string>());
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[0].outer, (std::vector<double>{0, 0, 460, 394})) << "a pane of 100 points is left as it is";
+  EXPECT_EQ(steps[1].outer, (std::vector<double>{0, 0, 460, 294}));
+  EXPECT_EQ(steps[1].pathList, (std::vector<double>{0, 0, 440, 0}));
+  EXPECT_EQ(steps[2].outer, (std::vector<double>{0, 0, 460, 499}));
+  EXPECT_EQ(steps[2].matchTree, (std::vector<double>{0, 0, 440, 156})) << "object mode keeps the matches' height";
+  EXPECT_EQ(steps[2].pathList, (std::vector<double>{0, 0, 440, 205}));
+  EXPECT_EQ(assertions(), std::vector<std::string>());
 }
 
 // The splitter starts with its first pane fixed: object mode leaves it alone.

@@ -246,8 +246,9 @@ struct WidgetSpec {
   uint32 classID = 0;  // 0: the type's own
   bool visible = true;
   bool enabled = true;
-  // The edges of its parent the widget moves with when the parent is resized.
-  static constexpr uint32 kBindRight = 1, kBindBottom = 2;
+  // The edges of its parent the widget follows when the parent is resized:
+  // bound to the far edge alone it moves, bound to both edges it grows.
+  static constexpr uint32 kBindRight = 1, kBindBottom = 2, kBindLeft = 4, kBindTop = 8;
   uint32 bind = 0;
   std::vector<WidgetSpec> children;
 };

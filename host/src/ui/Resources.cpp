@@ -175,8 +175,12 @@ WidgetSpec readWidget(const json& w, int depth) {
         spec.bind |= WidgetSpec::kBindRight;
       else if (edge == "bottom")
         spec.bind |= WidgetSpec::kBindBottom;
+      else if (edge == "left")
+        spec.bind |= WidgetSpec::kBindLeft;
+      else if (edge == "top")
+        spec.bind |= WidgetSpec::kBindTop;
       else
-        refuse(what + ": \"bind\" takes \"right\" and \"bottom\"");
+        refuse(what + ": \"bind\" takes \"left\", \"top\", \"right\" and \"bottom\"");
     }
   }
   if (w.contains("children")) {

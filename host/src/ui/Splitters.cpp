@@ -8,6 +8,17 @@
 
 namespace zhost::ui {
 namespace {
+// A view whose size changes is resized, so that what follows it follows.
+void placeView(IControlView* view, const PMRect& frame) {
+  const PMRect before = view->GetFrame();
+  if (double(before.Width()) == double(frame.Width()) && double(before.Height()) == double(frame.Height())) {
+    view->SetFrame(frame);
+    return;
+  }
+  view->MoveTo(PMPoint(frame.Left(), frame.Top()), true);
+  view->Resize(PMPoint(frame.Width(), frame.Height()), true);
+}
+
 IControlView* splitterPane(const IPMUnknown* splitter, int32 index) {
   InterfacePtr<IPanelControlData> panes(splitter, PMIID(IPanelControlData::kDefaultIID));
   return panes ? panes->GetWidget(index) : nil;
@@ -58,9 +69,9 @@ class SplitterControllerImpl final : public CPMUnknown<ISplitterController> {
     if (!view || !data) return;
     const double width = view->GetFrame().Width(), height = view->GetFrame().Height();
     const double position = data->GetSplitterPosition();
-    if (IControlView* first = splitterPane(this, 0)) first->SetFrame(PMRect(0, 0, width, position));
+    if (IControlView* first = splitterPane(this, 0)) placeView(first, PMRect(0, 0, width, position));
     if (IControlView* second = splitterPane(this, 1))
-      second->SetFrame(PMRect(0, std::min(height, position + kSplitterBarHeight), width, height));
+      placeView(second, PMRect(0, std::min(height, position + kSplitterBarHeight), width, height));
   }
 };
 }  // namespace
@@ -92,9 +103,12 @@ void resizeSplitters(IControlView* view, const PMRect& before) {
     const WidgetData* d = widgetData(child);
     const uint32 bind = d ? d->bind : 0;
     if (bind == 0) continue;
-    child->MoveTo(PMPoint(double(f.Left()) + (bind & WidgetSpec::kBindRight ? grewWidth : 0.0),
-                          double(f.Top()) + (bind & WidgetSpec::kBindBottom ? grewHeight : 0.0)),
-                  true);
+    const bool right = bind & WidgetSpec::kBindRight, bottom = bind & WidgetSpec::kBindBottom;
+    const bool wide = right && (bind & WidgetSpec::kBindLeft), tall = bottom && (bind & WidgetSpec::kBindTop);
+    const double left = double(f.Left()) + (right && !wide ? grewWidth : 0.0);
+    const double top = double(f.Top()) + (bottom && !tall ? grewHeight : 0.0);
+    placeView(child, PMRect(left, top, double(f.Right()) + (right ? grewWidth : 0.0),
+                            double(f.Bottom()) + (bottom ? grewHeight : 0.0)));
   }
 }
 

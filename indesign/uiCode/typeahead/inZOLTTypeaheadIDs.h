@@ -21,6 +21,8 @@ constexpr WidgetID kClassCommercial{0xA7B31};
 constexpr WidgetID kShowPaths{0xA7B3D};
 constexpr WidgetID kPathTree{0xA7B3C};
 constexpr WidgetID kSplitter{0xA7B40};
+constexpr WidgetID kPathsPane{0xA7B3E};
+constexpr WidgetID kOuterPanel{0xA7B3F};
 
 constexpr int32 kMatchRow = 4820;
 constexpr WidgetID kMatchRowIcon{0xA7B2C};

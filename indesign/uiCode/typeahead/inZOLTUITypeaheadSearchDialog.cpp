@@ -1,5 +1,7 @@
 #include "inZOLTUITypeaheadSearchDialog.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -277,12 +279,60 @@ void inZOLTUITypeaheadSearchDialogObserver::Update(const ClassID& theChange, ISu
     showPaths(on);
     if (pathTree.isVisible() != on) {
       pathTree.setVisible(on);
+      adjustDialogToShowPaths(on);
       pathTree.changeRoot(true);
       pathTree.deselectAll(true);
     }
   } else {
     CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
   }
+}
+
+// Hiding the paths gives their room back; showing them again makes room
+// only when the paths pane was left too small to show any.
+void inZOLTUITypeaheadSearchDialogObserver::adjustDialogToShowPaths(bool show) {
+  InterfacePtr<IDialogController> controller(this, PMIID(IDialogController::kDefaultIID));
+  if (!controller) {
+    dtpSoftwareAssert(DTP_SRC, "dialogController");
+    return;
+  }
+  ObserverIPanelControlDataAdaptor adaptor(this);
+  inZOLTWidget splitter{kSplitter};
+  inZOLTWidget pathTree{kPathTree};
+  inZOLTWidget pane{kPathsPane};
+  for (inZOLTWidget* widget : std::initializer_list<inZOLTWidget*>{&splitter, &pathTree, &pane})
+    widget->activate(adaptor);
+  InterfacePtr<ISplitterControlData> data(splitter.getControlView(), PMIID(ISplitterControlData::kDefaultIID));
+  if (!data) {
+    dtpSoftwareAssert(DTP_SRC, "splitterControlData");
+    return;
+  }
+  const int32 position = data->GetSplitterPosition();
+  // The outer panel is the dialog's own, so that the dialog grows and shrinks.
+  InterfacePtr<IControlView> self(this, PMIID(IControlView::kDefaultIID));
+  InterfacePtr<IPanelControlData> panel(this, PMIID(IPanelControlData::kDefaultIID));
+  IControlView* outerView = self && self->GetWidgetID() == kOuterPanel ? self.get()
+                            : panel                                  ? panel->FindWidget(kOuterPanel)
+                                                                     : nil;
+  if (!outerView) return;
+  const auto whole = [](double value) { return std::lround(value); };
+  const PMRect frame = outerView->GetFrame();
+  long bottom = whole(frame.Bottom());
+  if (!show) {
+    bottom -= whole(pathTree.getBottom()) - whole(pathTree.getTop());
+  } else if (whole(pane.getBottom()) - whole(pane.getTop()) <= 20 + 5) {
+    bottom += 200 + 5;
+  } else {
+    return;
+  }
+  outerView->Resize(PMPoint(frame.Width(), std::max(0.0, double(bottom) - double(frame.Top()))), true);
+  InterfacePtr<ISplitterController> layout(splitter.getControlView(), PMIID(ISplitterController::kDefaultIID));
+  if (!layout) {
+    dtpSoftwareAssert(DTP_SRC, "splitterController");
+    return;
+  }
+  data->SetSplitterPosition(position, true, false);
+  layout->LayoutPanes();
 }
 
 void inZOLTUITypeaheadSearchDialogObserver::runSearch() {

@@ -31,4 +31,5 @@ class inZOLTUITypeaheadSearchDialogObserver : public CDialogObserver {
   void runSearch();
   void updateConfirmButton();
   void showPaths(bool on);
+  void adjustDialogToShowPaths(bool show);
 };
