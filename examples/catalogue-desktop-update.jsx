@@ -29,6 +29,10 @@ step("start-up", ui.idle());
 step("the server's address", ui.setText("front", 0xA7B18, ZOLT_SERVER));
 step("the user name", ui.setText("front", 0xA7B16, "admin"));
 step("the password", ui.setText("front", 0xA7B17, "admin"));
+// With no version stored the log-on asks for one; the sample catalogue lists
+// its versions only as references, so there is none to choose and the user
+// goes on without.
+step("leaving the version question", ui.queue("press", 4320, 2));
 step("logging on", ui.press("front", 1));
 zolt.setPreference("AL", ZOLT_ASSETS);
 zolt.setPreference("UDAP", "0");

@@ -83,6 +83,9 @@ class UiBridgeFixture : public Base {
   void loadLogic(const std::string& library = std::string(ZOLT_BINARY_DIR) + "/libzoltlink-logic.so") {
     ASSERT_EQ(zhost::PlugInManager::load(library), kSuccess);
     zhost::PlugInManager::startup();
+    // The UI's start-up lets a log-on without a stored version ask for one;
+    // the tests that are about that install the question themselves.
+    dtpUIDBFacade::setChooseVersionOpener(nullptr);
   }
 
   std::filesystem::path processFolder() const { return root / "home" / "zolt-dtp" / "indesign"; }

@@ -292,10 +292,21 @@ TEST_F(StartupTest, TheHostLoadsBothPlugInsFromTheirLibrariesAndTheUserLogsInThr
   EXPECT_TRUE(dialog->IsOpen());
   EXPECT_EQ(dialog->GetFocus(), WidgetID(kUser));
   ASSERT_EQ(fill({{kPassword, "admin"}}), "");
+  // No version is stored yet: the log-on asks for one in the change-version
+  // dialog, which the user leaves.
+  std::vector<int32> asked;
+  Driver::registerStep("startup asked", [&asked](const Step&) {
+    IDialog* front = frontDialog();
+    asked.push_back(front ? front->GetRsrcID() : 0);
+    return std::string();
+  });
+  Driver::queue(Step::custom("startup asked", zhost::ui::Target::front()));
+  Driver::queue(Step::press(zhost::ui::Target::dialog(4320), 2));
   ASSERT_EQ(pressOK(), "");
   EXPECT_FALSE(dialog->IsOpen());
+  EXPECT_EQ(asked, std::vector<int32>{4320});
   EXPECT_TRUE(indtpUIDBInterface::isConnected()) << "the logic plug-in holds the connection";
-  EXPECT_TRUE(Driver::failures().empty());
+  EXPECT_TRUE(Driver::failures().empty()) << ::testing::PrintToString(Driver::failures());
 }
 
 TEST_F(StartupTest, WithoutItsStartUpCommandThePlugInOpensNoDialogAndInstallsNoInterceptor) {

@@ -128,6 +128,8 @@ void inZOLTUICVDialogController::install() {
     showChoosePublicationDialog(publication ? &record : nullptr);
   };
   indtpUIDTPAdaptor::setDialogs(dialogs);
+  // A login that finds no stored version lets the user choose one.
+  dtpUIDBFacade::setChooseVersionOpener([] { showChangeVersionDialog(); });
 }
 
 // ---- the controller ----
