@@ -161,8 +161,9 @@ TEST_F(UpdateTableImageTest, ChosenFramesTakeTheServersTableAndImageAndUnchosenO
     const Target dialog = Target::dialog(kTableImageDialog);
     // Three frames: the table's text frame, the table itself and the image's
     // frame. Expanding from the last frame up keeps the earlier row numbers;
-    // each frame row opens onto its object row, which opens onto the kinds.
-    for (int row : {2, 3, 1, 2, 0, 1})
+    // each frame row opens onto its object row, that onto the kind's row,
+    // and that onto the item.
+    for (int row : {2, 3, 1, 2, 0, 1, 8, 5, 2})
       Driver::queue(Step::custom("expand tree row", dialog, kTableImageTree, "", row));
     if (c.chooseAll)
       Driver::queue(Step::setChecked(dialog, kTableImageSelectAll, true));
@@ -174,7 +175,10 @@ TEST_F(UpdateTableImageTest, ChosenFramesTakeTheServersTableAndImageAndUnchosenO
     EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
 
     const std::vector<std::string> texts = drawnTexts();
-    for (const char* row : {"Frame: Specifications", "Tables", "Frame: Primary Image", "Object: P-RAKE", "Assets"})
+    // The story's table tag is compared as a whole, the table item cell by cell.
+    for (const char* row : {"Frame: Specifications", "Tables", "Specifications: structure differs",
+                            "Specifications: structure matches", "Frame: Primary Image", "Object: P-RAKE", "Assets",
+                            "Primary Image"})
       EXPECT_TRUE(anyTextHas(texts, row)) << row << " in " << ::testing::PrintToString(texts);
     EXPECT_TRUE(anyTextHas(texts, c.chooseAll ? "3 / 3 chosen" : "1 / 3 chosen")) << ::testing::PrintToString(texts);
     EXPECT_FALSE(anyTextHas(texts, "0xa7b00k")) << "every key has its text";
