@@ -63,11 +63,14 @@ class UpdateTableImageTest : public UiUpdateTest {
     dtpUIDBFacade::getInstance().reload();
   }
 
-  // Places one property of the product in its standard version at a point given from the page's corner.
-  static void placeProperty(PageItemDocument& document, const wchar_t* product, const wchar_t* attribute, int32_t textType, double x,
-                                 double y, const wchar_t* layer) {
+  static PMRect onPageOf(PageItemDocument& document, double left, double top, double right, double bottom) {
     const UID page = InterfacePtr<IPageList>(document.doc, PMIID(IPageList::kDefaultIID))->GetNthPageUID(0);
-    const PMRect bounds = zhost::Layout::pasteboardBounds(document.at(page));
+    const PMRect b = zhost::Layout::pasteboardBounds(document.at(page));
+    return PMRect(double(b.Left()) + left, double(b.Top()) + top, double(b.Left()) + right, double(b.Top()) + bottom);
+  }
+  // Places one property of the product in its standard version at a point given from the page's corner.
+  static void placeProperty(PageItemDocument& document, const wchar_t* product, const wchar_t* attribute,
+                            int32_t textType, double x, double y, const wchar_t* layer) {
     dtpVersionDetail version;
     version.versionObjectID = L"VER-STD";
     version.contextID = dtpContextID(L"EN");
@@ -78,13 +81,9 @@ class UpdateTableImageTest : public UiUpdateTest {
     data.setWorkspaceID(dtpWorkspaceID(L"Main"));
     data.addAttribPlace(dtpZOLTObjectRef(product, L"Product"), dtpAttribID(attribute), textType);
     data.setLayer(layer);
-    data.setMountPosition(double(bounds.Left()) + x, double(bounds.Top()) + y);
+    const PMRect at = onPageOf(document, x, y, x, y);
+    data.setMountPosition(double(at.Left()), double(at.Top()));
     ASSERT_TRUE(commandsOf(document)->placeDragDrop(data));
-  }
-  static PMRect onPageOf(PageItemDocument& document, double left, double top, double right, double bottom) {
-    const UID page = InterfacePtr<IPageList>(document.doc, PMIID(IPageList::kDefaultIID))->GetNthPageUID(0);
-    const PMRect b = zhost::Layout::pasteboardBounds(document.at(page));
-    return PMRect(double(b.Left()) + left, double(b.Top()) + top, double(b.Left()) + right, double(b.Top()) + bottom);
   }
   // The table in the frame's story; its cell texts by row.
   static std::vector<std::vector<std::string>> tableCells(const UIDRef& frame) {
@@ -191,6 +190,11 @@ TEST_F(UpdateTableImageTest, ChosenFramesTakeTheServersTableAndImageAndUnchosenO
     EXPECT_EQ(listedImageVersions(document),
               c.imageTaken ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"A-RAKE@1"})
         << "the image frame links the server's new version once chosen";
+    if (c.imageTaken) {
+      // Back to the old version on the server: the frame now shows the newer one.
+      changeImageOnServer("1", "01.12.26 09:31:00");
+      EXPECT_EQ(listedImageVersions(document), std::vector<std::wstring>{L"A-RAKE@2"});
+    }
     zhost::Documents::close(document.db());
   }
 }
