@@ -59,6 +59,62 @@ std::string Catalogue::setAttributeValues(const std::string& objectID, const std
   return "object " + objectID + " has no attribute " + attribID;
 }
 
+// Tables, rows, cells and assets may be shared by members of a series: the
+// changed path gets new records, so this object alone changes.
+std::string Catalogue::setTableCell(const std::string& objectID, const std::string& tableType, int row, int column,
+                                    const std::string& content) {
+  std::unique_lock lock(valuesLock_);
+  auto* object = const_cast<obj__ObjectDetail*>(objects.find(objectID, nullptr));
+  if (!object)
+    return "unknown object " + objectID;
+  for (obj__ComplexTable*& table : object->tables) {
+    if (!table || table->tableType != tableType)
+      continue;
+    if (row >= static_cast<int>(table->rows.size()) || !table->rows[row] ||
+        column >= static_cast<int>(table->rows[row]->cells.size()) || !table->rows[row]->cells[column])
+      return "table " + tableType + " of " + objectID + " has no cell " + std::to_string(row) + "," +
+             std::to_string(column);
+    auto* changedTable = soap_new_obj__ComplexTable(data_);
+    *changedTable = *table;
+    changedTable->soap = data_;
+    auto* changedRow = soap_new_obj__TableRow(data_);
+    *changedRow = *table->rows[row];
+    changedRow->soap = data_;
+    auto* changedCell = soap_new_obj__TableCell(data_);
+    *changedCell = *changedRow->cells[column];
+    changedCell->soap = data_;
+    changedCell->content = content;
+    changedRow->cells[column] = changedCell;
+    changedTable->rows[row] = changedRow;
+    table = changedTable;
+    return {};
+  }
+  return "object " + objectID + " has no table " + tableType;
+}
+
+std::string Catalogue::setAssetVersion(const std::string& objectID, const std::string& referenceType,
+                                       const std::string& version, const std::string& editDate,
+                                       const std::string& name) {
+  std::unique_lock lock(valuesLock_);
+  auto* object = const_cast<obj__ObjectDetail*>(objects.find(objectID, nullptr));
+  if (!object)
+    return "unknown object " + objectID;
+  for (obj__AssetDetail*& asset : object->assets) {
+    if (!asset || asset->referenceType != referenceType)
+      continue;
+    auto* changed = soap_new_obj__AssetDetail(data_);
+    *changed = *asset;
+    changed->soap = data_;
+    changed->refObjectVersion = version;
+    changed->editDate = editDate;
+    if (!name.empty())
+      changed->name = name;
+    asset = changed;
+    return {};
+  }
+  return "object " + objectID + " has no asset " + referenceType;
+}
+
 namespace {
 
 // Appends the members of one "{FIRST-LAST}" group at `open` (and of any groups

@@ -40,6 +40,14 @@ public:
   // why nothing changed (unknown object or attribute).
   std::string setAttributeValues(const std::string& objectID, const std::string& attribID,
                                  const std::vector<std::string>& values);
+  // Gives one cell (row and column from 0) of the object's table of the type
+  // a new content; an empty text, or why nothing changed.
+  std::string setTableCell(const std::string& objectID, const std::string& tableType, int row, int column,
+                           const std::string& content);
+  // Gives the object's asset of the reference type a new version and edit
+  // date (and file name when not empty); an empty text, or why nothing changed.
+  std::string setAssetVersion(const std::string& objectID, const std::string& referenceType,
+                              const std::string& version, const std::string& editDate, const std::string& name);
   // A token of users.txt, or one the issued-token check accepts.
   bool checkToken(const std::string& token) const;
   // Set once before the server answers calls.

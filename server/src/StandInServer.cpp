@@ -31,6 +31,14 @@ StandInServer::StandInServer(std::shared_ptr<Catalogue> catalogue, bool tls)
                                   const std::vector<std::string>& values) {
     return catalogue_->setAttributeValues(objectID, attribID, values);
   });
+  control_.setCellChanger([this](const std::string& objectID, const std::string& tableType, int row, int column,
+                                 const std::string& content) {
+    return catalogue_->setTableCell(objectID, tableType, row, column, content);
+  });
+  control_.setAssetChanger([this](const std::string& objectID, const std::string& referenceType,
+                                  const std::string& version, const std::string& editDate, const std::string& name) {
+    return catalogue_->setAssetVersion(objectID, referenceType, version, editDate, name);
+  });
   router_.prefix(BuildTimestamp::path,
                  [this](const HttpRequest& request) { return timestamp_->serve(request); });
 }

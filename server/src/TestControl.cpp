@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 namespace zoltserver {
@@ -198,6 +199,10 @@ HttpResponse TestControl::handle(const HttpRequest& request) {
     return addOverride(request.body);
   if (name == "values" && request.method == "POST")
     return changeValues(request.body);
+  if (name == "cells" && request.method == "POST")
+    return changeCell(request.body);
+  if (name == "assets" && request.method == "POST")
+    return changeAsset(request.body);
   if (name == "openid" && request.method == "POST" && openIdControl_)
     return openIdControl_(request.body);
   if (name == "overrides/clear" && request.method == "POST") {
@@ -297,6 +302,70 @@ HttpResponse TestControl::changeValues(const std::string& body) {
   if (object.empty() || attribute.empty() || values.empty())
     return HttpResponse::text(400, "a value change needs an object, an attribute and a value\n");
   const std::string refused = changeValues_ ? changeValues_(object, attribute, values) : "no catalogue";
+  if (!refused.empty())
+    return HttpResponse::text(404, refused + "\n");
+  return HttpResponse::text(200, "changed\n");
+}
+
+namespace {
+// "key=value" lines of the keys given; an empty text, or why the body is refused.
+std::string controlFields(const std::string& body, std::map<std::string, std::string>& fields) {
+  std::size_t pos = 0;
+  while (pos < body.size()) {
+    std::string line = nextLine(body, pos);
+    if (line.empty())
+      continue;
+    std::size_t eq = line.find('=');
+    if (eq == std::string::npos)
+      return "expected key=value: " + line;
+    auto field = fields.find(line.substr(0, eq));
+    if (field == fields.end())
+      return "unknown key " + line.substr(0, eq);
+    field->second = line.substr(eq + 1);
+  }
+  return {};
+}
+
+// A row or column number: digits only, and small.
+int controlIndex(const std::string& text) {
+  if (text.empty() || text.size() > 6 ||
+      !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return -1;
+  return std::atoi(text.c_str());
+}
+} // namespace
+
+// Body: "object=ID", "table=TYPE", "row=N", "column=N" and "value=TEXT".
+HttpResponse TestControl::changeCell(const std::string& body) {
+  std::map<std::string, std::string> fields{{"object", ""}, {"table", ""}, {"row", ""}, {"column", ""}, {"value", ""}};
+  if (std::string refused = controlFields(body, fields); !refused.empty())
+    return HttpResponse::text(400, refused + "\n");
+  const int row = controlIndex(fields["row"]), column = controlIndex(fields["column"]);
+  if (fields["object"].empty() || fields["table"].empty() || row < 0 || column < 0)
+    return HttpResponse::text(400, "a cell change needs an object, a table, a row and a column\n");
+  const std::string refused =
+      changeCell_ ? changeCell_(fields["object"], fields["table"], row, column, fields["value"]) : "no catalogue";
+  if (!refused.empty())
+    return HttpResponse::text(404, refused + "\n");
+  return HttpResponse::text(200, "changed\n");
+}
+
+// Body: "object=ID", "asset=REFERENCETYPE", "version=V", "editDate=D" and optionally "name=FILE".
+HttpResponse TestControl::changeAsset(const std::string& body) {
+  std::map<std::string, std::string> fields{
+      {"object", ""}, {"asset", ""}, {"version", ""}, {"editDate", ""}, {"name", ""}};
+  if (std::string refused = controlFields(body, fields); !refused.empty())
+    return HttpResponse::text(400, refused + "\n");
+  if (fields["object"].empty() || fields["asset"].empty() || fields["version"].empty() || fields["editDate"].empty())
+    return HttpResponse::text(400, "an asset change needs an object, an asset, a version and an edit date\n");
+  // The name is looked up under the asset's folder: no way out of it.
+  const std::string& name = fields["name"];
+  if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
+    return HttpResponse::text(400, "the name " + name + " is no plain file name\n");
+  const std::string refused =
+      changeAsset_ ? changeAsset_(fields["object"], fields["asset"], fields["version"], fields["editDate"],
+                                  fields["name"])
+                   : "no catalogue";
   if (!refused.empty())
     return HttpResponse::text(404, refused + "\n");
   return HttpResponse::text(200, "changed\n");

@@ -28,6 +28,17 @@ public:
   using ValueChanger = std::function<std::string(const std::string& objectID, const std::string& attribID,
                                                  const std::vector<std::string>& values)>;
   void setValueChanger(ValueChanger changer) { changeValues_ = std::move(changer); }
+  // What "cells" calls: one cell (row and column from 0) of an object's table
+  // of a type gets a new content; answers as the value changer.
+  using CellChanger = std::function<std::string(const std::string& objectID, const std::string& tableType, int row,
+                                                int column, const std::string& content)>;
+  void setCellChanger(CellChanger changer) { changeCell_ = std::move(changer); }
+  // What "assets" calls: the object's asset of a reference type gets a new
+  // version, edit date and, when not empty, file name.
+  using AssetChanger = std::function<std::string(const std::string& objectID, const std::string& referenceType,
+                                                 const std::string& version, const std::string& editDate,
+                                                 const std::string& name)>;
+  void setAssetChanger(AssetChanger changer) { changeAsset_ = std::move(changer); }
   // What "openid" calls: token lifetimes and revocation of the OpenID provider.
   void setOpenIdControl(std::function<HttpResponse(const std::string& body)> control) {
     openIdControl_ = std::move(control);
@@ -64,6 +75,8 @@ private:
 
   HttpResponse addOverride(const std::string& body);
   HttpResponse changeValues(const std::string& body);
+  HttpResponse changeCell(const std::string& body);
+  HttpResponse changeAsset(const std::string& body);
   std::string journalText(bool masked);
 
   std::mutex mutex_;
@@ -76,6 +89,8 @@ private:
   std::deque<Override> overrides_;
   std::function<std::size_t()> dropConnections_;
   ValueChanger changeValues_;
+  CellChanger changeCell_;
+  AssetChanger changeAsset_;
   std::function<HttpResponse(const std::string&)> openIdControl_;
 };
 

@@ -83,6 +83,18 @@ TEST_F(ObjectRetrieval, ObjectDetailsFollowTheSelector) {
         "<attributeGroupValues><attributeID>Logistics</attributeID><attributes><attribID>EAN</attribID>",
         "<tables><tableType>Specifications</tableType>", "<content>Hardened steel</content>"},
        {"<attribID>Weight</attribID>"}},
+      {"an asset selector naming the product that shows it picks by reference type",
+       objectList(retriever("P-SPADE", "Product",
+                            selector("selector", "<assetRefTypes refObjectTypeID=\"Product\"><referenceType>Primary "
+                                                 "Image</referenceType><refObjectID>P-SPADE</refObjectID></assetRefTypes>"))),
+       {"<refObjectID>A-SPADE</refObjectID>"},
+       {}},
+      {"an asset selector naming another asset",
+       objectList(retriever("P-SPADE", "Product",
+                            selector("selector", "<assetRefTypes refObjectTypeID=\"Asset\"><referenceType>Primary "
+                                                 "Image</referenceType><refObjectID>A-RAKE</refObjectID></assetRefTypes>"))),
+       {"<objectID>P-SPADE</objectID>"},
+       {"<assets"}},
       {"an asset reference type the object lacks",
        objectList(retriever("P-SPADE", "Product",
                             selector("selector", "<assetRefTypes><referenceType>Logo</referenceType></assetRefTypes>"))),

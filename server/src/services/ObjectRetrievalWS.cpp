@@ -149,10 +149,18 @@ obj__ObjectDetail* project(struct soap* soap, const ObjectStore& store, const ob
     for (obj__AssetDetail* asset : stored.assets)
       r->assets.push_back(forClient(soap, asset, known));
   } else {
+    // A selector whose referenced object is of another type than the asset
+    // (an asset frame asks with the product it shows) picks by reference type alone.
+    auto namesThisAsset = [](const obj__AssetSelector& asked, const obj__AssetDetail& asset) {
+      if (!asked.refObjectID || asked.refObjectID->empty())
+        return true;
+      if (asked.refObjectTypeID && !asked.refObjectTypeID->empty() && *asked.refObjectTypeID != asset.refObjectTypeID)
+        return true;
+      return *asked.refObjectID == asset.refObjectID;
+    };
     for (const obj__AssetSelector* asked : selector->assetRefTypes)
       for (obj__AssetDetail* asset : stored.assets)
-        if (asked && asset && asset->referenceType == asked->referenceType &&
-            (!asked->refObjectID || asked->refObjectID->empty() || *asked->refObjectID == asset->refObjectID))
+        if (asked && asset && asset->referenceType == asked->referenceType && namesThisAsset(*asked, *asset))
           r->assets.push_back(forClient(soap, asset, known));
   }
 
