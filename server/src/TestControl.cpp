@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -22,6 +23,26 @@ std::string nextLine(const std::string& body, std::size_t& pos) {
     line.pop_back();
   return line;
 }
+
+// Hands each "key=value" line of a body to take; the first refusal, of the
+// body or of take, or an empty text.
+std::string readControlLines(const std::string& body,
+                             const std::function<std::string(const std::string&, const std::string&)>& take) {
+  std::size_t pos = 0;
+  while (pos < body.size()) {
+    std::string line = nextLine(body, pos);
+    if (line.empty())
+      continue;
+    std::size_t eq = line.find('=');
+    if (eq == std::string::npos)
+      return "expected key=value: " + line;
+    std::string refused = take(line.substr(0, eq), line.substr(eq + 1));
+    if (!refused.empty())
+      return refused;
+  }
+  return {};
+}
+
 bool equalsIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -281,15 +302,7 @@ HttpResponse TestControl::addOverride(const std::string& body) {
 HttpResponse TestControl::changeValues(const std::string& body) {
   std::string object, attribute;
   std::vector<std::string> values;
-  std::size_t pos = 0;
-  while (pos < body.size()) {
-    std::string line = nextLine(body, pos);
-    if (line.empty())
-      continue;
-    std::size_t eq = line.find('=');
-    if (eq == std::string::npos)
-      return HttpResponse::text(400, "expected key=value: " + line + "\n");
-    std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+  const std::string wrong = readControlLines(body, [&](const std::string& key, const std::string& value) {
     if (key == "object")
       object = value;
     else if (key == "attribute")
@@ -297,8 +310,11 @@ HttpResponse TestControl::changeValues(const std::string& body) {
     else if (key == "value")
       values.push_back(value);
     else
-      return HttpResponse::text(400, "unknown key " + key + "\n");
-  }
+      return "unknown key " + key;
+    return std::string();
+  });
+  if (!wrong.empty())
+    return HttpResponse::text(400, wrong + "\n");
   if (object.empty() || attribute.empty() || values.empty())
     return HttpResponse::text(400, "a value change needs an object, an attribute and a value\n");
   const std::string refused = changeValues_ ? changeValues_(object, attribute, values) : "no catalogue";
@@ -310,20 +326,13 @@ HttpResponse TestControl::changeValues(const std::string& body) {
 namespace {
 // "key=value" lines of the keys given; an empty text, or why the body is refused.
 std::string controlFields(const std::string& body, std::map<std::string, std::string>& fields) {
-  std::size_t pos = 0;
-  while (pos < body.size()) {
-    std::string line = nextLine(body, pos);
-    if (line.empty())
-      continue;
-    std::size_t eq = line.find('=');
-    if (eq == std::string::npos)
-      return "expected key=value: " + line;
-    auto field = fields.find(line.substr(0, eq));
+  return readControlLines(body, [&](const std::string& key, const std::string& value) {
+    auto field = fields.find(key);
     if (field == fields.end())
-      return "unknown key " + line.substr(0, eq);
-    field->second = line.substr(eq + 1);
-  }
-  return {};
+      return "unknown key " + key;
+    field->second = value;
+    return std::string();
+  });
 }
 
 // A row or column number: digits only, and small.
