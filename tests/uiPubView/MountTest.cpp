@@ -91,6 +91,17 @@ class PubMountTest : public PubViewTest {
       if (cells.getEntryCell(i).cellID == cellID) return cells.selectEntry(i);
     FAIL() << "no cell " << mountNarrow(cellID);
   }
+  // The planned-page view's cells drawn as differing from what the document holds.
+  static std::vector<std::string> changedCells() {
+    InterfacePtr<IinZOLTPlannedPageData> data(panelWidget(pv::kPlannedPageWidgetID),
+                                              PMIID(IinZOLTPlannedPageData::kDefaultIID));
+    std::vector<std::string> changed;
+    if (!data) return {"<no view>"};
+    const dtpZOLTPlannedPageData& cells = data->getPageData();
+    for (uint32_t i = 0; i < cells.getNumEntries(); ++i)
+      if (cells.isEntryChanged(i)) changed.push_back(mountNarrow(cells.getEntryCell(i).cellID));
+    return changed;
+  }
   // The followed entries' states as shown by the popup menu, and as a text of "+" and "-" means them.
   static std::map<uint32, std::string> mountStates() {
     std::map<uint32, std::string> all = menuStates(), states;
@@ -153,8 +164,10 @@ TEST_F(PubMountTest, ADocumentMadeFromThePlanHoldsItsProductsAndTheMenuTakesThem
   ASSERT_EQ(zhost::Rendering::exportPagePreview(::GetDataBase(frontDocument()), 0, (folder / "flat-page.png").string(), 0.8),
             kSuccess);
   EXPECT_GT(std::filesystem::file_size(folder / "flat-page.png"), 5000u);
-  // The panel with the mounted plan shows no string key.
+  // The panel with the mounted plan shows no string key, and no cell differs
+  // from the plan just mounted (the picture cell has no place object).
   for (const std::string& text : picture("flat-mounted")) EXPECT_EQ(text.find("0xa7"), std::string::npos) << text;
+  EXPECT_EQ(changedCells(), std::vector<std::string>());
   // Mounted: unmount and remount; no view, so not on the current page.
   EXPECT_EQ(mountStates(), statesOf("--++---+"));
 

@@ -103,8 +103,8 @@ dtpPageCell pvuMountedCell(const dtpZOLTPlaceDataHolder::PlanCellMount& mount) {
   for (const dtpZOLTObjectRef& object : mount.objects) {
     dtpCellMount cellMount;
     cellMount.objectID = object;
-    // A mount without place object keeps an empty reference, as the plan's own mounts do.
-    if (!mount.mountSource.empty()) cellMount.placeObjectID = dtpZOLTObjectRef(mount.mountSource, L"DTPDocument");
+    // Typed as the server plan's own mounts are, with or without a place object.
+    cellMount.placeObjectID = dtpZOLTObjectRef(mount.mountSource, L"DTPDocument");
     cellMount.isTemplate = mount.mountType == 2;
     cell.mounts.push_back(cellMount);
   }
