@@ -48,15 +48,7 @@ bool showCVDialog(int32 rsrc, const char* titleKey) {
 bool cvSelectedPaths(inZOLTTreeViewWidget& tree, std::vector<dtpIntPath>& paths) {
   NodeIDList nodes;
   tree.getSelectedNodes(nodes);
-  for (const NodeID& node : nodes) {
-    const inZOLTUIIntNodeID* id = inZOLTUIIntNodeID::of(node);
-    if (!id) {
-      dtpSoftwareAssert(DTP_SRC, "nodeID");
-      return false;
-    }
-    paths.push_back(id->getPath());
-  }
-  return true;
+  return inZOLTUIIntNodeID::appendPaths(nodes, paths);
 }
 // Adds to the selection every further path that has the first one's parent.
 void selectSiblings(inZOLTTreeViewWidget& tree, const std::vector<dtpIntPath>& paths) {

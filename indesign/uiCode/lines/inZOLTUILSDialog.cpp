@@ -239,36 +239,12 @@ class inZOLTUILSTreeViewNodeObserver : public CObserver {
       dtpSoftwareAssert(DTP_SRC, "treeNode");
     else
       fillLineStyleRow(adaptor, lineStyleOf(nodeData->Get()));
-    for (const auto& [id, field] : kLineRowNumbers) {
-      inZOLTNumberEditWidget edit{id};
-      edit.activate(adaptor);
-      edit.attachObserver(adaptor, PMIID(0x603));
-    }
-    for (const auto& [id, field] : kLineRowColours) {
-      inZOLTDropDownListWidget choice{id};
-      choice.activate(adaptor);
-      choice.attachObserver(adaptor, PMIID(0x637));
-    }
-    inZOLTWidget strokeType{kRowStrokeType};
-    strokeType.activate(adaptor);
-    strokeType.attachObserver(adaptor, PMIID(0x637));
+    observeRowControls(adaptor, true);
   }
 
   void AutoDetach() override {
     TreeViewNodeObserverIPanelControlDataAdaptor adaptor(this);
-    for (const auto& [id, field] : kLineRowNumbers) {
-      inZOLTNumberEditWidget edit{id};
-      edit.activate(adaptor);
-      edit.detachObserver(adaptor, PMIID(0x603));
-    }
-    for (const auto& [id, field] : kLineRowColours) {
-      inZOLTDropDownListWidget choice{id};
-      choice.activate(adaptor);
-      choice.detachObserver(adaptor, PMIID(0x637));
-    }
-    inZOLTWidget strokeType{kRowStrokeType};
-    strokeType.activate(adaptor);
-    strokeType.detachObserver(adaptor, PMIID(0x637));
+    observeRowControls(adaptor, false);
     if (InterfacePtr<IStrokeTypeUIUtils> strokeTypes = lineStrokeTypeUtils())
       strokeTypes->ReleaseStrokeTypeList(adaptor.getPanelControlData(), kRowStrokeType);
   }
@@ -308,6 +284,25 @@ class inZOLTUILSTreeViewNodeObserver : public CObserver {
       workingLineStyles().set(name, kind, choice.getText());
       return;
     }
+  }
+
+ private:
+  // The row's number edits, colour lists and stroke-type list.
+  void observeRowControls(const TreeViewNodeObserverIPanelControlDataAdaptor& adaptor, bool attach) {
+    const auto observe = [&](inZOLTWidget& widget, const PMIID& protocol) {
+      widget.activate(adaptor);
+      attach ? widget.attachObserver(adaptor, protocol) : widget.detachObserver(adaptor, protocol);
+    };
+    for (const auto& [id, field] : kLineRowNumbers) {
+      inZOLTNumberEditWidget edit{id};
+      observe(edit, PMIID(0x603));
+    }
+    for (const auto& [id, field] : kLineRowColours) {
+      inZOLTDropDownListWidget choice{id};
+      observe(choice, PMIID(0x637));
+    }
+    inZOLTWidget strokeType{kRowStrokeType};
+    observe(strokeType, PMIID(0x637));
   }
 };
 ZHOST_IMPLEMENTATION(inZOLTUILSTreeViewNodeObserver, 0xA7B45);

@@ -18,7 +18,6 @@
 #include "indesign/uiCode/widgets/inZOLTWidget.h"
 #include "ui/Dialogs.h"
 #include "ui/Selection.h"
-#include "ui/ToolBox.h"
 
 using namespace inZOLTSaveDocIDs;
 
@@ -29,26 +28,12 @@ int32 mountedEntryOf(const dtpIntPath& path) {
   return path[0];
 }
 
-void activateLayoutManipulationTool() {
-  InterfacePtr<IToolBoxUtils> tools(
-      static_cast<IToolBoxUtils*>(UtilsBoss::QueryUtils(PMIID(IToolBoxUtils::kDefaultIID))));
-  if (!tools) return;
-  InterfacePtr<ITool> active(tools->QueryActiveTool(kToolTypeLayout));
-  if (active && active->IsToolKind(ITool::kLayoutSelectionToolKind)) return;
-  InterfacePtr<ITool> pointer(tools->QueryTool(ClassID(kPointerToolBoss)));
-  if (!pointer) {
-    dtpSoftwareAssert(DTP_SRC, "tool");
-    return;
-  }
-  tools->SetActiveTool(pointer, kToolTypeLayout);
-}
-
 void selectMountedItems(std::size_t entry) {
   InterfacePtr<ISelectionUtils> selectionUtils(
       static_cast<ISelectionUtils*>(UtilsBoss::QueryUtils(PMIID(ISelectionUtils::kDefaultIID))));
   ISelectionManager* selection = selectionUtils ? selectionUtils->GetActiveSelection() : nil;
   if (selection) selection->DeselectAll();
-  activateLayoutManipulationTool();
+  inZOLTUIUtils::activateLayoutManipulationTool();
   InterfacePtr<ILayoutSelectionSuite> layoutSuite(
       selection ? static_cast<ILayoutSelectionSuite*>(selection->QueryInterface(PMIID(ILayoutSelectionSuite::kDefaultIID)))
                 : nil);

@@ -81,3 +81,15 @@ bool inZOLTUIIntNodeIDLess(const NodeID& a, const NodeID& b) {
   if (first->getTreeType() != second->getTreeType()) return first->getTreeType() < second->getTreeType();
   return dtpIntPath::compare(first->getPath(), second->getPath()) < 0;
 }
+
+bool inZOLTUIIntNodeID::appendPaths(const NodeIDList& nodes, std::vector<dtpIntPath>& paths) {
+  for (const NodeID& node : nodes) {
+    const inZOLTUIIntNodeID* id = of(node);
+    if (!id) {
+      dtpSoftwareAssert(DTP_SRC, "nodeID");
+      return false;
+    }
+    paths.push_back(id->getPath());
+  }
+  return true;
+}

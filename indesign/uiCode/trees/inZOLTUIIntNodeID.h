@@ -2,6 +2,8 @@
 // The identity of a node in every UI tree: the tree's type number and the
 // path of child indices from the root. Only the path is streamed.
 
+#include <vector>
+
 #include "generic/uiModels/dtpIntPath.h"
 #include "ui/TreeView.h"
 
@@ -28,6 +30,9 @@ class inZOLTUIIntNodeID : public NodeIDClass {
   static NodeID make(int32 treeType, const dtpIntPath& path) { return NodeID(new inZOLTUIIntNodeID(treeType, path)); }
   // The ID a host node holds when it is one of ours, else nil.
   static const inZOLTUIIntNodeID* of(const NodeID& node) { return TreeNodePtr<inZOLTUIIntNodeID>(node).get(); }
+  // Appends the nodes' paths in order; false (asserted "nodeID") at the first
+  // node that is not one of ours.
+  static bool appendPaths(const NodeIDList& nodes, std::vector<dtpIntPath>& paths);
 
  private:
   dtpIntPath path;

@@ -38,15 +38,7 @@ dtpTypeAheadSearchState& typeaheadState() { return dtpTypeAheadSearchState::getI
 bool typeaheadSelectedRows(const inZOLTTreeViewWidget& tree, std::vector<dtpIntPath>& rows) {
   NodeIDList nodes;
   tree.getSelectedNodes(nodes);
-  for (const NodeID& node : nodes) {
-    const inZOLTUIIntNodeID* id = inZOLTUIIntNodeID::of(node);
-    if (!id) {
-      dtpSoftwareAssert(DTP_SRC, "nodeID");
-      return false;
-    }
-    rows.push_back(id->getPath());
-  }
-  return true;
+  return inZOLTUIIntNodeID::appendPaths(nodes, rows);
 }
 
 // The index of the one selected row of a flat list: -1 for none, several or
