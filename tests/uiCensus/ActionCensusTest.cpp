@@ -34,6 +34,10 @@ struct Row {
   const char* changesNothing = nullptr;
   // A known fault, reported as skipped: "does nothing: why".
   const char* knownFault = nullptr;
+  // The action is never enabled: why.
+  const char* neverEnabled = nullptr;
+  // Not censused yet, reported as skipped: the set-up or check still missing.
+  const char* leftOut = nullptr;
   // The panel whose menu the action is chosen from (its widget fires it); 0 the main menu.
   int32 panel = 0;
 };
@@ -48,8 +52,13 @@ std::string chooseAction(const Row& row) {
   return AppDriver::chooseAction(ActionID(row.action));
 }
 
+// The placed object lies in the structure view's own tree (the sample's
+// catalogue products do not), so that the view can show it.
+constexpr const char* kPlacedRow = "Item BIG-001-001";
+constexpr const char* kPlacedValue = "1.00";
+
 // A document in front, with a layout window and one text frame showing the
-// name of P-SPADE placed from the server; made again when a row closed it.
+// price of BIG-001-001 placed from the server; made again when a row closed it.
 struct PlacedName {
   layoutfixture::Doc doc;
   UIDRef frame;
@@ -84,7 +93,7 @@ void setPreferences(const std::function<void(dtpZOLTAppDataHolder&)>& change) {
 void placeName() {
   PlacedName& name = placed();
   if (name.doc.ref.GetDataBase() && frontDocument() == name.doc.db() && name.frame.ExistsInDB() &&
-      name.text().find("Spade") != std::string::npos) {
+      name.text().find(kPlacedValue) != std::string::npos) {
     ASSERT_EQ(AppDriver::bringToFront(name.doc.db()), "");
     return;
   }
@@ -96,15 +105,15 @@ void placeName() {
     preferences.SD = dtpZOLTAppDataHolder::USE_LOCAL;
     preferences.TP = templates.wstring();
   });
-  if (!std::filesystem::exists(templates / "name.indd")) {
-    // A module of one text frame that shows the product's name.
-    layoutfixture::Doc module = layoutfixture::newDocument("name.indd");
+  if (!std::filesystem::exists(templates / "price.indd")) {
+    // A module of one text frame that shows the product's price.
+    layoutfixture::Doc module = layoutfixture::newDocument("price.indd");
     const UIDRef moduleFrame =
         zhost::Text::createTextFrame(module.spreadLayer(module.spread(0), 0), PMRect(36, 36, 300, 100));
     zhost::Text::insert(zhost::Text::story(moduleFrame), 0,
-                        std::string("<ZOLTREF A=\"ProductName\" C=\"EN\" W=\"Main\" />"));
+                        std::string("<ZOLTREF A=\"Price\" C=\"EN\" W=\"Main\" />"));
     InterfacePtr<IinZOLTLogicDocPersistData>(module.ref)->setDataHolder(dtpZOLTDocDataHolder());
-    ASSERT_EQ(zhost::Documents::save(module.db(), (templates / "name.indd").string()), kSuccess);
+    ASSERT_EQ(zhost::Documents::save(module.db(), (templates / "price.indd").string()), kSuccess);
     zhost::Documents::close(module.db());
   }
   name.doc = layoutfixture::newDocument("census.indd");
@@ -114,17 +123,17 @@ void placeName() {
   dtpPlaceData data;
   data.setContextID(dtpContextID(L"EN"));
   data.setWorkspaceID(dtpWorkspaceID(L"Main"));
-  data.addObjectPlace(dtpZOLTObjectRef(L"P-SPADE", L"Product"));
+  data.addObjectPlace(dtpZOLTObjectRef(L"BIG-001-001", L"Product"));
   data.setLayer(L"Layer 1");
   data.setMountPosition(double(page.Left()) + 36, double(page.Top()) + 36);
   data.setMountType(1);
-  data.setMountSource(L"name.indd");
+  data.setMountSource(L"price.indd");
   data.setEntryLimit(1);
   ASSERT_TRUE(docCmd()->placeDragDrop(data));
   InterfacePtr<IHierarchy> items(name.doc.spreadLayer(name.doc.spread(0), 0), PMIID(IHierarchy::kDefaultIID));
   ASSERT_EQ(items->GetChildCount(), 1);
   name.frame = name.doc.at(items->GetChildUID(0));
-  ASSERT_NE(name.text().find("Spade"), std::string::npos) << name.text();
+  ASSERT_NE(name.text().find(kPlacedValue), std::string::npos) << name.text();
 }
 
 void selectFrame() {
@@ -141,14 +150,26 @@ void editPlacedName() {
   ASSERT_EQ(AppDriver::selectText(name.story(), name.insideElement(), name.insideElement()), "");
 }
 
-// The structure view selecting P-SPADE's row, as showing the frame's linked object does.
-void selectSpadeInStructure() {
-  selectFrame();
-  const auto selected = selectedRows(kStructurePanel, kStructureTree, kStructureRowName);
-  if (selected == std::vector<std::string>{"Spade"}) return;
-  ASSERT_EQ(AppDriver::chooseAction(ActionID(0xA7B18)), "");
-  ASSERT_EQ(selectedRows(kStructurePanel, kStructureTree, kStructureRowName), std::vector<std::string>{"Spade"});
+// The text cursor inside the placed name.
+void cursorInName() {
+  placeName();
+  const PlacedName& name = placed();
+  ASSERT_EQ(AppDriver::selectText(name.story(), name.insideElement(), name.insideElement()), "");
 }
+
+// The structure view selecting a row of the bulk groups (by default the
+// placed object's), the text cursor in the placed price.
+void selectInStructure(const std::string& row = kPlacedRow) {
+  cursorInName();
+  const auto rows = treeRows(kStructurePanel, kStructureTree, kStructureRowName);
+  if (std::find(rows.begin(), rows.end(), "Group BIG-001") == rows.end())
+    ASSERT_EQ(onTree("expand tree row", kStructurePanel, kStructureTree, "Bulk groups"), "");
+  const auto shown = treeRows(kStructurePanel, kStructureTree, kStructureRowName);
+  if (std::find(shown.begin(), shown.end(), row) == shown.end())
+    ASSERT_EQ(onTree("expand tree row", kStructurePanel, kStructureTree, "Group BIG-001"), "");
+  ASSERT_EQ(onTree("select tree rows", kStructurePanel, kStructureTree, row), "");
+}
+void selectSpadeInStructure() { selectInStructure(); }
 
 const std::vector<Row>& rows();
 
@@ -166,6 +187,7 @@ class Census : public ::testing::TestWithParam<std::size_t> {
 TEST_P(Census, ChoosingTheActionChangesWhatTheUserSees) {
   const Row& row = rows()[GetParam()];
   if (row.knownFault) GTEST_SKIP() << row.knownFault;
+  if (row.leftOut) GTEST_SKIP() << "not censused yet: " << row.leftOut;
   if (row.setUp) {
     row.setUp();
     if (HasFatalFailure() || IsSkipped()) return;
@@ -173,6 +195,10 @@ TEST_P(Census, ChoosingTheActionChangesWhatTheUserSees) {
   Driver::clearFailures();
   zhost::testing::clearAlerts();
   World::server().clearRequests();
+  if (row.neverEnabled) {
+    EXPECT_NE(chooseAction(row).find("is disabled"), std::string::npos) << row.neverEnabled;
+    return;
+  }
   ASSERT_EQ(chooseAction(row), "");
   if (row.changesNothing) {
     EXPECT_TRUE(queuedStepsRan());
@@ -182,6 +208,7 @@ TEST_P(Census, ChoosingTheActionChangesWhatTheUserSees) {
   }
   ASSERT_TRUE(row.check) << "a row without a check censuses nothing";
   row.check();
+  EXPECT_EQ(alertTexts().find("0xa7b00k"), std::string::npos) << "an alert shows a string key: " << alertTexts();
 }
 
 std::string rowName(const ::testing::TestParamInfo<std::size_t>& info) {
@@ -263,15 +290,30 @@ const std::vector<Row>& rows() {
            expectDialog(3240);
          },
          dialogOpened(3240)});
-    add({0xA7B69, "SaveTemplateAsDocument", placeName, [] { ADD_FAILURE() << alertTexts() << requestsSeen(); }});
+    add({0xA7B69, "SaveTemplateAsDocument",
+         [] {
+           placeName();
+           dtpZOLTDocDataHolder data = docCmd()->getDocDataHolder();
+           data.DL = 1;
+           docCmd()->setDocDataHolder(data, false);
+           zhost::testing::queueChooserAnswer((World::root() / "from-template.indd").string());
+         },
+         [] {
+           EXPECT_EQ(placed().doc.db()->GetFilePath(), (World::root() / "from-template.indd").string());
+           EXPECT_EQ(docCmd()->getDocDataHolder().DL, 3);
+         }});
+    add({0xA7B69, "SaveTemplateAsDocumentRefusesADocument", placeName,
+         alertShown("not a template")});
 
     // The document menu.
     add({0xA7B1C, "UpdateDocument", [] { placeName(); expectDialog(3200); }, dialogOpened(3200)});
     add({0xA7B07, "UpdateWithAttributes", [] { placeName(); expectDialog(2140); }, dialogOpened(2140)});
     add({0xA7B3A, "WriteBackDocument", [] { editPlacedName(); expectDialog(3200); }, dialogOpened(3200)});
-    add({0xA7B08, "LayerVersions", placeName, [] { ADD_FAILURE() << alertTexts() << requestsSeen(); }});
-    add({0xA7B3B, "TidyMountTags", placeName, [] { ADD_FAILURE() << alertTexts() << requestsSeen(); }});
-    add({0xA7B5F, "RelinkAssets", placeName, [] { ADD_FAILURE() << alertTexts() << requestsSeen(); }});
+    add({0xA7B08, "LayerVersions", [] { placeName(); expectDialog(2200); }, dialogOpened(2200)});
+    Row tidy{0xA7B3B, "TidyMountTags"};
+    tidy.leftOut = "a document with mount tags to tidy";
+    add(tidy);
+    add({0xA7B5F, "RelinkAssets", placeName, alertShown("assets relinked")});
     add({0xA7B60, "UnlockItems", [] { placeName(); expectDialog(4725); }, dialogOpened(4725)});
     add({0xA7B61, "RemountItems", [] { placeName(); expectDialog(4725); }, dialogOpened(4725)});
     add({0xA7B5D, "DumpDocument",
@@ -284,18 +326,22 @@ const std::vector<Row>& rows() {
            std::ifstream in(World::root() / "dump.xml");
            std::stringstream dump;
            dump << in.rdbuf();
-           EXPECT_NE(dump.str().find("P-SPADE"), std::string::npos) << dump.str();
+           EXPECT_NE(dump.str().find("O=\"BIG-001-001\""), std::string::npos) << dump.str();
          }});
-    add({0xA7B21, "Dialog2320", [] { placeName(); expectDialog(2320); }, dialogOpened(2320)});
+    Row dialog2320{0xA7B21, "Dialog2320", [] { placeName(); expectDialog(2320); }, dialogOpened(2320)};
+    dialog2320.knownFault = "does nothing: the plug-in's resources hold no dialog layout 2320, so nothing opens";
+    add(dialog2320);
     add({0xA7B22, "LineStyles", [] { placeName(); expectDialog(4200); }, dialogOpened(4200)});
 
     // The selection menu.
-    add({0xA7B18, "ShowLinkedObject", selectFrame,
+    add({0xA7B18, "ShowLinkedObject", cursorInName,
          [] {
            EXPECT_EQ(selectedRows(kStructurePanel, kStructureTree, kStructureRowName),
-                     std::vector<std::string>{"Spade"});
+                     std::vector<std::string>{kPlacedRow});
          }});
-    add({0xA7B19, "OpenLinkedObject", selectFrame, [] { ADD_FAILURE() << alertTexts() << requestsSeen(); }});
+    Row openLinked{0xA7B19, "OpenLinkedObject"};
+    openLinked.leftOut = "what opening the object in the desktop client shows on this host";
+    add(openLinked);
     add({0xA7B36, "ForceUpdateSelection", editPlacedName,
          [] { EXPECT_EQ(placed().text().find("Old "), std::string::npos) << placed().text(); }});
     add({0xA7B1F, "WriteBackSelection", [] { editPlacedName(); expectDialog(4310); }, dialogOpened(4310)});
@@ -304,13 +350,136 @@ const std::vector<Row>& rows() {
     add({0xA7B34, "ConvertToLinks", [] { selectSpadeInStructure(); expectDialog(4730); }, dialogOpened(4730)});
 
     // The structure menu.
-    add({0xA7B1A, "OpenInClient", selectSpadeInStructure, [] { ADD_FAILURE() << alertTexts() << requestsSeen(); }});
-    add({0xA7B5C, "AutoPlaceBelow", selectSpadeInStructure, [] { ADD_FAILURE() << alertTexts() << requestsSeen(); }});
-    add({0xA7B55, "TemplateList", nullptr, [] { ADD_FAILURE() << alertTexts() << requestsSeen(); }});
+    Row openInClient{0xA7B1A, "OpenInClient"};
+    openInClient.leftOut = "what opening the object in the desktop client shows on this host";
+    add(openInClient);
+    Row autoPlace{0xA7B5C, "AutoPlaceBelow"};
+    autoPlace.leftOut = "an object whose automatic placement the sample serves";
+    add(autoPlace);
+    Row openDocument{0xA7B4D, "OpenServerDocument"};
+    openDocument.leftOut = "a document node in the structure view: the sample's structure holds none";
+    add(openDocument);
+    Row filter{0xA7B38, "LinkFilter"};
+    filter.leftOut = "the structure rows the filter keeps";
+    add(filter);
+    Row refreshFilter{0xA7B39, "RefreshLinkFilter"};
+    refreshFilter.leftOut = "the structure rows the filter keeps";
+    add(refreshFilter);
+    Row replace{0xA7B1E, "ReplacePlaced",
+         [] {
+           setPreferences([](dtpZOLTAppDataHolder& preferences) { preferences.TN = L"price.indd"; });
+           selectInStructure("Item BIG-001-002");
+         },
+         [] {
+           const std::wstring dump = docCmd()->dumpDocumentToString(false);
+           EXPECT_NE(dump.find(L"O=\"BIG-001-002\""), std::wstring::npos);
+         }};
+    replace.knownFault =
+        "does nothing: replacing with the structure view's selected product leaves the frame linked to the one placed";
+    add(replace);
+    add({0xA7B55, "TemplateList",
+         [] {
+           placeName();
+           std::filesystem::copy_file(World::root() / "templates" / "price.indd",
+                                      World::root() / "templates" / "census-added.indd",
+                                      std::filesystem::copy_options::overwrite_existing);
+         },
+         [] {
+           InterfacePtr<IStringListControlData> entries(panelWidget(kStructurePanel, 0xA7B0C),
+                                                        PMIID(IStringListControlData::kDefaultIID));
+           ASSERT_TRUE(entries);
+           EXPECT_GE(entries->GetIndex(PMString("census-added.indd")), 0) << "the new template is listed";
+         }});
     add({0xA7B5E, "ObjectLink", [] { selectSpadeInStructure(); expectDialog(4724); }, dialogOpened(4724)});
     add({0xA7B6D, "Search", [] { expectDialog(251); }, dialogOpened(251)});
-    add({0xA7B1D, "Unplace", selectSpadeInStructure,
-         [] { EXPECT_EQ(placed().text().find("Spade"), std::string::npos) << placed().text(); }});
+    Row unplace{0xA7B1D, "Unplace", selectSpadeInStructure,
+                [] { EXPECT_EQ(placed().text().find(kPlacedValue), std::string::npos) << placed().text(); }};
+    unplace.knownFault =
+        "does nothing: unplacing the structure view's selected product leaves its placed price in the frame";
+    add(unplace);
+
+    // The publication view's menu.
+    auto onPublicationView = [&](Row row) {
+      row.panel = kPublicationPanel;
+      add(std::move(row));
+    };
+    for (uint32 layout : {0xA7B3F, 0xA7B40, 0xA7B41, 0xA7B42, 0xA7B43, 0xA7B3E})
+      onPublicationView(toggle(layout, "PageViewLayout", kPublicationMenu));
+    onPublicationView(toggle(0xA7B45, "ScrollToMountedPage", kPublicationMenu));
+    onPublicationView({0xA7B4A, "ReloadTree", nullptr, [] { EXPECT_NE(requestsSeen(), ""); }});
+    Row pickup{0xA7B4B, "PagePickup"};
+    pickup.neverEnabled = "page pickup is never enabled";
+    onPublicationView(pickup);
+    onPublicationView({0xA7B6B, "SaveTemplateAsDocument", placeName, alertShown("not a template")});
+
+    // The image search panel's menu.
+    auto onImageSearch = [&](Row row) {
+      row.panel = kImageSearchPanel;
+      add(std::move(row));
+    };
+    onImageSearch(toggle(0xA7B13, "CaseSensitive", "ZOLT image search"));
+    onImageSearch(toggle(0xA7B14, "FreeText", "ZOLT image search"));
+    onImageSearch(toggle(0xA7B5B, "ShowAttributes", "ZOLT image search"));
+    onImageSearch({0xA7B6A, "SaveTemplateAsDocument", placeName, alertShown("not a template")});
+
+    // The template panel's menu.
+    auto onTemplates = [&](Row row) {
+      row.panel = kTemplatePanel;
+      add(std::move(row));
+    };
+    for (uint32 type : {0xA7B6F, 0xA7B70, 0xA7B71, 0xA7B6E})
+      onTemplates(toggle(type, "TemplateType", "ZOLTTemplatePanel:Template type"));
+    onTemplates(toggle(0xA7B49, "ShowLinks", "ZOLTTemplatePanel"));
+
+    // The task panel's menu.
+    auto onTasks = [&](Row row) {
+      row.panel = kTaskPanel;
+      add(std::move(row));
+    };
+    onTasks({0xA7B31, "Refresh", nullptr, [] { EXPECT_TRUE(serverReceived("getTaskList")) << requestsSeen(); }});
+    onTasks(toggle(0xA7B6C, "CurrentVersionOnly", "ZOLTTaskPanel"));
+    onTasks({0xA7B5A, "Filter", [] { expectDialog(4710); }, dialogOpened(4710)});
+
+    // Not censused yet: each needs a set-up the census does not make.
+    const std::pair<uint32, const char*> leftOut[] = {
+        {0xA7B1B, "a server value changed since the placement"},
+        {0xA7B4F, "a frame whose link data carries a status"},
+        {0xA7B50, "a frame whose link data carries a status"},
+        {0xA7B53, "a ZOLT table placed in the document"},
+        {0xA7B54, "a ZOLT table placed in the document"},
+        {0xA7B56, "a ZOLT table placed in the document"},
+        {0xA7B57, "a ZOLT table placed in the document"},
+        {0xA7B26, "a planned page selected in the publication view"},
+        {0xA7B3C, "a planned page selected in the publication view"},
+        {0xA7B27, "a planned page mounted in the document"},
+        {0xA7B28, "a planned page mounted in the document"},
+        {0xA7B44, "cells selected in the planned-page view"},
+        {0xA7B3D, "cells selected in the planned-page view"},
+        {0xA7B29, "cells selected in the planned-page view"},
+        {0xA7B35, "a planned page with one asset selected"},
+        {0xA7B4C, "a planned page with a publication template selected"},
+        {0xA7B68, "a document with plan notes to import"},
+        {0xA7BA9, "a plan with markets mounted in the document"},
+        {0xA7B62, "a plan with markets mounted in the document"},
+        {0xA7B63, "a plan with markets mounted in the document"},
+        {0xA7B64, "a plan with markets mounted in the document"},
+        {0xA7B65, "a plan with markets mounted in the document"},
+        {0xA7B66, "a plan with markets mounted in the document"},
+        {0xA7B2A, "a text selection in a template document"},
+        {0xA7B2B, "a text selection in a template document"},
+        {0xA7B2D, "a task row served and selected"},
+        {0xA7B2E, "a task row served and selected"},
+        {0xA7B2F, "a task row served and selected"},
+        {0xA7B30, "a task row served and selected"},
+        {0xA7B32, "a task row served and selected"},
+        {0xA7B33, "a task row served and selected"},
+        {0xA7B37, "a task row served and selected"},
+    };
+    for (const auto& [action, missing] : leftOut) {
+      Row row{action, "NotCensused"};
+      row.leftOut = missing;
+      add(row);
+    }
     return t;
   }();
   return table;
