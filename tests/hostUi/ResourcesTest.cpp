@@ -98,6 +98,18 @@ TEST_F(ResourceFolderTest, ABadFileRefusesThePlugInWithFileAndReason) {
   }
 }
 
+TEST_F(ResourceFolderTest, AStringKeyDefinedInTwoFilesRefusesThePlugInNamingBoth) {
+  write("a/strings.json", R"({"en_US": {"kSearch": "Search..."}})");
+  write("b/strings.json", R"({"en_US": {"kSearch": "Search"}, "fr_FR": {"kOther": "Autre"}})");
+  std::string refused = load();
+  EXPECT_NE(refused.find("b/strings.json"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("a/strings.json"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("\"kSearch\" is defined twice"), std::string::npos) << refused;
+  // One key in two locales is no conflict.
+  write("b/strings.json", R"({"fr_FR": {"kSearch": "Rechercher"}})");
+  EXPECT_EQ(load(), "");
+}
+
 TEST_F(ResourceFolderTest, RegisteredReadersSeeTheirFilesAndApplyOnlyWhenAllAreGood) {
   std::vector<std::string> applied;
   int forgotten = 0;

@@ -80,6 +80,8 @@ bool flagOf(const json& object, const char* key, const std::string& what) {
 struct Collected {
   std::vector<ClassEntry> classes;
   std::vector<std::pair<std::string, std::string>> strings;
+  // Which file defined each locale's key, so that a second definition names both.
+  std::map<std::pair<std::string, std::string>, std::string> stringFiles;
   std::vector<LayoutSpec> layouts;
   std::vector<std::function<void()>> applies;
 };
@@ -144,12 +146,14 @@ void readBosses(const json& doc, PluginID plugIn, Collected& c) {
   }
 }
 
-void readStrings(const json& doc, Collected& c) {
+void readStrings(const json& doc, const std::string& file, Collected& c) {
   if (!doc.is_object()) refuse("the top level is not an object of locales");
   for (auto& [locale, table] : doc.items()) {
     if (!table.is_object()) refuse("locale \"" + locale + "\" is not an object of texts");
     for (auto& [key, text] : table.items()) {
       if (!text.is_string()) refuse("locale \"" + locale + "\": \"" + key + "\" is not a text");
+      auto [first, added] = c.stringFiles.try_emplace({locale, key}, file);
+      if (!added) refuse("locale \"" + locale + "\": \"" + key + "\" is defined twice, also in " + first->second);
       if (locale == LocaleSetting::GetLocale().GetName()) c.strings.push_back({key, text.get<std::string>()});
     }
   }
@@ -231,7 +235,7 @@ json parseBounded(const std::string& text) {
 void readFile(const std::string& fileName, const std::string& text, const ResourceContext& context, Collected& c) {
   json doc = parseBounded(text);
   if (fileName == "bosses.json") return readBosses(doc, context.plugIn, c);
-  if (fileName == "strings.json") return readStrings(doc, c);
+  if (fileName == "strings.json") return readStrings(doc, context.path, c);
   if (fileName == "layouts.json") return readLayouts(doc, context.plugIn, c);
   auto reader = readers().find(fileName);
   if (reader == readers().end()) return;
