@@ -136,17 +136,13 @@ void placeName() {
   ASSERT_NE(name.text().find(kPlacedValue), std::string::npos) << name.text();
 }
 
-void selectFrame() {
-  placeName();
-  ASSERT_EQ(AppDriver::selectPageItems(UIDList(placed().frame)), "");
-}
-
-// The placed name edited by hand ("Old Spade"), the cursor in it.
+// The placed price edited by hand ("Old 1.00"), the cursor in it.
 void editPlacedName() {
   placeName();
   PlacedName& name = placed();
-  if (name.text().find("Old ") == std::string::npos)
+  if (name.text().find("Old ") == std::string::npos) {
     ASSERT_TRUE(zhost::Text::insert(name.story(), name.insideElement(), std::string("Old ")));
+  }
   ASSERT_EQ(AppDriver::selectText(name.story(), name.insideElement(), name.insideElement()), "");
 }
 
@@ -162,14 +158,16 @@ void cursorInName() {
 void selectInStructure(const std::string& row = kPlacedRow) {
   cursorInName();
   const auto rows = treeRows(kStructurePanel, kStructureTree, kStructureRowName);
-  if (std::find(rows.begin(), rows.end(), "Group BIG-001") == rows.end())
+  if (std::find(rows.begin(), rows.end(), "Group BIG-001") == rows.end()) {
     ASSERT_EQ(onTree("expand tree row", kStructurePanel, kStructureTree, "Bulk groups"), "");
+  }
   const auto shown = treeRows(kStructurePanel, kStructureTree, kStructureRowName);
-  if (std::find(shown.begin(), shown.end(), row) == shown.end())
+  if (std::find(shown.begin(), shown.end(), row) == shown.end()) {
     ASSERT_EQ(onTree("expand tree row", kStructurePanel, kStructureTree, "Group BIG-001"), "");
+  }
   ASSERT_EQ(onTree("select tree rows", kStructurePanel, kStructureTree, row), "");
 }
-void selectSpadeInStructure() { selectInStructure(); }
+void selectPlacedInStructure() { selectInStructure(); }
 
 const std::vector<Row>& rows();
 
@@ -310,9 +308,6 @@ const std::vector<Row>& rows() {
     add({0xA7B07, "UpdateWithAttributes", [] { placeName(); expectDialog(2140); }, dialogOpened(2140)});
     add({0xA7B3A, "WriteBackDocument", [] { editPlacedName(); expectDialog(3200); }, dialogOpened(3200)});
     add({0xA7B08, "LayerVersions", [] { placeName(); expectDialog(2200); }, dialogOpened(2200)});
-    Row tidy{0xA7B3B, "TidyMountTags"};
-    tidy.leftOut = "a document with mount tags to tidy";
-    add(tidy);
     add({0xA7B5F, "RelinkAssets", placeName, alertShown("assets relinked")});
     add({0xA7B60, "UnlockItems", [] { placeName(); expectDialog(4725); }, dialogOpened(4725)});
     add({0xA7B61, "RemountItems", [] { placeName(); expectDialog(4725); }, dialogOpened(4725)});
@@ -339,32 +334,14 @@ const std::vector<Row>& rows() {
            EXPECT_EQ(selectedRows(kStructurePanel, kStructureTree, kStructureRowName),
                      std::vector<std::string>{kPlacedRow});
          }});
-    Row openLinked{0xA7B19, "OpenLinkedObject"};
-    openLinked.leftOut = "what opening the object in the desktop client shows on this host";
-    add(openLinked);
     add({0xA7B36, "ForceUpdateSelection", editPlacedName,
          [] { EXPECT_EQ(placed().text().find("Old "), std::string::npos) << placed().text(); }});
     add({0xA7B1F, "WriteBackSelection", [] { editPlacedName(); expectDialog(4310); }, dialogOpened(4310)});
-    add({0xA7B23, "MarkAsPlace", selectSpadeInStructure,
+    add({0xA7B23, "MarkAsPlace", selectPlacedInStructure,
          [] { EXPECT_TRUE(menuItem("Main:ZOLT:Selection", 0xA7B23).checked); }});
-    add({0xA7B34, "ConvertToLinks", [] { selectSpadeInStructure(); expectDialog(4730); }, dialogOpened(4730)});
+    add({0xA7B34, "ConvertToLinks", [] { selectPlacedInStructure(); expectDialog(4730); }, dialogOpened(4730)});
 
     // The structure menu.
-    Row openInClient{0xA7B1A, "OpenInClient"};
-    openInClient.leftOut = "what opening the object in the desktop client shows on this host";
-    add(openInClient);
-    Row autoPlace{0xA7B5C, "AutoPlaceBelow"};
-    autoPlace.leftOut = "an object whose automatic placement the sample serves";
-    add(autoPlace);
-    Row openDocument{0xA7B4D, "OpenServerDocument"};
-    openDocument.leftOut = "a document node in the structure view: the sample's structure holds none";
-    add(openDocument);
-    Row filter{0xA7B38, "LinkFilter"};
-    filter.leftOut = "the structure rows the filter keeps";
-    add(filter);
-    Row refreshFilter{0xA7B39, "RefreshLinkFilter"};
-    refreshFilter.leftOut = "the structure rows the filter keeps";
-    add(refreshFilter);
     Row replace{0xA7B1E, "ReplacePlaced",
          [] {
            setPreferences([](dtpZOLTAppDataHolder& preferences) { preferences.TN = L"price.indd"; });
@@ -390,9 +367,9 @@ const std::vector<Row>& rows() {
            ASSERT_TRUE(entries);
            EXPECT_GE(entries->GetIndex(PMString("census-added.indd")), 0) << "the new template is listed";
          }});
-    add({0xA7B5E, "ObjectLink", [] { selectSpadeInStructure(); expectDialog(4724); }, dialogOpened(4724)});
+    add({0xA7B5E, "ObjectLink", [] { selectPlacedInStructure(); expectDialog(4724); }, dialogOpened(4724)});
     add({0xA7B6D, "Search", [] { expectDialog(251); }, dialogOpened(251)});
-    Row unplace{0xA7B1D, "Unplace", selectSpadeInStructure,
+    Row unplace{0xA7B1D, "Unplace", selectPlacedInStructure,
                 [] { EXPECT_EQ(placed().text().find(kPlacedValue), std::string::npos) << placed().text(); }};
     unplace.knownFault =
         "does nothing: unplacing the structure view's selected product leaves its placed price in the frame";
@@ -443,6 +420,13 @@ const std::vector<Row>& rows() {
     // Not censused yet: each needs a set-up the census does not make.
     const std::pair<uint32, const char*> leftOut[] = {
         {0xA7B1B, "a server value changed since the placement"},
+        {0xA7B3B, "a document with mount tags to tidy"},
+        {0xA7B19, "what opening the object in the desktop client shows on this host"},
+        {0xA7B1A, "what opening the object in the desktop client shows on this host"},
+        {0xA7B5C, "an object whose automatic placement the sample serves"},
+        {0xA7B4D, "a document node in the structure view: the sample's structure holds none"},
+        {0xA7B38, "the structure rows the link filter keeps"},
+        {0xA7B39, "the structure rows the link filter keeps"},
         {0xA7B4F, "a frame whose link data carries a status"},
         {0xA7B50, "a frame whose link data carries a status"},
         {0xA7B53, "a ZOLT table placed in the document"},
