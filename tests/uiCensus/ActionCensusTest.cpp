@@ -384,7 +384,7 @@ const std::vector<Row>& rows() {
       onPublicationView(toggle(layout, "PageViewLayout", kPublicationMenu));
     onPublicationView(toggle(0xA7B45, "ScrollToMountedPage", kPublicationMenu));
     onPublicationView({0xA7B4A, "ReloadTree", nullptr, [] { EXPECT_NE(requestsSeen(), ""); }});
-    Row pickup{0xA7B4B, "PagePickup"};
+    Row pickup{0xA7B4B, "PagePickup", nullptr, nullptr};
     pickup.neverEnabled = "page pickup is never enabled";
     onPublicationView(pickup);
     onPublicationView({0xA7B6B, "SaveTemplateAsDocument", placeName, alertShown("not a template")});
@@ -460,7 +460,7 @@ const std::vector<Row>& rows() {
         {0xA7B37, "a task row served and selected"},
     };
     for (const auto& [action, missing] : leftOut) {
-      Row row{action, "NotCensused"};
+      Row row{action, "NotCensused", nullptr, nullptr};
       row.leftOut = missing;
       add(row);
     }
