@@ -342,18 +342,21 @@ const std::vector<Row>& rows() {
     add({0xA7B34, "ConvertToLinks", [] { selectPlacedInStructure(); expectDialog(4730); }, dialogOpened(4730)});
 
     // The structure menu.
-    Row replace{0xA7B1E, "ReplacePlaced",
+    // Placed in the layout, not in a galley, so that replacing and unplacing take the frame.
+    add({0xA7B1E, "ReplacePlaced",
          [] {
-           setPreferences([](dtpZOLTAppDataHolder& preferences) { preferences.TN = L"price.indd"; });
-           selectInStructure("Item BIG-001-002");
+           setPreferences([](dtpZOLTAppDataHolder& preferences) {
+             preferences.GP = false;
+             preferences.TN = L"price.indd";
+           });
+           editPlacedName();
+           selectPlacedInStructure();
          },
          [] {
            const std::wstring dump = docCmd()->dumpDocumentToString(false);
-           EXPECT_NE(dump.find(L"O=\"BIG-001-002\""), std::wstring::npos);
-         }};
-    replace.knownFault =
-        "does nothing: replacing with the structure view's selected product leaves the frame linked to the one placed";
-    add(replace);
+           EXPECT_EQ(dump.find(L"Old "), std::wstring::npos) << "placed again from the server";
+           EXPECT_NE(dump.find(L"O=\"BIG-001-001\""), std::wstring::npos);
+         }});
     add({0xA7B55, "TemplateList",
          [] {
            placeName();
@@ -369,11 +372,15 @@ const std::vector<Row>& rows() {
          }});
     add({0xA7B5E, "ObjectLink", [] { selectPlacedInStructure(); expectDialog(4724); }, dialogOpened(4724)});
     add({0xA7B6D, "Search", [] { expectDialog(251); }, dialogOpened(251)});
-    Row unplace{0xA7B1D, "Unplace", selectPlacedInStructure,
-                [] { EXPECT_EQ(placed().text().find(kPlacedValue), std::string::npos) << placed().text(); }};
-    unplace.knownFault =
-        "does nothing: unplacing the structure view's selected product leaves its placed price in the frame";
-    add(unplace);
+    add({0xA7B1D, "Unplace",
+         [] {
+           setPreferences([](dtpZOLTAppDataHolder& preferences) { preferences.GP = false; });
+           selectPlacedInStructure();
+         },
+         [] {
+           EXPECT_EQ(docCmd()->dumpDocumentToString(false).find(L"O=\"BIG-001-001\""), std::wstring::npos)
+               << "no frame shows the object any more";
+         }});
 
     // The publication view's menu.
     auto onPublicationView = [&](Row row) {
