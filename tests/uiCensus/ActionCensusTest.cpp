@@ -15,6 +15,9 @@
 #include "IinZOLTLogicAppPersistData.h"
 #include "IinZOLTLogicDocCmd.h"
 #include "IinZOLTLogicDocPersistData.h"
+#include "IinZOLTUISuite.h"
+#include "ui/ActiveContext.h"
+#include "ui/Selection.h"
 #include "dtpPlaceData.h"
 #include "dtpZOLTAppDataHolder.h"
 
@@ -144,6 +147,19 @@ void editPlacedName() {
     ASSERT_TRUE(zhost::Text::insert(name.story(), name.insideElement(), std::string("Old ")));
   }
   ASSERT_EQ(AppDriver::selectText(name.story(), name.insideElement(), name.insideElement()), "");
+}
+
+// The placed frame selected, its link data carrying the status value.
+void selectFrameWithStatus(int32 status) {
+  placeName();
+  ASSERT_EQ(AppDriver::selectPageItems(UIDList(placed().frame)), "");
+  InterfacePtr<IinZOLTUISuite> suite(GetExecutionContextSession()->GetActiveContext()->GetContextSelection(),
+                                     PMIID(IinZOLTUISuite::kDefaultIID));
+  ASSERT_TRUE(suite);
+  dtpZOLTPageItemDataHolder data;
+  suite->getinZOLTPageItemData(data);
+  data.SR = status;
+  ASSERT_EQ(suite->applyinZOLTPageItemData(data), kSuccess);
 }
 
 // The text cursor inside the placed name.
@@ -334,6 +350,15 @@ const std::vector<Row>& rows() {
            EXPECT_EQ(selectedRows(kStructurePanel, kStructureTree, kStructureRowName),
                      std::vector<std::string>{kPlacedRow});
          }});
+    Row displayStatus{0xA7B4F, "DisplayStatus", [] { selectFrameWithStatus(1); }, nullptr};
+    displayStatus.changesNothing = "the item only shows the selected frame's status in its text";
+    add(displayStatus);
+    add({0xA7B50, "FlipStatus",
+         [] {
+           selectFrameWithStatus(1);
+           ASSERT_EQ(menuItem("Main:ZOLT:Selection", 0xA7B4F).text, "Status: Not Set");
+         },
+         [] { EXPECT_EQ(menuItem("Main:ZOLT:Selection", 0xA7B4F).text, "Status: Set"); }});
     add({0xA7B36, "ForceUpdateSelection", editPlacedName,
          [] { EXPECT_EQ(placed().text().find("Old "), std::string::npos) << placed().text(); }});
     add({0xA7B1F, "WriteBackSelection", [] { editPlacedName(); expectDialog(4310); }, dialogOpened(4310)});
@@ -434,8 +459,6 @@ const std::vector<Row>& rows() {
         {0xA7B4D, "a document node in the structure view: the sample's structure holds none"},
         {0xA7B38, "the structure rows the link filter keeps"},
         {0xA7B39, "the structure rows the link filter keeps"},
-        {0xA7B4F, "a frame whose link data carries a status"},
-        {0xA7B50, "a frame whose link data carries a status"},
         {0xA7B53, "a ZOLT table placed in the document"},
         {0xA7B54, "a ZOLT table placed in the document"},
         {0xA7B56, "a ZOLT table placed in the document"},
