@@ -162,6 +162,20 @@ void selectFrameWithStatus(int32 status) {
   ASSERT_EQ(suite->applyinZOLTPageItemData(data), kSuccess);
 }
 
+// The task panel selecting the sample's task whose row shows the text, its group opened.
+void selectTask(const std::string& text) {
+  for (const std::string& row : treeRows(kTaskPanel, kTaskTree, kTaskRowName))
+    if (row.rfind("Publication: ", 0) == 0 || row.rfind("Without publication", 0) == 0) {
+      ASSERT_EQ(onTree("expand tree row", kTaskPanel, kTaskTree, row), "");
+    }
+  for (const std::string& row : treeRows(kTaskPanel, kTaskTree, kTaskRowName))
+    if (row.find(text) != std::string::npos) {
+      ASSERT_EQ(onTree("select tree rows", kTaskPanel, kTaskTree, row), "");
+      return;
+    }
+  FAIL() << "no task " << text << " in " << ::testing::PrintToString(treeRows(kTaskPanel, kTaskTree, kTaskRowName));
+}
+
 // The text cursor inside the placed name.
 void cursorInName() {
   placeName();
@@ -448,6 +462,45 @@ const std::vector<Row>& rows() {
     onTasks({0xA7B31, "Refresh", nullptr, [] { EXPECT_TRUE(serverReceived("getTaskList")) << requestsSeen(); }});
     onTasks(toggle(0xA7B6C, "CurrentVersionOnly", "ZOLTTaskPanel"));
     onTasks({0xA7B5A, "Filter", [] { expectDialog(4710); }, dialogOpened(4710)});
+    // The sample's flow task T-100 is free, links its planned page and has a
+    // variable; T-101 is held by the user.
+    auto taskDialog = [](const char* task) {
+      return [task] {
+        selectTask(task);
+        expectDialog(4150);
+      };
+    };
+    auto lockedAndAsked = [] {
+      dialogOpened(4150)();
+      EXPECT_TRUE(serverReceived("lockTask")) << requestsSeen();
+    };
+    onTasks({0xA7B2D, "Accept", taskDialog("Garden, page 1"), lockedAndAsked});
+    onTasks({0xA7B30, "Details", taskDialog("Garden, page 1"), lockedAndAsked});
+    onTasks({0xA7B2E, "Return", taskDialog("Garden, page 1"), lockedAndAsked});
+    onTasks({0xA7B2F, "Complete", taskDialog("Kitchen"), lockedAndAsked});
+    // Each shows the task's planned page in the view, which selects something else than before.
+    const char* const noTaskViews =
+        "does nothing: the plug-in never installs the task panel's hooks to the structure and publication views";
+    Row inStructure{0xA7B32, "ShowInStructure",
+                    [] {
+                      ASSERT_EQ(onTree("select tree rows", kStructurePanel, kStructureTree, "Wide group"), "");
+                      selectTask("Garden, page 1");
+                    },
+                    [] {
+                      const auto selected = selectedRows(kStructurePanel, kStructureTree, kStructureRowName);
+                      EXPECT_TRUE(!selected.empty() && selected != std::vector<std::string>{"Wide group"})
+                          << ::testing::PrintToString(selected);
+                    }};
+    inStructure.knownFault = noTaskViews;
+    onTasks(inStructure);
+    Row inPublication{0xA7B33, "ShowInPublication", [] { selectTask("Garden, page 1"); },
+                      [] {
+                        EXPECT_FALSE(selectedRows(kPublicationPanel, kPublicationTree, kPublicationRowName).empty())
+                            << ::testing::PrintToString(
+                                   treeRows(kPublicationPanel, kPublicationTree, kPublicationRowName));
+                      }};
+    inPublication.knownFault = noTaskViews;
+    onTasks(inPublication);
 
     // Not censused yet: each needs a set-up the census does not make.
     const std::pair<uint32, const char*> leftOut[] = {
@@ -481,13 +534,7 @@ const std::vector<Row>& rows() {
         {0xA7B66, "a plan with markets mounted in the document"},
         {0xA7B2A, "a text selection in a template document"},
         {0xA7B2B, "a text selection in a template document"},
-        {0xA7B2D, "a task row served and selected"},
-        {0xA7B2E, "a task row served and selected"},
-        {0xA7B2F, "a task row served and selected"},
-        {0xA7B30, "a task row served and selected"},
-        {0xA7B32, "a task row served and selected"},
-        {0xA7B33, "a task row served and selected"},
-        {0xA7B37, "a task row served and selected"},
+        {0xA7B37, "a task naming the version of its page"},
     };
     for (const auto& [action, missing] : leftOut) {
       Row row{action, "NotCensused", nullptr, nullptr};
