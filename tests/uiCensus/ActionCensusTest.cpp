@@ -16,6 +16,8 @@
 #include "IinZOLTLogicDocCmd.h"
 #include "IinZOLTLogicDocPersistData.h"
 #include "IinZOLTUISuite.h"
+#include "generic/uiModels/dtpZOLTPlannedPageData.h"
+#include "indesign/uiCode/publication/IinZOLTPlannedPageData.h"
 #include "ui/ActiveContext.h"
 #include "ui/Selection.h"
 #include "dtpPlaceData.h"
@@ -174,6 +176,74 @@ void selectTask(const std::string& text) {
       return;
     }
   FAIL() << "no task " << text << " in " << ::testing::PrintToString(treeRows(kTaskPanel, kTaskTree, kTaskRowName));
+}
+
+// The publication view selecting a planned page of the Garden section.
+constexpr const char* kFlatPage = "6 - OK";
+const std::wstring kFlatPlan = L"PP-FLAT-6";
+void selectPlannedPage(const std::string& page = kFlatPage) {
+  for (const char* parent : {"Spring Catalogue 2027", "Garden"}) {
+    const auto rows = treeRows(kPublicationPanel, kPublicationTree, kPublicationRowName);
+    const auto at = std::find(rows.begin(), rows.end(), parent);
+    ASSERT_NE(at, rows.end()) << ::testing::PrintToString(rows);
+    if (at + 1 == rows.end() || std::find(rows.begin(), rows.end(), page) == rows.end()) {
+      ASSERT_EQ(onTree("expand tree row", kPublicationPanel, kPublicationTree, parent), "");
+    }
+  }
+  ASSERT_EQ(onTree("select tree rows", kPublicationPanel, kPublicationTree, page), "");
+}
+
+InterfacePtr<IinZOLTLogicDocCmd> frontCmd() {
+  IDocument* document = GetExecutionContextSession()->GetActiveContext()->GetContextDocument();
+  return InterfacePtr<IinZOLTLogicDocCmd>(document, PMIID(IinZOLTLogicDocCmd::kDefaultIID));
+}
+// The cells of the flat-plan page whose content the front document holds.
+std::set<std::wstring> mountedCells() {
+  std::set<std::wstring> cells;
+  if (InterfacePtr<IinZOLTLogicDocCmd> cmd = frontCmd())
+    for (const auto& mount : cmd->getItemsMountedFromPlan(kFlatPlan))
+      if (!mount.cellID.empty()) cells.insert(mount.cellID);
+  return cells;
+}
+// The open document made from the flat-plan page, in the application's document folder.
+IDataBase* flatPlanDocument() {
+  InterfacePtr<IApplication> application(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
+  InterfacePtr<IDocumentList> documents(application->QueryDocumentList());
+  InterfacePtr<IDocument> made(
+      documents->FindDoc(IDFile((World::root() / "home" / "Documents" / "GardenFlat_6.indd").string())));
+  return made ? ::GetDataBase(made.get()) : nil;
+}
+// The document made from the flat-plan page in front; made as creating it from the plan does.
+void flatPlanInFront() {
+  selectPlannedPage();
+  if (!flatPlanDocument()) {
+    ASSERT_EQ(Driver::run(Step::custom("choose action", Target::panel(kPublicationPanel), 0, "0xA7B4C")), "");
+    ASSERT_TRUE(flatPlanDocument());
+  }
+  ASSERT_EQ(AppDriver::bringToFront(flatPlanDocument()), "");
+}
+// The planned-page view's cell of that ID selected alone, as a click on it does.
+void selectCell(const std::wstring& cellID) {
+  InterfacePtr<IinZOLTPlannedPageData> data(panelWidget(kPublicationPanel, 0xA7BEC),
+                                            PMIID(IinZOLTPlannedPageData::kDefaultIID));
+  ASSERT_TRUE(data);
+  dtpZOLTPlannedPageData& cells = data->getPageData();
+  for (uint32_t i = 0; i < cells.getNumEntries(); ++i)
+    if (cells.getEntryCell(i).cellID == cellID) return cells.selectEntry(i);
+  FAIL() << "no cell of that ID";
+}
+// A new blank document in front, in a layout window.
+void blankDocumentInFront(const char* name) {
+  layoutfixture::Doc blank = layoutfixture::newDocument(name);
+  zhost::LayoutWindows::open(blank.ref);
+  ASSERT_EQ(AppDriver::bringToFront(blank.db()), "");
+}
+bool frontShowsFlatPlan() {
+  InterfacePtr<IinZOLTLogicDocCmd> cmd = frontCmd();
+  if (!cmd) return false;
+  for (const auto& [page, plan] : cmd->getPageToPlanMap())
+    if (plan == kFlatPlan) return true;
+  return false;
 }
 
 // The text cursor inside the placed name.
@@ -434,6 +504,68 @@ const std::vector<Row>& rows() {
     pickup.neverEnabled = "page pickup is never enabled";
     onPublicationView(pickup);
     onPublicationView({0xA7B6B, "SaveTemplateAsDocument", placeName, alertShown("not a template")});
+    auto documents = std::make_shared<int32>(0);
+    onPublicationView({0xA7B4C, "CreateDocumentFromPlan",
+                       [documents] {
+                         selectPlannedPage();
+                         *documents = openDocuments();
+                       },
+                       [documents] {
+                         EXPECT_GT(openDocuments(), *documents);
+                         ASSERT_TRUE(flatPlanDocument()) << "saved in the application's document folder";
+                         ASSERT_EQ(AppDriver::bringToFront(flatPlanDocument()), "");
+                         EXPECT_TRUE(frontShowsFlatPlan());
+                         EXPECT_FALSE(mountedCells().empty());
+                       }});
+    // Taken off first, the page's content comes back.
+    onPublicationView({0xA7B28, "RemountPlannedPage",
+                       [] {
+                         flatPlanInFront();
+                         ASSERT_EQ(Driver::run(Step::custom("choose action", Target::panel(kPublicationPanel), 0,
+                                                            "0xA7B27")), "");
+                         ASSERT_TRUE(mountedCells().empty());
+                       },
+                       [] { EXPECT_TRUE(mountedCells().count(L"C-RAKE")); }});
+    auto undoSteps = std::make_shared<int32>(0);
+    onPublicationView({0xA7B29, "RemountSelectedCells",
+                       [undoSteps] {
+                         flatPlanInFront();
+                         if (!mountedCells().count(L"C-RAKE")) {
+                           ASSERT_EQ(Driver::run(Step::custom("choose action", Target::panel(kPublicationPanel), 0,
+                                                              "0xA7B28")), "");
+                         }
+                         selectCell(L"C-RAKE");
+                         *undoSteps = zhost::CommandProcessor::undoCount();
+                       },
+                       [undoSteps] {
+                         EXPECT_EQ(zhost::CommandProcessor::undoCount(), *undoSteps + 1) << "one step to undo";
+                         EXPECT_TRUE(mountedCells().count(L"C-RAKE"));
+                       }});
+    onPublicationView({0xA7B27, "UnmountPlannedPage", flatPlanInFront,
+                       [] { EXPECT_TRUE(mountedCells().empty()); }});
+    // Unmounted, the page keeps its plan: a planned cell can be mounted alone.
+    onPublicationView({0xA7B44, "MountSelectedCells",
+                       [] {
+                         flatPlanInFront();
+                         if (!mountedCells().empty()) {
+                           ASSERT_EQ(Driver::run(Step::custom("choose action", Target::panel(kPublicationPanel), 0,
+                                                              "0xA7B27")), "");
+                         }
+                         selectCell(L"C-RAKE");
+                       },
+                       [] { EXPECT_EQ(mountedCells(), std::set<std::wstring>{L"C-RAKE"}); }});
+    onPublicationView({0xA7B26, "MountPlannedPage",
+                       [] {
+                         blankDocumentInFront("mount.indd");
+                         selectPlannedPage();
+                       },
+                       [] { EXPECT_TRUE(frontShowsFlatPlan()); }});
+    onPublicationView({0xA7B3C, "MountOnCurrentPage",
+                       [] {
+                         blankDocumentInFront("current.indd");
+                         selectPlannedPage();
+                       },
+                       [] { EXPECT_TRUE(frontShowsFlatPlan()); }});
 
     // The image search panel's menu.
     auto onImageSearch = [&](Row row) {
@@ -516,15 +648,8 @@ const std::vector<Row>& rows() {
         {0xA7B54, "a ZOLT table placed in the document"},
         {0xA7B56, "a ZOLT table placed in the document"},
         {0xA7B57, "a ZOLT table placed in the document"},
-        {0xA7B26, "a planned page selected in the publication view"},
-        {0xA7B3C, "a planned page selected in the publication view"},
-        {0xA7B27, "a planned page mounted in the document"},
-        {0xA7B28, "a planned page mounted in the document"},
-        {0xA7B44, "cells selected in the planned-page view"},
-        {0xA7B3D, "cells selected in the planned-page view"},
-        {0xA7B29, "cells selected in the planned-page view"},
         {0xA7B35, "a planned page with one asset selected"},
-        {0xA7B4C, "a planned page with a publication template selected"},
+        {0xA7B3D, "a cell mounted in the document that the server's plan no longer holds"},
         {0xA7B68, "a document with plan notes to import"},
         {0xA7BA9, "a plan with markets mounted in the document"},
         {0xA7B62, "a plan with markets mounted in the document"},

@@ -50,7 +50,8 @@ void World::SetUp() {
   gRoot = pattern;
   gSavedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
   ::setenv("HOME", (gRoot / "home").c_str(), 1);
-  std::filesystem::create_directories(gRoot / "home");
+  // The application's document folder, where documents made from plans are saved.
+  std::filesystem::create_directories(gRoot / "home" / "Documents");
   zhost::testing::resetHost();
 
   // Only the libraries, as the host loads them.
