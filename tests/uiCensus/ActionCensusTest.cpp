@@ -22,6 +22,7 @@
 #include "ui/Selection.h"
 #include "dtpPlaceData.h"
 #include "dtpZOLTAppDataHolder.h"
+#include "dtpZOLTStringUtils.h"
 
 namespace census {
 namespace {
@@ -98,7 +99,9 @@ void setPreferences(const std::function<void(dtpZOLTAppDataHolder&)>& change) {
 void placeName() {
   PlacedName& name = placed();
   if (name.doc.ref.GetDataBase() && frontDocument() == name.doc.db() && name.frame.ExistsInDB() &&
-      name.text().find(kPlacedValue) != std::string::npos) {
+      name.text().find(kPlacedValue) != std::string::npos &&
+      // Still linked: not unplaced, nor turned into a template.
+      docCmd()->dumpDocumentToString(false).find(L"<ZOLTREF A=\"Price\"") != std::wstring::npos) {
     ASSERT_EQ(AppDriver::bringToFront(name.doc.db()), "");
     return;
   }
@@ -360,9 +363,15 @@ std::function<void()> noteCheck(const char* menu, uint32 action, std::shared_ptr
     *before = item.checked;
   };
 }
-Row toggle(uint32 action, const char* name, const char* menu, int32 panel = 0) {
+Row toggle(uint32 action, const char* name, const char* menu, int32 panel = 0,
+           std::function<void()> setUp = nullptr) {
   auto before = std::make_shared<bool>(false);
-  Row row{action, name, noteCheck(menu, action, before), checkFlips(menu, action, before)};
+  Row row{action, name,
+          [setUp, note = noteCheck(menu, action, before)] {
+            if (setUp) setUp();
+            note();
+          },
+          checkFlips(menu, action, before)};
   row.panel = panel;
   return row;
 }
@@ -445,6 +454,23 @@ const std::vector<Row>& rows() {
          [] { EXPECT_EQ(menuItem("Main:ZOLT:Selection", 0xA7B4F).text, "Status: Set"); }});
     add({0xA7B36, "ForceUpdateSelection", editPlacedName,
          [] { EXPECT_EQ(placed().text().find("Old "), std::string::npos) << placed().text(); }});
+    // The server's price changed since it was placed; put back afterwards.
+    add({0xA7B1B, "UpdateSelection",
+         [] {
+           cursorInName();
+           ASSERT_EQ(World::server()
+                         .send("POST", "/_control/values", "object=BIG-001-001\nattribute=Price\nvalue=2.00\n")
+                         .status,
+                     200);
+         },
+         [] {
+           const std::string shown = placed().text();
+           ASSERT_EQ(World::server()
+                         .send("POST", "/_control/values", "object=BIG-001-001\nattribute=Price\nvalue=1.00\n")
+                         .status,
+                     200);
+           EXPECT_NE(shown.find("2.00"), std::string::npos) << shown;
+         }});
     add({0xA7B1F, "WriteBackSelection", [] { editPlacedName(); expectDialog(4310); }, dialogOpened(4310)});
     add({0xA7B23, "MarkAsPlace", selectPlacedInStructure,
          [] { EXPECT_TRUE(menuItem("Main:ZOLT:Selection", 0xA7B23).checked); }});
@@ -490,6 +516,28 @@ const std::vector<Row>& rows() {
            EXPECT_EQ(docCmd()->dumpDocumentToString(false).find(L"O=\"BIG-001-001\""), std::wstring::npos)
                << "no frame shows the object any more";
          }});
+
+    // The structure view's filter marks the rows of the objects the front
+    // document shows (a name widget of their own); it stays on.
+    constexpr uint32 kMarkedName = 0xA7B12;
+    auto marked = [] { return rowsShowing(kStructurePanel, kStructureTree, kMarkedName); };
+    add({0xA7B38, "LinkFilter",
+         [=] {
+           placeName();
+           // Another item of the group selected: a selected row shows its plain name.
+           selectInStructure("Item BIG-001-002");
+           ASSERT_FALSE(menuItem("Main:ZOLT:Structure", 0xA7B38).checked);
+           ASSERT_EQ(marked(), std::vector<std::string>{});
+         },
+         [=] { EXPECT_EQ(marked(), std::vector<std::string>{kPlacedRow}); }});
+    // The filter on, another document comes to front: a refresh follows it.
+    add({0xA7B39, "RefreshLinkFilter",
+         [=] {
+           ASSERT_TRUE(menuItem("Main:ZOLT:Structure", 0xA7B38).checked);
+           ASSERT_EQ(marked(), std::vector<std::string>{kPlacedRow});
+           blankDocumentInFront("unlinked.indd");
+         },
+         [=] { EXPECT_EQ(marked(), std::vector<std::string>{}); }});
 
     // The publication view's menu.
     auto onPublicationView = [&](Row row) {
@@ -583,8 +631,8 @@ const std::vector<Row>& rows() {
       add(std::move(row));
     };
     for (uint32 type : {0xA7B6F, 0xA7B70, 0xA7B71, 0xA7B6E})
-      onTemplates(toggle(type, "TemplateType", "ZOLTTemplatePanel:Template type"));
-    onTemplates(toggle(0xA7B49, "ShowLinks", "ZOLTTemplatePanel"));
+      onTemplates(toggle(type, "TemplateType", "ZOLTTemplatePanel:Template type", kTemplatePanel, placeName));
+    onTemplates(toggle(0xA7B49, "ShowLinks", "ZOLTTemplatePanel", kTemplatePanel, placeName));
 
     // The task panel's menu.
     auto onTasks = [&](Row row) {
@@ -636,21 +684,18 @@ const std::vector<Row>& rows() {
 
     // Not censused yet: each needs a set-up the census does not make.
     const std::pair<uint32, const char*> leftOut[] = {
-        {0xA7B1B, "a server value changed since the placement"},
         {0xA7B3B, "a document with mount tags to tidy"},
         {0xA7B19, "what opening the object in the desktop client shows on this host"},
         {0xA7B1A, "what opening the object in the desktop client shows on this host"},
         {0xA7B5C, "an object whose automatic placement the sample serves"},
         {0xA7B4D, "a document node in the structure view: the sample's structure holds none"},
-        {0xA7B38, "the structure rows the link filter keeps"},
-        {0xA7B39, "the structure rows the link filter keeps"},
         {0xA7B53, "a ZOLT table placed in the document"},
         {0xA7B54, "a ZOLT table placed in the document"},
         {0xA7B56, "a ZOLT table placed in the document"},
         {0xA7B57, "a ZOLT table placed in the document"},
         {0xA7B35, "a planned page with one asset selected"},
+        {0xA7B68, "a server document whose pages' plans carry notes (a document made from a plan links its template)"},
         {0xA7B3D, "a cell mounted in the document that the server's plan no longer holds"},
-        {0xA7B68, "a document with plan notes to import"},
         {0xA7BA9, "a plan with markets mounted in the document"},
         {0xA7B62, "a plan with markets mounted in the document"},
         {0xA7B63, "a plan with markets mounted in the document"},

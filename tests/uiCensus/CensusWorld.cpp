@@ -158,17 +158,30 @@ std::string textOf(IControlView* view) {
 
 namespace {
 template <class Visit>
-void visitRows(int32 panel, uint32 tree, uint32 nameWidget, Visit visit) {
+void visitRowWidgets(int32 panel, uint32 tree, uint32 widgetID, Visit visit) {
   InterfacePtr<ITreeViewMgr> manager(panelWidget(panel, tree), PMIID(ITreeViewMgr::kDefaultIID));
   for (int32 row = 0; manager && row < manager->GetRowCount(); ++row) {
     const NodeID node = manager->GetNthRowNode(row);
     manager->ScrollToNode(node, ITreeViewMgr::kScrollIntoView);
     InterfacePtr<IControlView> widget(manager->QueryWidgetFromNode(node));
     InterfacePtr<IPanelControlData> cells(widget.get(), PMIID(IPanelControlData::kDefaultIID));
-    visit(node, cells ? textOf(cells->FindWidget(WidgetID(nameWidget))) : "<none>");
+    visit(node, cells ? cells->FindWidget(WidgetID(widgetID)) : nullptr);
   }
 }
+template <class Visit>
+void visitRows(int32 panel, uint32 tree, uint32 nameWidget, Visit visit) {
+  visitRowWidgets(panel, tree, nameWidget,
+                  [&](const NodeID& node, IControlView* name) { visit(node, name ? textOf(name) : "<none>"); });
+}
 }  // namespace
+
+std::vector<std::string> rowsShowing(int32 panel, uint32 tree, uint32 widget) {
+  std::vector<std::string> rows;
+  visitRowWidgets(panel, tree, widget, [&](const NodeID&, IControlView* view) {
+    if (view && view->IsVisible(false)) rows.push_back(textOf(view));
+  });
+  return rows;
+}
 
 std::vector<std::string> treeRows(int32 panel, uint32 tree, uint32 nameWidget) {
   std::vector<std::string> rows;

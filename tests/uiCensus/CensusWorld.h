@@ -79,6 +79,8 @@ std::string showPanel(int32 panel);
 IControlView* panelWidget(int32 panel, uint32 widget);
 std::vector<std::string> treeRows(int32 panel, uint32 tree, uint32 nameWidget);
 std::vector<std::string> selectedRows(int32 panel, uint32 tree, uint32 nameWidget);
+// The texts of the rows whose widget of that ID is shown.
+std::vector<std::string> rowsShowing(int32 panel, uint32 tree, uint32 widget);
 std::string onTree(const char* step, int32 panel, uint32 tree, const std::string& row);
 std::string textOf(IControlView* view);
 
