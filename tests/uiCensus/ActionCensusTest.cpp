@@ -15,6 +15,8 @@
 #include "IinZOLTLogicAppPersistData.h"
 #include "IinZOLTLogicDocCmd.h"
 #include "IinZOLTLogicDocPersistData.h"
+#include "ITableCommands.h"
+#include "ITableModel.h"
 #include "IinZOLTUISuite.h"
 #include "generic/uiModels/dtpZOLTPlannedPageData.h"
 #include "indesign/uiCode/publication/IinZOLTPlannedPageData.h"
@@ -179,6 +181,72 @@ void selectTask(const std::string& text) {
       return;
     }
   FAIL() << "no task " << text << " in " << ::testing::PrintToString(treeRows(kTaskPanel, kTaskTree, kTaskRowName));
+}
+
+// A document in front whose frame shows P-SPADE's specifications table placed
+// from the server, the table's cells selected; made once.
+struct PlacedTable {
+  layoutfixture::Doc doc;
+  UIDRef frame;
+  UIDRef table() const {
+    const UIDRef story = zhost::Text::story(frame);
+    InterfacePtr<IStoryThreadDictHier> dictionaries(story, PMIID(IStoryThreadDictHier::kDefaultIID));
+    return UIDRef(story.GetDataBase(), dictionaries->NextUID(dictionaries->GetFirstUID()));
+  }
+  std::string cell() const { return zhost::TextTables::cellText(table(), GridAddress(1, 1)); }
+};
+PlacedTable& placedTable() {
+  static PlacedTable placed;
+  return placed;
+}
+void setSpecificationOnServer(const std::string& value) {
+  ASSERT_EQ(World::server()
+                .send("POST", "/_control/cells",
+                      "object=P-SPADE\ntable=Specifications\nrow=1\ncolumn=1\nvalue=" + value + "\n")
+                .status,
+            200);
+}
+void selectPlacedTable() {
+  PlacedTable& placed = placedTable();
+  if (!placed.doc.ref.GetDataBase()) {
+    setSpecificationOnServer("Hardened steel");
+    placed.doc = layoutfixture::newDocument("table.indd");
+    zhost::LayoutWindows::open(placed.doc.ref);
+    ASSERT_EQ(AppDriver::bringToFront(placed.doc.db()), "");
+    const PMRect page = zhost::Layout::pasteboardBounds(placed.doc.at(placed.doc.page(0)));
+    placed.frame = zhost::Text::createTextFrame(
+        placed.doc.spreadLayer(placed.doc.spread(0), 0),
+        PMRect(page.Left() + 50, page.Top() + 200, page.Left() + 400, page.Top() + 500));
+    dtpPlaceData data;
+    data.setContextID(dtpContextID(L"EN"));
+    data.setWorkspaceID(dtpWorkspaceID(L"Main"));
+    data.addAttribPlace(dtpZOLTObjectRef(L"P-SPADE", L"Product"), dtpAttribID(L"Specifications"), 3);
+    data.setLayer(L"Layer 1");
+    data.setMountPosition(double(page.Left()) + 100, double(page.Top()) + 250);
+    ASSERT_TRUE(InterfacePtr<IinZOLTLogicDocCmd>(placed.doc.ref, PMIID(IinZOLTLogicDocCmd::kDefaultIID))
+                    ->placeDragDrop(data));
+    ASSERT_EQ(placed.cell(), "Hardened steel");
+  }
+  ASSERT_EQ(AppDriver::bringToFront(placed.doc.db()), "");
+  ASSERT_EQ(AppDriver::selectTableCells(placed.table(), GridArea(1, 0, 2, 2)), "");
+}
+
+// A template document in front, a word of its text selected.
+void selectTemplateText() {
+  static layoutfixture::Doc templateDoc;
+  if (!templateDoc.ref.GetDataBase()) {
+    templateDoc = layoutfixture::newDocument("template.indd");
+    const UIDRef frame =
+        zhost::Text::createTextFrame(templateDoc.spreadLayer(templateDoc.spread(0), 0), PMRect(36, 36, 300, 100));
+    zhost::Text::insert(zhost::Text::story(frame), 0, std::string("Price on request"));
+    InterfacePtr<IinZOLTLogicDocCmd> cmd(templateDoc.ref, PMIID(IinZOLTLogicDocCmd::kDefaultIID));
+    dtpZOLTDocDataHolder data = cmd->getDocDataHolder();
+    data.DL = 4;
+    cmd->setDocDataHolder(data, false);
+  }
+  ASSERT_EQ(AppDriver::bringToFront(templateDoc.db()), "");
+  InterfacePtr<IHierarchy> items(templateDoc.spreadLayer(templateDoc.spread(0), 0), PMIID(IHierarchy::kDefaultIID));
+  ASSERT_EQ(AppDriver::selectText(zhost::Text::story(templateDoc.at(items->GetChildUID(0))), 0, 5), "");
 }
 
 // The publication view selecting a planned page of the Garden section.
@@ -476,6 +544,27 @@ const std::vector<Row>& rows() {
          [] { EXPECT_TRUE(menuItem("Main:ZOLT:Selection", 0xA7B23).checked); }});
     add({0xA7B34, "ConvertToLinks", [] { selectPlacedInStructure(); expectDialog(4730); }, dialogOpened(4730)});
 
+    // The table menu: the server's cell changed since the placement, or the cell edited by hand.
+    auto serverCellChanged = [] {
+      selectPlacedTable();
+      setSpecificationOnServer("Stainless steel");
+    };
+    auto cellEdited = [] {
+      selectPlacedTable();
+      ASSERT_TRUE(zhost::TextTables::setCellText(placedTable().table(), GridAddress(1, 1), "Edited"));
+    };
+    auto cellShowsServer = [](const char* value) {
+      return [value] {
+        const std::string shown = placedTable().cell();
+        setSpecificationOnServer("Hardened steel");
+        EXPECT_EQ(shown, value);
+      };
+    };
+    add({0xA7B53, "UpdateTable", serverCellChanged, cellShowsServer("Stainless steel")});
+    add({0xA7B54, "ForceUpdateTable", cellEdited, cellShowsServer("Hardened steel")});
+    add({0xA7B56, "UpdateTableContent", serverCellChanged, cellShowsServer("Stainless steel")});
+    add({0xA7B57, "ForceUpdateTableContent", cellEdited, cellShowsServer("Hardened steel")});
+
     // The structure menu.
     // Placed in the layout, not in a galley, so that replacing and unplacing take the frame.
     add({0xA7B1E, "ReplacePlaced",
@@ -548,6 +637,9 @@ const std::vector<Row>& rows() {
       onPublicationView(toggle(layout, "PageViewLayout", kPublicationMenu));
     onPublicationView(toggle(0xA7B45, "ScrollToMountedPage", kPublicationMenu));
     onPublicationView({0xA7B4A, "ReloadTree", nullptr, [] { EXPECT_NE(requestsSeen(), ""); }});
+    Row variants{0xA7BA9, "VariantsMenu", nullptr, nullptr};
+    variants.changesNothing = "the item only holds the variant entries the menu adds when it is shown";
+    onPublicationView(variants);
     Row pickup{0xA7B4B, "PagePickup", nullptr, nullptr};
     pickup.neverEnabled = "page pickup is never enabled";
     onPublicationView(pickup);
@@ -633,6 +725,8 @@ const std::vector<Row>& rows() {
     for (uint32 type : {0xA7B6F, 0xA7B70, 0xA7B71, 0xA7B6E})
       onTemplates(toggle(type, "TemplateType", "ZOLTTemplatePanel:Template type", kTemplatePanel, placeName));
     onTemplates(toggle(0xA7B49, "ShowLinks", "ZOLTTemplatePanel", kTemplatePanel, placeName));
+    onTemplates({0xA7B2A, "InsertCondition", [] { selectTemplateText(); expectDialog(3180); }, dialogOpened(3180)});
+    onTemplates({0xA7B2B, "InsertRepeat", [] { selectTemplateText(); expectDialog(3180); }, dialogOpened(3180)});
 
     // The task panel's menu.
     auto onTasks = [&](Row row) {
@@ -689,21 +783,14 @@ const std::vector<Row>& rows() {
         {0xA7B1A, "what opening the object in the desktop client shows on this host"},
         {0xA7B5C, "an object whose automatic placement the sample serves"},
         {0xA7B4D, "a document node in the structure view: the sample's structure holds none"},
-        {0xA7B53, "a ZOLT table placed in the document"},
-        {0xA7B54, "a ZOLT table placed in the document"},
-        {0xA7B56, "a ZOLT table placed in the document"},
-        {0xA7B57, "a ZOLT table placed in the document"},
         {0xA7B35, "a planned page with one asset selected"},
         {0xA7B68, "a server document whose pages' plans carry notes (a document made from a plan links its template)"},
         {0xA7B3D, "a cell mounted in the document that the server's plan no longer holds"},
-        {0xA7BA9, "a plan with markets mounted in the document"},
         {0xA7B62, "a plan with markets mounted in the document"},
         {0xA7B63, "a plan with markets mounted in the document"},
         {0xA7B64, "a plan with markets mounted in the document"},
         {0xA7B65, "a plan with markets mounted in the document"},
         {0xA7B66, "a plan with markets mounted in the document"},
-        {0xA7B2A, "a text selection in a template document"},
-        {0xA7B2B, "a text selection in a template document"},
         {0xA7B37, "a task naming the version of its page"},
     };
     for (const auto& [action, missing] : leftOut) {
