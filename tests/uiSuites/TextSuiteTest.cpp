@@ -167,8 +167,13 @@ TEST_F(TextSuiteTest, TheTextOrTableSelectionOfACursorInATableFollowsItsTag) {
       EXPECT_EQ(s.start, -1);
       EXPECT_EQ(s.end, -1);
     } else {
-      // The text of a cell: the stand-in's frame list places no cell text in a frame.
-      EXPECT_NE(s.item, c.table);
+      // The text of a cell: the frame that shows the table, as for the story's own text.
+      ASSERT_TRUE(zhost::ui::selectText(story, 0, 0));
+      const UIDRef frame = textOrTable().item;
+      ASSERT_NE(frame, UIDRef());
+      EXPECT_EQ(s.item, frame);
+      EXPECT_EQ(s.start, cell);
+      EXPECT_EQ(s.end, cell);
     }
   }
 }
