@@ -5,6 +5,7 @@
 // a page; and the process-wide task record the detail dialog shows and edits.
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ dtpTaskInfo getSelectedTask();
 // 1 nobody holds the lock, 2 the current user, 3 another user.
 int32_t getTaskLockState(const dtpTaskInfo& task);
 std::wstring getComment(const dtpTaskInfo& task);
+// The deadline as a calendar time; false when the task has none (the server
+// sent no date: every field zero) or it does not convert.
+bool getDeadline(const dtpTaskInfo& task, std::time_t& due);
 std::wstring formatTaskLabel(const dtpTaskInfo& task);
 std::wstring formatProcessText(const dtpTaskInfo& task);
 
