@@ -127,7 +127,9 @@ TEST_F(TokenRetrieverTest, TokenAnswersAreReadAsFarAsTheyGo) {
     std::string access, refresh;
     std::uint64_t expiresIn, refreshExpiresIn;
     const char* logged;
+    std::string heldSessionState = "S";
   };
+  const std::uint64_t bound = inZOLTTokenRetriever::kMaxLifetime;
   const Case cases[] = {
       {"complete", good, "A2", "R2", 300, 1800, nullptr},
       {"other session state", R"({"access_token":"A2","refresh_token":"R2","expires_in":300,"refresh_expires_in":1800,"session_state":"T"})",
@@ -137,7 +139,18 @@ TEST_F(TokenRetrieverTest, TokenAnswersAreReadAsFarAsTheyGo) {
       {"no expires_in", R"({"access_token":"A2","refresh_token":"R2","refresh_expires_in":1800,"session_state":"T"})",
        "A2", "R2", 7, 8, "Error converting response to token."},
       {"lifetime as text", R"({"access_token":"A2","refresh_token":"R2","expires_in":"soon","refresh_expires_in":" 42s","session_state":"S"})",
-       "A2", "R2", 60, 42, "Could not convert key expires_in value soon."},
+       "A2", "R2", 60, 60, "Could not convert key refresh_expires_in value  42s."},
+      {"standard answer", R"({"access_token":"A2","token_type":"Bearer","expires_in":300,"refresh_token":"R2"})", "A2",
+       "R2", 300, 300, nullptr, ""},
+      {"no new refresh token", R"({"access_token":"A2","expires_in":300})", "A2", "R1", 300, 300, nullptr, ""},
+      {"no session state while one is held", R"({"access_token":"A2","refresh_token":"R2","expires_in":300})", "A2",
+       "R2", 300, 300, "Error converting response to token. no JSON key \"session_state\""},
+      {"lifetimes past the bound", R"({"access_token":"A2","expires_in":18446744073709551615,"refresh_expires_in":"000000000000000000000000000086401"})",
+       "A2", "R1", bound, bound, nullptr, ""},
+      {"lifetimes no whole number", R"({"access_token":"A2","expires_in":"1e9","refresh_expires_in":-5})", "A2", "R1",
+       60, 60, "Could not convert key expires_in value 1e9.", ""},
+      {"lifetime with a fraction", R"({"access_token":"A2","expires_in":1e9})", "A2", "R1", 60, 60,
+       "Could not convert key expires_in value 1000000000.0.", ""},
       {"token not text", R"({"access_token":{"x":1},"refresh_token":"R2"})", "A1", "R1", 7, 8,
        "Error converting response to token."},
       {"not JSON", "<html>502</html>", "A1", "R1", 7, 8, "Error converting response to token."},
@@ -148,7 +161,7 @@ TEST_F(TokenRetrieverTest, TokenAnswersAreReadAsFarAsTheyGo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    inZOLTTokenRetriever retriever("https://x/token", "v", "r", "S");
+    inZOLTTokenRetriever retriever("https://x/token", "v", "r", c.heldSessionState);
     retriever.accessToken = "A1";
     retriever.refreshToken = "R1";
     retriever.expiresIn = 7;
@@ -162,6 +175,8 @@ TEST_F(TokenRetrieverTest, TokenAnswersAreReadAsFarAsTheyGo) {
     const std::string log = takeLog();
     if (c.logged) {
       EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(log.find("Error"), std::string::npos) << log;
     }
     EXPECT_EQ(log.find("A2"), std::string::npos) << "no token in the log: " << log;
   }
@@ -179,6 +194,9 @@ TEST_F(TokenRetrieverTest, AnOverlongOrFailedReplyChangesNothing) {
       {"server error", 503, "busy", "Error getting token. busy"},
       {"error answer carrying a token", 500, R"({"access_token":"LEAK","refresh_token":"LEAK2"})",
        "### TOKEN ANSWER ###"},
+      {"refusal carrying a token", 400, R"({"error":"invalid_grant","refresh_token":"LEAK"})", "### TOKEN ANSWER ###"},
+      {"refusal", 400, R"({"error":"invalid_grant","error_description":"Token is not active"})",
+       "Error getting token. {\"error\":\"invalid_grant\",\"error_description\":\"Token is not active\"}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
