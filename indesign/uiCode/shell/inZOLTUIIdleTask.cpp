@@ -35,7 +35,7 @@ void inZOLTUIIdleTask::startRefresh(const inZOLTTokenRetriever& source) {
   retriever = source;
   if (!retriever.isConfigured()) return;
   if (endsWithAccessToken(retriever))
-    dtpLogMessage(DTP_SRC, kLogWarning,
+    dtpLogMessage(DTP_SRC, kLogError,
                   "No refresh token was issued: the access token is not refreshed and the session ends when it "
                   "expires in %llu s.",
                   static_cast<unsigned long long>(retriever.expiresIn));
