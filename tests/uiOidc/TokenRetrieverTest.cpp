@@ -3,8 +3,14 @@
 // reading of token answers of every shape.
 
 #include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "UiOidcFixture.h"
+#include "dtpCurlWrapper.h"
 #include "inZOLTTokenRetriever.h"
 
 namespace {
@@ -19,6 +25,17 @@ std::string redirectValue(const std::string& location, const std::string& name) 
   if (at == std::string::npos) return {};
   const std::size_t start = at + name.size() + 1;
   return location.substr(start, location.find('&', start) - start);
+}
+
+// The file name OpenSSL looks the authority up by in a CA folder.
+std::string hashedName(const std::string& certificateFile) {
+  std::unique_ptr<BIO, void (*)(BIO*)> input(BIO_new_file(certificateFile.c_str(), "r"), BIO_free_all);
+  std::unique_ptr<X509, void (*)(X509*)> certificate(
+      input ? PEM_read_bio_X509(input.get(), nullptr, nullptr, nullptr) : nullptr, X509_free);
+  if (!certificate) return "unreadable";
+  char name[16];
+  std::snprintf(name, sizeof name, "%08lx.0", X509_subject_name_hash(certificate.get()));
+  return name;
 }
 
 }  // namespace
@@ -229,4 +246,42 @@ TEST_F(TokenRetrieverTest, ConfiguredAndHoldingTokensNeedEveryPart) {
   EXPECT_FALSE(retriever.hasTokens()) << "a refresh token is needed too";
   retriever.refreshToken = "r";
   EXPECT_TRUE(retriever.hasTokens());
+}
+
+// An authority placed where libcurl looks by default (the system's
+// /etc/ssl/certs) never stands in for the bundle in the UI's own requests.
+TEST_F(TokenRetrieverTest, TheDiscoveryAndTokenRequestsTrustNothingButTheBundle) {
+  // Of another name: OpenSSL looks an issuer up by its name.
+  const std::filesystem::path other = root / "other-ca.pem";
+  ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -keyout " + (root / "other-ca.key").string() +
+                         " -out " + other.string() + " -subj /CN=another-authority -days 2 2>/dev/null")
+                            .c_str()),
+            0);
+  const std::filesystem::path folder = root / "authorities";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(certificates().caCertificate(), folder / hashedName(certificates().caCertificate()));
+
+  struct Case {
+    const char* what;
+    bool bundleHoldsTheServersAuthority;
+    bool defaultFolderHoldsIt;
+  };
+  const Case cases[] = {
+      {"in the bundle", true, false},
+      {"only in the default folder", false, true},
+  };
+  inZOLTUIConnectDBDialogController controller;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(processFolder() / "cacerts.pem", std::ios::trunc)
+        << readFile(c.bundleHoldsTheServersAuthority ? std::filesystem::path(certificates().caCertificate()) : other);
+    dtpCurlWrapper::setUIDefaultCAFolderForTesting(c.defaultFolderHoldsIt ? folder.string() : "");
+    server().clearRequests();
+    EXPECT_EQ(controller.getOpenIDConfiguration(url()).isValid(), c.bundleHoldsTheServersAuthority);
+    inZOLTTokenRetriever retriever = retrieverFor("");
+    retriever.refreshToken = "R";
+    retriever.getToken("");
+    EXPECT_EQ(server().requests().size(), c.bundleHoldsTheServersAuthority ? 2u : 0u);
+  }
+  dtpCurlWrapper::setUIDefaultCAFolderForTesting("");
 }
