@@ -10,8 +10,9 @@ struct Hook {
   bool (*isSet)();
 };
 
+// The hooks the start-up installs; the playback's documents from plans have
+// the flat-plan engine as their default.
 const Hook kHooks[] = {
-    {"dtpPlaybackRun::Hooks::createDocFromPlan", [] { return bool(dtpPlaybackRun::getHooks().createDocFromPlan); }},
     {"dtpPlaybackRun::Hooks::openDocument", [] { return bool(dtpPlaybackRun::getHooks().openDocument); }},
     {"dtpPlaybackRun::Hooks::performPlace", [] { return bool(dtpPlaybackRun::getHooks().performPlace); }},
     {"dtpPlaybackRun::Hooks::releaseDocument", [] { return bool(dtpPlaybackRun::getHooks().releaseDocument); }},
@@ -22,7 +23,7 @@ namespace inZOLTLogicHooks {
 
 void install() {
   // A playback run opens the recorded document through the host, places into
-  // it and lets it go; plans become documents through the flat-plan handler.
+  // it and lets it go.
   inZOLTLogicPlayback::installHooks();
 }
 
