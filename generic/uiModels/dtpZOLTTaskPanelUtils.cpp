@@ -108,6 +108,8 @@ namespace dtpZOLTTaskPanelUtils {
 
 void setViews(Views installed) { taskViews() = std::move(installed); }
 
+const Views& getViews() { return taskViews(); }
+
 std::vector<dtpObjectDetail> getTaskObjectPath(const dtpTaskInfo& task) {
   if (task.zoltFlowSpecifics && !task.nodeURL.empty()) {
     const inZOLTObjectLink link(task.nodeURL);

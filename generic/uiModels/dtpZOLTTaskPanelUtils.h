@@ -15,8 +15,9 @@
 #include "indesign/uiCode/shell/inZOLTObjectLink.h"
 
 namespace dtpZOLTTaskPanelUtils {
-// The structure and publication views' side, installed by their code; unset
-// ones do nothing. View names are "DTPStructureView" and "DTPPublicationView".
+// The structure and publication views' side, installed at the plug-in's
+// start-up; unset ones do nothing. View names are "DTPStructureView" and
+// "DTPPublicationView".
 struct Views {
   // The link to the object selected in the view.
   std::function<inZOLTObjectLink(const std::wstring& view)> linkFromSelection;
@@ -24,6 +25,7 @@ struct Views {
   inZOLTObjectLink::PathShower showPath;
 };
 void setViews(Views views);
+const Views& getViews();
 
 // The server objects from the root to the task's object; empty when none is found.
 std::vector<dtpObjectDetail> getTaskObjectPath(const dtpTaskInfo& task);
