@@ -1,0 +1,675 @@
+// The action census: every action the UI plug-in registers is chosen once,
+// on a selection that enables it, and what the user sees must change: a
+// dialog opens, a view selects, the document or the server receives
+// something, an alert tells. An action that changes nothing fails, unless it
+// is meant to do nothing there (the row says why).
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+#include "../host/LayoutFixture.h"
+#include "CensusWorld.h"
+#include "IAdornments.h"
+#include "ITextFrame.h"
+#include "IinZOLTLogicAppPersistData.h"
+#include "IinZOLTLogicDocCmd.h"
+#include "IinZOLTLogicDocPersistData.h"
+#include "IinZOLTUISuite.h"
+#include "generic/uiModels/dtpZOLTPlannedPageData.h"
+#include "indesign/uiCode/publication/IinZOLTPlannedPageData.h"
+#include "ui/ActiveContext.h"
+#include "ui/Selection.h"
+#include "dtpPlaceData.h"
+#include "dtpZOLTAppDataHolder.h"
+
+namespace census {
+namespace {
+
+const auto* const kWorld = ::testing::AddGlobalTestEnvironment(new World);
+
+// One action of the census: the set-up that enables it, what choosing it
+// changes, or why it changes nothing.
+struct Row {
+  uint32 action;
+  const char* name;
+  std::function<void()> setUp;
+  std::function<void()> check;
+  // The action is meant to change nothing in this state: why.
+  const char* changesNothing = nullptr;
+  // A known fault, reported as skipped: "does nothing: why".
+  const char* knownFault = nullptr;
+  // The action is never enabled: why.
+  const char* neverEnabled = nullptr;
+  // Not censused yet, reported as skipped: the set-up or check still missing.
+  const char* leftOut = nullptr;
+  // The panel whose menu the action is chosen from (its widget fires it); 0 the main menu.
+  int32 panel = 0;
+};
+
+std::string chooseAction(const Row& row) {
+  if (row.panel)
+    return Driver::run(Step::custom("choose action", Target::panel(row.panel), 0, [&] {
+      char text[16];
+      std::snprintf(text, sizeof text, "0x%X", row.action);
+      return std::string(text);
+    }()));
+  return AppDriver::chooseAction(ActionID(row.action));
+}
+
+// The placed object lies in the structure view's own tree (the sample's
+// catalogue products do not), so that the view can show it.
+constexpr const char* kPlacedRow = "Item BIG-001-001";
+constexpr const char* kPlacedValue = "1.00";
+
+// A document in front, with a layout window and one text frame showing the
+// price of BIG-001-001 placed from the server; made again when a row closed it.
+struct PlacedName {
+  layoutfixture::Doc doc;
+  UIDRef frame;
+  UIDRef story() const { return zhost::Text::story(frame); }
+  std::string text() const { return zhost::Text::text(story()); }
+  // The story index just inside the placed element's opening marker.
+  int32 insideElement() const {
+    const std::string all = text();
+    const std::size_t marker = all.find("\xEF\xBB\xBF");
+    int32 index = 0;
+    for (std::size_t at = 0; at < marker; ++at) index += (all[at] & 0xC0) != 0x80;
+    return index + 1;
+  }
+};
+PlacedName& placed() {
+  static PlacedName name;
+  return name;
+}
+
+InterfacePtr<IinZOLTLogicDocCmd> docCmd() {
+  return InterfacePtr<IinZOLTLogicDocCmd>(placed().doc.ref, PMIID(IinZOLTLogicDocCmd::kDefaultIID));
+}
+
+void setPreferences(const std::function<void(dtpZOLTAppDataHolder&)>& change) {
+  InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
+  InterfacePtr<IinZOLTLogicAppPersistData> data(workspace, PMIID(IinZOLTLogicAppPersistData::kDefaultIID));
+  dtpZOLTAppDataHolder preferences = data->getDataHolder();
+  change(preferences);
+  data->setDataHolder(preferences);
+}
+
+void placeName() {
+  PlacedName& name = placed();
+  if (name.doc.ref.GetDataBase() && frontDocument() == name.doc.db() && name.frame.ExistsInDB() &&
+      name.text().find(kPlacedValue) != std::string::npos) {
+    ASSERT_EQ(AppDriver::bringToFront(name.doc.db()), "");
+    return;
+  }
+  const std::filesystem::path templates = World::root() / "templates";
+  std::filesystem::create_directories(templates);
+  setPreferences([&](dtpZOLTAppDataHolder& preferences) {
+    preferences.MSR = 0;
+    preferences.CS = 10;
+    preferences.SD = dtpZOLTAppDataHolder::USE_LOCAL;
+    preferences.TP = templates.wstring();
+  });
+  if (!std::filesystem::exists(templates / "price.indd")) {
+    // A module of one text frame that shows the product's price.
+    layoutfixture::Doc module = layoutfixture::newDocument("price.indd");
+    const UIDRef moduleFrame =
+        zhost::Text::createTextFrame(module.spreadLayer(module.spread(0), 0), PMRect(36, 36, 300, 100));
+    zhost::Text::insert(zhost::Text::story(moduleFrame), 0,
+                        std::string("<ZOLTREF A=\"Price\" C=\"EN\" W=\"Main\" />"));
+    InterfacePtr<IinZOLTLogicDocPersistData>(module.ref)->setDataHolder(dtpZOLTDocDataHolder());
+    ASSERT_EQ(zhost::Documents::save(module.db(), (templates / "price.indd").string()), kSuccess);
+    zhost::Documents::close(module.db());
+  }
+  name.doc = layoutfixture::newDocument("census.indd");
+  zhost::LayoutWindows::open(name.doc.ref);
+  ASSERT_EQ(AppDriver::bringToFront(name.doc.db()), "");
+  const PMRect page = zhost::Layout::pasteboardBounds(name.doc.at(name.doc.page(0)));
+  dtpPlaceData data;
+  data.setContextID(dtpContextID(L"EN"));
+  data.setWorkspaceID(dtpWorkspaceID(L"Main"));
+  data.addObjectPlace(dtpZOLTObjectRef(L"BIG-001-001", L"Product"));
+  data.setLayer(L"Layer 1");
+  data.setMountPosition(double(page.Left()) + 36, double(page.Top()) + 36);
+  data.setMountType(1);
+  data.setMountSource(L"price.indd");
+  data.setEntryLimit(1);
+  ASSERT_TRUE(docCmd()->placeDragDrop(data));
+  InterfacePtr<IHierarchy> items(name.doc.spreadLayer(name.doc.spread(0), 0), PMIID(IHierarchy::kDefaultIID));
+  ASSERT_EQ(items->GetChildCount(), 1);
+  name.frame = name.doc.at(items->GetChildUID(0));
+  ASSERT_NE(name.text().find(kPlacedValue), std::string::npos) << name.text();
+}
+
+// The placed price edited by hand ("Old 1.00"), the cursor in it.
+void editPlacedName() {
+  placeName();
+  PlacedName& name = placed();
+  if (name.text().find("Old ") == std::string::npos) {
+    ASSERT_TRUE(zhost::Text::insert(name.story(), name.insideElement(), std::string("Old ")));
+  }
+  ASSERT_EQ(AppDriver::selectText(name.story(), name.insideElement(), name.insideElement()), "");
+}
+
+// The placed frame selected, its link data carrying the status value.
+void selectFrameWithStatus(int32 status) {
+  placeName();
+  ASSERT_EQ(AppDriver::selectPageItems(UIDList(placed().frame)), "");
+  InterfacePtr<IinZOLTUISuite> suite(GetExecutionContextSession()->GetActiveContext()->GetContextSelection(),
+                                     PMIID(IinZOLTUISuite::kDefaultIID));
+  ASSERT_TRUE(suite);
+  dtpZOLTPageItemDataHolder data;
+  suite->getinZOLTPageItemData(data);
+  data.SR = status;
+  ASSERT_EQ(suite->applyinZOLTPageItemData(data), kSuccess);
+}
+
+// The task panel selecting the sample's task whose row shows the text, its group opened.
+void selectTask(const std::string& text) {
+  for (const std::string& row : treeRows(kTaskPanel, kTaskTree, kTaskRowName))
+    if (row.rfind("Publication: ", 0) == 0 || row.rfind("Without publication", 0) == 0) {
+      ASSERT_EQ(onTree("expand tree row", kTaskPanel, kTaskTree, row), "");
+    }
+  for (const std::string& row : treeRows(kTaskPanel, kTaskTree, kTaskRowName))
+    if (row.find(text) != std::string::npos) {
+      ASSERT_EQ(onTree("select tree rows", kTaskPanel, kTaskTree, row), "");
+      return;
+    }
+  FAIL() << "no task " << text << " in " << ::testing::PrintToString(treeRows(kTaskPanel, kTaskTree, kTaskRowName));
+}
+
+// The publication view selecting a planned page of the Garden section.
+constexpr const char* kFlatPage = "6 - OK";
+const std::wstring kFlatPlan = L"PP-FLAT-6";
+void selectPlannedPage(const std::string& page = kFlatPage) {
+  for (const char* parent : {"Spring Catalogue 2027", "Garden"}) {
+    const auto rows = treeRows(kPublicationPanel, kPublicationTree, kPublicationRowName);
+    const auto at = std::find(rows.begin(), rows.end(), parent);
+    ASSERT_NE(at, rows.end()) << ::testing::PrintToString(rows);
+    if (at + 1 == rows.end() || std::find(rows.begin(), rows.end(), page) == rows.end()) {
+      ASSERT_EQ(onTree("expand tree row", kPublicationPanel, kPublicationTree, parent), "");
+    }
+  }
+  ASSERT_EQ(onTree("select tree rows", kPublicationPanel, kPublicationTree, page), "");
+}
+
+InterfacePtr<IinZOLTLogicDocCmd> frontCmd() {
+  IDocument* document = GetExecutionContextSession()->GetActiveContext()->GetContextDocument();
+  return InterfacePtr<IinZOLTLogicDocCmd>(document, PMIID(IinZOLTLogicDocCmd::kDefaultIID));
+}
+// The cells of the flat-plan page whose content the front document holds.
+std::set<std::wstring> mountedCells() {
+  std::set<std::wstring> cells;
+  if (InterfacePtr<IinZOLTLogicDocCmd> cmd = frontCmd())
+    for (const auto& mount : cmd->getItemsMountedFromPlan(kFlatPlan))
+      if (!mount.cellID.empty()) cells.insert(mount.cellID);
+  return cells;
+}
+// The open document made from the flat-plan page, in the application's document folder.
+IDataBase* flatPlanDocument() {
+  InterfacePtr<IApplication> application(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
+  InterfacePtr<IDocumentList> documents(application->QueryDocumentList());
+  InterfacePtr<IDocument> made(
+      documents->FindDoc(IDFile((World::root() / "home" / "Documents" / "GardenFlat_6.indd").string())));
+  return made ? ::GetDataBase(made.get()) : nil;
+}
+// The document made from the flat-plan page in front; made as creating it from the plan does.
+void flatPlanInFront() {
+  selectPlannedPage();
+  if (!flatPlanDocument()) {
+    ASSERT_EQ(Driver::run(Step::custom("choose action", Target::panel(kPublicationPanel), 0, "0xA7B4C")), "");
+    ASSERT_TRUE(flatPlanDocument());
+  }
+  ASSERT_EQ(AppDriver::bringToFront(flatPlanDocument()), "");
+}
+// The planned-page view's cell of that ID selected alone, as a click on it does.
+void selectCell(const std::wstring& cellID) {
+  InterfacePtr<IinZOLTPlannedPageData> data(panelWidget(kPublicationPanel, 0xA7BEC),
+                                            PMIID(IinZOLTPlannedPageData::kDefaultIID));
+  ASSERT_TRUE(data);
+  dtpZOLTPlannedPageData& cells = data->getPageData();
+  for (uint32_t i = 0; i < cells.getNumEntries(); ++i)
+    if (cells.getEntryCell(i).cellID == cellID) return cells.selectEntry(i);
+  FAIL() << "no cell of that ID";
+}
+// A new blank document in front, in a layout window.
+void blankDocumentInFront(const char* name) {
+  layoutfixture::Doc blank = layoutfixture::newDocument(name);
+  zhost::LayoutWindows::open(blank.ref);
+  ASSERT_EQ(AppDriver::bringToFront(blank.db()), "");
+}
+bool frontShowsFlatPlan() {
+  InterfacePtr<IinZOLTLogicDocCmd> cmd = frontCmd();
+  if (!cmd) return false;
+  for (const auto& [page, plan] : cmd->getPageToPlanMap())
+    if (plan == kFlatPlan) return true;
+  return false;
+}
+
+// The text cursor inside the placed name.
+void cursorInName() {
+  placeName();
+  const PlacedName& name = placed();
+  ASSERT_EQ(AppDriver::selectText(name.story(), name.insideElement(), name.insideElement()), "");
+}
+
+// The structure view selecting a row of the bulk groups (by default the
+// placed object's), the text cursor in the placed price.
+void selectInStructure(const std::string& row = kPlacedRow) {
+  cursorInName();
+  const auto rows = treeRows(kStructurePanel, kStructureTree, kStructureRowName);
+  if (std::find(rows.begin(), rows.end(), "Group BIG-001") == rows.end()) {
+    ASSERT_EQ(onTree("expand tree row", kStructurePanel, kStructureTree, "Bulk groups"), "");
+  }
+  const auto shown = treeRows(kStructurePanel, kStructureTree, kStructureRowName);
+  if (std::find(shown.begin(), shown.end(), row) == shown.end()) {
+    ASSERT_EQ(onTree("expand tree row", kStructurePanel, kStructureTree, "Group BIG-001"), "");
+  }
+  ASSERT_EQ(onTree("select tree rows", kStructurePanel, kStructureTree, row), "");
+}
+void selectPlacedInStructure() { selectInStructure(); }
+
+const std::vector<Row>& rows();
+
+class Census : public ::testing::TestWithParam<std::size_t> {
+ protected:
+  void SetUp() override {
+    Driver::clearFailures();
+    zhost::testing::clearAlerts();
+    seenDialogs().clear();
+    World::server().resetFailures();
+    World::server().clearRequests();
+  }
+};
+
+TEST_P(Census, ChoosingTheActionChangesWhatTheUserSees) {
+  const Row& row = rows()[GetParam()];
+  if (row.knownFault) GTEST_SKIP() << row.knownFault;
+  if (row.leftOut) GTEST_SKIP() << "not censused yet: " << row.leftOut;
+  if (row.setUp) {
+    row.setUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+  }
+  Driver::clearFailures();
+  zhost::testing::clearAlerts();
+  World::server().clearRequests();
+  if (row.neverEnabled) {
+    EXPECT_NE(chooseAction(row).find("is disabled"), std::string::npos) << row.neverEnabled;
+    return;
+  }
+  ASSERT_EQ(chooseAction(row), "");
+  if (row.changesNothing) {
+    EXPECT_TRUE(queuedStepsRan());
+    EXPECT_EQ(alertTexts(), "") << row.changesNothing;
+    EXPECT_TRUE(seenDialogs().empty()) << row.changesNothing;
+    return;
+  }
+  ASSERT_TRUE(row.check) << "a row without a check censuses nothing";
+  row.check();
+  EXPECT_EQ(alertTexts().find("0xa7b00k"), std::string::npos) << "an alert shows a string key: " << alertTexts();
+}
+
+std::string rowName(const ::testing::TestParamInfo<std::size_t>& info) {
+  char id[16];
+  std::snprintf(id, sizeof id, "%X_", rows()[info.param].action);
+  return id + std::string(rows()[info.param].name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, Census, ::testing::Range(std::size_t(0), rows().size()), rowName);
+
+TEST(CensusCoverage, TheTableNamesEveryActionThePlugInRegisters) {
+  std::set<uint32> inTable;
+  for (const Row& row : rows()) inTable.insert(row.action);
+  const std::vector<uint32> registered = registeredActions();
+  ASSERT_FALSE(registered.empty());
+  for (uint32 action : registered)
+    EXPECT_TRUE(inTable.count(action)) << "action 0x" << std::hex << std::uppercase << action
+                                       << " is missing from the census";
+  for (uint32 action : inTable)
+    EXPECT_NE(std::find(registered.begin(), registered.end(), action), registered.end())
+        << "the census names action 0x" << std::hex << std::uppercase << action << ", which nobody registers";
+}
+
+// Checks -------------------------------------------------------------------
+
+// The dialog opened (and was left with Cancel by the queued steps).
+std::function<void()> dialogOpened(int32 rsrc) {
+  return [rsrc] {
+    EXPECT_TRUE(queuedStepsRan());
+    ASSERT_EQ(seenDialogs().size(), 1u);
+    EXPECT_EQ(seenDialogs()[0].rsrc, rsrc);
+    EXPECT_FALSE(seenDialogs()[0].title.empty());
+  };
+}
+std::function<void()> expecting(int32 rsrc) {
+  return [rsrc] { expectDialog(rsrc); };
+}
+
+std::function<void()> alertShown(std::string text) {
+  return [text] { EXPECT_NE(alertTexts().find(text), std::string::npos) << alertTexts(); };
+}
+
+// The menu item's check mark turned over.
+std::function<void()> checkFlips(const char* menu, uint32 action, std::shared_ptr<bool> before) {
+  return [=] { EXPECT_NE(menuItem(menu, action).checked, *before); };
+}
+std::function<void()> noteCheck(const char* menu, uint32 action, std::shared_ptr<bool> before) {
+  return [=] {
+    const auto item = menuItem(menu, action);
+    ASSERT_TRUE(item.enabled);
+    *before = item.checked;
+  };
+}
+Row toggle(uint32 action, const char* name, const char* menu, int32 panel = 0) {
+  auto before = std::make_shared<bool>(false);
+  Row row{action, name, noteCheck(menu, action, before), checkFlips(menu, action, before)};
+  row.panel = panel;
+  return row;
+}
+
+const std::vector<Row>& rows() {
+  static const std::vector<Row> table = [] {
+    std::vector<Row> t;
+    auto add = [&](Row row) { t.push_back(std::move(row)); };
+
+    // The main menu.
+    add({0xA7B00, "About", nullptr, alertShown("ZOLT")});
+    add({0xA7B03, "AboutFromHelp", nullptr, alertShown("ZOLT")});
+    add({0xA7B05, "Connect", expecting(2100), dialogOpened(2100)});
+    add({0xA7B06, "ChangeVersion", expecting(4320), dialogOpened(4320)});
+    add(toggle(0xA7B0B, "PreferenceSC", "Main:ZOLT:Preferences"));
+    add(toggle(0xA7B0D, "PreferenceFS", "Main:ZOLT:Preferences"));
+    add(toggle(0xA7B0C, "PreferenceGP", "Main:ZOLT:Preferences"));
+    add({0xA7B4E, "Reload", nullptr, [] { EXPECT_NE(requestsSeen(), ""); }});
+    add({0xA7B20, "SaveToServer",
+         [] {
+           placeName();
+           ASSERT_EQ(zhost::Documents::save(placed().doc.db(), (World::root() / "census.indd").string()), kSuccess);
+           expectDialog(3240);
+         },
+         dialogOpened(3240)});
+    add({0xA7B69, "SaveTemplateAsDocument",
+         [] {
+           placeName();
+           dtpZOLTDocDataHolder data = docCmd()->getDocDataHolder();
+           data.DL = 1;
+           docCmd()->setDocDataHolder(data, false);
+           zhost::testing::queueChooserAnswer((World::root() / "from-template.indd").string());
+         },
+         [] {
+           EXPECT_EQ(placed().doc.db()->GetFilePath(), (World::root() / "from-template.indd").string());
+           EXPECT_EQ(docCmd()->getDocDataHolder().DL, 3);
+         }});
+    add({0xA7B69, "SaveTemplateAsDocumentRefusesADocument", placeName,
+         alertShown("not a template")});
+
+    // The document menu.
+    add({0xA7B1C, "UpdateDocument", [] { placeName(); expectDialog(3200); }, dialogOpened(3200)});
+    add({0xA7B07, "UpdateWithAttributes", [] { placeName(); expectDialog(2140); }, dialogOpened(2140)});
+    add({0xA7B3A, "WriteBackDocument", [] { editPlacedName(); expectDialog(3200); }, dialogOpened(3200)});
+    add({0xA7B08, "LayerVersions", [] { placeName(); expectDialog(2200); }, dialogOpened(2200)});
+    add({0xA7B5F, "RelinkAssets", placeName, alertShown("assets relinked")});
+    add({0xA7B60, "UnlockItems", [] { placeName(); expectDialog(4725); }, dialogOpened(4725)});
+    add({0xA7B61, "RemountItems", [] { placeName(); expectDialog(4725); }, dialogOpened(4725)});
+    add({0xA7B5D, "DumpDocument",
+         [] {
+           placeName();
+           zhost::testing::queueChooserAnswer((World::root() / "dump.xml").string());
+           zhost::testing::queueAlertAnswer(1);
+         },
+         [] {
+           std::ifstream in(World::root() / "dump.xml");
+           std::stringstream dump;
+           dump << in.rdbuf();
+           EXPECT_NE(dump.str().find("O=\"BIG-001-001\""), std::string::npos) << dump.str();
+         }});
+    Row dialog2320{0xA7B21, "Dialog2320", [] { placeName(); expectDialog(2320); }, dialogOpened(2320)};
+    dialog2320.knownFault = "does nothing: the plug-in's resources hold no dialog layout 2320, so nothing opens";
+    add(dialog2320);
+    add({0xA7B22, "LineStyles", [] { placeName(); expectDialog(4200); }, dialogOpened(4200)});
+
+    // The selection menu.
+    add({0xA7B18, "ShowLinkedObject", cursorInName,
+         [] {
+           EXPECT_EQ(selectedRows(kStructurePanel, kStructureTree, kStructureRowName),
+                     std::vector<std::string>{kPlacedRow});
+         }});
+    Row displayStatus{0xA7B4F, "DisplayStatus", [] { selectFrameWithStatus(1); }, nullptr};
+    displayStatus.changesNothing = "the item only shows the selected frame's status in its text";
+    add(displayStatus);
+    add({0xA7B50, "FlipStatus",
+         [] {
+           selectFrameWithStatus(1);
+           ASSERT_EQ(menuItem("Main:ZOLT:Selection", 0xA7B4F).text, "Status: Not Set");
+         },
+         [] { EXPECT_EQ(menuItem("Main:ZOLT:Selection", 0xA7B4F).text, "Status: Set"); }});
+    add({0xA7B36, "ForceUpdateSelection", editPlacedName,
+         [] { EXPECT_EQ(placed().text().find("Old "), std::string::npos) << placed().text(); }});
+    add({0xA7B1F, "WriteBackSelection", [] { editPlacedName(); expectDialog(4310); }, dialogOpened(4310)});
+    add({0xA7B23, "MarkAsPlace", selectPlacedInStructure,
+         [] { EXPECT_TRUE(menuItem("Main:ZOLT:Selection", 0xA7B23).checked); }});
+    add({0xA7B34, "ConvertToLinks", [] { selectPlacedInStructure(); expectDialog(4730); }, dialogOpened(4730)});
+
+    // The structure menu.
+    // Placed in the layout, not in a galley, so that replacing and unplacing take the frame.
+    add({0xA7B1E, "ReplacePlaced",
+         [] {
+           setPreferences([](dtpZOLTAppDataHolder& preferences) {
+             preferences.GP = false;
+             preferences.TN = L"price.indd";
+           });
+           editPlacedName();
+           selectPlacedInStructure();
+         },
+         [] {
+           const std::wstring dump = docCmd()->dumpDocumentToString(false);
+           EXPECT_EQ(dump.find(L"Old "), std::wstring::npos) << "placed again from the server";
+           EXPECT_NE(dump.find(L"O=\"BIG-001-001\""), std::wstring::npos);
+         }});
+    add({0xA7B55, "TemplateList",
+         [] {
+           placeName();
+           std::filesystem::copy_file(World::root() / "templates" / "price.indd",
+                                      World::root() / "templates" / "census-added.indd",
+                                      std::filesystem::copy_options::overwrite_existing);
+         },
+         [] {
+           InterfacePtr<IStringListControlData> entries(panelWidget(kStructurePanel, 0xA7B0C),
+                                                        PMIID(IStringListControlData::kDefaultIID));
+           ASSERT_TRUE(entries);
+           EXPECT_GE(entries->GetIndex(PMString("census-added.indd")), 0) << "the new template is listed";
+         }});
+    add({0xA7B5E, "ObjectLink", [] { selectPlacedInStructure(); expectDialog(4724); }, dialogOpened(4724)});
+    add({0xA7B6D, "Search", [] { expectDialog(251); }, dialogOpened(251)});
+    add({0xA7B1D, "Unplace",
+         [] {
+           setPreferences([](dtpZOLTAppDataHolder& preferences) { preferences.GP = false; });
+           selectPlacedInStructure();
+         },
+         [] {
+           EXPECT_EQ(docCmd()->dumpDocumentToString(false).find(L"O=\"BIG-001-001\""), std::wstring::npos)
+               << "no frame shows the object any more";
+         }});
+
+    // The publication view's menu.
+    auto onPublicationView = [&](Row row) {
+      row.panel = kPublicationPanel;
+      add(std::move(row));
+    };
+    for (uint32 layout : {0xA7B3F, 0xA7B40, 0xA7B41, 0xA7B42, 0xA7B43, 0xA7B3E})
+      onPublicationView(toggle(layout, "PageViewLayout", kPublicationMenu));
+    onPublicationView(toggle(0xA7B45, "ScrollToMountedPage", kPublicationMenu));
+    onPublicationView({0xA7B4A, "ReloadTree", nullptr, [] { EXPECT_NE(requestsSeen(), ""); }});
+    Row pickup{0xA7B4B, "PagePickup", nullptr, nullptr};
+    pickup.neverEnabled = "page pickup is never enabled";
+    onPublicationView(pickup);
+    onPublicationView({0xA7B6B, "SaveTemplateAsDocument", placeName, alertShown("not a template")});
+    auto documents = std::make_shared<int32>(0);
+    onPublicationView({0xA7B4C, "CreateDocumentFromPlan",
+                       [documents] {
+                         selectPlannedPage();
+                         *documents = openDocuments();
+                       },
+                       [documents] {
+                         EXPECT_GT(openDocuments(), *documents);
+                         ASSERT_TRUE(flatPlanDocument()) << "saved in the application's document folder";
+                         ASSERT_EQ(AppDriver::bringToFront(flatPlanDocument()), "");
+                         EXPECT_TRUE(frontShowsFlatPlan());
+                         EXPECT_FALSE(mountedCells().empty());
+                       }});
+    // Taken off first, the page's content comes back.
+    onPublicationView({0xA7B28, "RemountPlannedPage",
+                       [] {
+                         flatPlanInFront();
+                         ASSERT_EQ(Driver::run(Step::custom("choose action", Target::panel(kPublicationPanel), 0,
+                                                            "0xA7B27")), "");
+                         ASSERT_TRUE(mountedCells().empty());
+                       },
+                       [] { EXPECT_TRUE(mountedCells().count(L"C-RAKE")); }});
+    auto undoSteps = std::make_shared<int32>(0);
+    onPublicationView({0xA7B29, "RemountSelectedCells",
+                       [undoSteps] {
+                         flatPlanInFront();
+                         if (!mountedCells().count(L"C-RAKE")) {
+                           ASSERT_EQ(Driver::run(Step::custom("choose action", Target::panel(kPublicationPanel), 0,
+                                                              "0xA7B28")), "");
+                         }
+                         selectCell(L"C-RAKE");
+                         *undoSteps = zhost::CommandProcessor::undoCount();
+                       },
+                       [undoSteps] {
+                         EXPECT_EQ(zhost::CommandProcessor::undoCount(), *undoSteps + 1) << "one step to undo";
+                         EXPECT_TRUE(mountedCells().count(L"C-RAKE"));
+                       }});
+    onPublicationView({0xA7B27, "UnmountPlannedPage", flatPlanInFront,
+                       [] { EXPECT_TRUE(mountedCells().empty()); }});
+    // Unmounted, the page keeps its plan: a planned cell can be mounted alone.
+    onPublicationView({0xA7B44, "MountSelectedCells",
+                       [] {
+                         flatPlanInFront();
+                         if (!mountedCells().empty()) {
+                           ASSERT_EQ(Driver::run(Step::custom("choose action", Target::panel(kPublicationPanel), 0,
+                                                              "0xA7B27")), "");
+                         }
+                         selectCell(L"C-RAKE");
+                       },
+                       [] { EXPECT_EQ(mountedCells(), std::set<std::wstring>{L"C-RAKE"}); }});
+    onPublicationView({0xA7B26, "MountPlannedPage",
+                       [] {
+                         blankDocumentInFront("mount.indd");
+                         selectPlannedPage();
+                       },
+                       [] { EXPECT_TRUE(frontShowsFlatPlan()); }});
+    onPublicationView({0xA7B3C, "MountOnCurrentPage",
+                       [] {
+                         blankDocumentInFront("current.indd");
+                         selectPlannedPage();
+                       },
+                       [] { EXPECT_TRUE(frontShowsFlatPlan()); }});
+
+    // The image search panel's menu.
+    auto onImageSearch = [&](Row row) {
+      row.panel = kImageSearchPanel;
+      add(std::move(row));
+    };
+    onImageSearch(toggle(0xA7B13, "CaseSensitive", "ZOLT image search"));
+    onImageSearch(toggle(0xA7B14, "FreeText", "ZOLT image search"));
+    onImageSearch(toggle(0xA7B5B, "ShowAttributes", "ZOLT image search"));
+    onImageSearch({0xA7B6A, "SaveTemplateAsDocument", placeName, alertShown("not a template")});
+
+    // The template panel's menu.
+    auto onTemplates = [&](Row row) {
+      row.panel = kTemplatePanel;
+      add(std::move(row));
+    };
+    for (uint32 type : {0xA7B6F, 0xA7B70, 0xA7B71, 0xA7B6E})
+      onTemplates(toggle(type, "TemplateType", "ZOLTTemplatePanel:Template type"));
+    onTemplates(toggle(0xA7B49, "ShowLinks", "ZOLTTemplatePanel"));
+
+    // The task panel's menu.
+    auto onTasks = [&](Row row) {
+      row.panel = kTaskPanel;
+      add(std::move(row));
+    };
+    onTasks({0xA7B31, "Refresh", nullptr, [] { EXPECT_TRUE(serverReceived("getTaskList")) << requestsSeen(); }});
+    onTasks(toggle(0xA7B6C, "CurrentVersionOnly", "ZOLTTaskPanel"));
+    onTasks({0xA7B5A, "Filter", [] { expectDialog(4710); }, dialogOpened(4710)});
+    // The sample's flow task T-100 is free, links its planned page and has a
+    // variable; T-101 is held by the user.
+    auto taskDialog = [](const char* task) {
+      return [task] {
+        selectTask(task);
+        expectDialog(4150);
+      };
+    };
+    auto lockedAndAsked = [] {
+      dialogOpened(4150)();
+      EXPECT_TRUE(serverReceived("lockTask")) << requestsSeen();
+    };
+    onTasks({0xA7B2D, "Accept", taskDialog("Garden, page 1"), lockedAndAsked});
+    onTasks({0xA7B30, "Details", taskDialog("Garden, page 1"), lockedAndAsked});
+    onTasks({0xA7B2E, "Return", taskDialog("Garden, page 1"), lockedAndAsked});
+    onTasks({0xA7B2F, "Complete", taskDialog("Kitchen"), lockedAndAsked});
+    // Each shows the task's planned page in the view, which selects something else than before.
+    const char* const noTaskViews =
+        "does nothing: the plug-in never installs the task panel's hooks to the structure and publication views";
+    Row inStructure{0xA7B32, "ShowInStructure",
+                    [] {
+                      ASSERT_EQ(onTree("select tree rows", kStructurePanel, kStructureTree, "Wide group"), "");
+                      selectTask("Garden, page 1");
+                    },
+                    [] {
+                      const auto selected = selectedRows(kStructurePanel, kStructureTree, kStructureRowName);
+                      EXPECT_TRUE(!selected.empty() && selected != std::vector<std::string>{"Wide group"})
+                          << ::testing::PrintToString(selected);
+                    }};
+    inStructure.knownFault = noTaskViews;
+    onTasks(inStructure);
+    Row inPublication{0xA7B33, "ShowInPublication", [] { selectTask("Garden, page 1"); },
+                      [] {
+                        EXPECT_FALSE(selectedRows(kPublicationPanel, kPublicationTree, kPublicationRowName).empty())
+                            << ::testing::PrintToString(
+                                   treeRows(kPublicationPanel, kPublicationTree, kPublicationRowName));
+                      }};
+    inPublication.knownFault = noTaskViews;
+    onTasks(inPublication);
+
+    // Not censused yet: each needs a set-up the census does not make.
+    const std::pair<uint32, const char*> leftOut[] = {
+        {0xA7B1B, "a server value changed since the placement"},
+        {0xA7B3B, "a document with mount tags to tidy"},
+        {0xA7B19, "what opening the object in the desktop client shows on this host"},
+        {0xA7B1A, "what opening the object in the desktop client shows on this host"},
+        {0xA7B5C, "an object whose automatic placement the sample serves"},
+        {0xA7B4D, "a document node in the structure view: the sample's structure holds none"},
+        {0xA7B38, "the structure rows the link filter keeps"},
+        {0xA7B39, "the structure rows the link filter keeps"},
+        {0xA7B53, "a ZOLT table placed in the document"},
+        {0xA7B54, "a ZOLT table placed in the document"},
+        {0xA7B56, "a ZOLT table placed in the document"},
+        {0xA7B57, "a ZOLT table placed in the document"},
+        {0xA7B35, "a planned page with one asset selected"},
+        {0xA7B3D, "a cell mounted in the document that the server's plan no longer holds"},
+        {0xA7B68, "a document with plan notes to import"},
+        {0xA7BA9, "a plan with markets mounted in the document"},
+        {0xA7B62, "a plan with markets mounted in the document"},
+        {0xA7B63, "a plan with markets mounted in the document"},
+        {0xA7B64, "a plan with markets mounted in the document"},
+        {0xA7B65, "a plan with markets mounted in the document"},
+        {0xA7B66, "a plan with markets mounted in the document"},
+        {0xA7B2A, "a text selection in a template document"},
+        {0xA7B2B, "a text selection in a template document"},
+        {0xA7B37, "a task naming the version of its page"},
+    };
+    for (const auto& [action, missing] : leftOut) {
+      Row row{action, "NotCensused", nullptr, nullptr};
+      row.leftOut = missing;
+      add(row);
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+}  // namespace census

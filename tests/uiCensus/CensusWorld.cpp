@@ -1,0 +1,226 @@
+#include "CensusWorld.h"
+
+#include <stdlib.h>
+
+#include "IinZOLTLogicAppPersistData.h"
+#include "dtpZOLTAppDataHolder.h"
+#include "IDocument.h"
+#include "ui/ActiveContext.h"
+#include "ui/IdleTask.h"
+#include "ui/Scheduler.h"
+
+namespace census {
+namespace {
+
+ZoltTestServer* gServer = nullptr;
+std::filesystem::path gRoot;
+std::string gSavedHome;
+
+constexpr int32 kConnectDialog = 2100;
+constexpr uint32 kServerField = 0xA7B18, kUserField = 0xA7B16, kPasswordField = 0xA7B17;
+
+IPanelMgr* panels() {
+  InterfacePtr<IPanelMgr> manager(GetExecutionContextSession(), PMIID(IPanelMgr::kDefaultIID));
+  return manager.get();
+}
+
+InterfacePtr<IActionManager> actionManager() {
+  InterfacePtr<IApplication> application(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
+  return InterfacePtr<IActionManager>(application->QueryActionManager());
+}
+
+// The preferences a user left at the last session: the standard version.
+void storeStandardVersion() {
+  InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
+  InterfacePtr<IinZOLTLogicAppPersistData> data(workspace, PMIID(IinZOLTLogicAppPersistData::kDefaultIID));
+  ASSERT_TRUE(data);
+  dtpZOLTAppDataHolder preferences = data->getDataHolder();
+  preferences.V = L"VER-STD";
+  preferences.UN = L"admin";
+  data->setDataHolder(preferences);
+}
+
+}  // namespace
+
+void World::SetUp() {
+  gServer = new ZoltTestServer;
+  ASSERT_TRUE(gServer->start()) << gServer->startError();
+  std::string pattern = (std::filesystem::temp_directory_path() / "zoltcensus-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  gRoot = pattern;
+  gSavedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("HOME", (gRoot / "home").c_str(), 1);
+  // The application's document folder, where documents made from plans are saved.
+  std::filesystem::create_directories(gRoot / "home" / "Documents");
+  zhost::testing::resetHost();
+
+  // Only the libraries, as the host loads them.
+  ASSERT_EQ(zhost::PlugInManager::load(std::string(ZOLT_BINARY_DIR) + "/libzoltlink-ui.so"), kSuccess);
+  ASSERT_EQ(zhost::PlugInManager::load(std::string(ZOLT_BINARY_DIR) + "/libzoltlink-logic.so"), kSuccess);
+  zhost::PlugInManager::startup();
+  storeStandardVersion();
+  // The panels are open before the log-on, so that they follow the connection.
+  for (int32 panel : {kStructurePanel, kPublicationPanel, kTaskPanel, kTemplatePanel, kImageSearchPanel})
+    ASSERT_EQ(showPanel(panel), "") << std::hex << panel;
+
+  // The start-up opens the connect dialog at the first idle turn.
+  ASSERT_EQ(zhost::ui::idle(), kSuccess);
+  ASSERT_EQ(Driver::run(Step::setText(Target::dialog(kConnectDialog), kServerField, gServer->baseUrl())), "");
+  ASSERT_EQ(Driver::run(Step::setText(Target::dialog(kConnectDialog), kUserField, "admin")), "");
+  ASSERT_EQ(Driver::run(Step::setText(Target::dialog(kConnectDialog), kPasswordField, "admin")), "");
+  // The stored version's path, as a server with the version under a publication answers it.
+  gServer->answerRaw("/IntegrationAPI/ObjectRetrievalWS",
+                     ZoltTestServer::envelope(
+                         "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
+                         "<objects objectType=\"Publication\"><status>OK</status><name>Spring</name>"
+                         "<objectID>PUB-SPRING</objectID></objects><objects objectType=\"Version\"><status>OK</status>"
+                         "<name>Standard</name><objectID>VER-STD</objectID></objects>"
+                         "</value></result></obj:getPathsToObjectResponse>"));
+  ASSERT_EQ(Driver::run(Step::press(Target::dialog(kConnectDialog), 1)), "");
+  ASSERT_EQ(zhost::ui::dialogTitle(Target::dialog(kConnectDialog)), "") << "the dialog closed on the log-on";
+  ASSERT_TRUE(Driver::failures().empty()) << ::testing::PrintToString(Driver::failures());
+}
+
+void World::TearDown() {
+  zhost::testing::resetHost();
+  delete gServer;
+  gServer = nullptr;
+  ::setenv("HOME", gSavedHome.c_str(), 1);
+  std::error_code ignored;
+  std::filesystem::remove_all(gRoot, ignored);
+}
+
+ZoltTestServer& World::server() { return *gServer; }
+const std::filesystem::path& World::root() { return gRoot; }
+
+std::vector<SeenDialog>& seenDialogs() {
+  static std::vector<SeenDialog> seen;
+  return seen;
+}
+
+void expectDialog(int32 rsrc, bool ok) {
+  static const bool registered = [] {
+    Driver::registerStep("census look", [](const Step& step) {
+      const std::string title = zhost::ui::dialogTitle(step.target);
+      if (title.empty()) return std::string("no dialog ") + std::to_string(step.target.id) + " open";
+      seenDialogs().push_back({step.target.id, title});
+      return std::string();
+    });
+    return true;
+  }();
+  (void)registered;
+  Driver::queue(Step::custom("census look", Target::dialog(rsrc)));
+  Driver::queue(Step::closeDialog(Target::dialog(rsrc), ok));
+}
+
+::testing::AssertionResult queuedStepsRan() {
+  if (Driver::queued() != 0)
+    return ::testing::AssertionFailure() << Driver::queued() << " queued steps never ran: no dialog opened";
+  if (!Driver::failures().empty()) return ::testing::AssertionFailure() << ::testing::PrintToString(Driver::failures());
+  return ::testing::AssertionSuccess();
+}
+
+std::string alertTexts() {
+  std::string all;
+  for (const auto& alert : zhost::testing::alerts()) all += alert.text + "|";
+  return all;
+}
+
+std::string requestsSeen() {
+  std::string all;
+  for (const auto& request : World::server().requests()) {
+    std::string operation = request.path;
+    const std::size_t body = request.body.find("Body>");
+    if (body != std::string::npos) {
+      const std::size_t open = request.body.find('<', body);
+      const std::size_t end = request.body.find_first_of(" >", open);
+      if (open != std::string::npos && end != std::string::npos) operation += " " + request.body.substr(open + 1, end - open - 1);
+    }
+    all += operation + "\n";
+  }
+  return all;
+}
+
+bool serverReceived(const std::string& part) { return requestsSeen().find(part) != std::string::npos; }
+
+std::string showPanel(int32 panel) { return Driver::run(Step::custom("show panel", Target::panel(panel))); }
+
+IControlView* panelWidget(int32 panel, uint32 widget) {
+  InterfacePtr<IPanelControlData> data(panels()->GetPanelFromWidgetID(WidgetID(uint32(panel))),
+                                       PMIID(IPanelControlData::kDefaultIID));
+  return data ? data->FindWidget(WidgetID(widget)) : nullptr;
+}
+
+std::string textOf(IControlView* view) {
+  InterfacePtr<ITextControlData> text(view, PMIID(ITextControlData::kDefaultIID));
+  return text ? text->GetString().GetUTF8String() : "<none>";
+}
+
+namespace {
+template <class Visit>
+void visitRows(int32 panel, uint32 tree, uint32 nameWidget, Visit visit) {
+  InterfacePtr<ITreeViewMgr> manager(panelWidget(panel, tree), PMIID(ITreeViewMgr::kDefaultIID));
+  for (int32 row = 0; manager && row < manager->GetRowCount(); ++row) {
+    const NodeID node = manager->GetNthRowNode(row);
+    manager->ScrollToNode(node, ITreeViewMgr::kScrollIntoView);
+    InterfacePtr<IControlView> widget(manager->QueryWidgetFromNode(node));
+    InterfacePtr<IPanelControlData> cells(widget.get(), PMIID(IPanelControlData::kDefaultIID));
+    visit(node, cells ? textOf(cells->FindWidget(WidgetID(nameWidget))) : "<none>");
+  }
+}
+}  // namespace
+
+std::vector<std::string> treeRows(int32 panel, uint32 tree, uint32 nameWidget) {
+  std::vector<std::string> rows;
+  visitRows(panel, tree, nameWidget, [&](const NodeID&, const std::string& name) { rows.push_back(name); });
+  return rows;
+}
+
+std::vector<std::string> selectedRows(int32 panel, uint32 tree, uint32 nameWidget) {
+  InterfacePtr<ITreeViewController> controller(panelWidget(panel, tree), PMIID(ITreeViewController::kDefaultIID));
+  std::vector<std::string> rows;
+  if (!controller) return rows;
+  visitRows(panel, tree, nameWidget, [&](const NodeID& node, const std::string& name) {
+    if (controller->IsSelected(node)) rows.push_back(name);
+  });
+  return rows;
+}
+
+std::string onTree(const char* step, int32 panel, uint32 tree, const std::string& row) {
+  return Driver::run(Step::custom(step, Target::panel(panel), tree, row));
+}
+
+zhost::ui::MenuItemState menuItem(const std::string& menu, uint32 action) {
+  std::vector<zhost::ui::MenuItemState> items;
+  EXPECT_EQ(AppDriver::showMenu(menu, &items), "");
+  for (const auto& item : items)
+    if (item.action.Get() == action) return item;
+  ADD_FAILURE() << "no item 0x" << std::hex << action << " in " << menu;
+  return {};
+}
+
+std::vector<uint32> registeredActions() {
+  std::vector<zhost::ui::MenuItemState> items;
+  for (const char* menu : {"Main:ZOLT", "Main:ZOLT:Document", "Main:ZOLT:Selection", "Main:ZOLT:Table",
+                           "Main:ZOLT:Structure", "Main:ZOLT:Preferences", "Main:Help", "ZOLTTaskPanel",
+                           "ZOLTTemplatePanel", "ZOLTTemplatePanel:Template type", "ZOLT image search", kPublicationMenu})
+    EXPECT_EQ(AppDriver::showMenu(menu, &items), "") << menu;
+  std::vector<uint32> actions;
+  for (ActionID action : actionManager()->GetActions())
+    if ((action.Get() & 0xFFF00) == 0xA7B00) actions.push_back(action.Get());
+  return actions;
+}
+
+IDataBase* frontDocument() {
+  IActiveContext* context = GetExecutionContextSession()->GetActiveContext();
+  IDocument* document = context ? context->GetContextDocument() : nil;
+  return document ? ::GetDataBase(document) : nil;
+}
+
+int32 openDocuments() {
+  InterfacePtr<IApplication> application(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
+  InterfacePtr<IDocumentList> documents(application->QueryDocumentList());
+  return documents ? documents->GetDocCount() : 0;
+}
+
+}  // namespace census
