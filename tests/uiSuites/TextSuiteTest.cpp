@@ -178,4 +178,14 @@ TEST_F(TextSuiteTest, TheTextOrTableSelectionOfACursorInATableFollowsItsTag) {
   }
 }
 
+TEST_F(TextSuiteTest, ARangeInACellOfAnOrdinaryTableCanBeTagged) {
+  UIDRef table = tableTagged("", 400);
+  ASSERT_TRUE(zhost::TextTables::setCellText(table, GridAddress(0, 0), "Steel"));
+  InterfacePtr<ITableTextContainer> container(table, PMIID(ITableTextContainer::kDefaultIID));
+  const UIDRef story = container->GetTextModelRef();
+  const int32 cell = layoutfixture::query<ITextModel>(story)->GetPrimaryStoryThreadSpan();
+  ASSERT_TRUE(zhost::ui::selectText(story, cell, cell + 3));
+  EXPECT_TRUE(suite()->canTagTextSelection());
+}
+
 }  // namespace
