@@ -31,11 +31,17 @@ step("the server's address", ui.setText("front", 0xA7B18, ZOLT_SERVER));
 step("the user name", ui.setText("front", 0xA7B16, "admin"));
 step("the password", ui.setText("front", 0xA7B17, "admin"));
 picture("front", "connect-dialog");
-// With no version stored the log-on asks for one; the sample catalogue lists
-// its versions only as references, so there is none to choose and the user
-// goes on without.
-step("leaving the version question", ui.queue("press", 4320, 2));
+// With no version stored the log-on asks for one in the change-version
+// dialog: the user opens the catalogue and chooses its standard version.
+var chooser = 4320, versions = 0xA7BD1;
+step("opening the catalogue's versions",
+     ui.queue("step", "expand tree row", chooser, versions, "Spring Catalogue 2027"));
+step("choosing the standard version", ui.queue("step", "select tree rows", chooser, versions, "Standard"));
+var versionPicture = ZOLT_PICTURES + "/change-version.png";
+step("the change-version dialog's picture", ui.queue("step", "snapshot", chooser, 0, versionPicture));
+step("taking the version", ui.queue("press", chooser, 1));
 step("logging on", ui.press("front", 1));
+print("picture " + versionPicture);
 // The product images lie here, not at the asset path the server names.
 zolt.setPreference("AL", ZOLT_ASSETS);
 zolt.setPreference("UDAP", "0");
@@ -47,7 +53,15 @@ step("opening the garden section", ui.step("expand tree row", view, tree, "Garde
 step("choosing the sixth page", ui.step("select tree rows", view, tree, "6 - OK"));
 // "Create a document from the plan" of the panel's menu.
 step("making the page's document", ui.step("choose action", view, 0, "0xA7B4C"));
-picture(view, "publication-view");
+// The view's heading names the publication and the version chosen.
+var viewPicture = ZOLT_PICTURES + "/publication-view.png";
+var shown = ui.pictureTexts(view, viewPicture);
+print("picture " + viewPicture);
+for (var i = 0; i < shown.length; i++)
+  if (shown[i].indexOf(" / ") >= 0) {
+    print("summary heading " + shown[i]);
+    break;
+  }
 
 var page = app.activeDocument;
 print("summary mounted PP-FLAT-6: " + page.pageItems.length + " items on " + page.pages.length + " page(s)");

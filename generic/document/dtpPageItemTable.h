@@ -99,6 +99,8 @@ class dtpPageItemTable : public dtpPageItem {
   // The cells as they are on the page; requested is set when the options ask for one.
   dtpTable getPageTable(const dtpUpdateOptions& options, bool& requested);
   static bool isUpdateRequested(const dtpTable::Cell& cell, const dtpUpdateOptions& options);
+  // The attribute an origin's content is asked for and reported under.
+  static dtpAttribID originAttribute(const dtpCellOrigin& origin, bool assetCell);
   static CellPositionMap getCellPositionMap(const dtpTable& pageTable, const dtpTable& serverTable);
   void applyTableToCells(dtpTableRef& tableRef, const dtpTable& table, const dtpUpdateOptions& options,
                          bool storePlacedValue);

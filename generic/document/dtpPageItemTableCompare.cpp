@@ -31,20 +31,27 @@ bool sameAssets(const std::vector<dtpAssetDetail>& page, const std::vector<dtpAs
   return true;
 }
 
+// Named as the update options ask for it, so that a cell's text without an
+// attribute of its own still has a name where the change is listed.
+dtpAttribID changedAttribute(const dtpTable::Cell& pageCell) {
+  return dtpPageItemTable::originAttribute(pageCell.fOrigins.front(), pageCell.hasAssetOrigin());
+}
+
 // Values that changed between two cells of the same origin count.
 void recordValueChanges(const dtpTable::Cell& pageCell, const dtpTable::Cell& serverCell, dtpFrameUpdateItem& item) {
   const std::vector<dtpCellOrigin>& origins = pageCell.fOrigins;
   if (!serverCell.hasValueOrigin() && !pageCell.hasValueOrigin()) {
     if (pageCell.fContent == serverCell.fContent) return;
     // A cell without origin still names the change, under the table text.
-    item.changedAttributes.insert(origins.size() == 1 ? origins.front().attribute : dtpAttribID::pseudoTableText());
+    item.changedAttributes.insert(origins.size() == 1 ? changedAttribute(pageCell)
+                                                      : dtpAttribID::pseudoTableText());
     return;
   }
   if (origins.empty() || serverCell.fOrigins.empty()) return;
   const std::vector<dtpAssetDetail>& placed = origins.front().assets;
   const std::vector<dtpAssetDetail>& current = serverCell.fOrigins.front().assets;
   if (placed.size() != current.size() || (!placed.empty() && !sameAssets(placed, current)))
-    item.changedAttributes.insert(origins.front().attribute);
+    item.changedAttributes.insert(changedAttribute(pageCell));
 }
 }  // namespace
 

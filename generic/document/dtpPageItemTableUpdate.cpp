@@ -303,15 +303,18 @@ dtpTable dtpPageItemTable::getPageTable(const dtpUpdateOptions& options, bool& r
 bool dtpPageItemTable::isUpdateRequested(const dtpTable::Cell& cell, const dtpUpdateOptions& options) {
   const bool asset = cell.hasAssetOrigin();
   for (const dtpCellOrigin& origin : cell.fOrigins) {
-    dtpAttribID id = origin.attribute;
-    // Content without an attribute of its own is asked for under the pseudo attributes.
-    if (id.getID().empty())
-      id = asset ? dtpAttribID::assetContent(dtpAttribID::SourceRefID()) : dtpAttribID::pseudoTableText();
-    else if (asset && id.getID() == L"asset")
-      id = dtpAttribID::assetContent(dtpAttribID::SourceRefID());
+    const dtpAttribID id = originAttribute(origin, asset);
     if (asset ? options.isAssetIncluded(id) : options.isAttrIncluded(id)) return true;
   }
   return false;
+}
+
+dtpAttribID dtpPageItemTable::originAttribute(const dtpCellOrigin& origin, bool assetCell) {
+  const std::wstring& id = origin.attribute.getID();
+  // Content without an attribute of its own goes under the pseudo attributes.
+  if (id.empty()) return assetCell ? dtpAttribID::assetContent(dtpAttribID::SourceRefID()) : dtpAttribID::pseudoTableText();
+  if (assetCell && id == L"asset") return dtpAttribID::assetContent(dtpAttribID::SourceRefID());
+  return origin.attribute;
 }
 
 dtpPageItemTable::CellPositionMap dtpPageItemTable::getCellPositionMap(const dtpTable& pageTable,

@@ -1,6 +1,7 @@
 #include "dtpZipPackage.h"
 
 #include <minizip/zip.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "dtpLogFunctions.h"
 #include "dtpProcessFolder.h"
 #include "dtpZOLTStringUtils.h"
+#include "inZOLTAssetUtils.h"
 #include "inZOLTCompatUtils.h"
 #include "inZOLTHostGlue.h"
 
@@ -48,9 +50,31 @@ bool insidePackageFolder(const IDFile& entry) {
   return !relative.empty() && *relative.begin() != "..";
 }
 
-bool isLink(const std::string& path) {
+// The archive is created afresh, so a link of any kind lying at its name is
+// replaced, never written through; it is added to only while it is still the
+// file made here: a regular file of one name.
+voidpf openArchiveFile(voidpf, const void* name, int mode) {
+  const char* path = static_cast<const char*>(name);
+  if (mode & ZLIB_FILEFUNC_MODE_CREATE) {
+    const int fd = inZOLTAssetUtils::createFreshFile(path);
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) ::close(fd);
+    return file;
+  }
+  const int fd = ::open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return nullptr;
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  FILE* file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 ? ::fdopen(fd, "r+b") : nullptr;
+  if (!file) ::close(fd);
+  return file;
+}
+
+zipFile openArchive(const std::string& path, int append) {
+  zlib_filefunc64_def functions;
+  fill_fopen64_filefunc(&functions);
+  functions.zopen64_file = openArchiveFile;
+  return zipOpen2_64(path.c_str(), append, nullptr, &functions);
 }
 
 // Every entry carries the epoch's local date, whatever the file's own.
@@ -124,13 +148,7 @@ bool createZipArchive(std::string& archivePath) {
       return false;
     }
     archivePath = dtpZOLTStringUtils::toUTF8(path) + ".zip";
-    // A link in the archive's place could point anywhere: the archive replaces
-    // it instead of being written through it.
-    if (isLink(archivePath) && ::unlink(archivePath.c_str()) != 0) {
-      dtpLogErrorAlert(DTP_SRC, "createZipArchive() can't replace the link(%s)", archivePath.c_str());
-      return false;
-    }
-    zipFile archive = zipOpen(archivePath.c_str(), APPEND_STATUS_CREATE);
+    zipFile archive = openArchive(archivePath, APPEND_STATUS_CREATE);
     if (archive == nullptr) {
       dtpLogErrorAlert(DTP_SRC, "createZipArchive() can't create file(%s) Permissions?", archivePath.c_str());
       return false;
@@ -196,9 +214,7 @@ bool scanForFilesToAddToArchive(const std::string& archivePath) {
 }
 
 bool addFileToZipArchive(const std::string& archivePath, const std::wstring& folderName, const IDFile& file) {
-  // Only the archive made by createZipArchive is added to, never a link put in its place.
-  zipFile archive =
-      archivePath.empty() || isLink(archivePath) ? nullptr : zipOpen(archivePath.c_str(), APPEND_STATUS_ADDINZIP);
+  zipFile archive = archivePath.empty() ? nullptr : openArchive(archivePath, APPEND_STATUS_ADDINZIP);
   if (archive == nullptr) {
     dtpLogErrorAlert(DTP_SRC, "addFileToZipArchive() failed to open archive(%s)", archivePath.c_str());
     return false;

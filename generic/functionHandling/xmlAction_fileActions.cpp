@@ -134,6 +134,12 @@ std::wstring xmlAction_downloadFile(const std::wstring& request) {
   element.parseElement(request);
   const std::wstring& filePath = element.getAttributeRef(L"filePath");
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "file to download(%ls)", filePath.c_str());
+  // The conversion would end the path at a NUL, leaving another name than the one asked for.
+  if (filePath.find(L'\0') != std::wstring::npos) {
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "file to download refused: its path holds a NUL (%ls)",
+                          filePath.c_str());
+    return reply;
+  }
   const std::string path = utf8(filePath);
 
   const std::size_t first = path.find_first_of("/\\");
@@ -142,7 +148,7 @@ std::wstring xmlAction_downloadFile(const std::wstring& request) {
   const std::string processID = path.substr(first + 1, second - first - 1);
   // Only a plain name is stored, inside the package folder.
   const std::string name = path.substr(lastSeparator(path) + 1);
-  if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos) {
+  if (name.empty() || name == "." || name == "..") {
     dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "file to download has no file name (%ls)", filePath.c_str());
     return reply;
   }

@@ -103,6 +103,31 @@ void rebuildUpdateTree() {
   }
 }
 
+bool isTablePiece(const dtpDBUpdateModel::Entry& entry) { return entry.item.kind == dtpFrameUpdateItem::kTable; }
+
+// Moves the story tag's piece of a table onto the table page item's entry.
+void foldStoryTables(std::vector<dtpDBUpdateModel::Entry>& entries,
+                     const dtpDBUpdateModel::StoryTableTest& isStoryTableOf) {
+  std::vector<bool> folded(entries.size(), false);
+  for (std::size_t table = 0; table < entries.size(); ++table) {
+    if (folded[table] || !isTablePiece(entries[table])) continue;
+    for (std::size_t frame = 0; frame < entries.size(); ++frame) {
+      const dtpDBUpdateModel::Entry& piece = entries[frame];
+      if (frame == table || folded[frame] || !isTablePiece(piece) || piece.pageItem == entries[table].pageItem ||
+          dtpFrameUpdateKey::compare(piece.key, entries[table].key) != 0 ||
+          piece.item.attribute.compareTo(entries[table].item.attribute) != 0 ||
+          !isStoryTableOf(entries[table].pageItem, piece.pageItem, piece.item))
+        continue;
+      entries[table].storyPieces.emplace_back(piece.pageItem, piece.item);
+      folded[frame] = true;
+    }
+  }
+  std::vector<dtpDBUpdateModel::Entry> listed;
+  for (std::size_t at = 0; at < entries.size(); ++at)
+    if (!folded[at]) listed.push_back(std::move(entries[at]));
+  entries = std::move(listed);
+}
+
 bool isUpdateNodeVisible(const UpdateNode& node) {
   switch (node.kind) {
     case dtpDBUpdateModel::kItem:
@@ -156,6 +181,11 @@ bool entryMatches(const dtpDBUpdateModel::Entry& entry, const dtpDBUpdateModel::
 }
 
 std::wstring attributeDisplayName(const dtpAttribID& attribute) {
+  // The server names neither pseudo attribute that a table's cells are listed under.
+  if (attribute.compareTo(dtpAttribID::pseudoTableText()) == 0)
+    return translateString("0xa7a00kZOLTTableTextPseudoAttrKey");
+  if (attribute.compareTo(dtpAttribID::assetContent(dtpAttribID::SourceRefID())) == 0)
+    return translateString("0xa7a00kZOLTAssetContentAttrKey");
   return dtpUIDBFacade::getInstance().getAttributeName(attribute);
 }
 
@@ -264,7 +294,7 @@ std::wstring writeBackMessage(const dtpDBUpdateModel::UpdateMap& chosen, const d
 }
 }  // namespace
 
-void dtpDBUpdateModel::setUpdateData(const UpdateMap& updates) {
+void dtpDBUpdateModel::setUpdateData(const UpdateMap& updates, const StoryTableTest& isStoryTableOf) {
   UpdateModelData& data = updateModel();
   data.entries.clear();
   dtpObjectListUpdateModel::clear();
@@ -279,6 +309,7 @@ void dtpDBUpdateModel::setUpdateData(const UpdateMap& updates) {
       }
     }
   }
+  if (isStoryTableOf) foldStoryTables(data.entries, isStoryTableOf);
   rebuildUpdateTree();
 }
 
@@ -403,6 +434,8 @@ dtpDBUpdateModel::UpdateMap dtpDBUpdateModel::getSelectedUpdateData(bool keepStr
     dtpFrameUpdateItem item(entry.item);
     if (!keepStructureMatch) item.structureMatch = false;
     dtpFrameUpdateData::addFrameUpdateItem(chosen[entry.pageItem], entry.key, item);
+    for (const auto& [frame, piece] : entry.storyPieces)
+      dtpFrameUpdateData::addFrameUpdateItem(chosen[frame], entry.key, piece);
   }
   dtpObjectListUpdateModel::collectChosen(chosen);
   return chosen;

@@ -6,8 +6,10 @@
 // attribute values to the server. Object lists go to the object-list tree.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dtpFrameUpdateData.h"
@@ -37,6 +39,9 @@ class dtpDBUpdateModel {
     dtpPageItemIDData pageItem;
     dtpFrameUpdateKey key;
     dtpFrameUpdateItem item;
+    // The same table as its story's tag reports it from the frame around it:
+    // not listed, chosen with this entry.
+    std::vector<std::pair<dtpPageItemIDData, dtpFrameUpdateItem>> storyPieces;
   };
 
   class Node {
@@ -63,8 +68,15 @@ class dtpDBUpdateModel {
     const dtpFrameUpdateItem* item = nullptr;
   };
 
-  // Replaces the entries of both update trees, nothing chosen.
-  static void setUpdateData(const UpdateMap& updates);
+  // Whether the frame's table piece is the story tag of the table that the
+  // table page item shows.
+  using StoryTableTest = std::function<bool(const dtpPageItemIDData& table, const dtpPageItemIDData& frame,
+                                            const dtpFrameUpdateItem& framePiece)>;
+
+  // Replaces the entries of both update trees, nothing chosen. A table that
+  // both its page item and its story's tag report is listed once, under its
+  // page item.
+  static void setUpdateData(const UpdateMap& updates, const StoryTableTest& isStoryTableOf = {});
   static int32_t getTreeMode();
   static void setTreeMode(int32_t mode);
   // Hides tables whose structure matches and that list no changed attribute;

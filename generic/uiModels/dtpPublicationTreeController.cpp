@@ -56,6 +56,10 @@ void dtpPublicationTreeController::setViewHandlers(std::function<void()> emptyVi
   viewHandlers() = ViewHandlers{std::move(emptyView), std::move(createView)};
 }
 
+bool dtpPublicationTreeController::hasViewHandlers() {
+  return viewHandlers().emptyView && viewHandlers().createView;
+}
+
 dtpPublicationTreeModel& dtpPublicationTreeController::getTreeModel() {
   dtpPublicationTreeModel& model = treeModel();
   if (!indtpUIDBInterface::isConnected() || model.isValid(model.rootPath)) return model;

@@ -24,6 +24,7 @@ class dtpPublicationTreeController : public Observer {
 
   // The publication view panel's tree: emptied before the model, rebuilt after.
   static void setViewHandlers(std::function<void()> emptyView, std::function<void()> createView);
+  static bool hasViewHandlers();
 
   dtpPublicationTreeModel& getTreeModel();
   // The root's children asked by the root's own reference, once per root, when

@@ -85,6 +85,10 @@ void dtpTreeController::setView(View hooks) { view() = std::move(hooks); }
 
 void dtpTreeController::setAssetPathResolver(AssetPathResolver resolver) { assetPathResolver() = std::move(resolver); }
 
+bool dtpTreeController::hasView() { return view().emptyTree && view().refreshView; }
+
+bool dtpTreeController::hasAssetPathResolver() { return bool(assetPathResolver()); }
+
 void dtpTreeController::resetForTesting() {
   view() = View();
   assetPathResolver() = nullptr;

@@ -38,6 +38,8 @@ class dtpTreeController : public Observer {
   static dtpTreeController& getInstance();
   static void setView(View view);
   static void setAssetPathResolver(AssetPathResolver resolver);
+  static bool hasView();
+  static bool hasAssetPathResolver();
 
   dtpTreeModel& loadRoot();
   // True when the model changed.

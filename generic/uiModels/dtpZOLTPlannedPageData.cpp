@@ -36,6 +36,10 @@ std::vector<dtpCellMount> planMountsByObject(const dtpPageCell& cell) {
 
 void dtpZOLTPlannedPageData::setNameCache(NameCache cache) { plannedPageNameCache() = std::move(cache); }
 
+bool dtpZOLTPlannedPageData::hasNameCache() {
+  return plannedPageNameCache().loadNames && plannedPageNameCache().getName;
+}
+
 void dtpZOLTPlannedPageData::setDocDataHolder(const dtpZOLTDocDataHolder& holder) { docData = holder; }
 
 void dtpZOLTPlannedPageData::setPlannedPage(const dtpObjectDetail& page) {

@@ -44,6 +44,7 @@ class dtpZOLTPlannedPageData {
     std::function<std::wstring(const dtpZOLTObjectRef&)> getName;
   };
   static void setNameCache(NameCache cache);
+  static bool hasNameCache();
 
   dtpZOLTPlannedPageData() = default;
   dtpZOLTPlannedPageData(const dtpZOLTPlannedPageData&) = default;

@@ -108,6 +108,8 @@ namespace dtpZOLTTaskPanelUtils {
 
 void setViews(Views installed) { taskViews() = std::move(installed); }
 
+const Views& getViews() { return taskViews(); }
+
 std::vector<dtpObjectDetail> getTaskObjectPath(const dtpTaskInfo& task) {
   if (task.zoltFlowSpecifics && !task.nodeURL.empty()) {
     const inZOLTObjectLink link(task.nodeURL);
@@ -196,11 +198,20 @@ std::wstring getComment(const dtpTaskInfo& task) {
   return L"";
 }
 
+bool getDeadline(const dtpTaskInfo& task, std::time_t& due) {
+  std::tm deadline = task.deadline;
+  // No day of a month is 0: the record of an absent date, which mktime would
+  // turn into the last day of 1899.
+  if (deadline.tm_mday == 0) return false;
+  deadline.tm_isdst = -1;
+  due = std::mktime(&deadline);
+  return due != static_cast<std::time_t>(-1);
+}
+
 std::wstring formatTaskLabel(const dtpTaskInfo& task) {
   std::wstring label = task.zoltDescription;
-  std::tm deadline = task.deadline;
-  if (std::mktime(&deadline) != static_cast<std::time_t>(-1))
-    label += L" (" + formatTaskTime(task.deadline) + L")";
+  std::time_t due = 0;
+  if (getDeadline(task, due)) label += L" (" + formatTaskTime(task.deadline) + L")";
   return label + L" - " + std::to_wstring(task.priority);
 }
 

@@ -5,6 +5,7 @@
 // a page; and the process-wide task record the detail dialog shows and edits.
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,8 +15,9 @@
 #include "indesign/uiCode/shell/inZOLTObjectLink.h"
 
 namespace dtpZOLTTaskPanelUtils {
-// The structure and publication views' side, installed by their code; unset
-// ones do nothing. View names are "DTPStructureView" and "DTPPublicationView".
+// The structure and publication views' side, installed at the plug-in's
+// start-up; unset ones do nothing. View names are "DTPStructureView" and
+// "DTPPublicationView".
 struct Views {
   // The link to the object selected in the view.
   std::function<inZOLTObjectLink(const std::wstring& view)> linkFromSelection;
@@ -23,6 +25,7 @@ struct Views {
   inZOLTObjectLink::PathShower showPath;
 };
 void setViews(Views views);
+const Views& getViews();
 
 // The server objects from the root to the task's object; empty when none is found.
 std::vector<dtpObjectDetail> getTaskObjectPath(const dtpTaskInfo& task);
@@ -39,6 +42,9 @@ dtpTaskInfo getSelectedTask();
 // 1 nobody holds the lock, 2 the current user, 3 another user.
 int32_t getTaskLockState(const dtpTaskInfo& task);
 std::wstring getComment(const dtpTaskInfo& task);
+// The deadline as a calendar time; false when the task has none (the server
+// sent no date: every field zero) or it does not convert.
+bool getDeadline(const dtpTaskInfo& task, std::time_t& due);
 std::wstring formatTaskLabel(const dtpTaskInfo& task);
 std::wstring formatProcessText(const dtpTaskInfo& task);
 

@@ -233,7 +233,10 @@ class RecordingPortImpl final : public CPMUnknown<IGraphicsPort> {
  private:
   void record(const char* name, std::initializer_list<PMReal> values) {
     std::string line = name;
-    for (PMReal v : values) line += " " + number(v);
+    for (PMReal v : values) {
+      line += ' ';
+      line += number(v);
+    }
     fCalls.push_back(line);
   }
 };

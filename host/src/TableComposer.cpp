@@ -15,6 +15,18 @@ const ComposedTable* composedTable(IDataBase* db, UID table) {
   return nullptr;
 }
 
+UID cellColumnAt(IDataBase* db, UID story, TextIndex at) {
+  const std::vector<ComposedTable>* all = composedTables(db, story);
+  if (!all) return kInvalidUID;
+  for (const ComposedTable& t : *all)
+    for (const CellComp& cc : t.cells) {
+      if (at < cc.start || at >= cc.start + cc.span) continue;
+      if (cc.parts.empty() || size_t(cc.parts.front()) >= t.parts.size()) return kInvalidUID;
+      return t.parts[size_t(cc.parts.front())].columnUID;
+    }
+  return kInvalidUID;
+}
+
 namespace {
 constexpr uint32 IID_ITABLEFRAMEDATA = 0x7F5A6;
 

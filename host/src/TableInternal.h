@@ -253,6 +253,9 @@ struct TablePart {
   PMMatrix toPasteboard;
 };
 UID newTableFrame(IDataBase* db, UID table);
+// The text frame column that shows the first part showing the cell whose text
+// holds the index; kInvalidUID when no cell holds it or no part shows it.
+UID cellColumnAt(IDataBase* db, UID story, TextIndex at);
 // The composed state of one table, kept by the story's composition (composed
 // when needed), or null.
 struct ComposedTable;

@@ -224,7 +224,12 @@ class FrameListImpl final : public CPMUnknown<IFrameList>, FrameListPart {
         return QueryNthFrame(int32(i));
       }
     }
-    return nil;
+    // A cell's text lies behind the primary thread: the column showing its cell.
+    UID column = table::cellColumnAt(::GetDataBase(this), storyUIDOf(this), at);
+    int32 found = column == kInvalidUID ? -1 : GetFrameIndex(column);
+    if (found < 0) return nil;
+    if (index) *index = found;
+    return QueryNthFrame(found);
   }
 
  private:

@@ -42,7 +42,7 @@ HttpResponse BuildTimestamp::serve(const HttpRequest& request) const {
   std::string name = request.path.substr(std::string(path).size());
   bool known = false;
   for (const char* package : packageNames)
-    known = known || name == "/" + std::string(package);
+    known = known || name == std::string("/") + package;
   std::ifstream in(stampFile_, std::ios::binary);
   if (!known || !in)
     return HttpResponse::text(404, "<html><body>404 Not Found</body></html>\n", "text/html");

@@ -106,6 +106,19 @@ bool readSeconds(const std::string& text, std::chrono::seconds& out) {
   return true;
 }
 
+// "yes" or "no" for one of the named switches.
+bool readYesNo(const std::string& key, const std::string& value,
+               std::initializer_list<std::pair<const char*, bool*>> switches) {
+  if (value != "yes" && value != "no")
+    return false;
+  for (const auto& [name, flag] : switches)
+    if (key == name) {
+      *flag = value == "yes";
+      return true;
+    }
+  return false;
+}
+
 } // namespace
 
 std::string base64UrlEncode(const unsigned char* bytes, std::size_t size) {
@@ -150,8 +163,15 @@ HttpResponse OpenIdProvider::discovery(const HttpRequest& request) const {
   if (!hostHeaderFits(host))
     return HttpResponse::text(400, "a Host header names the server\n");
   const std::string base = (tls_ ? "https://" : "http://") + host;
-  return json(200, "{\"issuer\":\"" + base + "/auth\",\"authorization_endpoint\":\"" + base + kAuthorizePath +
-                       "\",\"token_endpoint\":\"" + base + kTokenPath +
+  std::string endpoints;
+  {
+    std::lock_guard lock(mutex_);
+    const std::string endpointBase = (tls_ && !httpEndpoints_ ? "https://" : "http://") + host;
+    endpoints = "\"authorization_endpoint\":\"" + endpointBase + kAuthorizePath +
+                (authorizeQuery_.empty() ? "" : "?" + authorizeQuery_) + "\",\"token_endpoint\":\"" + endpointBase +
+                kTokenPath;
+  }
+  return json(200, "{\"issuer\":\"" + base + "/auth\"," + endpoints +
                        "\",\"response_types_supported\":[\"code\"],"
                        "\"grant_types_supported\":[\"authorization_code\",\"refresh_token\"],"
                        "\"code_challenge_methods_supported\":[\"S256\"],\"scopes_supported\":[\"openid\"],"
@@ -169,6 +189,21 @@ HttpResponse OpenIdProvider::authorize(const HttpRequest& request) {
     return HttpResponse::text(400, "unknown client\n");
   if (!loopbackRedirect(redirectURI))
     return HttpResponse::text(400, "the redirect URI must be a loopback http URI\n");
+  std::string required;
+  bool sessionState = true;
+  {
+    std::lock_guard lock(mutex_);
+    required = authorizeQuery_;
+    sessionState = sessionState_;
+  }
+  if (!required.empty()) {
+    const std::size_t equals = required.find('=');
+    if (field(query, required.substr(0, equals)) != required.substr(equals + 1))
+      return HttpResponse::text(400, "missing required parameter '" + required.substr(0, equals) + "'\n");
+  }
+  // The client's state comes back unchanged with every redirect (RFC 6749 §4.1.2).
+  const FormPart* state = findPart(query, "state");
+  const std::string echoedState = state ? "&state=" + percentEncode(state->value) : std::string();
 
   std::string error;
   const std::string challenge = field(query, "code_challenge");
@@ -181,19 +216,20 @@ HttpResponse OpenIdProvider::authorize(const HttpRequest& request) {
   else if (user_.empty())
     error = "error=access_denied";
   if (!error.empty())
-    return redirect(redirectURI, error);
+    return redirect(redirectURI, error + echoedState);
 
   const std::string code = randomToken(24);
-  const std::string sessionState = randomToken(16);
+  const std::string session = sessionState ? randomToken(16) : std::string();
   {
     std::lock_guard lock(mutex_);
     // Expired codes go as new ones come.
     const auto now = Clock::now();
     std::erase_if(codes_, [now](const auto& entry) { return entry.second.expires < now; });
-    codes_[code] = Code{challenge, redirectURI, sessionState, now + codeLifetime, false, {}};
+    codes_[code] = Code{challenge, redirectURI, session, now + codeLifetime, false, {}};
   }
   // The session state before the code, as providers in the field send it.
-  return redirect(redirectURI, "session_state=" + sessionState + "&code=" + code);
+  return redirect(redirectURI,
+                  (sessionState ? "session_state=" + session + "&" : std::string()) + "code=" + code + echoedState);
 }
 
 HttpResponse OpenIdProvider::token(const HttpRequest& request) {
@@ -247,18 +283,23 @@ HttpResponse OpenIdProvider::issue(const std::string& sessionState, const std::s
   const auto now = Clock::now();
   std::erase_if(accessTokens_, [now](const auto& entry) { return entry.second < now; });
   const std::string access = randomToken(32);
-  const std::string refresh = randomToken(32);
+  const std::string refresh = issueRefreshTokens_ ? randomToken(32) : std::string();
   accessTokens_[access] = now + accessLifetime_;
-  refreshTokens_[refresh] = Refresh{sessionState, redirectURI, code, now + refreshLifetime_};
+  if (!refresh.empty())
+    refreshTokens_[refresh] = Refresh{sessionState, redirectURI, code, now + refreshLifetime_};
   if (auto it = codes_.find(code); it != codes_.end()) {
     it->second.issued.push_back(access);
     it->second.issued.push_back(refresh);
   }
-  return json(200, "{\"access_token\":\"" + access + "\",\"expires_in\":" + std::to_string(accessLifetime_.count()) +
-                       ",\"refresh_expires_in\":" + std::to_string(refreshLifetime_.count()) +
-                       ",\"refresh_token\":\"" + refresh +
-                       "\",\"token_type\":\"Bearer\",\"not-before-policy\":0,\"session_state\":\"" + sessionState +
-                       "\",\"scope\":\"openid\"}");
+  std::string body = "{\"access_token\":\"" + access + "\",\"expires_in\":" + std::to_string(accessLifetime_.count());
+  if (refreshExpiresIn_ && !refresh.empty())
+    body += ",\"refresh_expires_in\":" + std::to_string(refreshLifetime_.count());
+  if (!refresh.empty())
+    body += ",\"refresh_token\":\"" + refresh + "\"";
+  body += ",\"token_type\":\"Bearer\",\"not-before-policy\":0";
+  if (sessionState_)
+    body += ",\"session_state\":\"" + sessionState + "\"";
+  return json(200, body + ",\"scope\":\"openid\"}");
 }
 
 void OpenIdProvider::revokeIssued(const std::vector<std::string>& tokens) {
@@ -286,6 +327,15 @@ HttpResponse OpenIdProvider::control(const std::string& body) {
     if (key == "access-lifetime" && readSeconds(value, accessLifetime_))
       continue;
     if (key == "refresh-lifetime" && readSeconds(value, refreshLifetime_))
+      continue;
+    if (key == "authorize-query" && (value.empty() || value.find('=') != std::string::npos)) {
+      authorizeQuery_ = value;
+      continue;
+    }
+    if (readYesNo(key, value, {{"http-endpoints", &httpEndpoints_},
+                               {"refresh-token", &issueRefreshTokens_},
+                               {"refresh-expires-in", &refreshExpiresIn_},
+                               {"session-state", &sessionState_}}))
       continue;
     if (key == "revoke" && value == "all") {
       revoked += static_cast<int>(refreshTokens_.size());

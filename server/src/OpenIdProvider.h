@@ -31,7 +31,9 @@ public:
   void addRoutes(Router& router);
   bool acceptsAccessToken(const std::string& token) const;
   // The test control: "access-lifetime=N", "refresh-lifetime=N" (seconds),
-  // "revoke=REFRESHTOKEN" or "revoke=all".
+  // "revoke=REFRESHTOKEN" or "revoke=all", and the shapes of other providers:
+  // "authorize-query=K=V", "http-endpoints=", "refresh-token=",
+  // "refresh-expires-in=" and "session-state=" (yes or no).
   HttpResponse control(const std::string& body);
 
   static constexpr const char* clientID = "indesign";
@@ -61,6 +63,12 @@ private:
   mutable std::mutex mutex_;
   std::chrono::seconds accessLifetime_{300};
   std::chrono::seconds refreshLifetime_{1800};
+  // Other providers' shapes; the defaults are this provider's own.
+  std::string authorizeQuery_;      // a query the authorization endpoint carries and needs
+  bool httpEndpoints_ = false;      // the discovery names http endpoints
+  bool issueRefreshTokens_ = true;
+  bool refreshExpiresIn_ = true;    // the token answer names the refresh lifetime
+  bool sessionState_ = true;        // the redirect and token answer name the session
   std::map<std::string, Code> codes_;
   std::map<std::string, Refresh> refreshTokens_;
   std::map<std::string, Clock::time_point> accessTokens_;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -41,6 +43,18 @@ std::string readControlLines(const std::string& body,
       return refused;
   }
   return {};
+}
+
+// A decimal number within [low, high], digits only; false for anything else.
+bool parseNumber(const std::string& text, int low, int high, int& number) {
+  if (text.empty() || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return false;
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+    return false;
+  number = value;
+  return true;
 }
 
 bool equalsIgnoringCase(const std::string& a, const std::string& b) {
@@ -256,9 +270,12 @@ HttpResponse TestControl::addOverride(const std::string& body) {
       return HttpResponse::text(400, "the value of " + key + " holds a line break or NUL byte\n");
     if (key == "path")
       entry.path = value;
-    else if (key == "times")
-      entry.remaining = value == "always" ? -1 : std::atoi(value.c_str());
-    else if (key == "status")
+    else if (key == "times") {
+      if (value == "always")
+        entry.remaining = -1;
+      else if (!parseNumber(value, 1, INT_MAX, entry.remaining))
+        return HttpResponse::text(400, "bad times " + value + ": a number from 1 or \"always\"\n");
+    } else if (key == "status")
       status = value;
     else if (key == "fault")
       fault = value;
@@ -271,8 +288,8 @@ HttpResponse TestControl::addOverride(const std::string& body) {
     else
       return HttpResponse::text(400, "unknown key " + key + "\n");
   }
-  if (entry.path.empty() || entry.remaining == 0 || entry.remaining < -1)
-    return HttpResponse::text(400, "an override needs a path and times >= 1 or \"always\"\n");
+  if (entry.path.empty())
+    return HttpResponse::text(400, "an override needs a path\n");
 
   HttpResponse& reply = entry.reply;
   if (!fault.empty()) {
@@ -283,11 +300,8 @@ HttpResponse TestControl::addOverride(const std::string& body) {
   } else if (status.empty() && !haveBody) {
     return HttpResponse::text(400, "an override needs a status, a fault or a body\n");
   }
-  if (!status.empty()) {
-    reply.status = std::atoi(status.c_str());
-    if (reply.status < 100 || reply.status > 999)
-      return HttpResponse::text(400, "bad status " + status + "\n");
-  }
+  if (!status.empty() && !parseNumber(status, 100, 999, reply.status))
+    return HttpResponse::text(400, "bad status " + status + ": a number from 100 to 999\n");
   if (!contentType.empty())
     reply.setHeader("Content-Type", contentType);
   else if (!reply.body.empty())
@@ -337,10 +351,8 @@ std::string controlFields(const std::string& body, std::map<std::string, std::st
 
 // A row or column number: digits only, and small.
 int controlIndex(const std::string& text) {
-  if (text.empty() || text.size() > 6 ||
-      !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
-    return -1;
-  return std::atoi(text.c_str());
+  int index = -1;
+  return parseNumber(text, 0, 999999, index) ? index : -1;
 }
 } // namespace
 

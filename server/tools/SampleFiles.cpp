@@ -1,8 +1,8 @@
 // Makes the stand-in server's sample files in a folder: the server documents
 // and templates in the stand-in host's document format (documents/), and the
-// catalogue's product images (assets/images/): JPEG files for the garden
-// products, a PNG picture drawn with cairo for each of the hundred paginated
-// ones. Run at build time, so that the documents always have the host's
+// catalogue's product images (assets/images/): a JPEG picture for each garden
+// product and a PNG picture for each of the hundred paginated ones, drawn with
+// cairo with what identifies the product. Run at build time, so that the documents always have the host's
 // current file format.
 //
 //   zolt-sample-files FOLDER
@@ -14,7 +14,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -117,15 +119,24 @@ class SampleDocument {
   // A text frame on the n-th page of the first spread, bounds relative to
   // that page (the first spread's coordinates are the pasteboard's).
   UID textOnPage(int32 page, int32 layer, const PMRect& bounds, const std::string& utf8) const {
-    UID spreadUID = InterfacePtr<ISpreadList>(doc, PMIID(ISpreadList::kDefaultIID))->GetNthSpreadUID(0);
-    InterfacePtr<ISpread> s(db(), spreadUID, PMIID(ISpread::kDefaultIID));
-    PMRect nth = zhost::Layout::pasteboardBounds(UIDRef(db(), s->GetNthPageUID(page)));
-    PMRect r(bounds.Left() + nth.Left(), bounds.Top() + nth.Top(), bounds.Right() + nth.Left(),
-             bounds.Bottom() + nth.Top());
-    UIDRef frame = zhost::Text::createTextFrame(spreadLayer(0, layer), r);
+    UIDRef frame = zhost::Text::createTextFrame(spreadLayer(0, layer), atPage(page, bounds));
     check(frame.GetDataBase() && (utf8.empty() || zhost::Text::insert(zhost::Text::story(frame), 0, utf8)),
           "text frame");
     return frame.GetUID();
+  }
+  // A graphic frame on the n-th page of the first spread, as textOnPage.
+  UID graphicOnPage(int32 page, int32 layer, const PMRect& bounds) const {
+    UIDRef frame = zhost::Documents::createPageItem(spreadLayer(0, layer), atPage(page, bounds));
+    check(frame.GetDataBase(), "graphic frame");
+    return frame.GetUID();
+  }
+  // Bounds relative to the n-th page of the first spread, in pasteboard coordinates.
+  PMRect atPage(int32 page, const PMRect& bounds) const {
+    UID spreadUID = InterfacePtr<ISpreadList>(doc, PMIID(ISpreadList::kDefaultIID))->GetNthSpreadUID(0);
+    InterfacePtr<ISpread> s(db(), spreadUID, PMIID(ISpread::kDefaultIID));
+    PMRect nth = zhost::Layout::pasteboardBounds(UIDRef(db(), s->GetNthPageUID(page)));
+    return PMRect(bounds.Left() + nth.Left(), bounds.Top() + nth.Top(), bounds.Right() + nth.Left(),
+                  bounds.Bottom() + nth.Top());
   }
   // The n-th page's columns, as column edges from the left margin.
   void columns(int32 page, const std::vector<PMReal>& edges) const {
@@ -211,12 +222,14 @@ void productTemplate(const fs::path& folder) {
 
 // The product template of the automatic pagination sample: a letter page of
 // two columns, 36 points margin, 12 points apart, as the pages it is mounted
-// on; the product is a short block at the top of the first column: its name,
-// article number and price in one frame.
+// on; the product is a short block at the top of the first column: its
+// picture (4:3, as the sample pictures) and beside it its name, article number
+// and price in one frame.
 void autopageProductTemplate(const fs::path& folder) {
   SampleDocument d("autopage-product", 612, 792, {"Products"});
   d.columns(0, {0, 264, 276, 540});
-  d.textOnPage(0, 0, PMRect(36, 36, 300, 120),
+  d.linkData(d.graphicOnPage(0, 0, PMRect(36, 36, 132, 108)), kPictureLink);
+  d.textOnPage(0, 0, PMRect(138, 36, 300, 120),
                "<ZOLTREF A=\"ProductName\" />\rArt. no. <ZOLTREF A=\"ArticleNo\" />\r"
                "Price: <ZOLTREF A=\"Price\" /> EUR\r");
   d.save(folder / "autopage-product.indd");
@@ -343,10 +356,53 @@ void spadeLayout(const fs::path& folder) {
   d.save(folder / "layout-spade.indd");
 }
 
-// A baseline JPEG of one colour with a lighter band, so that a person can tell
-// the images apart.
-void jpeg(const fs::path& file, int width, int height, unsigned char r, unsigned char g, unsigned char b) {
+// A baseline JPEG of a product's picture: a field of its colour with a white
+// shape of its own (0 disc, 1 triangle, 2 diamond, 3 square, 4 ring) and its
+// name and ID below, so that a person can tell on a page which picture landed.
+void jpeg(const fs::path& file, int width, int height, unsigned char r, unsigned char g, unsigned char b,
+          int shape, const std::string& name, const std::string& id) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, r / 255.0, g / 255.0, b / 255.0);
+  cairo_paint(cr);
+  const double unit = std::min(width, height) / 100.0, cx = width / 2.0, cy = height * 0.4;
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  switch (shape % 5) {
+    case 0: cairo_arc(cr, cx, cy, 25 * unit, 0, 2 * M_PI); break;
+    case 1:
+      cairo_move_to(cr, cx, cy - 27 * unit);
+      cairo_line_to(cr, cx + 28 * unit, cy + 22 * unit);
+      cairo_line_to(cr, cx - 28 * unit, cy + 22 * unit);
+      break;
+    case 2:
+      cairo_move_to(cr, cx, cy - 28 * unit);
+      cairo_line_to(cr, cx + 28 * unit, cy);
+      cairo_line_to(cr, cx, cy + 28 * unit);
+      cairo_line_to(cr, cx - 28 * unit, cy);
+      break;
+    case 3: cairo_rectangle(cr, cx - 22 * unit, cy - 22 * unit, 44 * unit, 44 * unit); break;
+    default:
+      cairo_arc(cr, cx, cy, 26 * unit, 0, 2 * M_PI);
+      cairo_arc_negative(cr, cx, cy, 14 * unit, 2 * M_PI, 0);
+      break;
+  }
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  auto centred = [&](const std::string& text, double size, double baseline) {
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text.c_str(), &extents);
+    cairo_move_to(cr, (width - extents.width) / 2 - extents.x_bearing, baseline);
+    cairo_show_text(cr, text.c_str());
+  };
+  centred(name, 13 * unit, height * 0.82);
+  centred(id, 8 * unit, height * 0.94);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+
   FILE* out = std::fopen(file.c_str(), "wb");
+  if (out == nullptr) cairo_surface_destroy(surface);
   check(out != nullptr, "writing " + file.string());
   jpeg_compress_struct cinfo;
   jpeg_error_mgr jerr;
@@ -360,19 +416,23 @@ void jpeg(const fs::path& file, int width, int height, unsigned char r, unsigned
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 75, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
+  // Cairo's pixels are native-endian 32-bit words of 0xXXRRGGBB.
+  const unsigned char* pixels = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
   std::vector<unsigned char> row(std::size_t(width) * 3);
   while (cinfo.next_scanline < cinfo.image_height) {
-    bool band = cinfo.next_scanline > JDIMENSION(height / 3) && cinfo.next_scanline < JDIMENSION(2 * height / 3);
+    const auto* words = reinterpret_cast<const std::uint32_t*>(pixels + std::size_t(cinfo.next_scanline) * stride);
     for (int x = 0; x < width; ++x) {
-      row[3 * x] = band ? 255 : r;
-      row[3 * x + 1] = band ? 255 : g;
-      row[3 * x + 2] = band ? 255 : b;
+      row[3 * x] = static_cast<unsigned char>(words[x] >> 16);
+      row[3 * x + 1] = static_cast<unsigned char>(words[x] >> 8);
+      row[3 * x + 2] = static_cast<unsigned char>(words[x]);
     }
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&cinfo, rows, 1);
   }
   jpeg_finish_compress(&cinfo);
   jpeg_destroy_compress(&cinfo);
+  cairo_surface_destroy(surface);
   check(std::fclose(out) == 0, "writing " + file.string());
 }
 
@@ -484,13 +544,13 @@ int main(int argc, char** argv) {
     photo(folder / "documents" / "photo-rose.png", 0.8, 0.2, 0.3, "rose");
     photo(folder / "documents" / "photo-shovel.png", 0.4, 0.4, 0.45, "shovel");
     photo(folder / "documents" / "photo-archive.png", 0.3, 0.5, 0.7, "archive");
-    jpeg(folder / "documents" / "photo-tulip.jpg", 160, 120, 230, 180, 20);
+    jpeg(folder / "documents" / "photo-tulip.jpg", 160, 120, 230, 180, 20, 0, "tulip", "");
     const fs::path images = folder / "assets" / "images";
-    jpeg(images / "spade.jpg", 800, 600, 46, 110, 60);
-    jpeg(images / "rake.jpg", 800, 600, 140, 90, 40);
-    jpeg(images / "can.jpg", 600, 800, 40, 90, 150);
-    jpeg(images / "hose.jpg", 800, 600, 30, 140, 40);
-    jpeg(images / "shears.jpg", 800, 600, 120, 40, 40);
+    jpeg(images / "spade.jpg", 800, 600, 46, 110, 60, 1, "Spade", "P-SPADE");
+    jpeg(images / "rake.jpg", 800, 600, 140, 90, 40, 2, "Rake", "P-RAKE");
+    jpeg(images / "can.jpg", 600, 800, 40, 90, 150, 0, "Watering Can", "P-CAN");
+    jpeg(images / "hose.jpg", 800, 600, 30, 140, 40, 4, "Garden Hose", "P-HOSE");
+    jpeg(images / "shears.jpg", 800, 600, 120, 40, 40, 3, "Border shears", "P-SHEARS");
     // Garden, page 1: the spade and the rake side by side above the text.
     pagePreview(images / "page-PP-GARDEN-1.png", 595.276, 841.89,
                 {{40, 40, 293.6, 416, 0.18, 0.43, 0.24}, {301.6, 40, 555.3, 416, 0.55, 0.35, 0.16},

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <openssl/pem.h>
@@ -365,19 +370,40 @@ TEST_F(ConnectionStampTest, AnyRewriteOfTheBundleIsSeen) {
   const dtpDBConnection connection(L"https://h", "t");
   const std::string path = (root / "cacerts.pem").string();
   const std::string other = (root / "other.pem").string();
+  // Same size, other content, with the file's modification time moved by the
+  // given nanoseconds from what it was.
+  static const auto rewriteDated = [](const std::string& p, long shift) {
+    struct stat before {};
+    ASSERT_EQ(::stat(p.c_str(), &before), 0);
+    writeFile(p, "BBBB\n");
+    timespec times[2] = {before.st_atim, before.st_mtim};
+    times[1].tv_sec += shift / 1'000'000'000;
+    times[1].tv_nsec += shift % 1'000'000'000;
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+  };
   struct Case {
     const char* name;
     void (*change)(const std::string& path);
     bool same;
+    // Taken once the file's times tell writes apart, when the content is no
+    // longer read on every look.
+    bool settled = false;
   } cases[] = {
       {"untouched", [](const std::string&) {}, true},
+      {"untouched, settled", [](const std::string&) {}, true, true},
       // Same size at once after: the file's times may not tell.
       {"same size, other content", [](const std::string& p) { writeFile(p, "BBBB\n"); }, false},
+      {"same size, other content, settled", [](const std::string& p) { writeFile(p, "BBBB\n"); }, false, true},
+      {"same size, new time stamp, settled", [](const std::string& p) { rewriteDated(p, 1'000'000'000); }, false,
+       true},
+      // Only the change time, which no one can set, still tells.
+      {"same size and time stamp, settled", [](const std::string& p) { rewriteDated(p, 0); }, false, true},
       {"removed", [](const std::string& p) { std::filesystem::remove(p); }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     writeFile(path, "AAAA\n");
+    if (c.settled) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ConnectionStamp stamp;
     stamp.take(connection, "", path);
     c.change(path);

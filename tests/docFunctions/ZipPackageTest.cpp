@@ -186,3 +186,28 @@ TEST_F(ZipPackageTest, ALinkInTheArchivesPlaceIsReplacedNotWrittenThrough) {
   std::ifstream still(outside / "victim.zip");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(still), {}), "victim");
 }
+
+TEST_F(ZipPackageTest, AHardLinkAtTheArchivesNameLeavesTheFileItSharesUntouched) {
+  const std::filesystem::path outside = root / "outside";
+  std::filesystem::create_directories(outside);
+  std::ofstream(outside / "victim.zip") << "victim";
+  auto victim = [&] {
+    std::ifstream kept(outside / "victim.zip");
+    return std::string(std::istreambuf_iterator<char>(kept), {});
+  };
+  put("a.indd", "doc");
+  put("Links/x.png", "x");
+  std::filesystem::create_hard_link(outside / "victim.zip", folder / "a.indd.zip");
+
+  std::string archive;
+  ASSERT_TRUE(zipPackage(archive));
+  EXPECT_EQ(names(archive), (std::vector<std::string>{"a.indd", "Links/x.png"}));
+  EXPECT_EQ(std::filesystem::hard_link_count(archive), 1u);
+  EXPECT_EQ(victim(), "victim");
+
+  // Nor is a hard link put in place of the archive while it is being filled added to.
+  std::filesystem::remove(archive);
+  std::filesystem::create_hard_link(outside / "victim.zip", archive);
+  EXPECT_FALSE(addFileToZipArchive(archive, L"Links", IDFile((folder / "Links" / "x.png").string())));
+  EXPECT_EQ(victim(), "victim");
+}

@@ -13,12 +13,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const inZOLTOpenIDConfiguration configuration(L"https://zolt.example", text);
   if (configuration.isValid() && configuration.tokenEndpoint.empty()) std::abort();
+  // The server speaks https: an endpoint off it is never kept.
+  if (configuration.isValid() && (configuration.authorizationEndpoint.rfind("http://", 0) == 0 ||
+                                  configuration.tokenEndpoint.rfind("http://", 0) == 0))
+    std::abort();
 
   inZOLTTokenRetriever retriever("https://zolt.example/auth/token", "verifier", "redirect", "S");
   retriever.accessToken = "A";
   retriever.refreshToken = "R";
   retriever.expiresIn = retriever.refreshExpiresIn = 7;
   retriever.readAnswer(text);
+  if (retriever.expiresIn > inZOLTTokenRetriever::kMaxLifetime ||
+      retriever.refreshExpiresIn > inZOLTTokenRetriever::kMaxLifetime)
+    std::abort();
   // A refused session state takes both tokens; nothing else empties one alone
   // unless the answer itself held an empty text.
   if (retriever.accessToken.empty() && retriever.refreshToken.empty() &&

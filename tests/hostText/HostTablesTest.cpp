@@ -138,6 +138,26 @@ TEST_F(TableTest, RowsBreakBetweenThreadedFramesWithHeaderAndFooterRowsInEveryFr
   EXPECT_EQ(second->HitTest(PMPoint(inner.Left() + 60, 30)), GridAddress());
 }
 
+TEST_F(TableTest, TheFrameListFindsTheColumnShowingACellsText) {
+  // Header, body rows 1 and 2 in one frame each, row 3 overset, footer row 4.
+  UIDRef a = frame(PMRect(0, 0, 120, 60)), b = frame(PMRect(200, 0, 320, 60));
+  ASSERT_TRUE(zhost::Text::link(a, b));
+  UIDRef t = table(a, 0, 3, 1, 50, 1, 1);
+  InterfacePtr<IFrameList> list(model(a)->QueryFrameList());
+  struct Case {
+    int32 row;
+    int32 frame;  // -1: none
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{3, -1}, Case{4, 0}}) {
+    int32 index = -2;
+    InterfacePtr<ITextFrameColumn> column(list->QueryFrameContaining(cellStart(t, c.row, 0), &index));
+    EXPECT_EQ(index, c.frame) << "row " << c.row;
+    EXPECT_EQ(column ? ::GetUID(column.get()) : kInvalidUID,
+              c.frame < 0 ? kInvalidUID : list->GetNthFrameUID(c.frame))
+        << "row " << c.row;
+  }
+}
+
 TEST_F(TableTest, CellTextsGrowTheirRowsAndShowWhatFits) {
   UIDRef f = frame(PMRect(0, 0, 200, 200));
   UIDRef t = table(f, 0, 2, 2, 40);

@@ -2,6 +2,7 @@
 // sees, uninstalling, the host's question whether a thread is done, and reset.
 
 #include "UiAppFixture.h"
+#include "ui/Driver.h"
 
 namespace uiapp {
 namespace {
@@ -70,6 +71,36 @@ TEST_F(IdleTaskTest, UninstallingOrAskingTheThreadToEndResumesItWithANegativeSta
   never->UninstallTask();
   zhost::ui::advanceClock(100);
   EXPECT_EQ(zhost::ui::installedTaskCount(), 0);
+}
+
+TEST_F(IdleTaskTest, AYieldOffTheTasksThreadRunsTheNextQueuedStepAndEndsWhenNoneIsLeft) {
+  using zhost::ui::Driver;
+  using zhost::ui::Step;
+  int32 steps = 0;
+  Driver::registerStep("count", [&steps](const Step&) {
+    ++steps;
+    return std::string();
+  });
+  Driver::clearFailures();
+  Driver::queue(Step::custom("count", zhost::ui::Target::front()));
+  Driver::queue(Step::custom("count", zhost::ui::Target::front()));
+  zhost::ui::testing::setTaskStatus(kInBackground);
+  auto waiting = task();
+  auto* thread = dynamic_cast<CIdleTaskThread*>(waiting.get());
+  ASSERT_NE(thread, nullptr);
+  // One step a turn, as a plug-in waiting on the host's thread sees it.
+  EXPECT_EQ(thread->YieldToEventLoop(0), kInBackground);
+  EXPECT_EQ(steps, 1);
+  EXPECT_EQ(thread->YieldToEventLoop(0), kInBackground);
+  EXPECT_EQ(steps, 2);
+  EXPECT_TRUE(Driver::failures().empty());
+  // Nobody is left to act: the wait must end.
+  EXPECT_LT(thread->YieldToEventLoop(0), 0);
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(Driver::failures(),
+            std::vector<std::string>{"event loop turn with no step left: " + std::string(thread->TaskName()) +
+                                     " waits for the user"});
+  Driver::clearFailures();
 }
 
 TEST_F(IdleTaskTest, ResettingTheHostEndsWaitingThreads) {

@@ -262,3 +262,60 @@ TEST_F(inZOLTAssetUtilsTest, ByteFiles) {
     }
   }
 }
+
+TEST_F(inZOLTAssetUtilsTest, ALinkAtTheNameIsReplacedNotWrittenThrough) {
+  const fs::path outside = root / "outside.txt";
+  auto outsideContent = [&] { return readFile(outside); };
+  const fs::path asset = tmp / "C" / "W" / "photo.jpg";
+  struct Write {
+    const char* what;
+    fs::path path;
+    std::function<std::wstring()> write;  // the path written, as answered
+  } writes[] = {
+      {"asset", asset,
+       [] {
+         return inZOLTAssetUtils::getAssetDetailIncID(dtpContextID(L"C"), dtpWorkspaceID(L"W"),
+                                                      ::asset(L"photo.jpg"), false);
+       }},
+      {"document folder", documents / "Page.indd",
+       [] { return inZOLTAssetUtils::writeToDocumentFolder(::asset(L"Page.indd")); }},
+      {"template folder", templates / "Master.indt",
+       [] { return inZOLTAssetUtils::writeToPreferenceFolder(::asset(L"Master.indt")); }},
+      {"byte file, direct", root / "direct.bin",
+       [&] {
+         inZOLTAssetUtils::writeFile((root / "direct.bin").wstring(), {'b', 'y', 't', 'e', 's'}, true);
+         return (root / "direct.bin").wstring();
+       }},
+      {"byte file, host", root / "host.bin",
+       [&] {
+         inZOLTAssetUtils::writeFile((root / "host.bin").wstring(), {'b', 'y', 't', 'e', 's'}, false);
+         return (root / "host.bin").wstring();
+       }},
+  };
+  for (const Write& w : writes) {
+    for (bool symbolic : {true, false}) {
+      SCOPED_TRACE(std::string(w.what) + (symbolic ? ", symbolic link" : ", hard link"));
+      std::ofstream(outside, std::ios::trunc) << "outside";
+      fs::create_directories(w.path.parent_path());
+      fs::remove(w.path);
+      if (symbolic)
+        fs::create_symlink(outside, w.path);
+      else
+        fs::create_hard_link(outside, w.path);
+      EXPECT_EQ(w.write(), w.path.wstring());
+      EXPECT_EQ(outsideContent(), "outside");
+      EXPECT_FALSE(fs::is_symlink(w.path));
+      EXPECT_EQ(readFile(w.path), "bytes");
+    }
+  }
+  // A link to an outside file of the asset's size and date is no unchanged asset.
+  fs::remove(asset);
+  std::ofstream(outside, std::ios::trunc) << "BYTES";
+  inZOLTAssetUtils::getAssetDetailIncID(dtpContextID(L"C"), dtpWorkspaceID(L"W"), ::asset(L"photo.jpg"), false);
+  setModified(outside, modified(asset));
+  fs::remove(asset);
+  fs::create_symlink(outside, asset);
+  inZOLTAssetUtils::getAssetDetailIncID(dtpContextID(L"C"), dtpWorkspaceID(L"W"), ::asset(L"photo.jpg"), false);
+  EXPECT_FALSE(fs::is_symlink(asset));
+  EXPECT_EQ(readFile(asset), "bytes");
+}

@@ -9,6 +9,7 @@
 #include "IinZOLTLogicDocCmd.h"
 #include "dtpProcessFolderChange.h"
 #include "inZOLTLogicCmd.h"
+#include "inZOLTLogicHooks.h"
 
 namespace {
 
@@ -99,6 +100,8 @@ TEST_F(DocumentFacadeCommandTest, ARecordedPlacementIsReplayedWithoutTheServer) 
   ASSERT_FALSE(log.isRecording());
   server->clearRequests();
   InterfacePtr<IinZOLTLogicCmd> logic(queryLogicCmd());
+  // As the plug-in's start-up does.
+  inZOLTLogicHooks::install();
   logic->runRecordedMessages("");
 
   EXPECT_FALSE(log.isPlayback());

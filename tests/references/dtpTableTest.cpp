@@ -292,6 +292,10 @@ TEST(dtpTable, EmptyGridWritesNothing) {
   noColumns.getRow(1).fCells.push_back(makeCell(L"x"));
   EXPECT_EQ(noRows.toXML(), L"");
   EXPECT_EQ(noColumns.toXML(), L"");
+  // Only a grid with a text form has content.
+  EXPECT_FALSE(noRows.hasContent());
+  EXPECT_FALSE(noColumns.hasContent());
+  EXPECT_TRUE(makeGrid(1, 1).hasContent());
 }
 
 TEST(dtpTable, FromXMLReadsStoredText) {

@@ -283,6 +283,26 @@ TEST_F(HttpFront, RejectsIncompleteControlRequests) {
     EXPECT_EQ(refused.status, 400);
     EXPECT_EQ(refused.body, "the value of content-type holds a line break or NUL byte\n");
   }
+  // Numbers out of range or with trailing text are refused, not wrapped or cut.
+  const struct {
+    const char* line;
+    const char* answer;
+  } numbers[] = {
+      {"times=4294967297", "bad times 4294967297: a number from 1 or \"always\"\n"},
+      {"times=99999999999999999999", "bad times 99999999999999999999: a number from 1 or \"always\"\n"},
+      {"times=-1", "bad times -1: a number from 1 or \"always\"\n"},
+      {"times=2x", "bad times 2x: a number from 1 or \"always\"\n"},
+      {"times=", "bad times : a number from 1 or \"always\"\n"},
+      {"status=4294967496", "bad status 4294967496: a number from 100 to 999\n"},
+      {"status=200abc", "bad status 200abc: a number from 100 to 999\n"},
+      {"status=+200", "bad status +200: a number from 100 to 999\n"},
+      {"status=1000", "bad status 1000: a number from 100 to 999\n"},
+  };
+  for (const auto& number : numbers) {
+    auto refused = server().send("POST", "/_control/overrides", std::string("path=/x\nstatus=200\n") + number.line + "\n");
+    EXPECT_EQ(refused.status, 400) << number.line;
+    EXPECT_EQ(refused.body, number.answer);
+  }
   EXPECT_EQ(server().send("GET", "/_control/nothing").status, 404);
   auto untouched = server().send("GET", "/x");
   EXPECT_EQ(untouched.status, 404);

@@ -1,6 +1,7 @@
 // Tables placed into a story's text: inserting a table of the rows that fit,
 // deleting one or several tables, and replacing a table by text, with undo.
 
+#include "IDocument.h"
 #include "TableCellFixture.h"
 #include "dtpPageItemTable.h"
 #include "inZOLTPageItemTableHelper.h"
@@ -67,6 +68,20 @@ TEST_F(TableCellTest, AFragmentShortOfTheGridGetsOneRowMore) {
       EXPECT_EQ(accessor->GetCellStroke(GridAddress(c.rows - 1, 2), side).weight.ToDouble(), 0);
     EXPECT_TRUE(logged("Inserting table fragment with rows " + std::to_string(c.rows) + "."));
   }
+}
+
+TEST_F(TableCellTest, APlacedTableTakesTheDocumentsDefaultTableStyle) {
+  InterfacePtr<IDocument> document(doc->doc, PMIID(IDocument::kDefaultIID));
+  AttributeBossList styled;
+  styled[ClassID(kCellAttrInsetTopBoss)] = AttributeValue::Real(2);
+  UID style = zhost::TextTables::addTableStyle(UIDRef(doc->db(), document->GetDocWorkSpace()), "Grid", styled);
+  ASSERT_NE(style, kInvalidUID);
+  inZOLTPageItemTextHelper text(frame);
+  std::unique_ptr<dtpPageItemTable> item(text.insertTableFragment(grid(2, 2), 1, 2, 1));
+  ASSERT_NE(item, nullptr);
+  InterfacePtr<ITableModel> model(tableOf(item.get()), PMIID(ITableModel::kDefaultIID));
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->GetTableStyleUID(), style);
 }
 
 TEST_F(TableCellTest, AnEmptyGridInsertsNoTable) {

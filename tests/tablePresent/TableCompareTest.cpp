@@ -144,12 +144,25 @@ TEST_F(TableCompareTest, TellsStructureValuesAndObjectsApart) {
 }
 
 TEST_F(TableCompareTest, AnUpdateItemLearnsWhichValuesChanged) {
+  struct Case {
+    const char* what;
+    int row;
+    dtpAttribID named;
+  };
+  // Text without an attribute of its own is named as the update options ask for it.
+  const Case cases[] = {{"the spade's price", 0, dtpAttribID(L"Price")},
+                        {"the rake's free text", 1, dtpAttribID::pseudoTableText()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dtpTable changed = server;
+    changed.fRows[size_t(c.row)].fCells[1].fContent = L"24.90";
+    dtpFrameUpdateItem updateItem;
+    EXPECT_EQ(compare(changed, dtpUpdateOptions(true, false, false, -1, -1), false, &updateItem),
+              dtpPageItemTable::kStructureMatches);
+    EXPECT_EQ(updateItem.changedAttributes, std::set<dtpAttribID>{c.named});
+  }
   dtpTable changed = server;
   changed.fRows[0].fCells[1].fContent = L"24.90";
-  dtpFrameUpdateItem updateItem;
-  EXPECT_EQ(compare(changed, dtpUpdateOptions(true, false, false, -1, -1), false, &updateItem),
-            dtpPageItemTable::kStructureMatches);
-  EXPECT_EQ(updateItem.changedAttributes, (std::set<dtpAttribID>{dtpAttribID(L"Price")}));
 
   // The structure match flag follows the comparison; values do not count.
   dtpFrameUpdateItem matching;

@@ -258,6 +258,33 @@ TEST_F(ChooseDialogTest, TheDropsVersionChooserPutsTheChosenVersionsIntoThePlace
   EXPECT_EQ(again.getVersionIDs(), (std::vector<std::wstring>{L"VER-STD", L"VER-DE"}));
 }
 
+// The UI adaptor's questions, as the host-independent code asks them.
+TEST_F(ChooseDialogTest, ThePublicationChosenThroughTheUIAdaptorReachesTheCallersRecord) {
+  dtpObjectDetail record;
+  answerTree(false);
+  queue({select(4320, "Spring Catalogue 2027"), ok(4320)});
+  indtpUIDTPAdaptor::showChoosePublicationDialog(&record);
+  EXPECT_THAT(Driver::failures(), IsEmpty());
+  EXPECT_EQ(record.objectRef.objectID, L"PUB-SPRING");
+  EXPECT_EQ(record.name, L"Spring Catalogue 2027");
+}
+
+TEST_F(ChooseDialogTest, TheUIAdaptorsVersionQuestionOpensTheChooseVersionsDialog) {
+  UIDRef document = zhost::Documents::newDocument("adaptor-versions.indd");
+  ASSERT_TRUE(document.GetDataBase());
+  answerTree(false);
+  queue({expand(4321, "Spring Catalogue 2027"), select(4321, "German market"), ok(4321)});
+  EXPECT_TRUE(indtpUIDTPAdaptor::showChooseVersionDialog(dtpObjectDetail(), 1));
+  EXPECT_THAT(Driver::failures(), IsEmpty());
+  dtpZOLTDocDataHolder stored;
+  ASSERT_TRUE(indtpZOLTUtils::getFrontZOLTDocDataHolder(stored));
+  EXPECT_EQ(stored.versions, std::vector<std::wstring>{L"VER-DE"});
+
+  queue({cancel(4321)});
+  EXPECT_FALSE(indtpUIDTPAdaptor::showChooseVersionDialog(dtpObjectDetail(), 1));
+  EXPECT_THAT(Driver::failures(), IsEmpty());
+}
+
 TEST_F(ChooseDialogTest, EachQuestionShowsThePublicationTreeInItsMode) {
   struct Case {
     const char* name;

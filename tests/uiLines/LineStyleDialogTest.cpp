@@ -159,3 +159,34 @@ TEST_F(LineStyleDialogTest, RowEditsGoToTheirStyleAndAreStoredOnlyOnOK) {
     EXPECT_EQ(stored.find(L"D-rule")->getStringValue(1), L"Black") << "the other rows keep theirs";
   }
 }
+
+TEST_F(LineStyleDialogTest, NumberFieldsHoldingZeroShowIt) {
+  // B-rule's numbers (its row is the first) and the table insets are all 0;
+  // a new style stores 0 but for its tints, which start at 100.
+  const std::vector<uint32> tableAndRow = {0xA7B32, 0xA7B33, 0xA7B34, 0xA7B35, 0xA7B2F, 0xA7B36,
+                                           0xA7B37, 0xA7B38, 0xA7B39, 0xA7B40, 0xA7B44};
+  const std::vector<uint32> newStyle = {0xA7BD4, 0xA7B32, 0xA7B33, 0xA7B34, 0xA7B35, 0xA7B3A, 0xA7B3E};
+  std::map<uint32, std::string> shown;
+  Driver::registerStep("read numbers", [&](const Step& step) {
+    InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), PMIID(IDialogMgr::kDefaultIID));
+    IDialog* front = mgr ? mgr->GetFrontmostDialog() : nullptr;
+    InterfacePtr<IPanelControlData> panel(front ? front->GetDialogPanel() : nullptr,
+                                          PMIID(IPanelControlData::kDefaultIID));
+    for (const uint32 id : step.value == 0 ? tableAndRow : newStyle) {
+      InterfacePtr<ITextControlData> text(panel ? panel->FindWidget(WidgetID(id)) : nullptr,
+                                          PMIID(ITextControlData::kDefaultIID));
+      shown[(step.value == 0 ? 0 : 0x1000000) + id] = text ? text->GetString().GetUTF8String() : "<none>";
+    }
+    return std::string();
+  });
+  Driver::queue(Step::custom("read numbers", kStylesDialog, 0, "", 0));
+  Driver::queue(Step::press(kStylesDialog, kNew));
+  Driver::queue(Step::custom("read numbers", kNewDialog, 0, "", 1));
+  Driver::queue(Step::press(kNewDialog, 2));
+  Driver::queue(Step::press(kStylesDialog, 2));
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(kLineStylesAction)), "");
+  EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
+  for (const uint32 id : tableAndRow) EXPECT_EQ(shown[id], "0") << std::hex << id;
+  for (const uint32 id : newStyle)
+    EXPECT_EQ(shown[0x1000000 + id], id == 0xA7B3A || id == 0xA7B3E ? "100" : "0") << "new style " << std::hex << id;
+}

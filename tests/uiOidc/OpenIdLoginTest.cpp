@@ -4,9 +4,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <memory>
 #include <thread>
 
 #include "ProgressBar.h"
@@ -34,6 +38,67 @@ std::string browse(int port, const std::string& request) {
   }
   ::close(fd);
   return answer;
+}
+
+// A raw connection to the loopback listener, as a browser opens one.
+class BrowserSocket {
+ public:
+  explicit BrowserSocket(int port) : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  }
+  ~BrowserSocket() { ::close(fd); }
+  BrowserSocket(const BrowserSocket&) = delete;
+  BrowserSocket& operator=(const BrowserSocket&) = delete;
+
+  void send(const std::string& bytes) { ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+  // What came back until the listener closed; a listener that never answers
+  // fails the test after a while instead of hanging it.
+  std::string answer() {
+    std::string text;
+    char buffer[512];
+    while (readableWithin(10000)) {
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) return text;
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text + "<no end>";
+  }
+  // Whether the listener has closed its end (waiting up to the time for it).
+  bool closedByListener(int milliseconds) {
+    char byte;
+    return readableWithin(milliseconds) && ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+  }
+
+ private:
+  bool readableWithin(int milliseconds) {
+    pollfd watched{fd, POLLIN, 0};
+    return ::poll(&watched, 1, milliseconds) > 0;
+  }
+  int fd;
+};
+
+// A whole HTTP/1.1 response with the status, closing the connection, whose
+// HTML body holds the text.
+::testing::AssertionResult isHttpAnswer(const std::string& answer, int status, const std::string& text = "") {
+  const std::size_t headEnd = answer.find("\r\n\r\n");
+  if (headEnd == std::string::npos) return ::testing::AssertionFailure() << "no head: " << answer;
+  const std::string head = answer.substr(0, headEnd + 2);
+  const std::string body = answer.substr(headEnd + 4);
+  const std::string statusLine = "HTTP/1.1 " + std::to_string(status) + " ";
+  if (head.rfind(statusLine, 0) != 0 || head.find("\r\n") <= statusLine.size())
+    return ::testing::AssertionFailure() << "status line: " << head;
+  for (const std::string& header : {std::string("\r\nContent-Type: text/html; charset=utf-8\r\n"),
+                                    "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n",
+                                    std::string("\r\nConnection: close\r\n")})
+    if (head.find(header) == std::string::npos) return ::testing::AssertionFailure() << "no" << header << "in " << head;
+  if (body.find(text) == std::string::npos) return ::testing::AssertionFailure() << "body: " << body;
+  return ::testing::AssertionSuccess();
 }
 
 bool urlSafeAlphabet(const std::string& text) {
@@ -84,6 +149,11 @@ TEST_F(OpenIdLoginTest, DiscoveryThatFailsOrReadsBadlyGivesNoConfiguration) {
       {"one endpoint", 200, R"({"authorization_endpoint":"https://a/auth"})", "Exception reading Open ID configuration"},
       {"endpoint not text", 200, R"({"authorization_endpoint":"https://a","token_endpoint":null})",
        "Exception reading Open ID configuration"},
+      {"token endpoint over http", 200, R"({"authorization_endpoint":"https://a/auth","token_endpoint":"http://a/token"})",
+       "Open ID endpoint http://a/token is not https"},
+      {"authorization endpoint over http", 200,
+       R"({"authorization_endpoint":"HTTP://a/auth","token_endpoint":"HTTPS://a/token"})",
+       "Open ID endpoint HTTP://a/auth is not https"},
       {"over a megabyte", 200, std::string(1100 * 1024, ' '), "Reply longer than"},
   };
   for (const Case& c : cases) {
@@ -116,15 +186,20 @@ TEST_F(OpenIdLoginTest, TheRedirectYieldsTheCodeAndSessionStateAsCarried) {
     const char* what;
     std::string request;
     bool found;
-    std::string code, sessionState;
+    std::string code, sessionState, state = "";
   };
   const Case cases[] = {
       {"code only", "GET /?code=abc HTTP/1.1\r\nHost: localhost\r\n\r\n", true, "abc", ""},
-      {"session state first", "GET /?session_state=s1&code=c1 HTTP/1.1\r\n\r\n", true, "c1", "s1"},
+      {"session state first", "GET /?session_state=s1&code=c1&state=st HTTP/1.1\r\n\r\n", true, "c1", "s1", "st"},
       {"escapes kept", "GET /cb?code=a%2Bb&session_state=x%3D HTTP/1.1\r\n\r\n", true, "a%2Bb", "x%3D"},
-      {"no method", "/?code=abc", true, "abc", ""},
+      {"no request line", "/?code=abc", false, "", ""},
+      {"code only in a header", "GET /favicon.ico HTTP/1.1\r\nReferer: http://localhost:1/?code=abc&state=s\r\n\r\n",
+       false, "", ""},
+      {"header after the target", "GET /?state=s HTTP/1.1\r\nReferer: http://idp/?code=abc\r\n\r\n", false, "", "",
+       "s"},
+      {"fragment ends the query", "GET /?code=c#state=s HTTP/1.1\r\n\r\n", true, "c", "", ""},
       {"error redirect", "GET /?error=access_denied&session_state=s HTTP/1.1\r\n\r\n", false, "", ""},
-      {"challenge is no code", "GET /?code_challenge=x HTTP/1.1\r\n\r\n", false, "", ""},
+      {"challenge is no code", "GET /?code_challenge=x&xcode=y HTTP/1.1\r\n\r\n", false, "", ""},
       {"nothing", "", false, "", ""},
   };
   for (const Case& c : cases) {
@@ -132,50 +207,131 @@ TEST_F(OpenIdLoginTest, TheRedirectYieldsTheCodeAndSessionStateAsCarried) {
     inZOLTUIConnectDBDialogController::Authorization authorization;
     EXPECT_EQ(authorization.parse(c.request), c.found);
     EXPECT_EQ(authorization.code, c.code);
+    EXPECT_EQ(authorization.state, c.state);
     if (c.found) {
       EXPECT_EQ(authorization.sessionState, c.sessionState);
     }
   }
 }
 
-TEST_F(OpenIdLoginTest, TheListenerTakesOneLoopbackConnectionAndAnswersOnlyACode) {
+TEST_F(OpenIdLoginTest, TheListenerWaitsThroughOtherRequestsForTheRedirectWithItsState) {
+  const int port = controller.openListenSocket();
+  ASSERT_GT(port, 0);
+  sockaddr_in bound{};
+  socklen_t length = sizeof bound;
+  ASSERT_EQ(::getsockname(controller.socket, reinterpret_cast<sockaddr*>(&bound), &length), 0);
+  EXPECT_EQ(ntohl(bound.sin_addr.s_addr), INADDR_LOOPBACK) << "never reachable from another machine";
+
+  const std::string state = "state-of-this-login";
+  std::string faviconAnswer, forgedAnswer, redirectAnswer;
+  std::thread browser([&] {
+    BrowserSocket preconnection(port);  // opened ahead, never used
+    { BrowserSocket scan(port); }
+    BrowserSocket redirect(port);
+    redirect.send("GET /?session_state=s&co");
+    BrowserSocket favicon(port);
+    favicon.send("GET /favicon.ico HTTP/1.1\r\nHost: localhost\r\nReferer: http://localhost/?code=stolen&state=" +
+                 state + "\r\n\r\n");
+    faviconAnswer = favicon.answer();
+    BrowserSocket forged(port);
+    forged.send("GET /?code=forged&state=other HTTP/1.1\r\nHost: localhost\r\n\r\n");
+    forgedAnswer = forged.answer();
+    redirect.send("de=c&state=" + state + " HTTP/1.1\r\nHost: localhost\r\nReferer: https://idp/?code=x\r\n\r\n");
+    redirectAnswer = redirect.answer();
+  });
+  TaskProgressBar progress(PMString("t"), 5, kTrue, kTrue);
+  const auto authorization = controller.waitForAuthorization(progress, state);
+  EXPECT_EQ(authorization.code, "c");
+  EXPECT_EQ(authorization.sessionState, "s");
+  EXPECT_EQ(controller.socket, -1);
+  EXPECT_GE(controller.browser, 0) << "the browser waits for the outcome";
+  controller.answerBrowser(true);
+  browser.join();
+  EXPECT_EQ(controller.browser, -1);
+
+  EXPECT_TRUE(isHttpAnswer(faviconAnswer, 404));
+  EXPECT_TRUE(isHttpAnswer(forgedAnswer, 400, "0xa7b00kinZOLTCDBOAuthBrowserFailed"));
+  EXPECT_TRUE(isHttpAnswer(redirectAnswer, 200, "0xa7b00kinZOLTCDBOAuthBrowserMessage"));
+  EXPECT_NE(takeLog().find("Redirect refused: its state is not the one this login sent"), std::string::npos);
+  EXPECT_EQ(browse(port, "GET /?code=late&state=" + state + " HTTP/1.1\r\n\r\n"), "") << "one redirect only";
+}
+
+TEST_F(OpenIdLoginTest, TheRedirectEndsTheWaitAndTheBrowserLearnsTheOutcome) {
   struct Case {
     const char* what;
-    std::string request;  // empty: connects and closes
+    std::string request;
     std::string code;
-    bool answered;
+    bool signedIn;
+    int status;
+    const char* message;
   };
   const Case cases[] = {
-      {"redirect with a code", "GET /?session_state=s&code=c HTTP/1.1\r\nHost: localhost\r\n\r\n", "c", true},
-      {"error redirect", "GET /?error=access_denied HTTP/1.1\r\n\r\n", "", false},
-      {"silent browser", "", "", false},
+      {"signed in", "GET /?code=c&state=S HTTP/1.1\r\n\r\n", "c", true, 200, "0xa7b00kinZOLTCDBOAuthBrowserMessage"},
+      {"code refused later", "GET /?code=c&state=S HTTP/1.1\r\n\r\n", "c", false, 400,
+       "0xa7b00kinZOLTCDBOAuthBrowserFailed"},
+      {"access denied", "GET /?error=access_denied&state=S HTTP/1.1\r\n\r\n", "", false, 400,
+       "0xa7b00kinZOLTCDBOAuthBrowserFailed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const int port = controller.openListenSocket();
     ASSERT_GT(port, 0);
-    sockaddr_in bound{};
-    socklen_t length = sizeof bound;
-    ASSERT_EQ(::getsockname(controller.socket, reinterpret_cast<sockaddr*>(&bound), &length), 0);
-    EXPECT_EQ(ntohl(bound.sin_addr.s_addr), INADDR_LOOPBACK) << "never reachable from another machine";
-
     std::string answer;
-    std::thread browser([&] { answer = browse(port, c.request); });
+    std::thread browser([&] {
+      BrowserSocket redirect(port);
+      redirect.send(c.request);
+      answer = redirect.answer();
+    });
     TaskProgressBar progress(PMString("t"), 5, kTrue, kTrue);
-    const auto authorization = controller.waitForAuthorization(progress);
+    EXPECT_EQ(controller.waitForAuthorization(progress, "S").code, c.code);
+    controller.answerBrowser(c.signedIn);
     browser.join();
-    EXPECT_EQ(authorization.code, c.code);
-    EXPECT_EQ(controller.socket, -1);
-    EXPECT_EQ(answer, c.answered ? "HTTP/1.1\n\n0xa7b00kinZOLTCDBOAuthBrowserMessage" : "");
-    EXPECT_EQ(browse(port, "GET /?code=late HTTP/1.1\r\n\r\n"), "") << "one redirect only";
+    EXPECT_TRUE(isHttpAnswer(answer, c.status, c.message));
   }
 
   ASSERT_GT(controller.openListenSocket(), 0);
   zhost::testing::cancelProgressBars(true);
   TaskProgressBar progress(PMString("t"), 5, kTrue, kTrue);
-  EXPECT_EQ(controller.waitForAuthorization(progress).code, "");
+  EXPECT_EQ(controller.waitForAuthorization(progress, "S").code, "");
   EXPECT_EQ(controller.socket, -1) << "cancelling closes the listener";
   zhost::testing::cancelProgressBars(false);
+}
+
+TEST_F(OpenIdLoginTest, SilentConnectionsAreDroppedWithoutEndingTheWait) {
+  std::atomic<int> seconds{0};
+  controller.clock = [&seconds] { return std::chrono::steady_clock::time_point(std::chrono::seconds(seconds.load())); };
+  const int port = controller.openListenSocket();
+  ASSERT_GT(port, 0);
+  // A request answered at once: every connection opened before it has been taken.
+  auto favicon = [port] {
+    BrowserSocket request(port);
+    request.send("GET /favicon.ico HTTP/1.1\r\n\r\n");
+    return request.answer();
+  };
+  bool staleDropped = false, oldestDropped = false, nextKept = false;
+  std::thread browser([&] {
+    BrowserSocket stale(port);
+    favicon();
+    seconds = 11;
+    favicon();
+    staleDropped = stale.closedByListener(5000);
+    std::vector<std::unique_ptr<BrowserSocket>> silent;
+    for (int i = 0; i < 8; ++i) {
+      silent.push_back(std::make_unique<BrowserSocket>(port));
+      favicon();
+    }
+    EXPECT_TRUE(isHttpAnswer(favicon(), 404));
+    oldestDropped = silent[0]->closedByListener(5000);
+    nextKept = !silent[1]->closedByListener(0);
+    BrowserSocket redirect(port);
+    redirect.send("GET /?code=c&state=S HTTP/1.1\r\n\r\n");
+  });
+  TaskProgressBar progress(PMString("t"), 5, kTrue, kTrue);
+  EXPECT_EQ(controller.waitForAuthorization(progress, "S").code, "c");
+  browser.join();
+  EXPECT_TRUE(staleDropped) << "a connection silent for long is closed";
+  EXPECT_TRUE(oldestDropped) << "the oldest goes when the table is full";
+  EXPECT_TRUE(nextKept);
 }
 
 TEST_F(OpenIdLoginTest, TheBrowserGetsTheAuthorizationUrlAsItsOneArgument) {
@@ -189,16 +345,21 @@ TEST_F(OpenIdLoginTest, TheBrowserGetsTheAuthorizationUrlAsItsOneArgument) {
     std::filesystem::remove(log);
     return text;
   };
+  const std::string parameters =
+      "response_type=code&client_id=indesign&scope=openid&code_challenge_method=S256"
+      "&code_challenge=CH&redirect_uri=http%3A%2F%2Flocalhost%3A7&state=ST";
+  const std::string plain = "https://127.0.0.1:1/auth";
+  controller.launchBrowser(plain, "CH", "http%3A%2F%2Flocalhost%3A7", "ST");
+  EXPECT_EQ(opened(), "1\n" + plain + "?" + parameters + "\n");
+  // An endpoint with a query of its own keeps it; ours joins with "&".
   const std::string endpoint = "https://127.0.0.1:1/auth?x=$(touch pwned)&y=`id`;z \"q\" 'r'";
-  controller.launchBrowser(endpoint, "CH", "http%3A%2F%2Flocalhost%3A7");
-  EXPECT_EQ(opened(), "1\n" + endpoint +
-                          "?response_type=code&client_id=indesign&scope=openid&code_challenge_method=S256"
-                          "&code_challenge=CH&redirect_uri=http%3A%2F%2Flocalhost%3A7\n");
+  controller.launchBrowser(endpoint, "CH", "http%3A%2F%2Flocalhost%3A7", "ST");
+  EXPECT_EQ(opened(), "1\n" + endpoint + "&" + parameters + "\n");
   EXPECT_FALSE(std::filesystem::exists("pwned"));
 
   for (const char* other : {"file:///etc/passwd", "-a Terminal", "/Applications/Calculator.app"}) {
     SCOPED_TRACE(other);
-    controller.launchBrowser(other, "CH", "r");
+    controller.launchBrowser(other, "CH", "r", "ST");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(std::filesystem::exists(log)) << "only web addresses are opened";
   }
@@ -207,8 +368,11 @@ TEST_F(OpenIdLoginTest, TheBrowserGetsTheAuthorizationUrlAsItsOneArgument) {
 
 TEST_F(OpenIdLoginTest, TheBrowserMessageIsEscapedForHtml) {
   zhost::StringTable::set("0xa7b00kinZOLTCDBOAuthBrowserMessage", "Signed in <b>\"ZOLT\" & 'you'</b>, caf\u00e9");
-  EXPECT_EQ(controller.makeBrowserResponse(),
-            "HTTP/1.1\n\nSigned in &lt;b&gt;&quot;ZOLT&quot; &amp; &apos;you&apos;&lt;/b&gt;, caf\u00e9");
+  const std::string body = "Signed in &lt;b&gt;&quot;ZOLT&quot; &amp; &apos;you&apos;&lt;/b&gt;, caf\u00e9";
+  EXPECT_EQ(controller.makeBrowserResponse(true),
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                std::to_string(body.size()) + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body);
+  EXPECT_TRUE(isHttpAnswer(controller.makeBrowserResponse(false), 400, "0xa7b00kinZOLTCDBOAuthBrowserFailed"));
 }
 
 TEST_F(OpenIdLoginTest, TheWholeLoginThroughTheBrowserEndsLoggedInThroughTheFacade) {
@@ -234,6 +398,7 @@ TEST_F(OpenIdLoginTest, TheWholeLoginThroughTheBrowserEndsLoggedInThroughTheFaca
                                  "&code_challenge="),
             std::string::npos);
   EXPECT_NE(authorizeTarget.find("&redirect_uri=http%3A%2F%2Flocalhost%3A"), std::string::npos);
+  EXPECT_EQ(authorizeTarget.find("&state=") + 7 + 43, authorizeTarget.size()) << "an unguessable state";
   ASSERT_EQ(started.size(), 1u);
   const inZOLTTokenRetriever& retriever = started[0];
   EXPECT_TRUE(retriever.hasTokens());
@@ -259,6 +424,46 @@ TEST_F(OpenIdLoginTest, TheWholeLoginThroughTheBrowserEndsLoggedInThroughTheFaca
   EXPECT_NE(log.find("=> Send"), std::string::npos) << "the traffic is in the log";
   for (const std::string& secret : {retriever.accessToken, retriever.refreshToken, retriever.codeVerifier})
     EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+}
+
+TEST_F(OpenIdLoginTest, TheLoginWorksWithTheShapesOfStandardProviders) {
+  loadLogic();
+  std::vector<inZOLTTokenRetriever> started;
+  inZOLTUIConnectDBDialogController::setRefreshStarter(
+      [&](const inZOLTTokenRetriever& retriever) { started.push_back(retriever); });
+  struct Case {
+    const char* what;
+    const char* shape;
+    bool refreshToken;
+  };
+  const Case cases[] = {
+      {"authorization endpoint with a query", "authorize-query=realm=zolt\n", true},
+      {"no refresh lifetime and no session", "refresh-expires-in=no\nsession-state=no\n", true},
+      {"no refresh token", "refresh-token=no\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    openIdControl(kProviderDefaults);
+    ASSERT_EQ(openIdControl(c.shape).status, 200);
+    started.clear();
+    server().clearRequests();
+    takeLog();
+    ASSERT_EQ(controller.loginWithOpenID(url()), 0) << takeLog();
+    EXPECT_TRUE(indtpUIDBInterface::isConnected());
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].refreshToken.empty(), !c.refreshToken);
+    EXPECT_EQ(started[0].expiresIn, 300u);
+    EXPECT_EQ(started[0].getLifetime(), 300u) << "refreshed after half of expires_in";
+    EXPECT_EQ(takeLog().find("Error"), std::string::npos);
+  }
+
+  // Endpoints off TLS are never used: the user logs on with a password instead.
+  openIdControl(kProviderDefaults);
+  openIdControl("http-endpoints=yes\n");
+  server().clearRequests();
+  EXPECT_EQ(controller.loginWithOpenID(url()), 0xA7B16);
+  EXPECT_EQ(server().requests().size(), 1u) << "only the discovery";
+  EXPECT_NE(takeLog().find("is not https"), std::string::npos);
 }
 
 TEST_F(OpenIdLoginTest, FailuresOfTheLoginSayWhereToLookAndChangeNoPreferences) {

@@ -3,8 +3,14 @@
 // reading of token answers of every shape.
 
 #include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "UiOidcFixture.h"
+#include "dtpCurlWrapper.h"
 #include "inZOLTTokenRetriever.h"
 
 namespace {
@@ -19,6 +25,17 @@ std::string redirectValue(const std::string& location, const std::string& name) 
   if (at == std::string::npos) return {};
   const std::size_t start = at + name.size() + 1;
   return location.substr(start, location.find('&', start) - start);
+}
+
+// The file name OpenSSL looks the authority up by in a CA folder.
+std::string hashedName(const std::string& certificateFile) {
+  std::unique_ptr<BIO, void (*)(BIO*)> input(BIO_new_file(certificateFile.c_str(), "r"), BIO_free_all);
+  std::unique_ptr<X509, void (*)(X509*)> certificate(
+      input ? PEM_read_bio_X509(input.get(), nullptr, nullptr, nullptr) : nullptr, X509_free);
+  if (!certificate) return "unreadable";
+  char name[16];
+  std::snprintf(name, sizeof name, "%08lx.0", X509_subject_name_hash(certificate.get()));
+  return name;
 }
 
 }  // namespace
@@ -127,7 +144,9 @@ TEST_F(TokenRetrieverTest, TokenAnswersAreReadAsFarAsTheyGo) {
     std::string access, refresh;
     std::uint64_t expiresIn, refreshExpiresIn;
     const char* logged;
+    std::string heldSessionState = "S";
   };
+  const std::uint64_t bound = inZOLTTokenRetriever::kMaxLifetime;
   const Case cases[] = {
       {"complete", good, "A2", "R2", 300, 1800, nullptr},
       {"other session state", R"({"access_token":"A2","refresh_token":"R2","expires_in":300,"refresh_expires_in":1800,"session_state":"T"})",
@@ -137,7 +156,18 @@ TEST_F(TokenRetrieverTest, TokenAnswersAreReadAsFarAsTheyGo) {
       {"no expires_in", R"({"access_token":"A2","refresh_token":"R2","refresh_expires_in":1800,"session_state":"T"})",
        "A2", "R2", 7, 8, "Error converting response to token."},
       {"lifetime as text", R"({"access_token":"A2","refresh_token":"R2","expires_in":"soon","refresh_expires_in":" 42s","session_state":"S"})",
-       "A2", "R2", 60, 42, "Could not convert key expires_in value soon."},
+       "A2", "R2", 60, 60, "Could not convert key refresh_expires_in value  42s."},
+      {"standard answer", R"({"access_token":"A2","token_type":"Bearer","expires_in":300,"refresh_token":"R2"})", "A2",
+       "R2", 300, 300, nullptr, ""},
+      {"no new refresh token", R"({"access_token":"A2","expires_in":300})", "A2", "R1", 300, 300, nullptr, ""},
+      {"no session state while one is held", R"({"access_token":"A2","refresh_token":"R2","expires_in":300})", "A2",
+       "R2", 300, 300, "Error converting response to token. no JSON key \"session_state\""},
+      {"lifetimes past the bound", R"({"access_token":"A2","expires_in":18446744073709551615,"refresh_expires_in":"000000000000000000000000000086401"})",
+       "A2", "R1", bound, bound, nullptr, ""},
+      {"lifetimes no whole number", R"({"access_token":"A2","expires_in":"1e9","refresh_expires_in":-5})", "A2", "R1",
+       60, 60, "Could not convert key expires_in value 1e9.", ""},
+      {"lifetime with a fraction", R"({"access_token":"A2","expires_in":1e9})", "A2", "R1", 60, 60,
+       "Could not convert key expires_in value 1000000000.0.", ""},
       {"token not text", R"({"access_token":{"x":1},"refresh_token":"R2"})", "A1", "R1", 7, 8,
        "Error converting response to token."},
       {"not JSON", "<html>502</html>", "A1", "R1", 7, 8, "Error converting response to token."},
@@ -148,7 +178,7 @@ TEST_F(TokenRetrieverTest, TokenAnswersAreReadAsFarAsTheyGo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    inZOLTTokenRetriever retriever("https://x/token", "v", "r", "S");
+    inZOLTTokenRetriever retriever("https://x/token", "v", "r", c.heldSessionState);
     retriever.accessToken = "A1";
     retriever.refreshToken = "R1";
     retriever.expiresIn = 7;
@@ -162,6 +192,8 @@ TEST_F(TokenRetrieverTest, TokenAnswersAreReadAsFarAsTheyGo) {
     const std::string log = takeLog();
     if (c.logged) {
       EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(log.find("Error"), std::string::npos) << log;
     }
     EXPECT_EQ(log.find("A2"), std::string::npos) << "no token in the log: " << log;
   }
@@ -179,6 +211,9 @@ TEST_F(TokenRetrieverTest, AnOverlongOrFailedReplyChangesNothing) {
       {"server error", 503, "busy", "Error getting token. busy"},
       {"error answer carrying a token", 500, R"({"access_token":"LEAK","refresh_token":"LEAK2"})",
        "### TOKEN ANSWER ###"},
+      {"refusal carrying a token", 400, R"({"error":"invalid_grant","refresh_token":"LEAK"})", "### TOKEN ANSWER ###"},
+      {"refusal", 400, R"({"error":"invalid_grant","error_description":"Token is not active"})",
+       "Error getting token. {\"error\":\"invalid_grant\",\"error_description\":\"Token is not active\"}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -211,4 +246,42 @@ TEST_F(TokenRetrieverTest, ConfiguredAndHoldingTokensNeedEveryPart) {
   EXPECT_FALSE(retriever.hasTokens()) << "a refresh token is needed too";
   retriever.refreshToken = "r";
   EXPECT_TRUE(retriever.hasTokens());
+}
+
+// An authority placed where libcurl looks by default (the system's
+// /etc/ssl/certs) never stands in for the bundle in the UI's own requests.
+TEST_F(TokenRetrieverTest, TheDiscoveryAndTokenRequestsTrustNothingButTheBundle) {
+  // Of another name: OpenSSL looks an issuer up by its name.
+  const std::filesystem::path other = root / "other-ca.pem";
+  ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -keyout " + (root / "other-ca.key").string() +
+                         " -out " + other.string() + " -subj /CN=another-authority -days 2 2>/dev/null")
+                            .c_str()),
+            0);
+  const std::filesystem::path folder = root / "authorities";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(certificates().caCertificate(), folder / hashedName(certificates().caCertificate()));
+
+  struct Case {
+    const char* what;
+    bool bundleHoldsTheServersAuthority;
+    bool defaultFolderHoldsIt;
+  };
+  const Case cases[] = {
+      {"in the bundle", true, false},
+      {"only in the default folder", false, true},
+  };
+  inZOLTUIConnectDBDialogController controller;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(processFolder() / "cacerts.pem", std::ios::trunc)
+        << readFile(c.bundleHoldsTheServersAuthority ? std::filesystem::path(certificates().caCertificate()) : other);
+    dtpCurlWrapper::setUIDefaultCAFolderForTesting(c.defaultFolderHoldsIt ? folder.string() : "");
+    server().clearRequests();
+    EXPECT_EQ(controller.getOpenIDConfiguration(url()).isValid(), c.bundleHoldsTheServersAuthority);
+    inZOLTTokenRetriever retriever = retrieverFor("");
+    retriever.refreshToken = "R";
+    retriever.getToken("");
+    EXPECT_EQ(server().requests().size(), c.bundleHoldsTheServersAuthority ? 2u : 0u);
+  }
+  dtpCurlWrapper::setUIDefaultCAFolderForTesting("");
 }

@@ -43,7 +43,7 @@ class UiOidcTest : public UiBridgeFixture<OidcTlsSuite> {
     UiBridgeFixture::SetUp();
     server().resetFailures();
     server().clearRequests();
-    openIdControl("access-lifetime=300\nrefresh-lifetime=1800\nrevoke=all\n");
+    openIdControl(kProviderDefaults);
     // Both plug-ins verify the server against the bundle in the process folder.
     std::ofstream(processFolder() / "cacerts.pem") << readFile(certificates().caCertificate());
     savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -70,6 +70,11 @@ class UiOidcTest : public UiBridgeFixture<OidcTlsSuite> {
       rules.emplace_back(category, "finest");
     writeUiLogOptions(processFolder(), logPath, rules, "4M");
   }
+
+  // The stand-in provider as it starts, in the shape of the ZOLT server's own.
+  static constexpr const char* kProviderDefaults =
+      "access-lifetime=300\nrefresh-lifetime=1800\nrevoke=all\nauthorize-query=\nhttp-endpoints=no\n"
+      "refresh-token=yes\nrefresh-expires-in=yes\nsession-state=yes\n";
 
   static ZoltTestServer::Reply openIdControl(const std::string& body) {
     return server().send("POST", "/_control/openid", body);

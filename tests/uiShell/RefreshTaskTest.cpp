@@ -111,3 +111,26 @@ TEST_F(RefreshTaskTest, AnAnswerForAnotherSessionEndsTheConnectionAndTheTask) {
   EXPECT_EQ(zhost::ui::installedTaskCount(), 0);
   EXPECT_EQ(count(takeLog(), kInvalid), 1);
 }
+
+TEST_F(RefreshTaskTest, WithoutARefreshTokenTheSessionEndsWithItsAccessToken) {
+  startWithoutDialog();
+  openIdControl("refresh-token=no\n");
+  Controller controller;
+  ASSERT_EQ(controller.loginWithOpenID(url()), 0) << takeLog();
+  server().clearRequests();
+  ASSERT_EQ(zhost::ui::installedTaskCount(), 1);
+  zhost::testing::clearAlerts();
+
+  zhost::ui::advanceClock(299999);
+  EXPECT_EQ(refreshes(), 0u) << "nothing to refresh with";
+  EXPECT_TRUE(indtpUIDBInterface::isConnected());
+  zhost::ui::advanceClock(1);
+  EXPECT_FALSE(indtpUIDBInterface::isConnected()) << "the session ends with its access token";
+  EXPECT_EQ(zhost::ui::installedTaskCount(), 0);
+  ASSERT_EQ(zhost::testing::alerts().size(), 1u);
+  EXPECT_NE(zhost::testing::alerts()[0].text.find("session has ended"), std::string::npos)
+      << zhost::testing::alerts()[0].text;
+  zhost::ui::advanceClock(10 * 300000);
+  EXPECT_EQ(refreshes(), 0u);
+  EXPECT_EQ(count(takeLog(), "No refresh token was issued"), 1);
+}

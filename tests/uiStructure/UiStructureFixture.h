@@ -20,6 +20,7 @@
 #include "dtpTreeModel.h"
 #include "dtpTypeAheadSearchState.h"
 #include "inZOLTStructureIDs.h"
+#include "inZOLTUIHooks.h"
 #include "ui/Driver.h"
 #include "ui/Panels.h"
 #include "ui/Resources.h"
@@ -60,6 +61,8 @@ class UiStructureTest : public UiModelsFixture<ZoltTestServerSuite> {
     server().resetFailures();
     server().clearRequests();
     resetModels();
+    // The hooks as the plug-in's start-up installs them, for the tests that start nothing.
+    inZOLTUIHooks::install();
   }
   void TearDown() override {
     zhost::testing::resetHost();

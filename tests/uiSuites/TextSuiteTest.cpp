@@ -167,10 +167,25 @@ TEST_F(TextSuiteTest, TheTextOrTableSelectionOfACursorInATableFollowsItsTag) {
       EXPECT_EQ(s.start, -1);
       EXPECT_EQ(s.end, -1);
     } else {
-      // The text of a cell: the stand-in's frame list places no cell text in a frame.
-      EXPECT_NE(s.item, c.table);
+      // The text of a cell: the frame that shows the table, as for the story's own text.
+      ASSERT_TRUE(zhost::ui::selectText(story, 0, 0));
+      const UIDRef frame = textOrTable().item;
+      ASSERT_NE(frame, UIDRef());
+      EXPECT_EQ(s.item, frame);
+      EXPECT_EQ(s.start, cell);
+      EXPECT_EQ(s.end, cell);
     }
   }
+}
+
+TEST_F(TextSuiteTest, ARangeInACellOfAnOrdinaryTableCanBeTagged) {
+  UIDRef table = tableTagged("", 400);
+  ASSERT_TRUE(zhost::TextTables::setCellText(table, GridAddress(0, 0), "Steel"));
+  InterfacePtr<ITableTextContainer> container(table, PMIID(ITableTextContainer::kDefaultIID));
+  const UIDRef story = container->GetTextModelRef();
+  const int32 cell = layoutfixture::query<ITextModel>(story)->GetPrimaryStoryThreadSpan();
+  ASSERT_TRUE(zhost::ui::selectText(story, cell, cell + 3));
+  EXPECT_TRUE(suite()->canTagTextSelection());
 }
 
 }  // namespace

@@ -89,6 +89,35 @@ TEST_F(TaskPanelTest, RowNamesColoursAndFontsFollowTheTask) {
   EXPECT_EQ(tips[2], "Left - Proof");
 }
 
+TEST_F(TaskPanelTest, ATaskWithoutADeadlineIsNeitherDatedNorOverdue) {
+  struct Case {
+    const char* what;
+    std::string deadline;
+    bool red;
+    std::string label;  // the first line of the task's details
+  };
+  const Case cases[] = {
+      {"no deadline", "", false, "Proof - 1"},
+      {"a passed deadline", deadlineXml(2000), true, "Proof (05/03/00 14:30) - 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    serveTasks(TaskXml{"D1", "Cat", "Proof", "", false, c.deadline}.xml());
+    expandAll();
+    const std::vector<RowLooks> shown = looks();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], (RowLooks{"Proof: Check D1", c.red, true, false}));
+    std::string label;
+    queueCheck([&] { label = textOf(dialogWidget(kLabel)); });
+    queueClose(false);
+    ASSERT_EQ(selectRow("Proof: Check D1"), "");
+    answerLock(TaskXml{"D1", "Cat", "Proof", "", false, c.deadline});
+    ASSERT_EQ(choose(kAccept), "");
+    EXPECT_EQ(Driver::failures(), Texts{});
+    EXPECT_EQ(label, c.label);
+  }
+}
+
 TEST_F(TaskPanelTest, FlowTaskNamesShowPageNodeAndObject) {
   struct Case {
     std::string page;

@@ -158,11 +158,11 @@ TEST_F(UpdateTableImageTest, ChosenFramesTakeTheServersTableAndImageAndUnchosenO
     EXPECT_EQ(listedImageVersions(document), std::vector<std::wstring>{L"A-RAKE@1"});
 
     const Target dialog = Target::dialog(kTableImageDialog);
-    // Three frames: the table's text frame, the table itself and the image's
-    // frame. Expanding from the last frame up keeps the earlier row numbers;
-    // each frame row opens onto its object row, that onto the kind's row,
-    // and that onto the item.
-    for (int row : {2, 3, 1, 2, 0, 1, 8, 5, 2})
+    // Two frames: the table (once, though its text frame's story tags it too)
+    // and the image's frame. Expanding from the last frame up keeps the
+    // earlier row numbers; each frame row opens onto its object row, that
+    // onto the kind's row, and that onto the item.
+    for (int row : {1, 2, 3, 0, 1, 2})
       Driver::queue(Step::custom("expand tree row", dialog, kTableImageTree, "", row));
     if (c.chooseAll)
       Driver::queue(Step::setChecked(dialog, kTableImageSelectAll, true));
@@ -174,12 +174,12 @@ TEST_F(UpdateTableImageTest, ChosenFramesTakeTheServersTableAndImageAndUnchosenO
     EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
 
     const std::vector<std::string> texts = drawnTexts();
-    // The story's table tag is compared as a whole, the table item cell by cell.
-    for (const char* row : {"Frame: Specifications", "Tables", "Specifications: structure differs",
-                            "Specifications: structure matches", "Frame: Primary Image", "Object: P-RAKE", "Assets",
-                            "Primary Image"})
+    // The table's row names the cell text that changed on the server.
+    for (const char* row : {"Frame: Specifications", "Tables", "Specifications: structure matches: Table text",
+                            "Frame: Primary Image", "Object: P-RAKE", "Assets", "Primary Image"})
       EXPECT_TRUE(anyTextHas(texts, row)) << row << " in " << ::testing::PrintToString(texts);
-    EXPECT_TRUE(anyTextHas(texts, c.chooseAll ? "3 / 3 chosen" : "1 / 3 chosen")) << ::testing::PrintToString(texts);
+    EXPECT_FALSE(anyTextHas(texts, "structure differs")) << "the story's tag is the same table";
+    EXPECT_TRUE(anyTextHas(texts, c.chooseAll ? "2 / 2 chosen" : "1 / 2 chosen")) << ::testing::PrintToString(texts);
     EXPECT_FALSE(anyTextHas(texts, "0xa7b00k")) << "every key has its text";
     EXPECT_GT(std::filesystem::file_size(picturePath("table-image-" + std::to_string(n) + ".png")), 2000u);
 

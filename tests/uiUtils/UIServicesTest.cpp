@@ -7,7 +7,9 @@
 #include "IDocument.h"
 #include "ITableCommands.h"
 #include "ITaggedText.h"
+#include "IPageItems.h"
 #include "ITextFrame.h"
+#include "ITextModel.h"
 #include "IinZOLTUIServices.h"
 #include "InterfacePtr.h"
 #include "UiUtilsFixture.h"
@@ -48,6 +50,14 @@ ClassID activeToolClass() {
       static_cast<IToolBoxUtils*>(UtilsBoss::QueryUtils(PMIID(IToolBoxUtils::kDefaultIID))));
   InterfacePtr<ITool> tool(tools->QueryActiveTool(kToolTypeLayout));
   return ::GetClass(tool.get());
+}
+
+// Where the text a frame shows ends.
+int32 columnEnd(const UIDRef& frame) {
+  InterfacePtr<IGraphicFrameData> data(frame, PMIID(IGraphicFrameData::kDefaultIID));
+  InterfacePtr<IMultiColumnTextFrame> columns(UIDRef(frame.GetDataBase(), data->GetContentUID()),
+                                              PMIID(IMultiColumnTextFrame::kDefaultIID));
+  return columns->TextStart() + columns->TextSpan();
 }
 
 InterfacePtr<IinZOLTUIServices> queryServices() {
@@ -111,6 +121,38 @@ TEST_F(UIServicesTest, AnItemInTextIsSelectedAsItsRangeOfTheStoryWithTheTextTool
   EXPECT_EQ(text->GetStart(), 24);
   EXPECT_EQ(text->GetEnd(), 25);
   EXPECT_EQ(activeToolClass(), ClassID(kIBeamToolBoss));
+  EXPECT_TRUE(takeAssertions().empty());
+}
+
+TEST_F(UIServicesTest, ATextFrameIsSelectedAsTheTextItShowsWithTheTextTool) {
+  // Two threaded frames, each showing part of one story.
+  const UIDRef first = zhost::Text::createTextFrame(servicesSpreadLayer(document), PMRect(400, 0, 460, 24));
+  const UIDRef second = zhost::Text::createTextFrame(servicesSpreadLayer(document), PMRect(400, 100, 700, 200));
+  ASSERT_TRUE(zhost::Text::link(first, second));
+  const UIDRef threaded = zhost::Text::story(first);
+  ASSERT_TRUE(zhost::Text::insert(threaded, 0, std::string("one two three four five six seven eight")));
+  const int32 shown = InterfacePtr<ITextModel>(threaded, PMIID(ITextModel::kDefaultIID))->GetPrimaryStoryThreadSpan() - 1;
+  const int32 split = columnEnd(first);
+  ASSERT_GT(split, 0);
+  ASSERT_LT(split, shown);
+  struct Case {
+    const char* name;
+    UIDRef frame;
+    int32 start, end;
+  };
+  for (const Case& c : {Case{"first frame", first, 0, split}, Case{"second frame", second, split, shown}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(zhost::ui::selectPageItems(UIDList(graphic)));
+    zhost::testing::queueAlertAnswer(1);
+    EXPECT_TRUE(dtpAskOkCancelForItem(DTP_SRC, "0xa7b00kQuestionKey", dtpPageItemIDData(c.frame)));
+    ASSERT_EQ(servicesSelection()->GetSelectionKind(), ISelectionManager::kTextSelection);
+    InterfacePtr<ITextTarget> text = servicesTarget<ITextTarget>();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->GetTextModel(), threaded);
+    EXPECT_EQ(text->GetStart(), c.start);
+    EXPECT_EQ(text->GetEnd(), c.end);
+    EXPECT_EQ(activeToolClass(), ClassID(kIBeamToolBoss));
+  }
   EXPECT_TRUE(takeAssertions().empty());
 }
 

@@ -86,6 +86,23 @@ TEST_F(FileActionsTest, ADownloadIsStoredUnderItsPlainNameInThePackageFolder) {
   EXPECT_EQ(act(L"<clearPackageDirectory/>"), L"OK");
 }
 
+TEST_F(FileActionsTest, ADownloadPathHoldingANulIsRefused) {
+  ASSERT_TRUE(logon());
+  // Cut at the NUL, each would name another file or process than the one asked for.
+  const std::wstring paths[] = {std::wstring(L"/12/report.txt\0.zip", 19), std::wstring(L"/12/a\0/../b.zip", 15),
+                                std::wstring(L"/1\0/2/c.zip", 11)};
+  for (const std::wstring& path : paths) {
+    SCOPED_TRACE(path.size());
+    server->clearRequests();
+    server->answerRaw("/IntegrationAPI/documentdownload", "zip", 1, 200, "application/zip");
+    EXPECT_EQ(act(L"<downloadFile filePath=\"" + path + L"\"/>"), L"Failed to download file");
+    EXPECT_TRUE(server->requestsTo("/IntegrationAPI/documentdownload").empty());
+    EXPECT_THAT(logText(), HasSubstr("file to download refused: its path holds a NUL"));
+    server->resetFailures();
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(packageFolder()));
+}
+
 TEST_F(FileActionsTest, APackageIsZippedAndWrittenToTheServerPathOrKeptWhenTheWriteFails) {
   ASSERT_TRUE(logon());
   auto document = [](const std::string& name) {

@@ -1,6 +1,8 @@
 #include "ConnectionStamp.h"
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -12,9 +14,19 @@
 
 namespace {
 
-// File times come from a coarse clock; two writes closer together than this
-// may leave the same times behind.
-constexpr std::int64_t kTimeResolution = 2'000'000'000;  // nanoseconds
+constexpr std::int64_t kSecond = 1'000'000'000;  // nanoseconds
+
+// How close together two writes may come and still leave the same times
+// behind. Times with a fraction of a second come from the system's coarse
+// clock (twice its tick, for the lag between that clock and ours); whole
+// seconds may be a file system's own rounding, as coarse as two seconds.
+std::int64_t timeResolution(std::int64_t modified, std::int64_t changed) {
+  constexpr std::int64_t kWholeSeconds = 2 * kSecond, kLeast = 10'000'000;
+  if (modified % kSecond == 0 && changed % kSecond == 0) return kWholeSeconds;
+  timespec tick{};
+  if (::clock_getres(CLOCK_REALTIME_COARSE, &tick) != 0) return kWholeSeconds;
+  return std::max(kLeast, 2 * (tick.tv_sec * kSecond + tick.tv_nsec));
+}
 
 std::string sha256(const std::string& bytes) {
   unsigned char out[EVP_MAX_MD_SIZE];
@@ -51,8 +63,8 @@ ConnectionStamp::FileState ConnectionStamp::stateOf(const std::string& path) {
   state.device = info.st_dev;
   state.inode = info.st_ino;
   state.size = static_cast<std::uint64_t>(info.st_size);
-  state.modified = info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec;
-  state.changed = info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec;
+  state.modified = info.st_mtim.tv_sec * kSecond + info.st_mtim.tv_nsec;
+  state.changed = info.st_ctim.tv_sec * kSecond + info.st_ctim.tv_nsec;
   return state;
 }
 
@@ -76,7 +88,7 @@ void ConnectionStamp::take(const dtpDBConnection& connection, const std::string&
   taken = true;
   settings = digest(connection, mode, bundlePath);
   bundle = stateOf(bundlePath);
-  young = bundle.exists && now() - bundle.changed < kTimeResolution;
+  young = bundle.exists && now() - bundle.changed < timeResolution(bundle.modified, bundle.changed);
   content = young ? contentDigest(bundlePath) : std::string();
 }
 
@@ -88,6 +100,6 @@ bool ConnectionStamp::matches(const dtpDBConnection& connection, const std::stri
   if (!young) return true;
   if (contentDigest(bundlePath) != content) return false;
   // Seen unchanged after its times became telling: any later write shows in them.
-  if (now() - bundle.changed >= kTimeResolution) young = false;
+  if (now() - bundle.changed >= timeResolution(bundle.modified, bundle.changed)) young = false;
   return true;
 }

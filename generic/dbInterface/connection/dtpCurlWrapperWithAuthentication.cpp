@@ -154,6 +154,8 @@ curl_slist* dtpCurlWrapperWithAuthentication::setUpRequest(const std::string& pa
     // The bundle alone: libcurl would also trust its default CA folder, the system's.
     reportCurlCode(curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr));
   }
+  // Likewise for an HTTPS proxy's certificate.
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_PROXY_CAPATH, nullptr));
   reportCurlCode(curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L));
   share = shareFor(connection, bundle);
   if (share) reportCurlCode(curl_easy_setopt(handle, CURLOPT_SHARE, share.get()));

@@ -39,10 +39,12 @@ class ZHOST_API CIdleTaskThread : public CPMUnknown<IIdleTask> {
   // negative status).
   virtual bool IsThreadDone() const { return false; }
 
- protected:
   // Gives control back to the host until the delay (ms) has passed, or until
-  // the host's next turn for kUntilNextTurn; answers the new status.
+  // the host's next turn for kUntilNextTurn; answers the new status. Called
+  // off the task's thread it runs one turn of the host's event loop instead.
   int32 YieldToEventLoop(uint32 delayMs);
+
+ protected:
   // The status last handed to the thread.
   int32 GetStatus() const { return fStatus; }
 

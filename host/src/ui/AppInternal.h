@@ -138,4 +138,7 @@ void registerSelectionClasses();
 void registerInterceptorClasses();
 void registerScriptManagerClasses();
 void resetIdleTasks();
+// One turn of the event loop for a plug-in waiting on the host's thread: the
+// next queued driver step; a negative status when none is left.
+int32 eventLoopTurn(const char* waiting);
 }  // namespace zhost::ui

@@ -382,6 +382,19 @@ void installDriverScriptObject(ScriptObjectModel& model) {
     call.result = ScriptValue::string(snapshot(target, a[1].asString()));
     return kSuccess;
   });
+  model.defineMethod(object, "pictureTexts", [](ScriptCall& call) {
+    Target target;
+    const auto& a = call.arguments;
+    if (a.size() < 2 || !scriptTarget(a[0], target) || a[1].kind() != ScriptValue::kString)
+      return scriptFailure(call, "uiDriver.pictureTexts needs a target and a file");
+    std::vector<DrawnText> texts;
+    const std::string failure = snapshot(target, a[1].asString(), &texts);
+    if (!failure.empty()) return scriptFailure(call, failure);
+    std::vector<ScriptValue> list;
+    for (const DrawnText& text : texts) list.push_back(ScriptValue::string(text.text));
+    call.result = ScriptValue::list(std::move(list));
+    return kSuccess;
+  });
 }
 
 UIState& uiState() {

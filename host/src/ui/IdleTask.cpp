@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "AppInternal.h"
+#include "UIInternal.h"
+#include "ui/Driver.h"
 #include "ui/Scheduler.h"
 
 struct IdleTaskAccess {
@@ -160,6 +162,20 @@ void advanceClock(uint32 ms) {
 
 uint64 clockMs() { return idleState().now; }
 
+int32 eventLoopTurn(const char* waiting) {
+  auto& steps = uiState().steps;
+  if (steps.empty()) {
+    uiState().failures.push_back(std::string("event loop turn with no step left: ") + waiting +
+                                 " waits for the user");
+    return kEndThreadStatus;
+  }
+  Step step = steps.front();
+  steps.pop_front();
+  std::string failure = Driver::run(step);
+  if (!failure.empty()) uiState().failures.push_back(failure);
+  return idleState().statusBits;
+}
+
 int32 installedTaskCount() { return int32(idleState().runs.size()); }
 
 void endIdleTasks() {
@@ -233,11 +249,7 @@ void CIdleTaskThread::UninstallTask() {
 
 int32 CIdleTaskThread::YieldToEventLoop(uint32 delayMs) {
   TaskRun* run = zhost::ui::tCurrent;
-  if (!run || run->task != this) {
-    // Not on the task's own thread: nothing to hand back to but the idle turn.
-    zhost::ui::idle();
-    return GetStatus();
-  }
+  if (!run || run->task != this) return zhost::ui::eventLoopTurn(TaskName());
   if (run->stopRequested) return kEndThreadStatus;
   run->untilNextTurn = delayMs == kUntilNextTurn;
   run->yieldedInTurn = idleState().turn;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -124,11 +125,21 @@ const char* unreadable(const std::string& path) {
   return nullptr;
 }
 
-// Why the path cannot be written as a file, or null: an existing entry must be a regular file.
+// Why the path cannot be written as a file, or null: an existing entry must be
+// a regular file or a link, which is replaced, never followed.
 const char* unwritable(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "not a regular file";
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return "not a regular file";
   return nullptr;
+}
+
+// The file as a stream, created afresh.
+FILE* openFresh(const std::string& path) {
+  const int fd = createFreshFile(path);
+  if (fd < 0) return nullptr;
+  FILE* file = ::fdopen(fd, "wb");
+  if (!file) ::close(fd);
+  return file;
 }
 
 }  // namespace
@@ -228,12 +239,13 @@ std::wstring writeData(const IDFile& file, const dtpAssetDetail& record) {
     dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "writeData cannot write %ls: %s\n", path.c_str(), why);
     return path;
   }
+  // A link is never taken for the unchanged file.
   struct stat st;
-  if (::stat(file.path().c_str(), &st) == 0 && st.st_mtime == edited &&
+  if (::lstat(file.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime == edited &&
       static_cast<std::uint64_t>(st.st_size) == record.content.size())
     return path;
 
-  FILE* out = FileUtils::OpenFile(file, "wb");
+  FILE* out = openFresh(file.path());
   if (!out) {
     dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "writeData cannot open %ls: %s\n", path.c_str(),
                           std::strerror(errno));
@@ -270,7 +282,7 @@ bool writeFile(const std::wstring& path, const std::vector<unsigned char>& bytes
   }
   bool complete;
   if (direct) {
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int fd = createFreshFile(file);
     if (fd < 0) {
       dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "writeFile cannot open %s: %s\n", file.c_str(),
                             std::strerror(errno));
@@ -279,7 +291,7 @@ bool writeFile(const std::wstring& path, const std::vector<unsigned char>& bytes
     complete = writeAll(fd, bytes.data(), bytes.size());
     complete = ::close(fd) == 0 && complete;
   } else {
-    FILE* out = FileUtils::OpenFile(IDFile(file), "wb");
+    FILE* out = openFresh(file);
     if (!out) {
       dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "writeFile cannot open %s: %s\n", file.c_str(),
                             std::strerror(errno));
@@ -344,6 +356,21 @@ bool readFile(const std::wstring& path, std::vector<unsigned char>& bytes, bool 
   }
   if (!direct) bytes.swap(content);
   return true;
+}
+
+int createFreshFile(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return -1;
+    }
+    if (::unlink(path.c_str()) != 0) return -1;
+  } else if (errno != ENOENT) {
+    return -1;
+  }
+  // Exclusive: whatever was put in the name meanwhile makes this fail, not followed.
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
 void resetForTesting() { documentCounter() = 0; }

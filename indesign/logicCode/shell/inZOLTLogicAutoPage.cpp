@@ -12,7 +12,6 @@
 #include "dtpVersionInterface.h"
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTLogicCmd.h"
-#include "inZOLTLogicPlayback.h"
 
 namespace {
 
@@ -109,6 +108,5 @@ void inZOLTLogicCmd::addToAutopage(dtpAutoPlaceHandler2::Params& request, const 
 }
 
 void inZOLTLogicCmd::runRecordedMessages(const std::string& folder) {
-  inZOLTLogicPlayback::installHooks();
   dtpPlaybackRun::runRecordedMessages(folder);
 }

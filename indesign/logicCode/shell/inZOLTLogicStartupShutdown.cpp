@@ -7,6 +7,7 @@
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "inZOLTCompatUtils.h"
+#include "inZOLTLogicHooks.h"
 #include "inZOLTLogicScriptEventProvider.h"
 #include "indtpZOLTUtils.h"
 
@@ -24,6 +25,8 @@ void inZOLTLogicStartupShutdown::Startup() {
   if (serverEdition) serverEdition->SetServerMode(true);
   // Scripts run before the first logic event see the event object too.
   inZOLTLogicScriptEventProvider::define();
+  inZOLTLogicHooks::install();
+  inZOLTLogicHooks::reportUnset();
 }
 
 void inZOLTLogicStartupShutdown::Shutdown() {

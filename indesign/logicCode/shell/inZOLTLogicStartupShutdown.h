@@ -1,7 +1,7 @@
 #pragma once
 // The logic plug-in's start-up and shut-down service, called by the host once
-// each: the log and the temporary folders are prepared at start-up, and the
-// cached documents let go at shut-down.
+// each: the log, the temporary folders and the hooks to the host are prepared
+// at start-up, and the cached documents let go at shut-down.
 
 #include "IStartupShutdownService.h"
 

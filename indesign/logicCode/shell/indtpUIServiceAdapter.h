@@ -1,6 +1,6 @@
 #pragma once
-// The diagnostics channel of the generic layer. The logic plug-in has no
-// diagnostics panel: it logs the stages and messages.
+// The diagnostics channel of the generic layer: it logs the stages and
+// messages and hands them to the UI plug-in's diagnostics panel when loaded.
 
 #include <string>
 

@@ -140,9 +140,12 @@ dtpPageItemTable* inZOLTPageItemBaseTextHelper::insertTableFragment(const dtpTab
     dtpSoftwareAssert(DTP_SRC, "endRow");
     return nullptr;
   }
-  // Grids say nothing yet about content of their own beyond cells, so a new
-  // table takes no table style.
+  // A table with content takes the document's default table style.
   UID style = kInvalidUID;
+  if (grid.hasContent()) {
+    InterfacePtr<ITableStyleUtils> styles(queryUtils<ITableStyleUtils>());
+    if (styles) style = styles->GetDefaultTableStyleUID(::GetDataBase(model));
+  }
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "Inserting table fragment with rows %d.\n", rows);
   double width = grid.fColumns.empty() ? 0.0 : grid.fColumns.front().fWidth.size;
   TextIndex at = TextIndex(std::clamp<int64_t>(position, INT32_MIN, INT32_MAX));

@@ -115,9 +115,15 @@ void inZOLTUICVDialogController::install() {
     return showChoosePlanDialog(publication.objectRef.objectID, plan);
   };
   dialogs.changeVersion = [] { showChangeVersionDialog(); };
-  dialogs.choosePublication = [](const dtpObjectDetail* publication) {
-    dtpObjectDetail record = publication ? *publication : dtpObjectDetail();
-    showChoosePublicationDialog(publication ? &record : nullptr);
+  dialogs.choosePublication = [](dtpObjectDetail* publication) { showChoosePublicationDialog(publication); };
+  // The versions of the record's object are shown selected.
+  dialogs.chooseVersion = [](const dtpObjectDetail& record, int32) {
+    dtpPlaceData placeData;
+    std::vector<dtpIntPath> paths;
+    const dtpIntPath path =
+        record.objectRef.objectID.empty() ? dtpIntPath() : cvTree().getTreePathsToObject(record.objectRef);
+    if (!path.isRoot()) paths.push_back(path);
+    return showChooseVersionDialog(placeData, paths);
   };
   indtpUIDTPAdaptor::setDialogs(dialogs);
   // A login that finds no stored version lets the user choose one.

@@ -28,7 +28,8 @@ class inZOLTUICVDialogController : public CDialogController {
   // True when a planned page other than the one the record named was chosen.
   static bool showChoosePlanDialog(const std::wstring& publicationID, dtpPagePlanState& plan);
   static bool wasApplied();
-  // Plugs the dialogs in as the drop's version chooser and the UI adaptor's choose dialogs.
+  // Plugs the dialogs in as the drop's version chooser, the UI adaptor's
+  // choose dialogs and the log-on's version question.
   static void install();
 
   void InitializeDialogFields(IActiveContext* context) override;

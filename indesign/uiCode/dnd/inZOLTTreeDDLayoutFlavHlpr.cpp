@@ -74,6 +74,8 @@ int32 pageKeyAt(const dtpPlaceData& placeData) {
 
 void inZOLTTreeDDLayoutFlavHlpr::setVersionChooser(VersionChooser chooser) { versionChooser() = std::move(chooser); }
 
+bool inZOLTTreeDDLayoutFlavHlpr::hasVersionChooser() { return bool(versionChooser()); }
+
 DragDrop::TargetResponse inZOLTTreeDDLayoutFlavHlpr::CouldAcceptTypes(const IDragDropTarget*,
                                                                       DataObjectIterator* dataIter,
                                                                       const IDragDropSource*,

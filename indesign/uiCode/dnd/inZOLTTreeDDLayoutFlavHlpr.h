@@ -32,6 +32,7 @@ class inZOLTTreeDDLayoutFlavHlpr : public CDragDropTargetFlavorHelper {
   // plugs in here, asking answers no with the assertion "cvDialogController".
   using VersionChooser = std::function<bool(const std::vector<dtpIntPath>& paths, dtpPlaceData& placeData)>;
   static void setVersionChooser(VersionChooser chooser);
+  static bool hasVersionChooser();
 
   // The settling steps of a drop, on its record; true to go on.
   static bool settleVersions(dtpPlaceData& placeData);

@@ -138,7 +138,6 @@ class inZOLTPublicationTreeViewObserver : public CObserver {
 
   void AutoAttach() override {
     dtpUIDBFacade::getInstance();
-    inZOLTPublicationViewUtils::installControllerView();
     if (indtpUIDBInterface::isConnected())
       inZOLTPublicationViewUtils::createView();
     else

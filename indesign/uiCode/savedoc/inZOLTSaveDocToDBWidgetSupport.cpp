@@ -9,9 +9,7 @@
 #include "generic/uiModels/dtpTreeModel.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTSaveDocIDs.h"
-#include "indesign/uiCode/choosers/inZOLTUICVDialogController.h"
 #include "indesign/uiCode/shell/dtpUIDBFacade.h"
-#include "indesign/uiCode/shell/inZOLTUIActionComponent.h"
 #include "indesign/uiCode/shell/inZOLTUIUtils.h"
 #include "indesign/uiCode/structure/inZOLTStructureTreeWidget.h"
 #include "indesign/uiCode/trees/inZOLTUIITDialogController.h"
@@ -60,15 +58,6 @@ inZOLTSaveDocToDBWidgetSupport::PlanChooser& installedPlanChooser() {
   static inZOLTSaveDocToDBWidgetSupport::PlanChooser chooser;
   return chooser;
 }
-
-// The menu's save action and the plan choice are installed at load; tests install them again after a reset.
-const bool kViewsInstalledAtLoad = (inZOLTSaveDocToDBWidgetSupport::installActionViews(),
-                                    inZOLTSaveDocToDBWidgetSupport::setPlanChooser(
-                                        [](const dtpZOLTObjectRef& start, dtpPagePlanState& state) {
-                                          return inZOLTUICVDialogController::showChoosePlanDialog(start.objectID,
-                                                                                                  state);
-                                        }),
-                                    true);
 }  // namespace
 
 inZOLTSaveDocToDBWidgetSupport::inZOLTSaveDocToDBWidgetSupport(inZOLTDropDownListWidget& dataChoice,
@@ -198,10 +187,4 @@ void inZOLTSaveDocToDBWidgetSupport::setPlanChooser(PlanChooser chooser) { insta
 
 const inZOLTSaveDocToDBWidgetSupport::PlanChooser& inZOLTSaveDocToDBWidgetSupport::planChooser() {
   return installedPlanChooser();
-}
-
-void inZOLTSaveDocToDBWidgetSupport::installActionViews() {
-  auto views = inZOLTUIActionComponent::installedViews();
-  views.performDTPSave = [](IDocument* document) { performDTPSave(document); };
-  inZOLTUIActionComponent::setViews(std::move(views));
 }

@@ -52,8 +52,6 @@ class inZOLTSaveDocToDBWidgetSupport : public dtpSaveDocToDBWidgetSupport {
   // at load; none makes the button change nothing.
   static void setPlanChooser(PlanChooser chooser);
   static const PlanChooser& planChooser();
-  // Makes the menu's save action use this dialog's save.
-  static void installActionViews();
 
  private:
   IPMUnknown* document = nullptr;

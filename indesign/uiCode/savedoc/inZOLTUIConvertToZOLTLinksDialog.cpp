@@ -37,9 +37,6 @@ bool convertRowShown(const std::vector<inZOLTWidget*>& widgets) {
   return std::any_of(widgets.begin(), widgets.end(),
                      [](const inZOLTWidget* w) { return w->getControlView() && w->isVisible(); });
 }
-
-// The dialog is in the plug-in's resources, so the menu's convert action may ready its conversion from the start.
-const bool kConvertViewsInstalledAtLoad = (inZOLTUIConvertToZOLTLinksDialogController::installActionViews(), true);
 }  // namespace
 
 bool inZOLTUIConvertToZOLTLinksDialogController::ConvertTransformationRow::isActive(int32 tagKind) const {
@@ -100,12 +97,6 @@ void inZOLTUIConvertToZOLTLinksDialogController::prepareConversion(IinZOLTUISuit
 }
 
 IinZOLTUISuite* inZOLTUIConvertToZOLTLinksDialogController::conversionSuite() { return convertSuite(); }
-
-void inZOLTUIConvertToZOLTLinksDialogController::installActionViews() {
-  auto views = inZOLTUIActionComponent::installedViews();
-  views.prepareConvertDialog = &prepareConversion;
-  inZOLTUIActionComponent::setViews(std::move(views));
-}
 
 void inZOLTUIConvertToZOLTLinksDialogController::InitializeDialogFields(IActiveContext*) {
   IinZOLTUISuite* suite = convertSuite();

@@ -37,8 +37,6 @@ class inZOLTUIConvertToZOLTLinksDialogController : public CDialogController {
   static void prepareConversion(IinZOLTUISuite* suite, const dtpTreeNode& node);
   // The suite the last conversion was readied for; not owned, may be null.
   static IinZOLTUISuite* conversionSuite();
-  // Makes the menu's convert action ready its conversion here.
-  static void installActionViews();
 
   void InitializeDialogFields(IActiveContext* context) override;
   void ApplyDialogFields(IActiveContext* context, const WidgetID& widgetID) override;

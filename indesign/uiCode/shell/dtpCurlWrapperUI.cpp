@@ -9,6 +9,32 @@ namespace {
 
 const char* const kCategory = "CurlWrapper";
 
+std::string& defaultCAFolder() {
+  static std::string folder;
+  return folder;
+}
+
+CURL* newHandle() {
+  CURL* handle = curl_easy_init();
+  if (!handle) {
+    dtpLogMessage(DTP_SRC, kLogError, "Problem creating curl connection\n");
+    return nullptr;
+  }
+  if (!defaultCAFolder().empty()) curl_easy_setopt(handle, CURLOPT_CAPATH, defaultCAFolder().c_str());
+  return handle;
+}
+
+void verifyAgainstBundle(dtpCurlWrapper& request, CURL* handle) {
+  const std::string bundle = getCertificatesFile(false);
+  request.reportCurlCode(curl_easy_setopt(handle, CURLOPT_HTTPAUTH, CURLAUTH_ANY));
+  request.reportCurlCode(curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L));
+  request.reportCurlCode(curl_easy_setopt(handle, CURLOPT_CAINFO, bundle.c_str()));
+  // The bundle alone: libcurl would also trust its default CA folder, the
+  // system's, for the server and for an HTTPS proxy.
+  request.reportCurlCode(curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr));
+  request.reportCurlCode(curl_easy_setopt(handle, CURLOPT_PROXY_CAPATH, nullptr));
+}
+
 void setDebugOptions(CURL* handle) {
   if (!dtpLog::getInstance().isEnabled(kLogDebug, kCategory)) return;
   curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &dtpCurlWrapper::curlDebug);
@@ -17,32 +43,25 @@ void setDebugOptions(CURL* handle) {
 
 }  // namespace
 
+void dtpCurlWrapper::setUIDefaultCAFolderForTesting(std::string folder) { defaultCAFolder() = std::move(folder); }
+
 dtpCurlWrapper::dtpCurlWrapper(const std::string& url, const char* errorMessageKey, const char* operationName)
     : dtpCurlWrapper(errorMessageKey, operationName) {
-  handle = curl_easy_init();
-  if (!handle) {
-    dtpLogMessage(DTP_SRC, kLogError, "Problem creating curl connection\n");
-    return;
-  }
+  handle = newHandle();
+  if (!handle) return;
   headerList = curl_slist_append(headerList, "Content-Type: application/x-www-form-urlencoded");
   reportCurlCode(curl_easy_setopt(handle, CURLOPT_URL, url.c_str()));
   reportCurlCode(curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList));
   reportCurlCode(curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L));
   setDebugOptions(handle);
-  const std::string bundle = getCertificatesFile(false);
-  reportCurlCode(curl_easy_setopt(handle, CURLOPT_HTTPAUTH, CURLAUTH_ANY));
-  reportCurlCode(curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L));
-  reportCurlCode(curl_easy_setopt(handle, CURLOPT_CAINFO, bundle.c_str()));
+  verifyAgainstBundle(*this, handle);
 }
 
 dtpCurlWrapper::dtpCurlWrapper(const std::string& url, const std::string& body, const char* errorMessageKey,
                                const char* operationName)
     : dtpCurlWrapper(errorMessageKey, operationName) {
-  handle = curl_easy_init();
-  if (!handle) {
-    dtpLogMessage(DTP_SRC, kLogError, "Problem creating curl connection\n");
-    return;
-  }
+  handle = newHandle();
+  if (!handle) return;
   headerList = curl_slist_append(headerList, "Content-Type: application/x-www-form-urlencoded");
   reportCurlCode(curl_easy_setopt(handle, CURLOPT_URL, url.c_str()));
   reportCurlCode(curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L));
@@ -57,9 +76,6 @@ dtpCurlWrapper::dtpCurlWrapper(const std::string& url, const std::string& body, 
   reportCurlCode(curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "POST"));
   reportCurlCode(curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L));
   reportCurlCode(curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L));
-  const std::string bundle = getCertificatesFile(false);
-  reportCurlCode(curl_easy_setopt(handle, CURLOPT_HTTPAUTH, CURLAUTH_ANY));
-  reportCurlCode(curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L));
-  reportCurlCode(curl_easy_setopt(handle, CURLOPT_CAINFO, bundle.c_str()));
+  verifyAgainstBundle(*this, handle);
   setDebugOptions(handle);
 }

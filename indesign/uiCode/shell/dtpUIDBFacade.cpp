@@ -48,6 +48,8 @@ DbTemplateTypeChange& dtpUIDBFacade::templateTypeChange() {
 
 void dtpUIDBFacade::setChooseVersionOpener(std::function<void()> opener) { chooseVersionOpener() = std::move(opener); }
 
+bool dtpUIDBFacade::hasChooseVersionOpener() { return bool(chooseVersionOpener()); }
+
 void dtpUIDBFacade::resetForTesting() { facadeInstance().reset(); }
 
 dtpUIDBFacade::~dtpUIDBFacade() { clearUIData(); }

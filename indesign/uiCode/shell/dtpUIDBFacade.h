@@ -60,6 +60,7 @@ class dtpUIDBFacade {
   static DbTemplateTypeChange& templateTypeChange();
   // Opens the dialog in which the user picks a version; set by the dialog's code.
   static void setChooseVersionOpener(std::function<void()> opener);
+  static bool hasChooseVersionOpener();
 
   ~dtpUIDBFacade();
   dtpUIDBFacade(const dtpUIDBFacade&) = delete;

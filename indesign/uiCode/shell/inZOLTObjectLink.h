@@ -37,12 +37,20 @@ class inZOLTObjectLink {
   dtpZOLTObjectRef getObjectRef() const;
   void clear();
 
+  // Names the object selected in the view ("DTPPublicationView", else the
+  // structure view) in the current version; empty without a selection.
+  inZOLTObjectLink& setFromSelection(const std::wstring& view);
+  static inZOLTObjectLink fromSelection(const std::wstring& view) { return inZOLTObjectLink().setFromSelection(view); }
+
   // Makes the link's version current when it differs from the shown one and
   // has the link's view (defaultView when it names none) show the object.
   static void open(const inZOLTObjectLink& link, const inZOLTObjectLink& shown, const std::wstring& defaultView);
-  // How a view shows a path from the root to an object; registered by the views.
+  // How a view shows a path from the root to an object: the structure or
+  // publication view brought forward with the object selected, unless
+  // replaced (an empty shower puts the views back).
   using PathShower = std::function<void(const std::wstring& view, const std::vector<dtpObjectDetail>& path)>;
   static void setPathShower(PathShower shower);
+  static void showPath(const std::wstring& view, const std::vector<dtpObjectDetail>& path);
 
   // The link of the object-link menu action.
   static inZOLTObjectLink& getCurrentLink();

@@ -3,6 +3,8 @@
 
 #include "dtpUIDBFacade.h"
 #include "inZOLTObjectLink.h"
+#include "indesign/uiCode/publication/inZOLTPublicationViewUtils.h"
+#include "indesign/uiCode/structure/inZOLTTreeViewUtils.h"
 #include "indtpUIDBInterface.h"
 
 namespace {
@@ -14,12 +16,18 @@ inZOLTObjectLink::PathShower& pathShower() {
   return shower;
 }
 
-void showPath(const std::wstring& view, const std::vector<dtpObjectDetail>& path) {
-  if (pathShower()) pathShower()(view, path);
-}
 }  // namespace
 
 void inZOLTObjectLink::setPathShower(PathShower shower) { pathShower() = std::move(shower); }
+
+void inZOLTObjectLink::showPath(const std::wstring& view, const std::vector<dtpObjectDetail>& path) {
+  if (pathShower())
+    pathShower()(view, path);
+  else if (view == kPublicationView)
+    inZOLTPublicationViewUtils::gotoObject(path);
+  else if (view == kStructureView)
+    inZOLTTreeViewUtils::gotoObject(path);
+}
 
 void inZOLTObjectLink::open(const inZOLTObjectLink& link, const inZOLTObjectLink& shown,
                             const std::wstring& defaultView) {

@@ -1,8 +1,6 @@
 #include "inZOLTTokenRetriever.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "dtpCurlWrapper.h"
@@ -14,16 +12,14 @@ namespace {
 constexpr std::uint64_t kDefaultLifetime = 60;
 constexpr std::size_t kLoggedReplyBytes = 2048;
 
-// As std::stoul: white space skipped, the leading digits taken; throws when
-// there are none or they do not fit.
-std::uint64_t toUnsigned(const std::string& text) {
-  const char* start = text.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long long value = std::strtoull(start, &end, 10);
-  if (end == start) throw std::invalid_argument("stoul");
-  if (errno == ERANGE) throw std::out_of_range("stoul");
-  return value;
+// Whole seconds only: "1e9", "-5" or " 42s" are no lifetime. A number past the
+// bound, however long, is the bound.
+std::uint64_t toLifetime(const std::string& text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+    throw std::invalid_argument("not a whole number of seconds");
+  const std::size_t significant = text.size() - std::min(text.find_first_not_of('0'), text.size());
+  if (significant > 12) return inZOLTTokenRetriever::kMaxLifetime;
+  return std::min<std::uint64_t>(std::stoull(text), inZOLTTokenRetriever::kMaxLifetime);
 }
 
 }  // namespace
@@ -41,6 +37,9 @@ std::size_t inZOLTBoundedReply::append(char* data, std::size_t size, std::size_t
 }
 
 std::string inZOLTMaskedReply(const std::string& text) {
+  // A refusal may still carry tokens: any answer naming one is masked whole.
+  for (const char* key : {"\"access_token\"", "\"refresh_token\"", "\"id_token\"", "\"code\"", "\"session_state\""})
+    if (text.find(key) != std::string::npos) return "### TOKEN ANSWER ###";
   for (const char* secret : {"token", "code", "session_state"})
     if (text.find(secret) != std::string::npos && text.find("\"error\"") == std::string::npos)
       return "### TOKEN ANSWER ###";
@@ -83,10 +82,14 @@ void inZOLTTokenRetriever::readAnswer(const std::string& text) {
     JSON answer;
     answer.read_json(text);
     accessToken = answer.GetString("access_token");
-    refreshToken = answer.GetString("refresh_token");
+    // A provider may issue no refresh token, or keep the one held (RFC 6749 §6).
+    if (answer.HasKey("refresh_token")) refreshToken = answer.GetString("refresh_token");
     expiresIn = getExpiry(answer, "expires_in");
-    refreshExpiresIn = getExpiry(answer, "refresh_expires_in");
-    if (answer.GetString("session_state") != sessionState) {
+    // Standard answers name no refresh lifetime: the access token's bounds the refresh.
+    refreshExpiresIn = answer.HasKey("refresh_expires_in") ? getExpiry(answer, "refresh_expires_in") : expiresIn;
+    // Only a session the provider named has a state to check.
+    if ((answer.HasKey("session_state") || !sessionState.empty()) &&
+        answer.GetString("session_state") != sessionState) {
       dtpLogMessage(DTP_SRC, kLogError, "Session State is not valid");
       accessToken.clear();
       refreshToken.clear();
@@ -100,7 +103,7 @@ void inZOLTTokenRetriever::readAnswer(const std::string& text) {
 std::uint64_t inZOLTTokenRetriever::getExpiry(const JSON& answer, const char* key) const {
   const std::string value = answer.GetString(key);
   try {
-    return toUnsigned(value);
+    return toLifetime(value);
   } catch (const std::exception& error) {
     dtpLogMessage(DTP_SRC, kLogWarning, "Could not convert key %s value %s.  %s", key,
                   inZOLTMaskedReply(value).c_str(), error.what());

@@ -21,7 +21,11 @@ class inZOLTTokenRetriever {
   std::string getToken(const std::string& code);
   // Takes a successful token answer; public for the fuzz target.
   void readAnswer(const std::string& text);
-  // Seconds of the key; 60 when its value is no number. A missing key throws.
+  // Lifetimes past this are taken as this: a refresh at least twice a day.
+  static constexpr std::uint64_t kMaxLifetime = 24 * 60 * 60;
+
+  // Seconds of the key, at most kMaxLifetime; 60 when its value is no whole
+  // number. A missing key throws.
   std::uint64_t getExpiry(const JSON& answer, const char* key) const;
 
   bool isConfigured() const;

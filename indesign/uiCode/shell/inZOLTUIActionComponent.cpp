@@ -551,7 +551,10 @@ void inZOLTUIActionComponent::openObjectLink(IPMUnknown* widget) {
   std::wstring view = L"DTPStructureView";
   if (widget && actionHasRelatedWidget(widget, kPublicationViewWidget)) view = L"DTPPublicationView";
   inZOLTObjectLink& link = inZOLTObjectLink::getCurrentLink();
-  if (actionInstalledViews().linkFromSelection) actionInstalledViews().linkFromSelection(link, view);
+  if (actionInstalledViews().linkFromSelection)
+    actionInstalledViews().linkFromSelection(link, view);
+  else
+    link.setFromSelection(view);
   const inZOLTObjectLink shown = link;
   inZOLTUIUtils::showDialog(4724, true);
   inZOLTObjectLink::open(inZOLTObjectLink::getCurrentLink(), shown, view);

@@ -26,8 +26,8 @@ class inZOLTUIActionComponent : public CActionComponent {
   static constexpr int32 kPublicationViewWidget = 0xA7BDF;
 
   // The structure view and the dialogs of other parts, as the actions reach
-  // them. Unset view operations go to the structure view itself; an unset
-  // dialog support does nothing until the dialog's code installs it.
+  // them. Unset view operations go to the views themselves; the dialog
+  // supports are installed with the plug-in's other hooks at start-up.
   struct Views {
     // The structure view's selected nodes, in selection order.
     std::function<std::vector<dtpTreeNode>()> selectedNodes;
@@ -36,7 +36,7 @@ class inZOLTUIActionComponent : public CActionComponent {
     std::function<void(const dtpZOLTPageItemDataHolder&)> showLinkedObject;
     std::function<void(const std::vector<dtpZOLTObjectRef>&)> showObject;
     std::function<void()> buildTemplateDropDown;
-    // Fills the link from the named view's selection.
+    // Fills the link from the named view's selection; the link's own by default.
     std::function<void(inZOLTObjectLink&, const std::wstring& view)> linkFromSelection;
     // Reads and clears the update dialog's request to update (2140).
     std::function<bool()> updateRequested;

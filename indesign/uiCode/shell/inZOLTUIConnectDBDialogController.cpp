@@ -15,6 +15,7 @@
 #include <cstring>
 #include <exception>
 #include <random>
+#include <vector>
 
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -25,6 +26,7 @@
 #include "dtpUIDBFacade.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTStringUtils.h"
+#include "inZOLTBrowserRequest.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTTokenRetriever.h"
 #include "inZOLTUIIdleTask.h"
@@ -34,10 +36,11 @@ namespace {
 
 const char* const kCategory = "inZOLTUIConnectDBDialogController";
 constexpr int kPollMilliseconds = 1000;
-// A browser sends its request at once; one that connects and stays silent
-// must not hold the host for good.
-constexpr int kReadTimeoutSeconds = 5;
 constexpr std::size_t kRequestBuffer = 2048;
+// Browsers open spare connections ahead and may leave them silent; a port
+// scan connects and goes. Neither may hold the wait nor fill the table.
+constexpr std::size_t kMaxBrowserConnections = 8;
+constexpr std::chrono::seconds kSilentConnection{10};
 
 inZOLTUIConnectDBDialogController::RefreshStarter& refreshStarter() {
   static inZOLTUIConnectDBDialogController::RefreshStarter starter;
@@ -54,11 +57,27 @@ void closeDescriptor(int& descriptor) {
   descriptor = -1;
 }
 
+void answerAndClose(int& descriptor, const std::string& response) {
+  // The browser may have gone: that must not end the host with SIGPIPE.
+  if (::send(descriptor, response.data(), response.size(), MSG_NOSIGNAL) < 0)
+    dtpLogMessage(DTP_SRC, kLogError, "Error writing response to browser.  Error code %d", errno);
+  closeDescriptor(descriptor);
+}
+
+struct BrowserConnection {
+  int descriptor;
+  std::chrono::steady_clock::time_point accepted;
+  inZOLTBrowserRequest request;
+};
+
 }  // namespace
 
 inZOLTUIConnectDBDialogController::inZOLTUIConnectDBDialogController(IPMUnknown* boss) : CDialogController(boss) {}
 
-inZOLTUIConnectDBDialogController::~inZOLTUIConnectDBDialogController() { closeDescriptor(socket); }
+inZOLTUIConnectDBDialogController::~inZOLTUIConnectDBDialogController() {
+  closeDescriptor(browser);
+  closeDescriptor(socket);
+}
 
 void inZOLTUIConnectDBDialogController::setRefreshStarter(RefreshStarter starter) {
   refreshStarter() = std::move(starter);
@@ -79,16 +98,19 @@ std::int32_t inZOLTUIConnectDBDialogController::loginWithOpenID(const std::wstri
   const std::string redirectURI = "http%3A%2F%2Flocalhost%3A" + std::to_string(port);
 
   TaskProgressBar progress(PMString("0xa7b00kinZOLTCDBOAuthTitle"), 5, kTrue, kTrue);
-  auto fail = [&progress] {
+  auto fail = [this, &progress] {
+    answerBrowser(false);
     progress.Abort();
     dtpErrorAlert(DTP_SRC, "0xa7b00kinZOLTCDBConnectionFailed");
     return kServerWidget;
   };
   progress.StartTask(PMString("0xa7b00kinZOLTCDBOAuthLaunchBrowser"));
-  launchBrowser(configuration.authorizationEndpoint, makeCodeChallenge(verifier), redirectURI);
+  // Ties the redirect to this login (RFC 6749 §10.12): as unguessable as the verifier.
+  const std::string state = generateCodeVerifier();
+  launchBrowser(configuration.authorizationEndpoint, makeCodeChallenge(verifier), redirectURI, state);
 
   progress.StartTask(PMString("0xa7b00kinZOLTCDBOAuthGetAuthCode"));
-  const Authorization authorization = waitForAuthorization(progress);
+  const Authorization authorization = waitForAuthorization(progress, state);
   if (authorization.code.empty()) return fail();
 
   progress.StartTask(PMString("0xa7b00kinZOLTCDBOAuthGetToken"));
@@ -98,6 +120,7 @@ std::int32_t inZOLTUIConnectDBDialogController::loginWithOpenID(const std::wstri
 
   progress.StartTask(PMString("0xa7b00kinZOLTCDBOAuthTokenReceived"));
   if (!dtpUIDBFacade::getInstance().authenticate(configuration.serverURL, token)) return fail();
+  answerBrowser(true);
 
   if (refreshStarter()) {
     refreshStarter()(retriever);
@@ -202,16 +225,19 @@ int inZOLTUIConnectDBDialogController::openListenSocket() {
 }
 
 void inZOLTUIConnectDBDialogController::launchBrowser(const std::string& authorizationEndpoint,
-                                                      const std::string& challenge, const std::string& redirectURI) {
+                                                      const std::string& challenge, const std::string& redirectURI,
+                                                      const std::string& state) {
   // Only web addresses go to "open", which would start anything else it is given.
   if (authorizationEndpoint.rfind("https://", 0) != 0 && authorizationEndpoint.rfind("http://", 0) != 0) {
     dtpLogMessage(DTP_SRC, kLogError, "Authorization endpoint is not a web address: %s",
                   authorizationEndpoint.c_str());
     return;
   }
-  const std::string url = authorizationEndpoint +
-                          "?response_type=code&client_id=indesign&scope=openid&code_challenge_method=S256" +
-                          "&code_challenge=" + challenge + "&redirect_uri=" + redirectURI;
+  // An endpoint may carry a query of its own: ours joins it.
+  const char* const separator = authorizationEndpoint.find('?') == std::string::npos ? "?" : "&";
+  const std::string url = authorizationEndpoint + separator +
+                          "response_type=code&client_id=indesign&scope=openid&code_challenge_method=S256" +
+                          "&code_challenge=" + challenge + "&redirect_uri=" + redirectURI + "&state=" + state;
   // No shell: the URL is one argument, whatever it holds. The browser outlives
   // this call; the middle process ends at once so no child is left to reap.
   const pid_t middle = ::fork();
@@ -231,12 +257,20 @@ void inZOLTUIConnectDBDialogController::launchBrowser(const std::string& authori
 }
 
 inZOLTUIConnectDBDialogController::Authorization inZOLTUIConnectDBDialogController::waitForAuthorization(
-    BaseProgressBar& progress) {
+    BaseProgressBar& progress, const std::string& expectedState) {
   Authorization authorization;
-  int connection = -1;
-  while (socket >= 0 && !progress.WasCancelled(kFalse)) {
-    pollfd watched{socket, POLLIN, 0};
-    const int ready = ::poll(&watched, 1, kPollMilliseconds);
+  std::vector<BrowserConnection> connections;
+  bool redirected = false;
+  while (socket >= 0 && !redirected && !progress.WasCancelled(kFalse)) {
+    const auto now = clock();
+    std::erase_if(connections, [&now](BrowserConnection& connection) {
+      if (now - connection.accepted < kSilentConnection) return false;
+      closeDescriptor(connection.descriptor);
+      return true;
+    });
+    std::vector<pollfd> watched{{socket, POLLIN, 0}};
+    for (const BrowserConnection& connection : connections) watched.push_back({connection.descriptor, POLLIN, 0});
+    const int ready = ::poll(watched.data(), watched.size(), kPollMilliseconds);
     if (ready < 0) {
       if (errno == EINTR) continue;
       dtpLogMessage(DTP_SRC, kLogError, "Authentication poll failed with error code: %d", errno);
@@ -246,60 +280,77 @@ inZOLTUIConnectDBDialogController::Authorization inZOLTUIConnectDBDialogControll
       dtpLogCategoryMessage(DTP_SRC, kLogFinest, kCategory, "Authentication poll timed out");
       continue;
     }
-    if (watched.revents == 0) continue;
-    if (watched.revents != POLLIN) {
-      dtpLogMessage(DTP_SRC, kLogError, "Authentication poll unexpected event: %d", watched.revents);
+    if ((watched[0].revents & ~POLLIN) != 0) {
+      dtpLogMessage(DTP_SRC, kLogError, "Authentication poll unexpected event: %d", watched[0].revents);
       break;
     }
+    for (std::size_t i = connections.size(); i-- > 0 && !redirected;) {
+      if (watched[i + 1].revents == 0) continue;
+      BrowserConnection& connection = connections[i];
+      char buffer[kRequestBuffer];
+      const ssize_t received = ::recv(connection.descriptor, buffer, sizeof buffer, 0);
+      if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+      if (received <= 0) {
+        if (received < 0)
+          dtpLogMessage(DTP_SRC, kLogError,
+                        "No response data received from authentication attempt.  Error code %d", errno);
+        closeDescriptor(connection.descriptor);
+        connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i));
+        continue;
+      }
+      const auto status = connection.request.add(buffer, static_cast<std::size_t>(received));
+      if (status == inZOLTBrowserRequest::Status::partial) continue;
+      if (status == inZOLTBrowserRequest::Status::tooLong) {
+        answerAndClose(connection.descriptor, inZOLTBrowserAnswer(431, "Request Header Fields Too Large", ""));
+      } else if (!connection.request.isRedirect()) {
+        dtpLogCategoryMessage(DTP_SRC, kLogFinest, kCategory, "Not the redirect: %s",
+                              connection.request.method().c_str());
+        answerAndClose(connection.descriptor, inZOLTBrowserAnswer(404, "Not Found", ""));
+      } else {
+        Authorization candidate;
+        candidate.parse(connection.request.head());
+        if (candidate.state != expectedState) {
+          dtpLogMessage(DTP_SRC, kLogError, "Redirect refused: its state is not the one this login sent");
+          answerAndClose(connection.descriptor, makeBrowserResponse(false));
+        } else {
+          authorization = candidate;
+          if (authorization.code.empty()) dtpLogMessage(DTP_SRC, kLogError, "Failed to retrieve authentication code");
+          closeDescriptor(browser);
+          browser = connection.descriptor;
+          connection.descriptor = -1;
+          redirected = true;
+        }
+      }
+      connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (redirected || (watched[0].revents & POLLIN) == 0) continue;
     dtpLogCategoryMessage(DTP_SRC, kLogFinest, kCategory, "Listening socket is readable");
-    connection = ::accept4(socket, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) continue;
-
-    timeval timeout{kReadTimeoutSeconds, 0};
-    ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    char buffer[kRequestBuffer] = {};
-    ssize_t received = ::read(connection, buffer, sizeof buffer - 1);
-    if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-      received = ::read(connection, buffer, sizeof buffer - 1);
-    if (received < 0) {
-      dtpLogMessage(DTP_SRC, kLogError, "No response data received from authentication attempt.  Error code %d",
-                    errno);
-      buffer[0] = '\0';
+    const int accepted = ::accept4(socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (accepted < 0) continue;
+    if (connections.size() == kMaxBrowserConnections) {
+      closeDescriptor(connections.front().descriptor);
+      connections.erase(connections.begin());
     }
-    if (authorization.parse(std::string(buffer))) {
-      const std::string response = makeBrowserResponse();
-      // The browser may have gone: that must not end the host with SIGPIPE.
-      if (::send(connection, response.data(), response.size(), MSG_NOSIGNAL) < 0)
-        dtpLogMessage(DTP_SRC, kLogError, "Error writing response to browser.  Error code %d", errno);
-    } else {
-      dtpLogMessage(DTP_SRC, kLogError, "Failed to retrieve authentication code");
-    }
-    break;
+    connections.push_back({accepted, clock(), {}});
   }
-  closeDescriptor(connection);
+  for (BrowserConnection& connection : connections) closeDescriptor(connection.descriptor);
   closeDescriptor(socket);
   return authorization;
 }
 
 bool inZOLTUIConnectDBDialogController::Authorization::parse(const std::string& request) {
-  for (const std::string& token : dtpZOLTStringUtils::split(request, " ")) {
-    if (!code.empty()) break;
-    if (token.find("code=") == std::string::npos) continue;
-    for (const std::string& part : dtpZOLTStringUtils::split(token, "&")) {
-      if (code.empty()) {
-        if (const std::size_t at = part.find("code="); at != std::string::npos) code = part.substr(at + 5);
-      }
-      if (sessionState.empty()) {
-        if (const std::size_t at = part.find("session_state="); at != std::string::npos)
-          sessionState = part.substr(at + 14);
-      }
-    }
-  }
+  inZOLTBrowserRequest head;
+  head.add(request.data(), request.size());
+  const std::string target = head.target();
+  code = inZOLTQueryValue(target, "code").value_or("");
+  sessionState = inZOLTQueryValue(target, "session_state").value_or("");
+  state = inZOLTQueryValue(target, "state").value_or("");
   return !code.empty();
 }
 
-std::string inZOLTUIConnectDBDialogController::makeBrowserResponse() {
-  const std::string message = dtpZOLTStringUtils::toUTF8(translateString("0xa7b00kinZOLTCDBOAuthBrowserMessage"));
+std::string inZOLTUIConnectDBDialogController::makeBrowserResponse(bool signedIn) {
+  const std::string message = dtpZOLTStringUtils::toUTF8(translateString(
+      signedIn ? "0xa7b00kinZOLTCDBOAuthBrowserMessage" : "0xa7b00kinZOLTCDBOAuthBrowserFailed"));
   std::string escaped;
   for (char c : message) {
     switch (c) {
@@ -311,5 +362,9 @@ std::string inZOLTUIConnectDBDialogController::makeBrowserResponse() {
       default: escaped += c;
     }
   }
-  return "HTTP/1.1\n\n" + escaped;
+  return signedIn ? inZOLTBrowserAnswer(200, "OK", escaped) : inZOLTBrowserAnswer(400, "Bad Request", escaped);
+}
+
+void inZOLTUIConnectDBDialogController::answerBrowser(bool signedIn) {
+  if (browser >= 0) answerAndClose(browser, makeBrowserResponse(signedIn));
 }

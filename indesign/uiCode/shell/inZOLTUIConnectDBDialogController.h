@@ -2,6 +2,7 @@
 // The connect dialog's controller: the fields, their validation, the password
 // login and, with user name and password left empty, the OpenID Connect login.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -45,11 +46,13 @@ class inZOLTUIConnectDBDialogController : public CDialogController {
   // What the browser's redirect delivered, exactly as carried (not decoded).
   struct Authorization {
     virtual ~Authorization() = default;
-    // Whether the request text held a code.
+    // Whether the request's target held a code; the rest of the head (a
+    // Referer, say) is never read for one.
     bool parse(const std::string& request);
 
     std::string code;
     std::string sessionState;
+    std::string state;
   };
 
   // Outside a dialog (no boss) only the login operations below are usable.
@@ -74,10 +77,16 @@ class inZOLTUIConnectDBDialogController : public CDialogController {
   std::string makeCodeChallenge(const std::string& verifier);
   // Starts the desktop's "open" with the authorization URL as its one argument.
   void launchBrowser(const std::string& authorizationEndpoint, const std::string& challenge,
-                     const std::string& redirectURI);
-  // Takes the first connection to the listener; always closes the sockets.
-  Authorization waitForAuthorization(BaseProgressBar& progress);
-  std::string makeBrowserResponse();
+                     const std::string& redirectURI, const std::string& state);
+  // Waits for the browser's redirect carrying the state sent: other requests
+  // (a favicon, a silent pre-connection) are answered or dropped on the way,
+  // a redirect with another state is refused. Closes the listener and every
+  // connection but the redirect's, which is kept in `browser` to be answered.
+  Authorization waitForAuthorization(BaseProgressBar& progress, const std::string& expectedState);
+  // The HTTP response telling the browser whether the login succeeded.
+  std::string makeBrowserResponse(bool signedIn);
+  // Answers the redirect's connection, when one waits, and closes it.
+  void answerBrowser(bool signedIn);
 
   // Where the login hands its token client to the refresh task: the task on
   // the session (interface 0xA7B08) unless a starter is set here (tests);
@@ -92,5 +101,8 @@ class inZOLTUIConnectDBDialogController : public CDialogController {
   LastLogin typedLogin(const std::wstring& server, const std::wstring& user, const PMString& password) const;
 
   int socket = -1;
+  int browser = -1;
   bool loginFailed = false;
+  // When a connection to the listener was accepted, for dropping silent ones.
+  std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
 };

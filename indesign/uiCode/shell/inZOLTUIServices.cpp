@@ -7,9 +7,11 @@
 #include "HostRegistry.h"
 #include "IDocumentList.h"
 #include "IOwnedItem.h"
+#include "IPageItems.h"
 #include "ISession.h"
 #include "ITableModel.h"
 #include "ITableFrame.h"
+#include "ITextFrame.h"
 #include "IinZOLTUIServices.h"
 #include "InterfacePtr.h"
 #include "generic/uiModels/dtpDiagnosticDisplay.h"
@@ -37,16 +39,43 @@ TextRange clampedRange(int32 start, int32 span) {
   return {from, to};
 }
 
+// The text an item shows or stands in. This host answers the two questions
+// under numbers of its own: a text frame is its multi-column item (0xCA12), a
+// table its text container (0xB64F); an item in text is a table frame
+// (0xB62E) or an item whose owned-item link (0x282) names an anchor.
+struct ItemText {
+  UIDRef story;
+  int32 start = 0;
+  int32 span = 0;
+};
+bool textFrameText(const UIDRef& item, ItemText& text) {
+  IDataBase* db = item.GetDataBase();
+  InterfacePtr<IGraphicFrameData> frame(item, PMIID(IGraphicFrameData::kDefaultIID));
+  const UID content = frame ? frame->GetContentUID() : kInvalidUID;
+  InterfacePtr<IMultiColumnTextFrame> columns(content != kInvalidUID ? UIDRef(db, content) : item,
+                                              PMIID(IMultiColumnTextFrame::kDefaultIID));
+  if (columns) {
+    text = {UIDRef(db, columns->GetTextModelUID()), columns->TextStart(), columns->TextSpan()};
+    return true;
+  }
+  InterfacePtr<ITableTextContainer> table(item, PMIID(ITableTextContainer::kDefaultIID));
+  if (!table) return false;
+  text = {table->GetTextModelRef(), table->GetTextStart(), table->GetTextSpan()};
+  return true;
+}
+bool isItemInText(const UIDRef& item) {
+  InterfacePtr<ITableFrame> tableFrame(item, PMIID(ITableFrame::kDefaultIID));
+  InterfacePtr<IOwnedItem> owned(item, PMIID(IOwnedItem::kDefaultIID));
+  return tableFrame || (owned && owned->GetTextIndex() >= 0);
+}
 
-void selectTextRange(ISelectionManager* selection, const UIDRef& story, TextRange range) {
+
+InterfacePtr<ITextSelectionSuite> queryTextSuite(ISelectionManager* selection) {
   InterfacePtr<ITextSelectionSuite> textSuite(
       selection ? static_cast<ITextSelectionSuite*>(selection->QueryInterface(PMIID(ITextSelectionSuite::kDefaultIID)))
                 : nil);
-  if (!textSuite) {
-    dtpSoftwareAssert(DTP_SRC, "textSelectionSuite");
-    return;
-  }
-  textSuite->SetTextSelection(story, range.start, range.end);
+  if (!textSuite) dtpSoftwareAssert(DTP_SRC, "textSelectionSuite");
+  return textSuite;
 }
 
 void waitForDiagnosticContinue() {
@@ -56,19 +85,29 @@ void waitForDiagnosticContinue() {
     dtpSoftwareAssert(DTP_SRC, "app");
     return;
   }
-  // The pause needs the refresh task's thread to hand control to the host.
-  InterfacePtr<IIdleTask> task(session, PMIID(kRefreshIdleTaskIID));
+  // The session holds the idle tasks: this host gives the number 0x14F to tools.
+  IPMUnknown* taskHolder = session;
+  if (!taskHolder) {
+    dtpSoftwareAssert(DTP_SRC, "mgr");
+    return;
+  }
+  InterfacePtr<IIdleTask> idleTask(taskHolder, PMIID(kRefreshIdleTaskIID));
+  auto* task = dynamic_cast<CIdleTaskThread*>(idleTask.get());
   if (!task) return;
   InterfacePtr<IPanelMgr> panels(session, PMIID(IPanelMgr::kDefaultIID));
   if (!panels) {
     dtpSoftwareAssert(DTP_SRC, "panelMgr");
     return;
   }
-  // The refresh task yields only from its own thread; until it offers the
-  // pause, a run goes on instead of blocking the host for good.
-  if (panels->IsPanelWithWidgetIDShown(WidgetID(kDiagnosticsPanelID)) &&
-      dtpDiagnosticDisplay::Model::getInstance().breakPending)
-    dtpLogCategoryMessage(DTP_SRC, 1, "inZOLTUIServices", "diagnostics break not held: no refresh task thread");
+  const dtpDiagnosticDisplay::Model& model = dtpDiagnosticDisplay::Model::getInstance();
+  // The host runs its events meanwhile, so the panel's Continue can clear the break.
+  while (panels->IsPanelWithWidgetIDShown(WidgetID(kDiagnosticsPanelID)) && model.breakPending) {
+    if (task->YieldToEventLoop(0) < 0) {
+      dtpLogCategoryMessage(DTP_SRC, kLogError, "inZOLTUIServices",
+                            "diagnostics break left: the host ended the wait\n");
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -97,22 +136,17 @@ class inZOLTUIServices : public CPMUnknown<IinZOLTUIServices> {
     if (selection) selection->DeselectAll();
     if (!item.GetDataBase() || item.GetUID() == kInvalidUID) return;
 
-    InterfacePtr<ITableTextContainer> textFrame(item, PMIID(ITableTextContainer::kDefaultIID));
-    InterfacePtr<ITableFrame> anchored(item, PMIID(ITableFrame::kDefaultIID));
-    if (textFrame) {
+    ItemText text;
+    if (textFrameText(item, text)) {
       inZOLTUIUtils::activateTextEditor();
-      selectTextRange(selection, textFrame->GetTextModelRef(),
-                      clampedRange(textFrame->GetTextStart(), textFrame->GetTextSpan()));
-    } else if (anchored) {
+      InterfacePtr<ITextSelectionSuite> textSuite = queryTextSuite(selection);
+      if (!textSuite) return;
+      TextRange range = clampedRange(text.start, text.span);
+      textSuite->SetTextSelection(text.story, range.start, range.end);
+    } else if (isItemInText(item)) {
       inZOLTUIUtils::activateTextEditor();
-      InterfacePtr<ITextSelectionSuite> textSuite(
-          selection
-              ? static_cast<ITextSelectionSuite*>(selection->QueryInterface(PMIID(ITextSelectionSuite::kDefaultIID)))
-              : nil);
-      if (!textSuite) {
-        dtpSoftwareAssert(DTP_SRC, "textSelectionSuite");
-        return;
-      }
+      InterfacePtr<ITextSelectionSuite> textSuite = queryTextSuite(selection);
+      if (!textSuite) return;
       InterfacePtr<IOwnedItem> owned(item, PMIID(IOwnedItem::kDefaultIID));
       if (!owned) {
         dtpSoftwareAssert(DTP_SRC, "ownedItem");

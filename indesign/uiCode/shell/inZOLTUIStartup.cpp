@@ -13,8 +13,8 @@
 #include "dtpUIDBFacade.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "inZOLTHostGlue.h"
-#include "indesign/uiCode/choosers/inZOLTUICVDialogController.h"
 #include "inZOLTUIConnectDBDialogController.h"
+#include "inZOLTUIHooks.h"
 #include "inZOLTUIUtils.h"
 #include "indtpZOLTUtilsAppData.h"
 #include "ui/ActiveContext.h"
@@ -80,7 +80,8 @@ bool queryInterceptorAndProcessor(IPMUnknown* service, InterfacePtr<ICommandInte
 
 void inZOLTUIStartupShutdown::Startup() {
   dtpLog::getInstance().initialise();
-  inZOLTUICVDialogController::install();
+  inZOLTUIHooks::install();
+  inZOLTUIHooks::reportUnset();
   InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kStartupCmdBoss));
   if (!cmd) {
     dtpSoftwareAssert(DTP_SRC, "startup");

@@ -149,7 +149,7 @@ void showLayerVersionUpdateDialog() {
   inZOLTUIUtils::showDialogWithTitle(kLayerVersionUpdateDialogID, true, title);
 }
 
-void showChoosePublicationDialog(const dtpObjectDetail* publication) {
+void showChoosePublicationDialog(dtpObjectDetail* publication) {
   if (!adaptorDialogs().choosePublication) {
     dtpSoftwareAssert(DTP_SRC, "cvDialogController");
     return;

@@ -19,14 +19,16 @@
 
 namespace indtpUIDTPAdaptor {
 
-// The choose and change-version dialogs' controllers plug in here; until they
-// do, each answers "not confirmed" with the assertion "cvDialogController".
+// The choose and change-version dialogs' controllers plug in here at the
+// plug-in's start-up; unset, each answers "not confirmed" with the assertion
+// "cvDialogController".
 // The variant tree is the UI's variant hierarchy model unless replaced here.
 struct Dialogs {
   // True when a different plan was chosen (plan in and out).
   std::function<bool(const dtpObjectDetail& publication, dtpPagePlanState& plan)> choosePlan;
   std::function<void()> changeVersion;
-  std::function<void(const dtpObjectDetail* publication)> choosePublication;
+  // The record receives the chosen publication.
+  std::function<void(dtpObjectDetail* publication)> choosePublication;
   // True when confirmed.
   std::function<bool(const dtpObjectDetail& record, int32 number)> chooseVersion;
   // The variant tree behind the mount-variant dialog 4800.
@@ -51,7 +53,7 @@ bool performLayerVersionUpdates(const dtpLayerVersionMap& mapping, bool tryTable
 bool canUpdateLayer(const std::wstring& layerName);
 void showChangeVersionDialog();
 void showLayerVersionUpdateDialog();
-void showChoosePublicationDialog(const dtpObjectDetail* publication);
+void showChoosePublicationDialog(dtpObjectDetail* publication);
 void storeCurrentVersion(const std::wstring& versionID);
 void storeCurrentContext(const std::wstring& contextID);
 bool showChooseVersionDialog(const dtpObjectDetail& record, int32 number);

@@ -32,7 +32,8 @@ void showObject(const std::vector<dtpZOLTObjectRef>& path);
 
 // The object kind of a reference's type for the search flags, 0 for others.
 int32_t objectKind(const dtpZOLTObjectRef& objectRef);
-// Installs emptyTree and refreshView as the structure tree controller's view,
-// and the logic plug-in's asset files as its preview paths.
+// Installs emptyTree and refreshView, for the panel while it is shown, as the
+// structure tree controller's view, and the logic plug-in's asset files as
+// its preview paths.
 void installControllerView();
 }  // namespace inZOLTTreeViewUtils

@@ -46,8 +46,6 @@ void inZOLTUITreeViewPanelObserver::AutoAttach() {
   tree = findPanelWidget(boss, inZOLTStructureIDs::kTreeWidgetID);
   attachTo(templateDropDown, inZOLTStructureIDs::kDropDownProtocol);
   attachTo(searchButton, inZOLTStructureIDs::kSearchButtonProtocol);
-  // The tree controller empties and refreshes this view from now on.
-  inZOLTTreeViewUtils::installControllerView();
   inZOLTTreeViewUtils::buildTemplateDropDown();
   InterfacePtr<IPMUnknown> options(tree, PMIID(inZOLTStructureIDs::kTreeOptionsIID));
   if (!tree || !options) dtpSoftwareAssert(DTP_SRC, "treeOptions");

@@ -69,17 +69,13 @@ void saveFrontDocumentToServer() {
   const auto save = inZOLTUIActionComponent::installedViews().performDTPSave;
   if (save) save(document);
 }
-
-// The controller reaches the panel through these from the library's load on.
-const bool taskPanelInstalled = [] {
-  dtpTaskTreeController::setPanelHandlers({&inZOLTTaskPanelUtils::showDetailsDialog, &inZOLTTaskPanelUtils::getNote,
-                                           &inZOLTTaskPanelUtils::refreshPanel,
-                                           &inZOLTTaskPanelUtils::getSelectedTaskPath});
-  return true;
-}();
 }  // namespace
 
 namespace inZOLTTaskPanelUtils {
+
+void installPanelHandlers() {
+  dtpTaskTreeController::setPanelHandlers({&showDetailsDialog, &getNote, &refreshPanel, &getSelectedTaskPath});
+}
 
 bool showDetailsDialog(int32 mode, const dtpTaskInfo& task) {
   dtpZOLTTaskPanelUtils::setDialogTask(task);

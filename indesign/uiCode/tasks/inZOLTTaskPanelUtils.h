@@ -2,7 +2,7 @@
 // The task panel's side of the task actions: the task selected in the panel,
 // the modal task detail dialog with its mode, result and note, and the
 // refresh of the panel's header and tree. Installed into the task tree
-// controller when the library loads.
+// controller at the plug-in's start-up.
 //
 // For the next helpers: the panel is widget 0xA7B87 (layout 4701); its
 // actions (0xA7B2D accept ... 0xA7B6C current version only) are in the menu
@@ -19,6 +19,7 @@
 #include "generic/uiModels/dtpIntPath.h"
 
 namespace inZOLTTaskPanelUtils {
+void installPanelHandlers();
 // mode 0 details, 1 accept, 2 return, 3 complete; true when the user confirmed.
 bool showDetailsDialog(int32 mode, const dtpTaskInfo& task);
 // The model path of the task tree node selected in the panel; empty when none.

@@ -39,10 +39,8 @@ void setTaskRowText(IControlView* widget, const std::wstring& text) {
 }
 
 bool isTaskOverdue(const dtpTaskInfo& task) {
-  std::tm deadline = task.deadline;
-  deadline.tm_isdst = -1;
-  const std::time_t due = std::mktime(&deadline);
-  return due != std::time_t(-1) && due < std::time(nullptr);
+  std::time_t due = 0;
+  return dtpZOLTTaskPanelUtils::getDeadline(task, due) && due < std::time(nullptr);
 }
 
 std::wstring flowTaskName(const dtpTaskTreeNode& node) {

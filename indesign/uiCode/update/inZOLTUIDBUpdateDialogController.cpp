@@ -104,6 +104,25 @@ UIDRef getTextModelForTable(const UIDRef& item) {
   return container->GetTextModelRef();
 }
 
+UIDRef dbuItemRef(const dtpPageItemIDData& pageItem) {
+  const UIDRef* ref = pageItem.getUIDRef();
+  return ref ? *ref : UIDRef();
+}
+
+// Whether the table page item's table is anchored in the frame's story inside
+// the piece's text range; quiet, as most frames hold no table.
+bool isStoryTableOf(const dtpPageItemIDData& table, const dtpPageItemIDData& frame, const dtpFrameUpdateItem& piece) {
+  InterfacePtr<ITableTextContainer> container(dbuItemRef(table), PMIID(ITableTextContainer::kDefaultIID));
+  InterfacePtr<IHierarchy> hierarchy(dbuItemRef(frame), PMIID(IHierarchy::kDefaultIID));
+  if (!container || !hierarchy || hierarchy->GetChildCount() == 0) return false;
+  InterfacePtr<IHierarchy> multi(hierarchy->QueryChild(0));
+  InterfacePtr<IMultiColumnTextFrame> textFrame(multi, PMIID(IMultiColumnTextFrame::kDefaultIID));
+  const UIDRef story = container->GetTextModelRef();
+  const TextIndex anchor = container->GetTextStart();
+  return textFrame && story.GetDataBase() == dbuItemRef(frame).GetDataBase() &&
+         story.GetUID() == textFrame->GetTextModelUID() && piece.start <= anchor && anchor < piece.end;
+}
+
 // A table's graphic frame (two levels above the text frame that holds the
 // table's text position), or the item itself.
 UIDRef getFrameRef(const UIDRef& item) {
@@ -228,11 +247,6 @@ void selectFrame(const UIDRef& item) {
   suite->SelectPageItems(UIDList(frame), ILayoutSelectionSuite::kReplace);
 }
 
-UIDRef dbuItemRef(const dtpPageItemIDData& pageItem) {
-  const UIDRef* ref = pageItem.getUIDRef();
-  return ref ? *ref : UIDRef();
-}
-
 // The single selected node of a tree, when it is one of ours.
 bool dbuSingleSelected(inZOLTTreeViewWidget& tree, dtpIntPath& path) {
   NodeIDList nodes;
@@ -326,7 +340,7 @@ void inZOLTUIDBUpdateDialogController::InitializeDialogFields(IActiveContext* co
       }
     }
   }
-  dtpDBUpdateModel::setUpdateData(updates);
+  dtpDBUpdateModel::setUpdateData(updates, isStoryTableOf);
   itemTree.changeRoot(true);
   objectTree.changeRoot(true);
   updateSelectionCount();

@@ -7,7 +7,6 @@
 #include "InterfacePtr.h"
 #include "dtpLogFunctions.h"
 #include "generic/uiModels/dtpAttrTreeController.h"
-#include "indesign/uiCode/shell/inZOLTUIActionComponent.h"
 #include "inZOLTUpdateIDs.h"
 #include "indesign/uiCode/structure/IinZOLTUIAttribTreeData.h"
 #include "indesign/uiCode/widgets/inZOLTWidget.h"
@@ -62,10 +61,6 @@ bool inZOLTUIUpdateDialogController::takeUpdateRequest() {
 
 void inZOLTUIUpdateDialogController::InitializeDialogFields(IActiveContext*) {
   DialogControllerIPanelControlDataAdaptor adaptor(this);
-  // The menu action reads the request of this dialog once it has closed.
-  auto views = inZOLTUIActionComponent::installedViews();
-  views.updateRequested = &inZOLTUIUpdateDialogController::takeUpdateRequest;
-  inZOLTUIActionComponent::setViews(std::move(views));
   updateWanted() = false;
   if (!warnOfLockedLayer()) return;
 

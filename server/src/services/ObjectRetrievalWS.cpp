@@ -493,8 +493,10 @@ obj__GetPlanStateResponse* planStates(struct soap* soap, const obj__PagePlanStat
     if (plan) {
       std::string path;
       auto paths = store.pathsTo(plan);
-      for (const obj__ObjectDetail* step : paths.empty() ? std::vector<const obj__ObjectDetail*>{} : paths[0])
-        path += (path.empty() ? "" : "/") + ObjectStore::text(step->name);
+      for (const obj__ObjectDetail* step : paths.empty() ? std::vector<const obj__ObjectDetail*>{} : paths[0]) {
+        if (!path.empty()) path += '/';
+        path += ObjectStore::text(step->name);
+      }
       state->planPath = newText(soap, path);
     }
     r->elements.push_back(state);

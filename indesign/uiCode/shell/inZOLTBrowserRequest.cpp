@@ -1,0 +1,73 @@
+#include "inZOLTBrowserRequest.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isToken(const std::string& text) {
+  return !text.empty() && std::none_of(text.begin(), text.end(), [](unsigned char c) { return c <= ' ' || c >= 0x7F; });
+}
+
+}  // namespace
+
+inZOLTBrowserRequest::Status inZOLTBrowserRequest::add(const char* data, std::size_t size) {
+  if (status_ != Status::partial) return status_;
+  // Bytes past the bound are never kept; one more than it tells the head is too long.
+  head_.append(data, std::min(size, kMaxHeadBytes + 1 - head_.size()));
+  if (head_.find("\r\n\r\n") != std::string::npos || head_.find("\n\n") != std::string::npos)
+    status_ = Status::complete;
+  else if (head_.size() > kMaxHeadBytes)
+    status_ = Status::tooLong;
+  return status_;
+}
+
+std::string inZOLTBrowserRequest::requestLine() const {
+  std::string line = head_.substr(0, head_.find('\n'));
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+std::string inZOLTBrowserRequest::method() const {
+  const std::string line = requestLine();
+  const std::size_t first = line.find(' ');
+  if (first == std::string::npos) return {};
+  const std::size_t second = line.find(' ', first + 1);
+  if (second == std::string::npos || line.compare(second + 1, 5, "HTTP/") != 0) return {};
+  const std::string name = line.substr(0, first);
+  const std::string target = line.substr(first + 1, second - first - 1);
+  if (!isToken(name) || !isToken(target) || line.find(' ', second + 1) != std::string::npos) return {};
+  return name;
+}
+
+std::string inZOLTBrowserRequest::target() const {
+  if (method().empty()) return {};
+  const std::string line = requestLine();
+  const std::size_t first = line.find(' ');
+  return line.substr(first + 1, line.find(' ', first + 1) - first - 1);
+}
+
+bool inZOLTBrowserRequest::isRedirect() const {
+  return method() == "GET" && target().rfind("/?", 0) == 0;
+}
+
+std::optional<std::string> inZOLTQueryValue(const std::string& target, const std::string& name) {
+  const std::size_t query = target.find('?');
+  if (query == std::string::npos) return std::nullopt;
+  const std::string wanted = name + "=";
+  std::size_t start = query + 1;
+  while (start <= target.size()) {
+    std::size_t end = target.find_first_of("&#", start);
+    if (end == std::string::npos) end = target.size();
+    if (target.compare(start, wanted.size(), wanted) == 0 && start + wanted.size() <= end)
+      return target.substr(start + wanted.size(), end - start - wanted.size());
+    if (end == target.size() || target[end] == '#') break;
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+std::string inZOLTBrowserAnswer(int status, const char* reason, const std::string& html) {
+  return "HTTP/1.1 " + std::to_string(status) + " " + reason +
+         "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + std::to_string(html.size()) +
+         "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + html;
+}
