@@ -752,29 +752,33 @@ const std::vector<Row>& rows() {
     onTasks({0xA7B30, "Details", taskDialog("Garden, page 1"), lockedAndAsked});
     onTasks({0xA7B2E, "Return", taskDialog("Garden, page 1"), lockedAndAsked});
     onTasks({0xA7B2F, "Complete", taskDialog("Kitchen"), lockedAndAsked});
-    // Each shows the task's planned page in the view, which selects something else than before.
-    const char* const noTaskViews =
-        "does nothing: the plug-in never installs the task panel's hooks to the structure and publication views";
-    Row inStructure{0xA7B32, "ShowInStructure",
-                    [] {
-                      ASSERT_EQ(onTree("select tree rows", kStructurePanel, kStructureTree, "Wide group"), "");
-                      selectTask("Garden, page 1");
-                    },
-                    [] {
-                      const auto selected = selectedRows(kStructurePanel, kStructureTree, kStructureRowName);
-                      EXPECT_TRUE(!selected.empty() && selected != std::vector<std::string>{"Wide group"})
-                          << ::testing::PrintToString(selected);
-                    }};
-    inStructure.knownFault = noTaskViews;
-    onTasks(inStructure);
-    Row inPublication{0xA7B33, "ShowInPublication", [] { selectTask("Garden, page 1"); },
-                      [] {
-                        EXPECT_FALSE(selectedRows(kPublicationPanel, kPublicationTree, kPublicationRowName).empty())
-                            << ::testing::PrintToString(
-                                   treeRows(kPublicationPanel, kPublicationTree, kPublicationRowName));
-                      }};
-    inPublication.knownFault = noTaskViews;
-    onTasks(inPublication);
+    // A task linking an object, served in place of the sample's list: each
+    // action selects the linked object in its view.
+    auto serveLinkedTask = [](const std::string& link) {
+      return [link] {
+        World::server().answerRaw(
+            "/IntegrationAPI/WfmWS",
+            ZoltTestServer::envelope(
+                "<wfm:getTaskListResponse><result><status>OK</status><values priority=\"1\" "
+                "zoltFlowSpecifics=\"true\" canRelease=\"true\"><taskID>G1</taskID><procDescription>Review"
+                "</procDescription><description>Check G1</description><zoltDescription>Linked</zoltDescription>"
+                "<startedBy>editor</startedBy><startDate d=\"1\" m=\"12\" y=\"2026\" h=\"9\" tm=\"0\" s=\"0\"/>"
+                "<publicationName>Spring Catalogue 2027</publicationName><nodeURL>" +
+                link + "</nodeURL></values></result></wfm:getTaskListResponse>"));
+        ASSERT_EQ(Driver::run(Step::custom("choose action", Target::panel(kTaskPanel), 0, "0xA7B31")), "");
+        selectTask("Linked");
+      };
+    };
+    onTasks({0xA7B32, "ShowInStructure", serveLinkedTask("zolt://classification?id=BIG-005&amp;versionid=VER-STD"),
+             [] {
+               EXPECT_EQ(selectedRows(kStructurePanel, kStructureTree, kStructureRowName),
+                         std::vector<std::string>{"Group BIG-005"});
+             }});
+    onTasks({0xA7B33, "ShowInPublication",
+             serveLinkedTask("zolt://PlannedPage?id=PP-GARDEN-1&amp;versionid=VER-STD"), [] {
+               EXPECT_EQ(selectedRows(kPublicationPanel, kPublicationTree, kPublicationRowName).size(), 1u)
+                   << ::testing::PrintToString(treeRows(kPublicationPanel, kPublicationTree, kPublicationRowName));
+             }});
 
     // Not censused yet: each needs a set-up the census does not make.
     const std::pair<uint32, const char*> leftOut[] = {
