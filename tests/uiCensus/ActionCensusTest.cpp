@@ -169,7 +169,7 @@ void selectFrameWithStatus(int32 status) {
   ASSERT_EQ(suite->applyinZOLTPageItemData(data), kSuccess);
 }
 
-// The task panel selecting the sample's task whose row shows the text, its group opened.
+// The task panel selecting the task whose row shows the text, its group opened.
 void selectTask(const std::string& text) {
   for (const std::string& row : treeRows(kTaskPanel, kTaskTree, kTaskRowName))
     if (row.rfind("Publication: ", 0) == 0 || row.rfind("Without publication", 0) == 0) {
@@ -783,11 +783,12 @@ const std::vector<Row>& rows() {
     // Not censused yet: each needs a set-up the census does not make.
     const std::pair<uint32, const char*> leftOut[] = {
         {0xA7B3B, "a document with mount tags to tidy"},
-        {0xA7B19, "what opening the object in the desktop client shows on this host"},
-        {0xA7B1A, "what opening the object in the desktop client shows on this host"},
+        {0xA7B19, "a desktop client listening: its socket is a fixed path of the machine, not the census's to take"},
+        {0xA7B1A, "a desktop client listening: its socket is a fixed path of the machine, not the census's to take"},
         {0xA7B5C, "an object whose automatic placement the sample serves"},
         {0xA7B4D, "a document node in the structure view: the sample's structure holds none"},
         {0xA7B35, "a planned page with one asset selected"},
+        {0xA7B37, "a task whose linked page names its version"},
         {0xA7B68, "a server document whose pages' plans carry notes (a document made from a plan links its template)"},
         {0xA7B3D, "a cell mounted in the document that the server's plan no longer holds"},
         {0xA7B62, "a plan with markets mounted in the document"},
@@ -795,7 +796,6 @@ const std::vector<Row>& rows() {
         {0xA7B64, "a plan with markets mounted in the document"},
         {0xA7B65, "a plan with markets mounted in the document"},
         {0xA7B66, "a plan with markets mounted in the document"},
-        {0xA7B37, "a task naming the version of its page"},
     };
     for (const auto& [action, missing] : leftOut) {
       Row row{action, "NotCensused", nullptr, nullptr};
