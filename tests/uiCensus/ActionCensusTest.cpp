@@ -350,6 +350,7 @@ class Census : public ::testing::TestWithParam<std::size_t> {
     seenDialogs().clear();
     World::server().resetFailures();
     World::server().clearRequests();
+    ASSERT_EQ(Driver::queued(), 0u) << "an earlier row left steps for a dialog that never opened";
   }
 };
 
@@ -410,6 +411,7 @@ std::function<void()> dialogOpened(int32 rsrc) {
     ASSERT_EQ(seenDialogs().size(), 1u);
     EXPECT_EQ(seenDialogs()[0].rsrc, rsrc);
     EXPECT_FALSE(seenDialogs()[0].title.empty());
+    EXPECT_EQ(seenDialogs()[0].title.find("0xa7b00k"), std::string::npos) << "a string key for a title";
   };
 }
 std::function<void()> expecting(int32 rsrc) {
