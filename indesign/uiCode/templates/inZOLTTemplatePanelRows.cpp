@@ -16,7 +16,6 @@ namespace {
 const std::wstring kTemplateSectionReference = L"vemra.pseudoTemplateSectionReference";
 TransformationRow* gCurrentTransformationRow = nullptr;
 
-
 int32 templateRowTruncated(double value) { return int32(std::trunc(value)); }
 }  // namespace
 
