@@ -5,6 +5,7 @@
 #include "dtpLogFunctions.h"
 #include "dtpProcessFolder.h"
 #include "dtpXMLElement.h"
+#include "dtpZOLTStringUtils.h"
 #include "indtpZOLTUtils.h"
 
 namespace {
@@ -133,6 +134,16 @@ void dtpZOLTAppDataHolder::fromXMLString(const std::wstring& text) {
   dtpXMLElement e;
   e.parseElement(text);
   fromXML(e);
+}
+
+bool dtpZOLTAppDataHolder::fromFileText(const std::string& bytes) {
+  const std::wstring text = dtpZOLTStringUtils::fromUTF8(bytes);
+  if (text.empty() && !bytes.empty()) return false;
+  dtpXMLElement e;
+  e.parseElement(text);
+  if (e.name != L"ZOLTAPPDATA") return false;
+  fromXML(e);
+  return true;
 }
 
 bool dtpZOLTAppDataHolder::getPreference(const std::wstring& key, std::wstring& value) const {

@@ -67,6 +67,9 @@ class dtpZOLTAppDataHolder {
   std::wstring toXMLString() const;
   void fromXML(const dtpXMLElement& element);
   void fromXMLString(const std::wstring& text);
+  // A preferences file as written by the export: UTF-8 text of one
+  // "ZOLTAPPDATA" element. False, and nothing read, for any other text.
+  bool fromFileText(const std::string& bytes);
 
   // The value of one key as the written element holds it; false when the key
   // is not written (zero, false or empty).

@@ -268,13 +268,10 @@ bool dtpPublicationTreeController::applyChoice(const std::vector<dtpIntPath>& pa
     for (const dtpIntPath& path : paths)
       if (model.isValid(path)) ids.push_back(model.getNode(path).objectRef.objectID);
     document.versions = ids;
-    placeData->setVersionDetail(dtpVersionDetail());
-    for (std::size_t at = 0; at < ids.size(); ++at) {
-      // Setting the version detail already lists its version; it goes in once.
-      if (at == 0) placeData->setVersionDetail(indtpUIDBInterface::getVersionDetail(ids[at]));
-      if (at > 0 || placeData->getVersionIDs().empty() || placeData->getVersionIDs().back() != ids[at])
-        placeData->addVersionID(ids[at]);
-    }
+    // The version fields alone: the drop's place entries must stay.
+    placeData->clearVersionIDs();
+    placeData->getVersionDetail() = ids.empty() ? dtpVersionDetail() : indtpUIDBInterface::getVersionDetail(ids.front());
+    for (const std::wstring& id : ids) placeData->addVersionID(id);
     indtpZOLTUtils::setZOLTDocDataHolder(document);
     return true;
   }

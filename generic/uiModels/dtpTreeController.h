@@ -19,7 +19,7 @@ class dtpPlaceData;
 
 class dtpTreeController : public Observer {
  public:
-  // The tree view's side: its code installs these; unset ones do nothing.
+  // The tree view's side, installed at the plug-in's start-up; unset ones do nothing.
   struct View {
     std::function<void()> emptyTree;
     std::function<void()> refreshView;

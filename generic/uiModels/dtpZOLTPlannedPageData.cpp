@@ -222,10 +222,11 @@ std::vector<dtpZOLTPlaceDataHolder::PlanCellMount> dtpZOLTPlannedPageData::getMo
     for (const dtpCellMount& mount : cell.mounts) record.objects.push_back(mount.objectID);
     items.push_back(record);
   }
-  // A text marker was mounted as its text: the record names it so that taking
-  // the cell off finds its frame.
-  if (cell.mounts.empty() && cell.mode == 1 && !cell.text.empty()) {
-    record.objects = {dtpZOLTObjectRef::createCellTextObjectRef(cell.text)};
+  // A text marker or a note was mounted as its text: the record names it so
+  // that taking the cell off finds its frame.
+  if (cell.mounts.empty() && (cell.mode == 1 || cell.mode == 2) && !cell.text.empty()) {
+    record.objects = {cell.mode == 1 ? dtpZOLTObjectRef::createCellTextObjectRef(cell.text)
+                                     : dtpZOLTObjectRef::createPlanNoteObjectRef(cell.text)};
     items.push_back(record);
   }
   if (!cell.offer.empty()) {

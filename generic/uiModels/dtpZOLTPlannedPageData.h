@@ -36,7 +36,7 @@ class dtpZOLTPlannedPageData {
     double bottom = 0;
     std::wstring cellID;
   };
-  // The publication view's cache of display names; installed by its code.
+  // The publication view's cache of display names; installed at the plug-in's start-up.
   // Without it a mounted object shows its object ID.
   struct NameCache {
     std::function<void(const std::set<dtpZOLTObjectRef>&)> loadNames;

@@ -91,6 +91,21 @@ TEST_F(dtpPlaybackRunTest, ActionsReplayInRecordingOrderNotNameOrder) {
             (std::vector<std::string>{"open", "place", "create DE/Spring2027 .indd", "release"}));
 }
 
+// A named folder plays back whether or not its name ends in "/"; the
+// recorded files are read inside it.
+TEST_F(dtpPlaybackRunTest, ANamedFolderPlaysBackWithOrWithoutItsClosingSlash) {
+  server->stop();
+  ASSERT_EQ(comms.back(), '/');
+  for (const std::string& named : {comms, comms.substr(0, comms.size() - 1)}) {
+    SCOPED_TRACE(named);
+    replayed = Replayed();
+    ASSERT_TRUE(dtpPlaybackRun::runRecordedMessages(named));
+    EXPECT_EQ(replayed.steps, (std::vector<std::string>{"open", "place", "create DE/Spring2027 .indd", "release"}));
+    EXPECT_EQ(replayed.versionIDs, std::vector<std::wstring>{L"VER-DE"});
+    EXPECT_EQ(replayed.documentPath, dtpZOLTStringUtils::fromUTF8(comms + "00003_Document.indd"));
+  }
+}
+
 TEST_F(dtpPlaybackRunTest, RefusedWhileRecording) {
   dtpLog::resetForTesting();
   startLog({{"commsState", "msgrecord"}});

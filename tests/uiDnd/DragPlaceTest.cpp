@@ -12,12 +12,16 @@
 #include "UiDndFixture.h"
 #include "dtpPlaceData.h"
 #include "dtpZOLTStringUtils.h"
+#include "generic/uiModels/dtpPublicationTreeModel.h"
+#include "indesign/uiCode/choosers/inZOLTChooserIDs.h"
+#include "indesign/uiCode/choosers/inZOLTUICVDialogController.h"
 #include "dtpTreeController.h"
 #include "dtpTreeModel.h"
 #include "inZOLTTreeDDLayoutFlavHlpr.h"
 #include "inZOLTTreeViewDragDropSource.h"
 #include "indtpZOLTUtilsDocData.h"
 #include "ui/ActiveContext.h"
+#include "ui/Driver.h"
 #include "ui/Interceptors.h"
 
 using ::testing::Contains;
@@ -139,6 +143,74 @@ TEST_F(UiDndTest, TheDocumentsVersionsArePlacedWithAndShiftOrThePreferenceAsksFo
   ASSERT_EQ(drag({{0}}, 300, 100), "");
   EXPECT_EQ(linkedFrames().size(), now);
   EXPECT_THAT(takeAssertions(), ElementsAre("cvDialogController"));
+}
+
+// The versions dialog the drop opens (Shift held, or the preference "PFV")
+// answered in the UI: the dropped object is placed with the chosen version.
+TEST_F(UiDndTest, ADropPlacesItsObjectWithTheVersionChosenInTheDialog) {
+  inZOLTUICVDialogController::install();
+  // The stand-in's catalogue lists no versions below a publication: the tree
+  // of the versions dialog gets them from canned replies, in the order it asks.
+  const auto answerVersionTree = [this] {
+    const auto object = [](const std::string& tag, const std::string& type, const std::string& id,
+                           const std::string& name, const std::string& inner = "") {
+      return "<" + tag + " objectType=\"" + type + "\"><status>OK</status><name>" + name + "</name><objectID>" + id +
+             "</objectID>" + inner + "</" + tag + ">";
+    };
+    const auto list = [](const std::string& value) {
+      return ZoltTestServer::envelope("<obj:getObjectListResponse><result>" + value +
+                                      "</result></obj:getObjectListResponse>");
+    };
+    const std::string retrieval = "/IntegrationAPI/ObjectRetrievalWS";
+    server().answerRaw(retrieval, ZoltTestServer::envelope(
+                                      "<obj:getPathsToObjectResponse><result><value><status>OK</status>" +
+                                      object("objects", "PublicationGroup", "", "Publications") +
+                                      object("objects", "PublicationGroup", "PG-2027", "Catalogues 2027") +
+                                      object("objects", "Publication", "PUB-SPRING", "Spring Catalogue 2027") +
+                                      object("objects", "Version", "VER-STD", "Standard") +
+                                      "</value></result></obj:getPathsToObjectResponse>"));
+    server().answerRaw(retrieval,
+                       list(object("value", "PublicationGroup", "", "Publications",
+                                   object("objectDetail", "PublicationGroup", "PG-2027", "Catalogues 2027",
+                                          object("objectDetail", "Publication", "PUB-SPRING", "Spring Catalogue 2027")))),
+                       2);
+    server().answerRaw(retrieval,
+                       list(object("value", "Publication", "PUB-SPRING", "Spring Catalogue 2027",
+                                   object("objectDetail", "Version", "VER-STD", "Standard") +
+                                       object("objectDetail", "Version", "VER-DE", "German market"))),
+                       2);
+  };
+  using zhost::ui::Driver;
+  using zhost::ui::Step;
+  using zhost::ui::Target;
+  const auto onTree = [](const char* step, const std::string& row) {
+    return Step::custom(step, Target::dialog(4321), inZOLTChooserIDs::kChooseTree.Get(), row);
+  };
+  struct Case {
+    const char* what;
+    bool shift;
+    bool preference;
+    double y;
+  };
+  const Case cases[] = {{"Shift held", true, false, 100}, {"the preference", false, true, 400}};
+  std::size_t placed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setPreference([&](dtpZOLTAppDataHolder& p) { p.PFV = c.preference; });
+    dtpPublicationTreeModel::resetForTesting();
+    answerVersionTree();
+    Driver::clearFailures();
+    // The dialog opens on the publication of the version the drop knows.
+    for (const Step& step : {onTree("select tree rows", "German market"), Step::press(Target::dialog(4321), 1)})
+      Driver::queue(step);
+    ASSERT_EQ(drag({{0}}, 100, c.y, c.shift), "");
+    EXPECT_THAT(Driver::failures(), IsEmpty());
+    EXPECT_EQ(Driver::queued(), 0u) << "the dialog was not shown";
+    const std::vector<std::string> items = pageItemDumps();
+    ASSERT_EQ(items.size(), ++placed);
+    EXPECT_THAT(items.back(), HasSubstr("MO=\"VER-DE\" O=\"P-SPADE\" OT=\"Product\""));
+    EXPECT_THAT(documentVersions(), ElementsAre(L"VER-DE"));
+  }
 }
 
 TEST_F(UiDndTest, ADropThatCannotPlaceIsRefusedAndPlacesNothing) {

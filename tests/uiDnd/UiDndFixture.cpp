@@ -7,6 +7,8 @@
 #include "dtpLogFunctions.h"
 #include "dtpTreeController.h"
 #include "dtpTreeModel.h"
+#include "generic/uiModels/dtpPublicationTreeModel.h"
+#include "indesign/uiCode/shell/indtpUIDTPAdaptor.h"
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTTreeDDLayoutFlavHlpr.h"
 #include "inZOLTTreeViewDragDropSource.h"
@@ -95,6 +97,9 @@ void UiDndTest::TearDown() {
   doc.reset();
   gUiDndPaths.clear();
   inZOLTTreeDDLayoutFlavHlpr::setVersionChooser(nullptr);
+  indtpUIDTPAdaptor::setDialogs({});
+  dtpUIDBFacade::setChooseVersionOpener(nullptr);
+  dtpPublicationTreeModel::resetForTesting();
   dtpTreeController::resetForTesting();
   dtpTreeModel::resetForTesting();
   UiBridgeFixture::TearDown();

@@ -1,6 +1,7 @@
 // Menu actions on a real selection in a real document: they reach the logic
 // plug-in, change the document and, for a save, the stand-in server.
 
+#include "IDocumentList.h"
 #include "IinZOLTLogicCmd.h"
 #include "UiMenusFixture.h"
 #include "generic/uiModels/dtpAttrTreeController.h"
@@ -303,6 +304,31 @@ TEST_F(DocumentActionsTest, MarkingAFrameAsThePlaceOfTheNodesObjectChecksTheItem
   ASSERT_EQ(AppDriver::chooseAction(ActionID(0xA7B23)), "");
   EXPECT_TRUE(menu("Main:ZOLT:Selection")[0xA7B23].checked);
   EXPECT_TRUE(docCmd()->isMarkedAsPlace(spade(), UIDList(box)));
+}
+
+// The structure view's server document opens from the menu: the server is
+// asked for the object with its type, and the document comes up with its link.
+TEST_F(DocumentActionsTest, TheSelectedServerDocumentOpensAskedForWithItsType) {
+  makeStandardVersionCurrent();
+  std::filesystem::create_directories(root / "home" / "Documents");
+  const dtpZOLTObjectRef garden = dtpZOLTObjectRef::createAssetObjectRef(L"DOC-GARDEN", 1);
+  selectNodes({node(dtpTreeNode::kObject, garden, L"InDesign Document")});
+  InterfacePtr<IApplication> application(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
+  InterfacePtr<IDocumentList> documents(application->QueryDocumentList());
+  const int32 before = documents->GetDocCount();
+  server().clearRequests();
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(0xA7B4D)), "");
+  bool askedWithType = false;
+  for (const auto& request : server().requestsTo("/IntegrationAPI/ObjectRetrievalWS"))
+    if (request.body.find("DOC-GARDEN") != std::string::npos && request.body.find("DTPDocument") != std::string::npos)
+      askedWithType = true;
+  EXPECT_TRUE(askedWithType);
+  ASSERT_EQ(documents->GetDocCount(), before + 1);
+  InterfacePtr<IinZOLTLogicDocPersistData> opened(documents->GetNthDoc(documents->GetDocCount() - 1),
+                                                  PMIID(IinZOLTLogicDocPersistData::kDefaultIID));
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->getDataHolder().O, garden);
+  EXPECT_EQ(drawnAlerts(), "");
 }
 
 // A missing host or logic interface ends the action after its assertion and

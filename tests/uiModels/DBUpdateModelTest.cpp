@@ -163,6 +163,34 @@ TEST_F(DBUpdateModelTest, HiddenUnchangedTablesTakeTheirEmptyParentsAlongAndStil
   EXPECT_EQ(Update::getChosenState({0}), 2);
 }
 
+TEST_F(DBUpdateModelTest, ATableItsStorysTagReportsTooIsListedOnceAndChosenWithThatTag) {
+  // Frame 11's story tags the table that page item 12 is; frame 13's story
+  // tags a table of its own.
+  Update::UpdateMap updates;
+  addChange(updates, 11, productKey(L"P-SPADE"), tableChange(L"Sizes", false));
+  addChange(updates, 12, productKey(L"P-SPADE"), tableChange(L"Sizes", true));
+  addChange(updates, 13, productKey(L"P-SPADE"), tableChange(L"Sizes", false));
+  addChange(updates, 14, productKey(L"P-RAKE"), valueChange(L"Price", L"1", L"2"));
+  Update::setUpdateData(updates, [](const dtpPageItemIDData& table, const dtpPageItemIDData& frame,
+                                    const dtpFrameUpdateItem&) { return table == frameID(12) && frame == frameID(11); });
+  EXPECT_EQ(Update::getEntryCount(), 3);
+  EXPECT_EQ(describeUpdateTree(), "0(1(2(5(3))) 1(2(5(3))) 1(2(5(3(4 4)))))");
+  EXPECT_EQ(Update::getNode({0}).pageItem, frameID(12));
+
+  // Unchanged but for values, the table goes from view with its story's tag.
+  Update::setHideUnchangedTables(true);
+  EXPECT_EQ(describeUpdateTree(), "0(1(2(5(3))) 1(2(5(3(4 4)))))");
+  EXPECT_EQ(Update::getNode({0}).pageItem, frameID(13));
+
+  Update::setChosen({}, 1);
+  const Update::UpdateMap chosen = Update::getSelectedUpdateData(true);
+  for (const UID frame : {11, 12, 13, 14}) EXPECT_TRUE(chosen.contains(frameID(frame))) << frame.Get();
+  ASSERT_EQ(chosen.at(frameID(11)).items.at(productKey(L"P-SPADE")).size(), 1u);
+  EXPECT_FALSE(chosen.at(frameID(11)).items.at(productKey(L"P-SPADE"))[0].structureMatch);
+  Update::selectNone();
+  EXPECT_TRUE(Update::getSelectedUpdateData(true).empty());
+}
+
 TEST_F(DBUpdateModelTest, TheChosenChangesGoBackByFrameAndKeyWithTheStructureMatchClearedOnRequest) {
   Update::UpdateMap updates;
   addChange(updates, 11, productKey(L"P-RAKE"), tableChange(L"Sizes", true, {dtpAttribID(L"Weight")}));

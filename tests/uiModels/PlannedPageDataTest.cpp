@@ -119,11 +119,12 @@ TEST_F(PlannedPageDataTest, ASamplePageGroupsItsCellsWithKindsNamesAndRectangles
   EXPECT_EQ(rakeMounts[0].cellBottom, 190);
   EXPECT_EQ(rakeMounts[0].mountSource, L"TPL-OTHER");
   EXPECT_EQ(rakeMounts[0].mountType, 2);
-  // A note with an offer but no mount: the offer alone.
+  // A note with an offer but no mount: the note, then the offer.
   const auto done = data.getMountedItems(4);
-  ASSERT_EQ(done.size(), 1u);
-  EXPECT_EQ(done[0].objects, std::vector<dtpZOLTObjectRef>({dtpZOLTObjectRef::createCellOfferObjectRef(L"OFFER-1")}));
-  EXPECT_EQ(done[0].mountType, 3);
+  ASSERT_EQ(done.size(), 2u);
+  EXPECT_EQ(done[0].objects, std::vector<dtpZOLTObjectRef>({dtpZOLTObjectRef::createPlanNoteObjectRef(L"Photo approved")}));
+  EXPECT_EQ(done[1].objects, std::vector<dtpZOLTObjectRef>({dtpZOLTObjectRef::createCellOfferObjectRef(L"OFFER-1")}));
+  EXPECT_EQ(done[1].mountType, 3);
 }
 
 TEST_F(PlannedPageDataTest, AMarketPageIsFilteredByItsVariantsAgainstTheBase) {
@@ -271,8 +272,9 @@ TEST_F(PlannedPageModelTest, ComparisonCellsSelectionAndTheInvalidState) {
   EXPECT_TRUE(data.getMountedItems(past).empty());
 }
 
-// A mounted text marker is taken off by its text; a mounted note keeps its own
-// records, and a text cell without text has nothing to take off.
+// A mounted text marker and a mounted note are taken off by their texts, so
+// that remounting the cell does not add a second one; a text cell without
+// text has nothing to take off.
 TEST_F(PlannedPageModelTest, AMountedTextMarkerIsRecordedByItsText) {
   dtpPagePlan comparison;
   comparison.cells = {planCell(L"M", 1, {}, L"Kitchen week"), planCell(L"N", dtpPageCell::kNoteMode, {}, L"Check"),
@@ -286,6 +288,9 @@ TEST_F(PlannedPageModelTest, AMountedTextMarkerIsRecordedByItsText) {
   EXPECT_EQ(marker[0].objects, std::vector<dtpZOLTObjectRef>({dtpZOLTObjectRef::createCellTextObjectRef(L"Kitchen week")}));
   EXPECT_EQ(marker[0].cellID, L"M");
   EXPECT_EQ(marker[0].plannedPage, L"PP");
-  EXPECT_TRUE(data.getMountedItems(1).empty());
+  const auto note = data.getMountedItems(1);
+  ASSERT_EQ(note.size(), 1u);
+  EXPECT_EQ(note[0].objects, std::vector<dtpZOLTObjectRef>({dtpZOLTObjectRef::createPlanNoteObjectRef(L"Check")}));
+  EXPECT_EQ(note[0].cellID, L"N");
   EXPECT_TRUE(data.getMountedItems(2).empty());
 }

@@ -13,6 +13,7 @@
 #include "IDocument.h"
 #include "IPageItems.h"
 #include "ISession.h"
+#include "ScriptRunner.h"
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -128,15 +129,69 @@ TEST_F(PreferencesDialogTest, TheExportHoldsTheShownValuesAndDefaultsForEverythi
   const std::string text = readFile(file);
   EXPECT_THAT(text, HasSubstr("<ZOLTAPPDATA"));
   EXPECT_THAT(text, HasSubstr("MG=\"6"));
-  std::string narrowed;
-  for (wchar_t c : dtpZOLTStringUtils::fromUTF8(folder)) narrowed.push_back(char(c & 0xFF));
-  EXPECT_THAT(text, HasSubstr("AL=\"" + narrowed + "\"")) << "each character cut to its low eight bits";
+  EXPECT_THAT(text, HasSubstr("AL=\"" + folder + "\"")) << "written in UTF-8";
   // The display options and what the dialog does not show are the defaults, not the stored values.
   EXPECT_THAT(text, HasSubstr("SA=\"" + std::to_string(defaults.SA) + "\""));
   EXPECT_THAT(text, HasSubstr("MSR=\"" + std::to_string(defaults.MSR) + "\""));
   ASSERT_EQ(zhost::testing::alerts().size(), 1u);
   EXPECT_THAT(zhost::testing::alerts().front().text, HasSubstr("Couldn't write to '"));
   EXPECT_DOUBLE_EQ(indtpZOLTUtils::getZOLTAppDataHolder().MG, 3.0) << "exporting stores nothing";
+}
+
+namespace {
+// Through the logic plug-in's script object: loads the preferences file, when
+// one is named, and answers "error <number>" or the stored values of the keys,
+// joined by "|".
+std::string scriptPreferences(const std::string& file, const std::vector<std::string>& keys) {
+  std::string script = "var p = app.zoltLogicPlugin;\nvar r;\ntry { ";
+  if (!file.empty()) script += "p.loadPreferences('" + file + "'); ";
+  script += "r = [";
+  for (const std::string& key : keys) script += (&key == &keys.front() ? "" : ", ") + ("p.getPreference('" + key + "')");
+  script += "].join('|'); } catch (e) { r = 'error ' + e.number; }\nr;\n";
+  zhost::RunScriptParams params;
+  params.showErrorAlert = false;
+  std::string result;
+  EXPECT_EQ(zhost::ScriptRunner::RunText("load.jsx", script, params, &result), kSuccess) << params.errorMessage;
+  return result;
+}
+}  // namespace
+
+// An exported file loads back with every character: umlauts in a folder and
+// a swatch, and characters beyond eight bits, which must not turn into markup.
+// A file written in another encoding is refused and the stored preferences stay.
+TEST_F(PreferencesDialogTest, AnExportedFileLoadsBackWithEveryCharacterAndAnUnreadableOneChangesNothing) {
+  IDataBase* document = zhost::Documents::newDocument("swatches").GetDataBase();
+  zhost::PageItems::addSwatch(document, "Grün");
+  const std::string folder = (root / "Users" / "jürgen").string();
+  const std::string process = processFolder().string();
+  // U+0122 cut to eight bits is a quote: this name once closed its attribute.
+  const std::string notes = "Notes \u0122 PF=\u0122/tmp/evil\u0122 \u03a9";
+  std::filesystem::create_directories(folder);
+  const std::string file = (root / "exported.txt").string();
+  run({set(0xA7B33, folder), set(0xA7B3F, process), set(0xA7B35, notes),
+       Step::pickEntry(Target::dialog(kPrefs), 0xA7B37, std::string("Grün")), Step::answerChooser(file),
+       press(0xA7B38), press(2)});
+  EXPECT_THAT(Driver::failures(), IsEmpty());
+  const std::vector<std::string> keys = {"AL", "NC", "NL", "PF"};
+  const std::string exported = folder + "|Grün|" + notes + "|" + process;
+  EXPECT_EQ(scriptPreferences(file, keys), exported);
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case unreadable[] = {
+      {"eight-bit text", "<ZOLTAPPDATA AL=\"/Users/j\xfcrgen\" NC=\"Gr\xfcn\" />"},
+      {"no preferences element", "AL=/Users/other"},
+  };
+  for (const Case& c : unreadable) {
+    SCOPED_TRACE(c.what);
+    const std::string bad = (root / "unreadable.txt").string();
+    std::ofstream(bad, std::ios::binary) << c.bytes;
+    EXPECT_EQ(scriptPreferences(bad, {"AL"}), "error 686592");  // 0xA7A00
+    EXPECT_EQ(scriptPreferences("", keys), exported) << "the stored preferences stay";
+  }
+  zhost::Documents::close(document);
 }
 
 namespace {

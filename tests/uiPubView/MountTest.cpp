@@ -227,6 +227,56 @@ TEST_F(PubMountTest, OneSelectedCellIsRemountedTakenOffOrMountedAsThePlanAndTheD
   EXPECT_EQ(alertsText(), "");
 }
 
+TEST_F(PubMountTest, ANoteCellAndAnOfferAreOnThePageOnceAfterEachRemount) {
+  logIn();
+  openFlatPage();
+  if (HasFatalFailure()) return;
+  // The server's plan with a note cell and an offer on the rake's cell.
+  std::vector<dtpPageCell>& cells = plannedPageNode(kFlatPlan).objectDetail.pagePlan.cells;
+  dtpPageCell note;
+  note.left = 110, note.top = 230, note.right = 200, note.bottom = 260;
+  note.cellID = L"C-NOTE";
+  note.mode = 2;
+  note.text = L"Check the prices";
+  cells.push_back(note);
+  for (dtpPageCell& cell : cells)
+    if (cell.cellID == L"C-RAKE") cell.offer = L"Two for one";
+  ASSERT_EQ(select("Garden"), "");
+  ASSERT_EQ(select("6 - OK"), "");
+  zhost::testing::clearAlerts();
+  auto timesShown = [](const std::string& text) {
+    const std::vector<std::string> texts = pageTexts();
+    return std::count(texts.begin(), texts.end(), text);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Step steps[] = {
+      {"made from the plan", [] { ASSERT_EQ(choose(pv::kCreateDocFromPlan), ""); }},
+      {"the page remounted", [] { ASSERT_EQ(choose(pv::kRemountPlannedPage), ""); }},
+      {"the note's cell remounted",
+       [] {
+         selectCell(L"C-NOTE");
+         ASSERT_EQ(choose(pv::kRemountSelectedCells), "");
+       }},
+      {"the offer's cell remounted",
+       [] {
+         selectCell(L"C-RAKE");
+         ASSERT_EQ(choose(pv::kRemountSelectedCells), "");
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(timesShown("Check the prices"), 1) << ::testing::PrintToString(pageTexts());
+    EXPECT_EQ(timesShown("Two for one"), 1) << ::testing::PrintToString(pageTexts());
+    EXPECT_TRUE(shows("Rake"));
+  }
+  EXPECT_EQ(alertsText(), "");
+}
+
 // A blank document opened in a window, as a script opens a file: the plan is
 // mounted on the page that the window shows, named by that page.
 TEST_F(PubMountTest, APlanIsMountedOnTheCurrentPageOfAnOpenedBlankDocument) {

@@ -20,7 +20,8 @@ class ConvertDialogTest : public UiSaveTest {
   // The structure view with the node selected, and the convert action readying its conversion here.
   void chooseNode(const dtpTreeNode& chosen) {
     selectNodes({chosen});
-    inZOLTUIConvertToZOLTLinksDialogController::installActionViews();
+    inZOLTUIHooks::install();
+    inZOLTSaveDocToDBWidgetSupport::setPlanChooser(nullptr);
   }
   static dtpTreeNode valueNode() {
     dtpTreeNode n = node(dtpTreeNode::kValue, spade());

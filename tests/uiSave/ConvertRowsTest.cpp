@@ -58,7 +58,8 @@ class ConvertRowsTest : public UiSaveTest {
     dtpTreeNode chosen = node(kind, spade());
     chosen.attribID = dtpAttribID(attribute);
     selectNodes({chosen});
-    inZOLTUIConvertToZOLTLinksDialogController::installActionViews();
+    inZOLTUIHooks::install();
+    inZOLTSaveDocToDBWidgetSupport::setPlanChooser(nullptr);
   }
   // A text frame of its own, holding one word.
   UIDRef plainTextFrame(double top) {

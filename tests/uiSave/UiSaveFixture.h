@@ -14,6 +14,7 @@
 #include "inZOLTHostGlue.h"
 #include "UiMenusFixture.h"
 #include "indesign/uiCode/savedoc/inZOLTSaveDocToDBWidgetSupport.h"
+#include "indesign/uiCode/shell/inZOLTUIHooks.h"
 #include "ui/Dialogs.h"
 #include "ui/Snapshot.h"
 #include "ui/TreeView.h"
@@ -32,7 +33,8 @@ class UiSaveTest : public UiMenusTest {
     UiMenusTest::SetUp();
     placeProductName();
     if (HasFatalFailure()) return;
-    inZOLTSaveDocToDBWidgetSupport::installActionViews();
+    // The hooks as the plug-in's start-up installs them; no plan question.
+    inZOLTUIHooks::install();
     inZOLTSaveDocToDBWidgetSupport::setPlanChooser(nullptr);
     dtpSaveDocToDBWidgetSupport::resetSaveSettings();
     Driver::registerStep("save picture", [this](const Step& step) {

@@ -2,6 +2,7 @@
 // models and dialogs reach the views, dialogs and host is set, and one left
 // empty is named; the log-on reaches the version question through its hook.
 
+#include <dlfcn.h>
 #include <gmock/gmock.h>
 
 #include "UiShellFixture.h"
@@ -14,6 +15,7 @@ constexpr int32 kServer = inZOLTUIConnectDBDialogController::kServerWidget;
 constexpr int32 kUser = inZOLTUIConnectDBDialogController::kUserNameWidget;
 constexpr int32 kPassword = inZOLTUIConnectDBDialogController::kPasswordWidget;
 constexpr int32 kChangeVersionDialog = 4320;
+const std::string kLogicLibrary = std::string(ZOLT_BINARY_DIR) + "/libzoltlink-logic.so";
 
 std::vector<std::string> unsetHookReports(const std::string& log) {
   std::vector<std::string> reports;
@@ -40,7 +42,7 @@ class HookTest : public UiShellTest {
 
   // Both plug-ins loaded and started by the host, nothing replaced afterwards.
   void startBothPlugIns() {
-    ASSERT_EQ(zhost::PlugInManager::load(std::string(ZOLT_BINARY_DIR) + "/libzoltlink-logic.so"), kSuccess);
+    ASSERT_EQ(zhost::PlugInManager::load(kLogicLibrary), kSuccess);
     zhost::PlugInManager::startup();
   }
 };
@@ -48,8 +50,14 @@ class HookTest : public UiShellTest {
 TEST_F(HookTest, AfterStartUpNoHookOfEitherPlugInIsUnsetAndAnEmptiedOneIsNamed) {
   startBothPlugIns();
   EXPECT_THAT(inZOLTUIHooks::unset(), ::testing::IsEmpty());
-  // The logic plug-in, loaded from its library, reports its own list at start-up.
   EXPECT_THAT(unsetHookReports(takeLog()), ::testing::IsEmpty());
+  // The logic plug-in's own list, asked of the library the host loaded.
+  void* logic = ::dlopen(kLogicLibrary.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(logic, nullptr);
+  const auto unsetInLogic = reinterpret_cast<const char* (*)()>(::dlsym(logic, "ZoltUnsetHooks"));
+  ASSERT_NE(unsetInLogic, nullptr);
+  EXPECT_EQ(std::string(unsetInLogic()), "");
+  ::dlclose(logic);
 
   dtpZOLTTaskPanelUtils::setViews({});
   auto views = inZOLTUIActionComponent::installedViews();

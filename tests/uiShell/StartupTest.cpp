@@ -280,6 +280,7 @@ TEST_F(StartupTest, DocumentChangesOfTheHierarchyCommandInStatesTwoAndThreeAdorn
 TEST_F(StartupTest, TheHostLoadsBothPlugInsFromTheirLibrariesAndTheUserLogsInThroughTheDialog) {
   // Only the libraries this time: nothing of the code linked into this test.
   zhost::testing::resetHost();
+  takeLog();
   ASSERT_EQ(zhost::PlugInManager::load(std::string(ZOLT_BINARY_DIR) + "/libzoltlink-ui.so"), kSuccess);
   loadLogic();
   ASSERT_EQ(zhost::ui::idle(), kSuccess);
@@ -307,6 +308,11 @@ TEST_F(StartupTest, TheHostLoadsBothPlugInsFromTheirLibrariesAndTheUserLogsInThr
   EXPECT_EQ(asked, std::vector<int32>{4320});
   EXPECT_TRUE(indtpUIDBInterface::isConnected()) << "the logic plug-in holds the connection";
   EXPECT_TRUE(Driver::failures().empty()) << ::testing::PrintToString(Driver::failures());
+  // Both plug-ins started as the host starts them: their preferences are
+  // there from the first log line on.
+  const std::string log = takeLog();
+  EXPECT_NE(log, "");
+  EXPECT_EQ(softwareAssertions(log), std::vector<std::string>{}) << log;
 }
 
 TEST_F(StartupTest, WithoutItsStartUpCommandThePlugInOpensNoDialogAndInstallsNoInterceptor) {

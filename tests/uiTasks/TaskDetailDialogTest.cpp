@@ -44,7 +44,7 @@ TEST_F(TaskDetailDialogTest, DetailsShowOnlyCloseAndReadOnlyValues) {
   Texts drawn;
   queueCheck([&] {
     EXPECT_EQ(dialogTitle(), "Task details");
-    EXPECT_EQ(textOf(dialogWidget(kLabel)), "Garden, page 1 (18/12/26 17:00) - 2");
+    EXPECT_EQ(textOf(dialogWidget(kLabel)), "Garden, page 1 (18/12/30 17:00) - 2");
     EXPECT_EQ(textOf(dialogWidget(kProcess)),
               "In Page production process 'Lay out Garden, page 1' started by editor on 01/12/26 09:00");
     EXPECT_TRUE(shown(kCancelButton));

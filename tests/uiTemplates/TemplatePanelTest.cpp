@@ -5,6 +5,8 @@
 #include "UiTemplatesFixture.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "indesign/uiCode/templates/inZOLTUITemplatePanelObserver.h"
+#include "indesign/uiCode/trees/inZOLTUIIntNodeID.h"
+#include "indesign/uiCode/typeahead/inZOLTTypeaheadIDs.h"
 #include "ui/AppDriver.h"
 
 namespace {
@@ -25,6 +27,18 @@ class TemplatePanelTest : public UiTemplatesTest {
   static Target panel() { return Target::panel(kTemplatePanel); }
   static std::string onTree(const char* step, const std::string& row) {
     return run(Step::custom(step, panel(), ids::kAttribTreeWidgetID, row));
+  }
+  // The names of the tree's selected rows, as the panel's tree shows them.
+  static std::vector<std::wstring> selectedRowNames() {
+    InterfacePtr<ITreeViewController> controller(widget(kTemplatePanel, ids::kAttribTreeWidgetID),
+                                                 PMIID(ITreeViewController::kDefaultIID));
+    NodeIDList selected;
+    if (controller) controller->GetSelectedItems(selected);
+    dtpAttrTreeFilter shown;
+    shown.initFlags(false, false);
+    std::vector<std::wstring> names;
+    for (const NodeID& node : selected) names.push_back(shown.getNode(inZOLTUIIntNodeID::of(node)->getPath()).name);
+    return names;
   }
   // The panel menu's items as "text:enabled:checked".
   static std::vector<std::string> menuStates(const std::string& menu) {
@@ -235,5 +249,37 @@ TEST_F(TemplatePanelTest, EveryPressOfTheSearchButtonSearchesTheAttributes) {
     ASSERT_EQ(run(Step::setChecked(panel(), ids::kSearchButtonWidgetID, true)), "");
     EXPECT_TRUE(state.attributeSearch);
     EXPECT_TRUE(state.searchUnder.objectID.empty());
+  }
+}
+
+// Page and publication templates hide the prices, so the table types move up
+// a row: a table type found by the search, or chosen in the tree, is the one
+// selected.
+TEST_F(TemplatePanelTest, WhereTheTemplateTypeHidesGroupsTheFoundOrChosenTableTypeIsSelected) {
+  namespace search = inZOLTTypeaheadIDs;
+  const Target dialog = Target::dialog(search::kTypeaheadDialog);
+  show(kTemplatePanel);
+  for (const int32 type : {4, 6}) {
+    SCOPED_TRACE(type);
+    setTemplateType(type);
+    dtpUIDBFacade::templateTypeChange().notifyObservers();
+    select({graphicFrame});
+
+    server().answerRaw("/IntegrationAPI/ObjectRetrievalWS",
+                       ZoltTestServer::envelope("<obj:typeAheadSearchResponse><result><status>OK</status><matches>"
+                                                "<path objectTypeID=\"TableType\"><objectID>Specifications</objectID>"
+                                                "</path><name>Specifications</name><userType>table type</userType>"
+                                                "</matches></result></obj:typeAheadSearchResponse>"));
+    Driver::clearFailures();
+    for (const Step& step : {Step::setChecked(dialog, search::kClassTableType.Get(), true),
+                             Step::setText(dialog, search::kSearchText.Get(), "Spec"), Step::closeDialog(dialog, true)})
+      Driver::queue(step);
+    ASSERT_EQ(run(Step::setChecked(panel(), ids::kSearchButtonWidgetID, true)), "");
+    EXPECT_EQ(Driver::failures(), std::vector<std::string>());
+    EXPECT_EQ(selectedRowNames(), std::vector<std::wstring>{L"Specifications"});
+
+    ASSERT_EQ(onTree("expand tree row", "Price tables"), "");
+    ASSERT_EQ(onTree("select tree rows", "Price list"), "");
+    EXPECT_EQ(selectedRowNames(), std::vector<std::wstring>{L"Price list"});
   }
 }

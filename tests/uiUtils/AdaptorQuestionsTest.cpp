@@ -152,7 +152,7 @@ class FakeLogicCommand : public CPMUnknown<IinZOLTLogicCmd> {
   void adornPageItems(const UIDList&, bool) override {}
   int32 clearGroupMemberFrameIDs(const UIDRef&) override { return {}; }
   UIDRef openDocumentOfObject(const dtpObjectDetail&) override { return {}; }
-  UIDRef openDBDocument(const std::wstring&, const dtpContextID&) override { return {}; }
+  UIDRef openDBDocument(const dtpZOLTObjectRef&, const dtpContextID&) override { return {}; }
   std::map<dtpPageItemIDData, dtpFrameUpdateData> getPageItemFrameUpdateData(const UIDRef&, int32, int32) override {
     return {};
   }

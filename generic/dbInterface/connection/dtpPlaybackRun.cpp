@@ -68,7 +68,15 @@ bool dtpPlaybackRun::runRecordedMessages(const std::string& folder) {
     dtpErrorAlert(DTP_SRC, "0xa7a00kZOLTRunningPlayBackKey");
     return false;
   }
-  log.startPlayback(folder);
+  // Recorded file names are appended to the folder, so it must end in a separator.
+  std::string named = folder;
+#ifdef __APPLE__
+  const char separator = ':';
+#else
+  const char separator = '/';
+#endif
+  if (!named.empty() && named.back() != separator) named += separator;
+  log.startPlayback(named);
   log.responseCounter = 1;
   log.openDocumentPending = true;
 

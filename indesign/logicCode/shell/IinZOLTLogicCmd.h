@@ -125,7 +125,8 @@ class IinZOLTLogicCmd : public IPMUnknown {
   virtual int32 clearGroupMemberFrameIDs(const UIDRef& item) = 0;
   // Opens the server document of the object's parent; the null reference when none.
   virtual UIDRef openDocumentOfObject(const dtpObjectDetail& detail) = 0;
-  virtual UIDRef openDBDocument(const std::wstring& objectID, const dtpContextID& contextID) = 0;
+  // Opens the object's server document; its type tells the server what to look up.
+  virtual UIDRef openDBDocument(const dtpZOLTObjectRef& object, const dtpContextID& contextID) = 0;
   // What of the item's text range differs from the server, by page item.
   virtual std::map<dtpPageItemIDData, dtpFrameUpdateData> getPageItemFrameUpdateData(const UIDRef& item, int32 start,
                                                                                      int32 end) = 0;

@@ -244,9 +244,9 @@ int32 inZOLTLogicCmd::clearGroupMemberFrameIDs(const UIDRef& item) {
   return pageItem ? pageItem->clearSourceReference(false) : 0;
 }
 
-UIDRef inZOLTLogicCmd::openDBDocument(const std::wstring& objectID, const dtpContextID& contextID) {
+UIDRef inZOLTLogicCmd::openDBDocument(const dtpZOLTObjectRef& object, const dtpContextID& contextID) {
   dtpDocument document(new inZOLTDocumentHelper());
-  document.openDBDocument(dtpZOLTObjectRef(objectID, std::wstring()), contextID);
+  document.openDBDocument(object, contextID);
   return documentOf(document);
 }
 

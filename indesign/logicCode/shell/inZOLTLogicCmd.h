@@ -66,7 +66,7 @@ class inZOLTLogicCmd : public CPMUnknown<IinZOLTLogicCmd> {
   void adornPageItems(const UIDList& items, bool add) override;
   int32 clearGroupMemberFrameIDs(const UIDRef& item) override;
   UIDRef openDocumentOfObject(const dtpObjectDetail& detail) override;
-  UIDRef openDBDocument(const std::wstring& objectID, const dtpContextID& contextID) override;
+  UIDRef openDBDocument(const dtpZOLTObjectRef& object, const dtpContextID& contextID) override;
   std::map<dtpPageItemIDData, dtpFrameUpdateData> getPageItemFrameUpdateData(const UIDRef& item, int32 start,
                                                                              int32 end) override;
   void autoPlaceBelow(const dtpZOLTObjectRef& objectRef, const dtpVersionDetail& version) override;

@@ -186,7 +186,13 @@ ErrorCode inZOLTLogicCmdScriptProvider::handleEvent_LoadPreferences(IScriptReque
     if (!line.empty() && line.back() == '\r') line.pop_back();
     text += line;
   }
-  dtpZOLTAppDataHolder holder(dtpZOLTStringUtils::fromUTF8(text));
+  // A file that does not read as preferences would store an empty record.
+  dtpZOLTAppDataHolder holder;
+  if (!holder.fromFileText(text)) {
+    dtpLogMessage(DTP_SRC, kLogError, "preference file %s holds no UTF-8 preferences; the stored ones stay",
+                  path.c_str());
+    return 1;
+  }
   bool folderChanged =
       !sameFolder(indtpZOLTUtils::getZOLTAppDataHolder().getProcessFolder(), holder.getProcessFolder());
   InterfacePtr<ICommand> setDataCmd(CmdUtils::CreateCommand(kinZOLTSetAppDataCmdBoss));

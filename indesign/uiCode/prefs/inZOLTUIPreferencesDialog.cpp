@@ -10,6 +10,7 @@
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "dtpProcessFolderChange.h"
+#include "dtpZOLTStringUtils.h"
 #include "inZOLTHostGlue.h"
 #include "indesign/uiCode/shell/dtpUIDBFacade.h"
 #include "indesign/uiCode/shell/inZOLTUIUtils.h"
@@ -196,8 +197,8 @@ void inZOLTUIPreferencesDialogController::exportPreferences(const IDFile& file) 
     return;
   }
   readDialogFields(record);
-  std::string bytes;
-  for (wchar_t character : record.toXMLString()) bytes.push_back(char(static_cast<unsigned char>(character & 0xFF)));
+  // UTF-8, as loading the preferences reads them back.
+  const std::string bytes = dtpZOLTStringUtils::toUTF8(record.toXMLString());
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
   std::fflush(stream);
   std::fclose(stream);

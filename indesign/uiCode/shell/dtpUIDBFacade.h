@@ -58,7 +58,7 @@ class dtpUIDBFacade {
   static DbConnectionChange& connectionChange();
   static DbContextWorkspaceChange& contextWorkspaceChange();
   static DbTemplateTypeChange& templateTypeChange();
-  // Opens the dialog in which the user picks a version; set by the dialog's code.
+  // Opens the dialog in which the user picks a version; set at the plug-in's start-up.
   static void setChooseVersionOpener(std::function<void()> opener);
   static bool hasChooseVersionOpener();
 

@@ -1,6 +1,6 @@
 #include "inZOLTUIHooks.h"
 
-#include "dtpLogFunctions.h"
+#include "dtpHookList.h"
 #include "dtpUIDBFacade.h"
 #include "generic/uiModels/dtpPublicationTreeController.h"
 #include "generic/uiModels/dtpTaskTreeController.h"
@@ -20,13 +20,8 @@
 #include "indtpUIDTPAdaptor.h"
 
 namespace {
-struct Hook {
-  const char* name;
-  bool (*isSet)();
-};
-
 // Each hook with what tells whether it is installed.
-const Hook kHooks[] = {
+const dtpHook kHooks[] = {
     {"dtpTreeController::View", [] { return dtpTreeController::hasView(); }},
     {"dtpTreeController::AssetPathResolver", [] { return dtpTreeController::hasAssetPathResolver(); }},
     {"dtpPublicationTreeController view handlers", [] { return dtpPublicationTreeController::hasViewHandlers(); }},
@@ -92,15 +87,8 @@ void install() {
   });
 }
 
-std::vector<std::string> unset() {
-  std::vector<std::string> names;
-  for (const Hook& hook : kHooks)
-    if (!hook.isSet()) names.push_back(hook.name);
-  return names;
-}
+std::vector<std::string> unset() { return dtpUnsetHooks(kHooks); }
 
-void reportUnset() {
-  for (const std::string& name : unset()) dtpSoftwareAssert(DTP_SRC, ("hook unset: " + name).c_str());
-}
+void reportUnset() { dtpReportUnsetHooks(DTP_SRC, kHooks); }
 
 }  // namespace inZOLTUIHooks

@@ -225,7 +225,7 @@ bool openDBDocument(const dtpZOLTObjectRef& object) {
   InterfacePtr<IinZOLTLogicCmd> logic = adaptorLogicCmd();
   if (!logic) return false;
   const dtpVersionDetail& version = dtpUIDBFacade::getInstance().getCurrentVersion();
-  const UIDRef document = logic->openDBDocument(object.objectID, version.contextID);
+  const UIDRef document = logic->openDBDocument(object, version.contextID);
   return document.GetDataBase() != nil && document.GetUID() != kInvalidUID;
 }
 

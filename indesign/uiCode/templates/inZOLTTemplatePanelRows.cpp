@@ -16,10 +16,15 @@ namespace {
 const std::wstring kTemplateSectionReference = L"vemra.pseudoTemplateSectionReference";
 TransformationRow* gCurrentTransformationRow = nullptr;
 
-std::vector<int32> templateRowPath(const dtpIntPath& path) { return path.indices; }
-
 int32 templateRowTruncated(double value) { return int32(std::trunc(value)); }
 }  // namespace
+
+dtpIntPath shownTreePath(const dtpIntPath& modelPath) {
+  if (modelPath.isRoot()) return modelPath;
+  dtpAttrTreeFilter filter;
+  filter.initFlags(false, false);
+  return filter.getFilteredKey(modelPath);
+}
 
 // Base row.
 
@@ -91,14 +96,11 @@ bool AttributeTreeRow::update(const dtpPlaceData& data, inZOLTAttribTreeWidget*,
   dtpAttrTreeController& controller = dtpAttrTreeController::getInstance();
   dtpIntPath path;
   const int32 textType = data.getCurrentTextType();
-  if (data.hasCurrentEntry() && (textType == 1 || textType == 7 || textType == 8)) {
-    dtpAttrTreeFilter filter;
-    filter.initFlags(false, false);
-    path = filter.getFilteredKey(controller.getPathForPlaceData(data));
-  } else if (data.hasCurrentEntry() && textType == 3) {
-    path = controller.getTableTypePath(data.getCurrentAttribID());
-  }
-  if (!path.isRoot()) tree.showObject(templateRowPath(path), false, true);
+  if (data.hasCurrentEntry() && (textType == 1 || textType == 7 || textType == 8))
+    path = shownTreePath(controller.getPathForPlaceData(data));
+  else if (data.hasCurrentEntry() && textType == 3)
+    path = shownTreePath(controller.getTableTypePath(data.getCurrentAttribID()));
+  if (!path.isRoot()) tree.showObject(path.indices, false, true);
   return setViewState(2);
 }
 

@@ -264,9 +264,7 @@ void inZOLTUITemplatePanelObserver::HandleSelectionUpdate(const ClassID& theChan
     const dtpIntPath found =
         controller.getPathForAttribID(linkData.A, suite->canApplyinZOLTTemplateGraphicFrameData());
     if (!found.isRoot()) {
-      dtpAttrTreeFilter filter;
-      filter.initFlags(false, false);
-      tree.showObject(filter.getFilteredKey(found).indices, false, true);
+      tree.showObject(ZOLTCTemplate::shownTreePath(found).indices, false, true);
     } else {
       tree.deselectAll(true);
     }
@@ -345,6 +343,7 @@ void inZOLTUITemplatePanelObserver::search() {
   title.Translate();
   inZOLTUIUtils::showDialogWithTitle(templateIds::kTypeAheadSearchDialog, true, title);
   if (state.selectedMatch.path.empty() || state.selectedMatch.path.back().objectID.empty()) return;
-  const dtpIntPath path = dtpAttrTreeController::getInstance().getPathToSelectedResult(state.selectedMatch, true);
-  treeRow->getTree().showObject(path.indices, true, true);
+  const dtpIntPath path =
+      ZOLTCTemplate::shownTreePath(dtpAttrTreeController::getInstance().getPathToSelectedResult(state.selectedMatch, true));
+  if (!path.isRoot()) treeRow->getTree().showObject(path.indices, true, true);
 }

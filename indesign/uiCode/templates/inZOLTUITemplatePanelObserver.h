@@ -28,6 +28,10 @@ namespace ZOLTCTemplate {
 // The template type ("DL") the panel last adapted to; 0 at load.
 int32 panelTemplateType();
 
+// A path of the attribute tree's model as the panel's tree shows it: the
+// template type hides groups. The root when its group is hidden.
+dtpIntPath shownTreePath(const dtpIntPath& modelPath);
+
 class WidgetRow {
  public:
   // The first widget is the edited one; null ones are skipped. Not owned.
