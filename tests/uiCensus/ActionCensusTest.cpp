@@ -787,7 +787,7 @@ const std::vector<Row>& rows() {
         {0xA7B3B, "a document with mount tags to tidy"},
         {0xA7B19, "a desktop client listening: its socket is a fixed path of the machine, not the census's to take"},
         {0xA7B1A, "a desktop client listening: its socket is a fixed path of the machine, not the census's to take"},
-        {0xA7B5C, "an object whose automatic placement the sample serves"},
+        {0xA7B5C, "a section with automatic-pagination content in the structure view: the sample's lies outside it"},
         {0xA7B4D, "a document node in the structure view: the sample's structure holds none"},
         {0xA7B35, "a planned page with one asset selected"},
         {0xA7B37, "a task whose linked page names its version"},
