@@ -249,7 +249,7 @@ void selectTemplateText() {
   ASSERT_EQ(AppDriver::selectText(zhost::Text::story(templateDoc.at(items->GetChildUID(0))), 0, 5), "");
 }
 
-// The publication view selecting a planned page of the Garden section.
+// The publication view selecting a planned page of the Garden section, by the start of its row.
 constexpr const char* kFlatPage = "6 - OK";
 const std::wstring kFlatPlan = L"PP-FLAT-6";
 void selectPlannedPage(const std::string& page = kFlatPage) {
@@ -257,11 +257,17 @@ void selectPlannedPage(const std::string& page = kFlatPage) {
     const auto rows = treeRows(kPublicationPanel, kPublicationTree, kPublicationRowName);
     const auto at = std::find(rows.begin(), rows.end(), parent);
     ASSERT_NE(at, rows.end()) << ::testing::PrintToString(rows);
-    if (at + 1 == rows.end() || std::find(rows.begin(), rows.end(), page) == rows.end()) {
+    const bool shown = std::any_of(rows.begin(), rows.end(), [&](const std::string& row) { return row.rfind(page, 0) == 0; });
+    if (at + 1 == rows.end() || !shown) {
       ASSERT_EQ(onTree("expand tree row", kPublicationPanel, kPublicationTree, parent), "");
     }
   }
-  ASSERT_EQ(onTree("select tree rows", kPublicationPanel, kPublicationTree, page), "");
+  for (const std::string& row : treeRows(kPublicationPanel, kPublicationTree, kPublicationRowName))
+    if (row.rfind(page, 0) == 0) {
+      ASSERT_EQ(onTree("select tree rows", kPublicationPanel, kPublicationTree, row), "");
+      return;
+    }
+  FAIL() << "no planned page " << page;
 }
 
 InterfacePtr<IinZOLTLogicDocCmd> frontCmd() {
@@ -696,6 +702,20 @@ const std::vector<Row>& rows() {
                          selectCell(L"C-RAKE");
                        },
                        [] { EXPECT_EQ(mountedCells(), std::set<std::wstring>{L"C-RAKE"}); }});
+    // The first garden page's plan names its page, whose detail lists one document.
+    auto frontBefore = std::make_shared<IDataBase*>(nullptr);
+    Row openPage{0xA7B35, "OpenPlannedPageDocument",
+                       [=] {
+                         selectPlannedPage("Garden, page 1");
+                         *frontBefore = frontDocument();
+                       },
+                       [=] {
+                         ASSERT_NE(frontDocument(), *frontBefore) << "the page's document is in front";
+                         EXPECT_NE(frontDocument()->GetFilePath(), "");
+                       }};
+    openPage.knownFault =
+        "does nothing: for the first garden page, whose plan names its page, no document opens or comes to front";
+    onPublicationView(openPage);
     onPublicationView({0xA7B26, "MountPlannedPage",
                        [] {
                          blankDocumentInFront("mount.indd");
@@ -789,7 +809,6 @@ const std::vector<Row>& rows() {
         {0xA7B1A, "a desktop client listening: its socket is a fixed path of the machine, not the census's to take"},
         {0xA7B5C, "a section with automatic-pagination content in the structure view: the sample's lies outside it"},
         {0xA7B4D, "a document node in the structure view: the sample's structure holds none"},
-        {0xA7B35, "a planned page with one asset selected"},
         {0xA7B37, "a task whose linked page names its version"},
         {0xA7B68, "a server document whose pages' plans carry notes (a document made from a plan links its template)"},
         {0xA7B3D, "a cell mounted in the document that the server's plan no longer holds"},
