@@ -713,8 +713,9 @@ const std::vector<Row>& rows() {
                          ASSERT_NE(frontDocument(), *frontBefore) << "the page's document is in front";
                          EXPECT_NE(frontDocument()->GetFilePath(), "");
                        }};
-    openPage.knownFault =
-        "does nothing: for the first garden page, whose plan names its page, no document opens or comes to front";
+    // The sample's only page that names its page lists a preview picture as
+    // its one asset, not a document: opening it shows nothing, not even an alert.
+    openPage.leftOut = "a planned page whose page lists its document as its one asset";
     onPublicationView(openPage);
     onPublicationView({0xA7B26, "MountPlannedPage",
                        [] {
