@@ -53,13 +53,6 @@ bool writeFile(const std::wstring& path, const std::vector<unsigned char>& bytes
 // missing file, one that is not a regular file, or a failed read.
 bool readFile(const std::wstring& path, std::vector<unsigned char>& bytes, bool direct);
 
-// A new, empty regular file at the path, open for writing (mode 0666 less the
-// umask): an entry already lying there that is not a folder (a symbolic link,
-// a file sharing its content with another name) is removed first, so nothing
-// outside is written through it. -1, with errno set, when the name cannot be
-// made free or the file not created.
-int createFreshFile(const std::string& path);
-
 // The counter of unique document names starts again at 0 (tests only).
 void resetForTesting();
 }  // namespace inZOLTAssetUtils
