@@ -231,9 +231,9 @@ std::wstring writeData(const IDFile& file, const dtpAssetDetail& record) {
     dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "writeData cannot write %ls: %s\n", path.c_str(), why);
     return path;
   }
-  // A link is never taken for the unchanged file.
+  // A link, or a file sharing its content with another name, is never taken for the unchanged file.
   struct stat st;
-  if (::lstat(file.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime == edited &&
+  if (::lstat(file.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_mtime == edited &&
       static_cast<std::uint64_t>(st.st_size) == record.content.size())
     return path;
 

@@ -43,7 +43,8 @@ bool documentFileExists(const std::wstring& fileName, bool* isOpen = nullptr);
 // also when writing failed (logged; an incomplete file is removed).
 std::wstring writeData(const IDFile& file, const dtpAssetDetail& record);
 
-// Replaces the file's content with the bytes, creating it when missing.
+// Replaces the file with one of the bytes, creating it when missing; a link
+// lying at its name is replaced, not followed (as by writeData).
 // direct: through POSIX calls (mode 0666); otherwise through a host file.
 // False, with an error entry, when the file cannot be opened or not all bytes
 // were written.
