@@ -5,6 +5,7 @@ set(ZOLT_UI_SHARED_FILES
   generic/foundation/Observer.cpp
   generic/foundation/Subject.cpp
   generic/foundation/dtpConvertUTF.cpp
+  generic/foundation/dtpFreshFile.cpp
   generic/foundation/dtpLog.cpp
   generic/foundation/dtpLogClock.cpp
   generic/foundation/dtpLogFormatting.cpp

@@ -10,10 +10,10 @@
 #include <ctime>
 #include <filesystem>
 
+#include "dtpFreshFile.h"
 #include "dtpLogFunctions.h"
 #include "dtpProcessFolder.h"
 #include "dtpZOLTStringUtils.h"
-#include "inZOLTAssetUtils.h"
 #include "inZOLTCompatUtils.h"
 #include "inZOLTHostGlue.h"
 
@@ -55,13 +55,7 @@ bool insidePackageFolder(const IDFile& entry) {
 // file made here: a regular file of one name.
 voidpf openArchiveFile(voidpf, const void* name, int mode) {
   const char* path = static_cast<const char*>(name);
-  if (mode & ZLIB_FILEFUNC_MODE_CREATE) {
-    const int fd = inZOLTAssetUtils::createFreshFile(path);
-    if (fd < 0) return nullptr;
-    FILE* file = ::fdopen(fd, "wb");
-    if (!file) ::close(fd);
-    return file;
-  }
+  if (mode & ZLIB_FILEFUNC_MODE_CREATE) return openFreshFile(path);
   const int fd = ::open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat st {};

@@ -17,9 +17,10 @@
 namespace {
 namespace fs = std::filesystem;
 const fs::path kImages = fs::path(ZOLT_FIXTURES_DIR) / "hostUiImages";
+const fs::path kFuzzImages = fs::path(ZOLT_FIXTURES_DIR) / "fuzz" / "image_preview";
 
-std::vector<uint8> imageBytes(const std::string& name) {
-  std::ifstream in(kImages / name, std::ios::binary);
+std::vector<uint8> imageBytes(const std::string& name, const fs::path& folder = kImages) {
+  std::ifstream in(folder / name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
@@ -222,6 +223,60 @@ TEST_F(ImagePreviewsTest, DamagedOrOversizedInputFailsWithAReasonAndLeavesTheBuf
   auto text = StreamUtil::CreatePointerStreamRead("plain text", 10);
   EXPECT_EQ(zhost::ui::decodeImageStream(text.get(), nullptr, &message), kImageFormatError);
   EXPECT_EQ(message, "not a PNG, JPEG or GIF image");
+}
+
+// A few bytes may stand for a picture far larger than any preview: decoding
+// it in full would hold a panel for seconds.
+TEST_F(ImagePreviewsTest, PicturesLargerThanAPreviewNeedsAreRefusedBeforeDecoding) {
+  const struct {
+    const char* what;
+    std::vector<uint8> bytes;
+    std::string reason;
+  } cases[] = {
+      {"35-byte GIF, 3950 x 3950 screen", imageBytes("screen-3950x3950.gif", kFuzzImages), "GIF image size out of range"},
+      {"116 KB PNG inflating to 6324 x 6324", imageBytes("inflates-6324x6324.png", kFuzzImages),
+       "PNG image size out of range"},
+      // Its scans are held at full size, whatever is drawn.
+      {"progressive JPEG, 2304 x 2048", imageBytes("red-blue-progressive-2304x2048.jpg"), "JPEG image size out of range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8> buffer;
+    EXPECT_EQ(preview(c.bytes, 100, 100, buffer, 0x11), kImageFormatError);
+    EXPECT_EQ(zhost::ui::lastPreviewError(), c.reason);
+    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](uint8 b) { return b == 0x11; }));
+    std::string message;
+    auto stream = StreamUtil::CreateMemoryStreamRead(new TestBytes(c.bytes), true);
+    EXPECT_EQ(zhost::ui::decodeImageStream(stream.get(), nullptr, &message), kImageFormatError);
+    EXPECT_EQ(message, c.reason);
+  }
+}
+
+// A sequential JPEG is reduced while decoding as far as its drawn size allows.
+TEST_F(ImagePreviewsTest, ALargeSequentialJPEGIsPreviewedWhenItsDrawnSizeAllows) {
+  const std::vector<uint8> jpeg = imageBytes("red-blue-2304x2048.jpg");
+  const struct {
+    int32 width, height;
+    bool shown;
+  } cases[] = {{100, 100, true}, {1024, 1024, true}, {1500, 1500, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    std::vector<uint8> buffer;
+    ASSERT_EQ(preview(jpeg, c.width, c.height, buffer, 0x11), c.shown ? kSuccess : kImageFormatError)
+        << zhost::ui::lastPreviewError();
+    if (!c.shown) continue;
+    // Drawn full width and 8/9 of the height, centred.
+    const int32 middle = c.height / 2, margin = c.height / 36;
+    expectNear(pixelAt(buffer, c.width, c.width / 4, middle), {254, 0, 0}, 8, "left");
+    expectNear(pixelAt(buffer, c.width, c.width * 3 / 4, middle), {0, 0, 254}, 8, "right");
+    expectNear(pixelAt(buffer, c.width, c.width / 4, margin / 2), {0x11, 0x11, 0x11}, 0, "top margin");
+    expectNear(pixelAt(buffer, c.width, c.width / 4, c.height - 1 - margin / 2), {0x11, 0x11, 0x11}, 0,
+               "bottom margin");
+  }
+  std::string message;
+  auto stream = StreamUtil::CreateMemoryStreamRead(new TestBytes(jpeg), true);
+  EXPECT_EQ(zhost::ui::decodeImageStream(stream.get(), nullptr, &message), kImageFormatError);
+  EXPECT_EQ(message, "JPEG image size out of range");
 }
 
 TEST_F(ImagePreviewsTest, StreamsReadFilesAndByteSourcesAndGoBack) {

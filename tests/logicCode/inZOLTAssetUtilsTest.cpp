@@ -309,13 +309,20 @@ TEST_F(inZOLTAssetUtilsTest, ALinkAtTheNameIsReplacedNotWrittenThrough) {
     }
   }
   // A link to an outside file of the asset's size and date is no unchanged asset.
-  fs::remove(asset);
-  std::ofstream(outside, std::ios::trunc) << "BYTES";
-  inZOLTAssetUtils::getAssetDetailIncID(dtpContextID(L"C"), dtpWorkspaceID(L"W"), ::asset(L"photo.jpg"), false);
-  setModified(outside, modified(asset));
-  fs::remove(asset);
-  fs::create_symlink(outside, asset);
-  inZOLTAssetUtils::getAssetDetailIncID(dtpContextID(L"C"), dtpWorkspaceID(L"W"), ::asset(L"photo.jpg"), false);
-  EXPECT_FALSE(fs::is_symlink(asset));
-  EXPECT_EQ(readFile(asset), "bytes");
+  for (bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "unchanged-looking symbolic link" : "unchanged-looking hard link");
+    fs::remove(asset);
+    std::ofstream(outside, std::ios::trunc) << "BYTES";
+    inZOLTAssetUtils::getAssetDetailIncID(dtpContextID(L"C"), dtpWorkspaceID(L"W"), ::asset(L"photo.jpg"), false);
+    setModified(outside, modified(asset));
+    fs::remove(asset);
+    if (symbolic)
+      fs::create_symlink(outside, asset);
+    else
+      fs::create_hard_link(outside, asset);
+    inZOLTAssetUtils::getAssetDetailIncID(dtpContextID(L"C"), dtpWorkspaceID(L"W"), ::asset(L"photo.jpg"), false);
+    EXPECT_EQ(fs::hard_link_count(asset), 1u);
+    EXPECT_EQ(readFile(asset), "bytes");
+    EXPECT_EQ(readFile(outside), "BYTES");
+  }
 }

@@ -180,4 +180,20 @@ TEST_F(UiRecordsTest, BytesAreWrittenToAFileWhosePathIsAnsweredEvenWhenItCannotB
     EXPECT_EQ(std::filesystem::exists(c.path), c.written) << c.what;
     if (c.written) { EXPECT_EQ(readFile(c.path), std::string(c.bytes.begin(), c.bytes.end())) << c.what; }
   }
+  // A link at the name is replaced: the file it leads to keeps its content.
+  const std::filesystem::path outside = root / "outside.txt";
+  for (bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+    std::ofstream(outside, std::ios::trunc) << "outside";
+    const std::filesystem::path icon = root / "linked.png";
+    std::filesystem::remove(icon);
+    if (symbolic)
+      std::filesystem::create_symlink(outside, icon);
+    else
+      std::filesystem::create_hard_link(outside, icon);
+    EXPECT_EQ(inZOLTAssetUtils::writeBytesToFile(IDFile(icon.string()), {'p', 'n', 'g'}), icon.wstring());
+    EXPECT_EQ(readFile(outside), "outside");
+    EXPECT_FALSE(std::filesystem::is_symlink(icon));
+    EXPECT_EQ(readFile(icon), "png");
+  }
 }

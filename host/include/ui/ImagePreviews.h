@@ -92,6 +92,11 @@ struct PreviewPixels {
 constexpr size_t kMaxPreviewStreamBytes = size_t(64) << 20;
 constexpr double kMaxPreviewPixels = 40e6;
 constexpr int32 kMaxPreviewSide = 16384;
+// A preview is drawn into a panel, far smaller than this: pictures are decoded
+// at full size up to this many pixels only, so that a hostile file costs at
+// most a fraction of a second. A sequential JPEG is scaled down while decoding
+// and may be larger, up to kMaxPreviewPixels.
+constexpr double kMaxPreviewDecodePixels = 2048.0 * 2048.0;
 
 // Decodes a PNG, JPEG or GIF stream from its position to its end: kSuccess, or
 // kImageFormatError with the reason in message.

@@ -191,10 +191,15 @@ bool isFormat(Format format, const std::vector<uint8>& b) {
   return format == Format::kPng ? isPng(b) : format == Format::kJpeg ? isJpeg(b) : isGif(b);
 }
 
-bool sizeAllowed(double width, double height) {
+bool sizeAllowed(double width, double height, double pixels = kMaxPreviewDecodePixels) {
   // Sides within what cairo draws.
-  return width >= 1 && height >= 1 && width <= 32767 && height <= 32767 && width * height <= kMaxPreviewPixels;
+  return width >= 1 && height >= 1 && width <= 32767 && height <= 32767 && width * height <= pixels;
 }
+
+// The buffer a preview is drawn into; none for the decoding alone.
+struct DrawnSize {
+  int32 width = 0, height = 0;
+};
 
 uint32 be32(const uint8* p) { return uint32(p[0]) << 24 | uint32(p[1]) << 16 | uint32(p[2]) << 8 | p[3]; }
 
@@ -273,7 +278,17 @@ void jpegProgress(j_common_ptr info) {
   std::longjmp(failure->jump, 1);
 }
 
-ErrorCode decodeJpeg(const std::vector<uint8>& b, PreviewPixels* out, std::string* message) {
+// 1, 2, 4 or 8: the largest reduction that still leaves the picture at least
+// as large as it is drawn.
+unsigned jpegReduction(double width, double height, const DrawnSize& drawn) {
+  if (drawn.width < 1 || drawn.height < 1) return 1;
+  const double fit = std::min(drawn.width / width, drawn.height / height);
+  unsigned reduction = 1;
+  while (reduction < 8 && fit * reduction * 2 <= 1) reduction *= 2;
+  return reduction;
+}
+
+ErrorCode decodeJpeg(const std::vector<uint8>& b, const DrawnSize& drawn, PreviewPixels* out, std::string* message) {
   jpeg_decompress_struct info{};
   JpegFailure failure;
   info.err = jpeg_std_error(&failure.manager);
@@ -296,10 +311,19 @@ ErrorCode decodeJpeg(const std::vector<uint8>& b, PreviewPixels* out, std::strin
     jpeg_destroy_decompress(&info);
     return refuse(message, "CMYK JPEG images are not previewed");
   }
-  if (!sizeAllowed(info.image_width, info.image_height)) {
+  // Only a sequential picture is reduced while decoding: the scans of any
+  // other are held at full size.
+  const unsigned reduction =
+      jpeg_has_multiple_scans(&info) ? 1 : jpegReduction(info.image_width, info.image_height, drawn);
+  const double reducedWidth = std::ceil(double(info.image_width) / reduction);
+  const double reducedHeight = std::ceil(double(info.image_height) / reduction);
+  if (!sizeAllowed(info.image_width, info.image_height, kMaxPreviewPixels) ||
+      !sizeAllowed(reducedWidth, reducedHeight)) {
     jpeg_destroy_decompress(&info);
     return refuse(message, "JPEG image size out of range");
   }
+  info.scale_num = 1;
+  info.scale_denom = reduction;
   info.out_color_space = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? JCS_EXT_BGRA : JCS_EXT_ARGB;
   jpeg_start_decompress(&info);
   out->width = int32(info.output_width);
@@ -504,12 +528,13 @@ void composeInto(const PreviewPixels& picture, uint8* buffer, int32 width, int32
   cairo_surface_destroy(target);
 }
 
-ErrorCode decodeFormat(Format format, const std::vector<uint8>& bytes, PreviewPixels* pixels, std::string* message) {
+ErrorCode decodeFormat(Format format, const std::vector<uint8>& bytes, const DrawnSize& drawn, PreviewPixels* pixels,
+                       std::string* message) {
   switch (format) {
     case Format::kPng:
       return decodePng(bytes, pixels, message);
     case Format::kJpeg:
-      return decodeJpeg(bytes, pixels, message);
+      return decodeJpeg(bytes, drawn, pixels, message);
     case Format::kGif:
       return decodeGif(bytes, pixels, message);
   }
@@ -554,7 +579,8 @@ class ImageImportPreview final : public CPMUnknown<IImportPreview> {
     if (!readRest(stream, bytes, message)) return kImageFormatError;
     if (!isFormat(kFormat, bytes)) return refuse(message, std::string("not a ") + formatName(kFormat) + " image");
     PreviewPixels picture;
-    if (ErrorCode e = decodeFormat(kFormat, bytes, &picture, message); e != kSuccess) return e;
+    if (ErrorCode e = decodeFormat(kFormat, bytes, DrawnSize{width, height}, &picture, message); e != kSuccess)
+      return e;
     composeInto(picture, buffer, width, height);
     return kSuccess;
   }
@@ -583,7 +609,7 @@ ErrorCode decodeImageStream(IPMStream* stream, PreviewPixels* pixels, std::strin
   if (!readRest(stream, bytes, message)) return kImageFormatError;
   PreviewPixels result;
   ErrorCode e = isPng(bytes)    ? decodePng(bytes, &result, message)
-                : isJpeg(bytes) ? decodeJpeg(bytes, &result, message)
+                : isJpeg(bytes) ? decodeJpeg(bytes, DrawnSize{}, &result, message)
                 : isGif(bytes)  ? decodeGif(bytes, &result, message)
                                 : refuse(message, "not a PNG, JPEG or GIF image");
   if (e == kSuccess && pixels) *pixels = std::move(result);

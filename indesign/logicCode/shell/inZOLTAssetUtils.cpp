@@ -18,6 +18,7 @@
 #include "InterfacePtr.h"
 #include "dtpAssetDetail.h"
 #include "dtpContextID.h"
+#include "dtpFreshFile.h"
 #include "dtpLogFunctions.h"
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpProcessFolder.h"
@@ -133,15 +134,6 @@ const char* unwritable(const std::string& path) {
   return nullptr;
 }
 
-// The file as a stream, created afresh.
-FILE* openFresh(const std::string& path) {
-  const int fd = createFreshFile(path);
-  if (fd < 0) return nullptr;
-  FILE* file = ::fdopen(fd, "wb");
-  if (!file) ::close(fd);
-  return file;
-}
-
 }  // namespace
 
 std::wstring getAssetDetailIncID(const dtpContextID& context, const dtpWorkspaceID& workspace,
@@ -239,13 +231,13 @@ std::wstring writeData(const IDFile& file, const dtpAssetDetail& record) {
     dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "writeData cannot write %ls: %s\n", path.c_str(), why);
     return path;
   }
-  // A link is never taken for the unchanged file.
+  // A link, or a file sharing its content with another name, is never taken for the unchanged file.
   struct stat st;
-  if (::lstat(file.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime == edited &&
+  if (::lstat(file.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_mtime == edited &&
       static_cast<std::uint64_t>(st.st_size) == record.content.size())
     return path;
 
-  FILE* out = openFresh(file.path());
+  FILE* out = openFreshFile(file.path());
   if (!out) {
     dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "writeData cannot open %ls: %s\n", path.c_str(),
                           std::strerror(errno));
@@ -291,7 +283,7 @@ bool writeFile(const std::wstring& path, const std::vector<unsigned char>& bytes
     complete = writeAll(fd, bytes.data(), bytes.size());
     complete = ::close(fd) == 0 && complete;
   } else {
-    FILE* out = openFresh(file);
+    FILE* out = openFreshFile(file);
     if (!out) {
       dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "writeFile cannot open %s: %s\n", file.c_str(),
                             std::strerror(errno));
@@ -356,21 +348,6 @@ bool readFile(const std::wstring& path, std::vector<unsigned char>& bytes, bool 
   }
   if (!direct) bytes.swap(content);
   return true;
-}
-
-int createFreshFile(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      errno = EISDIR;
-      return -1;
-    }
-    if (::unlink(path.c_str()) != 0) return -1;
-  } else if (errno != ENOENT) {
-    return -1;
-  }
-  // Exclusive: whatever was put in the name meanwhile makes this fail, not followed.
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
 void resetForTesting() { documentCounter() = 0; }

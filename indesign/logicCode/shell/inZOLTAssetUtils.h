@@ -43,7 +43,8 @@ bool documentFileExists(const std::wstring& fileName, bool* isOpen = nullptr);
 // also when writing failed (logged; an incomplete file is removed).
 std::wstring writeData(const IDFile& file, const dtpAssetDetail& record);
 
-// Replaces the file's content with the bytes, creating it when missing.
+// Replaces the file with one of the bytes, creating it when missing; a link
+// lying at its name is replaced, not followed (as by writeData).
 // direct: through POSIX calls (mode 0666); otherwise through a host file.
 // False, with an error entry, when the file cannot be opened or not all bytes
 // were written.
@@ -52,13 +53,6 @@ bool writeFile(const std::wstring& path, const std::vector<unsigned char>& bytes
 // file's content. False, with an error entry and the bytes unchanged, for a
 // missing file, one that is not a regular file, or a failed read.
 bool readFile(const std::wstring& path, std::vector<unsigned char>& bytes, bool direct);
-
-// A new, empty regular file at the path, open for writing (mode 0666 less the
-// umask): an entry already lying there that is not a folder (a symbolic link,
-// a file sharing its content with another name) is removed first, so nothing
-// outside is written through it. -1, with errno set, when the name cannot be
-// made free or the file not created.
-int createFreshFile(const std::string& path);
 
 // The counter of unique document names starts again at 0 (tests only).
 void resetForTesting();

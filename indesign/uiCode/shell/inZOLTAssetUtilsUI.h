@@ -8,7 +8,8 @@
 #include "FileUtils.h"
 
 namespace inZOLTAssetUtils {
-// Replaces the file's content with the bytes; the file's path as the host
-// prints it, also when the file could not be opened (nothing is written then).
+// Replaces the file with one of the bytes (a link at its name is replaced, not
+// followed); the file's path as the host prints it, also when the file could
+// not be created (nothing is written then).
 std::wstring writeBytesToFile(const IDFile& file, const std::vector<std::uint8_t>& bytes);
 }  // namespace inZOLTAssetUtils
