@@ -245,6 +245,8 @@ TEST_F(ChooseDialogTest, TheDropsVersionChooserPutsTheChosenVersionsIntoThePlace
   ASSERT_TRUE(indtpZOLTUtils::getFrontZOLTDocDataHolder(stored));
   EXPECT_EQ(stored.versions, (std::vector<std::wstring>{L"VER-STD", L"VER-DE"}));
   EXPECT_THAT(drawnTexts(), ::testing::Contains("Choose versions"));
+  // The controller reads the chosen context from the dialog's context list.
+  EXPECT_THAT(drawnTexts(), ::testing::IsSupersetOf({"Context:", "Context of the version"}));
 
   // Opened again with the paths of both: both are shown selected, OK goes straight through.
   paths.clear();
