@@ -37,7 +37,7 @@ TEST_F(TaskInterfaceTest, TaskListFromTheSampleCatalogue) {
   EXPECT_EQ(first.zoltDescription, L"Garden, page 1");
   EXPECT_EQ(first.startedBy, L"editor");
   EXPECT_EQ(date(first.startDate), "126-11-1 9:0:0");
-  EXPECT_EQ(date(first.deadline), "126-11-18 17:0:0");
+  EXPECT_EQ(date(first.deadline), "130-11-18 17:0:0");
   EXPECT_EQ(first.priority, 2);
   EXPECT_TRUE(first.zoltFlowSpecifics);
   EXPECT_TRUE(first.canRelease);
