@@ -1,6 +1,6 @@
 // The structure tree and the type-ahead search against the stand-in server,
 // through the UI facade, the bridge and the logic plug-in loaded from its
-// library: expanding an object of 100 and of 1,000 children, expanding it
+// library: expanding an object of 100, 1,000 and 10,000 children, expanding it
 // again unchanged, and one keystroke of the type-ahead search over the
 // catalogue's 11,000 objects. The counters give the server requests per
 // operation (and, for re-expansion, how often the model changed).
@@ -33,8 +33,10 @@ void storeUnderRoot(const std::wstring& id) {
   model.storeNode({0}, dtpTreeNode(dtpZOLTObjectRef(id, L"Classification"), id, L"", 0));
 }
 
-// BIG-001 has 100 children, WIDE 1,000.
-const wchar_t* nodeWith(int64_t children) { return children == 100 ? L"BIG-001" : L"WIDE"; }
+// BIG-001 has 100 children, WIDE 1,000, WIDER 10,000.
+const wchar_t* nodeWith(int64_t children) {
+  return children == 100 ? L"BIG-001" : children == 1000 ? L"WIDE" : L"WIDER";
+}
 
 }  // namespace
 
@@ -58,7 +60,7 @@ static void BM_ExpandNode(benchmark::State& state) {
   state.counters["requests"] =
       benchmark::Counter(static_cast<double>(s.server.requests().size()), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ExpandNode)->ArgName("children")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExpandNode)->ArgName("children")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_ExpandUnchangedNodeAgain(benchmark::State& state) {
   Setting& s = setting();

@@ -29,10 +29,13 @@ step("start-up", ui.idle());
 step("the server's address", ui.setText("front", 0xA7B18, ZOLT_SERVER));
 step("the user name", ui.setText("front", 0xA7B16, "admin"));
 step("the password", ui.setText("front", 0xA7B17, "admin"));
-// With no version stored the log-on asks for one; the sample catalogue lists
-// its versions only as references, so there is none to choose and the user
-// goes on without.
-step("leaving the version question", ui.queue("press", 4320, 2));
+// The log-on asks for a version again (this host keeps none between runs):
+// the user chooses the catalogue's standard version, as in the first half.
+var chooser = 4320, versions = 0xA7BD1;
+step("opening the catalogue's versions",
+     ui.queue("step", "expand tree row", chooser, versions, "Spring Catalogue 2027"));
+step("choosing the standard version", ui.queue("step", "select tree rows", chooser, versions, "Standard"));
+step("taking the version", ui.queue("press", chooser, 1));
 step("logging on", ui.press("front", 1));
 zolt.setPreference("AL", ZOLT_ASSETS);
 zolt.setPreference("UDAP", "0");

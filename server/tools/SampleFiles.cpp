@@ -195,8 +195,9 @@ const std::string kProductText =
     "<ZOLTREF A=\"Description\" />\r"
     "Price: <ZOLTREF A=\"Price\" RS=\" / \" /> EUR\r"
     "<ZOLTCOND RA=\"1\">Offer: <ZOLTREF A=\"Offer\" /></ZOLTCOND>\r";
-// An empty group goes away with the return after it.
-const std::string kLogisticsText = "<ZOLTGROUP AG=\"Logistics\" DA=\"1\" ></ZOLTGROUP>\r";
+// An empty group goes away with the return after it; its values stand
+// apart on one line.
+const std::string kLogisticsText = "<ZOLTGROUP AG=\"Logistics\" DA=\"1\" RS=\", \" ></ZOLTGROUP>\r";
 const std::string kVariantsText =
     "<ZOLTREPEAT NF=\"Product\" ><ZOLTREF A=\"ArticleNo\" />\t<ZOLTREF A=\"Length\" />\t"
     "<ZOLTREF A=\"Price\" />\r</ZOLTREPEAT>";

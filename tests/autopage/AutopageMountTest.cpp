@@ -2,6 +2,8 @@
 // mount with its command sequence and part ends, rollback and added pages; and
 // the three mount kinds that reach it.
 
+#include <algorithm>
+
 #include "AutopageFixture.h"
 #include "dtpZOLTCommandSequence.h"
 #include "inZOLTPageFactory.h"
@@ -164,20 +166,24 @@ TEST_F(AutopageMountTest, AnItemIsMountedInOneCommandSequence) {
   EXPECT_FALSE(place.hasCurrentEntry()) << "the placement went past its entry";
   EXPECT_TRUE(place.getOverrideDefaultTemplate());
   EXPECT_EQ(mountedObjects(), std::vector<std::string>{"AP-001"});
-  // The template's product block at the top of the first column.
+  // The template's product block, its picture and its text, at the top of
+  // the first column.
   int placedFrames = 0;
+  double left = 1e9, top = 1e9;
   for (dtpPageItem* item : getItemsOnPage(engine->getDestDoc().getDocumentHelper(), 0)) {
     if (item->getPlaceDataHolder().AMO == kFirstItem) {
       ++placedFrames;
       double l = 0, t = 0, r = 0, b = 0;
       item->getBounds(l, t, r, b, false, false);
-      const dtpPagePlaceData columns = columnsOf(*engine, 0);
-      EXPECT_DOUBLE_EQ(l, columns.columns.at(0).left);
-      EXPECT_DOUBLE_EQ(t, columns.columns.at(0).top);
+      left = std::min(left, l);
+      top = std::min(top, t);
     }
     delete item;
   }
-  EXPECT_EQ(placedFrames, 1);
+  EXPECT_EQ(placedFrames, 2);
+  const dtpPagePlaceData columns = columnsOf(*engine, 0);
+  EXPECT_DOUBLE_EQ(left, columns.columns.at(0).left);
+  EXPECT_DOUBLE_EQ(top, columns.columns.at(0).top);
 
   // Once the document part has ended, a mount places nothing.
   struct Case {

@@ -2,6 +2,9 @@
 // to the next column or page, and the item mount asks for its settings there
 // and keeps it, or takes it back and places it again, once.
 
+#include <algorithm>
+#include <optional>
+
 #include "AutopageFixture.h"
 #include "CmdUtils.h"
 
@@ -37,7 +40,8 @@ void retryNumberFrom(dtpDocumentHelper& helper, int32_t pageIndex, int32 number)
 
 class AutopageRetryTest : public dtpAutoPlaceHandler2Test {
  protected:
-  // Where the frames mounted for an object lie: page index and bounds.
+  // Where the blocks mounted for an object lie: per page, the page index and
+  // the bounds around the object's frames there.
   struct Placed {
     int32_t page;
     double left, top, right, bottom;
@@ -46,14 +50,19 @@ class AutopageRetryTest : public dtpAutoPlaceHandler2Test {
     std::vector<Placed> found;
     dtpDocumentHelper* helper = e.getDestDoc().getDocumentHelper();
     for (int32_t page = 0; page < helper->getNumPages(); ++page) {
+      std::optional<Placed> block;
       for (dtpPageItem* item : getItemsOnPage(helper, page)) {
         if (item->getPlaceDataHolder().AMO == object) {
           Placed p{page, 0, 0, 0, 0};
           item->getBounds(p.left, p.top, p.right, p.bottom, false, false);
-          found.push_back(p);
+          if (block)
+            p = {page, std::min(p.left, block->left), std::min(p.top, block->top), std::max(p.right, block->right),
+                 std::max(p.bottom, block->bottom)};
+          block = p;
         }
         delete item;
       }
+      if (block) found.push_back(*block);
     }
     return found;
   }
@@ -82,7 +91,8 @@ class AutopageRetryTest : public dtpAutoPlaceHandler2Test {
 };
 
 TEST_F(AutopageRetryTest, AnItemWithoutRoomMovesWholeToTheNextColumnOrPageOnce) {
-  // The product block is a text frame of three lines that does not split. The
+  // The product block is a picture and beside it a text frame of three lines,
+  // neither of which splits. The
   // sample balances the columns: a balanced page's columns all start at the
   // height where the balancing started, so an item without room there goes on
   // to the next page; without balancing it goes to the next column's top.

@@ -242,9 +242,10 @@ TEST_F(ServerDocumentTest, PublicationTemplatesComeFromThePublicationThatOwnsThe
   EXPECT_EQ(cachedFiles(), std::vector<std::string>{"Spring[PUB-SPRING]-0.indd"});
   EXPECT_TRUE(zhost::testing::alerts().empty());
 
-  // The catalogue gives the version no publication above it.
-  EXPECT_EQ(dtpCachedDoc::openPublicationTemplateFromVersion(kEN, kMain, version), nullptr);
-  EXPECT_TRUE(alerted("Open Publication Template from Version failed - bad document? VER-STD/Version"));
+  // The catalogue gives this version no publication above it.
+  const dtpZOLTObjectRef alone(L"VER-DE-SALE", L"Version");
+  EXPECT_EQ(dtpCachedDoc::openPublicationTemplateFromVersion(kEN, kMain, alone), nullptr);
+  EXPECT_TRUE(alerted("Open Publication Template from Version failed - bad document? VER-DE-SALE/Version"));
 }
 
 TEST_F(ServerDocumentTest, AnObjectOpensTheServerDocumentItLiesIn) {

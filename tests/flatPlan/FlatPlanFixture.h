@@ -31,6 +31,7 @@ struct MountedFrame {
   int page = -1;          // page index
   std::string layer;
   std::string text;
+  bool isText = false;
   int frameType = 0;
   int noteState = 0;
   std::string noteID;
@@ -99,7 +100,8 @@ class FlatPlanTest : public DocumentCacheTest {
         frame.layer = flatNarrow(item->getLayerName());
         if (auto* host = dynamic_cast<inZOLTPageItemHelper*>(item->getPageItemHelper())) {
           frame.uid = host->getUIDRef().GetUID();
-          if (item->getTextHelper()) frame.text = shownStoryText(host->getUIDRef());
+          frame.isText = item->getTextHelper() != nullptr;
+          if (frame.isText) frame.text = shownStoryText(host->getUIDRef());
         }
         const dtpZOLTPageItemDataHolder& data = item->getZOLTPageItemData();
         frame.frameType = data.FT;

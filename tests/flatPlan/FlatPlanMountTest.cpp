@@ -73,12 +73,16 @@ TEST_F(FlatPlanTest, APlannedPageGetsBothFurnituresItsCellsInTemplateOrderAndThe
   EXPECT_NEAR(marker.top, 200, 0.01);
 
   // The object cell, without a page template item, comes last: the product
-  // template's frames placed for the rake.
+  // template's frames placed for the rake, its picture once.
   ASSERT_GT(all.size(), 9u);
+  int pictures = 0;
   for (std::size_t i = 9; i < all.size(); ++i) {
     EXPECT_EQ(all[i].cellID, "C-RAKE") << i;
     EXPECT_EQ(all[i].object, "P-RAKE") << i;
+    if (!all[i].isText) ++pictures;
   }
+  EXPECT_EQ(pictures, 1);
+  EXPECT_EQ(all.size(), 12u) << "the template's picture and two text frames";
 
   const MountedFrame* note = findFrame(all, "Check the hose prices");
   const MountedFrame* offer = findFrame(all, "Two for one");

@@ -66,10 +66,15 @@ class PublicationWalkTest : public DocumentCacheTest {
   dtpVersionDetail version;
 };
 
-TEST_F(PublicationWalkTest, APublicationWithoutSubSectionsRunsNoPass) {
+TEST_F(PublicationWalkTest, APublicationRunsOnePassPerVersionOverItsSections) {
   logic->autoPlaceBelow(dtpZOLTObjectRef::createPublicationObjectRef(L"PUB-SPRING"), version);
-  EXPECT_TRUE(passes().empty()) << logText();
-  EXPECT_EQ(documentPages(), 0);
+  const std::vector<std::string> runs = passes();
+  ASSERT_EQ(runs.size(), 2u) << logText();
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_THAT(runs[i], ::testing::HasSubstr(i == 0 ? "V=\"VER-STD\"" : "V=\"VER-DE\""));
+    EXPECT_THAT(runs[i], ::testing::HasSubstr("<mount sectionID=\"SEC-GARDEN\" />"));
+    EXPECT_THAT(runs[i], ::testing::HasSubstr("<mount sectionID=\"SEC-KITCHEN\" />"));
+  }
   EXPECT_GE(server->requestsTo("/IntegrationAPI/ObjectRetrievalWS").size(), 3u) << "publication and its sections";
 }
 

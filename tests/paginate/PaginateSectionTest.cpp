@@ -80,6 +80,7 @@ TEST_F(PaginateSectionTest, EveryProductOnceInOrderWithTheLastPageBalancedAndThe
   dtpProcessFolderChange::announce();
   SeenByScripts scripts;
   dtpZOLTLogicEvent::getInstance().addValueHandler(&scripts);
+  server->clearRequests();
   const int runs = paginateSection();
   dtpZOLTLogicEvent::getInstance().removeValueHandler(&scripts);
   EXPECT_GT(runs, 1) << "a part ends after the section's two pages";
@@ -91,7 +92,7 @@ TEST_F(PaginateSectionTest, EveryProductOnceInOrderWithTheLastPageBalancedAndThe
   for (const auto& [id, p] : placed) {
     order.emplace_back(&p, id);
     EXPECT_EQ(p.nths.size(), 1u) << dtpZOLTStringUtils::toUTF8(id) << " placed once";
-    EXPECT_EQ(p.frames, 1) << dtpZOLTStringUtils::toUTF8(id);
+    EXPECT_EQ(p.frames, 2) << dtpZOLTStringUtils::toUTF8(id) << ": its picture and its text";
     EXPECT_EQ(p.overset, 0) << dtpZOLTStringUtils::toUTF8(id);
   }
   // Reading order: part, page, column, top.
@@ -150,6 +151,14 @@ TEST_F(PaginateSectionTest, EveryProductOnceInOrderWithTheLastPageBalancedAndThe
   EXPECT_EQ(std::count(scripts.seen.begin(), scripts.seen.end(), "afterColumnBalancing"), 1);
   ASSERT_FALSE(scripts.seen.empty());
   EXPECT_EQ(scripts.seen.back(), "afterAutopage") << "every run ends with it";
+
+  // Object lists asked: each mount its product's detail and value batch;
+  // each run its publication's master document and its section, and the
+  // section again where balancing restarts it.
+  std::size_t objectLists = 0;
+  for (const ZoltTestServer::Request& request : server->requestsTo("/IntegrationAPI/ObjectRetrievalWS"))
+    if (request.body.find("getObjectList") != std::string::npos) ++objectLists;
+  EXPECT_EQ(objectLists, 2 * mounts.size() + 2 * std::size_t(runs) + 1);
 }
 
 TEST_F(PaginateSectionTest, AFaultInTheMiddleOfAMountIsUndoneWithTheCallersSequence) {

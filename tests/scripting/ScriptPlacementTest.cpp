@@ -51,9 +51,11 @@ TEST_F(ScriptPlacementTest, ObjectPlaceMountsTheProductTemplateOnThePage) {
   ASSERT_EQ(ids.find("unlinked"), std::string::npos) << ids;
   EXPECT_EQ(std::count(ids.begin(), ids.end(), '\n'), 3) << ids;  // the template's image and two text frames
   const std::string text = textOfFrames(doc, ids);
-  // The two values of the attribute group "Logistics" among them.
-  for (const char* value : {"Spade", "A sturdy spade with an ash handle.", "24.90 / 21.50", "1.8 kg", "4006381333931"})
-    EXPECT_NE(text.find(value), std::string::npos) << value << "\n" << text;
+  // The two values of the attribute group "Logistics" among them, apart.
+  std::string shown = text;  // without the element markers
+  for (std::size_t at; (at = shown.find("\xEF\xBB\xBF")) != std::string::npos;) shown.erase(at, 3);
+  for (const char* value : {"Spade", "A sturdy spade with an ash handle.", "24.90 / 21.50", "1.8 kg, 4006381333931"})
+    EXPECT_NE(shown.find(value), std::string::npos) << value << "\n" << text;
   EXPECT_EQ(text.find("<ZOLT"), std::string::npos) << text;
   EXPECT_FALSE(server.requestsTo("/IntegrationAPI/VersionWS").empty());
 }

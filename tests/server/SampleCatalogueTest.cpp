@@ -164,17 +164,26 @@ TEST_F(SampleCatalogueTest, AVersionLeadsToItsPublicationWhoseMasterDocumentIsIt
   };
   const Case cases[] = {
       {L"VER-AUTOPAGE", L"PUB-AUTOPAGE", L"flatplan-publication.indd"},
-      {L"VER-STD", nullptr, nullptr},
+      {L"VER-STD", L"PUB-SPRING", L"spring-publication.indd"},
+      {L"VER-DE-SALE", nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(dtpZOLTStringUtils::toUTF8(c.version));
     auto paths = service().getPathsToObject(request(dtpZOLTObjectRef(c.version, L"Version")));
-    ASSERT_EQ(paths.size(), 1u);
-    ASSERT_EQ(paths[0].size(), c.publication ? 2u : 1u);
-    if (!c.publication) continue;
-    EXPECT_EQ(paths[0][0].objectRef.objectID, c.publication);
+    // The first path is the one asked, as the document cache does.
+    ASSERT_FALSE(paths.empty());
+    const std::vector<dtpObjectDetail>& path = paths[0];
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.back().objectRef.objectID, c.version);
+    if (!c.publication) {
+      EXPECT_EQ(path.size(), 1u);
+      continue;
+    }
+    ASSERT_GE(path.size(), 2u);
+    const dtpZOLTObjectRef& publication = path[path.size() - 2].objectRef;
+    EXPECT_EQ(publication.objectID, c.publication);
 
-    dtpObjectDetailRequest master = request(paths[0][0].objectRef);
+    dtpObjectDetailRequest master = request(publication);
     master.getSelector().assetForm = 3;
     master.getSelector().attributes.insert(dtpAttribID::publicationMasterDocument());
     dtpObjectDetail detail = service().getSingleObjectDetailWithAssets(master, {}, true);

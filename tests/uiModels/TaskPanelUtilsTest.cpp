@@ -250,5 +250,6 @@ TEST_F(TaskPanelUtilsServerTest, GotoPageAsksForThePagesVersionOnlyWhenThereIsOn
   EXPECT_TRUE(bodiesHolding(kRetrievalPath, "VER-STD").empty());
   dtpZOLTTaskPanelUtils::gotoPage(linkedTask(L"", proof));
   EXPECT_FALSE(bodiesHolding(kRetrievalPath, "VER-STD").empty());
-  EXPECT_TRUE(takeAlerts().empty());
+  // The version lies in the spring catalogue, which has no document of its own to open.
+  EXPECT_THAT(takeAlerts(), testing::ElementsAre("0xa7b00kZOLTInvalidDocToOpen"));
 }

@@ -310,7 +310,11 @@ dtpObjectDetail dtpObjectDetailConversion::convertObjectDetailWithin(const obj__
       dtpAttribID::SourceRefID key = refTypeID.empty()
                                          ? dtpAttribID::pseudoChildrenAttribID(nodeFilter).getSourceRefID()
                                          : dtpAttribID::SourceRefID(refTypeID, nodeFilter);
-      detail.objectsByReference[key].push_back(std::move(converted));
+      // A record is copied, strings and all, when its list grows: room for the
+      // whole list at once.
+      std::vector<dtpObjectDetail>& objects = detail.objectsByReference[key];
+      if (objects.capacity() == 0) objects.reserve(list->size());
+      objects.push_back(std::move(converted));
     }
   }
 

@@ -157,7 +157,8 @@ dtpZOLTObjectRef getSelectionParent() {
   dtpPublicationTreeModel& model = dtpPublicationTreeModel::getInstance();
   dtpIntPath parent;
   if (selected) {
-    if (!model.isValid(path)) return dtpZOLTObjectRef();
+    // The view leaves a publication's versions out: its rows name other model paths.
+    if (!dtpPublicationTreeController::getInstance().getModelPath(path, 0)) return dtpZOLTObjectRef();
     parent = dtpIntPath::getParent(path);
   }
   return model.isValid(parent) ? model.getNode(parent).objectRef : dtpZOLTObjectRef();
