@@ -357,6 +357,15 @@ void spadeLayout(const fs::path& folder) {
   d.save(folder / "layout-spade.indd");
 }
 
+// Draws one line of text centred across a picture of the given width.
+void showCentred(cairo_t* cr, const std::string& text, double size, double width, double baseline) {
+  cairo_set_font_size(cr, size);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, text.c_str(), &extents);
+  cairo_move_to(cr, (width - extents.width) / 2 - extents.x_bearing, baseline);
+  cairo_show_text(cr, text.c_str());
+}
+
 // A baseline JPEG of a product's picture: a field of its colour with a white
 // shape of its own (0 disc, 1 triangle, 2 diamond, 3 square, 4 ring) and its
 // name and ID below, so that a person can tell on a page which picture landed.
@@ -390,15 +399,8 @@ void jpeg(const fs::path& file, int width, int height, unsigned char r, unsigned
   cairo_close_path(cr);
   cairo_fill(cr);
   cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  auto centred = [&](const std::string& text, double size, double baseline) {
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, text.c_str(), &extents);
-    cairo_move_to(cr, (width - extents.width) / 2 - extents.x_bearing, baseline);
-    cairo_show_text(cr, text.c_str());
-  };
-  centred(name, 13 * unit, height * 0.82);
-  centred(id, 8 * unit, height * 0.94);
+  showCentred(cr, name, 13 * unit, width, height * 0.82);
+  showCentred(cr, id, 8 * unit, width, height * 0.94);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
 
@@ -455,15 +457,8 @@ void picture(const fs::path& file, int number) {
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
   cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  auto centred = [&](const std::string& text, double size, double baseline) {
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, text.c_str(), &extents);
-    cairo_move_to(cr, (kWidth - extents.width) / 2 - extents.x_bearing, baseline);
-    cairo_show_text(cr, text.c_str());
-  };
-  centred(std::to_string(number), 36, 52);
-  centred("GT-" + std::to_string(1000 + number), 14, 72);
+  showCentred(cr, std::to_string(number), 36, kWidth, 52);
+  showCentred(cr, "GT-" + std::to_string(1000 + number), 14, kWidth, 72);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   const cairo_status_t written = cairo_surface_write_to_png(surface, file.c_str());

@@ -325,6 +325,15 @@ void ZoltTestServer::answerPublicationTemplate(const std::string& base64Content,
                               "<workspaceID>Main</workspaceID></value></result></obj:getObjectListResponse>"));
 }
 
+void ZoltTestServer::answerStandardVersionPath() {
+  answerRaw("/IntegrationAPI/ObjectRetrievalWS",
+            envelope("<obj:getPathsToObjectResponse><result><value><status>OK</status>"
+                     "<objects objectType=\"Publication\"><status>OK</status><name>Spring</name>"
+                     "<objectID>PUB-SPRING</objectID></objects><objects objectType=\"Version\"><status>OK</status>"
+                     "<name>Standard</name><objectID>VER-STD</objectID></objects>"
+                     "</value></result></obj:getPathsToObjectResponse>"));
+}
+
 std::string ZoltTestServer::envelope(const std::string& bodyXml) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<SOAP-ENV:Envelope"

@@ -106,6 +106,9 @@ public:
 
   // The sixteen namespace declarations of the system's SOAP envelopes.
   static std::string envelope(const std::string& bodyXml);
+  // Queues the object-retrieval answer that gives the version VER-STD its one
+  // path, below the publication PUB-SPRING.
+  void answerStandardVersionPath();
   // Queues the two object-retrieval answers that lead from the version VER-STD
   // to the publication PUB-SPRING and its template TPL-PUB with the given
   // content (base64); the sample catalogue has no publication above a version.

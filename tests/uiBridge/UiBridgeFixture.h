@@ -69,11 +69,7 @@ class UiBridgeFixture : public Base {
   // Logs on through the facade as admin, answering the path of the current
   // version with the sample's Spring publication and its VER-STD.
   void authenticateWithStandardVersion() {
-    this->server().answerRaw("/IntegrationAPI/ObjectRetrievalWS", ZoltTestServer::envelope(
-        "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
-        "<objects objectType=\"Publication\"><status>OK</status><name>Spring</name><objectID>PUB-SPRING</objectID></objects>"
-        "<objects objectType=\"Version\"><status>OK</status><name>Standard</name><objectID>VER-STD</objectID></objects>"
-        "</value></result></obj:getPathsToObjectResponse>"));
+    this->server().answerStandardVersionPath();
     ASSERT_TRUE(dtpUIDBFacade::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(this->server().baseUrl()),
                                                           L"admin", "admin", L"", 0, L"", ""));
   }

@@ -69,13 +69,7 @@ void World::SetUp() {
   ASSERT_EQ(Driver::run(Step::setText(Target::dialog(kConnectDialog), kUserField, "admin")), "");
   ASSERT_EQ(Driver::run(Step::setText(Target::dialog(kConnectDialog), kPasswordField, "admin")), "");
   // The stored version's path, as a server with the version under a publication answers it.
-  gServer->answerRaw("/IntegrationAPI/ObjectRetrievalWS",
-                     ZoltTestServer::envelope(
-                         "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
-                         "<objects objectType=\"Publication\"><status>OK</status><name>Spring</name>"
-                         "<objectID>PUB-SPRING</objectID></objects><objects objectType=\"Version\"><status>OK</status>"
-                         "<name>Standard</name><objectID>VER-STD</objectID></objects>"
-                         "</value></result></obj:getPathsToObjectResponse>"));
+  gServer->answerStandardVersionPath();
   ASSERT_EQ(Driver::run(Step::press(Target::dialog(kConnectDialog), 1)), "");
   ASSERT_EQ(zhost::ui::dialogTitle(Target::dialog(kConnectDialog)), "") << "the dialog closed on the log-on";
   ASSERT_TRUE(Driver::failures().empty()) << ::testing::PrintToString(Driver::failures());

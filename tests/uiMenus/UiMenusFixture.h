@@ -159,13 +159,7 @@ class UiMenusTest : public UiBridgeFixture<ZoltTestServerSuite> {
 
   // The version VER-STD current in the facade, its one path given by the server.
   static void makeStandardVersionCurrent() {
-    server().answerRaw("/IntegrationAPI/ObjectRetrievalWS",
-                       ZoltTestServer::envelope(
-                           "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
-                           "<objects objectType=\"Publication\"><status>OK</status><name>Spring</name>"
-                           "<objectID>PUB-SPRING</objectID></objects><objects objectType=\"Version\"><status>OK</status>"
-                           "<name>Standard</name><objectID>VER-STD</objectID></objects>"
-                           "</value></result></obj:getPathsToObjectResponse>"));
+    server().answerStandardVersionPath();
     dtpUIDBFacade::getInstance().setCurrentVersion(L"VER-STD", dtpContextID(L"EN"), true, true, false);
   }
 

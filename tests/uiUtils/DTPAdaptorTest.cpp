@@ -128,13 +128,7 @@ TEST_F(DTPAdaptorServerTest, ObjectsWithoutADocumentOnTheServerOpenNothing) {
   // The documents are read in the context of the remembered version, which
   // the login finds below its publication.
   indtpUIDTPAdaptor::storeCurrentVersion(L"VER-STD");
-  server().answerRaw("/IntegrationAPI/ObjectRetrievalWS",
-                     ZoltTestServer::envelope(
-                         "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
-                         "<objects objectType=\"Publication\"><status>OK</status><name>Spring</name>"
-                         "<objectID>PUB-SPRING</objectID></objects><objects objectType=\"Version\"><status>OK</status>"
-                         "<name>Standard</name><objectID>VER-STD</objectID></objects></value></result>"
-                         "</obj:getPathsToObjectResponse>"));
+  server().answerStandardVersionPath();
   ASSERT_TRUE(login());
   ASSERT_EQ(dtpUIDBFacade::getInstance().getCurrentVersion().contextID.getID(), L"EN");
   server().clearRequests();
