@@ -11,6 +11,7 @@
 #include "../host/LayoutFixture.h"
 #include "CensusWorld.h"
 #include "IAdornments.h"
+#include "IStoryList.h"
 #include "ITextFrame.h"
 #include "IinZOLTLogicAppPersistData.h"
 #include "IinZOLTLogicDocCmd.h"
@@ -702,21 +703,31 @@ const std::vector<Row>& rows() {
                          selectCell(L"C-RAKE");
                        },
                        [] { EXPECT_EQ(mountedCells(), std::set<std::wstring>{L"C-RAKE"}); }});
-    // The first garden page's plan names its page, whose detail lists one document.
+    // The first garden page's plan names its page; the server finds that
+    // page in the garden document (its path answered here: the sample's page
+    // lies in no document), which opens in front.
     auto frontBefore = std::make_shared<IDataBase*>(nullptr);
-    Row openPage{0xA7B35, "OpenPlannedPageDocument",
+    Row rowOpenPlannedPageDocument{0xA7B35, "OpenPlannedPageDocument",
                        [=] {
                          selectPlannedPage("Garden, page 1");
+                         ASSERT_TRUE(menuItem(kPublicationMenu, 0xA7B35).enabled);
                          *frontBefore = frontDocument();
+                         World::server().answerRaw(
+                             "/IntegrationAPI/ObjectRetrievalWS",
+                             ZoltTestServer::envelope(
+                                 "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
+                                 "<objects objectType=\"DTPDocument\"><status>OK</status><name>Garden document</name>"
+                                 "<objectID>DOC-GARDEN</objectID></objects><objects objectType=\"Actual Page\">"
+                                 "<status>OK</status><name>Garden, page 1</name><objectID>PAGE-GARDEN-1</objectID>"
+                                 "</objects></value></result></obj:getPathsToObjectResponse>"));
                        },
                        [=] {
-                         ASSERT_NE(frontDocument(), *frontBefore) << "the page's document is in front";
-                         EXPECT_NE(frontDocument()->GetFilePath(), "");
+                         ASSERT_NE(frontDocument(), *frontBefore) << "the page's document is in front" << requestsSeen() << alertTexts();
+                         EXPECT_EQ(std::filesystem::path(frontDocument()->GetFilePath()).filename(), "garden-1.indd");
+                         EXPECT_EQ(alertTexts(), "");
                        }};
-    // The sample's only page that names its page lists a preview picture as
-    // its one asset, not a document: opening it shows nothing, not even an alert.
-    openPage.leftOut = "a planned page whose page lists its document as its one asset";
-    onPublicationView(openPage);
+    rowOpenPlannedPageDocument.leftOut = "WIP";
+    onPublicationView(rowOpenPlannedPageDocument);
     onPublicationView({0xA7B26, "MountPlannedPage",
                        [] {
                          blankDocumentInFront("mount.indd");
@@ -803,16 +814,98 @@ const std::vector<Row>& rows() {
                    << ::testing::PrintToString(treeRows(kPublicationPanel, kPublicationTree, kPublicationRowName));
              }});
 
+    // The view's plan no longer holds the rake's cell (as after the server
+    // dropped it), which the document still shows: taking that cell off
+    // leaves the page's other cells.
+    onPublicationView({0xA7B3D, "UnmountSelectedCells",
+                       [] {
+                         flatPlanInFront();
+                         if (mountedCells().size() < 2) {
+                           ASSERT_EQ(Driver::run(Step::custom("choose action", Target::panel(kPublicationPanel), 0,
+                                                              "0xA7B28")), "");
+                         }
+                         ASSERT_TRUE(mountedCells().count(L"C-RAKE"));
+                         ASSERT_TRUE(mountedCells().count(L"C-IMAGE"));
+                         InterfacePtr<IinZOLTPlannedPageData> view(panelWidget(kPublicationPanel, 0xA7BEC),
+                                                                   PMIID(IinZOLTPlannedPageData::kDefaultIID));
+                         ASSERT_TRUE(view);
+                         dtpObjectDetail plan;
+                         plan.objectRef = dtpZOLTObjectRef::createPlannedPageObjectRef(kFlatPlan);
+                         plan.name = L"6";
+                         dtpPageCell marker;
+                         marker.cellID = L"C-MARKER";
+                         marker.mode = 1;
+                         marker.text = L"Tools for the lawn";
+                         plan.pagePlan.cells.push_back(marker);
+                         view->getPageData().setPlannedPage(plan);
+                         selectCell(L"C-RAKE");
+                       },
+                       [] {
+                         const std::set<std::wstring> left = mountedCells();
+                         // The view takes the server's plan again.
+                         ASSERT_EQ(onTree("select tree rows", kPublicationPanel, kPublicationTree, "Garden"), "");
+                         selectPlannedPage();
+                         EXPECT_FALSE(left.count(L"C-RAKE"));
+                         EXPECT_TRUE(left.count(L"C-IMAGE")) << "only the selected cell is taken off";
+                       }});
+    // A drop-version list that no page item needs any more is emptied.
+    add({0xA7B3B, "TidyMountTags",
+         [] {
+           blankDocumentInFront("tidy.indd");
+           InterfacePtr<IinZOLTLogicDocCmd> cmd = frontCmd();
+           dtpZOLTDocDataHolder data = cmd->getDocDataHolder();
+           data.versions = {L"VER-DE"};
+           cmd->setDocDataHolder(data, false);
+           ASSERT_EQ(frontCmd()->getDocDataHolder().versions.size(), 1u);
+         },
+         [] { EXPECT_TRUE(frontCmd()->getDocDataHolder().versions.empty()); }});
+
+    // A document saved to the server whose page 1 is planned with a note:
+    // the server answers for the document with its page's plan.
+    Row rowImportPlanNotes{0xA7B68, "ImportPlanNotes",
+                       [] {
+                         blankDocumentInFront("notes.indd");
+                         InterfacePtr<IinZOLTLogicDocCmd> cmd = frontCmd();
+                         dtpZOLTDocDataHolder data = cmd->getDocDataHolder();
+                         data.O = dtpZOLTObjectRef::createAssetObjectRef(L"DOC-NOTES", 1);
+                         cmd->setDocDataHolder(data, false);
+                         World::server().answerRaw(
+                             "/IntegrationAPI/ObjectRetrievalWS",
+                             ZoltTestServer::envelope(
+                                 "<obj:getObjectListResponse><result><value objectType=\"DTPDocument\">"
+                                 "<status>OK</status><name>Notes</name><objectID>DOC-NOTES</objectID>"
+                                 "<objectDetail objectType=\"Planned Page\"><status>OK</status><name>1</name>"
+                                 "<objectID>PP-NOTES</objectID><pagePlan width=\"595.276\" height=\"841.89\" "
+                                 "documentPageCount=\"1\" pubTemplateSpreadIndexForLeftPage=\"0\" "
+                                 "pubTemplateSpreadIndexForRightPage=\"1\"><status>OK</status>"
+                                 "<versionObjectIDList>VER-STD</versionObjectIDList>"
+                                 "<cells l=\"400\" t=\"700\" r=\"559.3\" b=\"790\" mode=\"3\" cellId=\"N1\" "
+                                 "noteStatus=\"false\"><text>Check the hose prices</text></cells>"
+                                 "<pubPageID>PP-NOTES</pubPageID></pagePlan></objectDetail></value></result>"
+                                 "</obj:getObjectListResponse>"));
+                       },
+                       [] {
+                         EXPECT_EQ(alertTexts(), "");
+                         std::vector<std::string> texts;
+                         IDataBase* db = frontDocument();
+                         InterfacePtr<IStoryList> stories(db, db->GetRootUID(), PMIID(IStoryList::kDefaultIID));
+                         ASSERT_TRUE(stories);
+                         for (int32 i = 0; i < stories->CountStories(); ++i)
+                           texts.push_back(zhost::Text::text(stories->GetNthStory(i)));
+                         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+                           return text.find("Check the hose prices") != std::string::npos;
+                         })) << ::testing::PrintToString(texts) << requestsSeen();
+                       }};
+    rowImportPlanNotes.leftOut = "WIP";
+    onPublicationView(rowImportPlanNotes);
+
     // Not censused yet: each needs a set-up the census does not make.
     const std::pair<uint32, const char*> leftOut[] = {
-        {0xA7B3B, "a document with mount tags to tidy"},
         {0xA7B19, "a desktop client listening: its socket is a fixed path of the machine, not the census's to take"},
         {0xA7B1A, "a desktop client listening: its socket is a fixed path of the machine, not the census's to take"},
         {0xA7B5C, "a section with automatic-pagination content in the structure view: the sample's lies outside it"},
         {0xA7B4D, "a document node in the structure view: the sample's structure holds none"},
         {0xA7B37, "a task whose linked page names its version"},
-        {0xA7B68, "a server document whose pages' plans carry notes (a document made from a plan links its template)"},
-        {0xA7B3D, "a cell mounted in the document that the server's plan no longer holds"},
         {0xA7B62, "a plan with markets mounted in the document"},
         {0xA7B63, "a plan with markets mounted in the document"},
         {0xA7B64, "a plan with markets mounted in the document"},
