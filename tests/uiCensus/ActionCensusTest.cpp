@@ -704,30 +704,33 @@ const std::vector<Row>& rows() {
                        },
                        [] { EXPECT_EQ(mountedCells(), std::set<std::wstring>{L"C-RAKE"}); }});
     // The first garden page's plan names its page; the server finds that
-    // page in the garden document (its path answered here: the sample's page
-    // lies in no document), which opens in front.
-    auto frontBefore = std::make_shared<IDataBase*>(nullptr);
-    Row rowOpenPlannedPageDocument{0xA7B35, "OpenPlannedPageDocument",
+    // page in the garden pages' document (its path answered here: the
+    // sample's page lies in no document), which opens.
+    auto documentsBefore = std::make_shared<int32>(0);
+    onPublicationView({0xA7B35, "OpenPlannedPageDocument",
                        [=] {
                          selectPlannedPage("Garden, page 1");
                          ASSERT_TRUE(menuItem(kPublicationMenu, 0xA7B35).enabled);
-                         *frontBefore = frontDocument();
+                         *documentsBefore = openDocuments();
                          World::server().answerRaw(
                              "/IntegrationAPI/ObjectRetrievalWS",
                              ZoltTestServer::envelope(
                                  "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
-                                 "<objects objectType=\"DTPDocument\"><status>OK</status><name>Garden document</name>"
-                                 "<objectID>DOC-GARDEN</objectID></objects><objects objectType=\"Actual Page\">"
+                                 "<objects objectType=\"DTPDocument\"><status>OK</status><name>Garden pages</name>"
+                                 "<objectID>DOC-GARDEN-PAGES</objectID></objects><objects objectType=\"Actual Page\">"
                                  "<status>OK</status><name>Garden, page 1</name><objectID>PAGE-GARDEN-1</objectID>"
                                  "</objects></value></result></obj:getPathsToObjectResponse>"));
                        },
                        [=] {
-                         ASSERT_NE(frontDocument(), *frontBefore) << "the page's document is in front" << requestsSeen() << alertTexts();
-                         EXPECT_EQ(std::filesystem::path(frontDocument()->GetFilePath()).filename(), "garden-1.indd");
+                         EXPECT_EQ(openDocuments(), *documentsBefore + 1);
+                         InterfacePtr<IApplication> application(GetExecutionContextSession(),
+                                                                PMIID(IApplication::kDefaultIID));
+                         InterfacePtr<IDocumentList> documents(application->QueryDocumentList());
+                         InterfacePtr<IDocument> opened(documents->FindDoc(
+                             IDFile((World::root() / "home" / "Documents" / "garden-1.indd").string())));
+                         EXPECT_TRUE(opened) << "the document is saved in the document folder and open";
                          EXPECT_EQ(alertTexts(), "");
-                       }};
-    rowOpenPlannedPageDocument.leftOut = "WIP";
-    onPublicationView(rowOpenPlannedPageDocument);
+                       }});
     onPublicationView({0xA7B26, "MountPlannedPage",
                        [] {
                          blankDocumentInFront("mount.indd");
