@@ -863,29 +863,19 @@ const std::vector<Row>& rows() {
          },
          [] { EXPECT_TRUE(frontCmd()->getDocDataHolder().versions.empty()); }});
 
-    // A document saved to the server whose page 1 is planned with a note:
-    // the server answers for the document with its page's plan.
-    Row rowImportPlanNotes{0xA7B68, "ImportPlanNotes",
+    // A document of two pages linked to the server's flat-plan document, whose
+    // second page's plan carries notes.
+    onPublicationView({0xA7B68, "ImportPlanNotes",
                        [] {
-                         blankDocumentInFront("notes.indd");
+                         layoutfixture::Doc doc = layoutfixture::newDocument("notes.indd");
+                         ASSERT_EQ(doc.newPages(doc.spread(0), 1, 1), kSuccess);
+                         doc.newLayer("ActualNotes");
+                         zhost::LayoutWindows::open(doc.ref);
+                         ASSERT_EQ(AppDriver::bringToFront(doc.db()), "");
                          InterfacePtr<IinZOLTLogicDocCmd> cmd = frontCmd();
                          dtpZOLTDocDataHolder data = cmd->getDocDataHolder();
-                         data.O = dtpZOLTObjectRef::createAssetObjectRef(L"DOC-NOTES", 1);
+                         data.O = dtpZOLTObjectRef(L"DOC-FLAT", L"DTPDocument");
                          cmd->setDocDataHolder(data, false);
-                         World::server().answerRaw(
-                             "/IntegrationAPI/ObjectRetrievalWS",
-                             ZoltTestServer::envelope(
-                                 "<obj:getObjectListResponse><result><value objectType=\"DTPDocument\">"
-                                 "<status>OK</status><name>Notes</name><objectID>DOC-NOTES</objectID>"
-                                 "<objectDetail objectType=\"Planned Page\"><status>OK</status><name>1</name>"
-                                 "<objectID>PP-NOTES</objectID><pagePlan width=\"595.276\" height=\"841.89\" "
-                                 "documentPageCount=\"1\" pubTemplateSpreadIndexForLeftPage=\"0\" "
-                                 "pubTemplateSpreadIndexForRightPage=\"1\"><status>OK</status>"
-                                 "<versionObjectIDList>VER-STD</versionObjectIDList>"
-                                 "<cells l=\"400\" t=\"700\" r=\"559.3\" b=\"790\" mode=\"3\" cellId=\"N1\" "
-                                 "noteStatus=\"false\"><text>Check the hose prices</text></cells>"
-                                 "<pubPageID>PP-NOTES</pubPageID></pagePlan></objectDetail></value></result>"
-                                 "</obj:getObjectListResponse>"));
                        },
                        [] {
                          EXPECT_EQ(alertTexts(), "");
@@ -897,10 +887,8 @@ const std::vector<Row>& rows() {
                            texts.push_back(zhost::Text::text(stories->GetNthStory(i)));
                          EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
                            return text.find("Check the hose prices") != std::string::npos;
-                         })) << ::testing::PrintToString(texts) << requestsSeen();
-                       }};
-    rowImportPlanNotes.leftOut = "WIP";
-    onPublicationView(rowImportPlanNotes);
+                         })) << ::testing::PrintToString(texts);
+                       }});
 
     // Not censused yet: each needs a set-up the census does not make.
     const std::pair<uint32, const char*> leftOut[] = {
