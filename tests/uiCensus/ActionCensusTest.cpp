@@ -283,14 +283,15 @@ std::set<std::wstring> mountedCells() {
       if (!mount.cellID.empty()) cells.insert(mount.cellID);
   return cells;
 }
-// The open document made from the flat-plan page, in the application's document folder.
-IDataBase* flatPlanDocument() {
+// The open document of that file, nil when none is open.
+IDataBase* openDocumentAt(const std::filesystem::path& file) {
   InterfacePtr<IApplication> application(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
   InterfacePtr<IDocumentList> documents(application->QueryDocumentList());
-  InterfacePtr<IDocument> made(
-      documents->FindDoc(IDFile((World::root() / "home" / "Documents" / "GardenFlat_6.indd").string())));
-  return made ? ::GetDataBase(made.get()) : nil;
+  InterfacePtr<IDocument> open(documents->FindDoc(IDFile(file.string())));
+  return open ? ::GetDataBase(open.get()) : nil;
 }
+// The open document made from the flat-plan page, in the application's document folder.
+IDataBase* flatPlanDocument() { return openDocumentAt(World::root() / "home" / "Documents" / "GardenFlat_6.indd"); }
 // The document made from the flat-plan page in front; made as creating it from the plan does.
 void flatPlanInFront() {
   selectPlannedPage();
@@ -723,12 +724,8 @@ const std::vector<Row>& rows() {
                        },
                        [=] {
                          EXPECT_EQ(openDocuments(), *documentsBefore + 1);
-                         InterfacePtr<IApplication> application(GetExecutionContextSession(),
-                                                                PMIID(IApplication::kDefaultIID));
-                         InterfacePtr<IDocumentList> documents(application->QueryDocumentList());
-                         InterfacePtr<IDocument> opened(documents->FindDoc(
-                             IDFile((World::root() / "home" / "Documents" / "garden-1.indd").string())));
-                         EXPECT_TRUE(opened) << "the document is saved in the document folder and open";
+                         EXPECT_TRUE(openDocumentAt(World::root() / "home" / "Documents" / "garden-1.indd"))
+                             << "the document is saved in the document folder and open";
                          EXPECT_EQ(alertTexts(), "");
                        }});
     onPublicationView({0xA7B26, "MountPlannedPage",
@@ -890,12 +887,35 @@ const std::vector<Row>& rows() {
                          })) << ::testing::PrintToString(texts);
                        }});
 
+    // A group of the structure whose children the server answers with the
+    // product template: the template opens from the server.
+    auto openBefore = std::make_shared<int32>(0);
+    add({0xA7B4D, "OpenServerDocument",
+         [=] {
+           selectInStructure();
+           World::server().answerRaw(
+               "/IntegrationAPI/ObjectRetrievalWS",
+               ZoltTestServer::envelope(
+                   "<obj:getObjectListResponse><result><value objectType=\"Classification\"><status>OK</status>"
+                   "<name>Group BIG-002</name><objectID>BIG-002</objectID><objectDetail objectType=\"DTPDocument\">"
+                   "<status>OK</status><name>Product template</name><objectID>TPL-PRODUCT</objectID>"
+                   "<userTypeID>vemra.ProductTemplate.InDesign</userTypeID></objectDetail></value></result>"
+                   "</obj:getObjectListResponse>"));
+           ASSERT_EQ(onTree("expand tree row", kStructurePanel, kStructureTree, "Group BIG-002"), "");
+           ASSERT_EQ(onTree("select tree rows", kStructurePanel, kStructureTree, "Product template"), "");
+           *openBefore = openDocuments();
+         },
+         [=] {
+           EXPECT_EQ(openDocuments(), *openBefore + 1);
+           EXPECT_TRUE(openDocumentAt(World::root() / "home" / "Documents" / "product.indd"))
+               << "saved in the document folder and open";
+         }});
+
     // Not censused yet: each needs a set-up the census does not make.
     const std::pair<uint32, const char*> leftOut[] = {
         {0xA7B19, "a desktop client listening: its socket is a fixed path of the machine, not the census's to take"},
         {0xA7B1A, "a desktop client listening: its socket is a fixed path of the machine, not the census's to take"},
         {0xA7B5C, "a section with automatic-pagination content in the structure view: the sample's lies outside it"},
-        {0xA7B4D, "a document node in the structure view: the sample's structure holds none"},
         {0xA7B37, "a task whose linked page names its version"},
         {0xA7B62, "a plan with markets mounted in the document"},
         {0xA7B63, "a plan with markets mounted in the document"},
