@@ -912,16 +912,21 @@ const std::vector<Row>& rows() {
          }});
 
     // Not censused yet: each needs a set-up the census does not make.
+    const char* const kClientSocket =
+        "a desktop client listening: the link's socket path is set inside the logic plug-in, out of the census's reach";
+    const char* const kMarkets =
+        "a plan with markets mounted in the document: the variant dialog's boxes checked through steps of their own";
     const std::pair<uint32, const char*> leftOut[] = {
-        {0xA7B19, "a desktop client listening: its socket is a fixed path of the machine, not the census's to take"},
-        {0xA7B1A, "a desktop client listening: its socket is a fixed path of the machine, not the census's to take"},
-        {0xA7B5C, "a section with automatic-pagination content in the structure view: the sample's lies outside it"},
-        {0xA7B37, "a task whose linked page names its version"},
-        {0xA7B62, "a plan with markets mounted in the document"},
-        {0xA7B63, "a plan with markets mounted in the document"},
-        {0xA7B64, "a plan with markets mounted in the document"},
-        {0xA7B65, "a plan with markets mounted in the document"},
-        {0xA7B66, "a plan with markets mounted in the document"},
+        {0xA7B19, kClientSocket},
+        {0xA7B1A, kClientSocket},
+        {0xA7B5C, "a publication template served at the pagination engine's first call, after the walk's own calls"},
+        {0xA7B37, "a task whose linked page names its version, and the version's document found through answers "
+                  "whose number depends on how often the menu asks for the item's state"},
+        {0xA7B62, kMarkets},
+        {0xA7B63, kMarkets},
+        {0xA7B64, kMarkets},
+        {0xA7B65, kMarkets},
+        {0xA7B66, kMarkets},
     };
     for (const auto& [action, missing] : leftOut) {
       Row row{action, "NotCensused", nullptr, nullptr};
