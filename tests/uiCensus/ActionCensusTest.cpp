@@ -920,8 +920,8 @@ const std::vector<Row>& rows() {
         {0xA7B19, kClientSocket},
         {0xA7B1A, kClientSocket},
         {0xA7B5C, "a publication template served at the pagination engine's first call, after the walk's own calls"},
-        {0xA7B37, "a task whose linked page names its version, and the version's document found through answers "
-                  "whose number depends on how often the menu asks for the item's state"},
+        {0xA7B37, "a task whose linked page names its version: no page of the sample does, and the answers that "
+                  "would add one are asked for as often as the menu asks for the item's state"},
         {0xA7B62, kMarkets},
         {0xA7B63, kMarkets},
         {0xA7B64, kMarkets},
