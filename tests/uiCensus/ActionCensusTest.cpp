@@ -11,6 +11,7 @@
 #include "../host/LayoutFixture.h"
 #include "CensusWorld.h"
 #include "IAdornments.h"
+#include "IStoryList.h"
 #include "ITextFrame.h"
 #include "IinZOLTLogicAppPersistData.h"
 #include "IinZOLTLogicDocCmd.h"
@@ -282,14 +283,15 @@ std::set<std::wstring> mountedCells() {
       if (!mount.cellID.empty()) cells.insert(mount.cellID);
   return cells;
 }
-// The open document made from the flat-plan page, in the application's document folder.
-IDataBase* flatPlanDocument() {
+// The open document of that file, nil when none is open.
+IDataBase* openDocumentAt(const std::filesystem::path& file) {
   InterfacePtr<IApplication> application(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
   InterfacePtr<IDocumentList> documents(application->QueryDocumentList());
-  InterfacePtr<IDocument> made(
-      documents->FindDoc(IDFile((World::root() / "home" / "Documents" / "GardenFlat_6.indd").string())));
-  return made ? ::GetDataBase(made.get()) : nil;
+  InterfacePtr<IDocument> open(documents->FindDoc(IDFile(file.string())));
+  return open ? ::GetDataBase(open.get()) : nil;
 }
+// The open document made from the flat-plan page, in the application's document folder.
+IDataBase* flatPlanDocument() { return openDocumentAt(World::root() / "home" / "Documents" / "GardenFlat_6.indd"); }
 // The document made from the flat-plan page in front; made as creating it from the plan does.
 void flatPlanInFront() {
   selectPlannedPage();
@@ -702,21 +704,30 @@ const std::vector<Row>& rows() {
                          selectCell(L"C-RAKE");
                        },
                        [] { EXPECT_EQ(mountedCells(), std::set<std::wstring>{L"C-RAKE"}); }});
-    // The first garden page's plan names its page, whose detail lists one document.
-    auto frontBefore = std::make_shared<IDataBase*>(nullptr);
-    Row openPage{0xA7B35, "OpenPlannedPageDocument",
+    // The first garden page's plan names its page; the server finds that
+    // page in the garden pages' document (its path answered here: the
+    // sample's page lies in no document), which opens.
+    auto documentsBefore = std::make_shared<int32>(0);
+    onPublicationView({0xA7B35, "OpenPlannedPageDocument",
                        [=] {
                          selectPlannedPage("Garden, page 1");
-                         *frontBefore = frontDocument();
+                         ASSERT_TRUE(menuItem(kPublicationMenu, 0xA7B35).enabled);
+                         *documentsBefore = openDocuments();
+                         World::server().answerRaw(
+                             "/IntegrationAPI/ObjectRetrievalWS",
+                             ZoltTestServer::envelope(
+                                 "<obj:getPathsToObjectResponse><result><value><status>OK</status>"
+                                 "<objects objectType=\"DTPDocument\"><status>OK</status><name>Garden pages</name>"
+                                 "<objectID>DOC-GARDEN-PAGES</objectID></objects><objects objectType=\"Actual Page\">"
+                                 "<status>OK</status><name>Garden, page 1</name><objectID>PAGE-GARDEN-1</objectID>"
+                                 "</objects></value></result></obj:getPathsToObjectResponse>"));
                        },
                        [=] {
-                         ASSERT_NE(frontDocument(), *frontBefore) << "the page's document is in front";
-                         EXPECT_NE(frontDocument()->GetFilePath(), "");
-                       }};
-    // The sample's only page that names its page lists a preview picture as
-    // its one asset, not a document: opening it shows nothing, not even an alert.
-    openPage.leftOut = "a planned page whose page lists its document as its one asset";
-    onPublicationView(openPage);
+                         EXPECT_EQ(openDocuments(), *documentsBefore + 1);
+                         EXPECT_TRUE(openDocumentAt(World::root() / "home" / "Documents" / "garden-1.indd"))
+                             << "the document is saved in the document folder and open";
+                         EXPECT_EQ(alertTexts(), "");
+                       }});
     onPublicationView({0xA7B26, "MountPlannedPage",
                        [] {
                          blankDocumentInFront("mount.indd");
@@ -803,21 +814,119 @@ const std::vector<Row>& rows() {
                    << ::testing::PrintToString(treeRows(kPublicationPanel, kPublicationTree, kPublicationRowName));
              }});
 
+    // The view's plan no longer holds the rake's cell (as after the server
+    // dropped it), which the document still shows: taking that cell off
+    // leaves the page's other cells.
+    onPublicationView({0xA7B3D, "UnmountSelectedCells",
+                       [] {
+                         flatPlanInFront();
+                         if (mountedCells().size() < 2) {
+                           ASSERT_EQ(Driver::run(Step::custom("choose action", Target::panel(kPublicationPanel), 0,
+                                                              "0xA7B28")), "");
+                         }
+                         ASSERT_TRUE(mountedCells().count(L"C-RAKE"));
+                         ASSERT_TRUE(mountedCells().count(L"C-IMAGE"));
+                         InterfacePtr<IinZOLTPlannedPageData> view(panelWidget(kPublicationPanel, 0xA7BEC),
+                                                                   PMIID(IinZOLTPlannedPageData::kDefaultIID));
+                         ASSERT_TRUE(view);
+                         dtpObjectDetail plan;
+                         plan.objectRef = dtpZOLTObjectRef::createPlannedPageObjectRef(kFlatPlan);
+                         plan.name = L"6";
+                         dtpPageCell marker;
+                         marker.cellID = L"C-MARKER";
+                         marker.mode = 1;
+                         marker.text = L"Tools for the lawn";
+                         plan.pagePlan.cells.push_back(marker);
+                         view->getPageData().setPlannedPage(plan);
+                         selectCell(L"C-RAKE");
+                       },
+                       [] {
+                         const std::set<std::wstring> left = mountedCells();
+                         // The view takes the server's plan again.
+                         ASSERT_EQ(onTree("select tree rows", kPublicationPanel, kPublicationTree, "Garden"), "");
+                         selectPlannedPage();
+                         EXPECT_FALSE(left.count(L"C-RAKE"));
+                         EXPECT_TRUE(left.count(L"C-IMAGE")) << "only the selected cell is taken off";
+                       }});
+    // A drop-version list that no page item needs any more is emptied.
+    add({0xA7B3B, "TidyMountTags",
+         [] {
+           blankDocumentInFront("tidy.indd");
+           InterfacePtr<IinZOLTLogicDocCmd> cmd = frontCmd();
+           dtpZOLTDocDataHolder data = cmd->getDocDataHolder();
+           data.versions = {L"VER-DE"};
+           cmd->setDocDataHolder(data, false);
+           ASSERT_EQ(frontCmd()->getDocDataHolder().versions.size(), 1u);
+         },
+         [] { EXPECT_TRUE(frontCmd()->getDocDataHolder().versions.empty()); }});
+
+    // A document of two pages linked to the server's flat-plan document, whose
+    // second page's plan carries notes.
+    onPublicationView({0xA7B68, "ImportPlanNotes",
+                       [] {
+                         layoutfixture::Doc doc = layoutfixture::newDocument("notes.indd");
+                         ASSERT_EQ(doc.newPages(doc.spread(0), 1, 1), kSuccess);
+                         doc.newLayer("ActualNotes");
+                         zhost::LayoutWindows::open(doc.ref);
+                         ASSERT_EQ(AppDriver::bringToFront(doc.db()), "");
+                         InterfacePtr<IinZOLTLogicDocCmd> cmd = frontCmd();
+                         dtpZOLTDocDataHolder data = cmd->getDocDataHolder();
+                         data.O = dtpZOLTObjectRef(L"DOC-FLAT", L"DTPDocument");
+                         cmd->setDocDataHolder(data, false);
+                       },
+                       [] {
+                         EXPECT_EQ(alertTexts(), "");
+                         std::vector<std::string> texts;
+                         IDataBase* db = frontDocument();
+                         InterfacePtr<IStoryList> stories(db, db->GetRootUID(), PMIID(IStoryList::kDefaultIID));
+                         ASSERT_TRUE(stories);
+                         for (int32 i = 0; i < stories->CountStories(); ++i)
+                           texts.push_back(zhost::Text::text(stories->GetNthStory(i)));
+                         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+                           return text.find("Check the hose prices") != std::string::npos;
+                         })) << ::testing::PrintToString(texts);
+                       }});
+
+    // A group of the structure whose children the server answers with the
+    // product template: the template opens from the server.
+    auto openBefore = std::make_shared<int32>(0);
+    add({0xA7B4D, "OpenServerDocument",
+         [=] {
+           selectInStructure();
+           World::server().answerRaw(
+               "/IntegrationAPI/ObjectRetrievalWS",
+               ZoltTestServer::envelope(
+                   "<obj:getObjectListResponse><result><value objectType=\"Classification\"><status>OK</status>"
+                   "<name>Group BIG-002</name><objectID>BIG-002</objectID><objectDetail objectType=\"DTPDocument\">"
+                   "<status>OK</status><name>Product template</name><objectID>TPL-PRODUCT</objectID>"
+                   "<userTypeID>vemra.ProductTemplate.InDesign</userTypeID></objectDetail></value></result>"
+                   "</obj:getObjectListResponse>"));
+           ASSERT_EQ(onTree("expand tree row", kStructurePanel, kStructureTree, "Group BIG-002"), "");
+           ASSERT_EQ(onTree("select tree rows", kStructurePanel, kStructureTree, "Product template"), "");
+           *openBefore = openDocuments();
+         },
+         [=] {
+           EXPECT_EQ(openDocuments(), *openBefore + 1);
+           EXPECT_TRUE(openDocumentAt(World::root() / "home" / "Documents" / "product.indd"))
+               << "saved in the document folder and open";
+         }});
+
     // Not censused yet: each needs a set-up the census does not make.
+    const char* const kClientSocket =
+        "a desktop client listening: the link's socket path is set inside the logic plug-in, out of the census's reach";
+    const char* const kMarkets =
+        "a plan with markets mounted in the document: the variant dialog's boxes checked through steps of their own";
     const std::pair<uint32, const char*> leftOut[] = {
-        {0xA7B3B, "a document with mount tags to tidy"},
-        {0xA7B19, "a desktop client listening: its socket is a fixed path of the machine, not the census's to take"},
-        {0xA7B1A, "a desktop client listening: its socket is a fixed path of the machine, not the census's to take"},
-        {0xA7B5C, "a section with automatic-pagination content in the structure view: the sample's lies outside it"},
-        {0xA7B4D, "a document node in the structure view: the sample's structure holds none"},
-        {0xA7B37, "a task whose linked page names its version"},
-        {0xA7B68, "a server document whose pages' plans carry notes (a document made from a plan links its template)"},
-        {0xA7B3D, "a cell mounted in the document that the server's plan no longer holds"},
-        {0xA7B62, "a plan with markets mounted in the document"},
-        {0xA7B63, "a plan with markets mounted in the document"},
-        {0xA7B64, "a plan with markets mounted in the document"},
-        {0xA7B65, "a plan with markets mounted in the document"},
-        {0xA7B66, "a plan with markets mounted in the document"},
+        {0xA7B19, kClientSocket},
+        {0xA7B1A, kClientSocket},
+        {0xA7B5C, "a publication template served at the pagination engine's first call, after the walk's own calls"},
+        {0xA7B37, "a task whose linked page names its version: no page of the sample does, and the answers that "
+                  "would add one are asked for as often as the menu asks for the item's state"},
+        {0xA7B62, kMarkets},
+        {0xA7B63, kMarkets},
+        {0xA7B64, kMarkets},
+        {0xA7B65, kMarkets},
+        {0xA7B66, kMarkets},
     };
     for (const auto& [action, missing] : leftOut) {
       Row row{action, "NotCensused", nullptr, nullptr};
