@@ -180,11 +180,17 @@ TEST_F(HttpFront, DroppingConnectionsClosesTheIdleKeptOnes) {
   ASSERT_EQ(before.header("Connection"), "keep-alive");
   ZoltTestHttpConnection fresh(server().port()); // accepted, no request yet
 
-  auto reply = server().send("POST", "/_control/drop-connections");
-  EXPECT_EQ(reply.status, 200); // the control's own connection is busy, not idle
-  // Both, and any a test before left behind.
-  ASSERT_EQ(reply.body.rfind("dropped ", 0), 0u) << reply.body;
-  EXPECT_GE(std::atoi(reply.body.c_str() + 8), 2) << reply.body;
+  // The kept connection turns idle just after its reply has gone out, so the
+  // drop is asked again until both are counted (and any a test before left behind).
+  int dropped = 0;
+  for (int attempt = 0; attempt < 200 && dropped < 2; ++attempt) {
+    if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    auto reply = server().send("POST", "/_control/drop-connections");
+    ASSERT_EQ(reply.status, 200); // the control's own connection is busy, not idle
+    ASSERT_EQ(reply.body.rfind("dropped ", 0), 0u) << reply.body;
+    dropped += std::atoi(reply.body.c_str() + 8);
+  }
+  EXPECT_GE(dropped, 2);
 
   kept.sendRaw("GET /after HTTP/1.1\r\nHost: x\r\n\r\n");
   EXPECT_EQ(kept.readReply().status, 0);
