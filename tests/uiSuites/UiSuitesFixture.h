@@ -1,54 +1,30 @@
 #pragma once
-// A fresh host with the UI plug-in's code and resources registered as the
-// plug-in 0xA7B00, the logic plug-in loaded from its library, and one open
-// document; the UI's assertions of the suites go to one log file.
+// The UI bridge's fixture for the selection suites: each suite registers the
+// UI plug-in's code (and resources) itself, and the suites' own warnings go to
+// the UI log.
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "UiLogOptions.h"
 #include "../host/LayoutFixture.h"
 #include "HostRegistry.h"
 #include "HostTesting.h"
 #include "IinZOLTUISuite.h"
-#include "dtpLog.h"
-#include "dtpProcessFolder.h"
-#include "dtpUIDBFacade.h"
+#include "UiBridgeFixture.h"
 #include "inZOLTUISuiteCSB.h"
-#include "indtpZOLTUtilsAppData.h"
 #include "ui/ActiveContext.h"
 #include "ui/Resources.h"
 #include "ui/Selection.h"
 
-class UiSuitesFixture : public ::testing::Test {
+class UiSuitesFixture : public UiBridgeFixture<::testing::Test> {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zoltuisuites-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    ::setenv("HOME", (root / "home").c_str(), 1);
-    reset();
-    writeLogOptions();
-  }
-  void TearDown() override {
-    reset();
-    ::setenv("HOME", savedHome.c_str(), 1);
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
-
-  static void reset() {
-    dtpUIDBFacade::resetForTesting();
+    UiBridgeFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // Each suite registers the UI plug-in as it needs it.
     zhost::testing::resetHost();
-    dtpLog::resetForTesting();
-    indtpZOLTUtils::resetForTesting();
-    dtpProcessFolderTesting::reset();
+    writeSuiteLogOptions();
   }
 
   // The UI plug-in as the host loads it: its code and its resource files.
@@ -56,36 +32,14 @@ class UiSuitesFixture : public ::testing::Test {
     return zhost::ui::loadPlugInResources(ZOLT_BINARY_DIR "/libzoltlink-ui.resources", PluginID(0xA7B00),
                                           "zoltlink-ui", zhost::linkedResources());
   }
-  void loadLogic() {
-    ASSERT_EQ(zhost::PlugInManager::load(ZOLT_BINARY_DIR "/libzoltlink-logic.so"), kSuccess);
-    zhost::PlugInManager::startup();
-  }
 
-  void writeLogOptions() {
-    std::filesystem::path folder = root / "home" / "zolt-dtp" / "indesign";
-    std::filesystem::create_directories(folder / "logs");
-    logPath = folder / "logs" / "ui.log";
+  void writeSuiteLogOptions() {
     UiLogRules rules;
     for (const char* source : {"inZOLTUISuiteCSB.cpp", "inZOLTUISuiteLayoutCSB.cpp", "inZOLTUISuiteTextCSB.cpp",
                                "inZOLTUISuiteTableCSB.cpp"})
       rules.emplace_back(std::string("indesign/uiCode/shell/") + source, "warning");
-    writeUiLogOptions(folder, logPath, rules);
-  }
-  // What the suites logged since the last call.
-  std::string takeLog() {
-    std::ifstream in(logPath, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string all = text.str();
-    std::string fresh = all.substr(std::min(logSeen, all.size()));
-    logSeen = all.size();
-    return fresh;
-  }
-
-  static int count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
+    writeUiLogOptions(processFolder(), logPath, rules);
+    takeLog();
   }
 
   // The abstract suite of the front document's selection.
@@ -102,13 +56,6 @@ class UiSuitesFixture : public ::testing::Test {
     for (auto& s : *suites) out.emplace_back(s.get(), PMIID(IinZOLTUISuite::kDefaultIID));
     return out;
   }
-
-  std::filesystem::path root;
-  std::filesystem::path logPath;
-
- private:
-  std::string savedHome;
-  std::size_t logSeen = 0;
 };
 
 // The same with the UI plug-in and the logic plug-in loaded and one open
