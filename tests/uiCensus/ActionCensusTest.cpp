@@ -319,25 +319,21 @@ void blankDocumentInFront(const char* name) {
   zhost::LayoutWindows::open(blank.ref);
   ASSERT_EQ(AppDriver::bringToFront(blank.db()), "");
 }
-bool frontShowsFlatPlan() {
+// The front document holds that plan on one of its pages.
+bool frontShows(const std::wstring& planID) {
   InterfacePtr<IinZOLTLogicDocCmd> cmd = frontCmd();
   if (!cmd) return false;
   for (const auto& [page, plan] : cmd->getPageToPlanMap())
-    if (plan == kFlatPlan) return true;
+    if (plan == planID) return true;
   return false;
 }
+bool frontShowsFlatPlan() { return frontShows(kFlatPlan); }
 
 // The market plan of the Garden section mounted in a document of its own, in
 // front: mounted from the menu with the variant dialog's first market checked.
 constexpr int32 kVariantDialog = 4800, kSiblingVariantDialog = 4802;
 const std::wstring kMarketPlan = L"PP-GARDEN-3";
-bool frontShowsMarketPlan() {
-  InterfacePtr<IinZOLTLogicDocCmd> cmd = frontCmd();
-  if (!cmd) return false;
-  for (const auto& [page, plan] : cmd->getPageToPlanMap())
-    if (plan == kMarketPlan) return true;
-  return false;
-}
+bool frontShowsMarketPlan() { return frontShows(kMarketPlan); }
 void checkFirstVariant() {
   static const bool registered = [] {
     Driver::registerStep("census variant box", [](const Step& step) -> std::string {
