@@ -252,6 +252,7 @@ void selectTemplateText() {
 
 // The publication view selecting a planned page of the Garden section, by the start of its row.
 constexpr const char* kFlatPage = "6 - OK";
+constexpr const char* kMarketPage = "1 - OK";
 const std::wstring kFlatPlan = L"PP-FLAT-6";
 void selectPlannedPage(const std::string& page = kFlatPage) {
   for (const char* parent : {"Spring Catalogue 2027", "Garden"}) {
@@ -268,7 +269,8 @@ void selectPlannedPage(const std::string& page = kFlatPage) {
       ASSERT_EQ(onTree("select tree rows", kPublicationPanel, kPublicationTree, row), "");
       return;
     }
-  FAIL() << "no planned page " << page;
+  FAIL() << "no planned page " << page << " in "
+         << ::testing::PrintToString(treeRows(kPublicationPanel, kPublicationTree, kPublicationRowName));
 }
 
 InterfacePtr<IinZOLTLogicDocCmd> frontCmd() {
@@ -317,12 +319,70 @@ void blankDocumentInFront(const char* name) {
   zhost::LayoutWindows::open(blank.ref);
   ASSERT_EQ(AppDriver::bringToFront(blank.db()), "");
 }
-bool frontShowsFlatPlan() {
+// The front document holds that plan on one of its pages.
+bool frontShows(const std::wstring& planID) {
   InterfacePtr<IinZOLTLogicDocCmd> cmd = frontCmd();
   if (!cmd) return false;
   for (const auto& [page, plan] : cmd->getPageToPlanMap())
-    if (plan == kFlatPlan) return true;
+    if (plan == planID) return true;
   return false;
+}
+bool frontShowsFlatPlan() { return frontShows(kFlatPlan); }
+
+// The market plan of the Garden section mounted in a document of its own, in
+// front: mounted from the menu with the variant dialog's first market checked.
+constexpr int32 kVariantDialog = 4800, kSiblingVariantDialog = 4802;
+const std::wstring kMarketPlan = L"PP-GARDEN-3";
+bool frontShowsMarketPlan() { return frontShows(kMarketPlan); }
+void checkFirstVariant() {
+  static const bool registered = [] {
+    Driver::registerStep("census variant box", [](const Step& step) -> std::string {
+      InterfacePtr<IDialogMgr> dialogs(GetExecutionContextSession(), PMIID(IDialogMgr::kDefaultIID));
+      for (int32 i = 0; i < dialogs->GetOpenDialogCount(); ++i) {
+        IDialog* dialog = dialogs->GetNthOpenDialog(i);
+        if (dialog->GetRsrcID() != step.target.id) continue;
+        InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), PMIID(IPanelControlData::kDefaultIID));
+        InterfacePtr<ITreeViewMgr> tree(panel ? panel->FindWidget(WidgetID(0xA7B2F)) : nil,
+                                        PMIID(ITreeViewMgr::kDefaultIID));
+        if (!tree || tree->GetRowCount() == 0) return "no variant rows";
+        InterfacePtr<IControlView> row(tree->QueryWidgetFromNode(tree->GetNthRowNode(0)));
+        InterfacePtr<IPanelControlData> cells(row.get(), PMIID(IPanelControlData::kDefaultIID));
+        IControlView* box = cells ? cells->FindWidget(WidgetID(0xA7B2B)) : nil;
+        if (!box || !box->IsEnabled()) return "the first variant cannot be checked";
+        InterfacePtr<ITriStateControlData>(box, PMIID(ITriStateControlData::kDefaultIID))
+            ->SetState(ITriStateControlData::kSelected);
+        return "";
+      }
+      return "no variant dialog";
+    });
+    return true;
+  }();
+  (void)registered;
+  Driver::queue(Step::custom("expand tree row", Target::dialog(kVariantDialog), 0xA7B2F, "", 0));
+  Driver::queue(Step::custom("census variant box", Target::dialog(kVariantDialog)));
+  Driver::queue(Step::press(Target::dialog(kVariantDialog), 1));
+}
+IDataBase*& marketDocument() {
+  static IDataBase* db = nil;
+  return db;
+}
+void marketPlanInFront() {
+  selectPlannedPage(kMarketPage);
+  if (::testing::Test::HasFatalFailure()) return;
+  InterfacePtr<IApplication> application(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
+  InterfacePtr<IDocumentList> documents(application->QueryDocumentList());
+  for (int32 i = 0; i < documents->GetDocCount(); ++i)
+    // Still open (a row may have closed it) and still showing the plan.
+    if (::GetDataBase(documents->GetNthDoc(i)) == marketDocument()) {
+      ASSERT_EQ(AppDriver::bringToFront(marketDocument()), "");
+      if (frontShowsMarketPlan()) return;
+    }
+  blankDocumentInFront("market.indd");
+  marketDocument() = frontDocument();
+  checkFirstVariant();
+  ASSERT_EQ(Driver::run(Step::custom("choose action", Target::panel(kPublicationPanel), 0, "0xA7B26")), "");
+  ASSERT_TRUE(queuedStepsRan());
+  ASSERT_TRUE(frontShowsMarketPlan()) << alertTexts();
 }
 
 // The text cursor inside the placed name.
@@ -741,6 +801,31 @@ const std::vector<Row>& rows() {
                        },
                        [] { EXPECT_TRUE(frontShowsFlatPlan()); }});
 
+    // The market plan mounted: each variant action opens its chooser, left with Cancel.
+    const std::tuple<uint32, const char*, int32, const char*> variantActions[] = {
+        {0xA7B62, "MountAnotherVariant", kVariantDialog, nullptr},
+        {0xA7B63, "RemoveCopiedVariantContent", kVariantDialog, "Remove copied variant content"},
+        {0xA7B64, "RemoveCommonSiblingVariantContent", kSiblingVariantDialog, "Remove common sibling variant content"},
+        {0xA7B65, "CopyVariantContent", kVariantDialog, "Copy variant content"},
+        {0xA7B66, "CopySiblingVariantContent", kSiblingVariantDialog, "Copy sibling variant content"},
+    };
+    for (const auto& [action, name, dialog, title] : variantActions)
+      onPublicationView({action, name,
+                         [action = action, dialog = dialog] {
+                           marketPlanInFront();
+                           if (::testing::Test::HasFatalFailure()) return;
+                           // The menu adds the variant entries as it is shown.
+                           ASSERT_TRUE(menuItem(kPublicationMenu, action).enabled);
+                           expectDialog(dialog);
+                         },
+                         [dialog = dialog, title = title] {
+                           dialogOpened(dialog)();
+                           if (title && !seenDialogs().empty()) {
+                             EXPECT_EQ(seenDialogs()[0].title, title);
+                           }
+                           EXPECT_TRUE(frontShowsMarketPlan()) << "Cancel leaves the mount alone";
+                         }});
+
     // The image search panel's menu.
     auto onImageSearch = [&](Row row) {
       row.panel = kImageSearchPanel;
@@ -914,19 +999,12 @@ const std::vector<Row>& rows() {
     // Not censused yet: each needs a set-up the census does not make.
     const char* const kClientSocket =
         "a desktop client listening: the link's socket path is set inside the logic plug-in, out of the census's reach";
-    const char* const kMarkets =
-        "a plan with markets mounted in the document: the variant dialog's boxes checked through steps of their own";
     const std::pair<uint32, const char*> leftOut[] = {
         {0xA7B19, kClientSocket},
         {0xA7B1A, kClientSocket},
         {0xA7B5C, "a publication template served at the pagination engine's first call, after the walk's own calls"},
         {0xA7B37, "a task whose linked page names its version: no page of the sample does, and the answers that "
                   "would add one are asked for as often as the menu asks for the item's state"},
-        {0xA7B62, kMarkets},
-        {0xA7B63, kMarkets},
-        {0xA7B64, kMarkets},
-        {0xA7B65, kMarkets},
-        {0xA7B66, kMarkets},
     };
     for (const auto& [action, missing] : leftOut) {
       Row row{action, "NotCensused", nullptr, nullptr};

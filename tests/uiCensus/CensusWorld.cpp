@@ -2,6 +2,9 @@
 
 #include <stdlib.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "IinZOLTLogicAppPersistData.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "IDocument.h"
@@ -40,14 +43,49 @@ void storeStandardVersion() {
   data->setDataHolder(preferences);
 }
 
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+// The sample's data, with its market plan filed in the Garden section so that
+// the publication view offers a plan with markets; the plan is named by its
+// page number, takes the first Garden page's publication template and places
+// its products from the product template, as a mountable plan does.
+void copyDataWithMarketPlan(const std::filesystem::path& data) {
+  std::filesystem::copy(ZOLT_SOURCE_DIR "/server/data", data, std::filesystem::copy_options::recursive);
+  const std::filesystem::path file = data / "objects" / "publications.xml";
+  std::ifstream in(file);
+  std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string page2 = "<objectDetail objectType=\"Planned Page\"><objectID>PP-GARDEN-2</objectID></objectDetail>";
+  const std::size_t filed = xml.find(page2);
+  ASSERT_NE(filed, std::string::npos);
+  xml.insert(filed + page2.size(), "<objectDetail objectType=\"Planned Page\"><objectID>PP-GARDEN-3</objectID></objectDetail>");
+  const std::size_t start = xml.find("<objectID>PP-GARDEN-3</objectID>\n");
+  const std::size_t end = xml.find("<pubPageID>PP-GARDEN-3</pubPageID>");
+  ASSERT_TRUE(start != std::string::npos && end != std::string::npos);
+  std::string plan = xml.substr(start, end - start);
+  replaceAll(plan, "isTemplate=\"false\"", "isTemplate=\"true\"");
+  replaceAll(plan, "</objectID></objectID>", "</objectID></objectID><placeObjectID>TPL-PRODUCT</placeObjectID>");
+  replaceAll(plan, "<pageTemplateObjectID>",
+             "<publicationTemplateObjectID>TPL-PUB</publicationTemplateObjectID><pageTemplateObjectID>");
+  xml.replace(start, end - start, plan);
+  const std::size_t name = xml.rfind("<name>Garden, page 3</name>", start);
+  ASSERT_NE(name, std::string::npos);
+  xml.replace(name, 27, "<name>1</name>");
+  std::ofstream(file) << xml;
+}
+
 }  // namespace
 
 void World::SetUp() {
-  gServer = new ZoltTestServer;
-  ASSERT_TRUE(gServer->start()) << gServer->startError();
   std::string pattern = (std::filesystem::temp_directory_path() / "zoltcensus-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   gRoot = pattern;
+  const std::filesystem::path data = gRoot / "server";
+  ASSERT_NO_FATAL_FAILURE(copyDataWithMarketPlan(data));
+  gServer = new ZoltTestServer(data.string());
+  ASSERT_TRUE(gServer->start()) << gServer->startError();
   gSavedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
   ::setenv("HOME", (gRoot / "home").c_str(), 1);
   // The application's document folder, where documents made from plans are saved.
