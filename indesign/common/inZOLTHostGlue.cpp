@@ -108,10 +108,11 @@ bool askOKCancel(const PMString& message) {
   return CAlert::ModalAlert(message, "OK", "Cancel", "", 1, 4) == 1;
 }
 
+}  // namespace
+
 IinZOLTUIServices* queryUIServices() {
   return static_cast<IinZOLTUIServices*>(UtilsBoss::QueryUtils(PMIID(IinZOLTUIServices::kDefaultIID)));
 }
-}  // namespace
 
 void platformErrorAlert(const dtpSourceLocation& location, const char* format, ...) {
   char buffer[4096];

@@ -9,6 +9,8 @@
 #include "PMString.h"
 #include "WideString.h"
 
+class IinZOLTUIServices;
+
 // The host translation of a string-table key.
 std::wstring translateString(const char* key);
 // Not translatable; empty in, empty out.
@@ -22,3 +24,5 @@ std::string toBase64UTF8(const PMString& text);
 std::wstring filePathToWideString(const AFile& file);
 // Writes or reads (the stream decides) the text as one host wide string.
 void streamWideString(IPMStream* stream, std::wstring& text);
+// The UI plug-in's services (one reference), null while it is not loaded.
+IinZOLTUIServices* queryUIServices();

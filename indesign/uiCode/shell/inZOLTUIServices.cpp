@@ -69,7 +69,6 @@ bool isItemInText(const UIDRef& item) {
   return tableFrame || (owned && owned->GetTextIndex() >= 0);
 }
 
-
 InterfacePtr<ITextSelectionSuite> queryTextSuite(ISelectionManager* selection) {
   InterfacePtr<ITextSelectionSuite> textSuite(
       selection ? static_cast<ITextSelectionSuite*>(selection->QueryInterface(PMIID(ITextSelectionSuite::kDefaultIID)))
@@ -86,12 +85,7 @@ void waitForDiagnosticContinue() {
     return;
   }
   // The session holds the idle tasks: this host gives the number 0x14F to tools.
-  IPMUnknown* taskHolder = session;
-  if (!taskHolder) {
-    dtpSoftwareAssert(DTP_SRC, "mgr");
-    return;
-  }
-  InterfacePtr<IIdleTask> idleTask(taskHolder, PMIID(kRefreshIdleTaskIID));
+  InterfacePtr<IIdleTask> idleTask(session, PMIID(kRefreshIdleTaskIID));
   auto* task = dynamic_cast<CIdleTaskThread*>(idleTask.get());
   if (!task) return;
   InterfacePtr<IPanelMgr> panels(session, PMIID(IPanelMgr::kDefaultIID));
