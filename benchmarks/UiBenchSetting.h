@@ -13,7 +13,7 @@
 #include "HostTesting.h"
 #include "ZoltTestServer.h"
 #include "dtpLog.h"
-#include "dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTStringUtils.h"
 #include "indtpZOLTUtilsAppData.h"

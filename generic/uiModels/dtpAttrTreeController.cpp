@@ -6,8 +6,8 @@
 #include "dtpLogFunctions.h"
 #include "dtpPlaceData.h"
 #include "inZOLTHostGlue.h"
-#include "indesign/uiCode/shell/dtpUIDBFacade.h"
-#include "indesign/uiCode/shell/indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTDocDataHolder.h"
-#include "indesign/uiCode/shell/indtpZOLTUtilsDocData.h"
+#include "indesign/uiCode/shell/bridge/indtpZOLTUtilsDocData.h"
 #include "indtpZOLTUtilsAppData.h"
 
 std::wstring dtpAttrTreeNode::getDisplayText() const {

@@ -5,9 +5,9 @@
 #include "dtpLayerVersionTable.h"
 #include "dtpLogFunctions.h"
 #include "dtpPublicationTreeModel.h"
-#include "indesign/uiCode/shell/dtpUIDBFacade.h"
-#include "indesign/uiCode/shell/indtpUIDBInterface.h"
-#include "indesign/uiCode/shell/indtpUIDTPAdaptor.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDTPAdaptor.h"
 
 namespace {
 constexpr int32 kVersionKind = 8;

@@ -5,9 +5,9 @@
 #include "dtpPlaceData.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTDocDataHolder.h"
-#include "indesign/uiCode/shell/dtpUIDBFacade.h"
-#include "indesign/uiCode/shell/indtpUIDBInterface.h"
-#include "indesign/uiCode/shell/indtpZOLTUtilsDocData.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/bridge/indtpZOLTUtilsDocData.h"
 #include "indtpZOLTUtilsAppData.h"
 
 namespace {

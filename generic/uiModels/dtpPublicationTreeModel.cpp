@@ -2,8 +2,8 @@
 
 #include "dtpPagePlanState.h"
 #include "dtpPlaceData.h"
-#include "indesign/uiCode/shell/dtpUIDBFacade.h"
-#include "indesign/uiCode/shell/indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 
 namespace {
 

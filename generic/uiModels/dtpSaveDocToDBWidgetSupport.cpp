@@ -3,8 +3,8 @@
 #include "dtpLogFunctions.h"
 #include "dtpPublicationTreeModel.h"
 #include "dtpTreeModel.h"
-#include "indesign/uiCode/shell/dtpUIDBFacade.h"
-#include "indesign/uiCode/shell/indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "dtpTaskFilter.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTTaskPanelUtils.h"
-#include "indesign/uiCode/shell/dtpUIDBFacade.h"
-#include "indesign/uiCode/shell/indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 #include "indtpZOLTUtilsAppData.h"
 
 namespace {

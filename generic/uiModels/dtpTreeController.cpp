@@ -10,8 +10,8 @@
 #include "dtpPlaceData.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "inZOLTHostGlue.h"
-#include "indesign/uiCode/shell/dtpUIDBFacade.h"
-#include "indesign/uiCode/shell/indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 #include "indtpZOLTUtilsAppData.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "indesign/uiCode/shell/dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
 
 dtpTreeModel& dtpTreeModel::getInstance() {
   static dtpTreeModel model;

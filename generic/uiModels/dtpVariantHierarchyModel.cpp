@@ -3,7 +3,7 @@
 #include "dtpLogFunctions.h"
 #include "dtpPublicationTreeModel.h"
 #include "inZOLTHostGlue.h"
-#include "indesign/uiCode/shell/indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 
 namespace {
 

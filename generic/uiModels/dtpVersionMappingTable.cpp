@@ -3,8 +3,8 @@
 #include <iterator>
 #include <vector>
 
-#include "indesign/uiCode/shell/dtpUIDBFacade.h"
-#include "indesign/uiCode/shell/indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 
 dtpVersionMappingTable::Data& dtpVersionMappingTable::data() {
   static Data table;

@@ -7,9 +7,9 @@
 #include "dtpPublicationTreeModel.h"
 #include "dtpTaskTreeController.h"
 #include "dtpZOLTAppDataHolder.h"
-#include "indesign/uiCode/shell/dtpUIDBFacade.h"
-#include "indesign/uiCode/shell/indtpUIDBInterface.h"
-#include "indesign/uiCode/shell/indtpUIDTPAdaptor.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDTPAdaptor.h"
 #include "indtpZOLTUtilsAppData.h"
 
 namespace {

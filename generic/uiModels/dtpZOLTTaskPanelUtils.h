@@ -12,7 +12,7 @@
 
 #include "dtpObjectDetail.h"
 #include "dtpTaskInfo.h"
-#include "indesign/uiCode/shell/inZOLTObjectLink.h"
+#include "indesign/uiCode/shell/objectlink/inZOLTObjectLink.h"
 
 namespace dtpZOLTTaskPanelUtils {
 // The structure and publication views' side, installed at the plug-in's

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "FuzzSetup.h"
-#include "inZOLTBrowserRequest.h"
+#include "indesign/uiCode/shell/login/inZOLTBrowserRequest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zfuzz::environment();

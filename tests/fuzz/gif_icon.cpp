@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "FuzzSetup.h"
-#include "dtpZOLTIconUtils.h"
+#include "indesign/uiCode/shell/icons/dtpZOLTIconUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zfuzz::environment();

@@ -4,7 +4,7 @@
 
 #include "FuzzSetup.h"
 #include "dtpZOLTStringUtils.h"
-#include "inZOLTObjectLink.h"
+#include "indesign/uiCode/shell/objectlink/inZOLTObjectLink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zfuzz::environment();

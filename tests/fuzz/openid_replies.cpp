@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "FuzzSetup.h"
-#include "inZOLTOpenIDConfiguration.h"
-#include "inZOLTTokenRetriever.h"
+#include "indesign/uiCode/shell/login/inZOLTOpenIDConfiguration.h"
+#include "indesign/uiCode/shell/login/inZOLTTokenRetriever.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zfuzz::environment();

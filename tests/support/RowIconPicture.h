@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ISession.h"
-#include "dtpZOLTIconUtils.h"
+#include "indesign/uiCode/shell/icons/dtpZOLTIconUtils.h"
 #include "ui/Colours.h"
 #include "ui/ImagePreviews.h"
 #include "ui/Snapshot.h"

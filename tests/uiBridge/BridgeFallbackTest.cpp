@@ -2,7 +2,7 @@
 // empty result and logs the missing interface; and the judgement of replies.
 
 #include "UiBridgeFixture.h"
-#include "indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 
 using indtpUIDBInterface::isOK;
 

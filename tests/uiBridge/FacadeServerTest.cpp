@@ -12,7 +12,7 @@
 #include "ZoltTestServer.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTStringUtils.h"
-#include "indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "UiBridgeFixture.h"
 #include "dtpZOLTStringUtils.h"
-#include "inZOLTObjectLink.h"
+#include "indesign/uiCode/shell/objectlink/inZOLTObjectLink.h"
 
 namespace {
 

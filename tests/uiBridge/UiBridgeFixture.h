@@ -18,7 +18,7 @@
 #include "ZoltTestServer.h"
 #include "dtpLog.h"
 #include "dtpProcessFolder.h"
-#include "dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
 #include "dtpZOLTStringUtils.h"
 #include "indtpZOLTUtilsAppData.h"
 
@@ -58,8 +58,8 @@ class UiBridgeFixture : public Base {
     std::filesystem::create_directories(processFolder() / "logs");
     logPath = processFolder() / "logs" / "ui.log";
     UiLogRules rules;
-    for (const char* source : {"indesign/uiCode/shell/indtpUIDBInterface.cpp", "indesign/uiCode/shell/dtpUIDBFacade.cpp",
-                               "indesign/uiCode/shell/indtpZOLTUtilsDocData.cpp",
+    for (const char* source : {"indesign/uiCode/shell/bridge/indtpUIDBInterface.cpp", "indesign/uiCode/shell/bridge/dtpUIDBFacade.cpp",
+                               "indesign/uiCode/shell/bridge/indtpZOLTUtilsDocData.cpp",
                                "generic/placement/dtpLineStyleMap.cpp"})
       rules.emplace_back(source, "error");
     if (recording) rules.emplace_back("commsState", "msgrecord");

@@ -9,8 +9,8 @@
 #include "dtpLineStyleMap.h"
 #include "dtpPlaceData.h"
 #include "dtpZOLTDocDataHolder.h"
-#include "inZOLTAssetUtilsUI.h"
-#include "indtpZOLTUtilsDocData.h"
+#include "indesign/uiCode/shell/bridge/inZOLTAssetUtilsUI.h"
+#include "indesign/uiCode/shell/bridge/indtpZOLTUtilsDocData.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "IinZOLTLogicDocPersistData.h"
 #include "ITableCommands.h"
 #include "ITableModel.h"
-#include "IinZOLTUISuite.h"
+#include "indesign/uiCode/shell/suites/IinZOLTUISuite.h"
 #include "generic/uiModels/dtpZOLTPlannedPageData.h"
 #include "indesign/uiCode/publication/IinZOLTPlannedPageData.h"
 #include "ui/ActiveContext.h"

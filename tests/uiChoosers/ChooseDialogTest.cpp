@@ -15,8 +15,8 @@
 #include "inZOLTChooserIDs.h"
 #include "inZOLTUICVDialogController.h"
 #include "indesign/uiCode/dnd/inZOLTTreeDDLayoutFlavHlpr.h"
-#include "indesign/uiCode/shell/indtpUIDTPAdaptor.h"
-#include "indesign/uiCode/shell/indtpZOLTUtilsDocData.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDTPAdaptor.h"
+#include "indesign/uiCode/shell/bridge/indtpZOLTUtilsDocData.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "indtpZOLTUtilsAppData.h"
 

@@ -14,7 +14,7 @@
 #include "generic/uiModels/dtpVariantHierarchyModel.h"
 #include "inZOLTChooserIDs.h"
 #include "inZOLTUIVariantDialogs.h"
-#include "indesign/uiCode/shell/inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 
 namespace {
 std::vector<dtpPlanVariant>& variantFakeMounted() {

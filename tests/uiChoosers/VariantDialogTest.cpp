@@ -9,7 +9,7 @@
 #include "generic/uiModels/dtpVariantHierarchyModel.h"
 #include "inZOLTChooserIDs.h"
 #include "inZOLTHostGlue.h"
-#include "inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "inZOLTUIVariantDialogs.h"
 
 using ::testing::ElementsAre;

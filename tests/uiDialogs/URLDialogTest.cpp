@@ -4,8 +4,8 @@
 #include <gmock/gmock.h>
 
 #include "UiDialogsFixture.h"
-#include "inZOLTObjectLink.h"
-#include "inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/objectlink/inZOLTObjectLink.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 
 TEST_F(UiDialogsTest, URLDialogReplacesTheCurrentLinkOnlyWhenApplied) {
   // As the link writes them (keys in order), so that an unchanged text reads back equal.

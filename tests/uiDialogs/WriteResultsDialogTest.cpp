@@ -5,7 +5,7 @@
 
 #include "UiDialogsFixture.h"
 #include "generic/uiModels/dtpDBUpdateModel.h"
-#include "inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 
 namespace {
 constexpr uint32 kResultsTree = 0xA7BE1;

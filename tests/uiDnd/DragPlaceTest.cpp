@@ -19,7 +19,7 @@
 #include "dtpTreeModel.h"
 #include "inZOLTTreeDDLayoutFlavHlpr.h"
 #include "inZOLTTreeViewDragDropSource.h"
-#include "indtpZOLTUtilsDocData.h"
+#include "indesign/uiCode/shell/bridge/indtpZOLTUtilsDocData.h"
 #include "ui/ActiveContext.h"
 #include "ui/Driver.h"
 #include "ui/Interceptors.h"

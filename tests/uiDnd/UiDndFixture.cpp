@@ -8,11 +8,11 @@
 #include "dtpTreeController.h"
 #include "dtpTreeModel.h"
 #include "generic/uiModels/dtpPublicationTreeModel.h"
-#include "indesign/uiCode/shell/indtpUIDTPAdaptor.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDTPAdaptor.h"
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTTreeDDLayoutFlavHlpr.h"
 #include "inZOLTTreeViewDragDropSource.h"
-#include "indtpZOLTUtilsDocData.h"
+#include "indesign/uiCode/shell/bridge/indtpZOLTUtilsDocData.h"
 #include "ui/Resources.h"
 
 bool gUiDndWithAssetOptions = true;

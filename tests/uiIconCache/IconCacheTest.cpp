@@ -12,9 +12,9 @@
 
 #include "UiBridgeFixture.h"
 #include "ZoltTestServer.h"
-#include "dtpZOLTIconUtils.h"
+#include "indesign/uiCode/shell/icons/dtpZOLTIconUtils.h"
 #include "dtpZOLTStringUtils.h"
-#include "indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 
 namespace {
 
@@ -170,8 +170,8 @@ class IconCacheTest : public UiBridgeServerTest {
     // The cache's debug lines and its error reports, into the one log file.
     writeUiLogOptions(processFolder(), logPath,
                       {{"dtpUIDBFacade", "debug"},
-                       {"indesign/uiCode/shell/dtpUIDBFacadeIconCache.cpp", "error"},
-                       {"indesign/uiCode/shell/indtpUIDBInterface.cpp", "error"}});
+                       {"indesign/uiCode/shell/icons/dtpUIDBFacadeIconCache.cpp", "error"},
+                       {"indesign/uiCode/shell/bridge/indtpUIDBInterface.cpp", "error"}});
     takeLog();
   }
 

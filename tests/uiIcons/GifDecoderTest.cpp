@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "HostTesting.h"
-#include "dtpZOLTIconUtils.h"
+#include "indesign/uiCode/shell/icons/dtpZOLTIconUtils.h"
 
 namespace {
 using Bytes = std::vector<std::uint8_t>;

@@ -6,7 +6,7 @@
 
 #include "HostTesting.h"
 #include "UiMenusFixture.h"
-#include "indesign/uiCode/shell/inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "ui/Dialogs.h"
 #include "ui/Snapshot.h"
 #include "ui/StrokeTypes.h"

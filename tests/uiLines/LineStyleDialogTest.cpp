@@ -7,7 +7,7 @@
 #include "IPageItems.h"
 #include "IinZOLTLogicDocPersistData.h"
 #include "UiMenusFixture.h"
-#include "indesign/uiCode/shell/inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "ui/Dialogs.h"
 #include "ui/Snapshot.h"
 

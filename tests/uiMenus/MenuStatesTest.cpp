@@ -3,7 +3,7 @@
 // preferences, as the host asks the action component before a menu shows.
 
 #include "UiMenusFixture.h"
-#include "inZOLTUIConnectDBDialogController.h"
+#include "indesign/uiCode/shell/login/inZOLTUIConnectDBDialogController.h"
 #include "indtpZOLTUtilsAppData.h"
 
 namespace {

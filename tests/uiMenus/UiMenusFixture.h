@@ -17,11 +17,11 @@
 #include "IinZOLTLogicAppPersistData.h"
 #include "IinZOLTLogicDocCmd.h"
 #include "IinZOLTLogicDocPersistData.h"
-#include "IinZOLTUISuite.h"
+#include "indesign/uiCode/shell/suites/IinZOLTUISuite.h"
 #include "UiBridgeFixture.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTStringUtils.h"
-#include "inZOLTUIActionComponent.h"
+#include "indesign/uiCode/shell/actions/inZOLTUIActionComponent.h"
 #include "ui/ActiveContext.h"
 #include "ui/AppDriver.h"
 #include "ui/Driver.h"
@@ -80,9 +80,9 @@ class UiMenusTest : public UiBridgeFixture<ZoltTestServerSuite> {
   void writeMenusLogOptions() {
     std::filesystem::create_directories(processFolder() / "logs");
     UiLogRules rules;
-    for (const char* source : {"indesign/uiCode/shell/inZOLTUIActionComponent.cpp",
-                               "indesign/uiCode/shell/inZOLTUIActionComponentFlows.cpp",
-                               "indesign/uiCode/shell/inZOLTUIUtils.cpp"})
+    for (const char* source : {"indesign/uiCode/shell/actions/inZOLTUIActionComponent.cpp",
+                               "indesign/uiCode/shell/actions/inZOLTUIActionComponentFlows.cpp",
+                               "indesign/uiCode/shell/bridge/inZOLTUIUtils.cpp"})
       rules.emplace_back(source, "error");
     rules.emplace_back("inZOLTUIActionComponent", "debug");
     writeUiLogOptions(processFolder(), logPath, rules, "4M");

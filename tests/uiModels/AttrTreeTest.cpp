@@ -10,7 +10,7 @@
 #include "dtpZOLTDocDataHolder.h"
 #include "inZOLTHostGlue.h"
 #include "indtpZOLTUtilsAppData.h"
-#include "indtpZOLTUtilsDocData.h"
+#include "indesign/uiCode/shell/bridge/indtpZOLTUtilsDocData.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "UiModelsFixture.h"
 #include "dtpLayerVersionController.h"
 #include "dtpLayerVersionTable.h"
-#include "indtpUIDTPAdaptor.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDTPAdaptor.h"
 #include "IAdornments.h"
 #include "ui/Driver.h"
 #include "ui/Resources.h"

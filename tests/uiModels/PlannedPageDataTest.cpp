@@ -3,7 +3,7 @@
 // view reads per entry; the edge cases on small hand-made plans.
 
 #include "UiModelsFixture.h"
-#include "dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
 #include "dtpZOLTPlannedPageData.h"
 
 namespace {

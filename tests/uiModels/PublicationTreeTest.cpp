@@ -8,7 +8,7 @@
 #include "dtpPlaceData.h"
 #include "dtpPublicationTreeController.h"
 #include "dtpZOLTDocDataHolder.h"
-#include "indtpZOLTUtilsDocData.h"
+#include "indesign/uiCode/shell/bridge/indtpZOLTUtilsDocData.h"
 
 namespace {
 

@@ -29,7 +29,7 @@ class UiModelsFixture : public UiBridgeFixture<Base> {
          {"generic/uiModels/dtpPathKeyedModel.h", "generic/uiModels/dtpTreeModel.cpp",
           "generic/uiModels/dtpDiagnosticDisplay.cpp", "generic/uiModels/dtpTaskFilter.cpp",
           "generic/uiModels/dtpObjectListUpdateModel.cpp", "generic/uiModels/dtpVersionMappingTable.cpp",
-          "generic/uiModels/dtpDBUpdateModel.cpp", "indesign/uiCode/shell/indtpUIDBInterface.cpp",
+          "generic/uiModels/dtpDBUpdateModel.cpp", "indesign/uiCode/shell/bridge/indtpUIDBInterface.cpp",
           "generic/uiModels/dtpVariantHierarchyModel.cpp", "generic/uiModels/dtpPublicationTreeController.cpp",
           "generic/uiModels/dtpAttrTreeModel.cpp", "generic/uiModels/dtpAttrTreeController.cpp"})
       rules.emplace_back(source, "error");

@@ -16,8 +16,8 @@
 #include "ProgressBar.h"
 #include "UiOidcFixture.h"
 #include "dtpZOLTAppDataHolder.h"
-#include "inZOLTTokenRetriever.h"
-#include "indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/login/inZOLTTokenRetriever.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 
 namespace {
 

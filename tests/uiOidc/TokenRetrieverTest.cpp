@@ -11,7 +11,7 @@
 
 #include "UiOidcFixture.h"
 #include "dtpCurlWrapper.h"
-#include "inZOLTTokenRetriever.h"
+#include "indesign/uiCode/shell/login/inZOLTTokenRetriever.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "ZoltTestCertificates.h"
 #include "ZoltTestServer.h"
 #include "dtpZOLTStringUtils.h"
-#include "inZOLTUIConnectDBDialogController.h"
+#include "indesign/uiCode/shell/login/inZOLTUIConnectDBDialogController.h"
 
 class OidcTlsSuite : public ::testing::Test {
  protected:
@@ -63,9 +63,9 @@ class UiOidcTest : public UiBridgeFixture<OidcTlsSuite> {
   void writeOidcLogOptions() {
     UiLogRules rules;
     for (const char* category :
-         {"indesign/uiCode/shell/inZOLTUIConnectDBDialogController.cpp", "indesign/uiCode/shell/inZOLTTokenRetriever.cpp",
-          "indesign/uiCode/shell/inZOLTOpenIDConfiguration.cpp", "indesign/uiCode/shell/dtpUIDBFacade.cpp",
-          "indesign/uiCode/shell/indtpUIDBInterface.cpp", "generic/dbInterface/connection/dtpCurlWrapper.cpp",
+         {"indesign/uiCode/shell/login/inZOLTUIConnectDBDialogController.cpp", "indesign/uiCode/shell/login/inZOLTTokenRetriever.cpp",
+          "indesign/uiCode/shell/login/inZOLTOpenIDConfiguration.cpp", "indesign/uiCode/shell/bridge/dtpUIDBFacade.cpp",
+          "indesign/uiCode/shell/bridge/indtpUIDBInterface.cpp", "generic/dbInterface/connection/dtpCurlWrapper.cpp",
           "inZOLTUIConnectDBDialogController", "CurlWrapper"})
       rules.emplace_back(category, "finest");
     writeUiLogOptions(processFolder(), logPath, rules, "4M");

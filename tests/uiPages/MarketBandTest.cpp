@@ -8,7 +8,7 @@
 
 #include "../uiPubView/PubViewFixture.h"
 #include "dtpZOLTAppDataHolder.h"
-#include "indesign/uiCode/shell/dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
 #include "indtpZOLTUtilsAppData.h"
 
 namespace {

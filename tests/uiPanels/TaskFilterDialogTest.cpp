@@ -5,7 +5,7 @@
 #include "DiagPanelsFixture.h"
 #include "generic/uiModels/dtpTaskFilter.h"
 #include "generic/uiModels/dtpTaskTreeController.h"
-#include "inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "ui/Dialogs.h"
 
 namespace {

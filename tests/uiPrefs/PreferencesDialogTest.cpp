@@ -7,7 +7,7 @@
 #include "UiChoosersFixture.h"
 #include "dtpProcessFolderChange.h"
 #include "inZOLTUIPreferencesDialog.h"
-#include "indesign/uiCode/shell/inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "indtpZOLTUtilsAppData.h"
 #include "IDocument.h"

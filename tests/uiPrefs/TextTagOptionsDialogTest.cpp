@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "UiChoosersFixture.h"
-#include "indesign/uiCode/shell/inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 
 using ::testing::HasSubstr;
 

@@ -8,7 +8,7 @@
 
 #include "PubViewFixture.h"
 #include "indesign/uiCode/choosers/inZOLTChooserIDs.h"
-#include "indesign/uiCode/shell/dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
 
 namespace {
 // The boxes of the variant dialog's rows as "x" checked or "-", "d" when disabled.

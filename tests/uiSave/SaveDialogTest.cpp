@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "UiSaveFixture.h"
-#include "inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 
 namespace {
 constexpr int32 kSave = 3240;

@@ -14,7 +14,7 @@
 #include "inZOLTHostGlue.h"
 #include "UiMenusFixture.h"
 #include "indesign/uiCode/savedoc/inZOLTSaveDocToDBWidgetSupport.h"
-#include "indesign/uiCode/shell/inZOLTUIHooks.h"
+#include "indesign/uiCode/shell/startup/inZOLTUIHooks.h"
 #include "ui/Dialogs.h"
 #include "ui/Snapshot.h"
 #include "ui/TreeView.h"

@@ -8,7 +8,7 @@
 #include "dtpZOLTDocDataHolder.h"
 #include "dtpZOLTStringUtils.h"
 #include "indtpZOLTUtilsAppData.h"
-#include "indtpZOLTUtilsDocData.h"
+#include "indesign/uiCode/shell/bridge/indtpZOLTUtilsDocData.h"
 #include "ui/EventHandler.h"
 #include "ui/Panels.h"
 #include "ui/Resources.h"

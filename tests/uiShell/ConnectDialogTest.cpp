@@ -5,7 +5,7 @@
 #include "UiShellFixture.h"
 #include "ZoltTestServer.h"
 #include "dtpZOLTAppDataHolder.h"
-#include "indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 #include "indtpZOLTUtilsAppData.h"
 #include "ui/Snapshot.h"
 

@@ -7,8 +7,8 @@
 
 #include "UiShellFixture.h"
 #include "generic/uiModels/dtpZOLTTaskPanelUtils.h"
-#include "inZOLTUIActionComponent.h"
-#include "inZOLTUIHooks.h"
+#include "indesign/uiCode/shell/actions/inZOLTUIActionComponent.h"
+#include "indesign/uiCode/shell/startup/inZOLTUIHooks.h"
 
 namespace {
 constexpr int32 kServer = inZOLTUIConnectDBDialogController::kServerWidget;
@@ -30,7 +30,7 @@ class HookTest : public UiShellTest {
   void SetUp() override {
     UiShellTest::SetUp();
     UiLogRules rules;
-    for (const char* source : {"indesign/uiCode/shell/inZOLTUIHooks.cpp", "indesign/logicCode/shell/inZOLTLogicHooks.cpp"})
+    for (const char* source : {"indesign/uiCode/shell/startup/inZOLTUIHooks.cpp", "indesign/logicCode/shell/inZOLTLogicHooks.cpp"})
       rules.emplace_back(source, "error");
     writeUiLogOptions(processFolder(), logPath, rules, "4M");
   }

@@ -3,8 +3,8 @@
 // when it stops for good.
 
 #include "UiShellFixture.h"
-#include "inZOLTUIIdleTask.h"
-#include "indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/login/inZOLTUIIdleTask.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 
 namespace {
 const char* const kRefused = "Update Access Token failed. Stopping automatic refresh of access tokens.";

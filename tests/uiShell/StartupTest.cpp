@@ -16,7 +16,7 @@
 #include "UiShellFixture.h"
 #include "dtpLayerVersionTable.h"
 #include "dtpZOLTAppDataHolder.h"
-#include "indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 #include "indtpZOLTUtilsAppData.h"
 #include "ui/CommandStateData.h"
 #include "ui/Interceptors.h"

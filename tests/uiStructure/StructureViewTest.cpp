@@ -7,7 +7,7 @@
 #include "UiStructureFixture.h"
 #include "IPDFExport.h"
 #include "dtpZOLTPageItemDataHolder.h"
-#include "indesign/uiCode/shell/indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 #include "inZOLTTreeViewUtils.h"
 #include "inZOLTUITreeViewPanelObserver.h"
 

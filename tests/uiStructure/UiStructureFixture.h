@@ -20,7 +20,7 @@
 #include "dtpTreeModel.h"
 #include "dtpTypeAheadSearchState.h"
 #include "inZOLTStructureIDs.h"
-#include "inZOLTUIHooks.h"
+#include "indesign/uiCode/shell/startup/inZOLTUIHooks.h"
 #include "ui/Driver.h"
 #include "ui/Panels.h"
 #include "ui/Resources.h"

@@ -7,7 +7,7 @@
 #include "HostRegistry.h"
 #include "HostTestFixture.h"
 #include "ISession.h"
-#include "inZOLTUIDelegateEH.h"
+#include "indesign/uiCode/shell/events/inZOLTUIDelegateEH.h"
 #include "ui/Dialogs.h"
 #include "ui/Driver.h"
 #include "ui/Resources.h"

@@ -10,9 +10,9 @@
 #include "UiSuitesFixture.h"
 #include "dtpZOLTObjectRef.h"
 #include "dtpZOLTPageItemDataHolder.h"
-#include "inZOLTUISuiteLayoutCSB.h"
-#include "inZOLTUISuiteTableCSB.h"
-#include "inZOLTUISuiteTextCSB.h"
+#include "indesign/uiCode/shell/suites/inZOLTUISuiteLayoutCSB.h"
+#include "indesign/uiCode/shell/suites/inZOLTUISuiteTableCSB.h"
+#include "indesign/uiCode/shell/suites/inZOLTUISuiteTextCSB.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "ITextFrame.h"
 #include "IXMLUtils.h"
 #include "UiSuitesFixture.h"
-#include "inZOLTUISuiteTableCSB.h"
-#include "inZOLTUISuiteTextCSB.h"
+#include "indesign/uiCode/shell/suites/inZOLTUISuiteTableCSB.h"
+#include "indesign/uiCode/shell/suites/inZOLTUISuiteTextCSB.h"
 
 namespace {
 

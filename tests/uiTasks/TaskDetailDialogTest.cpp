@@ -5,7 +5,7 @@
 #include "../host/LayoutFixture.h"
 #include "TasksFixture.h"
 #include "generic/uiModels/dtpSaveDocToDBWidgetSupport.h"
-#include "indesign/uiCode/shell/inZOLTUIActionComponent.h"
+#include "indesign/uiCode/shell/actions/inZOLTUIActionComponent.h"
 
 namespace {
 using namespace tasksIDs;

@@ -25,7 +25,7 @@
 #include "dtpZOLTDocDataHolder.h"
 #include "dtpZOLTPageItemDataHolder.h"
 #include "indesign/uiCode/templates/inZOLTTemplateIDs.h"
-#include "indtpZOLTUtilsDocData.h"
+#include "indesign/uiCode/shell/bridge/indtpZOLTUtilsDocData.h"
 #include "ui/ActiveContext.h"
 #include "ui/Driver.h"
 #include "ui/Panels.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "inZOLTUIIntNodeHierarchyAdaptor.h"
-#include "inZOLTUIListTreeDialogController.h"
+#include "indesign/uiCode/shell/listtree/inZOLTUIListTreeDialogController.h"
 
 namespace uitrees {
 constexpr PluginID kTestPlugIn{0xE7500};

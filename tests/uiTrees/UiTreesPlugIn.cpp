@@ -105,7 +105,7 @@ void UiTreesTest::SetUp() {
   for (const char* source :
        {"indesign/uiCode/trees/inZOLTUIIntNodeID.cpp", "indesign/uiCode/trees/inZOLTUITreeBridges.cpp",
         "indesign/uiCode/trees/inZOLTUIITComposite.cpp", "indesign/uiCode/trees/inZOLTUITreeEventHandlers.cpp",
-        "indesign/uiCode/shell/inZOLTUIDialogListTreeView.cpp"})
+        "indesign/uiCode/shell/listtree/inZOLTUIDialogListTreeView.cpp"})
     rules.emplace_back(source, "error");
   writeUiLogOptions(process, logPath, rules);
   takeAssertions();

@@ -11,7 +11,7 @@
 #include "UiLogOptions.h"
 #include "generic/uiModels/dtpTypeAheadSearchState.h"
 #include "inZOLTTypeaheadIDs.h"
-#include "indesign/uiCode/shell/inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "ui/Dialogs.h"
 #include "ui/Driver.h"
 #include "ui/Resources.h"

@@ -9,8 +9,8 @@
 #include "generic/uiModels/dtpObjectListUpdateModel.h"
 #include "indesign/uiCode/trees/inZOLTUIITDialogController.h"
 #include "indesign/uiCode/update/inZOLTUITransSelectDialogController.h"
-#include "inZOLTUIActionComponent.h"
-#include "inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/actions/inZOLTUIActionComponent.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 
 namespace {
 constexpr uint32 kWholeUpdateAction = 0xA7B07;

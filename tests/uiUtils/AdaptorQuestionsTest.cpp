@@ -16,7 +16,7 @@
 #include "InterfacePtr.h"
 #include "UiUtilsFixture.h"
 #include "generic/uiModels/dtpVariantHierarchyModel.h"
-#include "indtpUIDTPAdaptor.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDTPAdaptor.h"
 #include "ui/Dialogs.h"
 #include "ui/Driver.h"
 #include "ui/Scheduler.h"

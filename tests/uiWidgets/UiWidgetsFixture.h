@@ -9,7 +9,7 @@
 
 #include "UiBridgeFixture.h"
 #include "ISession.h"
-#include "inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "indesign/uiCode/widgets/inZOLTServerDropDownWidgets.h"
 #include "indesign/uiCode/widgets/inZOLTWidget.h"
 #include "ui/Dialogs.h"
@@ -60,7 +60,7 @@ class UiWidgetsFixture : public UiBridgeFixture<Base> {
           "indesign/uiCode/widgets/inZOLTColouredStaticTextView.cpp",
           "indesign/uiCode/widgets/inZOLTUIPanelTreeViewNodeTip.cpp",
           "indesign/uiCode/widgets/inZOLTTreeViewWidget.cpp",
-          "indesign/uiCode/shell/inZOLTUIServices.cpp"})
+          "indesign/uiCode/shell/bridge/inZOLTUIServices.cpp"})
       rules.emplace_back(source, "error");
     writeUiLogOptions(this->processFolder(), this->logPath, rules);
     this->takeLog();

@@ -12,9 +12,9 @@
 #include "indesign/uiCode/publication/IinZOLTUIPublicationTreeData.h"
 #include "indesign/uiCode/widgets/inZOLTTreeViewWidget.h"
 #include "indesign/uiCode/trees/inZOLTUIIntNodeID.h"
-#include "indesign/uiCode/shell/inZOLTUIUtils.h"
-#include "indesign/uiCode/shell/dtpUIDBFacade.h"
-#include "indesign/uiCode/shell/indtpUIDTPAdaptor.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDTPAdaptor.h"
 #include "indtpZOLTUtilsAppData.h"
 #include "ui/Resources.h"
 

@@ -11,7 +11,7 @@
 #include "inZOLTHostGlue.h"
 #include "indesign/uiCode/widgets/inZOLTTreeViewWidget.h"
 #include "indesign/uiCode/trees/inZOLTUIIntNodeID.h"
-#include "indesign/uiCode/shell/inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "ui/Resources.h"
 
 using namespace inZOLTChooserIDs;

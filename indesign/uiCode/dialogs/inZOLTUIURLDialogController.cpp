@@ -3,7 +3,7 @@
 
 #include "HostRegistry.h"
 #include "inZOLTDialogIDs.h"
-#include "indesign/uiCode/shell/inZOLTObjectLink.h"
+#include "indesign/uiCode/shell/objectlink/inZOLTObjectLink.h"
 #include "indesign/uiCode/widgets/inZOLTWidget.h"
 #include "ui/Dialogs.h"
 

@@ -10,7 +10,7 @@
 #include "dtpZOLTDocDataHolder.h"
 #include "inZOLTLineStyleIDs.h"
 #include "inZOLTUILSDialogController.h"
-#include "indesign/uiCode/shell/inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "indesign/uiCode/trees/inZOLTUIIntNodeID.h"
 #include "indesign/uiCode/widgets/inZOLTTreeViewWidget.h"
 #include "indesign/uiCode/widgets/inZOLTWidget.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dtpLineStyleMap.h"
-#include "indesign/uiCode/shell/inZOLTUIListTreeDialogController.h"
+#include "indesign/uiCode/shell/listtree/inZOLTUIListTreeDialogController.h"
 
 class inZOLTUILSDialogController : public inZOLTUIListTreeDialogController {
  public:

@@ -5,7 +5,7 @@
 #include "ILayout.h"
 #include "ISession.h"
 #include "dtpLogFunctions.h"
-#include "indesign/uiCode/shell/IinZOLTUISuite.h"
+#include "indesign/uiCode/shell/suites/IinZOLTUISuite.h"
 #include "ui/ActiveContext.h"
 #include "ui/Selection.h"
 

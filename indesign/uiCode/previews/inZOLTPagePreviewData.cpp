@@ -7,7 +7,7 @@
 #include "IinZOLTPagePreviewData.h"
 #include "dtpObjectDetail.h"
 #include "inZOLTHostGlue.h"
-#include "indesign/uiCode/shell/indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 #include <algorithm>
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "indesign/uiCode/shell/dtpZOLTIconUtils.h"
+#include "indesign/uiCode/shell/icons/dtpZOLTIconUtils.h"
 #include "ui/Colours.h"
 #include "ui/ImagePreviews.h"
 

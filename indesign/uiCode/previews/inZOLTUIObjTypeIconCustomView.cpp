@@ -7,7 +7,7 @@
 #include "VecCharXfer.h"
 #include "dtpLogFunctions.h"
 #include "dtpProcessFolder.h"
-#include "indesign/uiCode/shell/inZOLTAssetUtilsUI.h"
+#include "indesign/uiCode/shell/bridge/inZOLTAssetUtilsUI.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTPreviewDrawing.h"
 #include "inZOLTPreviewProviders.h"

@@ -5,7 +5,7 @@
 #include "ISession.h"
 #include "KeyboardUtils.h"
 #include "dtpLogFunctions.h"
-#include "indesign/uiCode/shell/inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "ui/Actions.h"
 #include "ui/Menus.h"
 #include "ui/TreeView.h"

@@ -10,7 +10,7 @@
 #include "dtpLogFunctions.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTPlannedPageData.h"
-#include "indesign/uiCode/shell/dtpZOLTIconUtils.h"
+#include "indesign/uiCode/shell/icons/dtpZOLTIconUtils.h"
 #include "ui/Colours.h"
 #include "ui/Fonts.h"
 #include "ui/Tips.h"

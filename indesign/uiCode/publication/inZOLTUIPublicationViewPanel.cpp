@@ -13,7 +13,7 @@
 #include "generic/uiModels/dtpZOLTPlannedPageData.h"
 #include "inZOLTPublicationViewIDs.h"
 #include "inZOLTPublicationViewUtils.h"
-#include "indesign/uiCode/shell/inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "indesign/uiCode/trees/inZOLTUIIntNodeID.h"
 #include "indtpZOLTUtilsAppData.h"
 #include "ui/ActiveContext.h"

@@ -10,12 +10,12 @@
 #include <cmath>
 
 #include "HostRegistry.h"
-#include "indesign/uiCode/shell/IinZOLTUISuite.h"
-#include "indesign/uiCode/shell/inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/suites/IinZOLTUISuite.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "dtpLogFunctions.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTUIConvertToZOLTLinksDialogController.h"
-#include "indesign/uiCode/shell/inZOLTUIActionComponent.h"
+#include "indesign/uiCode/shell/actions/inZOLTUIActionComponent.h"
 
 using namespace inZOLTSaveDocIDs;
 

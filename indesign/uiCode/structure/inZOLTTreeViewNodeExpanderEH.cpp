@@ -3,7 +3,7 @@
 // children and the tree is told the node changed.
 #include "HostRegistry.h"
 #include "dtpLogFunctions.h"
-#include "indesign/uiCode/shell/inZOLTUIDelegateEH.h"
+#include "indesign/uiCode/shell/events/inZOLTUIDelegateEH.h"
 #include "indesign/uiCode/trees/inZOLTUIIntNodeHierarchyAdaptor.h"
 #include "ui/TreeView.h"
 

@@ -13,7 +13,7 @@
 #include "indesign/uiCode/structure/inZOLTStructureRows.h"
 #include "indesign/uiCode/structure/inZOLTTreeViewUtils.h"
 #include "indesign/uiCode/trees/inZOLTUIIntNodeID.h"
-#include "indesign/uiCode/shell/indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 #include "ui/Panels.h"
 #include "ui/TreeView.h"
 

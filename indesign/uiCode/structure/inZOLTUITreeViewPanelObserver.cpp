@@ -7,7 +7,7 @@
 #include "inZOLTHostGlue.h"
 #include "indesign/uiCode/structure/inZOLTStructureIDs.h"
 #include "indesign/uiCode/structure/inZOLTTreeViewUtils.h"
-#include "indesign/uiCode/shell/inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "indtpZOLTUtilsAppData.h"
 #include "ui/Widgets.h"

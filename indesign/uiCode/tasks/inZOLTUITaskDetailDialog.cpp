@@ -10,7 +10,7 @@
 #include "generic/uiModels/dtpZOLTTaskPanelUtils.h"
 #include "inZOLTHostGlue.h"
 #include "indesign/uiCode/savedoc/inZOLTSaveDocToDBWidgetSupport.h"
-#include "indesign/uiCode/shell/inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "indesign/uiCode/structure/inZOLTStructureTreeWidget.h"
 #include "indesign/uiCode/tasks/inZOLTTaskIDs.h"
 #include "indesign/uiCode/tasks/inZOLTTaskPanelUtils.h"

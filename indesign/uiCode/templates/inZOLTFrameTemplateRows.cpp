@@ -1,11 +1,11 @@
 #include <cmath>
 
-#include "indesign/uiCode/shell/IinZOLTUISuite.h"
+#include "indesign/uiCode/shell/suites/IinZOLTUISuite.h"
 #include "ISession.h"
 #include "PMString.h"
 #include "dtpLogFunctions.h"
-#include "indesign/uiCode/shell/dtpUIDBFacade.h"
-#include "indesign/uiCode/shell/indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 #include "indesign/uiCode/templates/inZOLTTemplateIDs.h"
 #include "indesign/uiCode/templates/inZOLTUITemplateFramePaletteObserver.h"
 

@@ -7,7 +7,7 @@
 #include "generic/uiModels/dtpTypeAheadSearchState.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTTypeaheadIDs.h"
-#include "indesign/uiCode/shell/inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "indesign/uiCode/trees/IinZOLTUITreeComposite.h"
 #include "indesign/uiCode/trees/inZOLTUIIntNodeID.h"
 #include "indesign/uiCode/widgets/inZOLTPanelControlDataAdaptor.h"

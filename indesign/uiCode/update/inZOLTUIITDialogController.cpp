@@ -5,7 +5,7 @@
 #include "IinZOLTLogicDocCmd.h"
 #include "InterfacePtr.h"
 #include "dtpLogFunctions.h"
-#include "indesign/uiCode/shell/inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "inZOLTUpdateIDs.h"
 #include "indesign/uiCode/trees/inZOLTUIITDialogController.h"
 #include "indesign/uiCode/widgets/inZOLTTreeViewWidget.h"

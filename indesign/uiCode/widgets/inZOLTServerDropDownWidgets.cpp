@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "dtpContextDetail.h"
-#include "indesign/uiCode/shell/dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
 #include "dtpWorkspaceDetail.h"
 #include "inZOLTServerDropDownWidgets.h"
-#include "indesign/uiCode/shell/indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 
 inZOLTContextDropDownWidget::inZOLTContextDropDownWidget(const WidgetID& widgetID, const std::wstring& firstEntry)
     : inZOLTDropDownListWidget(widgetID), firstEntry(firstEntry) {

@@ -23,7 +23,7 @@
 #include "dtpCurlWrapper.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
-#include "dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTBrowserRequest.h"

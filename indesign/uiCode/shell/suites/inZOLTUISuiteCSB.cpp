@@ -1,6 +1,6 @@
 #include "inZOLTUISuiteCSB.h"
 
-#include "inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 
 #include "CmdUtils.h"
 #include "IDocument.h"

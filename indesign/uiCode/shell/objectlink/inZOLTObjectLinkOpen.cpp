@@ -1,11 +1,11 @@
 // Opening an object link: the version through the UI facade, the object's
 // path through the bridge, shown by the view the link names.
 
-#include "dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
 #include "inZOLTObjectLink.h"
 #include "indesign/uiCode/publication/inZOLTPublicationViewUtils.h"
 #include "indesign/uiCode/structure/inZOLTTreeViewUtils.h"
-#include "indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 
 namespace {
 const std::wstring kPublicationView = L"DTPPublicationView";

@@ -4,7 +4,7 @@
 
 #include "HostRegistry.h"
 #include "dtpLogFunctions.h"
-#include "indtpUIDBInterface.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 
 ZHOST_IMPLEMENTATION(inZOLTUIIdleTask, 0xA7B89);
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
 
 class dtpZOLTIconUtils {
  public:

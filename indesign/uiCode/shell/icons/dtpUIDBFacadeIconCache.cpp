@@ -10,10 +10,10 @@
 
 #include "dtpLogFunctions.h"
 #include "dtpObjectTypeDetail.h"
-#include "dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
 #include "dtpZOLTStringUtils.h"
-#include "icons/dtpBuiltInIcons.h"
-#include "indtpUIDBInterface.h"
+#include "dtpBuiltInIcons.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 
 namespace {
 

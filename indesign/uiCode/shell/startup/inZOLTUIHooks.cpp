@@ -1,7 +1,7 @@
 #include "inZOLTUIHooks.h"
 
 #include "dtpHookList.h"
-#include "dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
 #include "generic/uiModels/dtpPublicationTreeController.h"
 #include "generic/uiModels/dtpTaskTreeController.h"
 #include "generic/uiModels/dtpTreeController.h"
@@ -15,9 +15,9 @@
 #include "indesign/uiCode/structure/inZOLTTreeViewUtils.h"
 #include "indesign/uiCode/tasks/inZOLTTaskPanelUtils.h"
 #include "indesign/uiCode/update/inZOLTUIUpdateDialogController.h"
-#include "inZOLTObjectLink.h"
-#include "inZOLTUIActionComponent.h"
-#include "indtpUIDTPAdaptor.h"
+#include "indesign/uiCode/shell/objectlink/inZOLTObjectLink.h"
+#include "indesign/uiCode/shell/actions/inZOLTUIActionComponent.h"
+#include "indesign/uiCode/shell/bridge/indtpUIDTPAdaptor.h"
 
 namespace {
 // Each hook with what tells whether it is installed.

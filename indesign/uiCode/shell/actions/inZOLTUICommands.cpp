@@ -9,7 +9,7 @@
 #include "InterfacePtr.h"
 #include "dtpLogFunctions.h"
 #include "inZOLTUICommands.h"
-#include "inZOLTUIUtils.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 
 class inZOLTUIPlaceCmd : public Command {
  public:

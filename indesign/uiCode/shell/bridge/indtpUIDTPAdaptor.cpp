@@ -15,7 +15,7 @@
 #include "dtpZOLTAppDataHolder.h"
 #include "generic/uiModels/dtpVariantHierarchyModel.h"
 #include "inZOLTHostGlue.h"
-#include "inZOLTUICommands.h"
+#include "indesign/uiCode/shell/actions/inZOLTUICommands.h"
 #include "inZOLTUIUtils.h"
 #include "indtpUIDBInterface.h"
 #include "indtpZOLTUtilsAppData.h"

@@ -7,7 +7,7 @@
 #include "HostRegistry.h"
 #include "InterfacePtr.h"
 #include "dtpLogFunctions.h"
-#include "dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTUIConnectDBDialogController.h"

@@ -3,7 +3,7 @@
 
 #include <cwctype>
 
-#include "dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
 #include "dtpZOLTPageItemDataHolder.h"
 #include "inZOLTObjectLink.h"
 #include "indesign/uiCode/publication/inZOLTPublicationViewUtils.h"
