@@ -6,7 +6,7 @@
 
 #include "IPageItems.h"
 #include "UiSaveFixture.h"
-#include "indesign/uiCode/savedoc/inZOLTUIConvertToZOLTLinksDialogController.h"
+#include "indesign/uiCode/convertlinks/inZOLTUIConvertToZOLTLinksDialogController.h"
 
 namespace {
 constexpr int32 kConvert = 4730;

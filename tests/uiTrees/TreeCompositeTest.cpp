@@ -1,5 +1,5 @@
 #include "UiTreesFixture.h"
-#include "inZOLTUIITDialogController.h"
+#include "indesign/uiCode/invalidtrans/inZOLTUIITDialogController.h"
 #include "IinZOLTUITreeComposite.h"
 
 namespace uitrees {

@@ -104,7 +104,7 @@ void UiTreesTest::SetUp() {
   UiLogRules rules;
   for (const char* source :
        {"indesign/uiCode/trees/inZOLTUIIntNodeID.cpp", "indesign/uiCode/trees/inZOLTUITreeBridges.cpp",
-        "indesign/uiCode/trees/inZOLTUIITComposite.cpp", "indesign/uiCode/trees/inZOLTUITreeEventHandlers.cpp",
+        "indesign/uiCode/invalidtrans/inZOLTUIITComposite.cpp", "indesign/uiCode/trees/inZOLTUITreeEventHandlers.cpp",
         "indesign/uiCode/shell/listtree/inZOLTUIDialogListTreeView.cpp"})
     rules.emplace_back(source, "error");
   writeUiLogOptions(process, logPath, rules);

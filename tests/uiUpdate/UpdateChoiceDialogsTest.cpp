@@ -7,7 +7,7 @@
 #include "generic/uiModels/dtpAttrTreeController.h"
 #include "generic/uiModels/dtpAttrTreeModel.h"
 #include "generic/uiModels/dtpObjectListUpdateModel.h"
-#include "indesign/uiCode/trees/inZOLTUIITDialogController.h"
+#include "indesign/uiCode/invalidtrans/inZOLTUIITDialogController.h"
 #include "indesign/uiCode/update/inZOLTUITransSelectDialogController.h"
 #include "indesign/uiCode/shell/actions/inZOLTUIActionComponent.h"
 #include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"

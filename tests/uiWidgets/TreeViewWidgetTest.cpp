@@ -9,7 +9,7 @@
 #include "IPMStream.h"
 #include "ISession.h"
 #include "UiWidgetsFixture.h"
-#include "indesign/uiCode/trees/inZOLTUIITDialogController.h"
+#include "indesign/uiCode/invalidtrans/inZOLTUIITDialogController.h"
 #include "indesign/uiCode/widgets/inZOLTTreeViewWidget.h"
 #include "ui/TreeView.h"
 

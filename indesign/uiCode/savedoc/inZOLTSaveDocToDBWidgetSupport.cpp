@@ -12,7 +12,7 @@
 #include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
 #include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "indesign/uiCode/structure/inZOLTStructureTreeWidget.h"
-#include "indesign/uiCode/trees/inZOLTUIITDialogController.h"
+#include "indesign/uiCode/invalidtrans/inZOLTUIITDialogController.h"
 #include "ui/ActiveContext.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "indesign/uiCode/dnd/inZOLTTreeDDLayoutFlavHlpr.h"
 #include "indesign/uiCode/publication/inZOLTPublicationViewUtils.h"
 #include "indesign/uiCode/savedoc/inZOLTSaveDocToDBWidgetSupport.h"
-#include "indesign/uiCode/savedoc/inZOLTUIConvertToZOLTLinksDialogController.h"
+#include "indesign/uiCode/convertlinks/inZOLTUIConvertToZOLTLinksDialogController.h"
 #include "indesign/uiCode/structure/inZOLTTreeViewUtils.h"
 #include "indesign/uiCode/tasks/inZOLTTaskPanelUtils.h"
 #include "indesign/uiCode/update/inZOLTUIUpdateDialogController.h"

@@ -1,11 +1,11 @@
 // The tree composite of the invalid-transformation list: one row per entry,
 // its two texts and a check box that chooses the entry.
 #include "HostRegistry.h"
-#include "IinZOLTUITreeComposite.h"
+#include "indesign/uiCode/trees/IinZOLTUITreeComposite.h"
 #include "dtpLogFunctions.h"
 #include "inZOLTUIITDialogController.h"
 #include "inZOLTHostGlue.h"
-#include "inZOLTUIIntNodeID.h"
+#include "indesign/uiCode/trees/inZOLTUIIntNodeID.h"
 #include "ui/Resources.h"
 
 namespace {

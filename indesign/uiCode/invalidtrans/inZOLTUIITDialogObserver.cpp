@@ -4,9 +4,9 @@
 
 #include "HostRegistry.h"
 #include "dtpLogFunctions.h"
-#include "indesign/uiCode/trees/inZOLTUIITDialogController.h"
-#include "inZOLTTreeViewWidget.h"
-#include "inZOLTWidget.h"
+#include "inZOLTUIITDialogController.h"
+#include "indesign/uiCode/widgets/inZOLTTreeViewWidget.h"
+#include "indesign/uiCode/widgets/inZOLTWidget.h"
 #include "ui/Dialogs.h"
 
 class inZOLTUIITDialogObserver : public CDialogObserver {

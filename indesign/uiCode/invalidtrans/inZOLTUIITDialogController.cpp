@@ -6,8 +6,8 @@
 #include "InterfacePtr.h"
 #include "dtpLogFunctions.h"
 #include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
-#include "inZOLTUpdateIDs.h"
-#include "indesign/uiCode/trees/inZOLTUIITDialogController.h"
+#include "indesign/uiCode/update/inZOLTUpdateIDs.h"
+#include "inZOLTUIITDialogController.h"
 #include "indesign/uiCode/widgets/inZOLTTreeViewWidget.h"
 
 void inZOLTUIITDialogController::InitializeDialogFields(IActiveContext*) {

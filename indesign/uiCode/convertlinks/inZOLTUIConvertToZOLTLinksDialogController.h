@@ -9,7 +9,7 @@
 #include "indesign/uiCode/templates/inZOLTUITemplateFramePaletteObserver.h"
 #include "indesign/uiCode/templates/inZOLTUITemplatePanelObserver.h"
 #include "indesign/uiCode/widgets/inZOLTWidget.h"
-#include "inZOLTSaveDocIDs.h"
+#include "indesign/uiCode/savedoc/inZOLTSaveDocIDs.h"
 #include "ui/Dialogs.h"
 
 class IinZOLTUISuite;

@@ -10,7 +10,7 @@
 #include "dtpLogFunctions.h"
 #include "generic/uiModels/dtpLayerVersionController.h"
 #include "inZOLTHostGlue.h"
-#include "inZOLTSaveDocIDs.h"
+#include "indesign/uiCode/savedoc/inZOLTSaveDocIDs.h"
 #include "indesign/uiCode/choosers/inZOLTUICVDialogController.h"
 #include "indesign/uiCode/shell/listtree/inZOLTUIListTreeDialogController.h"
 #include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
