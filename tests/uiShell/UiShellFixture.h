@@ -10,7 +10,7 @@
 #include "InterfacePtr.h"
 #include "UiOidcFixture.h"
 #include "indesign/uiCode/shell/login/inZOLTUIConnectDBDialogController.h"
-#include "indesign/uiCode/shell/startup/inZOLTUIStartup.h"
+#include "indesign/uiCode/shell/startup/inZOLTUIResponder.h"
 #include "ui/Dialogs.h"
 #include "ui/Driver.h"
 #include "ui/IdleTask.h"

@@ -105,7 +105,8 @@ void UiTreesTest::SetUp() {
   for (const char* source :
        {"indesign/uiCode/trees/inZOLTUIIntNodeID.cpp", "indesign/uiCode/trees/inZOLTUITreeBridges.cpp",
         "indesign/uiCode/invalidtrans/inZOLTUIITComposite.cpp", "indesign/uiCode/trees/inZOLTUITreeEventHandlers.cpp",
-        "indesign/uiCode/shell/listtree/inZOLTUIDialogListTreeView.cpp"})
+        "indesign/uiCode/shell/listtree/inZOLTUIDialogListTreeViewHierarchyAdaptor.cpp",
+        "indesign/uiCode/shell/listtree/inZOLTUIDialogListTreeViewWidgetMgr.cpp"})
     rules.emplace_back(source, "error");
   writeUiLogOptions(process, logPath, rules);
   takeAssertions();

@@ -13,7 +13,7 @@
 #include "UiUtilsFixture.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTDocDataHolder.h"
-#include "indesign/uiCode/shell/actions/inZOLTUICommands.h"
+#include "indesign/uiCode/shell/actions/inZOLTUIToggleXMLViewCmd.h"
 #include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "indtpZOLTUtilsAppData.h"
 #include "ui/Actions.h"

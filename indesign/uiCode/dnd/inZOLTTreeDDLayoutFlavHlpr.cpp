@@ -17,6 +17,7 @@
 #include "dtpZOLTStringUtils.h"
 #include "generic/uiModels/dtpPublicationTreeController.h"
 #include "inZOLTTreeDDDataExHandler.h"
+#include "indesign/uiCode/shell/actions/inZOLTUIPlaceCmd.h"
 #include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
 #include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
@@ -29,7 +30,6 @@
 namespace {
 // The source its assertions are reported under.
 constexpr const char* kFlavorHelperSource = "indesign/dnd temp/inZOLTTreeDDLayoutFlavHlpr";
-constexpr ClassID kinZOLTUIPlaceCmdBoss{0xA7B53};
 const wchar_t* const kDeferredType = L"vemra.ExportManagerConfig";
 
 void reportMissing(const char* function, const char* expression) {

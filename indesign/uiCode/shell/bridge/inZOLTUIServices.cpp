@@ -1,6 +1,4 @@
-// The UI plug-in's services on the host's utilities object, through which the
-// logic plug-in selects the page item an alert is about, shows the four-text
-// alert and lets the diagnostics panel pause a run.
+#include "inZOLTUIServices.h"
 
 #include <algorithm>
 
@@ -12,7 +10,6 @@
 #include "ITableModel.h"
 #include "ITableFrame.h"
 #include "ITextFrame.h"
-#include "IinZOLTUIServices.h"
 #include "InterfacePtr.h"
 #include "generic/uiModels/dtpDiagnosticDisplay.h"
 #include "dtpLogFunctions.h"
@@ -106,81 +103,74 @@ void waitForDiagnosticContinue() {
 
 }  // namespace
 
-class inZOLTUIServices : public CPMUnknown<IinZOLTUIServices> {
- public:
-  explicit inZOLTUIServices(IPMUnknown* boss) : CPMUnknown<IinZOLTUIServices>(boss) {}
-
-  int showItemAlert(const char* text0, const char* text1, const char* text2, const char* text3,
-                    const UIDRef& item) override {
-    selectPageItem(item);
-    alertTexts[0] = text0;
-    alertTexts[1] = text1;
-    alertTexts[2] = text2;
-    alertTexts[3] = text3;
-    inZOLTUIUtils::showDialog(kAlertDialogID, true);
-    // The texts belong to the caller and are gone after this call.
-    for (const char*& text : alertTexts) text = nullptr;
-    return result;
-  }
-
-  void selectPageItem(const UIDRef& item) override {
-    InterfacePtr<ISelectionUtils> selectionUtils(
-        static_cast<ISelectionUtils*>(UtilsBoss::QueryUtils(PMIID(ISelectionUtils::kDefaultIID))));
-    ISelectionManager* selection = selectionUtils ? selectionUtils->GetActiveSelection() : nil;
-    if (selection) selection->DeselectAll();
-    if (!item.GetDataBase() || item.GetUID() == kInvalidUID) return;
-
-    ItemText text;
-    if (textFrameText(item, text)) {
-      inZOLTUIUtils::activateTextEditor();
-      InterfacePtr<ITextSelectionSuite> textSuite = queryTextSuite(selection);
-      if (!textSuite) return;
-      TextRange range = clampedRange(text.start, text.span);
-      textSuite->SetTextSelection(text.story, range.start, range.end);
-    } else if (isItemInText(item)) {
-      inZOLTUIUtils::activateTextEditor();
-      InterfacePtr<ITextSelectionSuite> textSuite = queryTextSuite(selection);
-      if (!textSuite) return;
-      InterfacePtr<IOwnedItem> owned(item, PMIID(IOwnedItem::kDefaultIID));
-      if (!owned) {
-        dtpSoftwareAssert(DTP_SRC, "ownedItem");
-        return;
-      }
-      // An item in text takes its one anchor character.
-      TextRange range = clampedRange(owned->GetTextIndex(), 1);
-      textSuite->SetTextSelection(owned->GetStoryRef(), range.start, range.end);
-    } else {
-      inZOLTUIUtils::activateLayoutManipulationTool();
-      InterfacePtr<ILayoutSelectionSuite> layoutSuite(
-          selection ? static_cast<ILayoutSelectionSuite*>(
-                          selection->QueryInterface(PMIID(ILayoutSelectionSuite::kDefaultIID)))
-                    : nil);
-      if (!layoutSuite) {
-        dtpSoftwareAssert(DTP_SRC, "layoutSelectionSuite");
-        return;
-      }
-      layoutSuite->SelectPageItems(UIDList(item), ILayoutSelectionSuite::kReplace);
-    }
-  }
-
-  const char* getAlertText(int index) override { return index >= 0 && index < 4 ? alertTexts[index] : nullptr; }
-
-  void setAlertResult(int value) override { result = value; }
-
-  void sendDiagnosticInfo(const dtpDiagnosticInfo& info, bool flag) override {
-    dtpDiagnosticDisplay::diagnosticInfo(info, flag ? dtpDiagnosticDisplay::kExit : dtpDiagnosticDisplay::kEnter);
-    waitForDiagnosticContinue();
-  }
-
-  void sendDiagnosticMessage(const std::wstring& message) override {
-    dtpDiagnosticDisplay::diagnosticMessage(message);
-    waitForDiagnosticContinue();
-  }
-
- private:
-  int result = 0;
-  const char* alertTexts[4] = {nullptr, nullptr, nullptr, nullptr};
-};
-
 ZHOST_IMPLEMENTATION(inZOLTUIServices, 0xA7B6F);
 ZHOST_ADD_IN(kUtilsBoss, {{PMIID(IinZOLTUIServices::kDefaultIID), ImplementationID(0xA7B6F)}});
+
+int inZOLTUIServices::showItemAlert(const char* text0, const char* text1, const char* text2, const char* text3,
+                                     const UIDRef& item) {
+  selectPageItem(item);
+  alertTexts[0] = text0;
+  alertTexts[1] = text1;
+  alertTexts[2] = text2;
+  alertTexts[3] = text3;
+  inZOLTUIUtils::showDialog(kAlertDialogID, true);
+  // The texts belong to the caller and are gone after this call.
+  for (const char*& text : alertTexts) text = nullptr;
+  return result;
+}
+
+void inZOLTUIServices::selectPageItem(const UIDRef& item) {
+  InterfacePtr<ISelectionUtils> selectionUtils(
+      static_cast<ISelectionUtils*>(UtilsBoss::QueryUtils(PMIID(ISelectionUtils::kDefaultIID))));
+  ISelectionManager* selection = selectionUtils ? selectionUtils->GetActiveSelection() : nil;
+  if (selection) selection->DeselectAll();
+  if (!item.GetDataBase() || item.GetUID() == kInvalidUID) return;
+
+  ItemText text;
+  if (textFrameText(item, text)) {
+    inZOLTUIUtils::activateTextEditor();
+    InterfacePtr<ITextSelectionSuite> textSuite = queryTextSuite(selection);
+    if (!textSuite) return;
+    TextRange range = clampedRange(text.start, text.span);
+    textSuite->SetTextSelection(text.story, range.start, range.end);
+  } else if (isItemInText(item)) {
+    inZOLTUIUtils::activateTextEditor();
+    InterfacePtr<ITextSelectionSuite> textSuite = queryTextSuite(selection);
+    if (!textSuite) return;
+    InterfacePtr<IOwnedItem> owned(item, PMIID(IOwnedItem::kDefaultIID));
+    if (!owned) {
+      dtpSoftwareAssert(DTP_SRC, "ownedItem");
+      return;
+    }
+    // An item in text takes its one anchor character.
+    TextRange range = clampedRange(owned->GetTextIndex(), 1);
+    textSuite->SetTextSelection(owned->GetStoryRef(), range.start, range.end);
+  } else {
+    inZOLTUIUtils::activateLayoutManipulationTool();
+    InterfacePtr<ILayoutSelectionSuite> layoutSuite(
+        selection ? static_cast<ILayoutSelectionSuite*>(
+                        selection->QueryInterface(PMIID(ILayoutSelectionSuite::kDefaultIID)))
+                  : nil);
+    if (!layoutSuite) {
+      dtpSoftwareAssert(DTP_SRC, "layoutSelectionSuite");
+      return;
+    }
+    layoutSuite->SelectPageItems(UIDList(item), ILayoutSelectionSuite::kReplace);
+  }
+}
+
+const char* inZOLTUIServices::getAlertText(int index) {
+  return index >= 0 && index < 4 ? alertTexts[index] : nullptr;
+}
+
+void inZOLTUIServices::setAlertResult(int value) { result = value; }
+
+void inZOLTUIServices::sendDiagnosticInfo(const dtpDiagnosticInfo& info, bool flag) {
+  dtpDiagnosticDisplay::diagnosticInfo(info, flag ? dtpDiagnosticDisplay::kExit : dtpDiagnosticDisplay::kEnter);
+  waitForDiagnosticContinue();
+}
+
+void inZOLTUIServices::sendDiagnosticMessage(const std::wstring& message) {
+  dtpDiagnosticDisplay::diagnosticMessage(message);
+  waitForDiagnosticContinue();
+}

@@ -15,7 +15,7 @@
 #include "dtpZOLTAppDataHolder.h"
 #include "generic/uiModels/dtpVariantHierarchyModel.h"
 #include "inZOLTHostGlue.h"
-#include "indesign/uiCode/shell/actions/inZOLTUICommands.h"
+#include "indesign/uiCode/shell/actions/inZOLTUIToggleXMLViewCmd.h"
 #include "inZOLTUIUtils.h"
 #include "indtpUIDBInterface.h"
 #include "indtpZOLTUtilsAppData.h"

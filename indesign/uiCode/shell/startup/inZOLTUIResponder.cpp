@@ -1,0 +1,91 @@
+#include "inZOLTUIResponder.h"
+
+#include "HostRegistry.h"
+#include "IDocument.h"
+#include "IinZOLTLogicDocCmd.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "dtpLogFunctions.h"
+#include "dtpZOLTAppDataHolder.h"
+#include "generic/uiModels/dtpLayerVersionController.h"
+#include "indtpZOLTUtilsAppData.h"
+#include "ui/ActiveContext.h"
+#include "ui/Observer.h"
+#include "ui/Subject.h"
+
+ZHOST_IMPLEMENTATION(inZOLTUIResponder, 0xA7B5D);
+
+namespace {
+void checkLayerVersions(bool check) { dtpLayerVersionController::getInstance().checkLayerVersions(check); }
+
+std::function<void(bool)>& layerVersionUpdater() {
+  static std::function<void(bool)> update = checkLayerVersions;
+  return update;
+}
+}  // namespace
+
+void inZOLTUIResponder::setLayerVersionUpdater(std::function<void(bool)> update) {
+  layerVersionUpdater() = update ? std::move(update) : checkLayerVersions;
+}
+
+void inZOLTUIResponder::Respond(IPMUnknown* signalManager) {
+  InterfacePtr<ISignalMgr> manager(signalManager, PMIID(ISignalMgr::kDefaultIID));
+  if (!manager) return;
+  const uint32 service = manager->GetServiceID();
+  if (service == kAfterNewDocSignalResponderService || service == kAfterOpenDocSignalResponderService ||
+      service == kBeforeCloseDocSignalResponderService) {
+    const bool attach = service != kBeforeCloseDocSignalResponderService;
+    InterfacePtr<IDocumentSignalData> docData(signalManager, PMIID(IDocumentSignalData::kDefaultIID));
+    if (!docData) {
+      dtpSoftwareAssert(DTP_SRC, "docData");
+      return;
+    }
+    InterfacePtr<IDocument> document(docData->GetDocument());
+    if (!document) {
+      dtpSoftwareAssert(DTP_SRC, "doc");
+      return;
+    }
+    InterfacePtr<IObserver> observer;
+    InterfacePtr<ISubject> subject;
+    if (attach) {
+      observer.reset(static_cast<IObserver*>(QueryInterface(PMIID(IObserver::kDefaultIID))));
+      if (!observer) {
+        dtpSoftwareAssert(DTP_SRC, "observer");
+        return;
+      }
+    }
+    subject.reset(static_cast<ISubject*>(document->QueryInterface(PMIID(ISubject::kDefaultIID))));
+    if (!subject) {
+      dtpSoftwareAssert(DTP_SRC, "subject");
+      return;
+    }
+    if (!attach) {
+      observer.reset(static_cast<IObserver*>(QueryInterface(PMIID(IObserver::kDefaultIID))));
+      if (!observer) {
+        dtpSoftwareAssert(DTP_SRC, "observer");
+        return;
+      }
+      subject->DetachObserver(observer.get(), IID_IDOCUMENTCHANGEPROTOCOL, PMIID(IObserver::kDefaultIID));
+      return;
+    }
+    subject->AttachObserver(observer.get(), IID_IDOCUMENTCHANGEPROTOCOL, PMIID(IObserver::kDefaultIID));
+    return;
+  }
+  if (service != kFrontViewChangedSignalResponderService) return;
+  const dtpZOLTAppDataHolder& preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+  if (preferences.ASVU && layerVersionUpdater()) layerVersionUpdater()(true);
+  InterfacePtr<ILayoutUIUtils> layout(
+      static_cast<ILayoutUIUtils*>(UtilsBoss::QueryUtils(PMIID(ILayoutUIUtils::kDefaultIID))));
+  IDocument* front = layout ? layout->GetFrontDocument() : nil;
+  if (!front) {
+    dtpSoftwareAssert(DTP_SRC, "doc");
+    return;
+  }
+  InterfacePtr<IinZOLTLogicDocCmd> logicDocCmd(
+      static_cast<IinZOLTLogicDocCmd*>(front->QueryInterface(PMIID(IinZOLTLogicDocCmd::kDefaultIID))));
+  if (!logicDocCmd) {
+    dtpSoftwareAssert(DTP_SRC, "logicDocCmd");
+    return;
+  }
+  logicDocCmd->adornPageItems(indtpZOLTUtils::getZOLTAppDataHolder().SAD);
+}
