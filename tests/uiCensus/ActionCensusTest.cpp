@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <set>
 
 #include "../host/LayoutFixture.h"
@@ -486,6 +487,29 @@ std::function<void()> expecting(int32 rsrc) {
   return [rsrc] { expectDialog(rsrc); };
 }
 
+// A desktop client listening from the row's set-up to its check, which
+// takes the links it received.
+std::unique_ptr<DesktopClient>& desktopClient() {
+  static std::unique_ptr<DesktopClient> client;
+  return client;
+}
+std::function<void()> withClient(std::function<void()> select) {
+  return [select] {
+    desktopClient().reset();  // one a row failed to check still holds the socket
+    desktopClient() = std::make_unique<DesktopClient>();
+    select();
+  };
+}
+std::function<void()> clientReceived(std::string link) {
+  return [link] {
+    ASSERT_TRUE(desktopClient());
+    const std::vector<std::string> links = desktopClient()->links();
+    desktopClient().reset();
+    EXPECT_EQ(links, std::vector<std::string>{link});
+    EXPECT_EQ(alertTexts(), "");
+  };
+}
+
 std::function<void()> alertShown(std::string text) {
   return [text] { EXPECT_NE(alertTexts().find(text), std::string::npos) << alertTexts(); };
 }
@@ -581,6 +605,17 @@ const std::vector<Row>& rows() {
            EXPECT_EQ(selectedRows(kStructurePanel, kStructureTree, kStructureRowName),
                      std::vector<std::string>{kPlacedRow});
          }});
+    // The link names the placed object with the context and workspace it was placed in.
+    add({0xA7B19, "OpenLinkedObjectInClient", withClient(cursorInName),
+         clientReceived("zolt://product?contextid=EN&workspaceid=Main&editor=Product&id=BIG-001-001")});
+    Row noClient{0xA7B19, "OpenLinkedObjectWithoutClient",
+                 [] {
+                   desktopClient().reset();
+                   cursorInName();
+                 },
+                 nullptr};
+    noClient.changesNothing = "no desktop client listens: the link goes nowhere, and the host neither waits nor tells";
+    add(noClient);
     Row displayStatus{0xA7B4F, "DisplayStatus", [] { selectFrameWithStatus(1); }, nullptr};
     displayStatus.changesNothing = "the item only shows the selected frame's status in its text";
     add(displayStatus);
@@ -636,6 +671,10 @@ const std::vector<Row>& rows() {
     add({0xA7B57, "ForceUpdateTableContent", cellEdited, cellShowsServer("Hardened steel")});
 
     // The structure menu.
+    // A group selected, the cursor in a placed product: the link names the
+    // group, with its own editor and the current version's context and workspace.
+    add({0xA7B1A, "OpenInClient", withClient([] { selectInStructure("Group BIG-001"); }),
+         clientReceived("zolt://classification?contextid=EN&workspaceid=Main&editor=Classification&id=BIG-001")});
     // Placed in the layout, not in a galley, so that replacing and unplacing take the frame.
     add({0xA7B1E, "ReplacePlaced",
          [] {
@@ -997,11 +1036,7 @@ const std::vector<Row>& rows() {
          }});
 
     // Not censused yet: each needs a set-up the census does not make.
-    const char* const kClientSocket =
-        "a desktop client listening: the link's socket path is set inside the logic plug-in, out of the census's reach";
     const std::pair<uint32, const char*> leftOut[] = {
-        {0xA7B19, kClientSocket},
-        {0xA7B1A, kClientSocket},
         {0xA7B5C, "a publication template served at the pagination engine's first call, after the walk's own calls"},
         {0xA7B37, "a task whose linked page names its version: no page of the sample does, and the answers that "
                   "would add one are asked for as often as the menu asks for the item's state"},

@@ -1,6 +1,14 @@
 #include "CensusWorld.h"
 
+#include <dlfcn.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fstream>
 #include <iterator>
@@ -94,7 +102,14 @@ void World::SetUp() {
 
   // Only the libraries, as the host loads them.
   ASSERT_EQ(zhost::PlugInManager::load(std::string(ZOLT_BINARY_DIR) + "/libzoltlink-ui.so"), kSuccess);
-  ASSERT_EQ(zhost::PlugInManager::load(std::string(ZOLT_BINARY_DIR) + "/libzoltlink-logic.so"), kSuccess);
+  const std::string logic = std::string(ZOLT_BINARY_DIR) + "/libzoltlink-logic.so";
+  ASSERT_EQ(zhost::PlugInManager::load(logic), kSuccess);
+  void* library = ::dlopen(logic.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(library, nullptr);
+  const auto setClientSocket = reinterpret_cast<void (*)(const char*)>(::dlsym(library, "ZoltSetClientSocketPath"));
+  ASSERT_NE(setClientSocket, nullptr);
+  setClientSocket(clientSocket().c_str());
+  ::dlclose(library);
   zhost::PlugInManager::startup();
   storeStandardVersion();
   // The panels are open before the log-on, so that they follow the connection.
@@ -124,6 +139,52 @@ void World::TearDown() {
 
 ZoltTestServer& World::server() { return *gServer; }
 const std::filesystem::path& World::root() { return gRoot; }
+std::filesystem::path World::clientSocket() { return gRoot / "desktop-client"; }
+
+DesktopClient::DesktopClient() { listen(); }
+
+void DesktopClient::listen() {
+  const std::string path = World::clientSocket().string();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path) << path;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener_, 0) << std::strerror(errno);
+  ASSERT_EQ(::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+  ASSERT_EQ(::listen(listener_, 4), 0) << std::strerror(errno);
+}
+
+DesktopClient::~DesktopClient() {
+  if (listener_ < 0) return;
+  ::close(listener_);
+  ::unlink(World::clientSocket().c_str());
+}
+
+namespace {
+bool readable(int fd, int milliseconds) {
+  pollfd entry{fd, POLLIN, 0};
+  return ::poll(&entry, 1, milliseconds) == 1;
+}
+}  // namespace
+
+std::vector<std::string> DesktopClient::links() {
+  std::vector<std::string> links;
+  // The plug-in connects and writes before the action returns: a link sent
+  // waits in the queue, and none sent is not waited for.
+  while (listener_ >= 0 && readable(listener_, 0)) {
+    const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) break;
+    std::string link;
+    char buffer[256];
+    ssize_t got = 0;
+    // A second at most: a sender that never closes fails the row instead of hanging it.
+    while (readable(connection, 1000) && (got = ::read(connection, buffer, sizeof buffer)) > 0) link.append(buffer, got);
+    ::close(connection);
+    links.push_back(link);
+  }
+  return links;
+}
 
 std::vector<SeenDialog>& seenDialogs() {
   static std::vector<SeenDialog> seen;

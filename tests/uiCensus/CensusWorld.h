@@ -52,6 +52,24 @@ class World : public ::testing::Environment {
   void TearDown() override;
   static ZoltTestServer& server();
   static const std::filesystem::path& root();
+  // Where the logic plug-in sends its desktop-client links: in the world's
+  // folder, so that no row reaches a client the machine runs.
+  static std::filesystem::path clientSocket();
+};
+
+// A desktop client listening at the world's socket while it lives.
+class DesktopClient {
+ public:
+  DesktopClient();
+  ~DesktopClient();
+  DesktopClient(const DesktopClient&) = delete;
+  DesktopClient& operator=(const DesktopClient&) = delete;
+  // The links received since it listens, one a connection, in order.
+  std::vector<std::string> links();
+
+ private:
+  void listen();
+  int listener_ = -1;
 };
 
 // A dialog that opened while an action ran: its resource and title.

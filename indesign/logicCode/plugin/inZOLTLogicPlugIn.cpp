@@ -1,8 +1,10 @@
-// The entry the host calls when it loads zoltlink-logic, and the names of the
-// plug-in's hooks still unset, one a line, for whoever loaded the library.
+// The entry the host calls when it loads zoltlink-logic; for whoever loaded
+// the library, the names of the plug-in's hooks still unset, one a line, and
+// the socket the desktop-client link connects to.
 #include <string>
 
 #include "HostRegistry.h"
+#include "dtpInterfaceUtils.h"
 #include "indesign/logicCode/shell/inZOLTLogicHooks.h"
 
 extern "C" ZHOST_EXPORT zhost::IPlugIn* GetPlugIn() {
@@ -15,4 +17,10 @@ extern "C" ZHOST_EXPORT const char* ZoltUnsetHooks() {
   names.clear();
   for (const std::string& name : inZOLTLogicHooks::unset()) names += name + "\n";
   return names.c_str();
+}
+
+// The library's symbols are hidden, so the link's own setter is out of reach
+// of a program that loaded it; nil or empty restores the client's usual path.
+extern "C" ZHOST_EXPORT void ZoltSetClientSocketPath(const char* path) {
+  dtpClientLinkTesting::setSocketPath(path ? path : "");
 }
