@@ -12,7 +12,6 @@
 #include "../host/LayoutFixture.h"
 #include "CensusWorld.h"
 #include "IAdornments.h"
-#include "IStoryList.h"
 #include "ITextFrame.h"
 #include "IinZOLTLogicAppPersistData.h"
 #include "IinZOLTLogicDocCmd.h"
@@ -292,6 +291,13 @@ IDataBase* openDocumentAt(const std::filesystem::path& file) {
   InterfacePtr<IDocumentList> documents(application->QueryDocumentList());
   InterfacePtr<IDocument> open(documents->FindDoc(IDFile(file.string())));
   return open ? ::GetDataBase(open.get()) : nil;
+}
+std::set<IDataBase*> openDatabases() {
+  InterfacePtr<IApplication> application(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
+  InterfacePtr<IDocumentList> documents(application->QueryDocumentList());
+  std::set<IDataBase*> open;
+  for (int32 i = 0; i < documents->GetDocCount(); ++i) open.insert(::GetDataBase(documents->GetNthDoc(i)));
+  return open;
 }
 // The open document made from the flat-plan page, in the application's document folder.
 IDataBase* flatPlanDocument() { return openDocumentAt(World::root() / "home" / "Documents" / "GardenFlat_6.indd"); }
@@ -705,6 +711,46 @@ const std::vector<Row>& rows() {
          }});
     add({0xA7B5E, "ObjectLink", [] { selectPlacedInStructure(); expectDialog(4724); }, dialogOpened(4724)});
     add({0xA7B6D, "Search", [] { expectDialog(251); }, dialogOpened(251)});
+    // The publication of the sample's hundred products, selected in the
+    // structure: its section is paginated for the publication's own version,
+    // run after run, each run's pages stored on the server as a document and
+    // the engine's document closed again.
+    auto frontBeforePaging = std::make_shared<IDataBase*>(nil);
+    auto openBeforePaging = std::make_shared<std::set<IDataBase*>>();
+    add({0xA7B5C, "AutoPlaceBelow",
+         [=] {
+           placeName();
+           ASSERT_EQ(onTree("select tree rows", kStructurePanel, kStructureTree, "Hundred products"), "");
+           ASSERT_TRUE(menuItem("Main:ZOLT:Structure", 0xA7B5C).enabled);
+           *frontBeforePaging = frontDocument();
+           *openBeforePaging = openDatabases();
+         },
+         [=] {
+           EXPECT_TRUE(queuedStepsRan());
+           EXPECT_EQ(alertTexts(), "");
+           // The document cache keeps the templates it opened, in its own folder.
+           const std::string cache = (World::root() / "home" / "zolt-dtp" / "indesign" / "tmp").string();
+           for (IDataBase* db : openDatabases())
+             if (!openBeforePaging->count(db)) {
+               EXPECT_EQ(db->GetFilePath().rfind(cache, 0), 0u) << "the engine closes the documents it made";
+             }
+           EXPECT_EQ(frontDocument(), *frontBeforePaging);
+           const std::vector<std::vector<std::string>> stored = storedDocuments();
+           ASSERT_GE(stored.size(), 2u) << "each run stores its pages on the server: " << requestsSeen();
+           std::string shown;
+           for (const auto& document : stored)
+             for (const std::string& story : document) shown += story + "\n";
+           // Each product's block once: its article number, GT-1001 to GT-1100.
+           std::vector<std::string> notOnce;
+           for (int number = 1001; number <= 1100; ++number) {
+             const std::string article = "GT-" + std::to_string(number);
+             const std::size_t at = shown.find(article);
+             if (at == std::string::npos || shown.find(article, at + 1) != std::string::npos) notOnce.push_back(article);
+           }
+           EXPECT_EQ(notOnce, std::vector<std::string>{}) << shown;
+           EXPECT_NE(shown.find("Mini trowel"), std::string::npos) << "the first product's name";
+           EXPECT_NE(shown.find("Junior plant tray"), std::string::npos) << "the last product's name";
+         }});
     add({0xA7B1D, "Unplace",
          [] {
            setPreferences([](dtpZOLTAppDataHolder& preferences) { preferences.GP = false; });
@@ -1000,12 +1046,7 @@ const std::vector<Row>& rows() {
                        },
                        [] {
                          EXPECT_EQ(alertTexts(), "");
-                         std::vector<std::string> texts;
-                         IDataBase* db = frontDocument();
-                         InterfacePtr<IStoryList> stories(db, db->GetRootUID(), PMIID(IStoryList::kDefaultIID));
-                         ASSERT_TRUE(stories);
-                         for (int32 i = 0; i < stories->CountStories(); ++i)
-                           texts.push_back(zhost::Text::text(stories->GetNthStory(i)));
+                         const std::vector<std::string> texts = storyTexts(frontDocument());
                          EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
                            return text.find("Check the hose prices") != std::string::npos;
                          })) << ::testing::PrintToString(texts);
@@ -1037,7 +1078,6 @@ const std::vector<Row>& rows() {
 
     // Not censused yet: each needs a set-up the census does not make.
     const std::pair<uint32, const char*> leftOut[] = {
-        {0xA7B5C, "a publication template served at the pagination engine's first call, after the walk's own calls"},
         {0xA7B37, "a task whose linked page names its version: no page of the sample does, and the answers that "
                   "would add one are asked for as often as the menu asks for the item's state"},
     };

@@ -16,6 +16,8 @@
 #include "IinZOLTLogicAppPersistData.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "IDocument.h"
+#include "IStoryList.h"
+#include "ITextFrame.h"
 #include "ui/ActiveContext.h"
 #include "ui/IdleTask.h"
 #include "ui/Scheduler.h"
@@ -56,6 +58,11 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
     text.replace(at, from.size(), to);
 }
 
+std::string readText(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // The sample's data, with its market plan filed in the Garden section so that
 // the publication view offers a plan with markets; the plan is named by its
 // page number, takes the first Garden page's publication template and places
@@ -63,8 +70,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 void copyDataWithMarketPlan(const std::filesystem::path& data) {
   std::filesystem::copy(ZOLT_SOURCE_DIR "/server/data", data, std::filesystem::copy_options::recursive);
   const std::filesystem::path file = data / "objects" / "publications.xml";
-  std::ifstream in(file);
-  std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string xml = readText(file);
   const std::string page2 = "<objectDetail objectType=\"Planned Page\"><objectID>PP-GARDEN-2</objectID></objectDetail>";
   const std::size_t filed = xml.find(page2);
   ASSERT_NE(filed, std::string::npos);
@@ -84,6 +90,28 @@ void copyDataWithMarketPlan(const std::filesystem::path& data) {
   std::ofstream(file) << xml;
 }
 
+void insertAfter(const std::filesystem::path& file, const std::string& anchor, const std::string& text) {
+  std::string xml = readText(file);
+  const std::size_t at = xml.find(anchor);
+  ASSERT_NE(at, std::string::npos) << file;
+  xml.insert(at + anchor.size(), text);
+  std::ofstream(file) << xml;
+}
+
+// The publication of the sample's automatic pagination filed at the top of
+// the structure, its section of products beside its version: the structure
+// view offers a publication whose version leads the pagination engine to the
+// publication template.
+void fileAutopagePublication(const std::filesystem::path& data) {
+  auto child = [](const char* type, const char* id) {
+    return std::string("<objectDetail objectType=\"") + type + "\"><objectID>" + id + "</objectID></objectDetail>";
+  };
+  ASSERT_NO_FATAL_FAILURE(insertAfter(data / "objects" / "structure.xml", child("PublicationGroup", "PG-2027"),
+                                      child("Publication", "PUB-AUTOPAGE")));
+  ASSERT_NO_FATAL_FAILURE(insertAfter(data / "objects" / "section-autopage.xml", child("Version", "VER-AUTOPAGE"),
+                                      child("PublicationSection", "SEC-AUTOPAGE")));
+}
+
 }  // namespace
 
 void World::SetUp() {
@@ -92,6 +120,7 @@ void World::SetUp() {
   gRoot = pattern;
   const std::filesystem::path data = gRoot / "server";
   ASSERT_NO_FATAL_FAILURE(copyDataWithMarketPlan(data));
+  ASSERT_NO_FATAL_FAILURE(fileAutopagePublication(data));
   gServer = new ZoltTestServer(data.string());
   ASSERT_TRUE(gServer->start()) << gServer->startError();
   gSavedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
@@ -327,6 +356,51 @@ int32 openDocuments() {
   InterfacePtr<IApplication> application(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
   InterfacePtr<IDocumentList> documents(application->QueryDocumentList());
   return documents ? documents->GetDocCount() : 0;
+}
+
+std::vector<std::string> storyTexts(IDataBase* db) {
+  std::vector<std::string> texts;
+  InterfacePtr<IStoryList> stories(db, db->GetRootUID(), PMIID(IStoryList::kDefaultIID));
+  for (int32 i = 0; stories && i < stories->CountStories(); ++i)
+    texts.push_back(zhost::Text::text(stories->GetNthStory(i)));
+  return texts;
+}
+
+namespace {
+// The bytes of a multipart form's field, empty without it.
+std::string formField(const ZoltTestServer::Request& request, const std::string& name) {
+  const std::string type = request.header("Content-Type");
+  const std::size_t boundaryAt = type.find("boundary=");
+  if (boundaryAt == std::string::npos) return {};
+  const std::string boundary = "\r\n--" + type.substr(boundaryAt + 9);
+  // The first boundary has no line break before it.
+  const std::string body = "\r\n" + request.body;
+  const std::string field = "; name=\"" + name + "\"";
+  for (std::size_t at = body.find(boundary); at != std::string::npos;) {
+    const std::size_t next = body.find(boundary, at + boundary.size());
+    if (next == std::string::npos) break;
+    const std::size_t content = body.find("\r\n\r\n", at + boundary.size());
+    if (content < next && body.substr(at, content - at).find(field) != std::string::npos)
+      return body.substr(content + 4, next - content - 4);
+    at = next;
+  }
+  return {};
+}
+}  // namespace
+
+std::vector<std::vector<std::string>> storedDocuments() {
+  std::vector<std::vector<std::string>> documents;
+  const std::filesystem::path file = gRoot / "stored.indd";
+  for (const auto& request : World::server().requestsTo("/IntegrationAPI/documentupload")) {
+    std::ofstream(file, std::ios::binary) << formField(request, "data");
+    UIDRef document;
+    documents.emplace_back();
+    if (zhost::Documents::open(file.string(), &document) != kSuccess) continue;
+    documents.back() = storyTexts(document.GetDataBase());
+    zhost::Documents::close(document.GetDataBase());
+  }
+  std::filesystem::remove(file);
+  return documents;
 }
 
 }  // namespace census

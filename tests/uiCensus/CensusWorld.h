@@ -111,4 +111,10 @@ std::vector<uint32> registeredActions();
 IDataBase* frontDocument();
 int32 openDocuments();
 
+// The texts of a document's stories, in the order of its story list.
+std::vector<std::string> storyTexts(IDataBase* db);
+// The documents the server stored since the last clear, in order, each opened
+// from the bytes it received (and closed again): their stories' texts.
+std::vector<std::vector<std::string>> storedDocuments();
+
 }  // namespace census
