@@ -45,8 +45,6 @@ struct Row {
   const char* knownFault = nullptr;
   // The action is never enabled: why.
   const char* neverEnabled = nullptr;
-  // Not censused yet, reported as skipped: the set-up or check still missing.
-  const char* leftOut = nullptr;
   // The panel whose menu the action is chosen from (its widget fires it); 0 the main menu.
   int32 panel = 0;
 };
@@ -432,7 +430,6 @@ class Census : public ::testing::TestWithParam<std::size_t> {
 TEST_P(Census, ChoosingTheActionChangesWhatTheUserSees) {
   const Row& row = rows()[GetParam()];
   if (row.knownFault) GTEST_SKIP() << row.knownFault;
-  if (row.leftOut) GTEST_SKIP() << "not censused yet: " << row.leftOut;
   if (row.setUp) {
     row.setUp();
     if (HasFatalFailure() || IsSkipped()) return;
@@ -956,8 +953,8 @@ const std::vector<Row>& rows() {
     onTasks({0xA7B30, "Details", taskDialog("Garden, page 1"), lockedAndAsked});
     onTasks({0xA7B2E, "Return", taskDialog("Garden, page 1"), lockedAndAsked});
     onTasks({0xA7B2F, "Complete", taskDialog("Kitchen"), lockedAndAsked});
-    // A task linking an object, served in place of the sample's list: each
-    // action selects the linked object in its view.
+    // A task linking an object (its node link, or a link variable), served in
+    // place of the sample's list and selected in the panel.
     auto serveLinkedTask = [](const std::string& link) {
       return [link] {
         World::server().answerRaw(
@@ -967,21 +964,48 @@ const std::vector<Row>& rows() {
                 "zoltFlowSpecifics=\"true\" canRelease=\"true\"><taskID>G1</taskID><procDescription>Review"
                 "</procDescription><description>Check G1</description><zoltDescription>Linked</zoltDescription>"
                 "<startedBy>editor</startedBy><startDate d=\"1\" m=\"12\" y=\"2026\" h=\"9\" tm=\"0\" s=\"0\"/>"
-                "<publicationName>Spring Catalogue 2027</publicationName><nodeURL>" +
-                link + "</nodeURL></values></result></wfm:getTaskListResponse>"));
+                "<publicationName>Spring Catalogue 2027</publicationName>" +
+                link + "</values></result></wfm:getTaskListResponse>"));
         ASSERT_EQ(Driver::run(Step::custom("choose action", Target::panel(kTaskPanel), 0, "0xA7B31")), "");
         selectTask("Linked");
       };
     };
-    onTasks({0xA7B32, "ShowInStructure", serveLinkedTask("zolt://classification?id=BIG-005&amp;versionid=VER-STD"),
+    auto nodeLink = [](const std::string& url) { return "<nodeURL>" + url + "</nodeURL>"; };
+    // Each show action selects the linked object in its view.
+    onTasks({0xA7B32, "ShowInStructure",
+             serveLinkedTask(nodeLink("zolt://classification?id=BIG-005&amp;versionid=VER-STD")),
              [] {
                EXPECT_EQ(selectedRows(kStructurePanel, kStructureTree, kStructureRowName),
                          std::vector<std::string>{"Group BIG-005"});
              }});
     onTasks({0xA7B33, "ShowInPublication",
-             serveLinkedTask("zolt://PlannedPage?id=PP-GARDEN-1&amp;versionid=VER-STD"), [] {
+             serveLinkedTask(nodeLink("zolt://PlannedPage?id=PP-GARDEN-1&amp;versionid=VER-STD")), [] {
                EXPECT_EQ(selectedRows(kPublicationPanel, kPublicationTree, kPublicationRowName).size(), 1u)
                    << ::testing::PrintToString(treeRows(kPublicationPanel, kPublicationTree, kPublicationRowName));
+             }});
+    // The proof page the task links names its version, which lies below the
+    // page's document: going to the page opens that document.
+    auto proofsBefore = std::make_shared<int32>(0);
+    onTasks({0xA7B37, "GotoPage",
+             [=] {
+               serveLinkedTask(
+                   "<variables><name>GOTOURL</name><type>0</type><value>zolt://classification?contextid=EN&amp;"
+                   "id=CL-PROOFS&amp;workspaceid=Main&amp;page=DOC-PROOF-REVIEW</value><description></description>"
+                   "<marking>72</marking></variables>")();
+               if (::testing::Test::HasFatalFailure()) return;
+               ASSERT_TRUE(menuItem("ZOLTTaskPanel", 0xA7B37).enabled);
+               *proofsBefore = openDocuments();
+             },
+             [=] {
+               EXPECT_TRUE(queuedStepsRan());
+               EXPECT_EQ(alertTexts(), "");
+               EXPECT_EQ(openDocuments(), *proofsBefore + 1);
+               IDataBase* proof = openDocumentAt(World::root() / "home" / "Documents" / "page-a4.indd");
+               ASSERT_TRUE(proof) << "the page's document is saved in the document folder and open";
+               InterfacePtr<IinZOLTLogicDocCmd> cmd(UIDRef(proof, proof->GetRootUID()),
+                                                    PMIID(IinZOLTLogicDocCmd::kDefaultIID));
+               ASSERT_TRUE(cmd);
+               EXPECT_EQ(cmd->getDocDataHolder().O.objectID, L"DOC-PROOF-REVIEW") << "linked to the page's document";
              }});
 
     // The view's plan no longer holds the rake's cell (as after the server
@@ -1076,16 +1100,6 @@ const std::vector<Row>& rows() {
                << "saved in the document folder and open";
          }});
 
-    // Not censused yet: each needs a set-up the census does not make.
-    const std::pair<uint32, const char*> leftOut[] = {
-        {0xA7B37, "a task whose linked page names its version: no page of the sample does, and the answers that "
-                  "would add one are asked for as often as the menu asks for the item's state"},
-    };
-    for (const auto& [action, missing] : leftOut) {
-      Row row{action, "NotCensused", nullptr, nullptr};
-      row.leftOut = missing;
-      add(row);
-    }
     return t;
   }();
   return table;
