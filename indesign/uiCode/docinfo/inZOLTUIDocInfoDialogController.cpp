@@ -3,10 +3,11 @@
 // and the server document it came from), read only; OK closes it.
 
 #include "HostRegistry.h"
+#include "IDocument.h"
 #include "ISession.h"
+#include "IinZOLTLogicDocPersistData.h"
 #include "dtpZOLTDocDataHolder.h"
 #include "inZOLTDocInfoIDs.h"
-#include "indesign/uiCode/shell/inZOLTUIUtils.h"
 #include "indesign/uiCode/widgets/inZOLTWidget.h"
 #include "ui/ActiveContext.h"
 #include "ui/Dialogs.h"
@@ -40,12 +41,11 @@ PMString docInfoObject(const dtpZOLTObjectRef& object) {
   return object.isEmpty() ? docInfoNone() : docInfoValue(object.objectID + L" (" + object.objectTypeID + L")");
 }
 
-// No document is an ordinary state here, which inZOLTUIUtils::getZOLTDocDataHolder
-// would report as a fault; it reads the same context's document.
-bool docInfoHasDocument() {
+// The front document, nil without one: an ordinary state here, not a fault.
+IDocument* docInfoFrontDocument() {
   ISession* session = GetExecutionContextSession();
   IActiveContext* context = session ? session->GetActiveContext() : nil;
-  return context && context->GetContextDocument();
+  return context ? context->GetContextDocument() : nil;
 }
 }  // namespace
 
@@ -55,13 +55,15 @@ class inZOLTUIDocInfoDialogController : public CDialogController {
 
   void InitializeDialogFields(IActiveContext*) override {
     DialogControllerIPanelControlDataAdaptor adaptor(this);
-    const bool open = docInfoHasDocument();
+    IDocument* document = docInfoFrontDocument();
+    const bool open = document != nil;
     inZOLTTextWidget noDocument{docInfoIds::kNoDocumentText};
     noDocument.activate(adaptor);
     noDocument.setVisible(!open);
 
     dtpZOLTDocDataHolder data;
-    if (open) data = inZOLTUIUtils::getZOLTDocDataHolder();
+    InterfacePtr<IinZOLTLogicDocPersistData> stored(document, PMIID(IinZOLTLogicDocPersistData::kDefaultIID));
+    if (stored) data = stored->getDataHolder();
     const struct {
       WidgetID label, value;
       PMString text;
