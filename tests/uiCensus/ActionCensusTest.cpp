@@ -597,9 +597,14 @@ const std::vector<Row>& rows() {
            dump << in.rdbuf();
            EXPECT_NE(dump.str().find("O=\"BIG-001-001\""), std::string::npos) << dump.str();
          }});
-    Row dialog2320{0xA7B21, "Dialog2320", [] { placeName(); expectDialog(2320); }, dialogOpened(2320)};
-    dialog2320.knownFault = "does nothing: the plug-in's resources hold no dialog layout 2320, so nothing opens";
-    add(dialog2320);
+    // Read only: its one button is OK.
+    add({0xA7B21, "DocumentInformation", [] { placeName(); expectDialog(2320, true); },
+         [] {
+           dialogOpened(2320)();
+           if (!seenDialogs().empty()) {
+             EXPECT_EQ(seenDialogs()[0].title, "Document Information");
+           }
+         }});
     add({0xA7B22, "LineStyles", [] { placeName(); expectDialog(4200); }, dialogOpened(4200)});
 
     // The selection menu.

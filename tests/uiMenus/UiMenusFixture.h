@@ -66,7 +66,7 @@ class UiMenusTest : public UiBridgeFixture<ZoltTestServerSuite> {
         for (const auto& layout : nlohmann::json::parse(readFile(entry.path())))
           if (layout.contains("rsrc")) known.insert(layout["rsrc"].get<int>());
     nlohmann::json stubs = nlohmann::json::array();
-    for (int rsrc : {251, 2140, 2320, 3200, 3240, 4200, 4310, 4724, 4725, 4730})
+    for (int rsrc : {251, 2140, 3200, 3240, 4200, 4310, 4724, 4725, 4730})
       if (!known.count(rsrc))
         stubs.push_back({{"rsrc", rsrc}, {"kind", "dialog"}, {"frame", {0, 0, 200, 100}}, {"widgets", nlohmann::json::array()}});
     std::filesystem::create_directories(folder / "zzMenusTest");
