@@ -41,8 +41,6 @@ struct Row {
   std::function<void()> check;
   // The action is meant to change nothing in this state: why.
   const char* changesNothing = nullptr;
-  // A known fault, reported as skipped: "does nothing: why".
-  const char* knownFault = nullptr;
   // The action is never enabled: why.
   const char* neverEnabled = nullptr;
   // The panel whose menu the action is chosen from (its widget fires it); 0 the main menu.
@@ -429,7 +427,6 @@ class Census : public ::testing::TestWithParam<std::size_t> {
 
 TEST_P(Census, ChoosingTheActionChangesWhatTheUserSees) {
   const Row& row = rows()[GetParam()];
-  if (row.knownFault) GTEST_SKIP() << row.knownFault;
   if (row.setUp) {
     row.setUp();
     if (HasFatalFailure() || IsSkipped()) return;
