@@ -5,6 +5,7 @@
 #include <sys/select.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -146,5 +147,32 @@ TEST_F(ClientLinkTest, ClientGoneDuringWriteIsAFailure) {
   std::wstring hugeID(1024 * 1024, L'x');
   bool sent = openObjectInClient(dtpZOLTObjectRef(hugeID, L"Product"), dtpContextID(L"C"), dtpWorkspaceID(L"W"));
   client.join();
+  EXPECT_FALSE(sent);
+}
+
+TEST_F(ClientLinkTest, ClientThatStoppedAcceptingDoesNotHoldTheHost) {
+  // A client whose queue is full: one connection waits unaccepted on a
+  // backlog of none, so the next connect would wait for ever.
+  listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, path.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  int waiting = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  ASSERT_EQ(connect(waiting, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+
+  auto sending = std::async(std::launch::async, [] {
+    return openObjectInClient(dtpZOLTObjectRef(L"1", L"Product"), dtpContextID(L"C"), dtpWorkspaceID(L"W"));
+  });
+  const bool ended = sending.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!ended) {
+    close(listener);  // lets a hung connect return, so the test can end
+    listener = -1;
+  }
+  const bool sent = sending.get();
+  close(waiting);
+  EXPECT_TRUE(ended) << "the link waited on a client that never accepts";
   EXPECT_FALSE(sent);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 namespace {
 
 const char* const kDefaultSocketPath = "/var/tmp/vemra-ZoltRemoteURLConnection";
+constexpr time_t kSendLimitSeconds = 1;
 
 std::string& socketPath() {
   static std::string path = kDefaultSocketPath;
@@ -91,8 +93,15 @@ bool sendToClient(const std::string& link) {
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   if (fd < 0) return false;
+  // A client that stopped accepting would hold the host's main thread in
+  // connect or send for ever: both give up after a second.
+  const timeval limit{kSendLimitSeconds, 0};
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
   bool sent = false;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 && peerIsOurs(fd, path)) {
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+      dtpLogMessage(DTP_SRC, kLogWarning, "desktop client at %s does not accept the link\n", path.c_str());
+  } else if (peerIsOurs(fd, path)) {
     sent = writeAll(fd, link);
     if (!sent) dtpLogMessage(DTP_SRC, kLogError, "could not send the link to the desktop client: %s\n", strerror(errno));
   }
