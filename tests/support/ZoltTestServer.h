@@ -110,8 +110,8 @@ public:
   // path, below the publication PUB-SPRING.
   void answerStandardVersionPath();
   // Queues the two object-retrieval answers that lead from the version VER-STD
-  // to the publication PUB-SPRING and its template TPL-PUB with the given
-  // content (base64); the sample catalogue has no publication above a version.
+  // to the publication PUB-SPRING and its template TPL-PUB, with the given
+  // content (base64) in place of the sample template's.
   void answerPublicationTemplate(const std::string& base64Content, const std::string& name = "spring.indd",
                                  int version = 1);
 
