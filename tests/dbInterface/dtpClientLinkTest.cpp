@@ -27,6 +27,8 @@ class ClientLinkTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder = pattern;
     path = folder + "/sock";
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
     dtpClientLinkTesting::setSocketPath(path);
   }
   void TearDown() override {
@@ -35,15 +37,13 @@ class ClientLinkTest : public ::testing::Test {
     std::filesystem::remove_all(folder);
   }
 
-  void listenOnSocket() {
+  void listenOnSocket(int backlog = 4) {
     listener = socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, path.c_str());
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listener, backlog), 0);
   }
+
 
   // What one pending connection sent; the link is written before we accept.
   std::string receive() {
@@ -66,6 +66,7 @@ class ClientLinkTest : public ::testing::Test {
   }
 
   std::string folder, path;
+  sockaddr_un address{};
   int listener = -1;
 };
 
@@ -153,15 +154,9 @@ TEST_F(ClientLinkTest, ClientGoneDuringWriteIsAFailure) {
 TEST_F(ClientLinkTest, ClientThatStoppedAcceptingDoesNotHoldTheHost) {
   // A client whose queue is full: one connection waits unaccepted on a
   // backlog of none, so the next connect would wait for ever.
-  listener = socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strcpy(address.sun_path, path.c_str());
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-  ASSERT_EQ(listen(listener, 0), 0);
+  listenOnSocket(0);
   int waiting = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-  ASSERT_EQ(connect(waiting, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(connect(waiting, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
 
   auto sending = std::async(std::launch::async, [] {
     return openObjectInClient(dtpZOLTObjectRef(L"1", L"Product"), dtpContextID(L"C"), dtpWorkspaceID(L"W"));
