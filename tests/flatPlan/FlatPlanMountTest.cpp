@@ -299,9 +299,11 @@ TEST_F(FlatPlanTest, APlanWhoseNameIsNoPageNumberMakesNoDocument) {
     EXPECT_THAT(zhost::testing::alerts()[0].text, HasSubstr("Invalid source page number"));
     EXPECT_EQ(zhost::Documents::all().size(), documents);
     const std::filesystem::path folder(indtpZOLTUtils::getDocumentFolder());
-    if (std::filesystem::exists(folder))
-      for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (std::filesystem::exists(folder)) {
+      for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         EXPECT_EQ(entry.path().filename().string().find("GardenFlat"), std::string::npos) << entry.path();
+      }
+    }
   }
 }
 
