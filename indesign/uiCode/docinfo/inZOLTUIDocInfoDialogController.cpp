@@ -3,11 +3,9 @@
 // and the server document it came from), read only; OK closes it.
 
 #include "HostRegistry.h"
-#include "IDocument.h"
-#include "ISession.h"
-#include "IinZOLTLogicDocPersistData.h"
 #include "dtpZOLTDocDataHolder.h"
 #include "inZOLTDocInfoIDs.h"
+#include "indesign/uiCode/shell/bridge/indtpZOLTUtilsDocData.h"
 #include "indesign/uiCode/widgets/inZOLTWidget.h"
 #include "ui/ActiveContext.h"
 #include "ui/Dialogs.h"
@@ -40,30 +38,22 @@ PMString docInfoValue(const std::wstring& value) { return value.empty() ? docInf
 PMString docInfoObject(const dtpZOLTObjectRef& object) {
   return object.isEmpty() ? docInfoNone() : docInfoValue(object.objectID + L" (" + object.objectTypeID + L")");
 }
-
-// The front document, nil without one: an ordinary state here, not a fault.
-IDocument* docInfoFrontDocument() {
-  ISession* session = GetExecutionContextSession();
-  IActiveContext* context = session ? session->GetActiveContext() : nil;
-  return context ? context->GetContextDocument() : nil;
-}
 }  // namespace
 
 class inZOLTUIDocInfoDialogController : public CDialogController {
  public:
   using CDialogController::CDialogController;
 
-  void InitializeDialogFields(IActiveContext*) override {
+  void InitializeDialogFields(IActiveContext* context) override {
     DialogControllerIPanelControlDataAdaptor adaptor(this);
-    IDocument* document = docInfoFrontDocument();
-    const bool open = document != nil;
+    // No front document is an ordinary state here, not a fault.
+    const bool open = context && context->GetContextDocument();
     inZOLTTextWidget noDocument{docInfoIds::kNoDocumentText};
     noDocument.activate(adaptor);
     noDocument.setVisible(!open);
 
     dtpZOLTDocDataHolder data;
-    InterfacePtr<IinZOLTLogicDocPersistData> stored(document, PMIID(IinZOLTLogicDocPersistData::kDefaultIID));
-    if (stored) data = stored->getDataHolder();
+    indtpZOLTUtils::getFrontZOLTDocDataHolder(data);
     const struct {
       WidgetID label, value;
       PMString text;
