@@ -2,6 +2,7 @@
 // creating, mapping template layers onto document layers and flattening.
 
 #include "DocumentHelperFixture.h"
+#include "LocaleSetting.h"
 
 using layoutfixture::Doc;
 using layoutfixture::query;
@@ -104,6 +105,26 @@ TEST_F(DocumentHelperLayers, CanCreateOnLayer) {
   EXPECT_FALSE(helper.canCreateOnLayer(L"Shut", true));
   EXPECT_TRUE(helper.canCreateOnLayer(L"Missing", true));
   EXPECT_FALSE(helper.canCreateOnLayer(L"Missing", false));
+}
+
+TEST_F(DocumentHelperLayers, CanCreateOnLayerFollowsTheLocalesFeatureSet) {
+  Doc doc = makeLayered({"Open"});
+  inZOLTDocumentHelper helper(doc.ref);
+  struct Case {
+    uint16 featureSet;
+    bool allowed;
+  };
+  // Japanese feature sets: the 0x2xx range and everything above 0xFEFF.
+  const Case cases[] = {{0x100, true}, {0x1FF, true}, {0x200, false}, {0x2FF, false}, {0x300, true},
+                        {0x1200, true}, {0xFEFF, true}, {0xFF00, false}, {0xFFFF, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.featureSet);
+    zhost::testing::setFeatureSet(c.featureSet);
+    EXPECT_EQ(helper.canCreateOnLayer(L"Open", false), c.allowed);
+    // Even a layer that is missing, whatever the caller would take for it.
+    EXPECT_EQ(helper.canCreateOnLayer(L"Missing", true), c.allowed);
+  }
+  zhost::testing::setFeatureSet(0x100);
 }
 
 TEST_F(DocumentHelperLayers, CreateLayerIsOneUndoableCommand) {

@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "HostTypes.h"
+#include "LocaleSetting.h"
 
 namespace zhost {
 struct PlugInResources;
@@ -56,24 +57,3 @@ ZHOST_API std::string resourceFolderOf(const std::string& libraryPath);
 ZHOST_API std::string checkResourceText(const std::string& fileName, const std::string& text, PluginID plugIn);
 }  // namespace ui
 }  // namespace zhost
-
-// The host's locale: "en_US", with a feature-set number (0x100 Roman by default).
-class ZHOST_API PMLocaleId {
- public:
-  std::string GetName() const { return fName; }
-  uint16 GetFeatureSetId() const { return fFeatureSet; }
-
- private:
-  friend class LocaleSetting;
-  std::string fName = "en_US";
-  uint16 fFeatureSet = 0x100;
-};
-
-class ZHOST_API LocaleSetting {
- public:
-  static PMLocaleId GetLocale();
-};
-
-namespace zhost::testing {
-ZHOST_API void setFeatureSet(uint16 featureSet);
-}

@@ -8,6 +8,7 @@
 #include "ILayout.h"
 #include "IPageItems.h"
 #include "ISession.h"
+#include "LocaleSetting.h"
 #include "dtpLogFunctions.h"
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTDocumentHelperInternal.h"
@@ -135,6 +136,9 @@ void inZOLTDocumentHelper::setLayers(const std::set<std::wstring>& names) {
 }
 
 bool inZOLTDocumentHelper::canCreateOnLayer(const std::wstring& name, bool resultWhenMissing) {
+  // Japanese feature sets never take new content on a layer.
+  const uint16 featureSet = LocaleSetting::GetLocale().GetFeatureSetId();
+  if (featureSet > 0xFEFF || (featureSet >> 8) == 0x02) return false;
   InterfacePtr<ILayerList> layerList(document);
   if (!layerList) {
     DTP_ASSERT(layerList);
