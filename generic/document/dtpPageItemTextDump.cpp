@@ -51,12 +51,12 @@ class TextSequenceWriter {
 
  private:
   void writeStatic(int64_t from, int64_t to) {
-    for (const auto& [start, end] : textHelper.getPlainTextRanges(from, to)) {
+    for (const auto& [start, end] : textHelper.getTextRuns(from, to)) {
       out << "<STATICTEXT>" << encoded(textHelper.getText(start, end, true)) << "</STATICTEXT>\n";
     }
   }
   void writeReference(const dtpRef& ref, int64_t from, int64_t to) {
-    for (const auto& [start, end] : textHelper.getPlainTextRanges(from, to)) {
+    for (const auto& [start, end] : textHelper.getTextRuns(from, to)) {
       const std::wstring text = textHelper.getText(start, end, true);
       if (text.empty()) {
         out << dtpZOLTStringUtils::toUTF8(ref.toString(0)) << "\n";

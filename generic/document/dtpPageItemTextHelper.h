@@ -115,8 +115,16 @@ class dtpPageItemTextHelper {
   virtual bool isSetHeightToContent() = 0;
   virtual std::wstring retagText(const std::wstring& taggedText, const std::wstring& plainText) = 0;
   virtual void tagControlCharacters(std::wstring& text) = 0;
-  // The stretches of [start, end) without host special characters.
+  // The stretches of [start, end) without host special characters; a range
+  // that opens with a special character yields an empty stretch at start.
   virtual std::vector<std::pair<int64_t, int64_t>> getPlainTextRanges(int64_t start, int64_t end) = 0;
+  // The runs of ordinary characters of [start, end): only an empty range has an
+  // empty run, so special characters alone give none.
+  std::vector<std::pair<int64_t, int64_t>> getTextRuns(int64_t start, int64_t end) {
+    std::vector<std::pair<int64_t, int64_t>> runs = getPlainTextRanges(start, end);
+    if (start < end) std::erase_if(runs, [](const auto& run) { return run.first == run.second; });
+    return runs;
+  }
   virtual void emptyHookC() = 0;
   virtual std::vector<dtpCellOrigin> getPageItemDataList() = 0;
   virtual bool isTableCellText() = 0;

@@ -310,7 +310,7 @@ void dtpPageItemText::getSpaceUsage(dtpSpaceUsage& record) {
   int64_t frameStart = 0, frameEnd = 0, storyEnd = 0, iterationStart = 0, shownEnd = 0;
   textHelper->getTextRange(frameStart, frameEnd, storyEnd, &iterationStart, &shownEnd);
   RangeReport shown(*this, record, false);
-  for (const auto& [start, end] : textHelper->getPlainTextRanges(frameStart, shownEnd))
+  for (const auto& [start, end] : textHelper->getTextRuns(frameStart, shownEnd))
     shown.report(start, end, iterationStart);
   const dtpPageItemIteratorFilter filter(false, true, false, true, false, false, false, false, true, false);
   std::unique_ptr<dtpPageItemIterator> children = inZOLTPageFactory::createChildIterator(filter, this);

@@ -122,12 +122,25 @@ TEST_F(TextHelperTest, ReadsTextWithAnchorsWrittenOutOrKept) {
   // The final return is part of the story.
   EXPECT_EQ(helper.getTextChars(4, 6), L"d\r");
 
+  // Plain ranges open at start even on a special character; text runs drop
+  // that empty stretch, so the anchor alone has no run.
   using Ranges = std::vector<std::pair<int64_t, int64_t>>;
-  EXPECT_EQ(helper.getPlainTextRanges(0, 5), (Ranges{{0, 2}, {3, 5}}));
-  EXPECT_EQ(helper.getPlainTextRanges(2, 2), (Ranges{{2, 2}}));
-  EXPECT_EQ(helper.getPlainTextRanges(3, 6), (Ranges{{3, 6}}));
-  EXPECT_EQ(helper.getPlainTextRanges(2, 5), (Ranges{{3, 5}}));
-  EXPECT_EQ(helper.getPlainTextRanges(2, 3), Ranges{});
+  struct Case {
+    int64_t start, end;
+    Ranges plain, runs;
+  };
+  const Case cases[] = {
+      {0, 5, {{0, 2}, {3, 5}}, {{0, 2}, {3, 5}}},
+      {2, 2, {{2, 2}}, {{2, 2}}},
+      {3, 6, {{3, 6}}, {{3, 6}}},
+      {2, 5, {{2, 2}, {3, 5}}, {{3, 5}}},
+      {2, 3, {{2, 2}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << ".." << c.end);
+    EXPECT_EQ(helper.getPlainTextRanges(c.start, c.end), c.plain);
+    EXPECT_EQ(helper.getTextRuns(c.start, c.end), c.runs);
+  }
 }
 
 TEST_F(TextHelperTest, HostFormattingIsReadBackAsTheServersMarkup) {

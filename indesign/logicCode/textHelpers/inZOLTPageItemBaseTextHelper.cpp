@@ -332,8 +332,7 @@ std::vector<std::pair<int64_t, int64_t>> inZOLTPageItemBaseTextHelper::getPlainT
   for (TextIterator it(model, toIndex(start)); !it.AtEnd() && it.Position() < end; ++it) {
     UTF32TextChar c = *it;
     bool special = TextChar::IsSpecial(c) && c != TextChar::kTab && c != TextChar::kLineBreak && c != TextChar::kCR;
-    // A range that begins with special characters has no empty run before them.
-    if (special && !lastSpecial && it.Position() > runStart) ranges.emplace_back(runStart, it.Position());
+    if (special && !lastSpecial) ranges.emplace_back(runStart, it.Position());
     if (!special && lastSpecial) runStart = it.Position();
     lastSpecial = special;
     reached = it.Position() + 1;
