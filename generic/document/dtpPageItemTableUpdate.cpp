@@ -137,7 +137,7 @@ bool dtpPageItemTable::handleTableUpdate(dtpUpdateOptions& options, dtpTableRef&
   if (serverTable.usesMountPlugin()) {
     resetMountResponse(tableRef);
     forEachTablePart(textItem, tableRef, 0, [&](dtpPageItemTable& part) {
-      dtpTable partTable = dtpTableRef::processMountedTableForItem(tableRef, &part, false, nullptr);
+      dtpTable partTable = dtpTableRef::processMountedTableForItem(tableRef, &part, true, nullptr);
       result = part.performTableUpdate(pageTable, partTable, true, options, tableRef, useCellMap) && result;
       if (storeMerged) {
         tableRef.setPlacedValue(serverTable.toXML());
@@ -169,7 +169,7 @@ int dtpPageItemTable::getTableUpdateOption(const dtpTable& serverTable, dtpUpdat
   if (!serverTable.usesMountPlugin()) return getUpdateOption(serverTable, options, pageTable);
   int choice = kUpdateValues;
   forEachTablePart(textItem, tableRef, 0, [&](dtpPageItemTable& part) {
-    dtpTable partTable = dtpTableRef::processMountedTableForItem(tableRef, &part, false, nullptr);
+    dtpTable partTable = dtpTableRef::processMountedTableForItem(tableRef, &part, true, nullptr);
     dtpTable partPage;
     choice = part.getUpdateOption(partTable, options, partPage);
     return choice == kUpdateValues;
@@ -272,15 +272,16 @@ bool dtpPageItemTable::updateTable(dtpTableRef& tableRef, dtpPageItemText& textI
     return handleTableUpdate(copy, tableRef, textItem);
   }
   bool result = true;
+  // A table placed again already holds the server's values; only tags
+  // updated in place for another version need the values written.
   forEachTablePart(textItem, tableRef, 1, [&](dtpPageItemTable& part) {
-    dtpTable pageTable;
-    dtpTable partTable;
     if (retagged) {
       bool requested = false;
-      pageTable = part.getPageTable(all, requested);
+      const dtpTable pageTable = part.getPageTable(all, requested);
+      dtpTable partTable;
+      if (kind != 2) partTable = dtpTableRef::processMountedTableForItem(tableRef, &part, true, nullptr);
+      result = part.performTableUpdate(pageTable, partTable, true, all, tableRef, false) && result;
     }
-    if (kind != 2) partTable = dtpTableRef::processMountedTableForItem(tableRef, &part, false, nullptr);
-    result = part.performTableUpdate(pageTable, partTable, true, all, tableRef, false) && result;
     countPart(part, "TableMountPlugin", getTypeName());
     return true;
   });
@@ -393,7 +394,7 @@ bool dtpPageItemTable::layerAction(const dtpLayerVersionMap& layerMap, bool sect
     ref->setPlacedValue(serverTable.toXML());
     resetMountResponse(*ref);
     forEachTablePart(*text, *ref, 1, [&](dtpPageItemTable& part) {
-      const dtpTable partTable = dtpTableRef::processMountedTableForItem(*ref, &part, false, nullptr);
+      const dtpTable partTable = dtpTableRef::processMountedTableForItem(*ref, &part, true, nullptr);
       part.applyTableToCells(*ref, partTable, dtpUpdateOptions(options), false);
       countPart(part, "layerAction", getTypeName());
       return true;

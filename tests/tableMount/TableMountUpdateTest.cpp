@@ -1,0 +1,105 @@
+// Updating a placed table whose rows the server's table-mount plug-in paginates.
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "TableMountFixture.h"
+#include "dtpPageItemHelper.h"
+#include "dtpUpdateOptions.h"
+#include "inZOLTLogicUtils.h"
+#include "inZOLTPageItemTableHelper.h"
+
+namespace {
+
+// The frame height and the row heights of a table-mount request, millimetres.
+struct ReportedPart {
+  double frameHeight = -1;
+  double rowSum = 0;
+};
+
+ReportedPart reported(const std::string& body) {
+  ReportedPart part;
+  std::smatch found;
+  if (std::regex_search(body, found, std::regex("frameHeight=\"([^\"]+)\""))) part.frameHeight = std::stod(found[1]);
+  const std::regex row("<rowHeights>([^<]+)</rowHeights>");
+  for (auto it = std::sregex_iterator(body.begin(), body.end(), row); it != std::sregex_iterator(); ++it)
+    part.rowSum += std::stod((*it)[1]);
+  return part;
+}
+
+}  // namespace
+
+class TableMountUpdateTest : public TableMountTest {
+ protected:
+  // The short table placed whole in one frame.
+  void placeShortTable() {
+    frames({720}, "Specs\r");
+    MountTableRef ref(L"PagedShort");
+    const dtpTable table = startPlacement(ref);
+    bool failed = false;
+    ref.continuePlace(dtpTableRef::kFirstPlacement, item.get(), failed);
+    ASSERT_TRUE(ref.isPlaceComplete());
+    ASSERT_EQ(tables().size(), 1u);
+    // What the presentation stage keeps with a placed table.
+    ref.setPlacedValue(table.toXML());
+    inZOLTPageItemTableHelper(tables().front()).setXMLElement(ref);
+  }
+  std::unique_ptr<dtpPageItemTable> tableItem() const {
+    return std::unique_ptr<dtpPageItemTable>(
+        dynamic_cast<dtpPageItemTable*>(inZOLTLogicUtils::createPageItem(tables().front())));
+  }
+  std::vector<std::string> tableMountBodies() const {
+    std::vector<std::string> bodies;
+    for (const auto& request : server->requestsTo(kRetrieval))
+      if (request.body.find("tableMount>") != std::string::npos) bodies.push_back(request.body);
+    return bodies;
+  }
+};
+
+TEST_F(TableMountUpdateTest, ATablePlacedAgainIsNotAskedAboutPartByPartAfterwards) {
+  placeShortTable();
+  std::unique_ptr<dtpPageItemTable> table = tableItem();
+  ASSERT_TRUE(table);
+  dtpUpdateOptions options;
+  options.allTable = true;
+  server->clearRequests();
+  const size_t logged = logText().size();
+
+  EXPECT_TRUE(table->update(options));
+  const std::string log = logText().substr(logged);
+
+  // The table is placed again from the server: its own exchange ends with Done.
+  const auto fragments = firstColumns();
+  ASSERT_EQ(fragments.size(), 1u);
+  EXPECT_EQ(fragments.front(),
+            (std::vector<std::string>{"Part", "Blade", "Edge", "Handle", "Spare parts on request"}));
+  EXPECT_NE(log.find("(Done)"), std::string::npos);
+  // No part is reported to the plug-in once more as a placed table.
+  EXPECT_EQ(log.find("adapting for page"), std::string::npos);
+  EXPECT_NE(log.find("processed item ID"), std::string::npos);
+}
+
+TEST_F(TableMountUpdateTest, AnUpdateReportsAPartThatRunsPastTheColumnAsFittingItsRows) {
+  placeShortTable();
+  // The frame moves down until the table starts at the page's column bottom:
+  // its rows stand below the margin, as they are on the page.
+  std::unique_ptr<MountTextItem> frame = std::make_unique<MountTextItem>(threaded.front());
+  double left = 0, top = 0, right = 0, bottom = 0;
+  ASSERT_TRUE(frame->getPageItemHelper()->getBounds(left, top, right, bottom));
+  ASSERT_TRUE(frame->getPageItemHelper()->move(0, 360 - top));
+  std::unique_ptr<dtpPageItemTable> table = tableItem();
+  ASSERT_TRUE(table);
+  dtpUpdateOptions options;
+  options.allTable = true;
+  options.tryTableContent = true;
+  server->clearRequests();
+
+  table->update(options);
+
+  const std::vector<std::string> bodies = tableMountBodies();
+  ASSERT_FALSE(bodies.empty());
+  const ReportedPart part = reported(bodies.front());
+  ASSERT_GT(part.rowSum, 0);
+  EXPECT_GE(part.frameHeight + 1e-6, part.rowSum) << bodies.front();
+}
