@@ -167,7 +167,9 @@ bool dtpTableRef::continuePlace(int updateMode, dtpPageItemText* item, bool& fai
     dtpErrorAlert(DTP_SRC, "0xa7a00kZOLTPagPluginTableOversetStringKey");
     overset = true;
   } else if (space < 0 || (plugin && blockEnd < rowCount && !(space > 0))) {
-    // A frame filled exactly leaves no room either: the plug-in decides how the rest goes on.
+    // Mends lost rows: rows left after a frame that the placed rows fill exactly
+    // were never placed, since every later frame measures the same zero space
+    // from the table's end; the plug-in takes them on instead.
     callMountPlugin(item, failed, updateMode, true);
   }
 

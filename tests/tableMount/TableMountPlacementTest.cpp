@@ -36,9 +36,14 @@ TEST_F(TableMountTest, TwoHundredRowsGoOnFrameByFrameEachOnceWithTheHeaderInEver
   ASSERT_EQ(table.fRows.size(), 201u);
   server->clearRequests();
 
+  // The text frames of the story carry on the placement in turn, as their
+  // process pass does. One fragment fills its frame exactly, rows still to come.
   bool failed = true;
-  EXPECT_TRUE(ref.continuePlace(dtpTableRef::kFirstPlacement, item.get(), failed));
-  EXPECT_FALSE(failed);
+  for (size_t i = 0; i < threaded.size() && !ref.isPlaceComplete(); ++i) {
+    MountTextItem frame(threaded[i]);
+    ref.continuePlace(dtpTableRef::kFirstPlacement, &frame, failed);
+    EXPECT_FALSE(failed) << i;
+  }
   EXPECT_TRUE(ref.isPlaceComplete());
 
   const auto fragments = firstColumns();
