@@ -113,7 +113,8 @@ bool dtpPageItemText::layerAction(const dtpLayerVersionMap& layerMap, bool secti
   fState |= kindBits(kind);
   if (contextChanged) fState |= kRepeatAreaUpdate;
   processInReverse();
-  forEachAnchoredChild(kLayerChildren, this, [&](dtpPageItem& child) { child.layerAction(layerMap, false, flag, kind, contextChanged); });
+  forEachAnchoredChild(kLayerChildren, this,
+                       [&](dtpPageItem& child) { child.layerAction(layerMap, false, flag, kind, contextChanged); });
   return result;
 }
 

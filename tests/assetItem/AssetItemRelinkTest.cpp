@@ -91,6 +91,7 @@ TEST_F(AssetItemRelinkTest, OneMissingFileRelinksEveryFileOfTheFrameToTheServers
   }
   EXPECT_EQ(relinked, (std::set<std::wstring>{L"A1", L"A2"}));
   // Only the missing file is named as missing.
-  EXPECT_NE(logText().find("Image " + gone.filename().string() + " not found. Relinking."), std::string::npos) << logText();
+  EXPECT_NE(logText().find("Image " + gone.filename().string() + " not found. Relinking."), std::string::npos)
+      << logText();
   EXPECT_EQ(logText().find("A1 not found"), std::string::npos) << logText();
 }
