@@ -284,12 +284,10 @@ void dtpCachedDoc::tidyCache() {
   std::size_t limit = gStore.fCacheSize > 0 ? static_cast<std::size_t>(gStore.fCacheSize) : 0;
   if (cache.size() <= limit) return;
   std::size_t toEvict = cache.size() - limit;
-  // Entries in use or kept stay, so the cache may stay above its size; so do
-  // those of the active suppression scope, which its openers reuse unasked.
-  const std::wstring& tag = gStore.suppressTag;
+  // Entries in use or kept stay, so the cache may stay above its size.
   for (std::size_t i = cache.size(); toEvict > 0 && i-- > 0;) {
     CachedDocument& entry = cache[i];
-    if (entry.refCount > 0 || entry.keep || (!tag.empty() && entry.owner == tag)) continue;
+    if (entry.refCount > 0 || entry.keep) continue;
     if (entry.helper->isOpen()) entry.helper->close(entry.deleteFileOnClose);
     cache.erase(cache.begin() + static_cast<std::ptrdiff_t>(i));
     --toEvict;

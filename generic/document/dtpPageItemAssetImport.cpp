@@ -96,17 +96,17 @@ void dtpPageItemAsset::resetAssetPath(bool onlyMissing) {
   const dtpZOLTPageItemDataHolder data(getZOLTPageItemData());
   if (data.O.isEmpty() && data.A.getID().empty()) return;
 
-  std::vector<dtpAssetDetail> linked = assetHelper->getBasicAssetDetails(onlyMissing);
+  const std::vector<dtpAssetDetail> linked = assetHelper->getBasicAssetDetails(onlyMissing);
   if (onlyMissing) {
-    // The helper reports every linked file with whether it exists.
-    std::vector<dtpAssetDetail> missing;
+    // The helper reports every linked file with whether it exists; one file
+    // missing relinks all of the frame's.
+    bool missing = false;
     for (const dtpAssetDetail& detail : linked) {
       if (detail.reservedFlag) continue;
       dtpLogMessage(DTP_SRC, kLogInfo, "Image %ls not found. Relinking.", detail.reservedText.c_str());
-      missing.push_back(detail);
+      missing = true;
     }
-    if (missing.empty()) return;
-    linked.swap(missing);
+    if (!missing) return;
   }
 
   dtpObjectRetrievalInterface& service = dtpObjectRetrievalInterface::getInstance();

@@ -78,10 +78,16 @@ void rewriteTag(dtpPageItemText& item, dtpZOLTTextIterator& iterator, dtpRef& re
   }
 }
 
-// The anchored children of the item.
+// Anchored children the walks below take. A layer action leaves the tables to
+// the story's table references, which act on them already.
+const dtpPageItemIteratorFilter kEveryChild(true, true, true, true, true, true, true, false, false, false);
+const dtpPageItemIteratorFilter kLayerChildren(false, true, false, false, false, false, true, false, false, false);
+const dtpPageItemIteratorFilter kLayerChildrenWithObject(false, true, false, true, false, false, true, false, false,
+                                                         false);
+const dtpPageItemIteratorFilter kObjectChildren(false, true, false, true, false, false, false, false, false, false);
+
 template <typename Action>
-void forEachAnchoredChild(const dtpPageItem* item, Action action) {
-  const dtpPageItemIteratorFilter filter(true, true, true, true, true, true, true, false, false, false);
+void forEachAnchoredChild(const dtpPageItemIteratorFilter& filter, const dtpPageItem* item, Action action) {
   std::unique_ptr<dtpPageItemIterator> children = inZOLTPageFactory::createChildIterator(filter, item);
   while (children && children->next()) {
     std::unique_ptr<dtpPageItem> child(children->getCurrentItem());
@@ -107,7 +113,8 @@ bool dtpPageItemText::layerAction(const dtpLayerVersionMap& layerMap, bool secti
   fState |= kindBits(kind);
   if (contextChanged) fState |= kRepeatAreaUpdate;
   processInReverse();
-  forEachAnchoredChild(this, [&](dtpPageItem& child) { child.layerAction(layerMap, false, flag, kind, contextChanged); });
+  forEachAnchoredChild(kLayerChildren, this,
+                       [&](dtpPageItem& child) { child.layerAction(layerMap, false, flag, kind, contextChanged); });
   return result;
 }
 
@@ -120,8 +127,9 @@ bool dtpPageItemText::layerActionWithObject(const dtpZOLTObjectRef& objectRef, c
   fNewObject = objectRef;
   fState |= kSetObject | kindBits(kind);
   processFromIndex(0);
-  forEachAnchoredChild(
-      this, [&](dtpPageItem& child) { child.layerActionWithObject(objectRef, layerMap, flag, kind, contextChanged); });
+  forEachAnchoredChild(kLayerChildrenWithObject, this, [&](dtpPageItem& child) {
+    child.layerActionWithObject(objectRef, layerMap, flag, kind, contextChanged);
+  });
   return result;
 }
 
@@ -151,7 +159,7 @@ bool dtpPageItemText::coversTextRange(int64_t start, int64_t end) {
   if (start < 0 && end < 0) return true;
   if (start < storyEnd && end > frameStart) return true;
   bool covered = false;
-  forEachAnchoredChild(this, [&](dtpPageItem& child) {
+  forEachAnchoredChild(kEveryChild, this, [&](dtpPageItem& child) {
     if (!covered) covered = child.getCellHelpersForRange(start, end, helper, textHelper);
   });
   return covered;
@@ -200,8 +208,17 @@ void dtpPageItemText::relinkDocument(const std::map<std::wstring, std::wstring>&
     if (object.objectTypeID != sectionType) continue;
     const auto moved = itemArg.find(object.objectID);
     if (moved == itemArg.end() || moved->second == object.objectID) continue;
+    const bool hostTag = iterator->getState() == dtpZOLTTextIterator::kHostTag;
+    const int64_t tagStart = iterator->getTagStart();
+    const int64_t position = iterator->getPosition();
+    iterator->suspend();
     ref->setObjectRef(dtpZOLTObjectRef::createPublicationSectionObjectRef(moved->second));
-    rewriteTag(*this, *iterator, *ref);
+    // Only the tag changes: its placed value stays as it is.
+    if (hostTag)
+      textHelper->updateTagging(*ref, tagStart);
+    else
+      textHelper->replaceText(ref->getTagText(), tagStart, position);
+    iterator->resume(-1);
   }
   dtpPageItem::relinkDocument(itemArg, relinkMap, options);
 }
@@ -221,7 +238,7 @@ void dtpPageItemText::collectObjectRefs(std::set<dtpZOLTObjectRef>& objects) {
     std::unique_ptr<dtpRef> ref = createRef(*iterator, skipped, nullptr);
     if (ref) ref->collectObjectRefs(objects, iterator.get(), this);
   }
-  forEachAnchoredChild(this, [&objects](dtpPageItem& child) { child.collectObjectRefs(objects); });
+  forEachAnchoredChild(kObjectChildren, this, [&objects](dtpPageItem& child) { child.collectObjectRefs(objects); });
   for (const dtpCellOrigin& origin : getPageItemRefs())
     if (!origin.object.isEmpty()) objects.insert(origin.object);
 }

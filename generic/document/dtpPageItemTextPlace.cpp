@@ -81,7 +81,9 @@ bool dtpPageItemText::placeEntries(dtpPlaceData& placeData, int64_t position, bo
     std::unique_ptr<dtpRef> ref = createRefFromPlaceData(placeData);
     if (!ref || !ref->isValid()) continue;
     if (placeData.getCurrentTextType() == 8) fState = kNoValues;
-    // Only what reached the story counts as placed.
+    // Only what reached the story counts as placed: answering true for a tag
+    // the story refused would report a failed placement as done, and the
+    // script's "place" would keep its step and answer success.
     bool done = false;
     if (bareTags && placeData.getCurrentObjectRef().isEmpty()) {
       iterator->suspend();

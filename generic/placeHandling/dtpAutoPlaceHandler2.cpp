@@ -143,9 +143,7 @@ dtpAutoPlaceHandler2::dtpAutoPlaceHandler2(const Params& params, bool inPlace, d
           dtpZOLTObjectRef::createVersionObjectRef(params.fVersionID))),
       fDestDoc(destination != nullptr ? *destination : fOwnDoc),
       fMountRecord(&fItemColumnLocation),
-      // A run without a name of its own still reuses, unasked, the templates it opened.
-      fCacheSuppress(params.fProcessInternalID.empty() ? dtpCachedDocSuppress::uniqueTag(L"pagination run")
-                                                       : params.fProcessInternalID),
+      fCacheSuppress(params.fProcessInternalID),
       fInPlace(inPlace),
       fPublicationTypeID(dtpZOLTObjectRef::createPublicationObjectRef(L"").objectTypeID),
       fVersionTypeID(dtpZOLTObjectRef::createVersionObjectRef(L"").objectTypeID),

@@ -1,12 +1,10 @@
 #include "dtpFlatPlanHandler.h"
 
 #include <map>
-#include <optional>
 #include <sstream>
 
 #include "dtpAutoPlaceHandler2.h"
 #include "dtpCachedDoc.h"
-#include "dtpCachedDocSuppress.h"
 #include "dtpDBInterface.h"
 #include "dtpDocument.h"
 #include "dtpLog.h"
@@ -184,19 +182,8 @@ std::unique_ptr<dtpCachedDoc> dtpFlatPlanHandler::openPageTemplate(MountPagePrep
   return pageTemplate;
 }
 
-namespace {
-// One mount asks the server for the state of each template once: the cells
-// that place the same template take the document its first open left. Inside
-// a pagination run the run's own scope does that already.
-void scopeMount(std::optional<dtpCachedDocSuppress>& scope) {
-  if (!dtpCachedDocSuppress::isActive()) scope.emplace(dtpCachedDocSuppress::uniqueTag(L"planned page mount"));
-}
-}  // namespace
-
 bool dtpFlatPlanHandler::mountPlannedPage(const dtpObjectDetail& plannedPage) {
   trace("dtpFlatPlanHandler::mountPlannedPage");
-  std::optional<dtpCachedDocSuppress> scope;
-  scopeMount(scope);
   const dtpPagePlan& plan = plannedPage.pagePlan;
   if (plan.publicationTemplateObjectID.isEmpty()) {
     dtpErrorAlert(DTP_SRC, "0xa7a00kZOLTNoPublicationTemplateStringKey");
@@ -216,8 +203,6 @@ bool dtpFlatPlanHandler::mountPlannedPage(const dtpObjectDetail& plannedPage) {
 bool dtpFlatPlanHandler::mountPlannedPage(const dtpObjectDetail& plannedPage, dtpCachedDoc* publicationTemplate,
                                           const std::vector<dtpVersionDetail>& versions, bool applyPubTemplate_) {
   trace("dtpFlatPlanHandler::mountPlannedPage");
-  std::optional<dtpCachedDocSuppress> scope;
-  scopeMount(scope);
   const dtpPagePlan& plan = plannedPage.pagePlan;
   double location[2] = {0, 0};
   MountPagePrep prep(fDestination, plannedPage, location);

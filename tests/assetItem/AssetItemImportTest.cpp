@@ -238,7 +238,7 @@ TEST_F(AssetItemTest, FramesWithoutLinkOrHelpersAreLeftAlone) {
   dtpPageItemAsset(nullptr, nullptr).resetAssetPath(false);
 }
 
-TEST_F(AssetItemTest, RelinkingOnlyMissingFilesAsksForThoseAlone) {
+TEST_F(AssetItemTest, RelinkingOnlyMissingFilesStartsOnceAFileIsGone) {
   UIDRef frame = assetFrame(linkData(product(), dtpAttribID(L"Image")));
   file(product(), dtpAttribID(L"Image"), {asset(L"A1", L"Image"), asset(L"A2", L"Image", "tiny-4x5.gif")});
   ASSERT_EQ(itemOf(frame)->importAssetData(false, false, true, 0), 2);

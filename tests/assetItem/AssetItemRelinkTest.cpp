@@ -1,7 +1,9 @@
-// Relinking an asset frame's missing files: only they are asked of the
-// server, and the frame's image takes the file the server names now.
+// Relinking an asset frame's missing files: once one is gone, every file of
+// the frame is asked of the server, and the frame's images take the files the
+// server names now.
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,23 +30,28 @@ class AssetItemRelinkTest : public dtpLogonTestFixture {
     dtpLogonTestFixture::TearDown();
   }
 
-  // The object-list reply holding the asset object with its current file.
-  static std::string currentAssetReply(const dtpAssetDetail& asset) {
-    const std::string id = dtpZOLTStringUtils::toUTF8(asset.assetRef.objectID);
-    return SoapWire::envelope(
-        "<obj:getObjectListResponse><result><value objectType=\"Asset\"><status>OK</status><name>" + id +
-        "</name><objectID>" + id + "</objectID><assets refObjectTypeID=\"Asset\" refObjectVersion=\"" +
-        dtpZOLTStringUtils::toUTF8(asset.version) + "\" editDate=\"01.12.26 09:30:00\" width=\"7\" height=\"9\"><name>" +
-        dtpZOLTStringUtils::toUTF8(asset.name) + "</name><referenceType>Image</referenceType><refObjectID>" + id +
-        "</refObjectID><content>" + base64Encode(asset.content.data(), asset.content.size()) +
-        "</content></assets></value></result></obj:getObjectListResponse>");
+  // The object-list reply holding each asset object with its current file.
+  static std::string currentAssetsReply(const std::vector<dtpAssetDetail>& assets) {
+    std::string values;
+    for (const dtpAssetDetail& asset : assets) {
+      const std::string id = dtpZOLTStringUtils::toUTF8(asset.assetRef.objectID);
+      values += "<value objectType=\"Asset\"><status>OK</status><name>" + id + "</name><objectID>" + id +
+                "</objectID><assets refObjectTypeID=\"Asset\" refObjectVersion=\"" +
+                dtpZOLTStringUtils::toUTF8(asset.version) +
+                "\" editDate=\"01.12.26 09:30:00\" width=\"7\" height=\"9\"><name>" +
+                dtpZOLTStringUtils::toUTF8(asset.name) + "</name><referenceType>Image</referenceType><refObjectID>" +
+                id + "</refObjectID><content>" + base64Encode(asset.content.data(), asset.content.size()) +
+                "</content></assets></value>";
+    }
+    return SoapWire::envelope("<obj:getObjectListResponse><result>" + values +
+                              "</result></obj:getObjectListResponse>");
   }
 
   std::unique_ptr<PageItemDocument> doc;
   std::vector<std::unique_ptr<SoapWire>> wires;
 };
 
-TEST_F(AssetItemRelinkTest, MissingFilesAreRelinkedToTheServersCurrentFiles) {
+TEST_F(AssetItemRelinkTest, OneMissingFileRelinksEveryFileOfTheFrameToTheServersCurrentFiles) {
   ASSERT_TRUE(logon());
   UIDRef frame = doc->frame(PMRect(0, 0, 100, 100));
   inZOLTPageItemHelper(frame).setZOLTPageItemData(linkData(product(), dtpAttribID(L"Image")));
@@ -55,32 +62,36 @@ TEST_F(AssetItemRelinkTest, MissingFilesAreRelinkedToTheServersCurrentFiles) {
     if (entry.path().filename().string().rfind("A2", 0) == 0) gone = entry.path();
   ASSERT_TRUE(std::filesystem::remove(gone));
 
-  dtpAssetDetail current = asset(L"A2", L"Image", "header-7x9.jpg", L"2");
-  current.name = L"A2-now.img";
+  std::vector<dtpAssetDetail> current = {asset(L"A1", L"Image", "header-7x9.jpg", L"2"),
+                                         asset(L"A2", L"Image", "header-7x9.jpg", L"2")};
+  current[0].name = L"A1-now.img";
+  current[1].name = L"A2-now.img";
   dtpObjectRetrievalInterface::setCallHookForTesting([this, current](struct soap* soap) {
     wires.push_back(std::make_unique<SoapWire>(soap));
-    wires.back()->reply(currentAssetReply(current));
+    wires.back()->reply(currentAssetsReply(current));
   });
   itemOf(frame)->resetAssetPath(true);
 
   ASSERT_EQ(wires.size(), 1u);
   const std::string request = wires[0]->lastBody();
   EXPECT_NE(request.find("<objectID>A2</objectID>"), std::string::npos) << request;
-  EXPECT_EQ(request.find("<objectID>A1</objectID>"), std::string::npos) << request;
-  EXPECT_EQ(dtpRelinkAssetHandler::getInstance().getDoneCount(), 1);
-  EXPECT_EQ(dtpRelinkAssetHandler::getInstance().getAssetsToRelink(),
-            (std::set<dtpZOLTObjectRef>{dtpZOLTObjectRef(L"A1", L"Asset")}));
+  // The file still there is asked for too.
+  EXPECT_NE(request.find("<objectID>A1</objectID>"), std::string::npos) << request;
+  EXPECT_EQ(dtpRelinkAssetHandler::getInstance().getDoneCount(), 2);
+  EXPECT_TRUE(dtpRelinkAssetHandler::getInstance().getAssetsToRelink().empty());
   UIDList images = inZOLTPageItemAssetHelper(frame).getDataLinkRefList();
-  bool relinked = false;
+  std::set<std::wstring> relinked;
   for (int32 i = 0; i < images.Length(); ++i) {
     const dtpZOLTPageItemDataHolder data = inZOLTPageItemHelper(images.GetRef(i)).getZOLTPageItemData();
-    if (data.RO.objectID != L"A2") continue;
-    relinked = true;
-    EXPECT_EQ(data.RV, L"2");
+    if (data.RV != L"2") continue;
+    relinked.insert(data.RO.objectID);
     PMRect bounds = zhost::Layout::pasteboardBounds(images.GetRef(i));
     EXPECT_EQ(double(bounds.Width()), 7);
     EXPECT_EQ(double(bounds.Height()), 9);
   }
-  EXPECT_TRUE(relinked);
-  EXPECT_NE(logText().find("not found. Relinking."), std::string::npos) << logText();
+  EXPECT_EQ(relinked, (std::set<std::wstring>{L"A1", L"A2"}));
+  // Only the missing file is named as missing.
+  EXPECT_NE(logText().find("Image " + gone.filename().string() + " not found. Relinking."), std::string::npos)
+      << logText();
+  EXPECT_EQ(logText().find("A1 not found"), std::string::npos) << logText();
 }

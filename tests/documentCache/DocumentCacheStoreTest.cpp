@@ -117,34 +117,31 @@ TEST_F(DocumentCacheTest, ASuppressionScopeFindsOnlyTheVersionedEntriesItOwns) {
   EXPECT_EQ(dtpCachedDoc::getCachedDocHelper(request(L"T-1"), 0), nullptr);
 }
 
-TEST_F(DocumentCacheTest, AScopeKeepsItsIdleDocumentsOpenBeyondTheSizeUntilItEnds) {
+TEST_F(DocumentCacheTest, AScopesIdleDocumentsGoAtTheSizeAndAnyScopesEndLiftsTheSuppression) {
   auto request = [](const wchar_t* id) {
     return dtpObjectDetailRequest(dtpWorkspaceID(L"Main"), dtpContextID(L"EN"), dtpZOLTObjectRef(id, L"Asset"),
                                   dtpContextID(L"EN"), L"", L"");
   };
   setPreference(&dtpZOLTAppDataHolder::CS, 0);
-  const std::wstring runTag = dtpCachedDocSuppress::uniqueTag(L"run");
-  EXPECT_NE(runTag, dtpCachedDocSuppress::uniqueTag(L"run"));
-  auto before = handle(addTemplate(templates / "Before"));
+  dtpCachedDocSuppress run(L"run");
+  auto held = handle(addTemplate(templates / "Held", linkData(L"T-1", L"1")));
+  handle(addTemplate(templates / "Idle", linkData(L"T-2", L"1")));
+  // The run owns both, yet the idle one goes like any other.
+  EXPECT_EQ(entries(), (Entries{"Held 1"}));
+  EXPECT_EQ(openDocuments("Idle"), 0);
+  EXPECT_EQ(dtpCachedDoc::getCachedDocHelper(request(L"T-2"), 0), nullptr);
   {
-    dtpCachedDocSuppress run(runTag);
-    EXPECT_TRUE(dtpCachedDocSuppress::isActive());
-    handle(addTemplate(templates / "Run", linkData(L"T-1", L"1")));
-    before.reset();
-    // Idle, yet the run reuses it unasked; the idle document it does not own goes.
-    EXPECT_EQ(entries(), (Entries{"Run 0"}));
-    {
-      // An inner scope hands the run its tag back when it ends.
-      dtpCachedDocSuppress inner(L"inner");
-      EXPECT_EQ(dtpCachedDoc::getCachedDocHelper(request(L"T-1"), 0), nullptr);
-    }
-    auto again = handle(dtpCachedDoc::getCachedDocHelper(request(L"T-1"), 0));
-    ASSERT_TRUE(again);
-    EXPECT_EQ(entries(), (Entries{"Run 1"}));
+    auto found = handle(dtpCachedDoc::getCachedDocHelper(request(L"T-1"), 0));
+    EXPECT_EQ(found ? found->getCachedDocHelper() : nullptr, held->getCachedDocHelper());
   }
-  EXPECT_FALSE(dtpCachedDocSuppress::isActive());
-  EXPECT_EQ(entries(), Entries{});
-  EXPECT_EQ(openDocuments("Run"), 0);
+  {
+    dtpCachedDocSuppress inner(L"inner");
+    EXPECT_EQ(dtpCachedDoc::getCachedDocHelper(request(L"T-1"), 0), nullptr);
+  }
+  // The inner scope's end took the run's suppression with it.
+  EXPECT_THAT(takeLog(), HasSubstr("removeSuppress Document Cache fCacheSize=0 fCache.size()=1"));
+  EXPECT_EQ(dtpCachedDoc::getCachedDocHelper(request(L"T-1"), 0), nullptr);
+  EXPECT_EQ(entries(), (Entries{"Held 1"}));
 }
 
 TEST_F(DocumentCacheTest, ADocumentTheUserClosedOpensAgainFromItsFile) {

@@ -1,8 +1,9 @@
 // The sample section of a hundred products paginated against the stand-in
 // server with its last page's columns balanced: run after run, each going on
 // where the reply of the one before says, the parts kept as files, the
-// pagination events answered by a script; and a run in place whose mount
-// fails half-way, undone by its caller.
+// pagination events answered by a script; a run in place whose mount fails
+// half-way, undone by its caller; and what runs ask the server about their
+// template, with and without a process name.
 
 #include <fstream>
 
@@ -152,13 +153,15 @@ TEST_F(PaginateSectionTest, EveryProductOnceInOrderWithTheLastPageBalancedAndThe
   ASSERT_FALSE(scripts.seen.empty());
   EXPECT_EQ(scripts.seen.back(), "afterAutopage") << "every run ends with it";
 
-  // Object lists asked: each mount its product's detail and value batch;
-  // each run its publication's master document and its section, and the
-  // section again where balancing restarts it.
+  // Object lists asked: each mount its product's detail and value batch, and
+  // at both of its template's opens whether the cached copy is current (runs
+  // without a process name reuse nothing unasked); each run its publication's
+  // master document and its section, and the section again where balancing
+  // restarts it.
   std::size_t objectLists = 0;
   for (const ZoltTestServer::Request& request : server->requestsTo("/IntegrationAPI/ObjectRetrievalWS"))
     if (request.body.find("getObjectList") != std::string::npos) ++objectLists;
-  EXPECT_EQ(objectLists, 2 * mounts.size() + 2 * std::size_t(runs) + 1);
+  EXPECT_EQ(objectLists, 4 * mounts.size() + 2 * std::size_t(runs) + 1);
 }
 
 TEST_F(PaginateSectionTest, AFaultInTheMiddleOfAMountIsUndoneWithTheCallersSequence) {
@@ -191,51 +194,76 @@ TEST_F(PaginateSectionTest, AFaultInTheMiddleOfAMountIsUndoneWithTheCallersSeque
   EXPECT_EQ(document->getDocumentHelper()->getNumPages(), 1);
 }
 
-TEST_F(PaginateSectionTest, ARunAsksForEachTemplateOnceAndForEachProductItsDetailMountSettingsAndValues) {
-  // The preferences' own cache size: nothing idle is kept between runs.
-  setPreference(&dtpZOLTAppDataHolder::CS, 0);
-  answerPublicationTemplate();
-  server->clearRequests();
-  const std::wstring reply =
-      run(L"<autopage2 V=\"VER-STD\" firstPage=\"1\"><mount sectionID=\"SEC-AUTOPAGE\"/></autopage2>");
-  const int mounted = std::stoi(L"0" + replyValue(reply, L"mountNth"));
-  ASSERT_GT(mounted, 2) << dtpZOLTStringUtils::toUTF8(reply);
-
-  // Per product: what the server was asked about it, by kind.
-  struct Asked {
-    int detail = 0, mountSettings = 0, values = 0;
+TEST_F(PaginateSectionTest, OnlyANamedRunReusesItsTemplateUnaskedAndAnIdleTemplateGoesAtTheCacheSize) {
+  struct Case {
+    const char* name;
+    const wchar_t* processAttribute;
+    std::int32_t cacheSize;
+    bool asksAtEveryOpen;  // each open asks the server whether its copy is current
+    bool downloadedOnce;   // else once per product
   };
-  std::map<std::string, Asked> perProduct;
-  int templateOpens = 0, templateDownloads = 0;
-  for (const ZoltTestServer::Request& request : server->requestsTo("/IntegrationAPI/ObjectRetrievalWS")) {
-    const std::string& body = request.body;
-    const std::size_t at = body.find("<objectID>AP-");
-    const std::string product = at == std::string::npos ? std::string() : body.substr(at + 10, 6);
-    if (body.find("<objectID>TPL-AUTOPAGE</objectID>") != std::string::npos) {
-      if (body.find("getPathsToObject") != std::string::npos)
-        ++templateDownloads;  // a downloaded template learns where it stands
-      else
-        ++templateOpens;
-    } else if (product.empty()) {
-      continue;
-    } else if (body.find("getMountSettings") != std::string::npos) {
-      ++perProduct[product].mountSettings;
-    } else if (body.find("<attribSelectors") != std::string::npos) {
-      ++perProduct[product].values;
-    } else {
-      ++perProduct[product].detail;
+  const Case cases[] = {
+      // A run without a process name suppresses nothing.
+      {"without a process name", L"", 10, true, true},
+      {"named", L" processInternalID=\"P-1\"", 10, false, true},
+      // The named run's template, idle between products, is not kept at size 0.
+      {"named, cache size 0", L" processInternalID=\"P-2\"", 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setPreference(&dtpZOLTAppDataHolder::CS, c.cacheSize);
+    dtpCachedDoc::releaseAll();
+    answerPublicationTemplate();
+    server->clearRequests();
+    const std::wstring reply = run(std::wstring(L"<autopage2 V=\"VER-STD\" firstPage=\"1\"") + c.processAttribute +
+                                   L"><mount sectionID=\"SEC-AUTOPAGE\"/></autopage2>");
+    const int mounted = std::stoi(L"0" + replyValue(reply, L"mountNth"));
+    ASSERT_GT(mounted, 2) << dtpZOLTStringUtils::toUTF8(reply);
+
+    // Per product: what the server was asked about it, by kind.
+    struct Asked {
+      int detail = 0, mountSettings = 0, values = 0;
+    };
+    std::map<std::string, Asked> perProduct;
+    int templateOpens = 0, templateDownloads = 0;
+    for (const ZoltTestServer::Request& request : server->requestsTo("/IntegrationAPI/ObjectRetrievalWS")) {
+      const std::string& body = request.body;
+      const std::size_t at = body.find("<objectID>AP-");
+      const std::string product = at == std::string::npos ? std::string() : body.substr(at + 10, 6);
+      if (body.find("<objectID>TPL-AUTOPAGE</objectID>") != std::string::npos) {
+        if (body.find("getPathsToObject") != std::string::npos)
+          ++templateDownloads;  // a downloaded template learns where it stands
+        else
+          ++templateOpens;
+      } else if (product.empty()) {
+        continue;
+      } else if (body.find("getMountSettings") != std::string::npos) {
+        ++perProduct[product].mountSettings;
+      } else if (body.find("<attribSelectors") != std::string::npos) {
+        ++perProduct[product].values;
+      } else {
+        ++perProduct[product].detail;
+      }
     }
-  }
-  // The mount settings hand out the template; the run's own opens reuse it.
-  EXPECT_EQ(templateOpens, 0);
-  EXPECT_EQ(templateDownloads, 1);
-  EXPECT_GE(perProduct.size(), std::size_t(mounted));
-  for (const auto& [product, asked] : perProduct) {
-    SCOPED_TRACE(product);
-    EXPECT_EQ(asked.detail, 1);
-    EXPECT_EQ(asked.values, 1);
-    // A second time only when the product moved on to another column or page.
-    EXPECT_GE(asked.mountSettings, 1);
-    EXPECT_LE(asked.mountSettings, 2);
+    if (c.asksAtEveryOpen) {
+      EXPECT_GE(templateOpens, mounted);
+    } else {
+      // The mount settings hand out the template; the run's own opens reuse it.
+      EXPECT_EQ(templateOpens, 0);
+    }
+    if (c.downloadedOnce) {
+      EXPECT_EQ(templateDownloads, 1);
+    } else {
+      EXPECT_GE(templateDownloads, mounted);
+    }
+    EXPECT_GE(perProduct.size(), std::size_t(mounted));
+    for (const auto& [product, asked] : perProduct) {
+      SCOPED_TRACE(product);
+      EXPECT_EQ(asked.detail, 1);
+      EXPECT_EQ(asked.values, 1);
+      // A second time only when the product moved on to another column or page.
+      EXPECT_GE(asked.mountSettings, 1);
+      EXPECT_LE(asked.mountSettings, 2);
+    }
   }
 }

@@ -236,3 +236,24 @@ TEST_F(TableItemTest, OnlyTheFirstPartOfAPluginTableWorksOnTheWholeTable) {
     }
   }
 }
+
+TEST_F(TableItemTest, ALayerActionOnAFrameLeavesItsAnchoredTableToTheStorysTableReference) {
+  // Kind 2 keeps the placed values: the table only takes the layer's version.
+  for (bool askServer : {false, true}) {
+    SCOPED_TRACE(askServer);
+    UIDRef frame = threadedFrames({kFrame})[0];
+    UIDRef table = insertTable(frame, 1, 2);
+    tagTable(frame, table, {{L"TT", L"T7"}, {L"O", L"P1"}, {L"OT", L"Product"}, {L"PV", L"<table/>"}});
+    std::unique_ptr<dtpPageItemText> item = frameItem(frame);
+    ASSERT_NE(item, nullptr);
+    dtpLayerVersionMap layers;
+    layers[item->getLayerName()].versionID = L"V2";
+    takeLog();
+    item->layerAction(layers, false, askServer, 2, false);
+    const dtpXMLElement element = inZOLTPageItemTableHelper(table).getXMLElement();
+    EXPECT_EQ(element.getAttributeRef(L"VO"), L"V2");
+    EXPECT_EQ(element.getAttributeRef(L"PV"), L"<table/>");
+    // The table is not compared with the server a second time on its own.
+    EXPECT_EQ(takeLog().find("TableStructErr"), std::string::npos);
+  }
+}

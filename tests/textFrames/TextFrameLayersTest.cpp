@@ -153,14 +153,22 @@ TEST_F(TextFrameLayersTest, TheObjectsOfTheReferencesInTheFrameAreCollected) {
 }
 
 TEST_F(TextFrameLayersTest, RelinkingMovesOnlyThePublicationSectionReferencesOfTheMap) {
-  UIDRef frame = textFrame(PMRect(0, 0, 900, 60),
-                           "<ZOLTREF A=\"Name\" O=\"S1\" OT=\"PublicationSection\" /> and "
-                           "<ZOLTREF A=\"Name\" O=\"S1\" OT=\"Product\" /> and "
-                           "<ZOLTREF A=\"Name\" O=\"S2\" OT=\"PublicationSection\" /> and "
-                           "<ZOLTREF A=\"Name\" O=\"S3\" OT=\"PublicationSection\" />");
+  const std::string rest =
+      " and <ZOLTREF A=\"Name\" O=\"S1\" OT=\"Product\" /> and "
+      "<ZOLTREF A=\"Name\" O=\"S2\" OT=\"PublicationSection\" /> and "
+      "<ZOLTREF A=\"Name\" O=\"S3\" OT=\"PublicationSection\" />";
+  UIDRef frame = textFrame(PMRect(0, 0, 900, 60), "<ZOLTTABLE O=\"S1\" OT=\"PublicationSection\" TT=\"T7\" />"
+                                                  "<ZOLTREF A=\"Name\" O=\"S1\" OT=\"PublicationSection\" />" +
+                                                      rest);
   TextItem item(frame);
   // S2 maps onto itself and S3 is not in the map: both stay as they are.
   item.relinkDocument({{L"S1", L"S9"}, {L"S2", L"S2"}}, dtpRelinkMap(), dtpUpdateOptions());
-  EXPECT_EQ(referencedObjects(item), (std::vector<std::wstring>{L"S9/PublicationSection", L"S1/Product",
-                                                                L"S2/PublicationSection", L"S3/PublicationSection"}));
+  // Tags written as text are rewritten as text, whatever their kind; nothing
+  // is placed for them.
+  EXPECT_EQ(text(frame), "<ZOLTTABLE O=\"S9\" OT=\"PublicationSection\" TT=\"T7\" />"
+                         "<ZOLTREF A=\"Name\" O=\"S9\" OT=\"PublicationSection\" />" +
+                             rest);
+  EXPECT_EQ(referencedObjects(item),
+            (std::vector<std::wstring>{L"S9/PublicationSection", L"S9/PublicationSection", L"S1/Product",
+                                       L"S2/PublicationSection", L"S3/PublicationSection"}));
 }

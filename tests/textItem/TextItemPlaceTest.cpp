@@ -5,6 +5,8 @@
 #include <map>
 #include <set>
 
+#include "HostTesting.h"
+#include "ITextModelCmds.h"
 #include "TextItemFixture.h"
 #include "dtpPlaceData.h"
 #include "dtpUpdateOptions.h"
@@ -319,6 +321,20 @@ TEST_F(TextItemPlaceTest, EntriesWithoutObjectGoInAsTagsAtThePointOfThePlaceData
   EXPECT_FALSE(item.place(none, 0, 0));
   EXPECT_FALSE(item.placeAt(none, 0));
   EXPECT_EQ(text(frame), "abc" + tag + tag + tag + "def");
+}
+
+TEST_F(TextItemPlaceTest, AnEntryTheStoryRefusesIsNotReportedAsPlaced) {
+  UIDRef frame = textFrame(PMRect(0, 0, 600, 60), "abcdef");
+  TextItem item(frame);
+  // The story takes no more text: its editing commands are gone.
+  zhost::testing::removeInterface(zhost::Text::story(frame), PMIID(ITextModelCmds::kDefaultIID));
+  dtpPlaceData placeData;
+  placeData.setTextRefKind(0);
+  placeData.addObjectPlace(dtpZOLTObjectRef());
+  placeData.setMountPosition(3 * 6 + 1, 6);
+  EXPECT_FALSE(item.place(placeData, 0, 0));
+  EXPECT_EQ(text(frame), "abcdef");
+  EXPECT_EQ(item.fState, 0u);
 }
 
 TEST_F(TextItemPlaceTest, AnItemOfAClosedDocumentChangesNothing) {
