@@ -116,11 +116,7 @@ void dtpFlatPlanHandler::mountNote(const std::wstring& text, const dtpZOLTObject
   frame->setDocument(fDestination);
   frame->setLayer(layerName, true);
   const dtpDocPoint topLeft{placeData.getX(), placeData.getY()};
-  // A note spans its cell's width, so that its text reads as the plan shows it.
-  const double cellWidth =
-      fDestHelper ? fDestHelper->convertMillimetresToPoints(placeData.getCellRight() - placeData.getCellLeft()) : 0;
-  const double width = cellWidth > 0 ? cellWidth : kNoteSize;
-  frame->setLocation(topLeft, topLeft.x + width, topLeft.y + kNoteSize);
+  frame->setLocation(topLeft, topLeft.x + kNoteSize, topLeft.y + kNoteSize);
   if (!frame->create()) return;
   appendText(*frame, text);
   if (dtpPageItemHelper* helper = frame->getPageItemHelper()) helper->applySwatch(fAppData->NC, noteState == 2 ? 50 : 100);
@@ -141,7 +137,9 @@ void dtpFlatPlanHandler::mountNote(const std::wstring& text, const dtpZOLTObject
     frame->adjust(nullptr, column.bottom);
   else
     dtpLogMessage(DTP_SRC, kLogError, "Failed to get page info for note location");
-  // What the cell mounts next (its offer) goes below the note, as below any placement.
+  // The cell's offer note comes next at the place position: left there, it
+  // would lie over this note and hide its text. It goes below the note, as
+  // below any placement.
   double left = 0, top = 0, right = 0, bottom = 0;
   if (frame->getBounds(left, top, right, bottom, false, false) && bottom > placeData.getY())
     placeData.setMountPosition(placeData.getX(), bottom);

@@ -49,22 +49,13 @@ dtpPageInfo::Rect sectionBounds(const dtpPageItem& item) {
 
 const char* decision(bool wanted) { return wanted ? "add" : "ignore"; }
 
-// The relink map that moves the item's own version to the record and keeps
-// every other version of the set as it is.
-dtpRelinkMap relinkMapFor(const std::wstring& itemVersion, const dtpVersionDetail& record,
-                          const std::set<std::wstring>& versionIDs) {
-  dtpRelinkMap map;
-  for (const std::wstring& id : versionIDs) {
-    dtpRelinkEntry same;
-    same.versionID = id;
-    map[id] = same;
-  }
+// The relink map that moves the item's own version to the version record.
+dtpRelinkMap relinkMapFor(const std::wstring& itemVersion, const dtpVersionDetail& record) {
   dtpRelinkEntry entry;
   entry.versionID = record.versionObjectID;
   entry.versionContextID = record.contextID;
   entry.workspaceID = record.workspaceID;
-  map[itemVersion] = entry;
-  return map;
+  return {{itemVersion, entry}};
 }
 }  // namespace
 
@@ -448,7 +439,7 @@ void dtpLayoutPlaceHandler::relinkVersion(dtpPageItem* item) {
   }
   data.versions = versionIDs;
   item->setZOLTPageItemData(data);
-  item->relinkDocument({}, relinkMapFor(itemVersion, record, versionIDs), options);
+  item->relinkDocument({}, relinkMapFor(itemVersion, record), options);
   if (auto* text = dynamic_cast<dtpPageItemText*>(item)) text->resetProcessPosition();
 }
 

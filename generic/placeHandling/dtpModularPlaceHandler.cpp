@@ -301,10 +301,16 @@ double dtpModularPlaceHandler::copyTemplateFramesToDestination(std::vector<dtpPa
     items.insert(item.release());
   }
   iterator.reset();
-  if (items.empty()) {
-    diagnostic.addMessage(L"copied %d items", 0);
-    return 0;
-  }
+  // The copies go through the variant adaptation and are announced, also
+  // when the template gave none.
+  auto finish = [&](double token) {
+    if (PlaceAdaptor* adaptor = getCurrentAdaptor(); adaptor && variantAdaptation != 1)
+      adaptor->adaptCopiedItems(this, copied);
+    dtpZOLTLogicEvent::getInstance().raiseAfterCopyTemplateToDestination(fPlaceData, this);
+    diagnostic.addMessage(L"copied %d items", static_cast<int>(copied.size()));
+    return token;
+  };
+  if (items.empty()) return finish(0);
 
   if (fCheckVersionLayers && versions.size() > 1) {
     for (const dtpVersionDetail& version : versions) {
@@ -353,11 +359,7 @@ double dtpModularPlaceHandler::copyTemplateFramesToDestination(std::vector<dtpPa
   items.clear();
   copied.erase(std::remove(copied.begin(), copied.end(), nullptr), copied.end());
 
-  if (PlaceAdaptor* adaptor = getCurrentAdaptor(); adaptor && variantAdaptation != 1)
-    adaptor->adaptCopiedItems(this, copied);
-  dtpZOLTLogicEvent::getInstance().raiseAfterCopyTemplateToDestination(fPlaceData, this);
-  diagnostic.addMessage(L"copied %d items", static_cast<int>(copied.size()));
-  return pageHeight;
+  return finish(pageHeight);
 }
 
 bool dtpModularPlaceHandler::applyToTemplate(List& items, double limit) {

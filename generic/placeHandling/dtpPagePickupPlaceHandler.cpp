@@ -155,8 +155,9 @@ void dtpPagePickupPlaceHandler::markPlacedItems(const std::vector<dtpPageItem*>&
     const dtpZOLTObjectRef object = placedObjectOf(item);
     if (item->getZOLTPageItemData().FT == dtpZOLTPageItemDataHolder::kFurniture || object.isEmpty()) continue;
 
-    // Marked for a place data of its own, so the caller's request stays as it was.
-    dtpPlaceData mark = fPickupRecord->getMountPlaceData(object, *fPlannedPage, fPickupLocation);
+    // The handler's request becomes that of the cell that mounts the object.
+    *fPlaceData = fPickupRecord->getMountPlaceData(object, *fPlannedPage, fPickupLocation);
+    dtpPlaceData& mark = *fPlaceData;
     if (!mark.hasCurrentEntry() && !pageRef.isEmpty()) {
       mark.resetWithContext(dtpContextID());
       mark.setPlaceOptions(false, false, false, 0);

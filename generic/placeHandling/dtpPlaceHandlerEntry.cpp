@@ -218,7 +218,10 @@ bool dtpPlaceHandler::placeObject(dtpDocument* document, dtpPlaceData& placeData
     dtpDocument* templateDoc = nullptr;
     if (!openDocFromCache(placeData, templateDoc, document)) return false;
     std::unique_ptr<dtpDocument> templateHolder(templateDoc);
-    if (!templateDoc->getDocumentHelper()) return false;
+    // A template without helper still runs through its mount and its events
+    // (its handler places nothing), then ends the loop on this entry.
+    const bool withoutHelper = !templateDoc->getDocumentHelper();
+    if (withoutHelper) result = false;
 
     if (dtpDocumentHelper* helper = document->getDocumentHelper()) helper->placementHook();
     std::unique_ptr<dtpPlaceHandler> handler = makeHandler(templateDoc, document, placeData);
@@ -240,6 +243,7 @@ bool dtpPlaceHandler::placeObject(dtpDocument* document, dtpPlaceData& placeData
     dtpLogMessage(DTP_SRC, kLogInfo, "Mount done\n");
     handler.reset();
     templateHolder.reset();
+    if (withoutHelper) break;
 
     placeData.setCurrentIndex(placeData.getCurrentIndex() + 1);
     if (!result || !placeData.hasCurrentEntry()) break;

@@ -203,14 +203,12 @@ dtpXMLElement dtpPlaceData::toXMLElement() const {
   element.setIntAttribute(L"continuationNotesSpreadNo", fContinuationNotesSpreadNo);
   element.setIntAttribute(L"continuationNotesPosition", fContinuationNotesPosition);
   element.setAttribute(L"layer", fLayer);
-  // Read back by the element constructor: a recorded request must replay with
-  // the same mount object.
-  element.setObjectRefAttributes(L"autopageMountObject", L"autopageMountObjectType", fAutopageMountObject);
 
   // The reader takes only entries of the first entry's kind, and only
-  // "attribplace" carries an attribute ID: a record with any entry that is not
-  // a plain object entry writes every entry as "attribplace" (text type 0 left
-  // out), so that all of them read back.
+  // "attribplace" carries an attribute ID: written by kind, a mixed request
+  // read back (a recorded place replayed) would lose every entry of the other
+  // kind. So a record with any entry that is not a plain object entry writes
+  // every entry as "attribplace" (text type 0 left out).
   bool objectsOnly = true;
   for (const PlaceEntry& entry : fPlaceEntries)
     if (entry.textType != 0 || entry.attribID.compareTo(dtpAttribID()) != 0) objectsOnly = false;
@@ -223,8 +221,9 @@ dtpXMLElement dtpPlaceData::toXMLElement() const {
     if (!objectsOnly) {
       place.setName(kAttribPlaceTag);
       place.setIntAttribute(L"texttype", entry.textType);
-      // Every part of the attribute ID, so that filter, reference and
-      // composite parts survive a write and read.
+      // Every part of the attribute ID: without "NF", "AR", "TO"/"TOT", "CAT"
+      // and "CAO" a request read back (a recorded place replayed, a
+      // conversion sent to the logic plug-in) names another value.
       entry.attribID.writeAttributes(place);
     } else {
       place.setName(kObjectPlaceTag);

@@ -84,7 +84,8 @@ TEST_F(FlatPlanScriptTest, TheScriptMethodMountsEveryCellWithTheFurnitureOfBothT
   EXPECT_NEAR(rakeLeft, 10, 0.01);
   EXPECT_NEAR(rakeTop, 30, 0.01);
 
-  // A note spans its cell's width, and the cell's offer stands below it.
+  // A note is a square of 150 points at its cell's corner, whatever the
+  // cell's width (60 mm), and the cell's offer stands below it.
   const ScriptFrame* note = nullptr;
   const ScriptFrame* offer = nullptr;
   for (const ScriptFrame& frame : frames) {
@@ -93,7 +94,7 @@ TEST_F(FlatPlanScriptTest, TheScriptMethodMountsEveryCellWithTheFurnitureOfBothT
   }
   ASSERT_TRUE(note && offer);
   EXPECT_NEAR(note->left, 120, 0.01);
-  EXPECT_NEAR(note->right, 180, 0.01);
+  EXPECT_NEAR(note->right, 120 + 150 * 25.4 / 72, 0.01);
   EXPECT_NEAR(note->top, 150, 0.01);
   EXPECT_NEAR(offer->left, 120, 0.01);
   EXPECT_GE(offer->top, note->bottom - 0.01);

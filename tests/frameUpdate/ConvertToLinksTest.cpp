@@ -8,6 +8,8 @@
 #include "ITextFrame.h"
 #include "dtpAttributeValue.h"
 #include "dtpConvertToZOLTLinksHandler.h"
+#include "dtpPlaceData.h"
+#include "dtpXMLElement.h"
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTPageItemHelper.h"
 
@@ -55,6 +57,41 @@ TEST_F(ConvertToLinksTest, ATextFrameOrARangeOfItBecomesOneReference) {
   // The document now counts as one placed from the server.
   EXPECT_EQ(destDoc->getZOLTDocData().DL, 1);
   EXPECT_TRUE(zhost::testing::alerts().empty());
+}
+
+TEST_F(ConvertToLinksTest, TheTagKeepsEveryPartOfTheAttributeTheDialogChose) {
+  // The conversion dialog's request as the UI plug-in writes it: its place
+  // data's element renamed, with the frame's ID added.
+  dtpAttribID filtered(L"ProductName");
+  filtered.setSourceRefID(L"Accessories", L"Garden only");
+  dtpAttribID referenced(L"ProductName");
+  referenced.getAttributeRefID() = dtpAttribID::AttributeRefID(L"Spare part", dtpZOLTObjectRef(L"P-RAKE", L"Product"));
+  dtpAttribID composite(L"ProductName");
+  composite.setCompositeAttributeTypeID(L"Dimensions");
+  composite.setCompositeAttributeObjectID(L"DIM-1");
+  struct Case {
+    const char* what;
+    dtpAttribID attribute;
+    std::vector<std::string> parts;
+  };
+  const Case cases[] = {
+      {"a filter of the source reference", filtered, {"SR=\"Accessories\"", "NF=\"Garden only\""}},
+      {"an attribute reference and its target", referenced, {"AR=\"Spare part\"", "TO=\"P-RAKE\"", "TOT=\"Product\""}},
+      {"a composite attribute", composite, {"CAT=\"Dimensions\"", "CAO=\"DIM-1\""}},
+  };
+  double top = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const UIDRef frame = textFrame(top += 70, "Hand made");
+    dtpPlaceData dialog;
+    dialog.addAttribPlace(dtpZOLTObjectRef(), c.attribute, 1);
+    dtpXMLElement request = dialog.toXMLElement();
+    request.setName(L"convertToZOLTLinks");
+    request.setAttribute(L"pageItemID", idOf(frame));
+    EXPECT_EQ(convert(request.toString(3)), L"<convertToZOLTLinks numCreatedLinks=\"1\" />");
+    const std::string tag = shownStoryText(frame);
+    for (const std::string& part : c.parts) EXPECT_THAT(tag, ::testing::HasSubstr(part));
+  }
 }
 
 TEST_F(ConvertToLinksTest, AFrameTakesTheLinkDataGivenAndAnImageFrameIsCleared) {

@@ -165,6 +165,31 @@ TEST_F(LayoutPlaceTest, CopiesOfItemsMountedForOtherVersionsAreTiedToThePlacedVe
   }
 }
 
+TEST_F(LayoutPlaceTest, AnItemOfAnotherVersionIsRelinkedToItsLayersOwnerVersion) {
+  // The standard and the autopage version both map onto "Products", whose
+  // owner is then the autopage version; the item shows the German one.
+  PageItemDocument built("layout-shared-layer");
+  renameLayer(built, 0, "Products");
+  dtpDocument templateDoc(new inZOLTDocumentHelper(built.doc));
+  const PMPoint origin = pageOrigin(*destDoc, 0);
+  const UIDRef frame = linkedFrame(*destination, PMRect(origin.X(), origin.Y(), origin.X() + 100, origin.Y() + 40),
+                                   linkTo(L"P-SPADE", {L"VER-DE"}));
+  std::unique_ptr<dtpPageItem> item(inZOLTLogicUtils::createPageItem(frame));
+  ASSERT_NE(item, nullptr);
+
+  dtpPlaceData data = placeDataFor(kSpade, origin.X(), origin.Y(), {L"VER-STD", L"VER-AUTOPAGE"});
+  dtpLayoutPlaceHandler handler(&templateDoc, destDoc.get(), &data);
+  handler.checkRelinkNeeded(item.get());
+  ASSERT_TRUE(handler.getRelinkFlag());
+  handler.relinkVersion(item.get());
+  // Only the item's own version is mapped, to the layer's record; relinking
+  // then takes every version of the layer to that record.
+  const dtpZOLTPageItemDataHolder relinked = inZOLTPageItemHelper(frame).getZOLTPageItemData();
+  EXPECT_EQ(relinked.versions, std::set<std::wstring>{L"VER-AUTOPAGE"});
+  EXPECT_EQ(relinked.MO, L"VER-AUTOPAGE");
+  EXPECT_EQ(relinked.MC.getID(), L"EN");
+}
+
 TEST_F(LayoutPlaceTest, CopiedSectionsGetNumbersOfTheirOwnInTheDestination) {
   // Two frames of one placed section, one of another, and a frame without section.
   auto sectionFrame = [&](double top, int64_t sid, bool sourced) {

@@ -55,6 +55,13 @@ TEST_F(LayoutPlaceTest, APageOfAnotherDocumentIsPickedUpAndAScriptRefusesOneItem
     dtpPagePickupPlaceHandler handler(std::move(source), destDoc.get(), &data, 1);
     EXPECT_TRUE(handler.pickup(flatPlan, plan, location));
   }
+  // The handler's request became the one each copy was marked with, the last
+  // one's in the end.
+  ASSERT_TRUE(data.hasCurrentEntry());
+  EXPECT_THAT(data.getCurrentObjectRef().objectID, ::testing::AnyOf(L"P-SPADE", L"P-CAN"));
+  EXPECT_EQ(data.getPlannedPage(), plan.objectRef);
+  EXPECT_EQ(data.getMountSource(), L"AP-GARDEN-1");
+  EXPECT_EQ(data.getMountType(), 3);
   // The item on a layer the version does not map is never offered.
   const auto uid = [](const UIDRef& ref) { return std::to_string(ref.GetUID().Get()); };
   EXPECT_EQ(offered.size(), 4u);

@@ -190,3 +190,40 @@ TEST_F(ModularPlaceTest, APlacementThatRunsOutOfSpaceIsUndoneWithItsSequence) {
   EXPECT_EQ(frames().size(), 1u);
   sequence->end();
 }
+
+namespace {
+// Stands for a variant plan being mounted: counts the copies it is asked to adapt.
+class CountingAdaptor : public dtpPlaceHandler::PlaceAdaptor {
+ public:
+  CountingAdaptor() { dtpPlaceHandler::setCurrentAdaptor(this); }
+  ~CountingAdaptor() override { dtpPlaceHandler::setCurrentAdaptor(nullptr); }
+  void update(Subject*) override {}
+  std::vector<dtpVersionDetail> getVersionMapping(dtpPlaceData&, dtpDocument*) override { return {dtpVersionDetail()}; }
+  void applyPubTemplate(dtpDocument*, const std::vector<dtpPageItem*>&) override {}
+  void createDocFromPlan(dtpDocument*) override {}
+  bool includeItemInLayoutPickup(dtpPageItem*) override { return true; }
+  void getLayoutPickupLayers(std::set<std::wstring>&, std::map<std::wstring, std::set<std::wstring>>&,
+                             std::map<std::wstring, dtpVersionDetail>&,
+                             std::map<std::wstring, std::set<std::wstring>>&) override {}
+  void adaptCopiedItems(dtpPlaceHandler*, std::vector<dtpPageItem*>& items) override { adapted.push_back(items.size()); }
+
+  std::vector<std::size_t> adapted;
+};
+}  // namespace
+
+TEST_F(ModularPlaceTest, ATemplateWithoutItemsIsStillAdaptedAndAnnouncedAsCopied) {
+  saveTemplate("empty.indd", nullptr);
+  placeData.setMountType(1);
+  placeData.setMountSource(L"empty.indd");
+  ASSERT_NE(templateDocument(), nullptr);
+  CountingAdaptor adaptor;
+  bool placed = false;
+  const std::vector<int> events = placeRecording(placeData, placed);
+  EXPECT_TRUE(placed) << "nothing placed lets the request go on";
+  EXPECT_TRUE(frames().empty());
+  // No copy was made, so none is announced before; the variant plan still
+  // sees the (empty) copies, and scripts hear that copying is over.
+  EXPECT_EQ(adaptor.adapted, std::vector<std::size_t>{0});
+  EXPECT_EQ(events, std::vector<int>{E::kAfterCopyTemplateToDestination});
+  EXPECT_TRUE(alerted("0xa7a00kZOLTNoDataMountedKey"));
+}

@@ -79,9 +79,7 @@ TEST_F(dtpPlaceDataXML, WritesEveryAttributeAndOneChildPerEntry) {
       {L"continuationNotesSpreadNo", L"3"},
       {L"continuationNotesPosition", L"5"},
       {L"layer", L"Layer 2"},
-      {L"autopageMountObject", L"m1"},
-      {L"autopageMountObjectType", L"Product"},
-  };
+  };  // the autopage mount object is read, never written
   EXPECT_EQ(element.attributes, expected);
   ASSERT_EQ(element.children.size(), 2u);
 
@@ -123,7 +121,11 @@ TEST_F(dtpPlaceDataXML, WrittenTextReadsBackTheSameRequest) {
   EXPECT_EQ(read.getVersionIDs(), std::vector<std::wstring>{L"v2"});
   EXPECT_EQ(read.getSectionIndex(), 7u);
   EXPECT_EQ(read.getContinuationNotesSpreadNo(), 3);
-  EXPECT_EQ(read.getAutopageMountObject(), dtpZOLTObjectRef(L"m1", L"Product"));
+  EXPECT_TRUE(read.getAutopageMountObject().isEmpty());
+  // Read when a request carries it.
+  EXPECT_EQ(dtpPlaceData(std::wstring(L"<placedata autopageMountObject=\"m1\" autopageMountObjectType=\"Product\"/>"))
+                .getAutopageMountObject(),
+            dtpZOLTObjectRef(L"m1", L"Product"));
   EXPECT_EQ(read.getCurrentIndex(), 0u);
   ASSERT_EQ(read.getPlaceEntryCount(), 2u);
   EXPECT_EQ(read.getCurrentObjectRef(), dtpZOLTObjectRef(L"p1", L"Product"));
