@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <openssl/pem.h>
@@ -409,7 +408,18 @@ TEST_F(KeptStandInConnectionTest, ConnectionClosedByTheServerIsReplaced) {
 
 // --- what a kept connection was made with ---------------------------------------
 
-class ConnectionStampTest : public ConnectionTestFixture {};
+class ConnectionStampTest : public ConnectionTestFixture {
+ protected:
+  void SetUp() override {
+    ConnectionTestFixture::SetUp();
+    ConnectionStamp::setClockForTesting([this] { return clock; });
+  }
+  void TearDown() override {
+    ConnectionStamp::setClockForTesting(nullptr);
+    ConnectionTestFixture::TearDown();
+  }
+  static std::int64_t changeTimeOf(const std::string& path) {
+    struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info), 0);
     return info.st_ctim.tv_sec * kSecond + info.st_ctim.tv_nsec;
   }
@@ -471,8 +481,9 @@ TEST_F(ConnectionStampTest, AnyRewriteOfTheBundleIsSeen) {
     const char* name;
     void (*change)(const std::string& path);
     bool same;
-    // Taken once the file's times tell writes apart, when the content is no
-    // longer read on every look.
+    // Taken once the file's times tell writes apart (past two seconds, the
+    // coarsest times a file system keeps), when the content is no longer read
+    // on every look; otherwise at the moment of the write.
     bool settled = false;
   } cases[] = {
       {"untouched", [](const std::string&) {}, true},
@@ -489,11 +500,45 @@ TEST_F(ConnectionStampTest, AnyRewriteOfTheBundleIsSeen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     writeFile(path, "AAAA\n");
-    if (c.settled) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    clock = changeTimeOf(path) + (c.settled ? 3 * kSecond : 0);
     ConnectionStamp stamp;
     stamp.take(connection, "", path);
     c.change(path);
     EXPECT_EQ(stamp.matches(connection, "", path), c.same);
     EXPECT_FALSE(stamp.matches(connection, "", other));
   }
+}
+
+// A writer that holds the bundle mapped changes it without new times once the
+// page is dirty: only the content tells, and a young bundle's is compared.
+TEST_F(ConnectionStampTest, YoungBundleChangedWithoutNewTimesIsSeen) {
+  const dtpDBConnection connection(L"https://h", "t");
+  const std::string path = (root / "cacerts.pem").string();
+  writeFile(path, "AAAA\n");
+  const int fd = ::open(path.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  void* mapped = ::mmap(nullptr, 5, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  char* bytes = static_cast<char*>(mapped);
+  struct stat before {}, after {};
+  bool timesKept = false;
+  // The system writing the page back in between would give the change new
+  // times after all; a few tries make that chance nil.
+  for (int attempt = 0; attempt < 5 && !timesKept; ++attempt) {
+    bytes[0] = static_cast<char>('B' + attempt);  // dirties the page: new times now, none for later writes
+    clock = changeTimeOf(path);
+    ConnectionStamp stamp;
+    stamp.take(connection, "", path);
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    bytes[1] = static_cast<char>('B' + attempt);
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    timesKept = before.st_mtim.tv_nsec == after.st_mtim.tv_nsec && before.st_mtim.tv_sec == after.st_mtim.tv_sec &&
+                before.st_ctim.tv_nsec == after.st_ctim.tv_nsec && before.st_ctim.tv_sec == after.st_ctim.tv_sec;
+    if (timesKept) {
+      EXPECT_FALSE(stamp.matches(connection, "", path));
+    }
+  }
+  EXPECT_TRUE(timesKept) << "every change through the mapping gave the file new times";
+  ::munmap(mapped, 5);
+  ::close(fd);
 }
