@@ -351,8 +351,8 @@ void beginSoapAttempt(struct soap* soap) {
   if (hooks && hooks->playback) return;
   // An idle kept connection has nothing to read: an end of stream, an error or
   // bytes of their own mean that the server closed it or that it is out of
-  // step. Closing it now, before the request is written, is the one point at
-  // which a new connection surely sends the request once only.
+  // step. It is replaced now, before anything is written; once a request has
+  // gone out, the server may have carried it out, and it is not sent again.
   pollfd idle{soap->socket, POLLIN | POLLRDHUP, 0};
   int ready;
   do
