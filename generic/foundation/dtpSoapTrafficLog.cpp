@@ -48,6 +48,101 @@ void maskCallPassword(std::string& line) {
 }
 }  // namespace
 
+namespace {
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void appendUTF8(std::string& out, unsigned code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// The string whose opening quotation mark is at `at`, decoded; `end` is set
+// past its closing mark. False when it does not close, or decodes to more than
+// `limit` bytes (no name of interest is that long).
+bool readJsonString(const std::string& text, std::size_t at, std::size_t limit, std::string& decoded,
+                    std::size_t& end) {
+  decoded.clear();
+  std::size_t i = at + 1;
+  while (i < text.size() && text[i] != '"') {
+    if (decoded.size() > limit) return false;
+    if (text[i] != '\\') {
+      decoded += text[i++];
+      continue;
+    }
+    if (++i >= text.size()) return false;
+    const char escape = text[i++];
+    switch (escape) {
+      case 'b': decoded += '\b'; break;
+      case 'f': decoded += '\f'; break;
+      case 'n': decoded += '\n'; break;
+      case 'r': decoded += '\r'; break;
+      case 't': decoded += '\t'; break;
+      case 'u': {
+        unsigned code = 0;
+        for (int k = 0; k < 4; ++k, ++i) {
+          const int digit = i < text.size() ? hexDigit(text[i]) : -1;
+          if (digit < 0) return false;
+          code = code * 16 + static_cast<unsigned>(digit);
+        }
+        // A surrogate pair stands for one character.
+        if (code >= 0xD800 && code < 0xDC00 && i + 5 < text.size() && text[i] == '\\' && text[i + 1] == 'u') {
+          unsigned low = 0;
+          bool valid = true;
+          for (int k = 2; k < 6; ++k) {
+            const int digit = hexDigit(text[i + k]);
+            valid = valid && digit >= 0;
+            low = low * 16 + static_cast<unsigned>(valid ? digit : 0);
+          }
+          if (valid && low >= 0xDC00 && low < 0xE000) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+            i += 6;
+          }
+        }
+        appendUTF8(decoded, code);
+        break;
+      }
+      default: decoded += escape;  // '"', '\\', '/'
+    }
+  }
+  if (i >= text.size()) return false;
+  end = i + 1;
+  return true;
+}
+
+}  // namespace
+
+bool namesJsonMember(const std::string& text, const std::string& name) {
+  // Every quotation mark is tried as the start of a name, so that a text cut
+  // anywhere, or quoted oddly, cannot hide one; each try ends at the next mark.
+  std::string decoded;
+  for (std::size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 1)) {
+    std::size_t end = 0;
+    if (!readJsonString(text, at, name.size(), decoded, end) || decoded != name) continue;
+    const std::size_t next = text.find_first_not_of(" \t\r\n", end);
+    if (next != std::string::npos && text[next] == ':') return true;
+  }
+  return false;
+}
+
 bool maskAuthorization(std::string& text) {
   for (const std::string* header : {&kBearer, &kBasic}) {
     std::size_t at = text.find(*header);

@@ -31,3 +31,7 @@ bool maskAuthorization(std::string& text);
 // Masks what stands between every opening text and its closing text in place;
 // true when the opening text was found.
 bool maskBetween(std::string& text, const std::string& opening, const std::string& closing);
+
+// True when the text holds a JSON member of that name, the name read as a JSON
+// reader decodes it: "access\u005ftoken" names access_token.
+bool namesJsonMember(const std::string& text, const std::string& name);

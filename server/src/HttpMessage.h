@@ -29,6 +29,8 @@ struct HttpResponse {
   int status = 200;
   HeaderList headers;
   std::string body;
+  // The request was served, but its connection closes without this reply.
+  bool withheld = false;
 
   static HttpResponse text(int status, std::string body,
                            std::string contentType = "text/plain; charset=utf-8");

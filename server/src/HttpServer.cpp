@@ -371,6 +371,8 @@ void HttpServer::serveRequests(Connection& connection, ByteStream& stream) {
     }
     request.connection = connection.number;
     HttpResponse response = handler_(request);
+    if (response.withheld)
+      return;
     bool close = wantsClose(request);
     std::string out = serialiseResponse(response, close);
     if (!stream.writeAll(out.data(), out.size()) || close)

@@ -49,8 +49,13 @@ HttpResponse StandInServer::handle(const HttpRequest& request) {
   if (TestControl::isControlPath(request.path))
     return control_.handle(request);
   control_.record(request);
-  if (auto canned = control_.takeOverride(request.path))
-    return *canned;
+  if (auto canned = control_.takeOverride(request.path)) {
+    if (!canned->withheld)
+      return *canned;
+    HttpResponse served = router_.dispatch(request);
+    served.withheld = true;
+    return served;
+  }
   return router_.dispatch(request);
 }
 

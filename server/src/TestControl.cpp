@@ -251,7 +251,7 @@ HttpResponse TestControl::handle(const HttpRequest& request) {
 // Body: "key=value" lines, an empty line, then the raw reply body if any.
 HttpResponse TestControl::addOverride(const std::string& body) {
   Override entry;
-  std::string fault, faultString, detail, contentType, status;
+  std::string fault, faultString, detail, contentType, status, replyMode;
   bool haveBody = false;
   std::size_t pos = 0;
   while (pos < body.size()) {
@@ -285,11 +285,24 @@ HttpResponse TestControl::addOverride(const std::string& body) {
       detail = value;
     else if (key == "content-type")
       contentType = value;
+    else if (key == "reply")
+      replyMode = value;
     else
       return HttpResponse::text(400, "unknown key " + key + "\n");
   }
   if (entry.path.empty())
     return HttpResponse::text(400, "an override needs a path\n");
+  if (!replyMode.empty()) {
+    if (replyMode != "none")
+      return HttpResponse::text(400, "bad reply " + replyMode + ": only \"none\"\n");
+    if (!status.empty() || !fault.empty() || !faultString.empty() || !detail.empty() || !contentType.empty() ||
+        haveBody)
+      return HttpResponse::text(400, "reply=none takes no status, fault or body\n");
+    entry.reply.withheld = true;
+    std::lock_guard lock(mutex_);
+    overrides_.push_back(std::move(entry));
+    return HttpResponse::text(200, "ok\n");
+  }
 
   HttpResponse& reply = entry.reply;
   if (!fault.empty()) {

@@ -49,7 +49,8 @@ public:
   void record(const HttpRequest& request);
   // A desktop-client link received on the link socket.
   void recordLink(std::string link);
-  // The canned reply for this call of `path`, if one is pending.
+  // The canned reply for this call of `path`, if one is pending; a withheld
+  // one stands for the normal answer, never sent.
   std::optional<HttpResponse> takeOverride(const std::string& path);
 
   static std::string faultEnvelope(const std::string& code, const std::string& text,

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <openssl/pem.h>
@@ -18,19 +19,24 @@
 
 #include "ConnectionStamp.h"
 #include "ConnectionTestFixture.h"
+#include "HostTesting.h"
 #include "LoopbackHttpServer.h"
 #include "SoapWire.h"
 #include "StandInServerTestFixture.h"
 #include "dtpContextInterface.h"
 #include "dtpCurlWrapperWithAuthentication.h"
+#include "dtpInterfaceUtils.h"
+#include "dtpObjectWriteInterface.h"
 #include "dtpWorkspaceInterface.h"
+#include "stdsoap2.h"
 #include "ContextReply.h"
 
 // Calls keep their connection and TLS client context for the next call while
-// the settings stay; a kept connection that went stale is replaced once; a
-// change of CA bundle or server certificate is never answered from what was
-// verified before. The loopback server shows the edge cases; the stand-in
-// server counts the connections of the calls the services make.
+// the settings stay; a kept connection that the server closed is replaced
+// before the request goes out, and a request that went out is never sent
+// again; a change of CA bundle or server certificate is never answered from
+// what was verified before. The loopback server shows the edge cases; the
+// stand-in server counts the connections of the calls the services make.
 
 namespace {
 
@@ -65,16 +71,16 @@ class KeptConnectionTest : public ConnectionTestFixture {
 
 }  // namespace
 
-TEST_F(KeptConnectionTest, StaleKeptConnectionIsReplacedOnceWithoutCountingAsRetry) {
+// The server may have carried the request out before the connection went:
+// sending it again could do it twice.
+TEST_F(KeptConnectionTest, RequestLostWithItsConnectionIsNeverSentAgain) {
   struct Case {
     const char* name;
     bool dropKept;  // the server drops the kept connection, else a new one
-    bool succeeds;
     int requests;
-    int connections;
   } cases[] = {
-      {"kept connection dropped: sent again on a new one", true, true, 3, 2},
-      {"new connection dropped: a failure like any other", false, false, 1, 1},
+      {"kept connection dropped after the request", true, 2},
+      {"new connection dropped after the request", false, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,11 +97,43 @@ TEST_F(KeptConnectionTest, StaleKeptConnectionIsReplacedOnceWithoutCountingAsRet
     queueAnswer(server, Client::Soap);
     waits.clear();
     std::string before = logText();
-    EXPECT_EQ(call(Client::Soap), c.succeeds);
+    EXPECT_FALSE(call(Client::Soap));
     EXPECT_EQ(static_cast<int>(server.requests().size()), c.requests);
-    EXPECT_EQ(server.connections(), c.connections);
+    EXPECT_EQ(server.connections(), 1);
     EXPECT_TRUE(waits.empty());
     EXPECT_EQ(logText().find("Retrying (", before.size()), std::string::npos);
+  }
+}
+
+// Before a request is written, a kept connection is looked at without
+// waiting: one the server closed, or that holds bytes nobody asked for, is
+// closed so that the request goes out on a new one; a quiet one is used.
+TEST_F(KeptConnectionTest, KeptConnectionIsLookedAtBeforeTheRequestGoesOut) {
+  struct Case {
+    const char* name;
+    void (*server)(int peer);
+    bool used;
+  } cases[] = {
+      {"quiet", [](int) {}, true},
+      {"ended by the server", [](int peer) { ::shutdown(peer, SHUT_WR); }, false},
+      {"shut down by the server", [](int peer) { ::shutdown(peer, SHUT_RDWR); }, false},
+      {"stray bytes", [](int peer) { ASSERT_EQ(::write(peer, "HTTP", 4), 4); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    struct soap* soap = zoltSoapNewContext();
+    ASSERT_NE(soap, nullptr);
+    soap->socket = pair[0];
+    soap->keep_alive = 1;
+    c.server(pair[1]);
+    beginSoapAttempt(soap);
+    EXPECT_EQ(soap_valid_socket(soap->socket), c.used);
+    if (soap_valid_socket(soap->socket)) ::close(soap->socket);
+    soap->socket = SOAP_INVALID_SOCKET;
+    zoltSoapFreeContext(soap);
+    ::close(pair[1]);
   }
 }
 
@@ -269,6 +307,7 @@ class KeptStandInConnectionTest : public StandInServerTestFixture {
     StandInServerTestFixture::SetUp();
     startLog({});
     setPreferences(0);
+    server->resetFailures();
     server->clearRequests();  // counts the connections from here on
   }
   // Callers hand the password over in the base64 form it is kept in.
@@ -315,6 +354,46 @@ TEST_F(KeptStandInConnectionTest, ConnectionsLastUntilServerOrCredentialsChange)
   }
 }
 
+// A write the server carried out before the connection dropped is not written
+// again, whether or not retries are allowed, on a kept connection or a new one.
+TEST_F(KeptStandInConnectionTest, WriteServedButUnansweredIsSentOnce) {
+  const std::string path = "/IntegrationAPI/ObjectWriteWS";
+  struct Case {
+    const char* name;
+    bool kept;
+    int maxRetries;
+  } cases[] = {
+      {"kept connection, no retries", true, 0},
+      {"kept connection, two retries", true, 2},
+      {"new connection, no retries", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dropKeptConnections();
+    setPreferences(c.maxRetries);
+    dtpDBInterface::getInstance().setConnection(account("admin", "admin"));
+    if (c.kept) {
+      ASSERT_EQ(getContextList(dtpDBInterface::getInstance().getConnection())->size(), 2u);
+    }
+    server->clearRequests();
+    server->dropAfterServing(path);
+    zhost::testing::clearAlerts();
+    waits.clear();
+    const std::string before = logText();
+
+    dtpObjectWriteDetail request;
+    request.objectRef = dtpZOLTObjectRef(L"P-1", L"Product");
+    request.name = L"Shirt";
+    EXPECT_EQ(dtpObjectWriteInterface::writeObject(request).status, L"");
+
+    EXPECT_EQ(server->requestsTo(path).size(), 1u);
+    EXPECT_EQ(server->connectionsAccepted(), 1) << "the write went out on the kept connection or a new one";
+    EXPECT_EQ(zhost::testing::alerts().size(), 1u);
+    EXPECT_TRUE(waits.empty());
+    EXPECT_EQ(logText().find("Retrying (", before.size()), std::string::npos);
+  }
+}
+
 TEST_F(KeptStandInConnectionTest, ConnectionClosedByTheServerIsReplaced) {
   dtpDBInterface::getInstance().setConnection(account("admin", "admin"));
   callAll();
@@ -329,7 +408,24 @@ TEST_F(KeptStandInConnectionTest, ConnectionClosedByTheServerIsReplaced) {
 
 // --- what a kept connection was made with ---------------------------------------
 
-class ConnectionStampTest : public ConnectionTestFixture {};
+class ConnectionStampTest : public ConnectionTestFixture {
+ protected:
+  void SetUp() override {
+    ConnectionTestFixture::SetUp();
+    ConnectionStamp::setClockForTesting([this] { return clock; });
+  }
+  void TearDown() override {
+    ConnectionStamp::setClockForTesting(nullptr);
+    ConnectionTestFixture::TearDown();
+  }
+  static std::int64_t changeTimeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    return info.st_ctim.tv_sec * kSecond + info.st_ctim.tv_nsec;
+  }
+  static constexpr std::int64_t kSecond = 1'000'000'000;
+  std::int64_t clock = 0;  // nanoseconds since the epoch
+};
 
 TEST_F(ConnectionStampTest, AnyChangeOfServerCredentialsProxyOrModeIsSeen) {
   const dtpDBConnection base(L"https://h:8443", L"u", "p", L"px", 3128, L"pu", "cHc=");
@@ -385,8 +481,9 @@ TEST_F(ConnectionStampTest, AnyRewriteOfTheBundleIsSeen) {
     const char* name;
     void (*change)(const std::string& path);
     bool same;
-    // Taken once the file's times tell writes apart, when the content is no
-    // longer read on every look.
+    // Taken once the file's times tell writes apart (past two seconds, the
+    // coarsest times a file system keeps), when the content is no longer read
+    // on every look; otherwise at the moment of the write.
     bool settled = false;
   } cases[] = {
       {"untouched", [](const std::string&) {}, true},
@@ -403,11 +500,45 @@ TEST_F(ConnectionStampTest, AnyRewriteOfTheBundleIsSeen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     writeFile(path, "AAAA\n");
-    if (c.settled) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    clock = changeTimeOf(path) + (c.settled ? 3 * kSecond : 0);
     ConnectionStamp stamp;
     stamp.take(connection, "", path);
     c.change(path);
     EXPECT_EQ(stamp.matches(connection, "", path), c.same);
     EXPECT_FALSE(stamp.matches(connection, "", other));
   }
+}
+
+// A writer that holds the bundle mapped changes it without new times once the
+// page is dirty: only the content tells, and a young bundle's is compared.
+TEST_F(ConnectionStampTest, YoungBundleChangedWithoutNewTimesIsSeen) {
+  const dtpDBConnection connection(L"https://h", "t");
+  const std::string path = (root / "cacerts.pem").string();
+  writeFile(path, "AAAA\n");
+  const int fd = ::open(path.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  void* mapped = ::mmap(nullptr, 5, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  char* bytes = static_cast<char*>(mapped);
+  struct stat before {}, after {};
+  bool timesKept = false;
+  // The system writing the page back in between would give the change new
+  // times after all; a few tries make that chance nil.
+  for (int attempt = 0; attempt < 5 && !timesKept; ++attempt) {
+    bytes[0] = static_cast<char>('B' + attempt);  // dirties the page: new times now, none for later writes
+    clock = changeTimeOf(path);
+    ConnectionStamp stamp;
+    stamp.take(connection, "", path);
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    bytes[1] = static_cast<char>('B' + attempt);
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    timesKept = before.st_mtim.tv_nsec == after.st_mtim.tv_nsec && before.st_mtim.tv_sec == after.st_mtim.tv_sec &&
+                before.st_ctim.tv_nsec == after.st_ctim.tv_nsec && before.st_ctim.tv_sec == after.st_ctim.tv_sec;
+    if (timesKept) {
+      EXPECT_FALSE(stamp.matches(connection, "", path));
+    }
+  }
+  EXPECT_TRUE(timesKept) << "every change through the mapping gave the file new times";
+  ::munmap(mapped, 5);
+  ::close(fd);
 }

@@ -231,6 +231,112 @@ TEST_F(dtpCurlWrapperTest, DebugTrafficIsMasked) {
   EXPECT_EQ(logText(), before);
 }
 
+namespace {
+
+// A secret no other text holds: any piece of it longer than a few characters
+// shows as one of its windows.
+std::string secretOf(char tag, std::size_t size) {
+  std::string secret;
+  for (unsigned n = 0; secret.size() < size; ++n) secret += tag + std::to_string(n * 7919u % 100000u) + "x";
+  secret.resize(size);
+  return secret;
+}
+
+// The first window of the secret (16 characters, every 8th) that the text holds.
+std::string leakedPiece(const std::string& text, const std::string& secret) {
+  for (std::size_t at = 0; at + 16 <= secret.size(); at += 8)
+    if (text.find(secret.substr(at, 16)) != std::string::npos) return secret.substr(at, 16);
+  return {};
+}
+
+}  // namespace
+
+// libcurl hands the debug callback its traffic in pieces of its buffers' sizes
+// (a long header block goes on as data over TLS): the pieces after the one that
+// names a token held the rest of it. Each message is masked whole.
+TEST_F(dtpCurlWrapperTest, DebugTrafficIsMaskedWholeHoweverItIsCut) {
+  startLog({{"CurlWrapper", "debug"}});
+  const std::string access = secretOf('A', 40 * 1024), refresh = secretOf('R', 100 * 1024);
+  struct Piece {
+    curl_infotype type;
+    std::string data;
+    std::size_t size;  // pieces of at most this size
+  };
+  struct Case {
+    const char* name;
+    std::vector<Piece> pieces;
+    const std::string& secret;
+    std::string logged;
+  } cases[] = {
+      {"bearer header of 40 KB, its end sent on as data",
+       {{CURLINFO_HEADER_OUT, "GET /restapi/x HTTP/1.1\r\nAuthorization: Bearer " + access.substr(0, 16000), 16384},
+        {CURLINFO_DATA_OUT, access.substr(16000) + "\r\nAccept: */*\r\n\r\n", 16384}},
+       access,
+       "Authorization: Bearer ######\r\nAccept: */*"},
+      {"token answer in 16 KB pieces",
+       {{CURLINFO_HEADER_IN, "HTTP/1.1 200 OK\r\n", 100},
+        {CURLINFO_HEADER_IN, "\r\n", 100},
+        {CURLINFO_DATA_IN, "{\"access_token\":\"" + access + "\",\"refresh_token\":\"" + refresh + "\"}", 16384}},
+       access,
+       "<= Recv data ### ACCESS TOKEN ###"},
+      {"member name cut in two",
+       {{CURLINFO_DATA_IN, "{\"scope\":\"openid\",\"refresh_to", 1000},
+        {CURLINFO_DATA_IN, "ken\":\"" + refresh + "\"}", 1000}},
+       refresh,
+       "<= Recv data ### ACCESS TOKEN ###"},
+      {"refresh request body in pieces",
+       {{CURLINFO_HEADER_OUT, "POST /auth/token HTTP/1.1\r\nContent-Length: 1\r\n\r\n", 100},
+        {CURLINFO_DATA_OUT, "grant_type=refresh_token&refresh_token=" + refresh + "&client_id=indesign", 4096}},
+       refresh,
+       "=> Send data ### TOKEN REQUEST ###"},
+      {"refusal naming the token escaped",
+       {{CURLINFO_DATA_IN, "{\"error\":\"invalid_grant\",\"access\\u005ftoken\":\"" + access.substr(0, 64) + "\"}",
+         4096}},
+       access,
+       "<= Recv data ### ACCESS TOKEN ###"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = logText().size();
+    {
+      dtpCurlWrapper::DebugTraffic traffic;
+      for (const Piece& piece : c.pieces)
+        for (std::size_t at = 0; at < piece.data.size(); at += piece.size) {
+          std::string part = piece.data.substr(at, piece.size);
+          dtpCurlWrapper::curlDebug(nullptr, piece.type, part.data(), part.size(), &traffic);
+        }
+    }  // logged as it goes
+    const std::string added = logText().substr(before);
+    EXPECT_NE(added.find(c.logged), std::string::npos) << added.substr(0, 2000);
+    EXPECT_EQ(leakedPiece(added, c.secret), "");
+  }
+}
+
+// The same through libcurl: a 40 KB access token in the request, and a reply
+// that carries it and a long refresh token, each in many pieces.
+TEST_F(dtpCurlWrapperTest, LongTokensLeaveNoPieceInTheDebugLog) {
+  startLog({{"CurlWrapper", "debug"}});
+  const std::string access = secretOf('A', 40 * 1024), refresh = secretOf('R', 100 * 1024);
+  connectWith(server.url(), "p", access);
+  const std::string request = "grant_type=refresh_token&refresh_token=" + refresh;
+  server.reply(200, "{\"access_token\":\"" + access + "\",\"refresh_token\":\"" + refresh + "\"}");
+  std::vector<unsigned char> reply;
+  {
+    dtpCurlWrapperWithAuthentication post("/restapi/q", "key", "post");
+    post.setPostBody(request);
+    post.setWriteCallback(dtpCurlWrapper::appendToBuffer, &reply);
+    EXPECT_TRUE(post.perform());
+  }
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0].header("Authorization"), "Bearer " + access);
+  EXPECT_EQ(server.requests()[0].body, request);
+  const std::string log = logText();
+  EXPECT_NE(log.find("Authorization: Bearer ######"), std::string::npos);
+  EXPECT_NE(log.find("### ACCESS TOKEN ###"), std::string::npos);
+  EXPECT_EQ(leakedPiece(log, access), "");
+  EXPECT_EQ(leakedPiece(log, refresh), "");
+}
+
 TEST_F(dtpCurlWrapperTest, EscapeAndAppend) {
   struct Case {
     const wchar_t* text;

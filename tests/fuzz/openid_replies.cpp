@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "FuzzSetup.h"
+#include "dtpSoapTrafficLog.h"
 #include "indesign/uiCode/shell/login/inZOLTOpenIDConfiguration.h"
 #include "indesign/uiCode/shell/login/inZOLTTokenRetriever.h"
 
@@ -31,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (retriever.accessToken.empty() && retriever.refreshToken.empty() &&
       (retriever.expiresIn != 60 || retriever.refreshExpiresIn != 60) && text.find("\"\"") == std::string::npos)
     std::abort();
+  // An answer naming a token, however its name is escaped, is never logged as it came.
+  for (const char* name : {"access_token", "refresh_token", "id_token"})
+    if (namesJsonMember(text, name) && inZOLTMaskedReply(text) != "### TOKEN ANSWER ###") std::abort();
   zfuzz::endInput();
   return 0;
 }

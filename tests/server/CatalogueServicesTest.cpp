@@ -183,6 +183,42 @@ TEST_F(CatalogueServices, AnswerFromTheSampleCatalogue) {
   }
 }
 
+// The next revision of a new document is counted on from the client's, which
+// is read whole and within range, never wrapped or cut.
+TEST_F(CatalogueServices, PreDocumentWriteReadsTheClientsRevisionWhole) {
+  const struct {
+    std::string revision;
+    std::string answer; // the next revision, or the fault string
+    bool refused = false;
+  } cases[] = {
+      {"", "1"},
+      {"0", "1"},
+      {"007", "8"},
+      {"2147483646", "2147483647"},
+      {"2147483647", "bad currentRevision 2147483647: a number from 0 to 2147483646", true},
+      {"99999999999999999999", "bad currentRevision 99999999999999999999: a number from 0 to 2147483646", true},
+      {"-1", "bad currentRevision -1: a number from 0 to 2147483646", true},
+      {"+3", "bad currentRevision +3: a number from 0 to 2147483646", true},
+      {"3x", "bad currentRevision 3x: a number from 0 to 2147483646", true},
+      {" 3", "bad currentRevision  3: a number from 0 to 2147483646", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("revision \"" + c.revision + "\"");
+    auto reply = server().soapCall(
+        "ObjectWriteWS", "<objw:preDocumentWrite>" + kUpperUser1 +
+                             "<ObjectDetail_2><objectType>DTPDocument</objectType><name>Garden</name>"
+                             "<currentRevision>" + c.revision + "</currentRevision></ObjectDetail_2>"
+                             "<newObjectUserType_3>InDesign</newObjectUserType_3></objw:preDocumentWrite>");
+    if (c.refused) {
+      EXPECT_EQ(reply.status, 500);
+      expectFragments(reply.body, {"<faultcode>SOAP-ENV:Client</faultcode>", "<faultstring>" + c.answer + "</faultstring>"});
+    } else {
+      EXPECT_EQ(reply.status, 200);
+      expectFragments(reply.body, {"<currentRevision>" + c.answer + "</currentRevision>"});
+    }
+  }
+}
+
 TEST_F(CatalogueServices, EveryServiceChecksTheCredentials) {
   const std::string bad = "<password>wrong</password><userName>admin</userName>";
   const std::pair<const char*, std::string> cases[] = {

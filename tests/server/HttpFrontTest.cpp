@@ -1,5 +1,6 @@
 // The stand-in server's HTTP front and its test controls, seen from outside.
 
+#include "ServerTestData.h"
 #include "ZoltTestServer.h"
 
 #include <gtest/gtest.h>
@@ -264,6 +265,26 @@ TEST_F(HttpFront, CannedRepliesQueueUpInOrderAndOnlyForTheirPath) {
   EXPECT_NE(fault.body.find("<detail><code>42</code></detail>"), std::string::npos);
 }
 
+// A write the server carried out, whose reply never went out: each new object
+// takes the next number, so the dropped call's number is missing from the answers.
+TEST_F(HttpFront, DroppedCallsAreServedButNeverAnswered) {
+  const std::string path = "/IntegrationAPI/ObjectWriteWS";
+  const auto newObjectNumber = [] {
+    auto reply = server().soapCall("ObjectWriteWS", "<objw:write><UserDetail_1>" + kCredentials +
+                                                        "</UserDetail_1><ObjectDetail_2><name>New</name>"
+                                                        "</ObjectDetail_2></objw:write>");
+    const std::size_t at = reply.body.find("<objectID>NEW-");
+    return reply.status == 200 && at != std::string::npos ? std::atoi(reply.body.c_str() + at + 14) : -reply.status;
+  };
+  const int before = newObjectNumber();
+  ASSERT_GT(before, 0);
+  server().dropAfterServing(path, 2);
+  EXPECT_EQ(newObjectNumber(), 0); // no reply at all
+  EXPECT_EQ(newObjectNumber(), 0);
+  EXPECT_EQ(newObjectNumber(), before + 3);
+  EXPECT_EQ(server().requestsTo(path).size(), 4u);
+}
+
 TEST_F(HttpFront, AnyPathAndUntilResetCannedReplies) {
   server().failWithStatus("*", 502, 0);
   for (const char* path : {"/a", "/IntegrationAPI/ContextWS", "/restapi/x"})
@@ -279,6 +300,9 @@ TEST_F(HttpFront, RejectsIncompleteControlRequests) {
       "path=/x\n",                         // nothing to answer
       "path=/x\nstatus=abc\n",             // no status number
       "path=/x\nbogus=1\nstatus=500\n",    // unknown key
+      "path=/x\nreply=later\n",           // no such reply mode
+      "path=/x\nreply=none\nstatus=500\n", // a dropped reply has no status
+      "path=/x\nreply=none\n\n<raw/>",     // nor a body
   };
   for (const char* body : bodies)
     EXPECT_EQ(server().send("POST", "/_control/overrides", body).status, 400) << body;

@@ -287,6 +287,10 @@ void ZoltTestServer::answerRaw(const std::string& path, const std::string& body,
               "\n\n" + body);
 }
 
+void ZoltTestServer::dropAfterServing(const std::string& path, int times) {
+  control("POST", "overrides", overrideHead(path, times) + "reply=none\n");
+}
+
 ZoltTestServer::Reply ZoltTestServer::send(const std::string& method, const std::string& target,
                                            const std::string& body, const Headers& headers) const {
   ZoltTestHttpConnection connection(port_, caFile_);

@@ -91,6 +91,9 @@ public:
                      int times = 1, const std::string& detailXml = {}, int status = 500);
   void answerRaw(const std::string& path, const std::string& body, int times = 1, int status = 200,
                  const std::string& contentType = "text/xml; charset=utf-8");
+  // The next `times` calls of `path` are served as usual, then their
+  // connection closes without the reply.
+  void dropAfterServing(const std::string& path, int times = 1);
   void resetFailures();
 
   // The links received on the link socket since the last clear, in order of

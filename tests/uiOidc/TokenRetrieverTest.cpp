@@ -212,6 +212,8 @@ TEST_F(TokenRetrieverTest, AnOverlongOrFailedReplyChangesNothing) {
       {"error answer carrying a token", 500, R"({"access_token":"LEAK","refresh_token":"LEAK2"})",
        "### TOKEN ANSWER ###"},
       {"refusal carrying a token", 400, R"({"error":"invalid_grant","refresh_token":"LEAK"})", "### TOKEN ANSWER ###"},
+      {"refusal naming its token escaped", 400, R"({"error":"invalid_grant","access\u005ftoken":"LEAK"})",
+       "### TOKEN ANSWER ###"},
       {"refusal", 400, R"({"error":"invalid_grant","error_description":"Token is not active"})",
        "Error getting token. {\"error\":\"invalid_grant\",\"error_description\":\"Token is not active\"}"},
   };

@@ -48,12 +48,20 @@ std::string contentDigest(const std::string& path) {
   return sha256(bytes);
 }
 
+std::function<std::int64_t()>& testClock() {
+  static std::function<std::int64_t()> clock;
+  return clock;
+}
+
 std::int64_t now() {
+  if (testClock()) return testClock()();
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
 }  // namespace
+
+void ConnectionStamp::setClockForTesting(std::function<std::int64_t()> clock) { testClock() = std::move(clock); }
 
 ConnectionStamp::FileState ConnectionStamp::stateOf(const std::string& path) {
   FileState state;

@@ -5,6 +5,7 @@
 // new connection and a new TLS client context.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class dtpDBConnection;
@@ -20,6 +21,10 @@ class ConnectionStamp {
   // its times to tell two writes apart, by its content.
   bool matches(const dtpDBConnection& connection, const std::string& mode, const std::string& bundlePath);
   void clear() { taken = false; }
+
+  // The clock a bundle's age is read by, in nanoseconds since the epoch
+  // (tests); an empty function restores the system clock.
+  static void setClockForTesting(std::function<std::int64_t()> clock);
 
  private:
   struct FileState {

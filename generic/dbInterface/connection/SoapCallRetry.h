@@ -5,16 +5,13 @@
 #include "dtpInterfaceUtils.h"
 #include "soapH.h"
 
-// One attempt. A kept connection that the server closed while it lay idle
-// fails before anything comes back: such an attempt is made once more at once,
-// on a new connection, and does not count as a retry.
+// One attempt. A kept connection that the server closed while it lay idle is
+// replaced before anything is sent; once sent, a request is never sent again
+// here: the server may have processed it before the connection dropped.
 template <class Call>
 int callOnLiveConnection(struct soap* soap, Call& call) {
   beginSoapAttempt(soap);
-  int status = call();
-  if (status == SOAP_OK || !endFailedSoapAttempt(soap)) return status;
-  beginSoapAttempt(soap);
-  status = call();
+  const int status = call();
   if (status != SOAP_OK) endFailedSoapAttempt(soap);
   return status;
 }

@@ -1,5 +1,6 @@
 #include "dtpCurlWrapper.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "dtpLog.h"
@@ -35,22 +36,15 @@ bool maskHeaderLines(std::string& text) {
   return masked;
 }
 
-bool containsJsonKey(const std::string& text, const char* key) {
-  std::string quoted = std::string("\"") + key + "\"";
-  for (std::size_t at = text.find(quoted); at != std::string::npos; at = text.find(quoted, at + 1)) {
-    std::size_t next = text.find_first_not_of(" \t\r\n", at + quoted.size());
-    if (next != std::string::npos && text[next] == ':') return true;
-  }
-  return false;
-}
-
+// Header lines, then the body rules, whether or not a header was masked: a
+// text may hold a header block and a body.
 void maskCredentials(std::string& text) {
-  if (maskHeaderLines(text)) return;
+  maskHeaderLines(text);
   if (text.find("authorization_code&code=") != std::string::npos ||
       text.find("grant_type=authorization_code") != std::string::npos) {
     text = "### AUTHORIZATION CODE ###";
-  } else if (containsJsonKey(text, "access_token") || containsJsonKey(text, "refresh_token") ||
-             containsJsonKey(text, "id_token")) {
+  } else if (namesJsonMember(text, "access_token") || namesJsonMember(text, "refresh_token") ||
+             namesJsonMember(text, "id_token")) {
     text = "### ACCESS TOKEN ###";
   } else if (text.find("grant_type=") != std::string::npos || text.find("refresh_token=") != std::string::npos ||
              text.find("client_secret=") != std::string::npos) {
@@ -59,7 +53,46 @@ void maskCredentials(std::string& text) {
   }
 }
 
+void logPiece(int index, std::string text) {
+  maskCredentials(text);
+  std::string line = std::string(kDebugPrefixes[index]) + text;
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "%s", line.c_str());
+}
+
 }  // namespace
+
+void dtpCurlWrapper::DebugTraffic::add(curl_infotype type, const char* data, std::size_t size) {
+  const bool out = type == CURLINFO_HEADER_OUT || type == CURLINFO_DATA_OUT;
+  if (type == CURLINFO_HEADER_OUT && (!received.bytes.empty() || received.beyond)) flush();
+  Direction& direction = out ? sent : received;
+  if (direction.bytes.empty() && !direction.beyond)
+    direction.headed = type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT;
+  const std::size_t room = kKeptBytes - std::min(kKeptBytes, direction.bytes.size());
+  direction.bytes.append(data, std::min(room, size));
+  direction.beyond += size - std::min(room, size);
+}
+
+void dtpCurlWrapper::DebugTraffic::flush() {
+  // Masking a kept part on its own hides nothing: a secret cut off at its end
+  // is masked to that end, and what lies beyond is never logged.
+  const auto logWhole = [](Direction& direction, int headerIndex, int dataIndex) {
+    if (direction.bytes.empty() && !direction.beyond) return;
+    // The header block ends at the first empty line, whatever piece it came in.
+    std::size_t split = 0;
+    if (direction.headed) {
+      const std::size_t blank = direction.bytes.find("\r\n\r\n");
+      split = blank == std::string::npos ? direction.bytes.size() : blank + 4;
+    }
+    std::string data = direction.bytes.substr(split);
+    direction.bytes.resize(split);
+    if (direction.beyond) data += "\n[" + std::to_string(direction.beyond) + " bytes more, not logged]";
+    if (!direction.bytes.empty()) logPiece(headerIndex, std::move(direction.bytes));
+    if (!data.empty()) logPiece(dataIndex, std::move(data));
+    direction = Direction();
+  };
+  logWhole(sent, CURLINFO_HEADER_OUT, CURLINFO_DATA_OUT);
+  logWhole(received, CURLINFO_HEADER_IN, CURLINFO_DATA_IN);
+}
 
 dtpCurlWrapper::dtpCurlWrapper(const char* errorMessageKey, const char* operationName)
     : dtpPerformance::Item(2, std::string(operationName ? operationName : ""), std::wstring()),
@@ -68,6 +101,7 @@ dtpCurlWrapper::dtpCurlWrapper(const char* errorMessageKey, const char* operatio
 dtpCurlWrapper::~dtpCurlWrapper() {
   if (headerList) curl_slist_free_all(headerList);
   if (handle) curl_easy_cleanup(handle);
+  debugTraffic.flush();
 }
 
 bool dtpCurlWrapper::reportCurlCode(CURLcode code) {
@@ -93,13 +127,19 @@ std::size_t dtpCurlWrapper::appendToBuffer(char* data, std::size_t size, std::si
   return length;
 }
 
-int dtpCurlWrapper::curlDebug(CURL*, curl_infotype type, char* data, std::size_t size, void*) {
+// Departs from masking each piece as it comes: libcurl cuts a long header
+// block or body wherever its buffers end, and the pieces after the one naming
+// a token (its header or its JSON member) carried the rest of it into the log.
+int dtpCurlWrapper::curlDebug(CURL*, curl_infotype type, char* data, std::size_t size, void* userData) {
   int index = static_cast<int>(type);
-  if (index < 0 || index > 6) return 0;
-  std::string text(data, size);
-  maskCredentials(text);
-  std::string line = std::string(kDebugPrefixes[index]) + text;
-  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "%s", line.c_str());
+  if (index < 0 || index > 6 || !data) return 0;
+  auto* traffic = static_cast<DebugTraffic*>(userData);
+  const bool message = type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT || type == CURLINFO_DATA_IN ||
+                       type == CURLINFO_DATA_OUT;
+  if (traffic && message)
+    traffic->add(type, data, size);
+  else
+    logPiece(index, std::string(data, size));
   return 0;
 }
 
@@ -118,7 +158,9 @@ std::string dtpCurlWrapper::escapeURL(const std::wstring& text) {
 
 bool dtpCurlWrapper::perform() {
   if (!handle) return false;
-  if (reportCurlCode(curl_easy_perform(handle))) return false;
+  const CURLcode code = curl_easy_perform(handle);
+  debugTraffic.flush();
+  if (reportCurlCode(code)) return false;
 
   long responseCode = 0;
   double nameLookup = 0, connect = 0, preTransfer = 0, startTransfer = 0, total = 0, redirect = 0;

@@ -34,7 +34,34 @@ class dtpCurlWrapper : public dtpPerformance::Item {
   void setWriteCallback(curl_write_callback callback, void* userData);
   // Write callback that appends to a std::vector<unsigned char> given as user data.
   static std::size_t appendToBuffer(char* data, std::size_t size, std::size_t count, void* userData);
-  // Logs the traffic under "CurlWrapper" with credentials and tokens masked.
+  // The messages of one transfer as libcurl hands them to the debug callback,
+  // in pieces of its own sizes: each is masked and logged once whole, since a
+  // secret cut in two shows in neither piece as one.
+  class DebugTraffic {
+   public:
+    DebugTraffic() = default;
+    DebugTraffic(const DebugTraffic&) = delete;
+    DebugTraffic& operator=(const DebugTraffic&) = delete;
+    ~DebugTraffic() { flush(); }
+    // Headers and data of either direction; a request after a reply begins
+    // the next exchange, and the one before is logged.
+    void add(curl_infotype type, const char* data, std::size_t size);
+    // Logs what is held, the request (header block, then body) before the reply.
+    void flush();
+    // Bytes kept of each direction; the rest is counted, never logged.
+    static constexpr std::size_t kKeptBytes = 1024 * 1024;
+
+   private:
+    struct Direction {
+      std::string bytes;
+      std::size_t beyond = 0;
+      bool headed = false;  // begins with a header block
+    };
+    Direction sent, received;
+  };
+  // Logs the traffic under "CurlWrapper" with credentials and tokens masked;
+  // with a DebugTraffic as user data, headers and data whole per message,
+  // otherwise each piece as it comes.
   static int curlDebug(CURL* handle, curl_infotype type, char* data, std::size_t size, void* userData);
   // Percent-encodes the UTF-8 form of the text (letters, digits, "-._~" stay).
   static std::string escapeURL(const std::wstring& text);
@@ -49,4 +76,6 @@ class dtpCurlWrapper : public dtpPerformance::Item {
   // Connections and TLS sessions the handle shares with other requests; it
   // outlives the handle.
   std::shared_ptr<CURLSH> share;
+  // The debug callback's user data; it outlives the handle.
+  DebugTraffic debugTraffic;
 };

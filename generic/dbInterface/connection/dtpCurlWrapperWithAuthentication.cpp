@@ -92,6 +92,7 @@ dtpCurlWrapperWithAuthentication::dtpCurlWrapperWithAuthentication(const std::st
   headerList = setUpRequest(path);
   if (dtpLog::getInstance().isEnabled(kLogDebug, "CurlWrapper")) {
     curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, curlDebug);
+    curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &debugTraffic);
     curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
   }
 }

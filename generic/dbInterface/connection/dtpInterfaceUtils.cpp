@@ -1,7 +1,9 @@
 #include "dtpInterfaceUtils.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -58,12 +60,9 @@ struct TransportHooks {
   bool playback = false;
   bool record = false;
   // The connection the context keeps between calls: what it was made with,
-  // whether its TLS client context serves as it is, and what the current
-  // attempt did with it.
+  // and whether its TLS client context serves as it is.
   ConnectionStamp stamp;
   bool tlsReady = false;
-  bool opened = false;
-  std::size_t received = 0;
 };
 
 TransportHooks* hooksOf(struct soap* soap) {
@@ -94,7 +93,6 @@ size_t hookedRecv(struct soap* soap, char* buffer, size_t capacity) {
     received = hooks->recv(soap, buffer, capacity);
     if (hooks->record) dtpLog::getInstance().logCommsMessage(buffer, received, 1);
   }
-  hooks->received += received;
   logTraffic("soap:recv", buffer, received);
   return received;
 }
@@ -123,7 +121,6 @@ SOAP_SOCKET playbackOpen(struct soap*, const char*, const char*, int) {
 SOAP_SOCKET hookedOpen(struct soap* soap, const char* endpoint, const char* host, int port) {
   TransportHooks* hooks = hooksOf(soap);
   if (!hooks) return SOAP_INVALID_SOCKET;
-  hooks->opened = true;
   if (hooks->playback) return playbackOpen(soap, endpoint, host, port);
   return hooks->open(soap, endpoint, host, port);
 }
@@ -349,19 +346,27 @@ void setKeepAlive(struct soap* soap, bool isHttps, const dtpDBConnection& connec
 }
 
 void beginSoapAttempt(struct soap* soap) {
-  TransportHooks* hooks = soap ? hooksOf(soap) : nullptr;
-  if (!hooks) return;
-  hooks->opened = false;
-  hooks->received = 0;
+  if (!soap || !soap_valid_socket(soap->socket)) return;
+  TransportHooks* hooks = hooksOf(soap);
+  if (hooks && hooks->playback) return;
+  // An idle kept connection has nothing to read: an end of stream, an error or
+  // bytes of their own mean that the server closed it or that it is out of
+  // step. It is replaced now, before anything is written; once a request has
+  // gone out, the server may have carried it out, and it is not sent again.
+  pollfd idle{soap->socket, POLLIN | POLLRDHUP, 0};
+  int ready;
+  do
+    ready = ::poll(&idle, 1, 0);
+  while (ready < 0 && errno == EINTR);
+  if (ready == 0) return;
+  const bool closed = ready < 0 || (idle.revents & (POLLERR | POLLHUP | POLLRDHUP | POLLNVAL));
+  // Over TLS a readable socket may hold a record the TLS layer reads on its
+  // own (a session ticket); the runtime looks at those before it sends.
+  if (closed || !soap->ssl) closeConnection(soap);
 }
 
-bool endFailedSoapAttempt(struct soap* soap) {
-  if (!soap) return false;
-  TransportHooks* hooks = hooksOf(soap);
-  const bool dropped = soap->error == SOAP_EOF || soap->error == SOAP_TCP_ERROR || soap->error == SOAP_SSL_ERROR;
-  const bool stale = hooks && !hooks->playback && !hooks->opened && hooks->received == 0 && dropped;
-  closeConnection(soap);
-  return stale;
+void endFailedSoapAttempt(struct soap* soap) {
+  if (soap) closeConnection(soap);
 }
 
 std::string getSoapFaultText(struct soap* soap) {

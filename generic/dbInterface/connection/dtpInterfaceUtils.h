@@ -21,13 +21,13 @@ void getEndpoint(const char*& endpoint, const dtpDBConnection& connection, struc
 // call keeps its connection and TLS client context while server, credentials,
 // proxy and CA bundle stay the same; otherwise they are dropped.
 void setKeepAlive(struct soap* soap, bool isHttps, const dtpDBConnection& connection);
-// Around each attempt of a call: the first marks its start; the second, after
-// a failed attempt, closes its connection (the stream may hold the rest of an
-// error reply) and answers true when the attempt went out on a kept connection
-// that the server had closed and nothing came back, so that it may be sent
-// once more, on a new connection.
+// Around each attempt of a call: the first, before anything is sent, closes a
+// kept connection that the server has closed (or that holds bytes nobody
+// asked for), so that the request goes out on a new one; the second, after a
+// failed attempt, closes its connection (the stream may hold the rest of an
+// error reply).
 void beginSoapAttempt(struct soap* soap);
-bool endFailedSoapAttempt(struct soap* soap);
+void endFailedSoapAttempt(struct soap* soap);
 // "SOAP FAULT: code string" with a hint on HTTP 401 or the detail; empty
 // without an error.
 std::string getSoapFaultText(struct soap* soap);

@@ -6,8 +6,11 @@
 #include "Catalogue.h"
 #include "SoapFront.h"
 
+#include <algorithm>
 #include <atomic>
-#include <cstdlib>
+#include <cctype>
+#include <charconv>
+#include <climits>
 
 namespace {
 
@@ -46,6 +49,18 @@ std::string storedRevision(struct soap* soap, const objw__ObjectWriteDetail* req
   return {};
 }
 
+// The revision a client names, digits only, whose successor is still a
+// revision: empty is none (0). False for anything else.
+bool readRevision(const std::string& text, int& revision) {
+  revision = 0;
+  if (text.empty())
+    return true;
+  if (!std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return false;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), revision);
+  return error == std::errc() && end == text.data() + text.size() && revision < INT_MAX;
+}
+
 } // namespace
 
 int objw__write(struct soap* soap, objw__UserDetail* user, objw__ObjectWriteDetail* detail,
@@ -74,7 +89,12 @@ int objw__preDocumentWrite(struct soap* soap, objw__UserDetail* user, objw__Obje
   result->currentRevision = storedRevision(soap, detail);
   if (result->currentRevision.empty()) {
     // The revision a new document will have once written.
-    int revision = detail ? std::atoi(detail->currentRevision.c_str()) : 0;
+    int revision = 0;
+    if (detail && !readRevision(detail->currentRevision, revision)) {
+      const std::string refused =
+          "bad currentRevision " + detail->currentRevision + ": a number from 0 to " + std::to_string(INT_MAX - 1);
+      return soap_sender_fault(soap, soap_strdup(soap, refused.c_str()), nullptr);
+    }
     result->currentRevision = std::to_string(revision + 1);
   }
   return SOAP_OK;

@@ -35,9 +35,10 @@ void verifyAgainstBundle(dtpCurlWrapper& request, CURL* handle) {
   request.reportCurlCode(curl_easy_setopt(handle, CURLOPT_PROXY_CAPATH, nullptr));
 }
 
-void setDebugOptions(CURL* handle) {
+void setDebugOptions(CURL* handle, dtpCurlWrapper::DebugTraffic* traffic) {
   if (!dtpLog::getInstance().isEnabled(kLogDebug, kCategory)) return;
   curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &dtpCurlWrapper::curlDebug);
+  curl_easy_setopt(handle, CURLOPT_DEBUGDATA, traffic);
   curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
 }
 
@@ -53,7 +54,7 @@ dtpCurlWrapper::dtpCurlWrapper(const std::string& url, const char* errorMessageK
   reportCurlCode(curl_easy_setopt(handle, CURLOPT_URL, url.c_str()));
   reportCurlCode(curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList));
   reportCurlCode(curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L));
-  setDebugOptions(handle);
+  setDebugOptions(handle, &debugTraffic);
   verifyAgainstBundle(*this, handle);
 }
 
@@ -77,5 +78,5 @@ dtpCurlWrapper::dtpCurlWrapper(const std::string& url, const std::string& body, 
   reportCurlCode(curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L));
   reportCurlCode(curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L));
   verifyAgainstBundle(*this, handle);
-  setDebugOptions(handle);
+  setDebugOptions(handle, &debugTraffic);
 }

@@ -5,6 +5,7 @@
 
 #include "dtpCurlWrapper.h"
 #include "dtpLogFunctions.h"
+#include "dtpSoapTrafficLog.h"
 #include "ui/JSON.h"
 
 namespace {
@@ -37,9 +38,11 @@ std::size_t inZOLTBoundedReply::append(char* data, std::size_t size, std::size_t
 }
 
 std::string inZOLTMaskedReply(const std::string& text) {
-  // A refusal may still carry tokens: any answer naming one is masked whole.
-  for (const char* key : {"\"access_token\"", "\"refresh_token\"", "\"id_token\"", "\"code\"", "\"session_state\""})
-    if (text.find(key) != std::string::npos) return "### TOKEN ANSWER ###";
+  // A refusal may still carry tokens: any answer naming one, as the reader
+  // decodes the names, is masked whole.
+  for (const char* key : {"access_token", "refresh_token", "id_token", "code", "session_state"})
+    if (text.find(std::string("\"") + key + "\"") != std::string::npos || namesJsonMember(text, key))
+      return "### TOKEN ANSWER ###";
   for (const char* secret : {"token", "code", "session_state"})
     if (text.find(secret) != std::string::npos && text.find("\"error\"") == std::string::npos)
       return "### TOKEN ANSWER ###";
