@@ -12,6 +12,7 @@
 #include "inZOLTCommandSequence.h"
 #include "inZOLTLogicDocCmd.h"
 #include "inZOLTPageFactory.h"
+#include "ui/Dialogs.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ std::vector<dtpPlanVariant> inZOLTLogicDocCmd::getVariantsForPlan(const dtpObjec
 bool inZOLTLogicDocCmd::mountPlanVariants(const dtpObjectDetail& plan, const std::vector<dtpPlanVariant>& variants) {
   auto document = createDocument("mountPlanVariants");
   if (!document) return false;
+  AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(PMString("0xa7a00kZOLTLogicMountPlanCmdKey"), false);
   bool failed = false;
   for (const dtpPlanVariant& variant : variants) {
@@ -168,6 +170,7 @@ void inZOLTLogicDocCmd::processVariantContent(const dtpObjectDetail& plan, const
                                               int32 copyOrRemove) {
   auto document = createDocument("processVariantContent");
   if (!document) return;
+  AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(PMString("0xa7a00kZOLTLogicMountPlanCmdKey"), false);
   bool failed = false;
   for (const dtpPlanVariant& variant : variants) {
@@ -183,6 +186,7 @@ void inZOLTLogicDocCmd::processCopySiblingVariantContent(const dtpObjectDetail& 
                                                          int32 copyOrRemove) {
   auto document = createDocument("processCopySiblingVariantContent");
   if (!document) return;
+  AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(PMString("0xa7a00kZOLTLogicMountPlanCmdKey"), false);
   bool failed = false;
   for (const dtpPlanVariant& variant : variants) {
@@ -199,6 +203,7 @@ bool inZOLTLogicDocCmd::cellAction(const dtpObjectDetail& plan, const dtpPlanCel
                                    const std::vector<int32>& cellIndexes, const std::wstring& variantName) {
   auto document = createDocument("cellAction");
   if (!document) return false;
+  AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(PMString("0xa7a00kZOLTLogicMountPlanCmdKey"), false);
   return dtpVariantFlatPlanHandler::cellAction(*document, plan, cells, cellIndexes, variantName);
 }
