@@ -457,16 +457,14 @@ void dtpLog::startPlayback(const std::string& folder) {
   // must not be taken from the recording yet.
   if (folder.empty()) {
     playbackFolder = utf8(getProcessSubFolder(kCommsFolder));
-  } else {
-#ifdef __APPLE__
-    // The host's own path form there: "Macintosh HD:rec:" is /Volumes/Macintosh HD/rec/.
+  } else if (folder.find(':') != std::string::npos) {
+    // The host's own path form: "Macintosh HD:rec:" is /Volumes/Macintosh HD/rec/.
     std::string path = folder;
     for (char& c : path)
       if (c == ':') c = '/';
     playbackFolder = "/Volumes/" + path;
-#else
+  } else {
     playbackFolder = folder;
-#endif
   }
   playbackActive = true;
   missingPreferencesReported = false;

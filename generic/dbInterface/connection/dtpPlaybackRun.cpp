@@ -70,11 +70,7 @@ bool dtpPlaybackRun::runRecordedMessages(const std::string& folder) {
   }
   // Recorded file names are appended to the folder, so it must end in a separator.
   std::string named = folder;
-#ifdef __APPLE__
-  const char separator = ':';
-#else
-  const char separator = '/';
-#endif
+  const char separator = folder.find(':') != std::string::npos ? ':' : '/';
   if (!named.empty() && named.back() != separator) named += separator;
   log.startPlayback(named);
   log.responseCounter = 1;
