@@ -22,6 +22,9 @@
 namespace {
 const char* const kOptionsFileName = "inZOLTLogOptions.xml";
 const wchar_t* const kDefaultLogName = L"inZOLT.0.log";
+// Far beyond any preferences record: a recorded "Preferences.txt" larger than
+// this is refused.
+const std::size_t kMaxPlaybackPreferencesBytes = std::size_t{1} << 20;
 
 // Recursive: initialisation reads the preferences, which log again.
 std::recursive_mutex& logMutex() {
@@ -499,10 +502,27 @@ void dtpLog::readPreferences(std::wstring& text) {
     }
     return;
   }
+  // The recording comes from outside: its size is bounded.
   std::string bytes;
   char buffer[4096];
   std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  bool tooLarge = false;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    if (n > kMaxPlaybackPreferencesBytes - bytes.size()) {
+      tooLarge = true;
+      break;
+    }
+    bytes.append(buffer, n);
+  }
   std::fclose(f);
+  if (tooLarge) {
+    // Reported once, as a missing file is.
+    if (!missingPreferencesReported) {
+      dtpLogMessage(DTP_SRC, kLogError, "recorded preferences %s are larger than %zu bytes; not read", path.c_str(),
+                    kMaxPlaybackPreferencesBytes);
+      missingPreferencesReported = true;
+    }
+    return;
+  }
   text = wide(bytes);
 }
