@@ -11,6 +11,7 @@
 #include <string>
 
 #include "HostTesting.h"
+#include "HostUserFolder.h"
 #include "ZoltTestServer.h"
 #include "dtpDBInterface.h"
 #include "dtpLog.h"
@@ -24,7 +25,7 @@ inline std::filesystem::path makeBenchHome(const char* prefix) {
   const std::filesystem::path home = pattern;
   zhost::testing::resetHost();
   zhost::testing::registerLinkedPlugIn(PluginID(0xA7A00));
-  dtpProcessFolderTesting::setUserFolder(home.wstring());
+  zhost::testing::setUserFolder(home.string());
   const std::filesystem::path folder = home / "zolt-dtp" / "indesign";
   std::filesystem::create_directories(folder / "logs");
   std::ofstream(folder / "inZOLTLogOptions.xml") << "<dtpLogOptions>\n</dtpLogOptions>\n";
@@ -56,7 +57,7 @@ struct BenchServerSetting {
   ~BenchServerSetting() {
     server.stop();
     dtpLog::resetForTesting();
-    dtpProcessFolderTesting::setUserFolder(std::nullopt);
+    zhost::testing::setUserFolder(std::nullopt);
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
   }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "HostRegistry.h"
+#include "HostUserFolder.h"
 #include "HostTesting.h"
 #include "ZoltTestServer.h"
 #include "dtpLog.h"
@@ -40,6 +41,7 @@ struct UiBenchSetting {
     }
     home = pattern;
     ::setenv("HOME", home.c_str(), 1);
+    zhost::testing::setUserFolder(home.string());
     zhost::testing::resetHost();
     zhost::testing::registerLinkedPlugIn(PluginID(0xA7B00), "zoltlink-ui");
     const std::filesystem::path folder = home / "zolt-dtp" / "indesign";

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "HostTesting.h"
+#include "HostUserFolder.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "dtpProcessFolder.h"
@@ -19,7 +20,7 @@ std::filesystem::path setUp() {
   std::filesystem::path home = pattern;
   zhost::testing::resetHost();
   zhost::testing::registerLinkedPlugIn(PluginID(0xA7A00));
-  dtpProcessFolderTesting::setUserFolder(home.wstring());
+  zhost::testing::setUserFolder(home.string());
   std::filesystem::path folder = home / "zolt-dtp" / "indesign";
   std::filesystem::create_directories(folder / "logs");
   std::ofstream(folder / "inZOLTLogOptions.xml")
@@ -33,7 +34,7 @@ std::filesystem::path setUp() {
 
 void tearDown(const std::filesystem::path& home) {
   dtpLog::resetForTesting();
-  dtpProcessFolderTesting::setUserFolder(std::nullopt);
+  zhost::testing::setUserFolder(std::nullopt);
   zhost::testing::resetHost();
   std::error_code ignored;
   std::filesystem::remove_all(home, ignored);

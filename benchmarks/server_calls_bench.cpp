@@ -14,6 +14,7 @@
 #include <string>
 
 #include "BenchHome.h"
+#include "HostUserFolder.h"
 #include "HostTesting.h"
 #include "SoapNamespaces.h"
 #include "ZoltTestCertificates.h"
@@ -57,7 +58,7 @@ struct Setting {
     plain.stop();
     tls.stop();
     dtpLog::resetForTesting();
-    dtpProcessFolderTesting::setUserFolder(std::nullopt);
+    zhost::testing::setUserFolder(std::nullopt);
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
   }

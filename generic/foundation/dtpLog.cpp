@@ -22,6 +22,9 @@
 namespace {
 const char* const kOptionsFileName = "inZOLTLogOptions.xml";
 const wchar_t* const kDefaultLogName = L"inZOLT.0.log";
+// Far beyond any preferences record: a recorded "Preferences.txt" larger than
+// this is refused.
+const std::size_t kMaxPlaybackPreferencesBytes = std::size_t{1} << 20;
 
 // Recursive: initialisation reads the preferences, which log again.
 std::recursive_mutex& logMutex() {
@@ -457,16 +460,14 @@ void dtpLog::startPlayback(const std::string& folder) {
   // must not be taken from the recording yet.
   if (folder.empty()) {
     playbackFolder = utf8(getProcessSubFolder(kCommsFolder));
-  } else {
-#ifdef __APPLE__
-    // The host's own path form there: "Macintosh HD:rec:" is /Volumes/Macintosh HD/rec/.
+  } else if (folder.find(':') != std::string::npos) {
+    // The host's own path form: "Macintosh HD:rec:" is /Volumes/Macintosh HD/rec/.
     std::string path = folder;
     for (char& c : path)
       if (c == ':') c = '/';
     playbackFolder = "/Volumes/" + path;
-#else
+  } else {
     playbackFolder = folder;
-#endif
   }
   playbackActive = true;
   missingPreferencesReported = false;
@@ -501,10 +502,27 @@ void dtpLog::readPreferences(std::wstring& text) {
     }
     return;
   }
+  // The recording comes from outside: its size is bounded.
   std::string bytes;
   char buffer[4096];
   std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  bool tooLarge = false;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    if (n > kMaxPlaybackPreferencesBytes - bytes.size()) {
+      tooLarge = true;
+      break;
+    }
+    bytes.append(buffer, n);
+  }
   std::fclose(f);
+  if (tooLarge) {
+    // Reported once, as a missing file is.
+    if (!missingPreferencesReported) {
+      dtpLogMessage(DTP_SRC, kLogError, "recorded preferences %s are larger than %zu bytes; not read", path.c_str(),
+                    kMaxPlaybackPreferencesBytes);
+      missingPreferencesReported = true;
+    }
+    return;
+  }
   text = wide(bytes);
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "HostUserFolder.h"
 #include "ISession.h"
 #include "dtpLogFunctions.h"
 #include "dtpZOLTAppDataHolder.h"
@@ -20,7 +21,6 @@ struct FolderState {
   std::map<std::int32_t, std::wstring> cache;
   std::map<std::int32_t, std::wstring> names;
   bool foldersReady = false;
-  std::optional<std::wstring> userFolder;
 };
 
 FolderState& folderState() {
@@ -43,13 +43,9 @@ const std::map<std::int32_t, std::wstring>& nameTable() {
 }  // namespace
 
 std::wstring getUserFolder() {
-  auto& s = folderState();
-  if (s.userFolder) return *s.userFolder;
-  // HOME first, as every POSIX program does: a caller that moves it (a test,
-  // the demo, a sandbox) keeps the process folder out of the account's home.
-  const char* home = std::getenv("HOME");
-  if (home && *home) return dtpZOLTStringUtils::fromUTF8(home);
-
+  // The folder a test or the runner gave the host stands for the account's.
+  if (std::optional<std::string> given = zhost::userFolder())
+    return dtpZOLTStringUtils::fromUTF8(*given);
   long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   if (size == -1) {
     dtpLogErrorAlert(DTP_SRC, "sysconf Could not get suggested initial value for the size of the password entry buffer");
@@ -136,7 +132,6 @@ std::wstring makeValidFileName(const std::wstring& name) {
 std::int32_t getHostInstanceNumber() { return gCommandLineArgs ? gCommandLineArgs->GetInstanceNumber() : -1; }
 
 namespace dtpProcessFolderTesting {
-void setUserFolder(std::optional<std::wstring> folder) { folderState().userFolder = std::move(folder); }
 void reset() {
   folderState().cache.clear();
   folderState().foldersReady = false;

@@ -16,8 +16,8 @@ enum dtpProcessSubFolder : std::int32_t {
   kFolioFolder = 6
 };
 
-// The user's home folder: HOME when set, else the password database's entry;
-// empty on failure.
+// The user's home folder from the password database (tests give one through
+// the host); empty on failure.
 std::wstring getUserFolder();
 // Appends a component, with one separator between; returns the path.
 std::wstring& appendPathComponent(std::wstring& path, const std::wstring& name);
@@ -36,8 +36,6 @@ std::wstring makeValidFileName(const std::wstring& name);
 std::int32_t getHostInstanceNumber();
 
 namespace dtpProcessFolderTesting {
-// Replaces the home folder; nullopt restores the system's.
-void setUserFolder(std::optional<std::wstring> folder);
 // Forgets the cached paths.
 void reset();
 }  // namespace dtpProcessFolderTesting

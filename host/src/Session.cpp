@@ -5,6 +5,7 @@
 #include "HostInternal.h"
 #include "ui/UIInternal.h"
 #include "HostRegistry.h"
+#include "HostUserFolder.h"
 #include "IScriptUtils.h"
 #include "ScriptRunner.h"
 #include "ScriptingInternal.h"
@@ -190,6 +191,16 @@ std::string HostSettings::homeFolder() {
   return home ? home : "";
 }
 
+namespace {
+// Apart from the host's state: a reset of the host keeps it.
+std::optional<std::string>& userFolderSlot() {
+  static std::optional<std::string> folder;
+  return folder;
+}
+}  // namespace
+
+std::optional<std::string> userFolder() { return userFolderSlot(); }
+
 namespace testing {
 void resetHost() {
   ui::endIdleTasks();
@@ -280,6 +291,7 @@ void setHomeFolder(const std::string& folder) {
   state().home = folder;
   state().homeSet = true;
 }
+void setUserFolder(std::optional<std::string> folder) { userFolderSlot() = std::move(folder); }
 void setScriptRunning(bool running) { state().scriptRunning = running; }
 void refuseSequences(bool refuse) { state().refuseSequences = refuse; }
 void throwOnNextSequenceClose() { state().throwOnClose = true; }

@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "HostRegistry.h"
+#include "HostUserFolder.h"
 #include "HostTesting.h"
 #include "ScriptRunner.h"
 
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: zolthost run [--define NAME=VALUE]... SCRIPT.jsx\n");
+  std::fprintf(stderr, "usage: zolthost run [--home FOLDER] [--define NAME=VALUE]... SCRIPT.jsx\n");
   return 2;
 }
 
@@ -55,7 +56,14 @@ int main(int argc, char** argv) {
   zhost::RunScriptParams params;
   params.showErrorAlert = false;  // no one to answer an alert on a server
   int at = 2;
-  for (; at + 1 < argc && std::string(argv[at]) == "--define"; at += 2) {
+  for (; at + 1 < argc && std::string(argv[at]).starts_with("--"); at += 2) {
+    const std::string option = argv[at];
+    if (option == "--home") {
+      if (!*argv[at + 1]) return usage();
+      zhost::testing::setUserFolder(std::string(argv[at + 1]));
+      continue;
+    }
+    if (option != "--define") return usage();
     const std::string definition = argv[at + 1];
     const size_t equals = definition.find('=');
     if (equals == std::string::npos || !isIdentifier(definition.substr(0, equals))) return usage();

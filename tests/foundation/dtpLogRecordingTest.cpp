@@ -183,7 +183,9 @@ TEST_F(dtpLogRecordingTest, PlaybackFilesAreAppended) {
   EXPECT_EQ(text, "before|ctx\nws\n");
 }
 
-TEST_F(dtpLogRecordingTest, ANamedPlaybackFolderIsTakenAsGiven) {
+// A POSIX path is taken as given; the host's own form, with ':' separators,
+// names a folder under /Volumes.
+TEST_F(dtpLogRecordingTest, APlaybackFolderIsAPosixPathOrTheHostsColonPath) {
   const std::string named = (root / "recorded").string() + "/";
   writeFile(root / "recorded" / "00001_ActionParameters.txt", "named");
   writeFile(comms() / "00001_ActionParameters.txt", "comms");
@@ -194,6 +196,8 @@ TEST_F(dtpLogRecordingTest, ANamedPlaybackFolderIsTakenAsGiven) {
   } cases[] = {
       {named, named, "named"},
       {"", comms().string() + "/", "comms"},
+      {"Macintosh HD:rec:", "/Volumes/Macintosh HD/rec/", ""},
+      {"Data:recordings:run 1:", "/Volumes/Data/recordings/run 1/", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);

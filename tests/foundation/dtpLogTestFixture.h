@@ -14,6 +14,7 @@
 #include <string>
 
 #include "HostTesting.h"
+#include "HostUserFolder.h"
 #include "dtpLog.h"
 #include "dtpLogClock.h"
 #include "dtpProcessFolder.h"
@@ -36,14 +37,15 @@ class dtpLogTestFixture : public ::testing::Test {
     zhost::testing::resetHost();
     ASSERT_TRUE(zhost::testing::registerLinkedPlugIn(PluginID(0xA7A00)));
     zhost::testing::setHomeFolder(formerHome.string());
-    dtpProcessFolderTesting::setUserFolder(home.wstring());
+    suiteUserFolder = zhost::userFolder();
+    zhost::testing::setUserFolder(home.string());
     dtpLogClock::setForTesting([this] { return now; }, [this] { return ticks; });
     resetSingletons();
   }
 
   void TearDown() override {
     resetSingletons();
-    dtpProcessFolderTesting::setUserFolder(std::nullopt);
+    zhost::testing::setUserFolder(suiteUserFolder);
     zhost::testing::resetHost();
     dtpLogClock::setForTesting(nullptr, nullptr);
     std::error_code ignored;
@@ -90,6 +92,7 @@ class dtpLogTestFixture : public ::testing::Test {
 
   std::filesystem::path root;
   std::filesystem::path home;
+  std::optional<std::string> suiteUserFolder;
   std::filesystem::path formerHome;
   std::int64_t now = 1700000000;  // 2023-11-14 22:13:20 UTC
   std::uint64_t ticks = 0;

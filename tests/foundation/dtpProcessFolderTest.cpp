@@ -1,4 +1,5 @@
 #include "dtpProcessFolder.h"
+#include "HostUserFolder.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -33,37 +34,42 @@ TEST_F(dtpProcessFolderTest, DefaultFolderFollowsHomeAndInstance) {
     zhost::testing::setInstanceNumber(c.instance);
     EXPECT_EQ(dtpZOLTAppDataHolder().getProcessFolder(), (home / "zolt-dtp" / c.name).wstring() + L"/");
   }
-  dtpProcessFolderTesting::setUserFolder(std::wstring());
+  zhost::testing::setUserFolder(std::string());
   zhost::testing::setInstanceNumber(0);
   EXPECT_EQ(dtpZOLTAppDataHolder().getProcessFolder(), L"/zolt-dtp/indesign/");
 }
 
-TEST_F(dtpProcessFolderTest, HomeFolderIsHomeBeforeTheAccountEntry) {
+// The account's entry in the password database names the home folder, not
+// HOME; tests and the runner give another folder through the host.
+TEST_F(dtpProcessFolderTest, HomeFolderIsTheAccountsEntryUnlessTheHostGivesOne) {
   const char* kept = std::getenv("HOME");
   const std::string former = kept ? kept : "";
   const struct passwd* entry = ::getpwuid(::getuid());
   ASSERT_NE(entry, nullptr);
   const std::wstring account = dtpZOLTStringUtils::fromUTF8(entry->pw_dir);
-  const std::string moved = (root / "moved-home").string();
+  const std::string moved = (root / "moved-home").string(), given = (root / "given-home").string();
   struct {
     const char* what;
-    const char* home;  // null: unset
+    const char* home;  // HOME; null: unset
+    std::optional<std::string> userFolder;
     std::wstring expected;
   } cases[] = {
-      {"set", moved.c_str(), dtpZOLTStringUtils::fromUTF8(moved)},
-      {"empty", "", account},
-      {"unset", nullptr, account},
+      {"HOME moved", moved.c_str(), std::nullopt, account},
+      {"HOME empty", "", std::nullopt, account},
+      {"HOME unset", nullptr, std::nullopt, account},
+      {"given by the host", moved.c_str(), given, dtpZOLTStringUtils::fromUTF8(given)},
   };
-  dtpProcessFolderTesting::setUserFolder(std::nullopt);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.home)
       ::setenv("HOME", c.home, 1);
     else
       ::unsetenv("HOME");
+    zhost::testing::setUserFolder(c.userFolder);
     EXPECT_EQ(getUserFolder(), c.expected);
     EXPECT_EQ(dtpZOLTAppDataHolder().getProcessFolder(), c.expected + L"/zolt-dtp/indesign/");
   }
+  zhost::testing::setUserFolder(home.string());
   if (kept)
     ::setenv("HOME", former.c_str(), 1);
   else

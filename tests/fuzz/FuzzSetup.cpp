@@ -1,4 +1,5 @@
 #include "FuzzSetup.h"
+#include "HostUserFolder.h"
 
 #include <stdlib.h>
 
@@ -35,7 +36,7 @@ const std::filesystem::path& environment() {
   root = pattern;
   std::atexit(removeRoot);
 
-  dtpProcessFolderTesting::setUserFolder((root / "home").wstring());
+  zhost::testing::setUserFolder((root / "home").string());
   zhost::testing::resetHost();
   if (!zhost::testing::registerLinkedPlugIn(PluginID(0xA7A00))) std::abort();
   zhost::testing::setHomeFolder((root / "host-home").string());

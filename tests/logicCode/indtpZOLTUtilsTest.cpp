@@ -98,6 +98,33 @@ TEST_F(indtpZOLTUtilsTest, PlaybackAnswersTheRecordedPreferences) {
   EXPECT_EQ(zhost::testing::alerts().size(), 1u);
 }
 
+// Recorded preferences come from outside: beyond the bound they are refused
+// with an error naming the file, and the defaults stay.
+TEST_F(indtpZOLTUtilsTest, PlaybackReadsRecordedPreferencesUpToTheirBound) {
+  startLog();
+  fs::path folder = root / "recorded";
+  fs::create_directories(folder);
+  const std::size_t bound = std::size_t{1} << 20;
+  const std::string head = "<ZOLTAPPDATA STO=\"45\"", tail = " />";
+  struct {
+    std::size_t size;
+    std::int32_t timeout;
+  } cases[] = {{bound, 45}, {bound + 1, 900}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    indtpZOLTUtils::resetForTesting();
+    writeFile(folder / "Preferences.txt", head + std::string(c.size - head.size() - tail.size(), ' ') + tail);
+    dtpLog::getInstance().startPlayback(folder.string() + "/");
+    EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().STO, c.timeout);
+    const std::string error = dtpZOLTStringUtils::toUTF8(dtpLog::getInstance().getLastError());
+    EXPECT_EQ(error.find("recorded preferences " + (folder / "Preferences.txt").string() + " are larger than") !=
+                  std::string::npos,
+              c.timeout == 900)
+        << error;
+    dtpLog::getInstance().stopPlayback();
+  }
+}
+
 TEST_F(indtpZOLTUtilsTest, CheckedSizes) {
   EXPECT_EQ(indtpZOLTUtils::asInt32(2147483647u), 2147483647);
   EXPECT_EQ(indtpZOLTUtils::asInt32(2147483648u), 0);

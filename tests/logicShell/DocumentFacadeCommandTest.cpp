@@ -10,6 +10,7 @@
 #include "dtpProcessFolderChange.h"
 #include "inZOLTLogicCmd.h"
 #include "inZOLTLogicHooks.h"
+#include "ui/Dialogs.h"
 
 namespace {
 
@@ -113,6 +114,62 @@ TEST_F(DocumentFacadeCommandTest, ARecordedPlacementIsReplayedWithoutTheServer) 
   ASSERT_NE(replayed, nullptr) << logText();
   dtpDocument document(new inZOLTDocumentHelper(UIDRef(replayed, replayed->GetRootUID())));
   EXPECT_GT(mounted(document, L"P-SPADE"), 0u) << logText();
+}
+
+// The operations that may take a while show the host's wait cursor while they
+// run; the quick ones and the dumps do not.
+TEST_F(DocumentFacadeCommandTest, LongOperationsShowTheWaitCursorWhileTheyRun) {
+  InterfacePtr<IinZOLTLogicCmd> logic(queryLogicCmd());
+  ASSERT_TRUE(logic);
+  dtpObjectDetail plan;
+  plan.objectRef = dtpZOLTObjectRef::createPlannedPageObjectRef(L"PP-NONE");
+  const std::vector<dtpPlanVariant> variants(1);
+  const UIDList noItems(destination->db());
+  struct {
+    const char* operation;
+    bool shows;
+    std::function<void()> run;
+  } cases[] = {
+      {"saveDocToDB", true,
+       [&] {
+         std::vector<dtpPagePlanState> states;
+         facade->saveDocToDB(0, dtpZOLTObjectRef(), dtpContextID(), false, states);
+       }},
+      {"placeDragDrop", true,
+       [&] {
+         dtpPlaceData data = moduleEntriesPlaceData({L"P-SPADE"});
+         facade->placeDragDrop(data);
+       }},
+      {"update", true, [&] { facade->update(dtpUpdateOptions(), UIDRef()); }},
+      {"verifyPlansForPublication", true, [&] { facade->verifyPlansForPublication({}, dtpZOLTObjectRef()); }},
+      {"performLayerVersionUpdates", true, [&] { facade->performLayerVersionUpdates({}, false, 0, false); }},
+      {"applyDatabaseUpdate", true, [&] { facade->applyDatabaseUpdate({}); }},
+      {"replacePlaced", true, [&] { facade->replacePlaced({}, L"", dtpVersionDetail(), false, false); }},
+      {"unplace", true, [&] { facade->unplace({}, false); }},
+      {"mountPlannedPage", true, [&] { facade->mountPlannedPage(plan); }},
+      {"unmountPlannedPage", true, [&] { facade->unmountPlannedPage(plan); }},
+      {"unmountPlanFromPage", true, [&] { facade->unmountPlanFromPage(0); }},
+      {"relinkDocument", true, [&] { facade->relinkDocument({}, {}); }},
+      {"mountPlanVariants", true, [&] { facade->mountPlanVariants(plan, {}); }},
+      {"processVariantContent", true, [&] { facade->processVariantContent(plan, variants, 1); }},
+      {"processCopySiblingVariantContent", true,
+       [&] { facade->processCopySiblingVariantContent(plan, L"other", variants, 1); }},
+      {"cellAction", true, [&] { facade->cellAction(plan, {}, {}, L""); }},
+      {"autoPlaceBelow", true,
+       [&] { logic->autoPlaceBelow(dtpZOLTObjectRef::createPublicationObjectRef(L"PUB-NONE"), dtpVersionDetail()); }},
+      {"tidyMountTags", false, [&] { facade->tidyMountTags(); }},
+      {"markAsPlace", false, [&] { facade->markAsPlace(dtpZOLTObjectRef(L"P-SPADE", L"Product"), noItems); }},
+      {"isMarkedAsPlace", false, [&] { facade->isMarkedAsPlace(dtpZOLTObjectRef(L"P-SPADE", L"Product"), noItems); }},
+      {"replaceSelection", false, [&] { facade->replaceSelection(UIDRef(), 0, 0, dtpPlaceData()); }},
+      {"dumpDocumentToString", false, [&] { facade->dumpDocumentToString(false); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.operation);
+    const int32 before = zhost::testing::waitCursorCount();
+    c.run();
+    EXPECT_EQ(zhost::testing::waitCursorCount() > before, c.shows);
+    EXPECT_FALSE(zhost::testing::waitCursorShown());
+  }
 }
 
 // With "relink assets on open" on and a connection, each opened document is relinked once.

@@ -6,12 +6,16 @@
 #include "PageItemDocument.h"
 #include "ScriptingFixture.h"
 #include "ZoltTestServer.h"
+#include "dtpLog.h"
+#include "dtpZOLTStringUtils.h"
 
 namespace {
 class FacadeScriptTest : public ScriptingTest {};
 }  // namespace
 
-TEST_F(FacadeScriptTest, ConnectingAnswersTrueOrAnErrorNamingTheReason) {
+// A refused logon is the method's false answer, not a script error; the
+// server's reason is in the log.
+TEST_F(FacadeScriptTest, ConnectingAnswersWhetherTheLogonWasAccepted) {
   ZoltTestServer server;
   ASSERT_TRUE(server.start()) << server.startError();
   const std::string url = server.baseUrl();
@@ -19,21 +23,18 @@ TEST_F(FacadeScriptTest, ConnectingAnswersTrueOrAnErrorNamingTheReason) {
       "connect.jsx",
       "var p = app.zoltLogicPlugin;\n"
       "try { p.connectToDatabase('" + url + "', 'admin'); } catch (e) { print(e.number); }\n"
-      "try { p.connectToDatabase('" + url + "', 'admin', 'wrong'); } catch (e) { print(e.number); print(e.message); }\n"
+      "var r = p.connectToDatabase('" + url + "', 'admin', 'wrong');\n"
+      "print(r);\n"
       "print(p.connectToDatabase('" + url + "', 'admin', 'admin'));\n"));
   ASSERT_EQ(run.status, 0) << run.errors;
-  std::istringstream lines(run.output);
-  std::string noPassword, refused, reason, connected;
-  std::getline(lines, noPassword);
-  std::getline(lines, refused);
-  std::getline(lines, reason);
-  std::getline(lines, connected);
-  EXPECT_EQ(noPassword, "686593");  // 0xA7A01
-  // A refused logon is an error (0xA7A00) that names the server's reason.
-  EXPECT_EQ(refused, "686592");
-  EXPECT_NE(reason.find("(cannot log on to " + url + " as admin: Invalid user name or password)"), std::string::npos)
-      << reason;
-  EXPECT_EQ(connected, "true");
+  EXPECT_EQ(run.output,
+            "686593\n"  // 0xA7A01: no password
+            "false\n"
+            "true\n");
+  EXPECT_NE(dtpZOLTStringUtils::toUTF8(dtpLog::getInstance().getLastError())
+                .find("cannot log on to " + url + " as admin: Invalid user name or password"),
+            std::string::npos)
+      << dtpZOLTStringUtils::toUTF8(dtpLog::getInstance().getLastError());
 }
 
 TEST_F(FacadeScriptTest, DocumentAndPageMethodsRefuseBadParametersBeforeAnyWork) {

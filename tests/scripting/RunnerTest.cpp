@@ -55,6 +55,8 @@ TEST_F(RunnerTest, LoadsBothPlugInsAndRefusesAWrongCommandLine) {
   ScriptRun run = runProcess(writeScript("plugin.jsx", "print(typeof app.zoltLogicPlugin.xmlAction, typeof app.documents);\n"));
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.output, "function object\n");
+  // The plug-ins' process folder lies in the home folder the runner was given.
+  EXPECT_TRUE(std::filesystem::exists(root / "home" / "zolt-dtp" / "indesign" / "inZOLTLogOptions.xml"));
   struct Case {
     const char* what;
     std::filesystem::path script;
@@ -65,6 +67,8 @@ TEST_F(RunnerTest, LoadsBothPlugInsAndRefusesAWrongCommandLine) {
       {"another command", root / "plugin.jsx", "start", "usage: zolthost run"},
       {"a definition without a value", root / "plugin.jsx", "run --define ZOLT_SERVER", "usage: zolthost run"},
       {"a name that is no identifier", root / "plugin.jsx", "run --define 1x=2", "usage: zolthost run"},
+      {"a home without a folder", root / "plugin.jsx", "run --home ''", "usage: zolthost run"},
+      {"an unknown option", root / "plugin.jsx", "run --house x", "usage: zolthost run"},
       {"a missing script", root / "no-such-script.jsx", "run", "cannot read the script file"},
       {"a folder", root, "run", "not a script this host runs"},
       {"a compiled script", writeScript("compiled.jsxbin", "x"), "run", "not a script this host runs"},

@@ -39,13 +39,16 @@ class ScriptingTest : public LogFileTest {
     return path;
   }
 
-  // Runs `zolthost run` on the script with the test's home folder.
+  // Runs `zolthost run` on the script with the test's home folder, the
+  // host's and the plug-ins'.
   ScriptRun runProcess(const std::filesystem::path& script, const std::string& arguments = "run") const {
     ScriptRun run;
     std::filesystem::path out = root / "runner.out", err = root / "runner.err";
-    std::string command = "HOME='" + (root / "home").string() + "' '" + std::string(ZOLT_BINARY_DIR) +
-                          "/zolthost' " + arguments + " '" + script.string() + "' >'" + out.string() + "' 2>'" +
-                          err.string() + "'";
+    const std::string home = (root / "home").string();
+    std::string given = arguments;
+    if (given.rfind("run", 0) == 0) given.insert(3, " --home '" + home + "'");
+    std::string command = "HOME='" + home + "' '" + std::string(ZOLT_BINARY_DIR) + "/zolthost' " + given + " '" +
+                          script.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
     int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.output = readFile(out);

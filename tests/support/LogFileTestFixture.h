@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "HostTesting.h"
+#include "HostUserFolder.h"
 #include "dtpLog.h"
 #include "dtpProcessFolder.h"
 #include "indtpZOLTUtils.h"
@@ -31,7 +32,8 @@ class LogFileTest : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / (logFolderPrefix + "-XXXXXX")).string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root = pattern;
-    dtpProcessFolderTesting::setUserFolder((root / "home").wstring());
+    suiteUserFolder = zhost::userFolder();
+    zhost::testing::setUserFolder((root / "home").string());
     reset();
     ASSERT_TRUE(zhost::testing::registerLinkedPlugIn(PluginID(0xA7A00)));
     zhost::testing::setHomeFolder((root / "host-home").string());
@@ -50,7 +52,7 @@ class LogFileTest : public ::testing::Test {
   }
   void TearDown() override {
     reset();
-    dtpProcessFolderTesting::setUserFolder(std::nullopt);
+    zhost::testing::setUserFolder(suiteUserFolder);
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
   }
@@ -84,6 +86,7 @@ class LogFileTest : public ::testing::Test {
   }
 
   std::filesystem::path root;
+  std::optional<std::string> suiteUserFolder;
   std::filesystem::path logPath;
 
  private:

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "HostRegistry.h"
+#include "HostUserFolder.h"
 #include "HostTesting.h"
 #include "Observer.h"
 #include "UiLogOptions.h"
@@ -29,16 +30,16 @@ class UiBridgeFixture : public Base {
     std::string pattern = (std::filesystem::temp_directory_path() / "zoltuibridge-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root = pattern;
-    savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    // Both plug-ins find their process folder in the home folder.
-    ::setenv("HOME", (root / "home").c_str(), 1);
+    savedUserFolder = zhost::userFolder();
+    // Both plug-ins find their process folder in the user's home folder.
+    zhost::testing::setUserFolder((root / "home").string());
     reset();
     ASSERT_TRUE(zhost::testing::registerLinkedPlugIn(PluginID(0xA7B00), "zoltlink-ui"));
     writeLogOptions(false);
   }
   void TearDown() override {
     reset();
-    ::setenv("HOME", savedHome.c_str(), 1);
+    zhost::testing::setUserFolder(savedUserFolder);
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
   }
@@ -109,7 +110,7 @@ class UiBridgeFixture : public Base {
   std::filesystem::path logPath;
 
  private:
-  std::string savedHome;
+  std::optional<std::string> savedUserFolder;
   std::size_t logSeen = 0;
 };
 

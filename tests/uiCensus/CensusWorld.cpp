@@ -1,4 +1,5 @@
 #include "CensusWorld.h"
+#include "HostUserFolder.h"
 
 #include <dlfcn.h>
 #include <poll.h>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "HostTesting.h"
 #include "IinZOLTLogicAppPersistData.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "IDocument.h"
@@ -28,6 +30,7 @@ namespace {
 ZoltTestServer* gServer = nullptr;
 std::filesystem::path gRoot;
 std::string gSavedHome;
+std::optional<std::string> gSavedUserFolder;
 
 constexpr int32 kConnectDialog = 2100;
 constexpr uint32 kServerField = 0xA7B18, kUserField = 0xA7B16, kPasswordField = 0xA7B17;
@@ -125,6 +128,9 @@ void World::SetUp() {
   ASSERT_TRUE(gServer->start()) << gServer->startError();
   gSavedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
   ::setenv("HOME", (gRoot / "home").c_str(), 1);
+  gSavedUserFolder = zhost::userFolder();
+  // The plug-ins' process folder lies in the user's home folder too.
+  zhost::testing::setUserFolder((gRoot / "home").string());
   // The application's document folder, where documents made from plans are saved.
   std::filesystem::create_directories(gRoot / "home" / "Documents");
   zhost::testing::resetHost();
@@ -162,6 +168,7 @@ void World::TearDown() {
   delete gServer;
   gServer = nullptr;
   ::setenv("HOME", gSavedHome.c_str(), 1);
+  zhost::testing::setUserFolder(gSavedUserFolder);
   std::error_code ignored;
   std::filesystem::remove_all(gRoot, ignored);
 }

@@ -1,8 +1,11 @@
 // The connect dialog on the host's dialog layer: what it shows, how it refuses
 // fields before anything reaches the server, the password login, the proxy
-// block, and the reconnection when the user cancels after a failed attempt.
+// block, the reconnection when the user cancels after a failed attempt, and
+// the playback of a recording made through the dialog.
 
 #include "UiShellFixture.h"
+#include "HostTesting.h"
+#include "IinZOLTLogicCmd.h"
 #include "ZoltTestServer.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
@@ -113,7 +116,7 @@ TEST_F(ConnectDialogTest, CancellingAfterAFailedLoginLogsOnAgainWithTheLastGoodC
   openConnectDialog();
   server().clearRequests();
   ASSERT_EQ(pressCancel(), "");
-  EXPECT_TRUE(server().requests().empty());
+  EXPECT_TRUE(server().requests().empty()) << server().requests().front().path << " " << server().requests().front().body.substr(0, 600) << "\n" << log;
 }
 
 TEST_F(ConnectDialogTest, TheProxyBlockFollowsItsBoxAndTheMainPanelFollowsTheBlock) {
@@ -237,4 +240,39 @@ TEST_F(ConnectDialogTest, TheDialogDrawsItsTitleLabelsAndFields) {
       std::filesystem::copy_file(picture, std::filesystem::path(keep) / std::filesystem::path(picture).filename(),
                                  std::filesystem::copy_options::overwrite_existing);
   dialog->Close();
+}
+
+// A recording made through the dialog holds no password; played back by one
+// who has logged on through the dialog, the replayed logon takes that logon's
+// password, reads the recorded logon reply and leaves a usable connection;
+// the server is asked for no service call.
+TEST_F(ConnectDialogTest, ARecordingMadeThroughTheDialogPlaysBackWithTheLogonOfWhoPlaysItBack) {
+  writeUiLogOptions(processFolder(), logPath, {{"commsState", "msgrecord"}}, "4M");
+  startWithoutDialog();
+  ASSERT_NE(openConnectDialog(), nullptr);
+  ASSERT_EQ(fill({{kServer, httpsServer()}, {kUser, "admin"}, {kPassword, "admin"}}), "");
+  ASSERT_EQ(pressOK(), "");
+  ASSERT_TRUE(indtpUIDBInterface::isConnected());
+  const std::filesystem::path comms = processFolder() / "comms";
+  const std::string record = readFile(comms / "00001_Connect.txt");
+  ASSERT_NE(record.find('\n'), std::string::npos) << record;
+  EXPECT_EQ(record.substr(record.find('\n')), "\nadmin\n\n") << "no password in the record";
+  ASSERT_TRUE(std::filesystem::exists(comms / "00001_Response.txt"));
+
+  // Recording ends: the logic plug-in reads the changed options at its next check.
+  const std::filesystem::path options = processFolder() / "inZOLTLogOptions.xml";
+  writeUiLogOptions(processFolder(), logPath, {{"replay", "debug"}}, "4M");
+  std::filesystem::last_write_time(options, std::filesystem::last_write_time(options) + std::chrono::seconds(5));
+  zhost::testing::setClock([] { return std::chrono::system_clock::now() + std::chrono::seconds(11); });
+  takeLog();
+  server().clearRequests();
+  InterfacePtr<IinZOLTLogicCmd> logic(
+      static_cast<IinZOLTLogicCmd*>(UtilsBoss::QueryUtils(PMIID(IinZOLTLogicCmd::kDefaultIID))));
+  ASSERT_TRUE(logic);
+  logic->runRecordedMessages("");
+  const std::string log = takeLog();
+  EXPECT_TRUE(indtpUIDBInterface::isConnected()) << log;
+  EXPECT_NE(log.find("00001_Response.txt"), std::string::npos) << "the recorded logon reply was read: " << log;
+  for (const auto& request : server().requests())
+    EXPECT_EQ(request.path.find("/IntegrationAPI/"), std::string::npos) << "answered from the recording";
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "HostRegistry.h"
+#include "HostUserFolder.h"
 #include "HostTesting.h"
 #include "ISession.h"
 #include "UiLogOptions.h"
@@ -85,8 +86,8 @@ void UiTreesTest::SetUp() {
   std::string pattern = (std::filesystem::temp_directory_path() / "zoltuitrees-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   root = pattern;
-  savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-  ::setenv("HOME", (root / "home").c_str(), 1);
+  savedUserFolder = zhost::userFolder();
+  zhost::testing::setUserFolder((root / "home").string());
   zhost::testing::resetHost();
   dtpLog::resetForTesting();
   dtpProcessFolderTesting::reset();
@@ -116,7 +117,7 @@ void UiTreesTest::TearDown() {
   zhost::testing::resetHost();
   dtpLog::resetForTesting();
   dtpProcessFolderTesting::reset();
-  ::setenv("HOME", savedHome.c_str(), 1);
+  zhost::testing::setUserFolder(savedUserFolder);
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);
 }

@@ -1,6 +1,7 @@
 // How variants are named and layers renamed after them, which variant is the
 // base of another, and the one current place adaptor.
 
+#include "IinZOLTLogicDocCmd.h"
 #include "VariantPlanFixture.h"
 
 namespace {
@@ -44,6 +45,23 @@ TEST_F(VariantPlanTest, LayerNamesTakeTheVariantNameInPlaceOfTheText) {
   for (const Case& c : cases)
     EXPECT_EQ(dtpVariantFlatPlanHandler::replaceVariantInLayerName(c.layer, c.text, c.replacement), c.expected)
         << c.layer;
+}
+
+// The variants a document shows for its plan name first the document layer
+// that holds each variant's content, the layer onto which content dropped for
+// that variant goes, not the template's layer it was mounted from.
+TEST_F(VariantPlanTest, TheVariantsOfAPlanNameTheirOwnDocumentLayerFirst) {
+  const std::wstring german = kGermanName + L" - Products", austrian = kAustrianName + L" - Products";
+  mounted(german, L"P-SPADE", kGerman, L"c1");
+  mounted(austrian, L"P-SPADE", kAustrian, L"c1", 200);
+  InterfacePtr<IinZOLTLogicDocCmd> facade(doc->doc, PMIID(IinZOLTLogicDocCmd::kDefaultIID));
+  ASSERT_TRUE(facade);
+  std::map<std::wstring, std::wstring> firstLayers;
+  for (const dtpPlanVariant& variant : facade->getVariantsForPlan(plan)) {
+    ASSERT_FALSE(variant.mountLayers.empty()) << variant.name;
+    firstLayers[variant.versionObjectID] = variant.mountLayers.front();
+  }
+  EXPECT_EQ(firstLayers, (std::map<std::wstring, std::wstring>{{kGerman, german}, {kAustrian, austrian}}));
 }
 
 TEST_F(VariantPlanTest, LayerMappingsAreAddedOnceForTheVersion) {

@@ -70,11 +70,7 @@ bool dtpPlaybackRun::runRecordedMessages(const std::string& folder) {
   }
   // Recorded file names are appended to the folder, so it must end in a separator.
   std::string named = folder;
-#ifdef __APPLE__
-  const char separator = ':';
-#else
-  const char separator = '/';
-#endif
+  const char separator = folder.find(':') != std::string::npos ? ':' : '/';
   if (!named.empty() && named.back() != separator) named += separator;
   log.startPlayback(named);
   log.responseCounter = 1;
@@ -83,7 +79,18 @@ bool dtpPlaybackRun::runRecordedMessages(const std::string& folder) {
   std::wstring server, user;
   std::string password;
   log.readConnectDetails(server, user, password);
-  dtpDBInterface::getInstance().authenticate(server, user, password, L"", 0, L"", "");
+  // A recording made through the connect dialog holds no password. The one
+  // who plays it back has logged on to the recorded server as the recorded
+  // user, through that dialog: that logon's password serves. Without one the
+  // connection would not count as usable and every recorded call be skipped.
+  dtpDBInterface& db = dtpDBInterface::getInstance();
+  if (password.empty() && db.getConnection().serverURL == server && db.getConnection().userName == user)
+    password = db.getConnection().password;
+  // A logon held with the same details would answer at once, without reading
+  // the recorded logon replies, and leave them to the calls after it, which
+  // would then read replies meant for others.
+  db.clearConnection();
+  db.authenticate(server, user, password, L"", 0, L"", "");
 
   dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
   preferences.S = server;

@@ -12,6 +12,7 @@
 #include "dtpVersionInterface.h"
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTLogicCmd.h"
+#include "ui/Dialogs.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ bool finished(const dtpAutoPlaceHandler2::MountEntry& entry) { return entry.fMou
 }  // namespace
 
 void inZOLTLogicCmd::autoPlaceBelow(const dtpZOLTObjectRef& objectRef, const dtpVersionDetail& version) {
+  AcquireWaitCursor wait;
   const dtpObjectDetail detail = fetchWithChildren(objectRef, version);
   if (fetchFailed(detail)) return;
   const std::vector<dtpObjectDetail> children = dtpDocument::getDefaultReferences(detail);

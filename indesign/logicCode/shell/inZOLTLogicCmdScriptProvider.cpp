@@ -155,9 +155,8 @@ ErrorCode inZOLTLogicCmdScriptProvider::handleEvent_Connect(IScriptRequestData* 
   }
   bool connected = logicCmd->authenticate(server, user, password.GetUTF8String(), proxyServer, proxyPort, proxyUser,
                                           proxyPassword.GetUTF8String());
-  // A failed logon is the script's error: its text names the logged reason
-  // (the server's, for a refused logon), which a plain false would hide.
-  if (!connected) return kZOLTLogicFailureError;
+  // A refused logon is an answer, not an error: the script tests it, and the
+  // server's reason is in the log.
   appendScriptReturnBool(data, target, kConnect, connected);
   return kSuccess;
 }

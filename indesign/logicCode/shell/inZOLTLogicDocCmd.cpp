@@ -28,6 +28,7 @@
 #include "inZOLTLogicUtils.h"
 #include "inZOLTPageFactory.h"
 #include "performPlace.h"
+#include "ui/Dialogs.h"
 
 ZHOST_IMPLEMENTATION(inZOLTLogicDocCmd, kinZOLTLogicDocCmdImpl);
 ZHOST_ADD_IN(kDocBoss, {{PMIID(IinZOLTLogicDocCmd::kDefaultIID), ImplementationID(kinZOLTLogicDocCmdImpl)}});
@@ -82,6 +83,7 @@ std::unique_ptr<dtpDocument> inZOLTLogicDocCmd::createDocument(const char* funct
 
 bool inZOLTLogicDocCmd::saveDocToDB(int32 dataChoice, const dtpZOLTObjectRef& section, const dtpContextID& contextID,
                                     bool closeAfterSave, std::vector<dtpPagePlanState>& planStates) {
+  AcquireWaitCursor wait;
   auto document = createDocument("saveDocToDB");
   if (!document) return false;
   bool saved;
@@ -97,6 +99,7 @@ bool inZOLTLogicDocCmd::saveDocToDB(int32 dataChoice, const dtpZOLTObjectRef& se
 }
 
 bool inZOLTLogicDocCmd::placeDragDrop(dtpPlaceData& placeData) {
+  AcquireWaitCursor wait;
   auto document = createDocument("placeDragDrop");
   if (!document) return false;
   const std::size_t versions = placeData.getLayerVersionCount();
@@ -135,6 +138,7 @@ bool inZOLTLogicDocCmd::autopage(dtpDocument* document, dtpPlaceData& placeData,
 }
 
 bool inZOLTLogicDocCmd::update(const dtpUpdateOptions& options, const UIDRef& item) {
+  AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(key("0xa7a00kinZOLTLogicStringKeyUpdateCmd"), true);
   dtpObjectRetrievalInterface::getInstance().clearCache(false);
   bool done = false;
@@ -156,6 +160,7 @@ bool inZOLTLogicDocCmd::update(const dtpUpdateOptions& options, const UIDRef& it
 
 std::vector<std::wstring> inZOLTLogicDocCmd::verifyPlansForPublication(const std::set<std::wstring>& planIDs,
                                                                        const dtpZOLTObjectRef& publication) {
+  AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(key("0xa7a00kinZOLTLogicStringKeyLayerActionCommand"), true);
   std::vector<std::wstring> answer;
   auto document = createDocument("verifyPlansForPublication");
@@ -166,6 +171,7 @@ std::vector<std::wstring> inZOLTLogicDocCmd::verifyPlansForPublication(const std
 
 void inZOLTLogicDocCmd::performLayerVersionUpdates(const dtpLayerVersionMap& mapping, bool tryTable,
                                                    int32 updateMode, bool flag) {
+  AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(key("0xa7a00kinZOLTLogicStringKeyLayerActionCommand"), true);
   auto document = createDocument("performLayerVersionUpdates");
   if (document && document->layerAction(mapping, tryTable, updateMode, flag)) sequence.end();
@@ -193,6 +199,7 @@ dtpFrameUpdateMap inZOLTLogicDocCmd::getDatabaseUpdateData(bool writeback) {
 }
 
 void inZOLTLogicDocCmd::applyDatabaseUpdate(const dtpFrameUpdateMap& updates) {
+  AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(key("0xa7a00kinZOLTLogicStringKeyDatabaseUpdateCmd"), true);
   auto document = createDocument("applyDatabaseUpdate");
   if (document && document->applyFrameUpdateData(updates)) sequence.end();
@@ -200,12 +207,14 @@ void inZOLTLogicDocCmd::applyDatabaseUpdate(const dtpFrameUpdateMap& updates) {
 
 void inZOLTLogicDocCmd::replacePlaced(const std::vector<dtpZOLTObjectRef>& objects, const std::wstring& mountSource,
                                       const dtpVersionDetail&, bool placeInGalley, bool useFreeSpace) {
+  AcquireWaitCursor wait;
   auto document = createDocument("replacePlaced");
   inZOLTCommandSequence sequence(key("0xa7a00kinZOLTLogicStringKeyReplaceCmd"), true);
   if (document && document->replacePlaced(objects, mountSource, placeInGalley, useFreeSpace)) sequence.end();
 }
 
 void inZOLTLogicDocCmd::unplace(const std::vector<dtpZOLTObjectRef>& objects, bool skip) {
+  AcquireWaitCursor wait;
   auto document = createDocument("unplace");
   inZOLTCommandSequence sequence(key("0xa7a00kinZOLTLogicStringKeyUnplaceCmd"), true);
   if (document && document->unplace(objects, skip)) sequence.end();
@@ -253,6 +262,7 @@ dtpLineStyleMap inZOLTLogicDocCmd::getLineStylesFrom(const IDFile& file) {
 bool inZOLTLogicDocCmd::mountPlannedPage(const dtpObjectDetail& plan) {
   auto document = createDocument("mountPlannedPage");
   if (!document) return false;
+  AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(key("0xa7a00kZOLTLogicMountPlanCmdKey"), false);
   dtpFlatPlanHandler handler(document.get());
   bool mounted = handler.mountPlannedPage(plan);
@@ -263,6 +273,7 @@ bool inZOLTLogicDocCmd::mountPlannedPage(const dtpObjectDetail& plan) {
 void inZOLTLogicDocCmd::unmountPlannedPage(const dtpObjectDetail& plan) {
   auto document = createDocument("unmountPlannedPage");
   if (!document) return;
+  AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(key("0xa7a00kZOLTLogicUnmountPlanCmdKey"), false);
   dtpFlatPlanHandler handler(document.get());
   if (!handler.unmountPlannedPage(plan)) dtpErrorAlert(DTP_SRC, "0xa7a00kZOLTMountPageErrorStringKey");
@@ -271,6 +282,7 @@ void inZOLTLogicDocCmd::unmountPlannedPage(const dtpObjectDetail& plan) {
 void inZOLTLogicDocCmd::unmountPlanFromPage(int32 pageIndex) {
   auto document = createDocument("unmountPlanFromPage");
   if (!document) return;
+  AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(key("0xa7a00kZOLTLogicUnmountPlanCmdKey"), false);
   dtpFlatPlanHandler handler(document.get());
   if (!handler.unmountPlanFromPage(pageIndex)) dtpErrorAlert(DTP_SRC, "0xa7a00kZOLTMountPageErrorStringKey");
@@ -383,6 +395,7 @@ void inZOLTLogicDocCmd::relinkDocument(const std::map<std::wstring, std::wstring
                                        const std::map<std::wstring, std::wstring>& planMap) {
   auto document = createDocument("relinkDocument");
   if (!document) return;
+  AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(key("0xa7a00kZOLTLogicRelinkDocumentCmdKey"), false);
   document->relinkDocument(versionMap, planMap, {}, false, true, false);
 }

@@ -12,6 +12,7 @@
 #include "inZOLTCommandSequence.h"
 #include "inZOLTLogicDocCmd.h"
 #include "inZOLTPageFactory.h"
+#include "ui/Dialogs.h"
 
 namespace {
 
@@ -102,6 +103,13 @@ std::vector<dtpPlanVariant> inZOLTLogicDocCmd::getVariantsForPlan(const dtpObjec
   for (const dtpPlanVariant& variant : plan.pagePlan.planVariants) {
     if (!used.count(variant.versionObjectID)) continue;
     dtpPlanVariant copy = variant;
+    if (!copy.mountLayers.empty()) {
+      // The variant's content lies on a document layer named after the
+      // variant, not on the template's layer it was mounted from.
+      const dtpVariantFlatPlanHandler handler(plan, variant.versionObjectID);
+      const std::wstring name = handler.getCurrentVariantDisplayName();
+      copy.mountLayers.front() = dtpVariantFlatPlanHandler::replaceVariantInLayerName(copy.mountLayers.front(), name, name);
+    }
     for (const auto& [layer, entry] : layers)
       if (entry.versionID == variant.versionObjectID) copy.mountLayers.push_back(layer);
     answer.push_back(copy);
@@ -112,6 +120,7 @@ std::vector<dtpPlanVariant> inZOLTLogicDocCmd::getVariantsForPlan(const dtpObjec
 bool inZOLTLogicDocCmd::mountPlanVariants(const dtpObjectDetail& plan, const std::vector<dtpPlanVariant>& variants) {
   auto document = createDocument("mountPlanVariants");
   if (!document) return false;
+  AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(PMString("0xa7a00kZOLTLogicMountPlanCmdKey"), false);
   bool failed = false;
   for (const dtpPlanVariant& variant : variants) {
@@ -168,6 +177,7 @@ void inZOLTLogicDocCmd::processVariantContent(const dtpObjectDetail& plan, const
                                               int32 copyOrRemove) {
   auto document = createDocument("processVariantContent");
   if (!document) return;
+  AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(PMString("0xa7a00kZOLTLogicMountPlanCmdKey"), false);
   bool failed = false;
   for (const dtpPlanVariant& variant : variants) {
@@ -183,6 +193,7 @@ void inZOLTLogicDocCmd::processCopySiblingVariantContent(const dtpObjectDetail& 
                                                          int32 copyOrRemove) {
   auto document = createDocument("processCopySiblingVariantContent");
   if (!document) return;
+  AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(PMString("0xa7a00kZOLTLogicMountPlanCmdKey"), false);
   bool failed = false;
   for (const dtpPlanVariant& variant : variants) {
@@ -199,6 +210,7 @@ bool inZOLTLogicDocCmd::cellAction(const dtpObjectDetail& plan, const dtpPlanCel
                                    const std::vector<int32>& cellIndexes, const std::wstring& variantName) {
   auto document = createDocument("cellAction");
   if (!document) return false;
+  AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(PMString("0xa7a00kZOLTLogicMountPlanCmdKey"), false);
   return dtpVariantFlatPlanHandler::cellAction(*document, plan, cells, cellIndexes, variantName);
 }
