@@ -269,8 +269,14 @@ std::wstring dtpAttrTreeController::getIcon(const dtpIntPath& path) const {
 
 void dtpAttrTreeController::expandPath(const dtpIntPath& path, bool deep) {
   dtpAttrTreeModel& tree = model();
-  if (!tree.isPresent(path) || tree.isPresent(dtpIntPath::getChild(path, 0)) || pathTooDeep(path)) return;
-  loadChildren(path);
+  if (!tree.isPresent(path) || pathTooDeep(path)) return;
+  if (!tree.isPresent(dtpIntPath::getChild(path, 0)))
+    loadChildren(path);
+  else if (!deep)
+    return;
+  // Fault mended: a level loaded before (the user opened it) may hold groups
+  // never loaded; a deep expansion still goes down into them, or a table type
+  // inside a group could never be found.
   if (!deep || !tree.isPresent(path)) return;
   for (int32_t k = tree.getNode(path).childCount - 1; k >= 0; --k) expandPath(dtpIntPath::getChild(path, k), true);
 }

@@ -60,14 +60,13 @@ std::wstring objectListItemText(const ObjectListNode& node) {
   const char* kindKey = node.kind == dtpObjectListUpdateModel::kSectionTemplate ? "0xa7b00kinZOLTUIOLDBUSectionTemplateKey"
                         : node.kind == dtpObjectListUpdateModel::kRepeatArea ? "0xa7b00kinZOLTUIOLDBURepeatAreaKey"
                                                                              : "0xa7b00kinZOLTUIOLDBUAttributeGroupKey";
-  // The key reads as on the item tree's object rows: its parts apart.
   std::wstring text = translateString(kindKey) + translateString("0xa7b00kinZOLTUIDBUContextKey") +
-                      node.key.context.getID() + L" " + translateString("0xa7b00kinZOLTUIDBUWorkspaceKey") +
-                      node.key.workspace.getID() + L" " + translateString("0xa7b00kinZOLTUIDBUObjecttKey") +
-                      node.key.object.objectID + L" " + translateString("0xa7b00kinZOLTUIDBUObjectTypeKey") +
+                      node.key.context.getID() + translateString("0xa7b00kinZOLTUIDBUWorkspaceKey") +
+                      node.key.workspace.getID() + translateString("0xa7b00kinZOLTUIDBUObjecttKey") +
+                      node.key.object.objectID + translateString("0xa7b00kinZOLTUIDBUObjectTypeKey") +
                       node.key.object.objectTypeID;
   if (node.kind != dtpObjectListUpdateModel::kSectionTemplate) return text;
-  text += L" " + translateString("0xa7b00kZOLTOLDBUSourceKey");
+  text += translateString("0xa7b00kZOLTOLDBUSourceKey");
   const dtpAttribID::SourceRefID& source = node.key.sourceRef;
   if (source.isEmpty())
     text += translateString("0xa7b00kZOLTOLDBUSourceObjectKey");

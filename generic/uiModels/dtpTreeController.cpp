@@ -449,8 +449,10 @@ void dtpTreeController::addToPlaceData(dtpPlaceData& placeData, const dtpIntPath
   const dtpTreeNode& node = model.getNode(path);
   if (node.kind == dtpTreeNode::kValue || node.kind == dtpTreeNode::kAsset || node.kind == dtpTreeNode::kTable)
     placeData.addAttribPlace(node.objectRef, node.attribID, node.kind);
-  else
+  else {
     placeData.addObjectPlace(node.objectRef);
+    if (node.userTypeID == L"vemra.ExportManagerConfig") placeData.setDeferredPlacement(true);
+  }
 }
 
 int32_t dtpTreeController::textTypeOfKind(int32_t kind) { return kind >= 1 && kind <= 3 ? kind : 0; }

@@ -40,7 +40,7 @@ class ZHOST_API FileUtils {
   static FILE* OpenFile(const IDFile& file, const char* mode);
   static std::string SysFileToFileURL(const IDFile& file);
   static std::string FileURLToPosixPath(const std::string& url);
-  // "Documents" in the home folder.
+  // "Documents" in the home folder, made when missing.
   static void GetAppDocumentFolder(IDFile* folder);
   static bool GetFileAttribute(const IDFile& file, int32 attribute);
   static bool SetFileAttribute(const IDFile& file, int32 attribute, bool value);

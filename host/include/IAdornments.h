@@ -87,6 +87,8 @@ class IPresentationList : public IPMUnknown {
  public:
   static constexpr uint32 kDefaultIID = 0x16436;
   virtual int32 size() const = 0;
+  // One reference; nil outside the list. The window answers its own context (IActiveContext).
+  virtual IPMUnknown* QueryNthWindow(int32 index) const = 0;
 };
 
 // On page items: the item as something drawn.

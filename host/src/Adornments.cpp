@@ -37,6 +37,10 @@ class PresentationListImpl final : public CPMUnknown<IPresentationList> {
  public:
   using CPMUnknown::CPMUnknown;
   int32 size() const override { return fWindows; }
+  IPMUnknown* QueryNthWindow(int32 index) const override {
+    if (index < 0 || index >= fWindows) return nil;
+    return ui::queryLayoutWindow(::GetDataBase(this));
+  }
   int32 fWindows = 0;
 };
 

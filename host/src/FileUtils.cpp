@@ -116,7 +116,11 @@ std::string FileUtils::FileURLToPosixPath(const std::string& url) {
 void FileUtils::GetAppDocumentFolder(IDFile* folder) {
   if (!folder) return;
   std::string home = zhost::HostSettings::homeFolder();
-  *folder = IDFile(home.empty() ? "/Documents" : home + "/Documents");
+  const std::string path = home.empty() ? "/Documents" : home + "/Documents";
+  // A desktop always has it: files written into it must not fail for want of it.
+  std::error_code ignored;
+  std::filesystem::create_directories(path, ignored);
+  *folder = IDFile(path);
 }
 
 bool FileUtils::GetFileAttribute(const IDFile& file, int32 attribute) {

@@ -152,6 +152,34 @@ TEST_F(ContextTest, ViewShowsAPageAndItsStructurePaneTogglesByTheHostAction) {
   EXPECT_EQ(context()->GetContextView(), nullptr);
 }
 
+// A layout window answers its own context: its document and view, also while
+// another document is in front.
+TEST_F(ContextTest, EachLayoutWindowHasTheContextOfItsOwnDocument) {
+  InterfacePtr<IPresentationList> windows(doc.ref, PMIID(IPresentationList::kDefaultIID));
+  ASSERT_TRUE(windows);
+  EXPECT_EQ(InterfacePtr<IPMUnknown>(windows->QueryNthWindow(0)).get(), nullptr) << "no window yet";
+  zhost::LayoutWindows::open(doc.ref);
+  UIDRef front = zhost::Documents::newDocument("front");
+  zhost::LayoutWindows::open(front);
+  ASSERT_EQ(frontName(), "front");
+  EXPECT_EQ(InterfacePtr<IPMUnknown>(windows->QueryNthWindow(1)).get(), nullptr) << "one window a document";
+  InterfacePtr<IPMUnknown> window(windows->QueryNthWindow(0));
+  InterfacePtr<IActiveContext> own(window, PMIID(IActiveContext::kDefaultIID));
+  ASSERT_TRUE(own);
+  EXPECT_EQ(::GetUIDRef(own->GetContextDocument()), doc.ref);
+  InterfacePtr<IPMUnknown> view(zhost::ui::queryLayoutView(doc.db()));
+  EXPECT_EQ(bossOfView(own->GetContextView()), bossOfView(view));
+  EXPECT_NE(bossOfView(own->GetContextView()), bossOfView(context()->GetContextView()));
+  ASSERT_NE(own->GetContextSelection(), nullptr);
+  EXPECT_NE(own->GetContextSelection(), context()->GetContextSelection());
+
+  windows.reset();
+  view.reset();
+  zhost::Documents::close(doc.db());
+  EXPECT_EQ(own->GetContextDocument(), nullptr) << "closed";
+  EXPECT_EQ(own->GetContextView(), nullptr);
+}
+
 TEST_F(ContextTest, DocumentSignalsReachRespondersAfterMakingAndOpeningAndBeforeClosing) {
   const std::string path = (folder / "signals.zdoc").string();
   ASSERT_EQ(zhost::Documents::save(doc.db(), path), kSuccess);

@@ -373,3 +373,45 @@ TEST_F(ChooseDialogTest, ANodeThatDoesNotAnswerTheQuestionCannotBeChosen) {
   EXPECT_EQ(plan.planPath, L"Spring Catalogue 2027/Garden/Garden, page 1");
   EXPECT_EQ(plan.parentRef.objectID, L"SEC-GARDEN");
 }
+
+// Each dialog answers for itself: after one was applied, a dialog that the
+// host closes without OK or Cancel, or one that cannot open, is not applied.
+TEST_F(ChooseDialogTest, ADialogThatClosesOtherwiseOrCannotOpenIsNotApplied) {
+  Driver::registerStep("host closes the dialog", [](const Step& step) -> std::string {
+    InterfacePtr<IDialogMgr> manager(GetExecutionContextSession(), PMIID(IDialogMgr::kDefaultIID));
+    for (int32 i = 0; manager && i < manager->GetOpenDialogCount(); ++i) {
+      IDialog* dialog = manager->GetNthOpenDialog(i);
+      if (dialog->GetRsrcID() != step.value) continue;
+      dialog->Close();
+      return "";
+    }
+    return "the dialog is not open";
+  });
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"closed by the host", [] {}, {Step::custom("host closes the dialog", Target::front(), 0, "", 4321)}},
+      {"no dialog manager",
+       [] { zhost::testing::removeInterface(GetExecutionContextSession(), PMIID(IDialogMgr::kDefaultIID)); },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dtpPublicationTreeModel::resetForTesting();
+    dtpObjectDetail record;
+    answerTree(false);
+    queue({select(4320, "Spring Catalogue 2027"), ok(4320)});
+    inZOLTUICVDialogController::showChoosePublicationDialog(&record);
+    ASSERT_TRUE(inZOLTUICVDialogController::wasApplied());
+
+    c.arrange();
+    queue(c.steps);
+    EXPECT_FALSE(indtpUIDTPAdaptor::showChooseVersionDialog(dtpObjectDetail(), 1));
+    EXPECT_FALSE(inZOLTUICVDialogController::wasApplied());
+    EXPECT_THAT(Driver::failures(), IsEmpty());
+    EXPECT_EQ(Driver::queued(), 0u);
+  }
+}

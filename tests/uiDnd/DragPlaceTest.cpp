@@ -101,13 +101,23 @@ TEST_F(UiDndTest, TheDragCarriesTheNodesInTreeOrderWithThePreferencesAndAssetOpt
   }
   EXPECT_FALSE(record.getDeferredPlacement());
 
-  // Paths come in any order; the drag sorts them into the tree's order.
+  // An export configuration is known by its node's user type, not by its object type.
   gUiDndWithAssetOptions = true;
-  model.storeNode({1}, dtpTreeNode(dtpZOLTObjectRef(L"EXP-1", L"vemra.ExportManagerConfig"), L"export", L"", 0));
-  model.getNode({}).childCount = 2;
-  dtpPlaceData deferred;
-  inZOLTTreeViewDragDropSource::fillPlaceData(deferred, {{1}}, {});
-  EXPECT_TRUE(deferred.getDeferredPlacement());
+  struct Case {
+    const wchar_t* objectType;
+    const wchar_t* userType;
+    bool deferred;
+  };
+  const Case cases[] = {{L"ExportConfiguration", L"vemra.ExportManagerConfig", true},
+                        {L"vemra.ExportManagerConfig", L"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::wstring(c.objectType) + L"/" + c.userType);
+    model.storeNode({1}, dtpTreeNode(dtpZOLTObjectRef(L"EXP-1", c.objectType), L"export", c.userType, 0));
+    model.getNode({}).childCount = 2;
+    dtpPlaceData deferred;
+    inZOLTTreeViewDragDropSource::fillPlaceData(deferred, {{1}}, {});
+    EXPECT_EQ(deferred.getDeferredPlacement(), c.deferred);
+  }
 }
 
 // Versions the document lists are used without asking, unless Shift or the
@@ -271,7 +281,8 @@ ZHOST_CLASS(0xA7BFE, "kUiDndCommandRecorderBoss",
 // An export configuration is placed by a command the host runs when idle.
 TEST_F(UiDndTest, AnExportConfigurationIsPlacedByAScheduledCommand) {
   dtpTreeModel& model = dtpTreeModel::getInstance();
-  model.storeNode({1}, dtpTreeNode(dtpZOLTObjectRef(L"EXP-1", L"vemra.ExportManagerConfig"), L"export", L"", 0));
+  model.storeNode({1}, dtpTreeNode(dtpZOLTObjectRef(L"EXP-1", L"ExportConfiguration"), L"export",
+                                   L"vemra.ExportManagerConfig", 0));
   model.getNode({}).childCount = 2;
   InterfacePtr<ICommandInterceptor> recorder(
       CreateObject2<ICommandInterceptor>(ClassID(0xA7BFE)));

@@ -260,6 +260,17 @@ TEST_F(DocumentActionsTest, AConfirmedTemplateConversionLinksPlainTextAndReports
   };
   inZOLTUIActionComponent::setViews(views);
   ASSERT_EQ(menu("Main:ZOLT:Selection")[0xA7B34].text, "Convert to ZOLT Product Template...");
+  // The flow's own entries at info level too, each with its level tag, to see the level of the counts' alert.
+  {
+    std::ofstream options(processFolder() / "inZOLTLogOptions.xml");
+    options << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << logPath.string()
+            << "\" maxsize=\"4M\" />\n"
+            << "<dtpLogRule category=\"indesign/uiCode/shell/actions/inZOLTUIActionComponentFlows.cpp\" level=\"info\" "
+               "target=\"ui\" />\n"
+            << "<dtpLogRule category=\"inZOLTUIActionComponent\" level=\"debug\" target=\"ui\" />\n</dtpLogOptions>\n";
+  }
+  dtpLog::resetForTesting();
+  dtpLog::getInstance().initialise();
   expectDialog(4730);
   ASSERT_EQ(AppDriver::chooseAction(ActionID(0xA7B34)), "");
   EXPECT_TRUE(dialogCameAndWent());
@@ -267,6 +278,12 @@ TEST_F(DocumentActionsTest, AConfirmedTemplateConversionLinksPlainTextAndReports
   const std::string log = takeLog();
   EXPECT_NE(log.find("bgColour=\\\"Yellow\\\""), std::string::npos) << log;
   EXPECT_NE(log.find("VER-STD"), std::string::npos) << log;
+  const std::size_t counts = log.find("Convert to ZOLT Product Template... [Links created: 2");
+  ASSERT_NE(counts, std::string::npos) << log;
+  const std::size_t lineStart = log.rfind('\n', counts) == std::string::npos ? 0 : log.rfind('\n', counts) + 1;
+  const std::string countsLine = log.substr(lineStart, counts - lineStart);
+  EXPECT_NE(countsLine.find(" INF indesign/uiCode/shell/actions/inZOLTUIActionComponentFlows.cpp("), std::string::npos)
+      << "the counts are an information: " << log.substr(lineStart, 400);
   ASSERT_EQ(zhost::testing::alerts().size(), 1u) << drawnAlerts();
   EXPECT_EQ(zhost::testing::alerts()[0].kind, zhost::AlertRecord::kInformation);
   // A count of 0 travels as no attribute at all, so it shows no line.
@@ -307,10 +324,11 @@ TEST_F(DocumentActionsTest, MarkingAFrameAsThePlaceOfTheNodesObjectChecksTheItem
 }
 
 // The structure view's server document opens from the menu: the server is
-// asked for the object with its type, and the document comes up with its link.
+// asked for the object with its type, and the document comes up with its link,
+// downloaded into the Documents folder, made when the home has none yet.
 TEST_F(DocumentActionsTest, TheSelectedServerDocumentOpensAskedForWithItsType) {
   makeStandardVersionCurrent();
-  std::filesystem::create_directories(root / "home" / "Documents");
+  std::filesystem::remove_all(root / "home" / "Documents");
   const dtpZOLTObjectRef garden = dtpZOLTObjectRef::createAssetObjectRef(L"DOC-GARDEN", 1);
   selectNodes({node(dtpTreeNode::kObject, garden, L"InDesign Document")});
   InterfacePtr<IApplication> application(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
@@ -328,6 +346,9 @@ TEST_F(DocumentActionsTest, TheSelectedServerDocumentOpensAskedForWithItsType) {
                                                   PMIID(IinZOLTLogicDocPersistData::kDefaultIID));
   ASSERT_TRUE(opened);
   EXPECT_EQ(opened->getDataHolder().O, garden);
+  EXPECT_EQ(std::filesystem::path(::GetDataBase(documents->GetNthDoc(documents->GetDocCount() - 1))->GetFilePath())
+                .parent_path(),
+            root / "home" / "Documents");
   EXPECT_EQ(drawnAlerts(), "");
 }
 

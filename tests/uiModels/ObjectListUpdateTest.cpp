@@ -140,9 +140,10 @@ TEST_F(ObjectListUpdateTest, ItemTextsNameTheirKeyAndASectionTemplateItsSource) 
   ListModel::addEntry(listEntry(6, 11, L"P4", {}, {L"A"}, dtpAttribID::SourceRefID(L"Accessories")));
   ListModel::addEntry(listEntry(8, 11, L"P5", {}, {L"A"}));
 
+  // The pieces follow one another with no separator of their own.
   const auto keyText = [](const char* kindKey, const std::wstring& object) {
-    return tr(kindKey) + tr("0xa7b00kinZOLTUIDBUContextKey") + L"EN " + tr("0xa7b00kinZOLTUIDBUWorkspaceKey") +
-           L"Main " + tr("0xa7b00kinZOLTUIDBUObjecttKey") + object + L" " + tr("0xa7b00kinZOLTUIDBUObjectTypeKey") +
+    return tr(kindKey) + tr("0xa7b00kinZOLTUIDBUContextKey") + L"EN" + tr("0xa7b00kinZOLTUIDBUWorkspaceKey") +
+           L"Main" + tr("0xa7b00kinZOLTUIDBUObjecttKey") + object + tr("0xa7b00kinZOLTUIDBUObjectTypeKey") +
            L"Product";
   };
   struct Case {
@@ -152,11 +153,11 @@ TEST_F(ObjectListUpdateTest, ItemTextsNameTheirKeyAndASectionTemplateItsSource) 
   const std::vector<Case> cases = {
       {{}, L""},
       {{0}, tr("0xa7b00kinZOLTUIOLDBUSectionTemplatesKey")},
-      {{0, 0}, keyText("0xa7b00kinZOLTUIOLDBUSectionTemplateKey", L"P1") + L" " + tr("0xa7b00kZOLTOLDBUSourceKey") +
+      {{0, 0}, keyText("0xa7b00kinZOLTUIOLDBUSectionTemplateKey", L"P1") + tr("0xa7b00kZOLTOLDBUSourceKey") +
                    tr("0xa7b00kZOLTOLDBUSourceObjectKey")},
-      {{0, 1}, keyText("0xa7b00kinZOLTUIOLDBUSectionTemplateKey", L"P2") + L" " + tr("0xa7b00kZOLTOLDBUSourceKey") +
+      {{0, 1}, keyText("0xa7b00kinZOLTUIOLDBUSectionTemplateKey", L"P2") + tr("0xa7b00kZOLTOLDBUSourceKey") +
                    tr("0xa7b00kZOLTOLDBUSourceKeyChildrenKey")},
-      {{0, 2}, keyText("0xa7b00kinZOLTUIOLDBUSectionTemplateKey", L"P3") + L" " + tr("0xa7b00kZOLTOLDBUSourceKey") +
+      {{0, 2}, keyText("0xa7b00kinZOLTUIOLDBUSectionTemplateKey", L"P3") + tr("0xa7b00kZOLTOLDBUSourceKey") +
                    L"Accessories"},
       {{1}, tr("0xa7b00kinZOLTUIOLDBURepeatAreasKey")},
       {{1, 0}, keyText("0xa7b00kinZOLTUIOLDBURepeatAreaKey", L"P4")},

@@ -13,6 +13,8 @@
 #include "dtpZOLTPageItemDataHolder.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "indtpZOLTUtilsAppData.h"
+#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
+#include "ui/ActiveContext.h"
 
 namespace {
 const std::vector<std::string> kGardenRows = {"Spring Catalogue 2027", "Garden",          "Garden, page 1 - OK",
@@ -56,7 +58,7 @@ TEST_F(PubViewTest, TheTreeShowsPublicationsLazilyAndTheUtilitiesReadTheSelected
 
   // A plan with a status shows it after the name.
   plannedPageNode(L"PP-GARDEN-1").objectDetail.pagePlan.status = L"In work";
-  ASSERT_EQ(select("Garden, page 2 - OK"), "");
+  ASSERT_EQ(select("Garden, page 1 - OK"), "");
   ASSERT_EQ(select("Garden, page 1 - In work"), "");
   const std::vector<std::string> drawn = picture("publication-view");
   EXPECT_NE(std::find(drawn.begin(), drawn.end(), "Garden, page 1 - In work"), drawn.end());
@@ -216,6 +218,43 @@ TEST_F(PubViewTest, MountingOnTheCurrentPageFromTheMenuHandsThePlannedPageToTheL
   EXPECT_EQ(states.at(pv::kUnmountPlannedPage), "+");
 }
 
+// Every open document that has the plan on a page shows that page when the
+// plan is selected, whichever document is in front.
+TEST_F(PubViewTest, SelectingAMountedPlanScrollsTheWindowsOfEveryDocumentHoldingIt) {
+  logIn();
+  dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+  preferences.PVSC = true;
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+  openGarden();
+  // Two documents of three pages, each with the plan mounted on its first page.
+  std::vector<layoutfixture::Doc> documents;
+  for (const char* name : {"back.indd", "front.indd"}) {
+    documents.push_back(openDocument(name));
+    const layoutfixture::Doc& doc = documents.back();
+    ASSERT_EQ(doc.newPages(doc.spread(0), 2, 1), kSuccess);
+    ASSERT_EQ(select("Garden"), "");
+    ASSERT_EQ(select("Garden, page 1 - OK"), "");
+    ASSERT_EQ(Driver::run(Step::custom("choose action", Target::panel(int32(pv::kPanelWidgetID)), 0, "0xA7B3C")), "");
+    ASSERT_EQ(docCmd(doc)->getPageToPlanMap(), (dtpPageToPlanMap{{1, L"PP-GARDEN-1"}}));
+  }
+  const auto shownPage = [](const layoutfixture::Doc& doc) {
+    InterfacePtr<IPMUnknown> view(zhost::ui::queryLayoutView(doc.db()));
+    InterfacePtr<ILayoutControlData> data(view, PMIID(ILayoutControlData::kDefaultIID));
+    return data ? data->GetPage() : kInvalidUID;
+  };
+  // Both windows moved on to another page.
+  for (const layoutfixture::Doc& doc : documents) {
+    ASSERT_EQ(AppDriver::bringToFront(doc.db()), "");
+    inZOLTUIUtils::scrollToPage(GetExecutionContextSession()->GetActiveContext(), 3);
+    ASSERT_EQ(shownPage(doc), doc.page(2));
+  }
+  takeLog();
+  ASSERT_EQ(select("Garden"), "");
+  ASSERT_EQ(select("Garden, page 1 - OK"), "");
+  for (const layoutfixture::Doc& doc : documents) EXPECT_EQ(shownPage(doc), doc.page(0)) << "document " << &doc - documents.data();
+  EXPECT_TRUE(softwareAssertions(takeLog()).empty());
+}
+
 TEST_F(PubViewTest, APlanWithMarketsAsksForItsVariantsAndCancelMountsNothing) {
   logIn();
   openGarden();
@@ -233,7 +272,7 @@ TEST_F(PubViewTest, APlanWithMarketsAsksForItsVariantsAndCancelMountsNothing) {
   EXPECT_TRUE(docCmd(doc)->getPageToPlanMap().empty());
   for (const auto& request : server().requests()) EXPECT_EQ(request.body.find("getMount"), std::string::npos);
   // A plan without markets hides them again.
-  ASSERT_EQ(select("Garden, page 2 - OK"), "");
+  ASSERT_EQ(select("Garden, page 1 - OK"), "");
   EXPECT_FALSE(panelWidget(pv::kVariantDropDownWidgetID)->IsVisible());
   EXPECT_FALSE(panelWidget(pv::kVariantLabelWidgetID)->IsVisible());
 }

@@ -10,6 +10,7 @@
 #include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 #include "inZOLTTreeViewUtils.h"
 #include "inZOLTUITreeViewPanelObserver.h"
+#include "ui/TextSpecs.h"
 
 namespace {
 const dtpZOLTObjectRef kTop(L"", L"Classification");
@@ -347,7 +348,8 @@ TEST_F(StructureViewTest, RowsOfTheLayoutSelectionShowTheMarkedNameUntilSelected
   model.selectionFilterOn = true;
   model.selectionRequests = {dtpUIDBFacade::getInstance().makeObjectRequest(group(L"BIG-002"))};
   inZOLTTreeViewUtils::refreshView();
-  const auto shownNames = [&](const std::string& row) {
+  // The row's name and marked name widgets.
+  const auto rowNames = [&](const std::string& row) -> std::pair<IControlView*, IControlView*> {
     InterfacePtr<ITreeViewMgr> manager(panelWidget(kStructurePanel, kStructureTree), PMIID(ITreeViewMgr::kDefaultIID));
     for (int32 at = 0; at < manager->GetRowCount(); ++at) {
       InterfacePtr<IControlView> widget(manager->QueryWidgetFromNode(manager->GetNthRowNode(at)));
@@ -355,12 +357,19 @@ TEST_F(StructureViewTest, RowsOfTheLayoutSelectionShowTheMarkedNameUntilSelected
       if (!parts) continue;
       InterfacePtr<ITextControlData> name(parts->FindWidget(WidgetID(0xA7B06)), PMIID(ITextControlData::kDefaultIID));
       if (name->GetString().GetUTF8String() != row) continue;
-      return std::make_pair(parts->FindWidget(WidgetID(0xA7B06))->IsVisible(false),
-                            parts->FindWidget(WidgetID(0xA7B12))->IsVisible(false));
+      return {parts->FindWidget(WidgetID(0xA7B06)), parts->FindWidget(WidgetID(0xA7B12))};
     }
-    return std::make_pair(false, false);
+    return {nullptr, nullptr};
+  };
+  const auto shownNames = [&](const std::string& row) {
+    const auto [name, marked] = rowNames(row);
+    return std::make_pair(name && name->IsVisible(false), marked && marked->IsVisible(false));
   };
   EXPECT_EQ(shownNames("Group BIG-002"), std::make_pair(false, true)) << "marked: the marked name";
+  // The marked name is set apart by the host's setting 12.
+  InterfacePtr<IUIColorSpec> markedLook(rowNames("Group BIG-002").second, PMIID(IUIColorSpec::kDefaultIID));
+  ASSERT_TRUE(markedLook);
+  EXPECT_EQ(markedLook->GetUIColor(0), 12);
   EXPECT_EQ(shownNames("Group BIG-001"), std::make_pair(true, false));
   ASSERT_EQ(onStructure("select tree rows", "Group BIG-002"), "");
   EXPECT_EQ(shownNames("Group BIG-002"), std::make_pair(true, false)) << "selected: the plain name";

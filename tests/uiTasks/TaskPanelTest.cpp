@@ -89,6 +89,24 @@ TEST_F(TaskPanelTest, RowNamesColoursAndFontsFollowTheTask) {
   EXPECT_EQ(tips[2], "Left - Proof");
 }
 
+// Overdue is judged by the panel's clock: red from the minute after the deadline.
+TEST_F(TaskPanelTest, ATaskIsRedOnceItsDeadlineLiesBeforeThePanelsClock) {
+  struct Case {
+    int hour, minute;
+    bool red;
+  };
+  const Case cases[] = {{14, 29, false}, {14, 31, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.hour) + ":" + std::to_string(c.minute));
+    setPanelTime(2027, 3, 5, c.hour, c.minute);
+    serveTasks(TaskXml{"D1", "Cat", "Proof", "admin", false, deadlineXml(2027)}.xml());
+    expandAll();
+    const std::vector<RowLooks> shown = looks();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], (RowLooks{"Proof: Check D1", c.red, false, false}));
+  }
+}
+
 TEST_F(TaskPanelTest, ATaskWithoutADeadlineIsNeitherDatedNorOverdue) {
   struct Case {
     const char* what;

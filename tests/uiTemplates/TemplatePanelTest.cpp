@@ -283,3 +283,26 @@ TEST_F(TemplatePanelTest, WhereTheTemplateTypeHidesGroupsTheFoundOrChosenTableTy
     EXPECT_EQ(selectedRowNames(), std::vector<std::wstring>{L"Price list"});
   }
 }
+
+// The search reveals a table type inside a group also after the user opened
+// the table types, whose groups are still closed.
+TEST_F(TemplatePanelTest, TheSearchSelectsATableTypeInsideAGroupOnceTheTableTypesWereOpened) {
+  namespace search = inZOLTTypeaheadIDs;
+  const Target dialog = Target::dialog(search::kTypeaheadDialog);
+  show(kTemplatePanel);
+  select({graphicFrame});
+  ASSERT_EQ(onTree("expand tree row", "Table types"), "");
+
+  server().answerRaw("/IntegrationAPI/ObjectRetrievalWS",
+                     ZoltTestServer::envelope("<obj:typeAheadSearchResponse><result><status>OK</status><matches>"
+                                              "<path objectTypeID=\"TableType\"><objectID>PriceList</objectID>"
+                                              "</path><name>Price list</name><userType>table type</userType>"
+                                              "</matches></result></obj:typeAheadSearchResponse>"));
+  Driver::clearFailures();
+  for (const Step& step : {Step::setChecked(dialog, search::kClassTableType.Get(), true),
+                           Step::setText(dialog, search::kSearchText.Get(), "Price"), Step::closeDialog(dialog, true)})
+    Driver::queue(step);
+  ASSERT_EQ(run(Step::setChecked(panel(), ids::kSearchButtonWidgetID, true)), "");
+  EXPECT_EQ(Driver::failures(), std::vector<std::string>());
+  EXPECT_EQ(selectedRowNames(), std::vector<std::wstring>{L"Price list"});
+}

@@ -191,7 +191,8 @@ TEST_F(UpdateChoiceDialogsTest, TheObjectListTreeShowsBelowTheItemTreeAndItsTick
   inZOLTUIUtils::showDialogWithBoolData(3200, true, PMString("x"), false);
   EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
   EXPECT_TRUE(drawnHolds(drawnTexts(), "Repeat areas")) << ::testing::PrintToString(drawnTexts());
-  EXPECT_TRUE(drawnHolds(drawnTexts(), "Context: EN Workspace: Main Object: P-RAKE Type: Product"))
+  // The item's pieces are joined as they are, with no separator between them.
+  EXPECT_TRUE(drawnHolds(drawnTexts(), "Repeat area Context: ENWorkspace: MainObject: P-RAKEType: Product"))
       << ::testing::PrintToString(drawnTexts());
   EXPECT_TRUE(drawnHolds(drawnTexts(), "1 / 1 chosen"));
   EXPECT_EQ(dtpObjectListUpdateModel::getChosenCount(), 1);

@@ -111,6 +111,9 @@ ZHOST_API IDataBase* frontDocument();
 ZHOST_API bool setFrontDocument(IDataBase* document);
 // The layout view of a document with a layout window (one reference), else nil.
 ZHOST_API IPMUnknown* queryLayoutView(IDataBase* document);
+// A new object for the layout window of a document that has one (one
+// reference), answering that window's context; else nil.
+ZHOST_API IPMUnknown* queryLayoutWindow(IDataBase* document);
 // Called on every change of the active context, after its subject told its observers.
 ZHOST_API void addContextListener(std::function<void(ContextChange)> listener);
 // The host checks the front document and view after documents are made,

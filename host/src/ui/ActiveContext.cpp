@@ -135,6 +135,23 @@ class ActiveContext final : public CPMUnknown<IActiveContext> {
   }
 };
 
+// The context of one layout window: its document, whether in front or not.
+class WindowContext final : public CPMUnknown<IActiveContext> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  IDocument* GetContextDocument() const override { return contextDocumentOf(fDB); }
+  ISelectionManager* GetContextSelection() const override {
+    if (!Documents::isOpen(fDB)) return nil;
+    InterfacePtr<ISelectionManager> manager(querySelectionManager(fDB));
+    return manager;  // kept by the host's state
+  }
+  IPMUnknown* GetContextView() const override {
+    InterfacePtr<IPMUnknown> view(queryLayoutView(fDB));
+    return view;  // kept by the host's state
+  }
+  IDataBase* fDB = nullptr;
+};
+
 class LayoutUIUtils final : public CPMUnknown<ILayoutUIUtils> {
  public:
   using CPMUnknown::CPMUnknown;
@@ -212,6 +229,14 @@ IPMUnknown* queryLayoutView(IDataBase* document) {
   return view;
 }
 
+IPMUnknown* queryLayoutWindow(IDataBase* document) {
+  if (!hasLayoutWindow(document)) return nil;
+  IPMUnknown* window = CreateObject(ClassID(kLayoutWindowBoss), PMIID(IPMUnknown::kDefaultIID));
+  InterfacePtr<IActiveContext> context(window, PMIID(IActiveContext::kDefaultIID));
+  if (auto* c = dynamic_cast<WindowContext*>(context.get())) c->fDB = document;
+  return window;
+}
+
 void addContextListener(std::function<void(ContextChange)> listener) {
   if (listener) app().listeners.push_back(std::move(listener));
 }
@@ -253,6 +278,7 @@ void registerContextClasses() {
       {kStructurePaneImpl, "HostStructurePane", &makeImpl<StructurePane>, false},
       {kLayoutCmdDataImpl, "HostLayoutCmdData", &makeImpl<LayoutCmdData>, false},
       {kScrollToPageCmdImpl, "HostScrollToPageCmd", &makeImpl<ScrollToPageCmd>, false},
+      {kWindowContextImpl, "HostWindowContext", &makeImpl<WindowContext>, false},
   });
   HostRegistry& r = HostRegistry::instance();
   r.registerClass(ClassEntry{ClassID(kActiveContextBoss), "kActiveContextBoss",
@@ -268,6 +294,10 @@ void registerContextClasses() {
   r.registerClass(ClassEntry{ClassID(kLayoutViewBoss), "kLayoutViewBoss",
                              {{PMIID(ILayoutControlData::kDefaultIID), ImplementationID(kLayoutControlDataImpl)},
                               {PMIID(IStructurePaneState::kDefaultIID), ImplementationID(kStructurePaneImpl)}},
+                             false},
+                  "host");
+  r.registerClass(ClassEntry{ClassID(kLayoutWindowBoss), "kLayoutWindowBoss",
+                             {{PMIID(IActiveContext::kDefaultIID), ImplementationID(kWindowContextImpl)}},
                              false},
                   "host");
   r.registerClass(ClassEntry{ClassID(kScrollToPageCmdBoss), "kScrollToPageCmdBoss",

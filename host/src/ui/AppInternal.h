@@ -49,10 +49,12 @@ enum : uint32 {
   kScriptManagerImpl,
   kScriptEngineImpl,
   kEngineRunnerImpl,
+  kWindowContextImpl,
 };
 // Classes.
 constexpr uint32 kLayoutViewBoss = 0x7FB20;
 constexpr uint32 kActiveContextBoss = 0x7FB24;
+constexpr uint32 kLayoutWindowBoss = 0x7FB25;
 constexpr uint32 kHostActionsBoss = 0x7FB21;
 
 struct ActionEntry {

@@ -38,6 +38,9 @@ int32 cvTreeModeOf(const inZOLTTreeViewWidget& tree) {
 std::wstring cvTitle(const char* key) { return fromPMString(PMString(key), true); }
 
 bool showCVDialog(int32 rsrc, const char* titleKey) {
+  // Fault mended: the answer was left over from the previous dialog when this
+  // one closed without OK or Cancel, or never opened.
+  appliedFlag() = false;
   PMString title(titleKey);
   title.Translate();
   inZOLTUIUtils::showDialogWithTitle(rsrc, true, title);

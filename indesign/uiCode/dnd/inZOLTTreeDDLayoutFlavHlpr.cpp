@@ -30,7 +30,6 @@
 namespace {
 // The source its assertions are reported under.
 constexpr const char* kFlavorHelperSource = "indesign/dnd temp/inZOLTTreeDDLayoutFlavHlpr";
-const wchar_t* const kDeferredType = L"vemra.ExportManagerConfig";
 
 void reportMissing(const char* function, const char* expression) {
   dtpSoftwareAssert(kFlavorHelperSource, __LINE__, function, expression);
@@ -224,12 +223,6 @@ std::wstring inZOLTTreeDDLayoutFlavHlpr::getActiveLayerName() {
     return std::wstring();
   }
   return dtpZOLTStringUtils::fromUTF8(activeSpreadLayer->GetName().GetUTF8String());
-}
-
-bool inZOLTTreeDDLayoutFlavHlpr::isDeferred(const dtpPlaceData& placeData) {
-  for (const dtpPlaceData::PlaceEntry& entry : placeData.getPlaceEntries())
-    if (entry.objectRef.objectTypeID == kDeferredType) return true;
-  return false;
 }
 
 ZHOST_IMPLEMENTATION(inZOLTTreeDDLayoutFlavHlpr, 0xA7B05);

@@ -38,6 +38,4 @@ class inZOLTTreeDDLayoutFlavHlpr : public CDragDropTargetFlavorHelper {
   static bool settleVersions(dtpPlaceData& placeData);
   // Fills variants with those chosen.
   static bool settleVariants(dtpPlaceData& placeData, std::vector<dtpPlanVariant>& variants);
-  // Whether an entry is of a type that a scheduled command places.
-  static bool isDeferred(const dtpPlaceData& placeData);
 };

@@ -60,7 +60,6 @@ void inZOLTTreeViewDragDropSource::fillPlaceData(dtpPlaceData& placeData, const 
   placeData.setPlaceOptions(preferences.SC, preferences.GP, preferences.FS, preferences.MG);
   placeData.setEntryLimit(preferences.MDCC);
   for (const dtpIntPath& path : sortedPaths) dtpTreeController::getInstance().addToPlaceData(placeData, path);
-  placeData.setDeferredPlacement(inZOLTTreeDDLayoutFlavHlpr::isDeferred(placeData));
 }
 
 // ---- the structure tree's drag source ----

@@ -345,7 +345,6 @@ void scrollDocumentsToPageForPlan(const dtpZOLTObjectRef& plan) {
   InterfacePtr<IApplication> application(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
   InterfacePtr<IDocumentList> documents(application ? application->QueryDocumentList() : nil);
   if (!documents) return;
-  IActiveContext* context = GetExecutionContextSession()->GetActiveContext();
   for (int32 i = 0; i < documents->GetDocCount(); ++i) {
     IDocument* document = documents->GetNthDoc(i);
     if (!document) {
@@ -369,9 +368,15 @@ void scrollDocumentsToPageForPlan(const dtpZOLTObjectRef& plan) {
       dtpSoftwareAssert(DTP_SRC, "presList");
       return;
     }
-    // The host keeps one context, that of the front document's window.
-    if (windows->size() == 0 || !context || context->GetContextDocument() != document) continue;
-    inZOLTUIUtils::scrollToPage(context, page);
+    for (int32 w = 0; w < windows->size(); ++w) {
+      InterfacePtr<IPMUnknown> window(windows->QueryNthWindow(w));
+      InterfacePtr<IActiveContext> context(window, PMIID(IActiveContext::kDefaultIID));
+      if (!context) {
+        dtpSoftwareAssert(DTP_SRC, "activeContext");
+        return;
+      }
+      inZOLTUIUtils::scrollToPage(context, page);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include "generic/uiModels/dtpTreeModel.h"
 #include "indesign/uiCode/structure/inZOLTStructureRows.h"
 #include "indesign/uiCode/trees/inZOLTUIIntNodeID.h"
+#include "ui/TextSpecs.h"
 
 namespace {
 constexpr int32 kStructureRowRsrc = 3100;
@@ -14,6 +15,8 @@ constexpr uint32 kStructureRowType = 0xA7B04;
 constexpr uint32 kStructureIconWidgetID = 0xA7B07;
 constexpr uint32 kNameWidgetID = 0xA7B06;
 constexpr uint32 kMarkedNameWidgetID = 0xA7B12;
+// The host setting that sets the marked name apart from the plain one.
+constexpr int32 kMarkedNameSetting = 12;
 
 std::wstring iconNameOf(const dtpTreeNode& node) {
   if (node.objectRef.objectTypeID == L"Version") return L"Version.gif";
@@ -63,6 +66,8 @@ class inZOLTTreeViewWidgetMgr : public CTreeViewWidgetMgr {
     const bool selected = controller->IsSelected(node);
     inZOLTStructureRows::setVisible(name, selected || !marked);
     inZOLTStructureRows::setVisible(markedName, marked && !selected);
+    InterfacePtr<IUIColorSpec> markedLook(markedName, PMIID(IUIColorSpec::kDefaultIID));
+    if (markedLook) markedLook->SetUIColor(0, kMarkedNameSetting);
     const std::wstring text = dtpTreeController::getInstance().getNodeName(id->getPath());
     inZOLTStructureRows::setText(name, text);
     inZOLTStructureRows::setText(markedName, text);

@@ -284,5 +284,5 @@ void inZOLTUIActionComponent::doConvertToZOLTLinks(IActiveContext* ac) {
     if (value < 0) continue;
     lines += translateString(counter.key) + L" " + dtpZOLTStringUtils::fromInt(value) + L"\n";
   }
-  if (!lines.empty()) dtpAlertWithDetail(DTP_SRC, titleKey, lines, 2);
+  if (!lines.empty()) dtpAlertWithDetail(DTP_SRC, titleKey, lines, kLogInfo);
 }
