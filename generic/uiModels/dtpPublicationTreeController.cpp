@@ -149,10 +149,8 @@ bool dtpPublicationTreeController::addChildren(const dtpIntPath& path, const dtp
 bool dtpPublicationTreeController::updateNode(const dtpIntPath& path, const dtpZOLTObjectRef& objectRef,
                                               const std::wstring& name, const std::wstring& userTypeID,
                                               const dtpObjectDetail& detail, int32_t count) {
-  // Of type "Planned Page" as isPlannedPage tells, whatever user type the server names.
-  const int32_t kind = userTypeID == L"Planned Page" || objectRef.objectTypeID == L"Planned Page"
-                           ? dtpPublicationTreeNode::kPlannedPage
-                           : dtpPublicationTreeNode::kObject;
+  const int32_t kind =
+      userTypeID == L"Planned Page" ? dtpPublicationTreeNode::kPlannedPage : dtpPublicationTreeNode::kObject;
   dtpPublicationTreeModel& model = treeModel();
   const auto found = model.nodes.find(path);
   if (found != model.nodes.end() && found->second.objectRef == objectRef && found->second.name == name &&

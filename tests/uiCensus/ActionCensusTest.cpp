@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <map>
 #include <set>
 
 #include "../host/LayoutFixture.h"
@@ -16,6 +17,7 @@
 #include "IinZOLTLogicAppPersistData.h"
 #include "IinZOLTLogicDocCmd.h"
 #include "IinZOLTLogicDocPersistData.h"
+#include "IinZOLTPlaceData.h"
 #include "ITableCommands.h"
 #include "ITableModel.h"
 #include "indesign/uiCode/shell/suites/IinZOLTUISuite.h"
@@ -166,13 +168,21 @@ void selectFrameWithStatus(int32 status) {
   ASSERT_EQ(suite->applyinZOLTPageItemData(data), kSuccess);
 }
 
-// The task panel selecting the task whose row shows the text, its group opened.
-void selectTask(const std::string& text) {
+// The task panel's rows, every group opened.
+std::vector<std::string> taskRows() {
   for (const std::string& row : treeRows(kTaskPanel, kTaskTree, kTaskRowName))
     if (row.rfind("Publication: ", 0) == 0 || row.rfind("Without publication", 0) == 0) {
-      ASSERT_EQ(onTree("expand tree row", kTaskPanel, kTaskTree, row), "");
+      EXPECT_EQ(onTree("expand tree row", kTaskPanel, kTaskTree, row), "");
     }
-  for (const std::string& row : treeRows(kTaskPanel, kTaskTree, kTaskRowName))
+  return treeRows(kTaskPanel, kTaskTree, kTaskRowName);
+}
+bool showsTask(const std::vector<std::string>& rows, const std::string& text) {
+  return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) { return row.find(text) != std::string::npos; });
+}
+
+// The task panel selecting the task whose row shows the text, its group opened.
+void selectTask(const std::string& text) {
+  for (const std::string& row : taskRows())
     if (row.find(text) != std::string::npos) {
       ASSERT_EQ(onTree("select tree rows", kTaskPanel, kTaskTree, row), "");
       return;
@@ -423,13 +433,20 @@ class Census : public ::testing::TestWithParam<std::size_t> {
     World::server().clearRequests();
     ASSERT_EQ(Driver::queued(), 0u) << "an earlier row left steps for a dialog that never opened";
   }
+  // Whatever the row did, the undo menu names the plug-in's steps in words,
+  // and both plug-ins started with every hook set.
+  void TearDown() override {
+    for (const std::string& name : undoNames())
+      EXPECT_EQ(name.find("0xa7b00k"), std::string::npos) << "an undo step shows a string key: " << name;
+    EXPECT_EQ(unsetHookLines(), std::vector<std::string>{});
+  }
 };
 
 TEST_P(Census, ChoosingTheActionChangesWhatTheUserSees) {
   const Row& row = rows()[GetParam()];
   if (row.setUp) {
     row.setUp();
-    if (HasFatalFailure() || IsSkipped()) return;
+    if (HasFatalFailure()) return;
   }
   Driver::clearFailures();
   zhost::testing::clearAlerts();
@@ -469,6 +486,47 @@ TEST(CensusCoverage, TheTableNamesEveryActionThePlugInRegisters) {
   for (uint32 action : inTable)
     EXPECT_NE(std::find(registered.begin(), registered.end(), action), registered.end())
         << "the census names action 0x" << std::hex << std::uppercase << action << ", which nobody registers";
+}
+
+// A new document in front, BIG-001-002's price placed into it by the
+// plug-in's place command (as a drop the structure view defers); its frame.
+UIDRef placeWithPlaceCommand(const char* name) {
+  placeName();
+  if (::testing::Test::HasFatalFailure()) return UIDRef();
+  layoutfixture::Doc doc = layoutfixture::newDocument(name);
+  zhost::LayoutWindows::open(doc.ref);
+  EXPECT_EQ(AppDriver::bringToFront(doc.db()), "");
+  const PMRect page = zhost::Layout::pasteboardBounds(doc.at(doc.page(0)));
+  InterfacePtr<ICommand> place(CmdUtils::CreateCommand(ClassID(0xA7B53)));
+  InterfacePtr<IinZOLTPlaceData> request(place, PMIID(IinZOLTPlaceData::kDefaultIID));
+  if (!request) {
+    ADD_FAILURE() << "no place command";
+    return UIDRef();
+  }
+  dtpPlaceData& data = request->getPlaceData();
+  data.setContextID(dtpContextID(L"EN"));
+  data.setWorkspaceID(dtpWorkspaceID(L"Main"));
+  data.addObjectPlace(dtpZOLTObjectRef(L"BIG-001-002", L"Product"));
+  data.setLayer(L"Layer 1");
+  data.setMountPosition(double(page.Left()) + 36, double(page.Top()) + 36);
+  data.setMountType(1);
+  data.setMountSource(L"price.indd");
+  data.setEntryLimit(1);
+  EXPECT_EQ(CmdUtils::ProcessCommand(place), kSuccess);
+  InterfacePtr<IHierarchy> items(doc.spreadLayer(doc.spread(0), 0), PMIID(IHierarchy::kDefaultIID));
+  if (items->GetChildCount() != 1) {
+    ADD_FAILURE() << "nothing placed";
+    return UIDRef();
+  }
+  return doc.at(items->GetChildUID(0));
+}
+
+// The undo menu names the place command's step in words.
+TEST(CensusUndo, ThePlaceCommandNamesItsUndoStepInWords) {
+  const int32 steps = zhost::CommandProcessor::undoCount();
+  ASSERT_TRUE(placeWithPlaceCommand("drop.indd").ExistsInDB());
+  ASSERT_GT(zhost::CommandProcessor::undoCount(), steps);
+  EXPECT_EQ(undoNames().front(), "Place from ZOLT");
 }
 
 // Checks -------------------------------------------------------------------
@@ -525,17 +583,87 @@ std::function<void()> noteCheck(const char* menu, uint32 action, std::shared_ptr
     *before = item.checked;
   };
 }
+// A toggle whose check mark turns over; `changed` checks what else it changes
+// where the user sees it.
 Row toggle(uint32 action, const char* name, const char* menu, int32 panel = 0,
-           std::function<void()> setUp = nullptr) {
+           std::function<void()> setUp = nullptr, std::function<void()> changed = nullptr) {
   auto before = std::make_shared<bool>(false);
   Row row{action, name,
           [setUp, note = noteCheck(menu, action, before)] {
             if (setUp) setUp();
+            if (::testing::Test::HasFatalFailure()) return;
             note();
           },
-          checkFlips(menu, action, before)};
+          [flips = checkFlips(menu, action, before), changed] {
+            flips();
+            if (changed) changed();
+          }};
   row.panel = panel;
   return row;
+}
+
+// The text of a widget of an open dialog, noted by a queued step.
+std::map<uint32, std::string>& notedTexts() {
+  static std::map<uint32, std::string> texts;
+  return texts;
+}
+void noteDialogText(int32 rsrc, uint32 widget) {
+  static const bool registered = [] {
+    Driver::registerStep("census note text", [](const Step& step) -> std::string {
+      InterfacePtr<IDialogMgr> dialogs(GetExecutionContextSession(), PMIID(IDialogMgr::kDefaultIID));
+      for (int32 i = 0; i < dialogs->GetOpenDialogCount(); ++i) {
+        IDialog* dialog = dialogs->GetNthOpenDialog(i);
+        if (dialog->GetRsrcID() != step.target.id) continue;
+        InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), PMIID(IPanelControlData::kDefaultIID));
+        IControlView* view = panel ? panel->FindWidget(WidgetID(step.widget)) : nil;
+        if (!view) return "no widget " + std::to_string(step.widget);
+        notedTexts()[step.widget] = textOf(view);
+        return "";
+      }
+      return "no dialog " + std::to_string(step.target.id);
+    });
+    return true;
+  }();
+  (void)registered;
+  notedTexts().erase(widget);
+  Driver::queue(Step::custom("census note text", Target::dialog(rsrc), widget));
+}
+
+// The server answers object requests with the listings, each as often as it
+// says (0: from then on), as after a change on the server: the view shows
+// `shown`. With the sample's answers back, the action shows `restored` again.
+constexpr const char* kRetrieval = "/IntegrationAPI/ObjectRetrievalWS";
+Row reloadShows(uint32 action, const char* name, int32 menuPanel, int32 panel, uint32 tree, uint32 nameWidget,
+                std::vector<std::pair<std::string, int>> listings, std::string shown, std::string restored) {
+  Row row{action, name,
+          [=] {
+            const auto rows = treeRows(panel, tree, nameWidget);
+            ASSERT_EQ(std::find(rows.begin(), rows.end(), shown), rows.end()) << ::testing::PrintToString(rows);
+            for (const auto& [listing, times] : listings)
+              World::server().answerRaw(kRetrieval,
+                                        ZoltTestServer::envelope("<obj:getObjectListResponse><result>" + listing +
+                                                                 "</result></obj:getObjectListResponse>"),
+                                        times);
+          },
+          [=] {
+            const auto changed = treeRows(panel, tree, nameWidget);
+            World::server().resetFailures();
+            Row again{action, name};
+            again.panel = menuPanel;
+            ASSERT_EQ(chooseAction(again), "");
+            const auto back = treeRows(panel, tree, nameWidget);
+            EXPECT_NE(std::find(changed.begin(), changed.end(), shown), changed.end())
+                << ::testing::PrintToString(changed);
+            EXPECT_NE(std::find(back.begin(), back.end(), restored), back.end()) << ::testing::PrintToString(back);
+          }};
+  row.panel = menuPanel;
+  return row;
+}
+
+// The number of adornments the page item carries.
+int32 adornments(const UIDRef& item) {
+  InterfacePtr<IPageItemAdornmentList> list(item, PMIID(IPageItemAdornmentList::kDefaultIID));
+  return list ? list->GetCount() : 0;
 }
 
 const std::vector<Row>& rows() {
@@ -544,21 +672,57 @@ const std::vector<Row>& rows() {
     auto add = [&](Row row) { t.push_back(std::move(row)); };
 
     // The main menu.
-    add({0xA7B00, "About", nullptr, alertShown("ZOLT")});
-    add({0xA7B03, "AboutFromHelp", nullptr, alertShown("ZOLT")});
+    // The about box's own text, not any alert that names the product.
+    auto aboutShown = [] {
+      EXPECT_EQ(alertTexts(), "ZOLT link for InDesign: places and updates product information from the ZOLT server.|");
+    };
+    add({0xA7B00, "About", nullptr, aboutShown});
+    add({0xA7B03, "AboutFromHelp", nullptr, aboutShown});
     add({0xA7B05, "Connect", expecting(2100), dialogOpened(2100)});
     add({0xA7B06, "ChangeVersion", expecting(4320), dialogOpened(4320)});
     add(toggle(0xA7B0B, "PreferenceSC", "Main:ZOLT:Preferences"));
-    add(toggle(0xA7B0D, "PreferenceFS", "Main:ZOLT:Preferences"));
-    add(toggle(0xA7B0C, "PreferenceGP", "Main:ZOLT:Preferences"));
-    add({0xA7B4E, "Reload", nullptr, [] { EXPECT_NE(requestsSeen(), ""); }});
+    // Free space and galley placement exclude each other: the other one off.
+    add(toggle(0xA7B0D, "PreferenceFS", "Main:ZOLT:Preferences", 0,
+               [] { setPreferences([](dtpZOLTAppDataHolder& preferences) { preferences.GP = false; }); }));
+    add(toggle(0xA7B0C, "PreferenceGP", "Main:ZOLT:Preferences", 0,
+               [] { setPreferences([](dtpZOLTAppDataHolder& preferences) { preferences.FS = false; }); }));
+    // The server's structure changed: the reloaded structure view shows it.
+    add(reloadShows(0xA7B4E, "Reload", 0, kStructurePanel, kStructureTree, kStructureRowName,
+                             {{"<value objectType=\"Classification\"><status>OK</status><name>Structure</name><objectID>"
+                             "</objectID><objectDetail objectType=\"Classification\"><status>OK</status><name>Moved "
+                             "groups</name><objectID>MOVED</objectID></objectDetail></value>", 0}},
+                             "Moved groups", "Bulk groups"));
+    auto placedOnDisk = [] {
+      placeName();
+      ASSERT_EQ(zhost::Documents::save(placed().doc.db(), (World::root() / "census.indd").string()), kSuccess);
+    };
     add({0xA7B20, "SaveToServer",
-         [] {
-           placeName();
-           ASSERT_EQ(zhost::Documents::save(placed().doc.db(), (World::root() / "census.indd").string()), kSuccess);
+         [=] {
+           placedOnDisk();
            expectDialog(3240);
          },
-         dialogOpened(3240)});
+         [] {
+           dialogOpened(3240)();
+           EXPECT_EQ(storedDocuments(), std::vector<std::vector<std::string>>{}) << "Cancel stores nothing";
+         }});
+    // OK with the document and its page data filed below a group: the server
+    // stores the document, showing the placed price.
+    add({0xA7B20, "SaveToServerWithOK",
+         [=] {
+           placedOnDisk();
+           if (::testing::Test::HasFatalFailure()) return;
+           Driver::queue(Step::pickEntry(Target::dialog(3240), 0xA7B2A, "Document and page data"));
+           Driver::queue(Step::custom("select tree rows", Target::dialog(3240), 0xA7BE0, "Bulk groups"));
+           expectDialog(3240, true);
+         },
+         [] {
+           EXPECT_TRUE(queuedStepsRan());
+           const std::vector<std::vector<std::string>> stored = storedDocuments();
+           ASSERT_EQ(stored.size(), 1u) << requestsSeen() << alertTexts();
+           EXPECT_TRUE(std::any_of(stored[0].begin(), stored[0].end(), [](const std::string& story) {
+             return story.find(kPlacedValue) != std::string::npos;
+           })) << ::testing::PrintToString(stored[0]);
+         }});
     add({0xA7B69, "SaveTemplateAsDocument",
          [] {
            placeName();
@@ -575,7 +739,31 @@ const std::vector<Row>& rows() {
          alertShown("not a template")});
 
     // The document menu.
-    add({0xA7B1C, "UpdateDocument", [] { placeName(); expectDialog(3200); }, dialogOpened(3200)});
+    // The server's price changed since it was placed (put back afterwards):
+    // Cancel leaves the document alone, OK updates it.
+    auto priceOnServer = [](const char* value) {
+      ASSERT_EQ(World::server()
+                    .send("POST", "/_control/values", std::string("object=BIG-001-001\nattribute=Price\nvalue=") + value + "\n")
+                    .status,
+                200);
+    };
+    auto updateShows = [=](bool ok) {
+      return [=] {
+        const std::string shown = placed().text();
+        priceOnServer(kPlacedValue);
+        dialogOpened(3200)();
+        EXPECT_EQ(shown.find("2.00") != std::string::npos, ok) << shown;
+      };
+    };
+    for (bool ok : {false, true})
+      add({0xA7B1C, ok ? "UpdateDocumentWithOK" : "UpdateDocument",
+           [=] {
+             placeName();
+             priceOnServer("2.00");
+             if (ok) Driver::queue(Step::setChecked(Target::dialog(3200), 0xA7B34, true));
+             expectDialog(3200, ok);
+           },
+           updateShows(ok)});
     add({0xA7B07, "UpdateWithAttributes", [] { placeName(); expectDialog(2140); }, dialogOpened(2140)});
     add({0xA7B3A, "WriteBackDocument", [] { editPlacedName(); expectDialog(3200); }, dialogOpened(3200)});
     add({0xA7B08, "LayerVersions", [] { placeName(); expectDialog(2200); }, dialogOpened(2200)});
@@ -652,7 +840,32 @@ const std::vector<Row>& rows() {
     add({0xA7B1F, "WriteBackSelection", [] { editPlacedName(); expectDialog(4310); }, dialogOpened(4310)});
     add({0xA7B23, "MarkAsPlace", selectPlacedInStructure,
          [] { EXPECT_TRUE(menuItem("Main:ZOLT:Selection", 0xA7B23).checked); }});
-    add({0xA7B34, "ConvertToLinks", [] { selectPlacedInStructure(); expectDialog(4730); }, dialogOpened(4730)});
+    // A product selected in the structure: the selected frame of a document of
+    // its own becomes the product's template. Cancel leaves the document as it
+    // was; OK converts it into a product template and tells what it linked.
+    for (bool ok : {false, true})
+      add({0xA7B34, ok ? "ConvertToLinksWithOK" : "ConvertToLinks",
+           [ok] {
+             selectPlacedInStructure();
+             if (::testing::Test::HasFatalFailure()) return;
+             layoutfixture::Doc doc = layoutfixture::newDocument("convert.indd");
+             const UIDRef frame = zhost::Text::createTextFrame(doc.spreadLayer(doc.spread(0), 0), PMRect(36, 36, 300, 100));
+             zhost::Text::insert(zhost::Text::story(frame), 0, std::string("Spade"));
+             zhost::LayoutWindows::open(doc.ref);
+             ASSERT_EQ(AppDriver::bringToFront(doc.db()), "");
+             ASSERT_EQ(AppDriver::selectPageItems(UIDList(frame)), "");
+             ASSERT_EQ(frontCmd()->getDocDataHolder().DL, 0);
+             expectDialog(4730, ok);
+           },
+           [ok] {
+             dialogOpened(4730)();
+             EXPECT_EQ(frontCmd()->getDocDataHolder().DL, ok ? 1 : 0);
+             // The report names the selected frame's five characters, which reference nothing yet.
+             EXPECT_EQ(alertTexts(),
+                       ok ? "Convert to ZOLT Product Template...\nFrames without content: 1\nCharacters without a "
+                            "reference: 5\n|"
+                          : "");
+           }});
 
     // The table menu: the server's cell changed since the placement, or the cell edited by hand.
     auto serverCellChanged = [] {
@@ -708,7 +921,26 @@ const std::vector<Row>& rows() {
            ASSERT_TRUE(entries);
            EXPECT_GE(entries->GetIndex(PMString("census-added.indd")), 0) << "the new template is listed";
          }});
-    add({0xA7B5E, "ObjectLink", [] { selectPlacedInStructure(); expectDialog(4724); }, dialogOpened(4724)});
+    // The dialog shows the selected object's link; OK with the link of
+    // another item selects that item.
+    add({0xA7B5E, "ObjectLink",
+         [] {
+           selectPlacedInStructure();
+           if (::testing::Test::HasFatalFailure()) return;
+           noteDialogText(4724, 0xA7BE0);
+           Driver::queue(Step::setText(Target::dialog(4724), 0xA7BE0,
+                                       "zolt://product?contextid=EN&editor=DTPStructureView&id=BIG-001-002&"
+                                       "versionid=VER-STD&workspaceid=Main"));
+           expectDialog(4724, true);
+         },
+         [] {
+           dialogOpened(4724)();
+           EXPECT_EQ(notedTexts()[0xA7BE0],
+                     "zolt://product?contextid=EN&editor=DTPStructureView&id=BIG-001-001&versionid=VER-STD&"
+                     "workspaceid=Main");
+           EXPECT_EQ(selectedRows(kStructurePanel, kStructureTree, kStructureRowName),
+                     std::vector<std::string>{"Item BIG-001-002"});
+         }});
     add({0xA7B6D, "Search", [] { expectDialog(251); }, dialogOpened(251)});
     // The publication of the sample's hundred products, selected in the
     // structure: its section is paginated for the publication's own version,
@@ -719,6 +951,8 @@ const std::vector<Row>& rows() {
     add({0xA7B5C, "AutoPlaceBelow",
          [=] {
            placeName();
+           // The engine places into pages, not into a galley.
+           setPreferences([](dtpZOLTAppDataHolder& preferences) { preferences.GP = false; });
            ASSERT_EQ(onTree("select tree rows", kStructurePanel, kStructureTree, "Hundred products"), "");
            ASSERT_TRUE(menuItem("Main:ZOLT:Structure", 0xA7B5C).enabled);
            *frontBeforePaging = frontDocument();
@@ -764,20 +998,26 @@ const std::vector<Row>& rows() {
     // document shows (a name widget of their own); it stays on.
     constexpr uint32 kMarkedName = 0xA7B12;
     auto marked = [] { return rowsShowing(kStructurePanel, kStructureTree, kMarkedName); };
-    add({0xA7B38, "LinkFilter",
-         [=] {
-           placeName();
-           // Another item of the group selected: a selected row shows its plain name.
-           selectInStructure("Item BIG-001-002");
-           ASSERT_FALSE(menuItem("Main:ZOLT:Structure", 0xA7B38).checked);
-           ASSERT_EQ(marked(), std::vector<std::string>{});
-         },
+    // The filter switched to the state a row needs, the placed document in
+    // front and another item of the group selected (a selected row shows its
+    // plain name).
+    auto linkFilter = [=](bool on) {
+      placeName();
+      selectInStructure("Item BIG-001-002");
+      if (::testing::Test::HasFatalFailure()) return;
+      if (menuItem("Main:ZOLT:Structure", 0xA7B38).checked != on) {
+        ASSERT_EQ(AppDriver::chooseAction(ActionID(0xA7B38)), "");
+      }
+      ASSERT_EQ(menuItem("Main:ZOLT:Structure", 0xA7B38).checked, on);
+      ASSERT_EQ(marked(), on ? std::vector<std::string>{kPlacedRow} : std::vector<std::string>{});
+    };
+    add({0xA7B38, "LinkFilter", [=] { linkFilter(false); },
          [=] { EXPECT_EQ(marked(), std::vector<std::string>{kPlacedRow}); }});
     // The filter on, another document comes to front: a refresh follows it.
     add({0xA7B39, "RefreshLinkFilter",
          [=] {
-           ASSERT_TRUE(menuItem("Main:ZOLT:Structure", 0xA7B38).checked);
-           ASSERT_EQ(marked(), std::vector<std::string>{kPlacedRow});
+           linkFilter(true);
+           if (::testing::Test::HasFatalFailure()) return;
            blankDocumentInFront("unlinked.indd");
          },
          [=] { EXPECT_EQ(marked(), std::vector<std::string>{}); }});
@@ -787,10 +1027,25 @@ const std::vector<Row>& rows() {
       row.panel = kPublicationPanel;
       add(std::move(row));
     };
+    // Each layout item chooses its layout (0xA7B3E the first); another one chosen before.
     for (uint32 layout : {0xA7B3F, 0xA7B40, 0xA7B41, 0xA7B42, 0xA7B43, 0xA7B3E})
-      onPublicationView(toggle(layout, "PageViewLayout", kPublicationMenu));
+      onPublicationView(toggle(layout, "PageViewLayout", kPublicationMenu, 0, [layout] {
+        setPreferences([layout](dtpZOLTAppDataHolder& preferences) { preferences.PV = int32(layout - 0xA7B3E + 1) % 6; });
+      }));
     onPublicationView(toggle(0xA7B45, "ScrollToMountedPage", kPublicationMenu));
-    onPublicationView({0xA7B4A, "ReloadTree", nullptr, [] { EXPECT_NE(requestsSeen(), ""); }});
+    // A publication added on the server shows in the reloaded tree (the
+    // server's top object is asked for twice as the tree is built, then the
+    // publication's children).
+    add(reloadShows(0xA7B4A, "ReloadTree", kPublicationPanel, kPublicationPanel, kPublicationTree,
+                    kPublicationRowName,
+                    {{"<value objectType=\"PublicationGroup\"><status>OK</status><name>Publications</name><objectID>"
+                    "</objectID><objectDetail objectType=\"PublicationGroup\"><status>OK</status><name>Catalogues "
+                    "2028</name><objectID>PG-2028</objectID><objectDetail objectType=\"Publication\"><status>OK"
+                    "</status><name>Autumn Catalogue 2028</name><objectID>PUB-AUTUMN-28</objectID></objectDetail>"
+                    "</objectDetail></value>", 2},
+                     {"<value objectType=\"Publication\"><status>OK</status><name>Autumn Catalogue 2028</name>"
+                      "<objectID>PUB-AUTUMN-28</objectID></value>", 1}},
+                    "Autumn Catalogue 2028", "Spring Catalogue 2027"));
     Row variants{0xA7BA9, "VariantsMenu", nullptr, nullptr};
     variants.changesNothing = "the item only holds the variant entries the menu adds when it is shown";
     onPublicationView(variants);
@@ -801,6 +1056,8 @@ const std::vector<Row>& rows() {
     auto documents = std::make_shared<int32>(0);
     onPublicationView({0xA7B4C, "CreateDocumentFromPlan",
                        [documents] {
+                         // Made afresh: an earlier row's copy closed.
+                         if (IDataBase* open = flatPlanDocument()) zhost::Documents::close(open);
                          selectPlannedPage();
                          *documents = openDocuments();
                        },
@@ -854,6 +1111,9 @@ const std::vector<Row>& rows() {
     auto documentsBefore = std::make_shared<int32>(0);
     onPublicationView({0xA7B35, "OpenPlannedPageDocument",
                        [=] {
+                         // Not open yet (the garden document has the same file name).
+                         if (IDataBase* open = openDocumentAt(World::root() / "home" / "Documents" / "garden-1.indd"))
+                           zhost::Documents::close(open);
                          selectPlannedPage("Garden, page 1");
                          ASSERT_TRUE(menuItem(kPublicationMenu, 0xA7B35).enabled);
                          *documentsBefore = openDocuments();
@@ -917,7 +1177,12 @@ const std::vector<Row>& rows() {
     };
     onImageSearch(toggle(0xA7B13, "CaseSensitive", "ZOLT image search"));
     onImageSearch(toggle(0xA7B14, "FreeText", "ZOLT image search"));
-    onImageSearch(toggle(0xA7B5B, "ShowAttributes", "ZOLT image search"));
+    // The attribute list beside the results shows exactly while the item is checked.
+    onImageSearch(toggle(0xA7B5B, "ShowAttributes", "ZOLT image search", 0, nullptr, [] {
+      IControlView* list = panelWidget(kImageSearchPanel, 0xA7B31);
+      ASSERT_TRUE(list);
+      EXPECT_EQ(list->IsVisible(false), menuItem("ZOLT image search", 0xA7B5B).checked);
+    }));
     onImageSearch({0xA7B6A, "SaveTemplateAsDocument", placeName, alertShown("not a template")});
 
     // The template panel's menu.
@@ -925,9 +1190,33 @@ const std::vector<Row>& rows() {
       row.panel = kTemplatePanel;
       add(std::move(row));
     };
-    for (uint32 type : {0xA7B6F, 0xA7B70, 0xA7B71, 0xA7B6E})
-      onTemplates(toggle(type, "TemplateType", "ZOLTTemplatePanel:Template type", kTemplatePanel, placeName));
-    onTemplates(toggle(0xA7B49, "ShowLinks", "ZOLTTemplatePanel", kTemplatePanel, placeName));
+    // A document of its own, no template yet, becomes one of the chosen type.
+    const std::pair<uint32, int32> templateTypes[] = {{0xA7B6F, 4}, {0xA7B70, 1}, {0xA7B71, 7}, {0xA7B6E, 6}};
+    for (const auto& [action, type] : templateTypes)
+      onTemplates(toggle(
+          action, "TemplateType", "ZOLTTemplatePanel:Template type", kTemplatePanel,
+          [] { blankDocumentInFront("template-type.indd"); },
+          [type = type] { EXPECT_EQ(frontCmd()->getDocDataHolder().DL, type); }));
+    // A template just placed into, its links not shown: showing them adorns
+    // its frame.
+    auto linkedFrame = std::make_shared<UIDRef>();
+    auto adornedBefore = std::make_shared<bool>(false);
+    onTemplates(toggle(
+        0xA7B49, "ShowLinks", "ZOLTTemplatePanel", kTemplatePanel,
+        [=] {
+          setPreferences([](dtpZOLTAppDataHolder& preferences) { preferences.PVSC = false; });
+          *linkedFrame = placeWithPlaceCommand("links.indd");
+          ASSERT_TRUE(linkedFrame->ExistsInDB());
+          dtpZOLTDocDataHolder data = frontCmd()->getDocDataHolder();
+          data.DL = 4;
+          frontCmd()->setDocDataHolder(data, false);
+          *adornedBefore = adornments(*linkedFrame) > 0;
+        },
+        [=] {
+          const bool adorned = adornments(*linkedFrame) > 0;
+          EXPECT_NE(adorned, *adornedBefore);
+          EXPECT_EQ(adorned, menuItem("ZOLTTemplatePanel", 0xA7B49).checked);
+        }));
     onTemplates({0xA7B2A, "InsertCondition", [] { selectTemplateText(); expectDialog(3180); }, dialogOpened(3180)});
     onTemplates({0xA7B2B, "InsertRepeat", [] { selectTemplateText(); expectDialog(3180); }, dialogOpened(3180)});
 
@@ -936,13 +1225,53 @@ const std::vector<Row>& rows() {
       row.panel = kTaskPanel;
       add(std::move(row));
     };
-    onTasks({0xA7B31, "Refresh", nullptr, [] { EXPECT_TRUE(serverReceived("getTaskList")) << requestsSeen(); }});
-    onTasks(toggle(0xA7B6C, "CurrentVersionOnly", "ZOLTTaskPanel"));
+    // The panel refreshed: the sample's list, or the list the server answers
+    // in its place (one task with that description and link).
+    auto refreshTasks = [] {
+      ASSERT_EQ(Driver::run(Step::custom("choose action", Target::panel(kTaskPanel), 0, "0xA7B31")), "");
+    };
+    auto serveTask = [](const std::string& description, const std::string& link) {
+      World::server().answerRaw(
+          "/IntegrationAPI/WfmWS",
+          ZoltTestServer::envelope(
+              "<wfm:getTaskListResponse><result><status>OK</status><values priority=\"1\" "
+              "zoltFlowSpecifics=\"true\" canRelease=\"true\"><taskID>G1</taskID><procDescription>Review"
+              "</procDescription><description>Check G1</description><zoltDescription>" +
+              description +
+              "</zoltDescription><startedBy>editor</startedBy><startDate d=\"1\" m=\"12\" y=\"2026\" h=\"9\" "
+              "tm=\"0\" s=\"0\"/><publicationName>Spring Catalogue 2027</publicationName>" +
+              link + "</values></result></wfm:getTaskListResponse>"));
+    };
+    // A task new on the server shows once the list is refreshed; the sample's list comes back after.
+    onTasks({0xA7B31, "Refresh",
+             [=] {
+               refreshTasks();
+               ASSERT_FALSE(showsTask(taskRows(), "Fresh from the server"));
+               serveTask("Fresh from the server", "");
+             },
+             [=] {
+               const std::vector<std::string> shown = taskRows();
+               refreshTasks();
+               EXPECT_TRUE(showsTask(shown, "Fresh from the server")) << ::testing::PrintToString(shown);
+               EXPECT_FALSE(showsTask(taskRows(), "Fresh from the server"));
+             }});
+    // Only the current version's tasks: the list is asked for that version.
+    auto currentVersionOnly = [](bool on) {
+      setPreferences([on](dtpZOLTAppDataHolder& preferences) { preferences.STFCP = on; });
+    };
+    onTasks(toggle(0xA7B6C, "CurrentVersionOnly", "ZOLTTaskPanel", 0, [=] { currentVersionOnly(false); },
+                   [=] {
+                     const auto asked = World::server().requestsTo("/IntegrationAPI/WfmWS");
+                     currentVersionOnly(false);
+                     ASSERT_EQ(asked.size(), 1u) << requestsSeen();
+                     EXPECT_NE(asked[0].body.find(">VER-STD<"), std::string::npos) << asked[0].body;
+                   }));
     onTasks({0xA7B5A, "Filter", [] { expectDialog(4710); }, dialogOpened(4710)});
     // The sample's flow task T-100 is free, links its planned page and has a
     // variable; T-101 is held by the user.
-    auto taskDialog = [](const char* task) {
-      return [task] {
+    auto taskDialog = [=](const char* task) {
+      return [=] {
+        refreshTasks();
         selectTask(task);
         expectDialog(4150);
       };
@@ -957,18 +1286,11 @@ const std::vector<Row>& rows() {
     onTasks({0xA7B2F, "Complete", taskDialog("Kitchen"), lockedAndAsked});
     // A task linking an object (its node link, or a link variable), served in
     // place of the sample's list and selected in the panel.
-    auto serveLinkedTask = [](const std::string& link) {
-      return [link] {
-        World::server().answerRaw(
-            "/IntegrationAPI/WfmWS",
-            ZoltTestServer::envelope(
-                "<wfm:getTaskListResponse><result><status>OK</status><values priority=\"1\" "
-                "zoltFlowSpecifics=\"true\" canRelease=\"true\"><taskID>G1</taskID><procDescription>Review"
-                "</procDescription><description>Check G1</description><zoltDescription>Linked</zoltDescription>"
-                "<startedBy>editor</startedBy><startDate d=\"1\" m=\"12\" y=\"2026\" h=\"9\" tm=\"0\" s=\"0\"/>"
-                "<publicationName>Spring Catalogue 2027</publicationName>" +
-                link + "</values></result></wfm:getTaskListResponse>"));
-        ASSERT_EQ(Driver::run(Step::custom("choose action", Target::panel(kTaskPanel), 0, "0xA7B31")), "");
+    auto serveLinkedTask = [=](const std::string& link) {
+      return [=] {
+        serveTask("Linked", link);
+        refreshTasks();
+        if (::testing::Test::HasFatalFailure()) return;
         selectTask("Linked");
       };
     };
@@ -980,10 +1302,17 @@ const std::vector<Row>& rows() {
                EXPECT_EQ(selectedRows(kStructurePanel, kStructureTree, kStructureRowName),
                          std::vector<std::string>{"Group BIG-005"});
              }});
+    // The publication selected first, so that only the action selects the page.
     onTasks({0xA7B33, "ShowInPublication",
-             serveLinkedTask(nodeLink("zolt://PlannedPage?id=PP-GARDEN-1&amp;versionid=VER-STD")), [] {
-               EXPECT_EQ(selectedRows(kPublicationPanel, kPublicationTree, kPublicationRowName).size(), 1u)
+             [=] {
+               ASSERT_EQ(onTree("select tree rows", kPublicationPanel, kPublicationTree, "Spring Catalogue 2027"), "");
+               serveLinkedTask(nodeLink("zolt://PlannedPage?id=PP-GARDEN-1&amp;versionid=VER-STD"))();
+             },
+             [] {
+               const auto selected = selectedRows(kPublicationPanel, kPublicationTree, kPublicationRowName);
+               ASSERT_EQ(selected.size(), 1u)
                    << ::testing::PrintToString(treeRows(kPublicationPanel, kPublicationTree, kPublicationRowName));
+               EXPECT_EQ(selected[0].rfind("Garden, page 1", 0), 0u) << selected[0];
              }});
     // The proof page the task links names its version, which lies below the
     // page's document: going to the page opens that document.
@@ -1100,6 +1429,32 @@ const std::vector<Row>& rows() {
            EXPECT_EQ(openDocuments(), *openBefore + 1);
            EXPECT_TRUE(openDocumentAt(World::root() / "home" / "Documents" / "product.indd"))
                << "saved in the document folder and open";
+         }});
+
+    // The sample's garden document, filed in its section, as a ZOLT server
+    // lists a server document: it opens from the structure view.
+    auto gardenBefore = std::make_shared<int32>(0);
+    add({0xA7B4D, "OpenSampleServerDocument",
+         [=] {
+           placeName();
+           // Not open yet (the garden pages' document has the same file name).
+           if (IDataBase* open = openDocumentAt(World::root() / "home" / "Documents" / "garden-1.indd"))
+             zhost::Documents::close(open);
+           for (const char* parent : {"Catalogues 2027", "Spring Catalogue 2027", "Garden"}) {
+             ASSERT_EQ(onTree("expand tree row", kStructurePanel, kStructureTree, parent), "");
+           }
+           ASSERT_EQ(onTree("select tree rows", kStructurePanel, kStructureTree, "Garden document"), "");
+           ASSERT_TRUE(menuItem("Main:ZOLT:Structure", 0xA7B4D).enabled);
+           *gardenBefore = openDocuments();
+         },
+         [=] {
+           EXPECT_EQ(alertTexts(), "");
+           EXPECT_EQ(openDocuments(), *gardenBefore + 1);
+           IDataBase* garden = openDocumentAt(World::root() / "home" / "Documents" / "garden-1.indd");
+           ASSERT_TRUE(garden) << "saved in the document folder and open";
+           InterfacePtr<IinZOLTLogicDocCmd> cmd(UIDRef(garden, garden->GetRootUID()), PMIID(IinZOLTLogicDocCmd::kDefaultIID));
+           ASSERT_TRUE(cmd);
+           EXPECT_EQ(cmd->getDocDataHolder().O.objectID, L"DOC-GARDEN") << "linked to the server document";
          }});
 
     return t;

@@ -13,7 +13,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 
+#include "CmdUtils.h"
 #include "HostTesting.h"
 #include "IinZOLTLogicAppPersistData.h"
 #include "dtpZOLTAppDataHolder.h"
@@ -115,6 +117,26 @@ void fileAutopagePublication(const std::filesystem::path& data) {
                                       child("PublicationSection", "SEC-AUTOPAGE")));
 }
 
+// Each plug-in's log, where its start-up names the hooks it left empty.
+std::filesystem::path hookLog(const char* plugIn) { return gRoot / (std::string(plugIn) + "-hooks.log"); }
+constexpr std::pair<const char*, const char*> kHookSources[] = {
+    {"ui", "indesign/uiCode/shell/startup/inZOLTUIHooks.cpp"},
+    {"logic", "indesign/logicCode/shell/inZOLTLogicHooks.cpp"},
+};
+
+// The log options the plug-ins read from the process folder when they load.
+void routeHookReports() {
+  const std::filesystem::path folder = gRoot / "home" / "zolt-dtp" / "indesign";
+  std::filesystem::create_directories(folder);
+  std::ofstream options(folder / "inZOLTLogOptions.xml");
+  options << "<dtpLogOptions>\n";
+  for (const auto& [plugIn, source] : kHookSources)
+    options << "<dtpLogFile targetName=\"" << plugIn << "\" file=\"" << hookLog(plugIn).string()
+            << "\" maxsize=\"1M\" skipHeader=\"1\" />\n<dtpLogRule category=\"" << source
+            << "\" level=\"error\" target=\"" << plugIn << "\" />\n";
+  options << "</dtpLogOptions>\n";
+}
+
 }  // namespace
 
 void World::SetUp() {
@@ -133,6 +155,7 @@ void World::SetUp() {
   zhost::testing::setUserFolder((gRoot / "home").string());
   // The application's document folder, where documents made from plans are saved.
   std::filesystem::create_directories(gRoot / "home" / "Documents");
+  ASSERT_NO_FATAL_FAILURE(routeHookReports());
   zhost::testing::resetHost();
 
   // Only the libraries, as the host loads them.
@@ -351,6 +374,23 @@ std::vector<uint32> registeredActions() {
   for (ActionID action : actionManager()->GetActions())
     if ((action.Get() & 0xFFF00) == 0xA7B00) actions.push_back(action.Get());
   return actions;
+}
+
+std::vector<std::string> unsetHookLines() {
+  std::vector<std::string> lines;
+  for (const auto& [plugIn, source] : kHookSources) {
+    std::ifstream log(hookLog(plugIn));
+    for (std::string line; std::getline(log, line);)
+      if (line.find("hook unset:") != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> undoNames() {
+  std::vector<std::string> names;
+  for (int32 i = 0; i < zhost::CommandProcessor::undoCount(); ++i)
+    names.push_back(zhost::CommandProcessor::undoName(i).GetUTF8String());
+  return names;
 }
 
 IDataBase* frontDocument() {

@@ -107,6 +107,11 @@ zhost::ui::MenuItemState menuItem(const std::string& menu, uint32 action);
 // Every action the plug-in registered with the host (after every menu was shown once).
 std::vector<uint32> registeredActions();
 
+// The "hook unset:" lines that either plug-in's log holds.
+std::vector<std::string> unsetHookLines();
+// The names of the steps the undo history holds, newest first.
+std::vector<std::string> undoNames();
+
 // The front document's database, nil without one; the open documents' count.
 IDataBase* frontDocument();
 int32 openDocuments();

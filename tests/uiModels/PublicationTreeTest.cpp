@@ -99,6 +99,22 @@ TEST_F(PublicationTreeTest, TheRootStandsForTheTopObjectsOneChildAndIsAskedForIn
   EXPECT_EQ(controller.getTreePathsToObject(dtpZOLTObjectRef()), dtpIntPath());
 }
 
+// The node kind follows the user type the server lists: an object of type
+// "Planned Page" under another user type is an ordinary node that may have
+// children, and only the planned-page user type makes a leaf.
+TEST_F(PublicationTreeTest, APlannedPageIsKnownByTheUserTypeItIsListedWith) {
+  const std::string top = pubList(pubObject(
+      "PublicationGroup", "TOP", "Top",
+      pubObject("PublicationSection", "S", "Section",
+                pubObject("Planned Page", "PP1", "Listed", "", "Spread plan") + plannedPage("PP2", "Planned", "200"))));
+  const std::string listed = pubAnswer("Planned Page", "PP1", "Listed", pubObject("Asset", "A1", "Picture"));
+  for (const std::string& reply : {top, top, listed}) server().answerRaw(kRetrievalPath, reply);
+  controller.getTreeModel();
+  EXPECT_EQ(describePublications(0), "Section(Listed Planned#)");
+  EXPECT_EQ(dtpPublicationTreeModel::getInstance().getNode({0}).kind, dtpPublicationTreeNode::kObject);
+  EXPECT_EQ(dtpPublicationTreeModel::getInstance().getNode({1}).kind, dtpPublicationTreeNode::kPlannedPage);
+}
+
 // A publication whose versions the server lists first, two sections with
 // planned pages, a product and a document that the tree leaves out.
 class PublicationModesTest : public PublicationTreeTest {

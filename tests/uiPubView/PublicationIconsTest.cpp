@@ -14,7 +14,6 @@ TEST_F(PubViewTest, PublicationRowsPaintTheIconOfTheirUserType) {
       {"Spring Catalogue 2027", L"Publication.gif"},
       {"Garden", L"PublicationSection.gif"},
       {"Garden, page 1 - OK", L"PlannedPage.gif"},
-      {"Garden document", L"PublicationDocument.gif"},
       {"Kitchen", L"PublicationSection.gif"},
   };
   const std::filesystem::path pictures = std::filesystem::path(ZOLT_BINARY_DIR) / "tests/uiPubView/pictures";

@@ -17,9 +17,9 @@
 #include "ui/ActiveContext.h"
 
 namespace {
-const std::vector<std::string> kGardenRows = {"Spring Catalogue 2027", "Garden",          "Garden, page 1 - OK",
-                                              "Garden, page 2 - OK",   "6 - OK",          "Garden document",
-                                              "Kitchen"};
+// The section's server document is left out, as the tree leaves every document out.
+const std::vector<std::string> kGardenRows = {"Spring Catalogue 2027", "Garden", "Garden, page 1 - OK",
+                                              "Garden, page 2 - OK", "6 - OK", "Kitchen"};
 
 std::map<uint32, std::string> planStates(std::map<uint32, std::string> all) {
   std::map<uint32, std::string> states;

@@ -53,6 +53,10 @@ TEST_F(StructureIconsTest, ObjectRowsPaintTheIconOfTheirUserTypeOrTheBuiltInOne)
                   {"Item BIG-001-001", L"Product.gif"},
                   {"Wide group", L"Classification.gif"},
                   {"Catalogues 2027", L"PublicationGroup.png"}});
+  // The garden section's server document, of the user type "InDesign Document".
+  for (const char* row : {"Catalogues 2027", "Spring Catalogue 2027", "Garden"})
+    ASSERT_EQ(onStructure("expand tree row", row), "") << row;
+  expectRowIcons(kStructurePanel, kStructureTree, 0xA7B06, {{"Garden document", L"PublicationDocument.gif"}});
 
   // Types with an icon of their own in the plug-in: a GIF and a PNG.
   resetModels();
