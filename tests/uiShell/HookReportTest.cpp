@@ -1,8 +1,8 @@
-// Once the host has started both plug-ins, every hook through which their
-// models and dialogs reach the views, dialogs and host is set, and one left
-// empty is named; the log-on reaches the version question through its hook.
+// The UI plug-in's code linked into the test: once started, a hook emptied
+// afterwards is named, in the list and in the log; the log-on reaches the
+// version question through its hook. (Both libraries as the host loads them
+// are the hook test's own program.)
 
-#include <dlfcn.h>
 #include <gmock/gmock.h>
 
 #include "UiShellFixture.h"
@@ -47,17 +47,10 @@ class HookTest : public UiShellTest {
   }
 };
 
-TEST_F(HookTest, AfterStartUpNoHookOfEitherPlugInIsUnsetAndAnEmptiedOneIsNamed) {
+TEST_F(HookTest, AfterStartUpAnEmptiedHookIsNamed) {
   startBothPlugIns();
   EXPECT_THAT(inZOLTUIHooks::unset(), ::testing::IsEmpty());
   EXPECT_THAT(unsetHookReports(takeLog()), ::testing::IsEmpty());
-  // The logic plug-in's own list, asked of the library the host loaded.
-  void* logic = ::dlopen(kLogicLibrary.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  ASSERT_NE(logic, nullptr);
-  const auto unsetInLogic = reinterpret_cast<const char* (*)()>(::dlsym(logic, "ZoltUnsetHooks"));
-  ASSERT_NE(unsetInLogic, nullptr);
-  EXPECT_EQ(std::string(unsetInLogic()), "");
-  ::dlclose(logic);
 
   dtpZOLTTaskPanelUtils::setViews({});
   auto views = inZOLTUIActionComponent::installedViews();
