@@ -215,10 +215,13 @@ ErrorCode PlugInManager::load(const std::string& path) {
   const std::string folder = ui::resourceFolderOf(path);
   std::error_code missing;
   std::string refused;
-  if (std::filesystem::exists(folder, missing))
+  if (std::filesystem::exists(folder, missing)) {
     refused = ui::loadPlugInResources(folder, plugIn->GetPluginID(), plugIn->GetName(), plugIn->GetResources());
-  else if (!HostRegistry::instance().registerPlugIn(plugIn->GetResources(), plugIn->GetPluginID(), plugIn->GetName()))
+  } else if (!HostRegistry::instance().registerPlugIn(plugIn->GetResources(), plugIn->GetPluginID(), plugIn->GetName())) {
     refused = "the plug-in's IDs conflict with those registered";
+    auto problems = HostRegistry::instance().problems();
+    if (!problems.empty()) refused += " (" + problems.back() + ")";
+  }
   if (!refused.empty()) {
     std::fprintf(stderr, "%s: plug-in %s refused: %s\n", programName(), plugIn->GetName(), refused.c_str());
     dlclose(handle);
