@@ -60,7 +60,18 @@ static void BM_ExpandNode(benchmark::State& state) {
   state.counters["requests"] =
       benchmark::Counter(static_cast<double>(s.server.requests().size()), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ExpandNode)->ArgName("children")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A 10,000-child expansion takes longer than the default measuring time, so
+// it would be timed once, cold, against many warm runs of the smaller ones:
+// every size is warmed up first and measured for the same time.
+BENCHMARK(BM_ExpandNode)
+    ->ArgName("children")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->MinWarmUpTime(1.0)
+    ->MinTime(3.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 static void BM_ExpandUnchangedNodeAgain(benchmark::State& state) {
   Setting& s = setting();
@@ -83,6 +94,8 @@ BENCHMARK(BM_ExpandUnchangedNodeAgain)
     ->ArgName("children")
     ->Arg(100)
     ->Arg(1000)
+    ->MinWarmUpTime(1.0)
+    ->MinTime(3.0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -73,8 +73,11 @@ UpdateNode& itemChild(UpdateNode& parent, const dtpFrameUpdateItem& item) {
 
 void addValueNodes(UpdateNode& parent, const dtpFrameUpdateItem& item) {
   if (item.kind != dtpFrameUpdateItem::kAttribute) return;
-  for (const auto& [valueKind, text] : {std::pair{dtpDBUpdateModel::kPlacedValue, &item.placedValue},
-                                        std::pair{dtpDBUpdateModel::kDatabaseValue, &item.databaseValue}}) {
+  for (const auto& value : {std::pair{dtpDBUpdateModel::kPlacedValue, &item.placedValue},
+                            std::pair{dtpDBUpdateModel::kDatabaseValue, &item.databaseValue}}) {
+    // Plain names: clang 14 lets no lambda capture a structured binding.
+    const auto valueKind = value.first;
+    const auto* text = value.second;
     UpdateNode& node = updateChild(parent, dtpDBUpdateModel::kValue, [&](const UpdateNode& child) {
       return child.valueKind == valueKind && child.valueText == *text;
     });

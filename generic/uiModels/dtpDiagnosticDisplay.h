@@ -45,7 +45,7 @@ class dtpDiagnosticDisplay {
     bool hasNode(const dtpIntPath& path) const { return nodes.find(path) != nodes.end(); }
 
     std::map<dtpIntPath, NodeValue> nodes;
-    const dtpIntPath rootPath;
+    const dtpIntPath rootPath{};
     dtpIntPath currentPath;
     bool breakPending = false;
     std::deque<std::wstring> logLines;  // oldest first

@@ -79,5 +79,8 @@ struct BroadcastRecord {
 ZHOST_API const std::vector<BroadcastRecord>& broadcasts();
 // An entry of the saving history of the documents opened from the file.
 ZHOST_API void addDocumentLogEntry(const std::string& file, int32 platform, bool readable = true);
+// The most memory libpng held at once for the last PNG picture decoded,
+// besides the picture's own pixels.
+ZHOST_API size_t lastPngWorkingBytes();
 }  // namespace testing
 }  // namespace zhost

@@ -1,3 +1,8 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -353,6 +358,28 @@ std::string hex(uint32 n) {
 }
 }  // namespace
 
+// A new regular file at the path with the bytes. What lay at the name is
+// removed, not written through: a link there may point anywhere.
+static bool writeFreshFile(const std::string& path, const std::string& bytes) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode) || ::unlink(path.c_str()) != 0) return false;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  // Exclusive: whatever was put at the name meanwhile makes this fail, not followed.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += size_t(n);
+  }
+  return ::close(fd) == 0 && written == bytes.size();
+}
+
 ErrorCode Documents::save(IDataBase* idb, const std::string& path) {
   auto* db = dynamic_cast<DataBase*>(idb);
   if (!db) return kFailure;
@@ -367,11 +394,7 @@ ErrorCode Documents::save(IDataBase* idb, const std::string& path) {
     for (auto& [implID, tokens] : boss->persistentState())
       out << "  impl " << hex(implID.Get()) << ' ' << TokenStream::toText(tokens) << '\n';
   }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return kFailure;
-  file << out.str();
-  file.close();
-  if (!file) return kFailure;
+  if (!writeFreshFile(path, out.str())) return kFailure;
   db->SetModified(false);
   if (db != state().sessionDB) db->setFilePath(path);
   return kSuccess;

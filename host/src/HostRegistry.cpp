@@ -1,3 +1,4 @@
+#include <filesystem>
 #include "HostRegistry.h"
 
 #include <dlfcn.h>
@@ -209,9 +210,18 @@ ErrorCode PlugInManager::load(const std::string& path) {
     dlclose(handle);
     return kFailure;
   }
-  // The resource files beside the library come with what the library registers.
-  std::string refused = ui::loadPlugInResources(ui::resourceFolderOf(path), plugIn->GetPluginID(), plugIn->GetName(),
-                                                plugIn->GetResources());
+  // The resource files beside the library come with what the library registers;
+  // a library without such a folder brings what it links alone.
+  const std::string folder = ui::resourceFolderOf(path);
+  std::error_code missing;
+  std::string refused;
+  if (std::filesystem::exists(folder, missing)) {
+    refused = ui::loadPlugInResources(folder, plugIn->GetPluginID(), plugIn->GetName(), plugIn->GetResources());
+  } else if (!HostRegistry::instance().registerPlugIn(plugIn->GetResources(), plugIn->GetPluginID(), plugIn->GetName())) {
+    refused = "the plug-in's IDs conflict with those registered";
+    auto problems = HostRegistry::instance().problems();
+    if (!problems.empty()) refused += " (" + problems.back() + ")";
+  }
   if (!refused.empty()) {
     std::fprintf(stderr, "%s: plug-in %s refused: %s\n", programName(), plugIn->GetName(), refused.c_str());
     dlclose(handle);

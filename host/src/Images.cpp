@@ -3,12 +3,12 @@
 #include <cstring>
 #include <fstream>
 
-#include <cairo.h>
 #include <jpeglib.h>
 
 #include "ILinks.h"
 #include "IPageItems.h"
 #include "LayoutInternal.h"
+#include "PngDecoder.h"
 #include "TextInternal.h"
 
 namespace zhost {
@@ -187,29 +187,20 @@ ErrorCode decodeJpeg(const std::string& path, DecodedImage* out, std::string* me
   return kSuccess;
 }
 
+bool readPngFile(void* file, unsigned char* into, size_t count) {
+  return std::fread(into, 1, count, static_cast<std::FILE*>(file)) == count;
+}
+
 ErrorCode decodePng(const std::string& path, DecodedImage* out, std::string* message) {
-  cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
-  cairo_format_t format = cairo_image_surface_get_format(png);
-  if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS ||
-      (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)) {
-    std::string why = cairo_status_to_string(cairo_surface_status(png));
-    cairo_surface_destroy(png);
-    return bad(message, "PNG image not readable: " + why);
-  }
-  cairo_surface_flush(png);
-  out->width = cairo_image_surface_get_width(png);
-  out->height = cairo_image_surface_get_height(png);
-  const int stride = cairo_image_surface_get_stride(png);
-  const unsigned char* data = cairo_image_surface_get_data(png);
-  out->pixels.resize(size_t(out->width) * size_t(out->height));
-  for (int32 y = 0; y < out->height; ++y) {
-    std::memcpy(out->pixels.data() + size_t(y) * size_t(out->width), data + size_t(y) * size_t(stride),
-                size_t(out->width) * 4);
-    // An opaque image leaves the alpha byte unset.
-    if (format == CAIRO_FORMAT_RGB24)
-      for (int32 x = 0; x < out->width; ++x) out->pixels[size_t(y) * size_t(out->width) + size_t(x)] |= 0xFF000000u;
-  }
-  cairo_surface_destroy(png);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return bad(message, "PNG image not readable: file not found");
+  PngPixels pixels;
+  ErrorCode e = decodePngPicture(readPngFile, file, Images::kMaxDecodedPixels, &pixels, message);
+  std::fclose(file);
+  if (e != kSuccess) return e;
+  out->width = pixels.width;
+  out->height = pixels.height;
+  out->pixels = std::move(pixels.argb);
   return kSuccess;
 }
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
+#include <minizip/zip.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -43,6 +44,19 @@ std::vector<ZipEntry> readArchive(const std::string& path, std::string* comment 
   }
   unzClose(archive);
   return entries;
+}
+
+// An archive of one entry, written with minizip's own functions.
+void writeArchive(const std::string& path, const std::string& name, const std::string& content) {
+  zipFile archive = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+  ASSERT_NE(archive, nullptr);
+  zip_fileinfo info{};
+  ASSERT_EQ(zipOpenNewFileInZip(archive, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION),
+            ZIP_OK);
+  zipWriteInFileInZip(archive, content.data(), unsigned(content.size()));
+  zipCloseFileInZip(archive);
+  zipClose(archive, nullptr);
 }
 }  // namespace
 
@@ -163,51 +177,50 @@ TEST_F(ZipPackageTest, LinksThatLeaveThePackageFolderAreRefused) {
   EXPECT_EQ(names(archive), std::vector<std::string>{"c.indd"});
 }
 
-TEST_F(ZipPackageTest, ALinkInTheArchivesPlaceIsReplacedNotWrittenThrough) {
-  const std::filesystem::path outside = root / "outside";
-  std::filesystem::create_directories(outside);
-  std::ofstream(outside / "victim.zip") << "victim";
-  put("a.indd", "doc");
-  put("Links/x.png", "x");
-  std::filesystem::create_symlink(outside / "victim.zip", folder / "a.indd.zip");
-
-  std::string archive;
-  ASSERT_TRUE(zipPackage(archive));
-  EXPECT_EQ(archive, (folder / "a.indd.zip").string());
-  EXPECT_FALSE(std::filesystem::is_symlink(archive));
-  EXPECT_EQ(names(archive), (std::vector<std::string>{"a.indd", "Links/x.png"}));
-  std::ifstream kept(outside / "victim.zip");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "victim");
-
-  // A link put in place of the archive while it is being filled gets nothing either.
-  std::filesystem::remove(archive);
-  std::filesystem::create_symlink(outside / "victim.zip", archive);
-  EXPECT_FALSE(addFileToZipArchive(archive, L"Links", IDFile((folder / "Links" / "x.png").string())));
-  std::ifstream still(outside / "victim.zip");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(still), {}), "victim");
-}
-
-TEST_F(ZipPackageTest, AHardLinkAtTheArchivesNameLeavesTheFileItSharesUntouched) {
-  const std::filesystem::path outside = root / "outside";
-  std::filesystem::create_directories(outside);
-  std::ofstream(outside / "victim.zip") << "victim";
-  auto victim = [&] {
-    std::ifstream kept(outside / "victim.zip");
-    return std::string(std::istreambuf_iterator<char>(kept), {});
+// The file a link points to is a zip archive itself, so that minizip would
+// gladly add to it: only the check of what lies at the name keeps it whole.
+TEST_F(ZipPackageTest, ALinkAtTheArchivesNameIsReplacedNotWrittenThrough) {
+  const struct {
+    const char* kind;
+    void (*make)(const std::filesystem::path& target, const std::filesystem::path& link);
+  } links[] = {
+      {"symbolic link",
+       [](const std::filesystem::path& t, const std::filesystem::path& l) { std::filesystem::create_symlink(t, l); }},
+      {"hard link",
+       [](const std::filesystem::path& t, const std::filesystem::path& l) { std::filesystem::create_hard_link(t, l); }},
   };
-  put("a.indd", "doc");
+  const std::filesystem::path outside = root / "outside";
+  std::filesystem::create_directories(outside);
+  const std::filesystem::path victim = outside / "victim.zip";
+  auto bytesOf = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
   put("Links/x.png", "x");
-  std::filesystem::create_hard_link(outside / "victim.zip", folder / "a.indd.zip");
+  for (const auto& link : links) {
+    SCOPED_TRACE(link.kind);
+    // Packing moves the document into the archive.
+    put("a.indd", "doc");
+    std::filesystem::remove(victim);
+    writeArchive(victim.string(), "victim.txt", "victim");
+    const std::string before = bytesOf(victim);
+    ASSERT_EQ(readArchive(victim.string()).size(), 1u);
+    std::filesystem::remove(folder / "a.indd.zip");
+    link.make(victim, folder / "a.indd.zip");
 
-  std::string archive;
-  ASSERT_TRUE(zipPackage(archive));
-  EXPECT_EQ(names(archive), (std::vector<std::string>{"a.indd", "Links/x.png"}));
-  EXPECT_EQ(std::filesystem::hard_link_count(archive), 1u);
-  EXPECT_EQ(victim(), "victim");
+    std::string archive;
+    ASSERT_TRUE(zipPackage(archive));
+    EXPECT_EQ(archive, (folder / "a.indd.zip").string());
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(archive)));
+    EXPECT_EQ(std::filesystem::hard_link_count(archive), 1u);
+    EXPECT_EQ(names(archive), (std::vector<std::string>{"a.indd", "Links/x.png"}));
+    EXPECT_EQ(bytesOf(victim), before);
 
-  // Nor is a hard link put in place of the archive while it is being filled added to.
-  std::filesystem::remove(archive);
-  std::filesystem::create_hard_link(outside / "victim.zip", archive);
-  EXPECT_FALSE(addFileToZipArchive(archive, L"Links", IDFile((folder / "Links" / "x.png").string())));
-  EXPECT_EQ(victim(), "victim");
+    // A link put in place of the archive while it is being filled gets nothing either.
+    std::filesystem::remove(archive);
+    link.make(victim, archive);
+    EXPECT_FALSE(addFileToZipArchive(archive, L"Links", IDFile((folder / "Links" / "x.png").string())));
+    EXPECT_EQ(bytesOf(victim), before);
+    std::filesystem::remove(archive);
+  }
 }

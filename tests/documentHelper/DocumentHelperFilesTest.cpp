@@ -71,6 +71,39 @@ TEST_F(DocumentHelperFiles, SavingNeedsAFileFirst) {
   EXPECT_EQ(zhost::testing::alerts().size(), 1u);
 }
 
+// A planned page saved into the document folder under its own name: a link
+// put at that name must not carry the document into another file.
+TEST_F(DocumentHelperFiles, SavingReplacesALinkAtTheNameAndLeavesWhatItPointsTo) {
+  const struct {
+    const char* kind;
+    void (*make)(const std::filesystem::path& target, const std::filesystem::path& link);
+  } links[] = {
+      {"symbolic link",
+       [](const std::filesystem::path& t, const std::filesystem::path& l) { std::filesystem::create_symlink(t, l); }},
+      {"hard link",
+       [](const std::filesystem::path& t, const std::filesystem::path& l) { std::filesystem::create_hard_link(t, l); }},
+  };
+  const std::filesystem::path folder = narrow(indtpZOLTUtils::getDocumentFolder());
+  std::filesystem::create_directories(folder);
+  for (const auto& link : links) {
+    SCOPED_TRACE(link.kind);
+    const std::filesystem::path victim = root / "victim.indd";
+    const std::filesystem::path name = folder / "GardenFlat_2.indd";
+    std::filesystem::remove(name);
+    std::ofstream(victim, std::ios::trunc) << "victim";
+    link.make(victim, name);
+    Doc doc = makeDocument({1});
+    inZOLTDocumentHelper helper(doc.ref);
+    ASSERT_TRUE(helper.saveDocumentAs(L"GardenFlat_2.indd", true));
+    EXPECT_EQ(readFile(victim), "victim");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(name)));
+    EXPECT_EQ(std::filesystem::hard_link_count(name), 1u);
+    std::vector<unsigned char> saved = helper.getDocumentData();
+    EXPECT_EQ(std::string(saved.begin(), saved.end()), readFile(name));
+    EXPECT_TRUE(zhost::testing::alerts().empty());
+  }
+}
+
 TEST_F(DocumentHelperFiles, FailedSaveAsIsReported) {
   Doc doc = makeDocument({1});
   inZOLTDocumentHelper helper(doc.ref);

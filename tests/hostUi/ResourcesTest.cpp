@@ -141,6 +141,22 @@ TEST_F(ResourceFolderTest, RegisteredReadersSeeTheirFilesAndApplyOnlyWhenAllAreG
   zhost::ui::registerResourceReader("extra.json", nullptr);
 }
 
+// A folder that is not there, as when the resources were never built, is no
+// plug-in without resources: it is refused, naming the folder.
+TEST_F(ResourceFolderTest, AMissingFolderRefusesThePlugInNamingIt) {
+  const struct {
+    const char* what;
+    fs::path folder;
+  } cases[] = {{"nothing there", fFolder / "gone.resources"}, {"a file", fFolder / "file.resources"}};
+  std::ofstream(fFolder / "file.resources") << "[]";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(zhost::ui::loadPlugInResources(c.folder.string(), PluginID(kPrefix), "folderTest", zhost::linkedResources()),
+              c.folder.string() + ": no such resource folder");
+    EXPECT_FALSE(zhost::HostRegistry::instance().isRegistered(zhost::IDKind::kPlugin, kPrefix));
+  }
+}
+
 TEST_F(ResourceFolderTest, LoadingALibraryReadsTheFolderBesideIt) {
   // The logic plug-in, loaded from a folder of our own that holds its resources.
   fs::create_symlink(std::string(ZOLT_BINARY_DIR) + "/libzoltlink-logic.so", fFolder / "libzoltlink-logic.so");

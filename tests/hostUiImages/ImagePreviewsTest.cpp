@@ -5,8 +5,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "HostTestFixture.h"
+#include "HostTesting.h"
+#include "ILinks.h"
 #include "ILayout.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -249,6 +252,44 @@ TEST_F(ImagePreviewsTest, PicturesLargerThanAPreviewNeedsAreRefusedBeforeDecodin
     auto stream = StreamUtil::CreateMemoryStreamRead(new TestBytes(c.bytes), true);
     EXPECT_EQ(zhost::ui::decodeImageStream(stream.get(), nullptr, &message), kImageFormatError);
     EXPECT_EQ(message, c.reason);
+  }
+}
+
+// A photo's metadata may inflate to far more than its picture: this 1 x 1 PNG
+// of 96 KB carries text chunks of 100 MB. Both decoders skip what they do not
+// draw, whatever the header's size says.
+TEST_F(ImagePreviewsTest, APNGsMetadataChunksAreSkippedByBothDecoders) {
+  const fs::path file = kFuzzImages / "text-chunks-1x1.png";
+  const std::vector<uint8> bytes = imageBytes(file.filename().string(), kFuzzImages);
+  ASSERT_GT(bytes.size(), 90000u);
+  const struct {
+    const char* decoder;
+    std::function<ErrorCode(std::vector<uint32>*, std::string*)> decode;
+  } decoders[] = {
+      {"preview",
+       [&](std::vector<uint32>* pixels, std::string* message) {
+         zhost::ui::PreviewPixels preview;
+         auto stream = StreamUtil::CreateMemoryStreamRead(new TestBytes(bytes), true);
+         const ErrorCode e = zhost::ui::decodeImageStream(stream.get(), &preview, message);
+         *pixels = preview.argb;
+         return e;
+       }},
+      {"page drawing",
+       [&](std::vector<uint32>* pixels, std::string* message) {
+         zhost::DecodedImage image;
+         const ErrorCode e = zhost::Images::decode(file.string(), &image, message);
+         *pixels = image.pixels;
+         return e;
+       }},
+  };
+  for (const auto& d : decoders) {
+    SCOPED_TRACE(d.decoder);
+    std::vector<uint32> pixels;
+    std::string message;
+    ASSERT_EQ(d.decode(&pixels, &message), kSuccess) << message;
+    EXPECT_EQ(pixels, std::vector<uint32>{0xFF204080u});
+    // Inflating the text would take 4 MB a chunk; the picture needs a few KB.
+    EXPECT_LT(zhost::testing::lastPngWorkingBytes(), size_t(1) << 20);
   }
 }
 

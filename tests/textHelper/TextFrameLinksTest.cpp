@@ -343,6 +343,22 @@ TEST_F(TextFrameLinksTest, BadIndexInputAnswersFalseAndKeepsTheStory) {
   EXPECT_TRUE(logged("thisModel"));
 }
 
+// The import file is made afresh: a link put at its name is replaced, and
+// whatever it points to keeps its bytes.
+TEST_F(TextFrameLinksTest, AnImportFileNameHoldingALinkIsReplacedNotWrittenThrough) {
+  const std::filesystem::path victim = root / "victim.xml";
+  std::ofstream(victim) << "victim";
+  std::filesystem::create_directories(importFile().parent_path());
+  std::filesystem::create_symlink(victim, importFile());
+  UIDRef frame = textFrame(PMRect(10, 20, 190, 200), "ab-old-cd");
+  Helper helper(frame);
+  EXPECT_TRUE(helper.insertIndexExport(L"<AlphaIndex>new</AlphaIndex>", frameTag(L"ZOLTINDEX"), 2, 7));
+  EXPECT_EQ(readFile(victim), "victim");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(importFile())));
+  EXPECT_EQ(readFile(importFile()), "<AlphaIndex>new</AlphaIndex>");
+  EXPECT_EQ(withoutMarkers(frame), "abnewcd");
+}
+
 TEST_F(TextFrameLinksTest, AnImportFileThatCannotBeWrittenLeavesTheRange) {
   UIDRef frame = textFrame(PMRect(10, 20, 190, 200), "ab-old-cd");
   Helper helper(frame);

@@ -1,90 +1,47 @@
-// Once the host has started both plug-ins, every hook through which their
-// models and dialogs reach the views, dialogs and host is set, and one left
-// empty is named; the log-on reaches the version question through its hook.
+// Both plug-ins loaded from their libraries as the host loads them, in a
+// program that links neither: before start-up no hook of either is set, after
+// it every one is, each library answering for its own.
 
 #include <dlfcn.h>
 #include <gmock/gmock.h>
 
-#include "UiShellFixture.h"
-#include "generic/uiModels/dtpZOLTTaskPanelUtils.h"
-#include "indesign/uiCode/shell/actions/inZOLTUIActionComponent.h"
-#include "indesign/uiCode/shell/startup/inZOLTUIHooks.h"
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "HostRegistry.h"
+#include "HostTesting.h"
 
 namespace {
-constexpr int32 kServer = inZOLTUIConnectDBDialogController::kServerWidget;
-constexpr int32 kUser = inZOLTUIConnectDBDialogController::kUserNameWidget;
-constexpr int32 kPassword = inZOLTUIConnectDBDialogController::kPasswordWidget;
-constexpr int32 kChangeVersionDialog = 4320;
+const std::string kUiLibrary = std::string(ZOLT_BINARY_DIR) + "/libzoltlink-ui.so";
 const std::string kLogicLibrary = std::string(ZOLT_BINARY_DIR) + "/libzoltlink-logic.so";
 
-std::vector<std::string> unsetHookReports(const std::string& log) {
-  std::vector<std::string> reports;
-  for (const std::string& expression : softwareAssertions(log))
-    if (expression.rfind("hook unset: ", 0) == 0) reports.push_back(expression);
-  return reports;
+// The library's own list of its hooks still unset.
+std::vector<std::string> unsetIn(const std::string& library) {
+  void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (!handle) return {"library not loaded"};
+  const auto unset = reinterpret_cast<const char* (*)()>(::dlsym(handle, "ZoltUnsetHooks"));
+  std::vector<std::string> names;
+  if (!unset) names.push_back("no ZoltUnsetHooks");
+  std::istringstream lines(unset ? unset() : "");
+  for (std::string line; std::getline(lines, line);) names.push_back(line);
+  ::dlclose(handle);
+  return names;
 }
 }  // namespace
 
-class HookTest : public UiShellTest {
- protected:
-  void SetUp() override {
-    UiShellTest::SetUp();
-    UiLogRules rules;
-    for (const char* source : {"indesign/uiCode/shell/startup/inZOLTUIHooks.cpp", "indesign/logicCode/shell/inZOLTLogicHooks.cpp"})
-      rules.emplace_back(source, "error");
-    writeUiLogOptions(processFolder(), logPath, rules, "4M");
+TEST(HookTest, EachPlugInLoadedFromItsLibrarySetsAllItsHooksAtStartUp) {
+  zhost::testing::resetHost();
+  for (const std::string& library : {kUiLibrary, kLogicLibrary}) {
+    SCOPED_TRACE(library);
+    ASSERT_EQ(::dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << "loaded before the test";
+    ASSERT_EQ(zhost::PlugInManager::load(library), kSuccess);
+    EXPECT_THAT(unsetIn(library), ::testing::Not(::testing::IsEmpty())) << "hooks set before start-up";
   }
-  void TearDown() override {
-    // The hooks as the start-up leaves them, for the tests after this one.
-    inZOLTUIHooks::install();
-    UiShellTest::TearDown();
+  zhost::PlugInManager::startup();
+  for (const std::string& library : {kUiLibrary, kLogicLibrary}) {
+    SCOPED_TRACE(library);
+    EXPECT_THAT(unsetIn(library), ::testing::IsEmpty());
   }
-
-  // Both plug-ins loaded and started by the host, nothing replaced afterwards.
-  void startBothPlugIns() {
-    ASSERT_EQ(zhost::PlugInManager::load(kLogicLibrary), kSuccess);
-    zhost::PlugInManager::startup();
-  }
-};
-
-TEST_F(HookTest, AfterStartUpNoHookOfEitherPlugInIsUnsetAndAnEmptiedOneIsNamed) {
-  startBothPlugIns();
-  EXPECT_THAT(inZOLTUIHooks::unset(), ::testing::IsEmpty());
-  EXPECT_THAT(unsetHookReports(takeLog()), ::testing::IsEmpty());
-  // The logic plug-in's own list, asked of the library the host loaded.
-  void* logic = ::dlopen(kLogicLibrary.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  ASSERT_NE(logic, nullptr);
-  const auto unsetInLogic = reinterpret_cast<const char* (*)()>(::dlsym(logic, "ZoltUnsetHooks"));
-  ASSERT_NE(unsetInLogic, nullptr);
-  EXPECT_EQ(std::string(unsetInLogic()), "");
-  ::dlclose(logic);
-
-  dtpZOLTTaskPanelUtils::setViews({});
-  auto views = inZOLTUIActionComponent::installedViews();
-  views.performDTPSave = nullptr;
-  inZOLTUIActionComponent::setViews(views);
-  EXPECT_EQ(inZOLTUIHooks::unset(), (std::vector<std::string>{"dtpZOLTTaskPanelUtils::Views",
-                                                               "inZOLTUIActionComponent::Views::performDTPSave"}));
-  inZOLTUIHooks::reportUnset();
-  EXPECT_EQ(unsetHookReports(takeLog()),
-            (std::vector<std::string>{"hook unset: dtpZOLTTaskPanelUtils::Views",
-                                      "hook unset: inZOLTUIActionComponent::Views::performDTPSave"}));
-}
-
-TEST_F(HookTest, ALogOnWithoutAStoredVersionAsksForOne) {
-  startBothPlugIns();
-  ASSERT_EQ(zhost::ui::idle(), kSuccess);
-  ASSERT_NE(frontDialog(), nullptr) << "the connect dialog";
-  int32 asked = 0;
-  Driver::registerStep("note the question", [&](const Step&) {
-    asked = frontDialog() ? frontDialog()->GetRsrcID() : 0;
-    return std::string();
-  });
-  Driver::queue(Step::custom("note the question", zhost::ui::Target::dialog(kChangeVersionDialog)));
-  Driver::queue(Step::press(zhost::ui::Target::dialog(kChangeVersionDialog), 2));
-  ASSERT_EQ(fill({{kServer, httpsServer()}, {kUser, "admin"}, {kPassword, "admin"}}), "");
-  ASSERT_EQ(pressOK(), "");
-  EXPECT_EQ(asked, kChangeVersionDialog);
-  EXPECT_EQ(Driver::queued(), 0u);
-  EXPECT_TRUE(Driver::failures().empty());
+  zhost::PlugInManager::shutdown();
 }

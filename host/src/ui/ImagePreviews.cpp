@@ -1,5 +1,5 @@
 // Image previews: read streams over files and byte sources, the service
-// registry's image import providers (PNG with cairo, JPEG with libjpeg-turbo),
+// registry's image import providers (PNG with libpng, JPEG with libjpeg-turbo),
 // RGB image records painted into pictures, and PNG art.
 
 #include "ui/ImagePreviews.h"
@@ -16,6 +16,7 @@
 
 #include "ILayout.h"
 #include "ISession.h"
+#include "PngDecoder.h"
 #include "ui/Snapshot.h"
 #include "ui/UIInternal.h"
 
@@ -208,43 +209,26 @@ struct PngReader {
   size_t at = 0;
 };
 
-cairo_status_t readPngBytes(void* closure, unsigned char* data, unsigned int length) {
+bool readPngBytes(void* closure, unsigned char* data, size_t length) {
   auto* reader = static_cast<PngReader*>(closure);
-  if (reader->bytes->size() - reader->at < length) return CAIRO_STATUS_READ_ERROR;
+  if (reader->bytes->size() - reader->at < length) return false;
   std::memcpy(data, reader->bytes->data() + reader->at, length);
   reader->at += length;
-  return CAIRO_STATUS_SUCCESS;
+  return true;
 }
 
 ErrorCode decodePng(const std::vector<uint8>& b, PreviewPixels* out, std::string* message) {
-  // The size is checked before cairo allocates for it.
+  // The size is checked before anything is allocated for it.
   if (b.size() < 33 || std::memcmp(&b[12], "IHDR", 4) != 0) return refuse(message, "PNG without its header chunk");
   const double width = be32(&b[16]), height = be32(&b[20]);
   if (!sizeAllowed(width, height)) return refuse(message, "PNG image size out of range");
   PngReader reader{&b};
-  cairo_surface_t* png = cairo_image_surface_create_from_png_stream(readPngBytes, &reader);
-  const cairo_status_t status = cairo_surface_status(png);
-  const cairo_format_t format = cairo_image_surface_get_format(png);
-  if (status != CAIRO_STATUS_SUCCESS || (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)) {
-    std::string why = status == CAIRO_STATUS_READ_ERROR ? "data cut short or damaged"
-                      : status != CAIRO_STATUS_SUCCESS  ? cairo_status_to_string(status)
-                                                        : "pixel format not drawn";
-    cairo_surface_destroy(png);
-    return refuse(message, "PNG image not readable: " + why);
-  }
-  cairo_surface_flush(png);
-  out->width = cairo_image_surface_get_width(png);
-  out->height = cairo_image_surface_get_height(png);
-  const int stride = cairo_image_surface_get_stride(png);
-  const unsigned char* data = cairo_image_surface_get_data(png);
-  out->argb.resize(size_t(out->width) * size_t(out->height));
-  for (int32 y = 0; y < out->height; ++y) {
-    uint32* row = out->argb.data() + size_t(y) * size_t(out->width);
-    std::memcpy(row, data + size_t(y) * size_t(stride), size_t(out->width) * 4);
-    if (format == CAIRO_FORMAT_RGB24)
-      for (int32 x = 0; x < out->width; ++x) row[x] |= 0xFF000000u;
-  }
-  cairo_surface_destroy(png);
+  PngPixels pixels;
+  if (ErrorCode e = decodePngPicture(readPngBytes, &reader, kMaxPreviewDecodePixels, &pixels, message); e != kSuccess)
+    return e;
+  out->width = pixels.width;
+  out->height = pixels.height;
+  out->argb = std::move(pixels.argb);
   return kSuccess;
 }
 

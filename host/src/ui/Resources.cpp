@@ -291,7 +291,9 @@ std::string loadPlugInResources(const std::string& folder, PluginID plugIn, cons
                                 const PlugInResources& linked) {
   std::vector<fs::path> files;
   std::error_code ec;
-  if (fs::is_directory(folder, ec)) {
+  // A folder that is not there would read as a plug-in without resources.
+  if (!fs::is_directory(folder, ec)) return folder + ": no such resource folder";
+  {
     for (auto& entry : fs::directory_iterator(folder, ec)) {
       if (entry.is_directory()) {
         for (auto& inner : fs::directory_iterator(entry.path(), ec))

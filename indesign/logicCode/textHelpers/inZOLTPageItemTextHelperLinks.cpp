@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
+#include <cstdio>
 #include <set>
 
 #include "CmdUtils.h"
@@ -19,6 +19,7 @@
 #include "ITextModel.h"
 #include "IZOLTFrameAdjuster.h"
 #include "InterfacePtr.h"
+#include "dtpFreshFile.h"
 #include "dtpLogFunctions.h"
 #include "dtpPageItem.h"
 #include "dtpPageItemIDData.h"
@@ -380,9 +381,9 @@ bool inZOLTPageItemTextHelper::insertIndexExport(const std::wstring& xml, const 
   std::wstring path = getProcessSubFolderFile(kTmpFolder, kIndexImportFile);
   std::string bytes = prepareIndexImport(dtpZOLTStringUtils::toUTF8(xml));
   {
-    std::ofstream file(dtpZOLTStringUtils::toUTF8(path), std::ios::binary | std::ios::trunc);
-    if (file) file.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!file || !file.flush()) {
+    std::FILE* file = openFreshFile(dtpZOLTStringUtils::toUTF8(path));
+    const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (!file || std::fclose(file) != 0 || !written) {
       dtpLogMessage(DTP_SRC, kLogError, "insertIndexExport could not write %ls", path.c_str());
       return false;
     }
