@@ -30,8 +30,11 @@ class UiBridgeFixture : public Base {
     std::string pattern = (std::filesystem::temp_directory_path() / "zoltuibridge-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root = pattern;
+    savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
     savedUserFolder = zhost::userFolder();
-    // Both plug-ins find their process folder in the user's home folder.
+    // Both plug-ins find their process folder in the user's home folder, and
+    // the host its documents folder in $HOME: the same folder.
+    ::setenv("HOME", (root / "home").c_str(), 1);
     zhost::testing::setUserFolder((root / "home").string());
     reset();
     ASSERT_TRUE(zhost::testing::registerLinkedPlugIn(PluginID(0xA7B00), "zoltlink-ui"));
@@ -39,6 +42,7 @@ class UiBridgeFixture : public Base {
   }
   void TearDown() override {
     reset();
+    ::setenv("HOME", savedHome.c_str(), 1);
     zhost::testing::setUserFolder(savedUserFolder);
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
@@ -110,6 +114,7 @@ class UiBridgeFixture : public Base {
   std::filesystem::path logPath;
 
  private:
+  std::string savedHome;
   std::optional<std::string> savedUserFolder;
   std::size_t logSeen = 0;
 };

@@ -4,6 +4,8 @@
 // the playback of a recording made through the dialog.
 
 #include "UiShellFixture.h"
+#include "dtpZOLTStringUtils.h"
+#include "ScriptRunner.h"
 #include "HostTesting.h"
 #include "IinZOLTLogicCmd.h"
 #include "ZoltTestServer.h"
@@ -247,8 +249,25 @@ TEST_F(ConnectDialogTest, TheDialogDrawsItsTitleLabelsAndFields) {
 // password, reads the recorded logon reply and leaves a usable connection;
 // the server is asked for no service call.
 TEST_F(ConnectDialogTest, ARecordingMadeThroughTheDialogPlaysBackWithTheLogonOfWhoPlaysItBack) {
-  writeUiLogOptions(processFolder(), logPath, {{"commsState", "msgrecord"}}, "4M");
   startWithoutDialog();
+  // The log options of both plug-ins, written by the logic plug-in's XML action
+  // as an administrator's script would, which makes it read them at once.
+  const auto setLogOptions = [this](const UiLogRules& rules) {
+    writeUiLogOptions(processFolder(), logPath, rules, "4M");
+    const std::string options = readFile(processFolder() / "inZOLTLogOptions.xml");
+    zhost::RunScriptParams params;
+    params.showErrorAlert = false;
+    std::string answer;
+    EXPECT_EQ(zhost::ScriptRunner::RunText("log.jsx",
+                                           "app.zoltLogicPlugin.xmlAction('<setLogConfig logFileSettings=\"" +
+                                               base64Encode(options.data(), options.size()) +
+                                               "\"/>');",
+                                           params, &answer),
+              kSuccess)
+        << params.errorMessage;
+    EXPECT_EQ(answer, "OK");
+  };
+  setLogOptions({{"commsState", "msgrecord"}});
   ASSERT_NE(openConnectDialog(), nullptr);
   ASSERT_EQ(fill({{kServer, httpsServer()}, {kUser, "admin"}, {kPassword, "admin"}}), "");
   ASSERT_EQ(pressOK(), "");
@@ -259,11 +278,7 @@ TEST_F(ConnectDialogTest, ARecordingMadeThroughTheDialogPlaysBackWithTheLogonOfW
   EXPECT_EQ(record.substr(record.find('\n')), "\nadmin\n\n") << "no password in the record";
   ASSERT_TRUE(std::filesystem::exists(comms / "00001_Response.txt"));
 
-  // Recording ends: the logic plug-in reads the changed options at its next check.
-  const std::filesystem::path options = processFolder() / "inZOLTLogOptions.xml";
-  writeUiLogOptions(processFolder(), logPath, {{"replay", "debug"}}, "4M");
-  std::filesystem::last_write_time(options, std::filesystem::last_write_time(options) + std::chrono::seconds(5));
-  zhost::testing::setClock([] { return std::chrono::system_clock::now() + std::chrono::seconds(11); });
+  setLogOptions({{"replay", "debug"}});
   takeLog();
   server().clearRequests();
   InterfacePtr<IinZOLTLogicCmd> logic(

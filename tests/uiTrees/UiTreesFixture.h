@@ -45,6 +45,7 @@ class UiTreesTest : public ::testing::Test {
 
  private:
   std::filesystem::path root;
+  std::string savedHome;
   std::optional<std::string> savedUserFolder;
   std::filesystem::path logPath;
   std::size_t logRead = 0;

@@ -86,7 +86,9 @@ void UiTreesTest::SetUp() {
   std::string pattern = (std::filesystem::temp_directory_path() / "zoltuitrees-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   root = pattern;
+  savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
   savedUserFolder = zhost::userFolder();
+  ::setenv("HOME", (root / "home").c_str(), 1);
   zhost::testing::setUserFolder((root / "home").string());
   zhost::testing::resetHost();
   dtpLog::resetForTesting();
@@ -117,6 +119,7 @@ void UiTreesTest::TearDown() {
   zhost::testing::resetHost();
   dtpLog::resetForTesting();
   dtpProcessFolderTesting::reset();
+  ::setenv("HOME", savedHome.c_str(), 1);
   zhost::testing::setUserFolder(savedUserFolder);
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);
