@@ -14,6 +14,7 @@
 #include "dtpProcessFolder.h"
 #include "dtpZOLTStringUtils.h"
 #include "dtpZipPackage.h"
+#include "../support/FileLinks.h"
 
 namespace {
 struct ZipEntry {
@@ -180,15 +181,6 @@ TEST_F(ZipPackageTest, LinksThatLeaveThePackageFolderAreRefused) {
 // The file a link points to is a zip archive itself, so that minizip would
 // gladly add to it: only the check of what lies at the name keeps it whole.
 TEST_F(ZipPackageTest, ALinkAtTheArchivesNameIsReplacedNotWrittenThrough) {
-  const struct {
-    const char* kind;
-    void (*make)(const std::filesystem::path& target, const std::filesystem::path& link);
-  } links[] = {
-      {"symbolic link",
-       [](const std::filesystem::path& t, const std::filesystem::path& l) { std::filesystem::create_symlink(t, l); }},
-      {"hard link",
-       [](const std::filesystem::path& t, const std::filesystem::path& l) { std::filesystem::create_hard_link(t, l); }},
-  };
   const std::filesystem::path outside = root / "outside";
   std::filesystem::create_directories(outside);
   const std::filesystem::path victim = outside / "victim.zip";
@@ -197,7 +189,7 @@ TEST_F(ZipPackageTest, ALinkAtTheArchivesNameIsReplacedNotWrittenThrough) {
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
   put("Links/x.png", "x");
-  for (const auto& link : links) {
+  for (const auto& link : zolttest::kFileLinkKinds) {
     SCOPED_TRACE(link.kind);
     // Packing moves the document into the archive.
     put("a.indd", "doc");

@@ -6,6 +6,7 @@
 #include "IinZOLTLogicDocPersistData.h"
 #include "dtpZOLTDocDataHolder.h"
 #include "indtpZOLTUtils.h"
+#include "../support/FileLinks.h"
 
 using layoutfixture::Doc;
 
@@ -74,18 +75,9 @@ TEST_F(DocumentHelperFiles, SavingNeedsAFileFirst) {
 // A planned page saved into the document folder under its own name: a link
 // put at that name must not carry the document into another file.
 TEST_F(DocumentHelperFiles, SavingReplacesALinkAtTheNameAndLeavesWhatItPointsTo) {
-  const struct {
-    const char* kind;
-    void (*make)(const std::filesystem::path& target, const std::filesystem::path& link);
-  } links[] = {
-      {"symbolic link",
-       [](const std::filesystem::path& t, const std::filesystem::path& l) { std::filesystem::create_symlink(t, l); }},
-      {"hard link",
-       [](const std::filesystem::path& t, const std::filesystem::path& l) { std::filesystem::create_hard_link(t, l); }},
-  };
   const std::filesystem::path folder = narrow(indtpZOLTUtils::getDocumentFolder());
   std::filesystem::create_directories(folder);
-  for (const auto& link : links) {
+  for (const auto& link : zolttest::kFileLinkKinds) {
     SCOPED_TRACE(link.kind);
     const std::filesystem::path victim = root / "victim.indd";
     const std::filesystem::path name = folder / "GardenFlat_2.indd";
