@@ -90,6 +90,9 @@ const char* const kServiceRows[][2] = {
 }  // namespace
 
 SoapWire::SoapWire(struct soap* soap) : state_(std::make_shared<State>()) {
+  // A connection kept from an earlier call would carry the next request past
+  // the wire; each call the wire answers opens a connection of its own.
+  if (soap_valid_socket(soap->socket)) soap_force_closesock(soap);
   soap_register_plugin_arg(soap, wirePlugin, &state_);
 }
 

@@ -118,6 +118,10 @@ TEST_F(UiDndTreeSourceTest, NoDragStartsWithDragDisabledOrObjectsUnderAJapaneseF
   zhost::testing::setFeatureSet(0x201);
   EXPECT_THAT(dragTree(100, 100), ::testing::HasSubstr("the drag did not start"));
   select({valuePath(L"ProductName")});
+  // A value's drag starts, but nothing is created on a layer under this feature set.
+  EXPECT_THAT(dragTree(100, 100), ::testing::Not(::testing::HasSubstr("the drag did not start")));
+  EXPECT_TRUE(pageItemDumps().empty());
+  zhost::testing::setFeatureSet(0x100);
   EXPECT_EQ(dragTree(100, 100), "");
   EXPECT_EQ(pageItemDumps().size(), 1u);
 
