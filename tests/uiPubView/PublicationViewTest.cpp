@@ -271,8 +271,8 @@ TEST_F(PubViewTest, APlanWithMarketsAsksForItsVariantsAndCancelMountsNothing) {
   EXPECT_TRUE(dtpVariantHierarchyModel::getMarkMounted());
   EXPECT_TRUE(docCmd(doc)->getPageToPlanMap().empty());
   for (const auto& request : server().requests()) EXPECT_EQ(request.body.find("getMount"), std::string::npos);
-  // A plan without markets hides them again.
-  ASSERT_EQ(select("Garden, page 1 - OK"), "");
+  // Another plan, one without markets, hides them again.
+  ASSERT_EQ(select("Garden, page 2 - OK"), "");
   EXPECT_FALSE(panelWidget(pv::kVariantDropDownWidgetID)->IsVisible());
   EXPECT_FALSE(panelWidget(pv::kVariantLabelWidgetID)->IsVisible());
 }

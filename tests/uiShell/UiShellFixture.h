@@ -7,6 +7,7 @@
 #include "UiLogOptions.h"
 #include "HostRegistry.h"
 #include "ISession.h"
+#include "IinZOLTLogicCmd.h"
 #include "InterfacePtr.h"
 #include "UiOidcFixture.h"
 #include "indesign/uiCode/shell/login/inZOLTUIConnectDBDialogController.h"
@@ -52,9 +53,24 @@ class UiShellTest : public UiOidcTest {
   // at the host's first idle turn, so the test opens its own.
   void startWithoutDialog() {
     loadLogic();
+    dropEarlierConnection();
     ASSERT_EQ(zhost::ui::idle(), kSuccess);
     ASSERT_NE(frontDialog(), nullptr);
     frontDialog()->Close();
+  }
+
+  // The logic plug-in stays loaded between tests and keeps the connection an
+  // earlier test made; a refused logon on the logic side drops it, so each test
+  // starts logged off. The server's record of that logon is cleared.
+  static void dropEarlierConnection() {
+    InterfacePtr<IinZOLTLogicCmd> logic(
+        static_cast<IinZOLTLogicCmd*>(UtilsBoss::QueryUtils(PMIID(IinZOLTLogicCmd::kDefaultIID))));
+    ASSERT_TRUE(logic);
+    if (logic->isConnected())
+      EXPECT_FALSE(logic->authenticate(dtpZOLTStringUtils::fromUTF8(server().baseUrl()), L"admin", "wrong", L"", 0,
+                                       L"", ""));
+    ASSERT_FALSE(logic->isConnected());
+    server().clearRequests();
   }
 
   // Opens the connect dialog as the start-up command does (not waiting).

@@ -1,8 +1,10 @@
 // The entry the host calls when it loads zoltlink-ui; for whoever loaded the
 // library, the names of the plug-in's hooks still unset, one a line.
+#include <ctime>
 #include <string>
 
 #include "HostRegistry.h"
+#include "generic/uiModels/dtpZOLTTaskPanelUtils.h"
 #include "indesign/uiCode/shell/startup/inZOLTUIHooks.h"
 
 extern "C" ZHOST_EXPORT zhost::IPlugIn* GetPlugIn() {
@@ -15,4 +17,15 @@ extern "C" ZHOST_EXPORT const char* ZoltUnsetHooks() {
   names.clear();
   for (const std::string& name : inZOLTUIHooks::unset()) names += name + "\n";
   return names.c_str();
+}
+
+// The library's symbols are hidden, so the task panel's own clock setter is out
+// of reach of a program that loaded it; nil restores the real clock.
+extern "C" ZHOST_EXPORT void ZoltSetTaskPanelClock(const std::time_t* at) {
+  if (!at) {
+    dtpZOLTTaskPanelUtils::setClockForTesting(nullptr);
+    return;
+  }
+  const std::time_t fixed = *at;
+  dtpZOLTTaskPanelUtils::setClockForTesting([fixed] { return fixed; });
 }
