@@ -11,6 +11,7 @@
 #include "inZOLTLogicCmd.h"
 #include "inZOLTLogicHooks.h"
 #include "ui/Dialogs.h"
+#include "ui/Resources.h"
 
 namespace {
 
@@ -62,6 +63,18 @@ TEST_F(DocumentFacadeCommandTest, DraggedContentIsPlacedEntryByEntryEachAsItsOwn
 
   dtpPlaceData none = moduleEntriesPlaceData({});
   EXPECT_FALSE(facade->placeDragDrop(none));
+}
+
+// With the texts the plug-in ships beside its library, as the host reads them
+// when it loads the plug-in, the undo menu names a drop in words.
+TEST_F(DocumentFacadeCommandTest, ADropIsNamedInWordsByThePlugInsStringTable) {
+  const std::string folder = zhost::ui::resourceFolderOf(std::string(ZOLT_BINARY_DIR) + "/libzoltlink-logic.so");
+  ASSERT_EQ(zhost::ui::loadPlugInResources(folder, PluginID(0xA7A00), "linked", zhost::PlugInResources()), "");
+  const int32 undoBefore = zhost::CommandProcessor::undoCount();
+  dtpPlaceData data = moduleEntriesPlaceData({L"P-SPADE"});
+  ASSERT_TRUE(facade->placeDragDrop(data)) << logText();
+  ASSERT_EQ(zhost::CommandProcessor::undoCount(), undoBefore + 1);
+  EXPECT_EQ(zhost::CommandProcessor::undoName(0).GetUTF8String(), "Place from ZOLT");
 }
 
 // A failing command reports failure, alerts and leaves no undo step behind.

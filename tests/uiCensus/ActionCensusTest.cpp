@@ -437,7 +437,7 @@ class Census : public ::testing::TestWithParam<std::size_t> {
   // and both plug-ins started with every hook set.
   void TearDown() override {
     for (const std::string& name : undoNames())
-      EXPECT_EQ(name.find("0xa7b00k"), std::string::npos) << "an undo step shows a string key: " << name;
+      EXPECT_FALSE(showsStringKey(name)) << "an undo step shows a string key: " << name;
     EXPECT_EQ(unsetHookLines(), std::vector<std::string>{});
   }
 };
@@ -464,7 +464,7 @@ TEST_P(Census, ChoosingTheActionChangesWhatTheUserSees) {
   }
   ASSERT_TRUE(row.check) << "a row without a check censuses nothing";
   row.check();
-  EXPECT_EQ(alertTexts().find("0xa7b00k"), std::string::npos) << "an alert shows a string key: " << alertTexts();
+  EXPECT_FALSE(showsStringKey(alertTexts())) << "an alert shows a string key: " << alertTexts();
 }
 
 std::string rowName(const ::testing::TestParamInfo<std::size_t>& info) {
@@ -538,7 +538,7 @@ std::function<void()> dialogOpened(int32 rsrc) {
     ASSERT_EQ(seenDialogs().size(), 1u);
     EXPECT_EQ(seenDialogs()[0].rsrc, rsrc);
     EXPECT_FALSE(seenDialogs()[0].title.empty());
-    EXPECT_EQ(seenDialogs()[0].title.find("0xa7b00k"), std::string::npos) << "a string key for a title";
+    EXPECT_FALSE(showsStringKey(seenDialogs()[0].title)) << "a string key for a title";
   };
 }
 std::function<void()> expecting(int32 rsrc) {

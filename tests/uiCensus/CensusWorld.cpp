@@ -296,6 +296,10 @@ std::string alertTexts() {
   return all;
 }
 
+bool showsStringKey(const std::string& text) {
+  return text.find("0xa7a00k") != std::string::npos || text.find("0xa7b00k") != std::string::npos;
+}
+
 std::string requestsSeen() {
   std::string all;
   for (const auto& request : World::server().requests()) {

@@ -87,6 +87,8 @@ std::vector<SeenDialog>& seenDialogs();
 
 // The texts of the alerts shown since the last clear, joined by "|".
 std::string alertTexts();
+// True when a text shows an untranslated string key of either plug-in.
+bool showsStringKey(const std::string& text);
 // The names of the operations the server received since the last clear
 // ("getObjectList", "documentupload", ...), by path part and body.
 std::string requestsSeen();

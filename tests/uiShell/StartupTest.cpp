@@ -134,7 +134,10 @@ TEST_F(StartupTest, StartUpOpensTheConnectDialogAndAPasswordLoginAnnouncesTheCon
   EXPECT_EQ(recorder.events.substr(0, 11), "connection;");
   // The stand-in server serves no build stamp of its own, which the logic side
   // reports; the dialog itself showed nothing.
-  for (const std::string& alert : alertTexts()) EXPECT_EQ(alert.substr(0, 26), "0xa7a00kZOLTBuildMissmatch") << alert;
+  PMString mismatch("0xa7a00kZOLTBuildMissmatch");
+  mismatch.Translate();
+  const std::string shown = mismatch.GetUTF8String();
+  for (const std::string& alert : alertTexts()) EXPECT_EQ(alert.substr(0, shown.size()), shown) << alert;
   EXPECT_TRUE(Driver::failures().empty());
 }
 
