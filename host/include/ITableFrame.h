@@ -17,9 +17,9 @@ constexpr int32 kHeader = 2;
 constexpr int32 kFooter = 3;
 }  // namespace TableParcelKind
 
-// One row shown in one table frame.
+// A run of rows of one kind shown in one table frame.
 struct TableParcel {
-  RowRange rows;  // the row (count 1)
+  RowRange rows;  // the run's rows
   int32 kind = TableParcelKind::kNone;
   UID frame;       // the table frame
   PMRect bounds;   // in the table frame's (its text frame's) inner coordinates
@@ -72,7 +72,7 @@ class ITableLayout : public IPMUnknown {
   virtual int32 GetParcelCount() const = 0;
   virtual TableParcel GetNthParcel(int32 index) const = 0;
   virtual PMMatrix GetParcelToPasteboardMatrix(int32 index) const = 0;
-  // The parcel of a row in a frame, -1 when the frame does not show the row.
+  // The parcel that holds a row in a frame, -1 when the frame does not show the row.
   virtual int32 FindParcel(UID frame, int32 row) const = 0;
   // The first row that no frame shows, -1 when every row is shown.
   virtual int32 GetFirstOversetRow() const = 0;

@@ -215,7 +215,7 @@ class TableLayoutImpl final : public CPMUnknown<ITableLayout> {
   int32 FindParcel(UID frame, int32 row) const override {
     std::vector<Parcel> all = parcels();
     for (size_t i = 0; i < all.size(); ++i)
-      if (all[i].parcel.frame == frame && all[i].parcel.rows.start == row) return int32(i);
+      if (all[i].parcel.frame == frame && all[i].parcel.rows.Contains(row)) return int32(i);
     return -1;
   }
   int32 GetFirstOversetRow() const override {
@@ -236,18 +236,28 @@ class TableLayoutImpl final : public CPMUnknown<ITableLayout> {
     for (size_t p = 0; p < t->parts.size(); ++p) {
       const TablePart& part = t->parts[p];
       double y = double(part.bounds.Top());
+      // Runs of rows of one kind: header rows, body rows, footer rows.
       for (int32 r : t->partRows(part)) {
-        Parcel x;
-        x.part = int32(p);
-        x.parcel.rows = RowRange(r, 1);
-        x.parcel.kind = r < t->header ? TableParcelKind::kHeader
-                        : r >= t->rows - t->footer ? TableParcelKind::kFooter
-                                                   : TableParcelKind::kBody;
-        x.parcel.frame = part.frame;
-        double h = t->rowHeights[size_t(r)];
-        x.parcel.bounds = PMRect(part.bounds.Left(), y, part.bounds.Right(), y + h);
+        const int32 kind = r < t->header ? TableParcelKind::kHeader
+                           : r >= t->rows - t->footer ? TableParcelKind::kFooter
+                                                      : TableParcelKind::kBody;
+        const double h = t->rowHeights[size_t(r)];
+        if (!out.empty() && out.back().part == int32(p) && out.back().parcel.kind == kind &&
+            out.back().parcel.rows.start + out.back().parcel.rows.count == r) {
+          Parcel& run = out.back();
+          run.parcel.rows = RowRange(run.parcel.rows.start, run.parcel.rows.count + 1);
+          run.parcel.bounds = PMRect(run.parcel.bounds.Left(), run.parcel.bounds.Top(), run.parcel.bounds.Right(),
+                                     double(run.parcel.bounds.Bottom()) + h);
+        } else {
+          Parcel x;
+          x.part = int32(p);
+          x.parcel.rows = RowRange(r, 1);
+          x.parcel.kind = kind;
+          x.parcel.frame = part.frame;
+          x.parcel.bounds = PMRect(part.bounds.Left(), y, part.bounds.Right(), y + h);
+          out.push_back(x);
+        }
         y += h;
-        out.push_back(x);
       }
     }
     return out;

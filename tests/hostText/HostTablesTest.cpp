@@ -38,7 +38,8 @@ class TableTest : public textfixture::TextTest {
       std::string rows;
       for (int32 p = 0; p < layout->GetParcelCount(); ++p)
         if (layout->GetNthParcel(p).frame == layout->GetNthFrameUID(f))
-          rows += std::to_string(layout->GetNthParcel(p).rows.start);
+          for (int32 r = 0; r < layout->GetNthParcel(p).rows.count; ++r)
+            rows += std::to_string(layout->GetNthParcel(p).rows.start + r);
       out.push_back(std::to_string(int(double(b.Top()))) + "-" + std::to_string(int(double(b.Bottom()))) + ":" + rows);
     }
     return out;
@@ -136,6 +137,30 @@ TEST_F(TableTest, RowsBreakBetweenThreadedFramesWithHeaderAndFooterRowsInEveryFr
   PMRect inner = second->GetBounds();
   EXPECT_EQ(second->HitTest(PMPoint(inner.Left() + 10, 30)), GridAddress(2, 0));
   EXPECT_EQ(second->HitTest(PMPoint(inner.Left() + 60, 30)), GridAddress());
+}
+
+TEST_F(TableTest, RowParcelsAreRunsOfOneKindPerFrame) {
+  // Frames of 100 and 60 points; rows 20 points: the first shows the header,
+  // three body rows and the footer, the second the header, one body row and the footer.
+  UIDRef a = frame(PMRect(0, 0, 120, 100)), b = frame(PMRect(200, 0, 320, 60));
+  ASSERT_TRUE(zhost::Text::link(a, b));
+  UIDRef t = table(a, 0, 4, 1, 50, 1, 1);
+  InterfacePtr<ITableLayout> layout(query<ITableLayout>(t));
+  std::vector<std::string> runs;
+  for (int32 p = 0; p < layout->GetParcelCount(); ++p) {
+    TableParcel parcel = layout->GetNthParcel(p);
+    PMRect b = layout->GetParcelToPasteboardMatrix(p).TransformRect(parcel.bounds);
+    runs.push_back(std::to_string(layout->GetFrameCount() > 1 && parcel.frame == layout->GetNthFrameUID(1)) + " k" +
+                   std::to_string(parcel.kind) + " " + std::to_string(parcel.rows.start) + "+" +
+                   std::to_string(parcel.rows.count) + " " + std::to_string(int(double(b.Top()))) + "-" +
+                   std::to_string(int(double(b.Bottom()))));
+  }
+  EXPECT_EQ(runs, (std::vector<std::string>{"0 k2 0+1 0-20", "0 k1 1+3 20-80", "0 k3 5+1 80-100", "1 k2 0+1 0-20",
+                                            "1 k1 4+1 20-40", "1 k3 5+1 40-60"}));
+  // A row is found in the run of its frame that holds it.
+  EXPECT_EQ(layout->FindParcel(layout->GetNthFrameUID(0), 2), 1);
+  EXPECT_EQ(layout->FindParcel(layout->GetNthFrameUID(1), 2), -1);
+  EXPECT_EQ(layout->FindParcel(layout->GetNthFrameUID(1), 4), 4);
 }
 
 TEST_F(TableTest, TheFrameListFindsTheColumnShowingACellsText) {

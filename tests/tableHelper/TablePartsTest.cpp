@@ -36,22 +36,28 @@ TEST_F(TableHelperTest, APartCountsTheRowsItShowsAndLiesOnThePageOfItsFrame) {
 TEST_F(TableHelperTest, TheRoomBelowATableEndsAtItsFrameOrThePagesMarginAndGrowsByTheLaterFrames) {
   struct Case {
     const char* layout;
-    std::vector<PMRect> frames;  // the table (three rows of 30 points) starts in the first
+    std::vector<PMRect> frames;  // the table (rows of 30 points) starts in the first
+    int32 header, body, footer;
     double distance, withLaterFrames;
     bool last;
   };
   // Page 0 spans y -396..396 on spread 0; its bottom margin line lies at 360.
   const Case cases[] = {
-      {"ends at the frame's bottom", {PMRect(0, 0, 120, 90)}, 0, 0, true},
-      {"margin above the frame's bottom", {PMRect(0, 264, 120, 364)}, 6, 6, true},
-      {"two later frames", {PMRect(0, 0, 120, 100), PMRect(0, 150, 120, 250), PMRect(0, 300, 120, 500)}, 10, 310,
-       false},
+      {"ends at the frame's bottom", {PMRect(0, 0, 120, 90)}, 1, 1, 1, 0, 0, true},
+      {"margin above the frame's bottom", {PMRect(0, 264, 120, 364)}, 1, 1, 1, 6, 6, true},
+      {"two later frames", {PMRect(0, 0, 120, 100), PMRect(0, 150, 120, 250), PMRect(0, 300, 120, 500)}, 1, 1, 1, 10,
+       310, false},
+      // A run of body rows ahead of any other kind ends the last row's height above its bottom.
+      {"body rows first", {PMRect(0, 0, 120, 100)}, 0, 3, 0, 40, 40, true},
+      {"body rows behind a header", {PMRect(0, 0, 120, 100)}, 1, 2, 0, 40, 40, true},
+      // A single body row behind a header: the header ends the table.
+      {"one body row behind a header", {PMRect(0, 0, 120, 100)}, 1, 1, 0, 70, 70, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);
     doc = std::make_unique<PageItemDocument>("tables");
     std::vector<UIDRef> frames = threadedFrames(c.frames);
-    UIDRef table = insertTable(frames[0], 3, 2);
+    UIDRef table = insertTable(frames[0], c.body, 2, c.header, c.footer);
     for (const UIDRef& binding : {table, part(table, 0)}) {
       inZOLTPageItemTableHelper helper(binding);
       double distance = -1;
@@ -67,25 +73,36 @@ TEST_F(TableHelperTest, TheRoomBelowATableEndsAtItsFrameOrThePagesMarginAndGrows
 }
 
 TEST_F(TableHelperTest, TheRemainingSpaceIsTheLimitLessThePartsBottomWithoutThePlaceholderRow) {
-  UIDRef frame = threadedFrames({PMRect(0, 0, 120, 300)})[0];
-  // A header row and three body rows: the part ends at 120.
-  UIDRef table = insertTable(frame, 3, 2, 1);
-  inZOLTPageItemTableHelper helper(table);
   struct Case {
+    const char* what;
+    std::vector<PMRect> frames;
+    int32 header, body;
     int32 row;
     bool noFakeRow;
     double space;
   };
+  // Rows of 30 points; the limit is 200.
+  const PMRect tall(0, 0, 120, 300);
   const Case cases[] = {
-      {1, true, 200 - 120},
-      {3, false, 200 - (120 - 30)},
-      {0, false, 200 - 120},  // the header, ahead of a body row
-      {0, true, -1},
-      {4, true, -1},
-      {-1, false, -1},
+      {"all rows placed", {tall}, 1, 3, 1, true, 200 - 120},
+      {"the run's last row is the placeholder", {tall}, 1, 3, 3, false, 200 - (120 - 30)},
+      {"a header ahead of a run of rows", {tall}, 1, 3, 0, false, -1},
+      {"a header ahead of a single row", {tall}, 1, 1, 0, false, 200 - 60},
+      {"a header once all rows are placed", {tall}, 1, 3, 0, true, -1},
+      {"a row past the table", {tall}, 1, 3, 4, true, -1},
+      {"a row before the table", {tall}, 1, 3, -1, false, -1},
+      // Frames of 100 points: rows 0-2 in the first, row 3 and the placeholder
+      // in the second. The first frame's run ends with a real row, which is no
+      // placeholder; row 3, which went on into the second frame, counts
+      // against the first frame's room, so that it is taken back.
+      {"a row gone on into a later frame", {PMRect(0, 0, 120, 100), PMRect(0, 150, 120, 250)}, 0, 5, 1, false,
+       200 - 90 - 30},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "row " << c.row << (c.noFakeRow ? "" : " with placeholder"));
+    SCOPED_TRACE(c.what);
+    doc = std::make_unique<PageItemDocument>("tables");
+    UIDRef table = insertTable(threadedFrames(c.frames)[0], c.body, 2, c.header);
+    inZOLTPageItemTableHelper helper(table);
     EXPECT_DOUBLE_EQ(helper.getRemainingSpace(c.row, c.noFakeRow, 200), c.space);
   }
   EXPECT_TRUE(logged("table bounds top: 0.000000, bottom: 120.000000, fake row height: 30.000000, limit: 200.000000\n"));

@@ -106,28 +106,35 @@ double inZOLTPageItemTableHelper::getRemainingSpace(int32_t row, bool noFakeRow,
     }
     PMRect bounds = frameBounds(frame);
     double bottom = bounds.Bottom();
-    InterfacePtr<ITableModel> model(queryOn<ITableModel>(modelRef));
-    const int32 totalRows = model ? model->GetTotalRows().count : 0;
-    const int32 realRows = totalRows - (noFakeRow ? 0 : 1);
     if (noFakeRow || parcel.kind != TableParcelKind::kBody) {
       dtpLogCategoryMessage(DTP_SRC, kLogDebug, kTableRefCategory, "table bounds top: %f, bottom: %f, limit: %f\n",
                             double(bounds.Top()), bottom, limit);
     } else {
-      // The table's last row is the placeholder of the row still to come; it
-      // counts only where this part shows it.
-      const bool shown = layout->FindParcel(parcel.frame, totalRows - 1) >= 0;
-      double fake = shown ? getRowHeight(totalRows - 1) : 0;
+      // The run's last row is the placeholder of the row still to come. Mends a
+      // row run over into the next frame: where the placeholder went on into a
+      // later frame, the run ends with a real row that did fit, and taking its
+      // height off would read its room as free.
+      InterfacePtr<ITableModel> table(queryOn<ITableModel>(modelRef));
+      const int32 lastRow = (table ? table->GetTotalRows().count : 0) - 1;
+      const bool shown = layout->FindParcel(parcel.frame, lastRow) >= 0;
+      const double fake = shown ? getRowHeight(parcel.rows.start + parcel.rows.count - 1) : 0;
       dtpLogCategoryMessage(DTP_SRC, kLogDebug, kTableRefCategory,
                             "table bounds top: %f, bottom: %f, fake row height: %f, limit: %f\n",
                             double(bounds.Top()), bottom, fake, limit);
       bottom -= fake;
     }
-    // Rows that went on into a later frame did not fit this one: they count against its room.
+    // Mends rows lost from the page: rows placed after this one that did not
+    // fit this frame went on into a later frame, where this frame's bottom no
+    // longer shows them, and the room would be read as free; they count
+    // against it, so that they are rolled back and placed with a new frame.
+    InterfacePtr<ITableModel> model(queryOn<ITableModel>(modelRef));
+    const int32 realRows = (model ? model->GetTotalRows().count : 0) - (noFakeRow ? 0 : 1);
     double overflow = 0;
     for (int32 j = i + 1; j < count; ++j) {
       TableParcel later = layout->GetNthParcel(j);
-      if (later.frame != parcel.frame && later.kind == TableParcelKind::kBody && later.rows.start < realRows)
-        overflow += later.bounds.Height().ToDouble();
+      if (later.frame == parcel.frame || later.kind != TableParcelKind::kBody) continue;
+      for (int32 r = later.rows.start; r < later.rows.start + later.rows.count && r < realRows; ++r)
+        overflow += getRowHeight(r);
     }
     return limit - bottom - overflow;
   }
@@ -159,12 +166,38 @@ bool inZOLTPageItemTableHelper::getDistanceToFrameEnd(bool laterFrames, double& 
     dtpSoftwareAssert(DTP_SRC, "tableLayout");
     return false;
   }
-  // The table ends with the last row that its last part shows.
-  const int32 lastParcel = layout->GetParcelCount() - 1;
-  const TableParcel parcel = layout->GetNthParcel(lastParcel);
-  const UID endFrame = lastParcel < 0 ? kInvalidUID : parcel.frame;
-  const PMRect endBounds = layout->GetParcelToPasteboardMatrix(lastParcel).TransformRect(parcel.bounds);
-  const double end = endBounds.Bottom();
+  InterfacePtr<ITableGeometry> geometry(queryOn<ITableGeometry>(modelRef));
+  InterfacePtr<ITableModel> model(queryOn<ITableModel>(modelRef));
+  if (!geometry || !model) {
+    dtpSoftwareAssert(DTP_SRC, geometry ? "tableModel" : "tableGeometry");
+    return false;
+  }
+  const int32 totalRows = model->GetTotalRows().count;
+  const double lastRowHeight = totalRows > 0 ? geometry->GetRowHeights(RowRange(totalRows - 1, 1)).ToDouble() : 0;
+  // The first body run that comes before any other kind, or that is higher than
+  // the last row alone, ends the table H above its bottom; else the last run of
+  // another kind ends it.
+  UID endFrame = kInvalidUID;
+  PMRect endBounds;
+  double end = 0;
+  bool otherSeen = false;
+  for (int32 i = 0; i < layout->GetParcelCount(); ++i) {
+    const TableParcel parcel = layout->GetNthParcel(i);
+    const PMRect bounds = layout->GetParcelToPasteboardMatrix(i).TransformRect(parcel.bounds);
+    if (parcel.kind != TableParcelKind::kBody) {
+      otherSeen = true;
+      endFrame = parcel.frame;
+      endBounds = bounds;
+      end = bounds.Bottom();
+      continue;
+    }
+    if (!otherSeen || bounds.Height() > lastRowHeight + kTolerance) {
+      endFrame = parcel.frame;
+      endBounds = bounds;
+      end = bounds.Bottom() - lastRowHeight;
+      break;
+    }
+  }
   InterfacePtr<ITableFrame> frame(modelRef.GetDataBase(), endFrame);
   if (!frame) {
     dtpSoftwareAssert(DTP_SRC, "tableFrame");
@@ -280,8 +313,8 @@ double inZOLTPageItemTableHelper::getPartRowHeight(int32_t row) {
     dtpSoftwareAssert(DTP_SRC, "tableLayout");
     return 0;
   }
-  int32 parcel = layout->FindParcel(fItem.GetUID(), row);
-  return parcel < 0 ? 0.0 : layout->GetNthParcel(parcel).bounds.Height().ToDouble();
+  // Rows never split over frames here: the part of the row a frame shows is the whole row.
+  return layout->FindParcel(fItem.GetUID(), row) < 0 ? 0.0 : getRowHeight(row);
 }
 
 int32_t inZOLTPageItemTableHelper::pageIndexOfFrame(const ITableFrame* frame, bool& failed) {
