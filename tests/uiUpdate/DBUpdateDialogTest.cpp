@@ -152,7 +152,7 @@ TEST_F(DBUpdateDialogTest, ALockedLayerIsReportedOnceAndTheDialogStillOpens) {
   EXPECT_EQ(zhost::ui::AppDriver::chooseAction(ActionID(kUpdateAction)), "");
   EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
   ASSERT_EQ(zhost::testing::alerts().size(), 1u);
-  EXPECT_THAT(zhost::testing::alerts()[0].text, ::testing::HasSubstr("ZOLTLayerIsLocked"));
+  EXPECT_THAT(zhost::testing::alerts()[0].text, ::testing::HasSubstr("A layer of the items to update is locked."));
   EXPECT_TRUE(hasText(drawnTexts(), "0 / 2 chosen"));
 }
 
