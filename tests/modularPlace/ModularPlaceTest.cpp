@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/InstalledPlaceAdaptor.h"
 #include "../support/LogicEventObserver.h"
 #include "ModularPlaceFixture.h"
 #include "dtpZOLTCommandSequence.h"
@@ -192,19 +193,9 @@ TEST_F(ModularPlaceTest, APlacementThatRunsOutOfSpaceIsUndoneWithItsSequence) {
 }
 
 namespace {
-// Stands for a variant plan being mounted: counts the copies it is asked to adapt.
-class CountingAdaptor : public dtpPlaceHandler::PlaceAdaptor {
+// Counts the copies the variant plan is asked to adapt.
+class CountingAdaptor : public InstalledPlaceAdaptor {
  public:
-  CountingAdaptor() { dtpPlaceHandler::setCurrentAdaptor(this); }
-  ~CountingAdaptor() override { dtpPlaceHandler::setCurrentAdaptor(nullptr); }
-  void update(Subject*) override {}
-  std::vector<dtpVersionDetail> getVersionMapping(dtpPlaceData&, dtpDocument*) override { return {dtpVersionDetail()}; }
-  void applyPubTemplate(dtpDocument*, const std::vector<dtpPageItem*>&) override {}
-  void createDocFromPlan(dtpDocument*) override {}
-  bool includeItemInLayoutPickup(dtpPageItem*) override { return true; }
-  void getLayoutPickupLayers(std::set<std::wstring>&, std::map<std::wstring, std::set<std::wstring>>&,
-                             std::map<std::wstring, dtpVersionDetail>&,
-                             std::map<std::wstring, std::set<std::wstring>>&) override {}
   void adaptCopiedItems(dtpPlaceHandler*, std::vector<dtpPageItem*>& items) override { adapted.push_back(items.size()); }
 
   std::vector<std::size_t> adapted;

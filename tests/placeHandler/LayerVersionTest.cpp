@@ -9,6 +9,7 @@
 #include "../support/PlaceFixture.h"
 #include "ProbeHandler.h"
 #include "inZOLTPageItemHelper.h"
+#include "../support/InstalledPlaceAdaptor.h"
 
 using ::testing::HasSubstr;
 
@@ -32,24 +33,14 @@ std::string mismatchText(const std::string& version, const std::string& layer, c
          "\" would cause a mismatch. Version \"" + mounted + "\" is already mounted on this layer";
 }
 
-// Stands for a variant plan being mounted: answers every mapping itself.
-class RecordingAdaptor : public dtpPlaceHandler::PlaceAdaptor {
+// Answers every mapping itself.
+class RecordingAdaptor : public InstalledPlaceAdaptor {
  public:
-  RecordingAdaptor() { dtpPlaceHandler::setCurrentAdaptor(this); }
-  ~RecordingAdaptor() override { dtpPlaceHandler::setCurrentAdaptor(nullptr); }
-  void update(Subject*) override {}
   std::vector<dtpVersionDetail> getVersionMapping(dtpPlaceData& placeData, dtpDocument* templateDoc) override {
     asked.push_back(placeData.getVersionIDs());
     askedWith = templateDoc;
     return {versionWith(L"VER-VARIANT", {{L"Layer 1", L"VER-VARIANT"}})};
   }
-  void applyPubTemplate(dtpDocument*, const std::vector<dtpPageItem*>&) override {}
-  void createDocFromPlan(dtpDocument*) override {}
-  bool includeItemInLayoutPickup(dtpPageItem*) override { return true; }
-  void getLayoutPickupLayers(std::set<std::wstring>&, std::map<std::wstring, std::set<std::wstring>>&,
-                             std::map<std::wstring, dtpVersionDetail>&,
-                             std::map<std::wstring, std::set<std::wstring>>&) override {}
-  void adaptCopiedItems(dtpPlaceHandler*, std::vector<dtpPageItem*>&) override {}
 
   std::vector<std::vector<std::wstring>> asked;
   dtpDocument* askedWith = nullptr;
