@@ -1,5 +1,8 @@
 #include "dtpSoapTrafficLog.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "dtpLog.h"
 
 namespace {
@@ -21,6 +24,17 @@ const std::string kCallMarker = "connectToDatabase(";
 std::size_t credentialEnd(const std::string& text, std::size_t from) {
   std::size_t e = text.find_first_of(" \n\r", from);
   return e == std::string::npos ? text.size() : e;
+}
+
+// Departs from matching the header texts exactly: header names and schemes
+// are read whatever their case, and libcurl writes the headers of an HTTP/2
+// request in lower case ("authorization: Bearer ..."), in its header block and
+// in one info line per header, so tokens and passwords reached the log whole.
+std::size_t findIgnoringCase(const std::string& text, const std::string& what) {
+  const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+  const auto at = std::search(text.begin(), text.end(), what.begin(), what.end(),
+                              [&](char a, char b) { return lower(a) == lower(b); });
+  return at == text.end() ? std::string::npos : static_cast<std::size_t>(at - text.begin());
 }
 
 bool isTrafficCategory(const std::string& category) {
@@ -145,7 +159,7 @@ bool namesJsonMember(const std::string& text, const std::string& name) {
 
 bool maskAuthorization(std::string& text) {
   for (const std::string* header : {&kBearer, &kBasic}) {
-    std::size_t at = text.find(*header);
+    std::size_t at = findIgnoringCase(text, *header);
     if (at == std::string::npos) continue;
     std::size_t p = at + header->size();
     // A credential running to the end of the text is masked too: header lines

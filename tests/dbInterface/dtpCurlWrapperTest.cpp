@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ConnectionTestFixture.h"
+#include "Http2TestServer.h"
 #include "LoopbackHttpServer.h"
+#include "SecretPieces.h"
+#include "ZoltTestCertificates.h"
 #include "dtpCurlWrapperWithAuthentication.h"
 
 namespace {
@@ -233,15 +238,6 @@ TEST_F(dtpCurlWrapperTest, DebugTrafficIsMasked) {
 
 namespace {
 
-// A secret no other text holds: any piece of it longer than a few characters
-// shows as one of its windows.
-std::string secretOf(char tag, std::size_t size) {
-  std::string secret;
-  for (unsigned n = 0; secret.size() < size; ++n) secret += tag + std::to_string(n * 7919u % 100000u) + "x";
-  secret.resize(size);
-  return secret;
-}
-
 // The first window of the secret (16 characters, every 8th) that the text holds.
 std::string leakedPiece(const std::string& text, const std::string& secret) {
   for (std::size_t at = 0; at + 16 <= secret.size(); at += 8)
@@ -256,7 +252,7 @@ std::string leakedPiece(const std::string& text, const std::string& secret) {
 // names a token held the rest of it. Each message is masked whole.
 TEST_F(dtpCurlWrapperTest, DebugTrafficIsMaskedWholeHoweverItIsCut) {
   startLog({{"CurlWrapper", "debug"}});
-  const std::string access = secretOf('A', 40 * 1024), refresh = secretOf('R', 100 * 1024);
+  const std::string access = secretText('A', 40 * 1024), refresh = secretText('R', 100 * 1024);
   struct Piece {
     curl_infotype type;
     std::string data;
@@ -316,7 +312,7 @@ TEST_F(dtpCurlWrapperTest, DebugTrafficIsMaskedWholeHoweverItIsCut) {
 // that carries it and a long refresh token, each in many pieces.
 TEST_F(dtpCurlWrapperTest, LongTokensLeaveNoPieceInTheDebugLog) {
   startLog({{"CurlWrapper", "debug"}});
-  const std::string access = secretOf('A', 40 * 1024), refresh = secretOf('R', 100 * 1024);
+  const std::string access = secretText('A', 40 * 1024), refresh = secretText('R', 100 * 1024);
   connectWith(server.url(), "p", access);
   const std::string request = "grant_type=refresh_token&refresh_token=" + refresh;
   server.reply(200, "{\"access_token\":\"" + access + "\",\"refresh_token\":\"" + refresh + "\"}");
@@ -335,6 +331,47 @@ TEST_F(dtpCurlWrapperTest, LongTokensLeaveNoPieceInTheDebugLog) {
   EXPECT_NE(log.find("### ACCESS TOKEN ###"), std::string::npos);
   EXPECT_EQ(leakedPiece(log, access), "");
   EXPECT_EQ(leakedPiece(log, refresh), "");
+}
+
+// To an HTTPS server that offers HTTP/2, libcurl speaks it and writes the
+// request's headers in lower case, in the header block and in one info line
+// each ("h2h3 [authorization: ...]"): no piece of a token or a password may
+// reach the log by either road.
+TEST_F(dtpCurlWrapperTest, CredentialsStayOutOfTheDebugLogOverHttp2) {
+  startLog({{"CurlWrapper", "debug"}});
+  ZoltTestCertificates certificates;
+  ASSERT_TRUE(certificates.create()) << certificates.error();
+  const std::filesystem::path files = processFolder() / "served";
+  std::filesystem::create_directories(files / "restapi");
+  writeFile(files / "restapi" / "document", "the document");
+  Http2TestServer h2;
+  ASSERT_TRUE(h2.start(files.string(), certificates.serverKey(), certificates.serverCertificate())) << h2.error();
+  writeFile(processFolder() / "cacerts.pem", readFile(certificates.caCertificate()));
+
+  const std::string token = secretText('T', 4096), password = secretText('P', 40);
+  const std::string credentials = "anna:" + password;
+  struct Case {
+    const char* name;
+    std::string storedPassword, token;
+    std::vector<std::string> secrets;
+    const char* masked;
+  } cases[] = {
+      {"bearer", "", token, {token}, "authorization: Bearer ######"},
+      {"basic", base64Encode(password.data(), password.size()), "",
+       {password, base64Encode(credentials.data(), credentials.size())}, "authorization: Basic ######"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = logText().size();
+    connectWith(h2.url(""), c.storedPassword, c.token);
+    std::vector<unsigned char> reply;
+    EXPECT_TRUE(get("/restapi/document", reply));
+    EXPECT_EQ(text(reply), "the document");
+    const std::string log = logText().substr(before);
+    EXPECT_NE(log.find("HTTP/2 200"), std::string::npos) << "not spoken over HTTP/2";
+    EXPECT_NE(log.find(c.masked), std::string::npos);
+    for (const std::string& secret : c.secrets) EXPECT_EQ(leakedEighth(log, secret), "");
+  }
 }
 
 TEST_F(dtpCurlWrapperTest, EscapeAndAppend) {

@@ -39,6 +39,10 @@ TEST_F(dtpSoapTrafficLogTest, MaskingTable) {
       {"Authorization: Basic dXNlcjpwYXNz", "Authorization: Basic ######"},
       {"Authorization: Basic dXNlcjpwYXNz x", "Authorization: Basic ###### x"},
       {"Proxy-Authorization: Basic cHJveHk6cHc=", "Proxy-Authorization: Basic ######"},
+      // Names and schemes in any case, as HTTP/2 writes them and in libcurl's info lines.
+      {"authorization: Bearer eyJ.abc.def", "authorization: Bearer ######"},
+      {"h2h3 [authorization: Basic dXNlcjpwYXNz]", "h2h3 [authorization: Basic ######"},
+      {"proxy-authorization: BASIC cHJveHk6cHc=", "proxy-authorization: BASIC ######"},
       {"<password>secret12</password>", "<password>######</password>"},
       {"<password>a much longer secret of forty characters</password>", "<password>######</password>"},
       {"<a><password>one</password><password>two</password></a>",
