@@ -282,7 +282,7 @@ HttpResponse OpenIdProvider::issue(const std::string& sessionState, const std::s
                                    const std::string& code) {
   const auto now = Clock::now();
   std::erase_if(accessTokens_, [now](const auto& entry) { return entry.second < now; });
-  const std::string access = randomToken(32);
+  const std::string access = randomToken(accessTokenBytes_);
   const std::string refresh = issueRefreshTokens_ ? randomToken(32) : std::string();
   accessTokens_[access] = now + accessLifetime_;
   if (!refresh.empty())
@@ -328,6 +328,11 @@ HttpResponse OpenIdProvider::control(const std::string& body) {
       continue;
     if (key == "refresh-lifetime" && readSeconds(value, refreshLifetime_))
       continue;
+    if (key == "access-token-bytes" && !value.empty() && value.size() <= 5 &&
+        value.find_first_not_of("0123456789") == std::string::npos && std::stoul(value) >= 16) {
+      accessTokenBytes_ = std::stoul(value);
+      continue;
+    }
     if (key == "authorize-query" && (value.empty() || value.find('=') != std::string::npos)) {
       authorizeQuery_ = value;
       continue;

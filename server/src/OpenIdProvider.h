@@ -63,6 +63,7 @@ private:
   mutable std::mutex mutex_;
   std::chrono::seconds accessLifetime_{300};
   std::chrono::seconds refreshLifetime_{1800};
+  std::size_t accessTokenBytes_ = 32;  // random bytes of an access token, before base64
   // Other providers' shapes; the defaults are this provider's own.
   std::string authorizeQuery_;      // a query the authorization endpoint carries and needs
   bool httpEndpoints_ = false;      // the discovery names http endpoints

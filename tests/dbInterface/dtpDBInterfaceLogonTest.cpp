@@ -223,3 +223,54 @@ TEST_F(dtpDBInterfaceLogonTest, DesktopIgnoresThePasswordFile) {
   logon(L"admin", "");
   EXPECT_EQ(lastAuthenticateBody().find("aW1wZXJzb25hdGU6"), std::string::npos) << lastAuthenticateBody();
 }
+
+namespace {
+
+// An access token of the stand-in provider, got as a browser login gets it: an
+// authorization code, then its exchange (the verifier and challenge of RFC 7636).
+std::string issuedAccessToken(const ZoltTestServer& server) {
+  const std::string redirect = "http%3A%2F%2Flocalhost%3A40999";
+  const auto authorized = server.send("GET", "/auth/authorize?response_type=code&client_id=indesign&scope=openid"
+                                             "&code_challenge_method=S256"
+                                             "&code_challenge=E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"
+                                             "&redirect_uri=" + redirect);
+  const std::string location = authorized.header("Location");
+  const std::size_t code = location.find("code=");
+  if (code == std::string::npos) return {};
+  const auto answer = server.send("POST", "/auth/token",
+                                  "grant_type=authorization_code&client_id=indesign&redirect_uri=" + redirect +
+                                      "&code_verifier=dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk&code=" +
+                                      location.substr(code + 5, location.find('&', code) - code - 5),
+                                  {{"Content-Type", "application/x-www-form-urlencoded"}});
+  const std::string member = "\"access_token\":\"";
+  const std::size_t at = answer.body.find(member);
+  if (at == std::string::npos) return {};
+  const std::size_t start = at + member.size();
+  return answer.body.substr(start, answer.body.find('"', start) - start);
+}
+
+}  // namespace
+
+// Access tokens with many roles or groups pass 2 KB; the SOAP runtime's own
+// bearer header cut them at 2,040 characters and the server refused the
+// log-on. The stand-in accepts only the whole token it issued.
+TEST_F(dtpDBInterfaceLogonTest, ALongTokenGoesWholeOnEverySoapCall) {
+  startServiceLog();
+  struct ProviderDefaults {
+    ~ProviderDefaults() { server->send("POST", "/_control/openid", "access-token-bytes=32"); }
+  } restore;
+  ASSERT_EQ(server->send("POST", "/_control/openid", "access-token-bytes=6144").status, 200);
+  const std::string token = issuedAccessToken(*server);
+  ASSERT_EQ(token.size(), 8192u);
+  server->clearRequests();
+  auto& db = dtpDBInterface::getInstance();
+  EXPECT_TRUE(db.authenticate(serverURL(), token));
+  EXPECT_TRUE(db.isConnected());
+  EXPECT_TRUE(alertTexts().empty()) << testing::PrintToString(alertTexts());
+  EXPECT_EQ(calls("AuthenticationWS"), 1u);
+  EXPECT_EQ(calls("ConvWS"), 1u);
+  for (const auto& request : server->requests()) {
+    if (request.path.rfind("/IntegrationAPI/", 0) != 0) continue;
+    EXPECT_EQ(request.header("Authorization"), "Bearer " + token) << request.path;
+  }
+}

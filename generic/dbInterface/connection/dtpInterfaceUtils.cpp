@@ -54,6 +54,7 @@ struct TransportHooks {
   int (*poll)(struct soap*) = nullptr;
   // The runtime forgets credentials after a request; every retry sends them again.
   std::string bearer;
+  std::string authorization;  // the header line that carries the bearer token
   std::string proxyUser;
   std::string proxyPassword;
   bool hasProxy = false;
@@ -101,7 +102,14 @@ int hookedPost(struct soap* soap, const char* endpoint, const char* host, int po
                const char* action, ULONG64 count) {
   TransportHooks* hooks = hooksOf(soap);
   if (!hooks) return SOAP_EOM;
-  if (!hooks->bearer.empty()) soap->bearer = hooks->bearer.c_str();
+  if (!hooks->bearer.empty()) {
+    // The runtime writes "Bearer <token>" into a buffer of 2 KB and cuts a
+    // longer token, which the server then refuses; access tokens with many
+    // roles pass 2 KB. The header goes whole as a line of its own.
+    soap->bearer = nullptr;
+    hooks->authorization = "Authorization: Bearer " + hooks->bearer;
+    soap->http_extra_header = hooks->authorization.c_str();
+  }
   if (hooks->hasProxy) {
     soap->proxy_userid = hooks->proxyUser.c_str();
     soap->proxy_passwd = hooks->proxyPassword.c_str();
