@@ -387,3 +387,24 @@ TEST_F(dtpCurlWrapperTest, EscapeAndAppend) {
   EXPECT_EQ(text(buffer), "abcd");
   EXPECT_EQ(dtpCurlWrapper::appendToBuffer(chunk, 3, 1, nullptr), 3u);
 }
+
+// A reply arrives in pieces of up to 16 KB. Reserving room for each piece
+// alone moved every byte received so far once per piece; the reply is now
+// moved a few times whatever its length, with the same bytes.
+TEST_F(dtpCurlWrapperTest, ALongReplyIsMovedAFewTimesNotOncePerPiece) {
+  std::string piece(16 * 1024, '-');
+  const int pieces = 256;
+  std::vector<unsigned char> reply = {'<'};
+  int moves = 0;
+  for (int n = 0; n < pieces; ++n) {
+    piece.front() = static_cast<char>('a' + n % 26);
+    const unsigned char* before = reply.data();
+    ASSERT_EQ(dtpCurlWrapper::appendToBuffer(piece.data(), 1, piece.size(), &reply), piece.size());
+    if (reply.data() != before) ++moves;
+  }
+  ASSERT_EQ(reply.size(), 1 + pieces * piece.size());
+  EXPECT_EQ(reply.front(), '<');
+  for (int n = 0; n < pieces; ++n) ASSERT_EQ(reply[1 + n * piece.size()], 'a' + n % 26) << n;
+  EXPECT_EQ(std::count(reply.begin(), reply.end(), '-'), static_cast<long>(pieces * (piece.size() - 1)));
+  EXPECT_LE(moves, 12);
+}

@@ -121,7 +121,12 @@ void dtpCurlWrapper::setWriteCallback(curl_write_callback callback, void* userDa
 std::size_t dtpCurlWrapper::appendToBuffer(char* data, std::size_t size, std::size_t count, void* userData) {
   std::size_t length = size * count;
   if (auto* buffer = static_cast<std::vector<unsigned char>*>(userData)) {
-    if (buffer->capacity() - buffer->size() < length) buffer->reserve(buffer->size() + length);
+    // Departs from reserving exactly the new total: every piece then moved all
+    // the bytes received so far, and a reply grew with the square of its size
+    // (16 MB took half a minute, 100 MB some twenty). At least doubling keeps
+    // the moves linear in the reply.
+    if (buffer->capacity() - buffer->size() < length)
+      buffer->reserve(std::max(buffer->size() + length, 2 * buffer->capacity()));
     buffer->insert(buffer->end(), data, data + length);
   }
   return length;
