@@ -5,6 +5,9 @@
 // is meant to do nothing there (the row says why).
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <regex>
 #include <fstream>
 #include <memory>
 #include <map>
@@ -486,6 +489,24 @@ TEST(CensusCoverage, TheTableNamesEveryActionThePlugInRegisters) {
   for (uint32 action : inTable)
     EXPECT_NE(std::find(registered.begin(), registered.end(), action), registered.end())
         << "the census names action 0x" << std::hex << std::uppercase << action << ", which nobody registers";
+}
+
+// Every string key the plug-ins' code names has a text in the tables the two
+// plug-ins load: a key without one reaches a window, row, alert or undo step
+// as it is.
+TEST(CensusStrings, EveryKeyTheCodeNamesHasAText) {
+  const std::regex key("\"(0xa7[ab]00k[A-Za-z0-9_]+)\"");
+  std::set<std::string> keys;
+  for (const char* folder : {"generic", "indesign"})
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(ZOLT_SOURCE_DIR) + "/" + folder)) {
+      const std::string extension = entry.path().extension().string();
+      if (extension != ".cpp" && extension != ".h") continue;
+      std::ifstream file(entry.path());
+      const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      for (std::sregex_iterator at(text.begin(), text.end(), key), end; at != end; ++at) keys.insert((*at)[1]);
+    }
+  ASSERT_GT(keys.size(), 100u);
+  for (const std::string& name : keys) EXPECT_NE(zhost::StringTable::lookup(name), nullptr) << name;
 }
 
 // A new document in front, BIG-001-002's price placed into it by the

@@ -54,6 +54,9 @@ class AttribDragRecord : public IDragDropController {
   bool handedOver = false;
   std::deque<Item> items;
 };
+bool showsKey(const std::string& text) {
+  return text.find("0xa7a00k") != std::string::npos || text.find("0xa7b00k") != std::string::npos;
+}
 }  // namespace
 
 class AttributeTreesTest : public UiStructureTest {
@@ -136,6 +139,31 @@ TEST_F(AttributeTreesTest, TheAttributeTreeShowsTheServersGroupsThroughItsFilter
   tree.deactivate();
   dtpAttrTreeController::resetForTesting();
   EXPECT_EQ(attribRows().size(), 6u);
+}
+
+// The rows the plug-in adds to the server's show their names, wherever a
+// person reads them: never a string key.
+TEST_F(AttributeTreesTest, ThePlugInsOwnRowsShowTheirNames) {
+  logIn();
+  inZOLTAttribTreeWidget tree{WidgetID(kAttribTree)};
+  activateInTestPanel(tree);
+  treeData()->setShowTableAttributes(true);
+  tree.changeRoot(false);
+  for (const char* group : {"Object attributes", "Reference types", "Table attributes", "Prices"})
+    ASSERT_EQ(onAttribTree("expand tree row", group), "") << group;
+  // The price types below "Prices" hold the price parts.
+  std::vector<std::string> shown = attribRows();
+  const auto prices = std::find(shown.begin(), shown.end(), "Prices");
+  ASSERT_NE(prices, shown.end());
+  ASSERT_NE(prices + 1, shown.end());
+  ASSERT_EQ(onAttribTree("expand tree row", *(prices + 1)), "");
+
+  shown = attribRows();
+  for (const std::string& row : shown) EXPECT_FALSE(showsKey(row)) << row;
+  for (const char* name : {"Object ID", "Object name", "Keyletter", "Asset content", "Attribute value",
+                           "Variant information", "Export data", "Asset references", "Table text", "Price",
+                           "Currency", "Minimum quantity", "Maximum quantity"})
+    EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end()) << name << " in " << testing::PrintToString(shown);
 }
 
 TEST_F(AttributeTreesTest, NothingSelectedNeedsNoPriceNumberAndAllowsNoSourceReference) {
