@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Http2TestServer.h"
+#include "SecretPieces.h"
 #include "UiOidcFixture.h"
 #include "dtpCurlWrapper.h"
 #include "indesign/uiCode/shell/login/inZOLTTokenRetriever.h"
@@ -286,4 +288,27 @@ TEST_F(TokenRetrieverTest, TheDiscoveryAndTokenRequestsTrustNothingButTheBundle)
     EXPECT_EQ(server().requests().size(), c.bundleHoldsTheServersAuthority ? 2u : 0u);
   }
   dtpCurlWrapper::setUIDefaultCAFolderForTesting("");
+}
+
+// To a provider that offers HTTP/2, libcurl speaks it and logs the request's
+// headers in lower case, one info line each; the refresh token sent and the
+// tokens received stay out of the debug log all the same.
+TEST_F(TokenRetrieverTest, TokensStayOutOfTheDebugLogOverHttp2) {
+  const std::string held = secretText('H', 300), access = secretText('A', 4096), refresh = secretText('R', 300);
+  const std::filesystem::path files = root / "provider";
+  std::filesystem::create_directories(files);
+  std::ofstream(files / "token") << "{\"access_token\":\"" << access << "\",\"expires_in\":300,\"refresh_token\":\""
+                                 << refresh << "\",\"token_type\":\"Bearer\"}";
+  Http2TestServer provider;
+  ASSERT_TRUE(provider.start(files.string(), certificates().serverKey(), certificates().serverCertificate()))
+      << provider.error();
+
+  inZOLTTokenRetriever retriever(provider.url("/token"), kTokenVerifier, kTokenRedirect, "");
+  retriever.refreshToken = held;
+  retriever.getToken("");
+  EXPECT_EQ(retriever.accessToken, access);
+  EXPECT_EQ(retriever.refreshToken, refresh);
+  const std::string log = readFile(logPath);
+  EXPECT_NE(log.find("HTTP/2 200"), std::string::npos) << "not spoken over HTTP/2";
+  for (const std::string& secret : {held, access, refresh}) EXPECT_EQ(leakedEighth(log, secret), "");
 }
