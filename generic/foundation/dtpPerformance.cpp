@@ -32,8 +32,8 @@ Record* findActiveRecord(std::size_t level) {
   for (std::size_t i = 0; i <= level && i < s.active.size(); ++i) {
     auto found = map->find(s.active[i]);
     if (found == map->end()) {
-      dtpLogMessage(DTP_SRC, kLogError, "key %lu not found in active list at level %d\n",
-                    static_cast<unsigned long>(s.active[i]), static_cast<int>(i));
+      dtpLogMessage(DTP_SRC, kLogError, "key %ul not found in active list at level %d\n",
+                    static_cast<unsigned>(s.active[i]), static_cast<int>(i));
       return nullptr;
     }
     record = &found->second;
@@ -198,4 +198,6 @@ void resetForTesting() {
   State& s = state();
   s = State();
 }
+
+void forgetRecordsForTesting() { state().records.clear(); }
 }  // namespace dtpPerformance

@@ -63,4 +63,6 @@ std::wstring getStatisticsText();
 
 // Forgets every record and statistic (tests only).
 void resetForTesting();
+// Forgets the records but not which of them are active (tests only).
+void forgetRecordsForTesting();
 }  // namespace dtpPerformance

@@ -9,6 +9,7 @@
 #include "dtpConvDetail.h"
 #include "dtpConvInterface.h"
 #include "dtpDBInterface.h"
+#include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "inZOLTPageItemBaseTextStrings.h"
 
@@ -37,7 +38,26 @@ bool onlyTagsFollow(const std::wstring& text, std::size_t from, std::size_t to =
 }
 
 void removeAll(std::wstring& text, const std::wstring& part) {
-  for (std::size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at)) text.erase(at, part.size());
+  // Built anew: what follows a removal is what followed the part before.
+  std::wstring out;
+  std::size_t from = 0;
+  for (std::size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, from)) {
+    out.append(text, from, at - from);
+    from = at + part.size();
+  }
+  if (from == 0) return;
+  out.append(text, from, std::wstring::npos);
+  text = std::move(out);
+}
+
+// Every carriage return directly followed by a line feed removed.
+void removeCarriageReturns(std::wstring& text) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (text[k] != L'\r' || k + 1 == text.size() || text[k + 1] != L'\n') out += text[k];
+  }
+  text = std::move(out);
 }
 
 // The tag starting at `lt` (a '<'): its text up to the next '>', and that '>'.
@@ -49,6 +69,89 @@ bool tagAt(const std::wstring& text, std::size_t lt, std::wstring& tag, std::siz
 }
 
 }  // namespace
+
+// The steps one conversion may still take.
+class dtpStringToZOLT::Work {
+ public:
+  explicit Work(std::size_t steps) : left(steps) {}
+  static Work unbounded() { return Work(std::numeric_limits<std::size_t>::max()); }
+  bool spend(std::size_t steps) {
+    if (steps > left) {
+      exhausted = true;
+      left = 0;
+      return false;
+    }
+    left -= steps;
+    return true;
+  }
+  bool isExhausted() const { return exhausted; }
+
+ private:
+  std::size_t left;
+  bool exhausted = false;
+};
+
+// One reading under way: the part already read, and the rest to read, which
+// begins at `pos` of `buffer`. Characters before `pos` are free room, so a
+// change further on moves only the characters between it and `pos`, never
+// the remainder of a long text.
+class dtpStringToZOLT::Reading {
+ public:
+  Reading(std::wstring read, std::wstring rest) : done(std::move(read)), buffer(std::move(rest)) {}
+
+  std::size_t left() const { return buffer.size() - pos; }
+  const std::wstring& text() const { return buffer; }
+  std::size_t at() const { return pos; }
+  std::wstring& result() { return done; }
+  std::wstring whole() const { return done + buffer.substr(pos); }
+
+  bool startsWith(const std::wstring& part) const {
+    return left() >= part.size() && buffer.compare(pos, part.size(), part) == 0;
+  }
+  // Offset from the front of the first `part` at or after offset `from`.
+  std::size_t find(const std::wstring& part, std::size_t from) const {
+    const std::size_t found = buffer.find(part, pos + from);
+    return found == std::wstring::npos ? found : found - pos;
+  }
+  // `length` characters of the front read as `replacement`.
+  void take(std::size_t length, const std::wstring& replacement) {
+    done += replacement;
+    pos += length;
+  }
+  void takeAsIs(std::size_t length) {
+    done.append(buffer, pos, length);
+    pos += length;
+  }
+  void append(const std::wstring& part) { buffer += part; }
+  // `length` characters at `offset` from the front replaced; the cost is the
+  // offset plus the replacement.
+  void replace(std::size_t offset, std::size_t length, const std::wstring& replacement) {
+    std::size_t from = pos + offset;
+    if (replacement.size() <= length) {
+      const std::size_t shrink = length - replacement.size();
+      std::move_backward(buffer.begin() + long(pos), buffer.begin() + long(from),
+                         buffer.begin() + long(from + shrink));
+      pos += shrink;
+      std::copy(replacement.begin(), replacement.end(), buffer.begin() + long(from + shrink));
+      return;
+    }
+    const std::size_t grow = replacement.size() - length;
+    if (pos < grow) {
+      const std::size_t room = std::max(grow, buffer.size());
+      buffer.insert(0, room, L'\0');
+      pos += room;
+      from += room;
+    }
+    std::move(buffer.begin() + long(pos), buffer.begin() + long(from), buffer.begin() + long(pos - grow));
+    pos -= grow;
+    std::copy(replacement.begin(), replacement.end(), buffer.begin() + long(from - grow));
+  }
+
+ private:
+  std::wstring done;
+  std::wstring buffer;
+  std::size_t pos = 0;
+};
 
 dtpStringToZOLT& dtpStringToZOLT::getInstance() {
   auto& slot = instanceSlot();
@@ -110,27 +213,40 @@ std::wstring dtpStringToZOLT::stopReplacement(const ConversionEntry& entry) cons
   return entry.wrapInTags ? L"</" + entry.name + L">" : entry.name;
 }
 
-bool dtpStringToZOLT::performReplace(std::size_t& pos, std::wstring& text, const ConversionEntry& entry) const {
-  if (pos > text.size() || text.compare(pos, entry.startText.size(), entry.startText) != 0) return false;
-  if (entry.single) {
-    if (entry.startText == entry.name) return false;
-    const std::wstring replacement = startReplacement(entry);
-    text.replace(pos, entry.startText.size(), replacement);
-    pos += replacement.size();
-    return true;
-  }
-  const std::size_t stopFrom = pos + entry.startText.size();
-  const std::size_t stop = entry.stopText.empty() ? stopFrom : text.find(entry.stopText, stopFrom);
-  const std::wstring closing = stopReplacement(entry);
-  if (stop != std::wstring::npos) {
-    text.replace(stop, entry.stopText.size(), closing);
-  } else {
-    dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "No close found %ls\n", text.c_str());
-    text += closing;
+bool dtpStringToZOLT::applies(const Reading& reading, const ConversionEntry& entry) const {
+  return reading.startsWith(entry.startText) && !(entry.single && entry.startText == entry.name);
+}
+
+bool dtpStringToZOLT::performReplace(Reading& reading, const ConversionEntry& entry, Work& work) const {
+  if (!applies(reading, entry)) return false;
+  const std::size_t startLength = entry.startText.size();
+  if (!entry.single) {
+    const std::wstring closing = stopReplacement(entry);
+    const std::size_t stop = entry.stopText.empty() ? startLength : reading.find(entry.stopText, startLength);
+    if (stop != std::wstring::npos) {
+      if (!work.spend(stop + entry.stopText.size() + closing.size())) return false;
+      reading.replace(stop, entry.stopText.size(), closing);
+    } else {
+      const bool logged = dtpLog::getInstance().isEnabled(kLogDebug, kCategory);
+      if (!work.spend(reading.left() + closing.size() + (logged ? reading.result().size() : 0))) return false;
+      if (logged)
+        dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "No close found %ls\n", reading.whole().c_str());
+      reading.append(closing);
+    }
   }
   const std::wstring opening = startReplacement(entry);
-  text.replace(pos, entry.startText.size(), opening);
-  pos += opening.size();
+  if (!work.spend(opening.size())) return false;
+  reading.take(startLength, opening);
+  return true;
+}
+
+bool dtpStringToZOLT::performReplace(std::size_t& pos, std::wstring& text, const ConversionEntry& entry) const {
+  if (pos > text.size()) return false;
+  Reading reading(text.substr(0, pos), text.substr(pos));
+  Work work = Work::unbounded();
+  if (!performReplace(reading, entry, work)) return false;
+  pos = reading.result().size();
+  text = reading.whole();
   return true;
 }
 
@@ -147,86 +263,98 @@ std::size_t dtpStringToZOLT::knownTagAt(const std::wstring& text, std::size_t po
 
 bool dtpStringToZOLT::isPairedName(const std::wstring& name) const { return pairedNames.count(name) != 0; }
 
-bool dtpStringToZOLT::generateCandidates(const std::wstring& text, std::set<std::wstring>& out) const {
-  struct Branch {
-    std::wstring text;
-    std::size_t pos = 0;
-  };
+std::size_t dtpStringToZOLT::tableSize() const {
+  std::size_t size = 0;
+  for (const auto& [key, entry] : entries) size += entry.startText.size() + entry.stopText.size() + entry.name.size();
+  return size;
+}
+
+bool dtpStringToZOLT::generateCandidates(const std::wstring& text, std::set<std::wstring>& out, Work& work) const {
   // Readings branch wherever several entries replace the same place; the
   // branches wait here rather than on the call stack, which a long text
   // would exhaust.
-  std::vector<Branch> pending;
-  pending.push_back({text, 0});
+  std::vector<Reading> pending;
+  pending.emplace_back(std::wstring(), text);
   std::size_t paths = 1;
+  std::vector<const ConversionEntry*> matching;
   while (!pending.empty()) {
-    Branch branch = std::move(pending.back());
+    Reading reading = std::move(pending.back());
     pending.pop_back();
-    std::wstring& work = branch.text;
-    std::size_t& pos = branch.pos;
-    while (pos < work.size()) {
-      if (const std::size_t length = knownTagAt(work, pos)) {
-        pos += length;
+    while (reading.left() > 0) {
+      if (!work.spend(1)) return false;
+      const std::wstring& rest = reading.text();
+      const std::size_t pos = reading.at();
+      if (const std::size_t length = knownTagAt(rest, pos)) {
+        reading.takeAsIs(length);
         continue;
       }
-      const wchar_t c = work[pos];
+      const wchar_t c = rest[pos];
       if (isControl(c)) {
         const auto escape = escapes.find(c);
         if (escape != escapes.end())
-          work.replace(pos, 1, escape->second);
+          reading.replace(0, 1, escape->second);  // the escape is read in turn
         else
-          work.erase(pos, 1);
-        if (work.size() > kMaxTextLength) {
-          dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "a reading grows beyond %zu characters\n",
-                                kMaxTextLength);
-          return false;
-        }
+          reading.take(1, std::wstring());
         continue;
       }
-      std::vector<Branch> replaced;
+      matching.clear();
       const auto range = entries.equal_range(c);
       for (auto it = range.first; it != range.second; ++it) {
-        const ConversionEntry& entry = it->second;
-        if (work.compare(pos, entry.startText.size(), entry.startText) != 0) continue;
-        Branch copy{work, pos};
-        if (!performReplace(copy.pos, copy.text, entry)) continue;
-        if (copy.text.size() > kMaxTextLength) {
-          dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "a reading grows beyond %zu characters\n",
-                                kMaxTextLength);
-          return false;
-        }
-        replaced.push_back(std::move(copy));
+        if (!work.spend(it->second.startText.size())) return false;
+        if (applies(reading, it->second)) matching.push_back(&it->second);
       }
-      if (!replaced.empty()) {
-        paths += replaced.size() - 1;
+      if (!matching.empty()) {
+        paths += matching.size() - 1;
         if (paths > kMaxReadings) {
           dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "the text has more than %zu readings\n",
                                 kMaxReadings);
           return false;
         }
+        std::vector<Reading> others(matching.size() - 1, reading);
+        if (!work.spend(others.size() * (reading.text().size() + reading.result().size()))) return false;
+        if (!performReplace(reading, *matching[0], work)) return false;
+        for (std::size_t i = 1; i < matching.size(); ++i) {
+          if (!performReplace(others[i - 1], *matching[i], work)) return false;
+        }
         // The first entry's reading is carried on at once, the others wait.
-        for (std::size_t i = replaced.size(); i-- > 1;) pending.push_back(std::move(replaced[i]));
-        branch = std::move(replaced[0]);
+        for (std::size_t i = others.size(); i-- > 0;) pending.push_back(std::move(others[i]));
         continue;
       }
-      if (!inZOLTPageItemBaseTextStrings::stripUnmapped(this, pos, work)) ++pos;
+      std::size_t tagEnd = 0, closing = 0, closingEnd = 0;
+      if (c == L'<' && inZOLTPageItemBaseTextStrings::findUnmapped(rest, pos, tagEnd, closing, closingEnd)) {
+        if (!work.spend((closing == std::wstring::npos ? rest.size() : closingEnd) - pos + 1)) return false;
+        if (closing != std::wstring::npos) reading.replace(closing - pos, closingEnd - closing + 1, std::wstring());
+        reading.take(tagEnd - pos + 1, std::wstring());
+      } else {
+        if (c == L'<' && !work.spend(reading.left())) return false;
+        reading.takeAsIs(1);
+      }
     }
-    for (std::size_t at = work.find(L"\r\n"); at != std::wstring::npos; at = work.find(L"\r\n", at)) work.erase(at, 1);
-    if (!fixCloseOrder(work)) {
-      dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "tags nested deeper than %zu\n", kMaxNestingDepth);
+    std::wstring& result = reading.result();
+    removeCarriageReturns(result);
+    if (!fixCloseOrder(result, work)) {
+      if (!work.isExhausted())
+        dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "tags nested deeper than %zu\n", kMaxNestingDepth);
       return false;
     }
-    removeEmptyPairs(work);
-    out.insert(std::move(work));
+    if (!removeEmptyPairs(result, work)) return false;
+    out.insert(std::move(result));
   }
   return true;
 }
 
 bool dtpStringToZOLT::fixCloseOrder(std::wstring& text) const {
+  Work work = Work::unbounded();
+  return fixCloseOrder(text, work);
+}
+
+bool dtpStringToZOLT::fixCloseOrder(std::wstring& text, Work& work) const {
   std::vector<std::wstring> open;
   std::wstring tag;
   std::size_t gt = 0;
   for (std::size_t lt = text.find(L'<'); lt != std::wstring::npos; lt = text.find(L'<', lt + 1)) {
     if (!tagAt(text, lt, tag, gt)) break;
+    if (!work.spend(gt - lt + 1)) return false;
     const bool closing = !tag.empty() && tag[0] == L'/';
     const std::wstring name = closing ? tag.substr(1) : tag;
     if (tag.empty() || !isPairedName(name)) {
@@ -250,6 +378,7 @@ bool dtpStringToZOLT::fixCloseOrder(std::wstring& text) const {
     }
     const std::wstring topClosing = L"</" + open.back() + L">";
     const std::size_t found = text.find(topClosing, lt);
+    if (!work.spend((found == std::wstring::npos ? text.size() : found + topClosing.size()) - lt)) return false;
     if (found == std::wstring::npos) {
       lt = gt;
       continue;
@@ -257,8 +386,7 @@ bool dtpStringToZOLT::fixCloseOrder(std::wstring& text) const {
     open.pop_back();
     if (onlyTagsFollow(text, lt, found)) {
       // Moved before the current tag, which is then looked at again.
-      text.erase(found, topClosing.size());
-      text.insert(lt, topClosing);
+      std::rotate(text.begin() + long(lt), text.begin() + long(found), text.begin() + long(found + topClosing.size()));
     } else {
       lt = gt;
     }
@@ -267,10 +395,20 @@ bool dtpStringToZOLT::fixCloseOrder(std::wstring& text) const {
 }
 
 void dtpStringToZOLT::removeEmptyPairs(std::wstring& text) const {
+  Work work = Work::unbounded();
+  removeEmptyPairs(text, work);
+}
+
+bool dtpStringToZOLT::removeEmptyPairs(std::wstring& text, Work& work) const {
   std::wstring tag;
   std::size_t gt = 0;
   for (bool removed = true; removed;) {
     removed = false;
+    if (!work.spend(text.size() + 1)) return false;
+    // A pass copies what it keeps; after a removal it goes on with what
+    // followed the pair.
+    std::wstring kept;
+    std::size_t copied = 0;
     std::size_t lt = text.find(L'<');
     while (lt != std::wstring::npos && tagAt(text, lt, tag, gt)) {
       const bool closing = !tag.empty() && tag[0] == L'/';
@@ -278,26 +416,41 @@ void dtpStringToZOLT::removeEmptyPairs(std::wstring& text) const {
       if (!tag.empty() && isPairedName(name)) {
         const std::wstring partner = closing ? L"<" + name + L">" : L"</" + name + L">";
         if (text.compare(gt + 1, partner.size(), partner) == 0) {
-          text.erase(lt, gt + 1 - lt + partner.size());
+          kept.append(text, copied, lt - copied);
+          copied = gt + 1 + partner.size();
           removed = true;
-          lt = text.find(L'<', lt);
+          lt = text.find(L'<', copied);
           continue;
         }
       }
       lt = text.find(L'<', gt + 1);
     }
+    if (!removed) break;
+    kept.append(text, copied, std::wstring::npos);
+    text = std::move(kept);
   }
+  return true;
 }
 
 std::set<std::wstring> dtpStringToZOLT::getWrappingTags(const std::wstring& text) const {
   std::set<std::wstring> names;
+  if (text.empty() || text[0] != L'<') return names;
+  // Closing tags from `trailing` on lie in the trailing run of tags.
+  std::size_t trailing = 0;
+  for (std::size_t k = text.find(L'>'); k != std::wstring::npos; k = text.find(L'>', k + 1)) {
+    if (k + 1 < text.size() && text[k + 1] != L'<') trailing = k + 1;
+  }
+  // The first closing tag of each name at or after the tag last looked at.
+  std::map<std::wstring, std::size_t> closings;
   std::wstring tag;
   std::size_t gt = 0;
   for (std::size_t lt = 0; lt < text.size() && text[lt] == L'<'; lt = gt + 1) {
     if (!tagAt(text, lt, tag, gt)) break;
     if (!isPairedName(tag)) continue;
-    const std::size_t closing = text.find(L"</" + tag + L">", lt);
-    if (closing != std::wstring::npos && onlyTagsFollow(text, closing)) names.insert(tag);
+    auto [known, added] = closings.try_emplace(tag, 0);
+    if (added || (known->second != std::wstring::npos && known->second < lt))
+      known->second = text.find(L"</" + tag + L">", lt);
+    if (known->second != std::wstring::npos && known->second >= trailing) names.insert(tag);
   }
   return names;
 }
@@ -318,17 +471,14 @@ std::size_t dtpStringToZOLT::distance(const std::wstring& a, const std::wstring&
 }
 
 bool dtpStringToZOLT::findBestMatch(std::wstring& text, const std::wstring& serverValue) const {
-  if (text.size() > kMaxTextLength || serverValue.size() > kMaxTextLength) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
-                          "findBestMatch: text of %zu and server value of %zu characters, more than %zu; "
-                          "the text is left as it is\n",
-                          text.size(), serverValue.size(), kMaxTextLength);
-    return false;
-  }
-  std::wstring work = text;
-  inZOLTPageItemBaseTextStrings::stripLeadingTags(this, work);
+  Work work(kWorkBase + kWorkPerCharacter * (text.size() + serverValue.size() + tableSize()));
+  std::wstring untagged = text;
+  inZOLTPageItemBaseTextStrings::stripLeadingTags(this, untagged);
   std::set<std::wstring> readings;
-  if (!generateCandidates(work, readings)) {
+  if (!generateCandidates(untagged, readings, work)) {
+    if (work.isExhausted())
+      dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
+                            "findBestMatch: a text of %zu characters needs more work than allowed\n", text.size());
     dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "findBestMatch: the text is left as it is\n");
     return false;
   }
@@ -346,6 +496,11 @@ bool dtpStringToZOLT::findBestMatch(std::wstring& text, const std::wstring& serv
     }
     if (!serverValue.empty()) cells += (candidate.size() + 1) * (serverValue.size() + 1);
     candidates.push_back(std::move(candidate));
+  }
+  // A single reading is the result whatever its distance.
+  if (candidates.size() == 1) {
+    text = std::move(candidates.front());
+    return true;
   }
   if (cells > kMaxComparisonCells) {
     dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,

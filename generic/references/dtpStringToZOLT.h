@@ -29,12 +29,16 @@ class dtpStringToZOLT : public Observer {
     bool wrapInTags = true;
   };
 
-  // Bounds of outside text. A tagged text, a server value or a reading longer
-  // than kMaxTextLength characters, more than kMaxReadings readings, paired
-  // tags nested deeper than kMaxNestingDepth, or comparisons that would fill
-  // more than kMaxComparisonCells table cells make findBestMatch fail.
-  static constexpr std::size_t kMaxTextLength = 16384;
+  // Bounds against hostile text and tables, far above what real texts need:
+  // more than kMaxReadings readings, paired tags nested deeper than
+  // kMaxNestingDepth, comparisons that would fill more than
+  // kMaxComparisonCells table cells, or more work than kWorkBase plus
+  // kWorkPerCharacter steps (characters scanned, copied or moved) for each
+  // character of the text, the server value and the table make findBestMatch
+  // fail. An ordinary text of any length takes a few steps per character.
   static constexpr std::size_t kMaxReadings = 1024;
+  static constexpr std::size_t kWorkPerCharacter = 64;
+  static constexpr std::size_t kWorkBase = std::size_t(1) << 24;
   static constexpr std::size_t kMaxNestingDepth = 256;
   static constexpr std::size_t kMaxComparisonCells = std::size_t(1) << 30;
 
@@ -80,10 +84,18 @@ class dtpStringToZOLT : public Observer {
   static std::size_t distance(const std::wstring& a, const std::wstring& b);
 
  private:
+  class Reading;
+  class Work;
+
   dtpStringToZOLT();
 
   // Every reading of `text` into `out`; false when a bound is exceeded.
-  bool generateCandidates(const std::wstring& text, std::set<std::wstring>& out) const;
+  bool generateCandidates(const std::wstring& text, std::set<std::wstring>& out, Work& work) const;
+  bool performReplace(Reading& reading, const ConversionEntry& entry, Work& work) const;
+  bool applies(const Reading& reading, const ConversionEntry& entry) const;
+  bool fixCloseOrder(std::wstring& text, Work& work) const;
+  bool removeEmptyPairs(std::wstring& text, Work& work) const;
+  std::size_t tableSize() const;
   // The known server tag starting at `pos`, its length; 0 when none does.
   std::size_t knownTagAt(const std::wstring& text, std::size_t pos) const;
   bool isPairedName(const std::wstring& name) const;

@@ -178,8 +178,9 @@ bool dtpTextRef::process(dtpZOLTTextIterator* iterator, dtpPageItemText* item, b
       placedText = true;
       countTextUpdate();
     }
-    // Only freshly placed text holds markers; inline assets placed before stay as they are.
-    if (placedText && hasAssets)
+    // Only freshly placed text holds markers; inline assets placed before stay
+    // as they are. Markers without assets are removed too.
+    if (placedText)
       placeInlineAssets(*item, value.assets, tagStart, getContextID(), getWorkspaceID(), getVersionID());
     iterator->resume(-1);
     return true;

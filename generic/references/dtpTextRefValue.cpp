@@ -81,8 +81,7 @@ dtpAttributeValue variantInfoValue(const dtpPageItemText* item, const dtpAttribI
   dtpAttributeValue value;
   if (!dtpDBInterface::isStatusOK(plannedPage)) return value;
   auto take = [&](const dtpPlanVariant& variant) {
-    if (variant.versionObjectID == versionID && !variant.info.empty())
-      value = dtpTextRef::makeSingleValue(id, variant.info);
+    if (variant.versionObjectID == versionID) value = dtpTextRef::makeSingleValue(id, variant.info);
     return !value.isEmpty();
   };
   const std::vector<dtpPlanVariant>& variants = plannedPage.pagePlan.planVariants;
@@ -117,10 +116,8 @@ dtpAttributeValue dtpTextRef::getValue(dtpPageItemText* item) const {
   const dtpAttribID id = getValidatedAttribID();
   const dtpZOLTObjectRef object = getObjectRef();
   const dtpContextID context = getContextID();
-  if (id.getID() == dtpAttribID::pseudoKeyletter().getID()) {
-    if (object.isEmpty() || context.isEmpty()) return dtpAttributeValue();
+  if (id.getID() == dtpAttribID::pseudoKeyletter().getID() && !object.isEmpty() && !context.isEmpty())
     return keyLetterValue(item, id, object, context, getVersionID());
-  }
   if (id.getID() == dtpAttribID::pseudoVariantInfo().getID()) return variantInfoValue(item, id, context, getVersionID());
   return getDBValue(getWorkspaceID(), context, object, id, getVersionID(), plannedPageID(item));
 }

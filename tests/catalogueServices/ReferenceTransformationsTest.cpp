@@ -2,6 +2,7 @@
 // that do not apply are left out of server requests and reported, and the
 // variant text of a planned page is read for its version.
 
+#include "../frameUpdate/ChangedCatalogue.h"
 #include "../textRef/TextRefFixture.h"
 #include "dtpAttributeGroupInterface.h"
 #include "dtpAttributeValue.h"
@@ -103,4 +104,26 @@ TEST_F(ReferenceTransformationsTest, VariantInfoIsTheTextOfThePlannedPagesVarian
   const auto requests = server->requestsTo(kService);
   ASSERT_FALSE(requests.empty());
   EXPECT_TRUE(mentions(requests.front().body, "PP-GARDEN-1")) << requests.front().body;
+}
+
+// A variant of the version found first is the value even without text: the
+// later entries of the same version are not looked at.
+TEST_F(ReferenceTransformationsTest, TheFirstVariantOfTheVersionIsTheValueEvenWithoutText) {
+  ChangedCatalogue changed;
+  changed.start(std::filesystem::path(testing::TempDir()) / "variant-without-text",
+                {{"objects/publications.xml", "<info>prices in EUR</info>", "<info></info>"},
+                 {"objects/publications.xml", "<versionObjectID>VER-DE-SALE</versionObjectID><contextID>DE",
+                  "<versionObjectID>VER-DE</versionObjectID><contextID>DE"}});
+  story("x");
+  dtpZOLTPlaceDataHolder record;
+  record.PL = L"PP-GARDEN-1";
+  doc->mark(frame, doc->rootElement(), "ZOLTPLACE");
+  ASSERT_TRUE(inZOLTPageItemHelper(frame).setPlaceDataHolder(record));
+  item = std::make_unique<TextRefItem>(frame);
+  dtpXMLElement tag;
+  tag.setName(L"ZOLTREF");
+  tag.attributes = {{L"A", L"vemra.pseudoVariantInfo"}, {L"C", L"EN"}, {L"VO", L"VER-DE"}};
+  const dtpAttributeValue value = dtpTextRef(tag, nullptr).getValue(item.get());
+  EXPECT_EQ(value.values, std::vector<std::wstring>{L""});
+  EXPECT_EQ(changed.server->requestsTo(kService).size(), 1u);
 }

@@ -169,6 +169,16 @@ TEST_F(dtpAuthenticateInterfaceTest, FailedCallsEndLikeARefusedLogon) {
   EXPECT_EQ(dtpObjectRetrievalInterface::getInstance().defaultAssetPath, L"");
 }
 
+TEST_F(dtpAuthenticateInterfaceTest, AMissingReplyFailsTheLogonSilently) {
+  startServiceLog();
+  answerLogon(ZoltTestServer::envelope("<auth:authenticateResponse></auth:authenticateResponse>"));
+  EXPECT_FALSE(logon());
+  EXPECT_EQ(calls("AuthenticationWS"), 1u);
+  EXPECT_TRUE(alertTexts().empty()) << testing::PrintToString(alertTexts());
+  EXPECT_EQ(dtpLog::getInstance().getLastError(), L"");
+  EXPECT_EQ(logText().find("logon reply"), std::string::npos) << logText();
+}
+
 TEST_F(dtpAuthenticateInterfaceTest, RefusedSettingIsReportedAndNotAskedAgain) {
   startServiceLog();
   dtpDBInterface::getInstance().setConnection(

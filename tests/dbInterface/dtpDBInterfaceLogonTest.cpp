@@ -53,10 +53,9 @@ TEST_F(dtpDBInterfaceLogonTest, RefusedLogonDropsTheConnection) {
   EXPECT_FALSE(dtpDBInterface::getInstance().isConnected());
   EXPECT_EQ(observer.count, 1);
   EXPECT_EQ(dtpDBInterface::getLogonReuseDeadline(), 0);
-  // The server's reason is logged as the last error, which scripts are shown.
-  const std::string reason = "cannot log on to " + server->baseUrl() + " as admin: Invalid user name or password";
-  EXPECT_NE(logText().find(reason), std::string::npos) << logText();
-  EXPECT_EQ(dtpLog::getInstance().getLastError(), dtpZOLTStringUtils::fromUTF8(reason));
+  // A refusal the authentication service did not report is not logged here.
+  EXPECT_EQ(logText().find("Invalid user name or password"), std::string::npos) << logText();
+  EXPECT_EQ(dtpLog::getInstance().getLastError(), L"");
   // Nothing to reuse after a failure: the same logon goes to the server again.
   server->clearRequests();
   EXPECT_TRUE(logon());

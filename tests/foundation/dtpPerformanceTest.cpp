@@ -108,6 +108,19 @@ TEST_F(dtpPerformanceTest, InfoWithoutAnActiveRecordIsAnError) {
   EXPECT_EQ(dtpPerformance::getRecordsXML(1.0).children.size(), 0u);
 }
 
+TEST_F(dtpPerformanceTest, AnActiveRecordThatIsGoneIsNamedByItsKey) {
+  startLog(std::string("generic/foundation/dtpPerformance.cpp"), "error");
+  {
+    dtpPerformance::Item outer(0, "outer");
+    dtpPerformance::forgetRecordsForTesting();
+    dtpPerformance::Item inner(0, "inner");
+  }
+  const std::string log = logged();
+  EXPECT_NE(log.find("key 0l not found in active list at level 0\nCould not find old record\n"), std::string::npos)
+      << log;
+  EXPECT_EQ(dtpPerformance::getRecordsXML(1.0).children.size(), 0u);
+}
+
 TEST_F(dtpPerformanceTest, Statistics) {
   for (std::uint64_t d : {4u, 0u, 8u}) dtpPerformance::addStatistic(2, L"call", d);
   const dtpPerformance::Statistic& st = dtpPerformance::getStatistics().at(2).at(L"call");

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "FrameUpdateFixture.h"
+#include "IinZOLTLogicCmd.h"
 #include "dtpObjectRetrievalInterface.h"
+#include "inZOLTLogicCmd.h"
 
 namespace {
 class CheckDBUpdateTest : public FrameUpdateFixture {
@@ -54,6 +56,25 @@ TEST_F(CheckDBUpdateTest, WhatChangedOnTheServerIsListedFrameByFrame) {
     serverChanges(c.from, c.to);
     EXPECT_EQ(check(), c.expected);
   }
+}
+
+// The UI's question about one frame asks for the values without the host's
+// format, unlike placement and the document's update check.
+TEST_F(CheckDBUpdateTest, OneFramesUpdateDataIsAskedForWithoutTheHostFormat) {
+  serverChanges("<attribValue>34.50</attribValue>", "<attribValue>36.00</attribValue>");
+  changed.server->clearRequests();
+  InterfacePtr<IinZOLTLogicCmd> logic(queryLogicCmd());
+  const auto updates = logic->getPageItemFrameUpdateData(caption, 0, 1);
+  ASSERT_EQ(updates.size(), 1u);
+  const auto requests = changed.server->requestsTo("/IntegrationAPI/ObjectRetrievalWS");
+  ASSERT_FALSE(requests.empty());
+  for (const auto& request : requests) EXPECT_EQ(request.body.find("InDesign"), std::string::npos) << request.body;
+
+  changed.server->clearRequests();
+  check();
+  const auto checked = changed.server->requestsTo("/IntegrationAPI/ObjectRetrievalWS");
+  ASSERT_FALSE(checked.empty());
+  EXPECT_NE(checked[0].body.find("format=\"InDesign\""), std::string::npos) << checked[0].body;
 }
 
 TEST_F(CheckDBUpdateTest, WriteBackModeIsMarkedAndLeavesNoServerAnswersBehind) {

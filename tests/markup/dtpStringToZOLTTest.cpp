@@ -236,17 +236,17 @@ TEST_F(dtpStringToZOLTTest, OutsideTextBeyondTheBoundsIsLeftAlone) {
     std::wstring serverValue;
     const char* error;
   } cases[] = {
-      {"text too long", std::wstring(dtpStringToZOLT::kMaxTextLength + 1, L'x'), L"x", "more than 16384"},
-      {"server value too long", L"x", std::wstring(dtpStringToZOLT::kMaxTextLength + 1, L'x'), "more than 16384"},
-      {"reading grows too long", std::wstring(dtpStringToZOLT::kMaxTextLength / 2, L'\t'), L"x",
-       "grows beyond 16384"},
       {"too many readings", manyReadings, L"x", "more than 1024 readings"},
       {"nested too deeply", deep + L"x", L"x", "nested deeper than 256"},
-      {"comparison too large", tenAmbiguous, std::wstring(dtpStringToZOLT::kMaxTextLength, L'x'),
-       "too long to compare"},
+      {"comparison too large", tenAmbiguous, std::wstring(16384, L'x'), "too long to compare"},
+      // Each closing brings the start text back behind it: the text would grow for ever.
+      {"closing holds the start text", L"aaaa", L"x", "needs more work than allowed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    converter().loadTables(std::string(c.name) == "closing holds the start text"
+                               ? std::vector<dtpConvDetail>{conv(L"aa", L"a", L"z", false)}
+                               : sampleTable());
     std::wstring text = c.text;
     EXPECT_FALSE(converter().findBestMatch(text, c.serverValue));
     EXPECT_EQ(text, c.text);
@@ -255,11 +255,56 @@ TEST_F(dtpStringToZOLTTest, OutsideTextBeyondTheBoundsIsLeftAlone) {
     EXPECT_NE(log.find("left as it is"), std::string::npos) << log;
   }
   // As many readings as allowed.
+  converter().loadTables(sampleTable());
   std::wstring serverValue;
   for (int i = 0; i < 10; ++i) serverValue += i % 3 ? L"<b>x</b> " : L"<strong>x</strong> ";
   std::wstring text = tenAmbiguous;
   EXPECT_TRUE(converter().findBestMatch(text, serverValue));
   EXPECT_EQ(text, serverValue);
+}
+
+// Texts far longer than a story range usually is are converted whole, in
+// time linear in their length.
+TEST_F(dtpStringToZOLTTest, LongOrdinaryTextsAreConverted) {
+  std::wstring text, expected;
+  for (int k = 0; text.size() < 100000; ++k) {
+    text += L"Shears " + kItalic + L"no. " + std::to_wstring(k) + kReset + L"\t<cColor:Red>red<cColor:>\r\n";
+    expected += L"Shears <i>no. " + std::to_wstring(k) + L"</i><tab/>red\n";
+  }
+  for (const std::wstring& serverValue : {std::wstring(L"Shears"), expected}) {
+    std::wstring work = text;
+    ASSERT_TRUE(converter().findBestMatch(work, serverValue));
+    EXPECT_EQ(work, expected);
+  }
+}
+
+// Ordinary texts against the sample table: the reading chosen, character for
+// character, whatever way the readings are built.
+TEST_F(dtpStringToZOLTTest, OrdinaryConversions) {
+  const struct {
+    std::wstring text, serverValue, expected;
+  } cases[] = {
+      {L"<pstyle:Body>Plain text", L"Plain text", L"Plain text"},
+      {L"a<cTypeface:Bold>bold<cTypeface:> and <cTypeface:Italic>italic<cTypeface:>",
+       L"a<strong>bold</strong> and <i>italic</i>", L"a<strong>bold</strong> and <i>italic</i>"},
+      {L"a<cTypeface:Bold>bold<cTypeface:> and <cTypeface:Italic>italic<cTypeface:>", L"",
+       L"a<b>bold</b> and <i>italic</i>"},
+      {L"<cTypeface:Bold>all bold<cTypeface:>", L"all bold", L"all bold"},
+      {L"<cTypeface:Bold>all bold<cTypeface:>", L"<b>all bold</b>", L"<b>all bold</b>"},
+      {L"x<cTypeface:Bold>b<cTypeface:Italic>bi<cTypeface:>tail", L"x<b>b<i>bi</i></b>tail",
+       L"x<b>b<i>bi</b>tail</i>"},
+      {L"1\t2\x01" L"3\r\n4\r5", L"1<tab/>234", L"1<tab/>23\n4\r5"},
+      {L"a \\< b <cColor:Red>red<cColor:> c", L"a &lt; b red c", L"a &lt; b red c"},
+      {L"<cTypeface:Bold>x<cTypeface:><cTypeface:Bold>y<cTypeface:>", L"<b>xy</b>", L"<b>xy</b>"},
+      {L"no close <cTypeface:Bold>open", L"no close <b>open</b>", L"no close <b>open</b>"},
+      {L"<b>kept</b> and <i>known</i>", L"<b>kept</b>", L"<b>kept</b> and <i>known</i>"},
+      {L"<cColor:Red>unmapped without end", L"x", L"unmapped without end"},
+  };
+  for (const auto& c : cases) {
+    std::wstring text = c.text;
+    ASSERT_TRUE(converter().findBestMatch(text, c.serverValue));
+    EXPECT_EQ(text, c.expected);
+  }
 }
 
 }  // namespace

@@ -149,8 +149,7 @@ TEST_F(ExportTest, StatusRepliesDecideTheWait) {
        "response not as expected [<Status state=\"running\"/>]"},
       {"cut-off process tag", {{200, "<Process Progress=\"40\""}}, false, false, {}, 0, "response not as expected"},
       {"not UTF-8", {{200, "<Process Finished=\"\xFF\"/>"}}, false, false, {}, 0, "response not as expected []"},
-      {"HTTP error", {{500, "<Process Finished=\"1\"/>"}}, false, false, {}, 0,
-       "waitForProcessToFinish failed for [/restapi/bgpinstance/77/status]"},
+      {"HTTP error", {{500, "<Process Finished=\"1\"/>"}}, false, false, {}, 0, nullptr},
   };
   ASSERT_TRUE(logonAsStored());
   const std::wstring location = L"/restapi/bgpinstance/77/status";
@@ -175,6 +174,8 @@ TEST_F(ExportTest, StatusRepliesDecideTheWait) {
     if (c.logged) {
       EXPECT_NE(logText().find(c.logged), std::string::npos) << logText();
     }
+    // A failed request was reported where it failed.
+    EXPECT_EQ(logText().find("waitForProcessToFinish failed"), std::string::npos) << logText();
   }
 }
 
@@ -198,7 +199,7 @@ TEST_F(ExportTest, FailuresGiveAnEmptyExportAndAnErrorEntry) {
   // An object that is no asset: the server refuses, nothing is polled.
   EXPECT_TRUE(service().getExportContent({L"P-100", L"Product"}, context, workspace).empty());
   EXPECT_EQ(server->requests().size(), 1u);
-  EXPECT_NE(logText().find("startExportProcess failed for [P-100, Product]"), std::string::npos);
+  EXPECT_EQ(logText().find("startExportProcess failed"), std::string::npos) << "reported by the request alone";
   EXPECT_TRUE(zhost::testing::progressBars().empty());
 
   // A broken status reply: the wait ends and no result is fetched. Processes
@@ -218,8 +219,7 @@ TEST_F(ExportTest, FailuresGiveAnEmptyExportAndAnErrorEntry) {
   server->clearRequests();
   EXPECT_TRUE(service().getExportResult(L"/restapi/bgpinstance/999999/attachment/OUTPUTFILE", context, workspace)
                   .empty());
-  EXPECT_NE(logText().find("getExportResult failed for [/restapi/bgpinstance/999999/attachment/OUTPUTFILE]"),
-            std::string::npos);
+  EXPECT_EQ(logText().find("getExportResult failed"), std::string::npos) << "reported by the request alone";
   EXPECT_TRUE(zhost::testing::alerts().empty()) << "HTTP errors are no transport failures";
 
   // A server that cannot be reached is shown under the REST key.

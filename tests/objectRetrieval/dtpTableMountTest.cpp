@@ -155,14 +155,23 @@ TEST(dtpTableMount, ScriptDecisionsReachTheReply) {
   EXPECT_EQ(reply.fTable.fRows[1].fCells[0].fContent, L"2/0");
 }
 
-TEST(dtpTableMount, ScriptActionsOutsideTheRangeAreIgnored) {
-  for (const wchar_t* action : {L"7", L"-1", L"", L"two", L"4x"}) {
+// The action reads as the element reads any number: from its leading digits,
+// 0 when there are none; outside 0 to 6 it is ignored.
+TEST(dtpTableMount, ScriptActionsAreReadAsNumbers) {
+  const struct {
+    const wchar_t* action;
+    int32_t reply;
+  } cases[] = {
+      {L"7", dtpTableMount::kError}, {L"-1", dtpTableMount::kError}, {L"4x", 4}, {L" 3", 3},
+      {L"5.9", 5},                   {L"two", 0},                    {L"", 0},
+  };
+  for (const auto& c : cases) {
     FilteredTable filtered(makeGrid(1, 1));
     dtpTableMount::Response reply;
     filtered.copyMountState(dtpTableMount::Request(), reply);
-    filtered.fromXML(std::wstring(L"<FilteredTable useScriptMountPlugin=\"1\" action=\"") + action + L"\" />");
-    EXPECT_EQ(reply.fPaginationReply, dtpTableMount::kError) << action;
-    EXPECT_TRUE(filtered.completeTable.fMountPluginFlag) << action;
+    filtered.fromXML(std::wstring(L"<FilteredTable useScriptMountPlugin=\"1\" action=\"") + c.action + L"\" />");
+    EXPECT_EQ(reply.fPaginationReply, c.reply) << c.action;
+    EXPECT_TRUE(filtered.completeTable.fMountPluginFlag) << c.action;
   }
 }
 

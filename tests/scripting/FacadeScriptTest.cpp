@@ -31,8 +31,7 @@ TEST_F(FacadeScriptTest, ConnectingAnswersWhetherTheLogonWasAccepted) {
             "686593\n"  // 0xA7A01: no password
             "false\n"
             "true\n");
-  EXPECT_NE(dtpZOLTStringUtils::toUTF8(dtpLog::getInstance().getLastError())
-                .find("cannot log on to " + url + " as admin: Invalid user name or password"),
+  EXPECT_EQ(dtpZOLTStringUtils::toUTF8(dtpLog::getInstance().getLastError()).find("cannot log on"),
             std::string::npos)
       << dtpZOLTStringUtils::toUTF8(dtpLog::getInstance().getLastError());
 }

@@ -94,6 +94,8 @@ TEST_F(TextRefInlineAssetTest, AssetsTakeTheMarkersFromTheLastAndTheRestGoesBehi
        "x| a  b #|y",
        {L"A1"},
        true},
+      {"markers without assets", L"a VEMRA.InlineAsset b", {}, "x|a  b|y", {}, true},
+      {"neither", L"a b", {}, "x|a b|y", {}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -332,20 +332,25 @@ TEST_F(TextRefTest, AKeyLetterIsTheTextOfTheObjectsKeyLetterFrameOfItsVersion) {
     const char* what;
     Attributes attributes;
     std::wstring value;
+    bool asksServer;  // the value is the server's, not another frame's text
   };
   const Case cases[] = {
-      {"same context", {{L"C", L"EN"}}, L"K1"},
-      {"the frame of its version", {{L"C", L"EN"}, {L"VO", L"V2"}}, L"K2"},
-      {"another object", {{L"C", L"EN"}, {L"O", L"P-RAKE"}}, L""},
-      {"no context", {}, L""},
+      {"same context", {{L"C", L"EN"}}, L"K1", false},
+      {"the frame of its version", {{L"C", L"EN"}, {L"VO", L"V2"}}, L"K2", false},
+      {"another object", {{L"C", L"EN"}, {L"O", L"P-RAKE"}}, L"", false},
+      {"no context", {}, L"", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    server->clearRequests();
     Attributes attributes = c.attributes;
     attributes.insert({{L"A", L"vemra.pseudoKeyletter"}, {L"O", L"P-SPADE"}, {L"OT", L"Product"}});
     dtpTextRef ref(tag(attributes), nullptr);
     const dtpAttributeValue value = ref.getValue(item.get());
     EXPECT_EQ(value.getValueString(L",", false), c.value);
+    const auto requests = server->requestsTo(kService);
+    EXPECT_EQ(requests.size(), c.asksServer ? 1u : 0u);
+    if (c.asksServer && !requests.empty())
+      EXPECT_NE(requests[0].body.find("vemra.pseudoKeyletter"), std::string::npos) << requests[0].body;
   }
-  EXPECT_TRUE(server->requestsTo(kService).empty());
 }

@@ -58,10 +58,7 @@ std::wstring dtpAuthenticateInterface::authenticate(const dtpDBConnection& conne
     if (binding.soap) dtpLogErrorAlert(DTP_SRC, "%s", getSoapFaultText(binding.soap).c_str());
     return L"";
   }
-  if (!reply) {
-    dtpLogMessage(DTP_SRC, kLogError, "the server sent no logon reply");
-    return L"";
-  }
+  if (!reply) return L"";
 
   std::wstring result = dtpZOLTStringUtils::fromUTF8(reply->status);
   auto& retrieval = dtpObjectRetrievalInterface::getInstance();

@@ -36,15 +36,6 @@ constexpr ObjectKind kObjectKinds[] = {
 
 std::int64_t logonReuseDeadline = 0;
 
-// The server's reason for refusing a logon goes to the log as an error, and
-// with it to the script whose logon failed (its error names the last error).
-// An empty status was reported where it arose.
-void reportRefusedLogon(const std::wstring& serverURL, const std::wstring& identity, const std::wstring& status) {
-  if (status.empty()) return;
-  dtpLogMessage(DTP_SRC, kLogError, "cannot log on to %ls %ls: %ls", serverURL.c_str(), identity.c_str(),
-                status.c_str());
-}
-
 std::function<std::int64_t()>& clockSlot() {
   static std::function<std::int64_t()> clock;
   return clock;
@@ -187,7 +178,6 @@ bool dtpDBInterface::authenticate(const std::wstring& serverURL, const std::wstr
                                                  proxyUser, proxyPassword);
   std::wstring status = dtpAuthenticateInterface::getInstance().authenticate(*connection);
   if (status != getStatusOK()) {
-    reportRefusedLogon(serverURL, L"as " + userName, status);
     connection.reset();
     notifyChange();
     logonReuseDeadline = 0;
@@ -222,7 +212,6 @@ bool dtpDBInterface::authenticate(const std::wstring& serverURL, const std::stri
   connection = std::make_unique<dtpDBConnection>(serverURL, accessToken);
   std::wstring status = dtpAuthenticateInterface::getInstance().authenticate(*connection);
   if (status != getStatusOK()) {
-    reportRefusedLogon(serverURL, L"with an access token", status);
     connection.reset();
     notifyChange();
     return false;

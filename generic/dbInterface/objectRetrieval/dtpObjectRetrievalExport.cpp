@@ -113,10 +113,7 @@ std::wstring dtpObjectRetrievalInterface::startExportProcess(const dtpZOLTObject
   request.setPostBody(body);
   request.includeHeaders();
   request.setWriteCallback(dtpCurlWrapper::appendToBuffer, &reply);
-  if (!request.perform()) {
-    dtpLogMessage(DTP_SRC, kLogError, "startExportProcess failed for [%ls]\n", assetRef.toString().c_str());
-    return {};
-  }
+  if (!request.perform()) return {};
 
   // The location comes in the headers and again as the body.
   std::wstring location = decode(reply);
@@ -146,10 +143,7 @@ bool dtpObjectRetrievalInterface::waitForProcessToFinish(const std::wstring& loc
   const int limit = exportWaitLimitSeconds();
   for (int waited = 0;; waited += kExportPollSeconds) {
     reply.clear();
-    if (!request.perform()) {
-      dtpLogMessage(DTP_SRC, kLogError, "waitForProcessToFinish failed for [%ls]\n", location.c_str());
-      return false;
-    }
+    if (!request.perform()) return false;
     const std::wstring status = decode(reply);
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, "BGProcess", "Export status is: %ls", status.c_str());
     // Only the tag is read; a cut-off tag is as unexpected as none.
@@ -189,10 +183,7 @@ std::wstring dtpObjectRetrievalInterface::getExportResult(const std::wstring& pa
   dtpCurlWrapperWithAuthentication request(dtpZOLTStringUtils::toUTF8(path) + processQuery(contextID, workspaceID),
                                            kRestErrorKey, "getExportResult");
   request.setWriteCallback(dtpCurlWrapper::appendToBuffer, &reply);
-  if (!request.perform()) {
-    dtpLogMessage(DTP_SRC, kLogError, "getExportResult failed for [%ls]\n", path.c_str());
-    return {};
-  }
+  if (!request.perform()) return {};
   std::wstring result = decode(reply);
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, "BGProcess", "Export file is: %ls", result.c_str());
   return result;

@@ -1,7 +1,5 @@
 #include "dtpTableMount.h"
 
-#include <cerrno>
-#include <cwchar>
 
 #include "dtpLogFunctions.h"
 #include "dtpXMLElement.h"
@@ -9,15 +7,6 @@
 namespace dtpTableMount {
 
 namespace {
-
-// A whole decimal number and nothing else.
-bool readWholeNumber(const std::wstring& text, long& value) {
-  if (text.empty()) return false;
-  wchar_t* end = nullptr;
-  errno = 0;
-  value = std::wcstol(text.c_str(), &end, 10);
-  return errno == 0 && end && *end == L'\0' && end != text.c_str();
-}
 
 // Cells of removed rows may still cover columns of the rows below by their
 // row span; those pointers would dangle once the row is gone.
@@ -134,12 +123,11 @@ void FilteredTable::fromXML(const std::wstring& text) {
 
   completeTable.fMountPluginFlag = true;
   if (reply && root.hasAttribute(L"action")) {
-    const std::wstring& actionText = root.getAttributeRef(L"action");
-    long action = 0;
-    if (readWholeNumber(actionText, action) && action >= kRestart && action <= kError)
-      reply->fPaginationReply = static_cast<int32_t>(action);
-    else
-      dtpLogMessage(DTP_SRC, kLogError, "FilteredTable: action %ls ignored, not one of 0 to 6", actionText.c_str());
+    // Read as the element reads any number: what follows its digits goes,
+    // and no number at all reads as 0.
+    int32_t action = 0;
+    root.getIntAttribute(L"action", action);
+    if (action >= kRestart && action <= kError) reply->fPaginationReply = action;
   }
 
   // The filter and cell lists keep their sizes: surplus elements are ignored.

@@ -270,7 +270,7 @@ std::map<dtpPageItemIDData, dtpFrameUpdateData> inZOLTLogicCmd::getPageItemFrame
   if (pageItem && pageItem->coversTextRange(start, end))
     updates[dtpPageItemIDData(pageItem.get())] = pageItem->getUpdateData(queries, true);
   dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::getInstance();
-  retrieval.prefetchData(queries.getQueries(), true);
+  retrieval.prefetchData(queries.getQueries(), false);
   removeUnchangedFrameUpdates(updates, true);
   retrieval.clearCache(false);
   return updates;

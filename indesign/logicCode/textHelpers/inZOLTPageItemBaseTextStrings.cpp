@@ -31,6 +31,17 @@ void inZOLTPageItemBaseTextStrings::stripLeadingTags(const dtpStringToZOLT*, std
 }
 
 bool inZOLTPageItemBaseTextStrings::stripUnmapped(const dtpStringToZOLT*, size_t position, std::wstring& text) {
+  size_t tagEnd = 0, closing = 0, closingEnd = 0;
+  if (!findUnmapped(text, position, tagEnd, closing, closingEnd)) return false;
+  // The closing tag lies behind the opening one: remove it first so that the
+  // opening tag's place stays as found.
+  if (closing != std::wstring::npos) text.erase(closing, closingEnd - closing + 1);
+  text.erase(position, tagEnd - position + 1);
+  return true;
+}
+
+bool inZOLTPageItemBaseTextStrings::findUnmapped(const std::wstring& text, size_t position, size_t& tagEnd,
+                                                 size_t& closing, size_t& closingEnd) {
   if (position >= text.size() || text[position] != L'<') return false;
   const size_t colon = text.find(L':', position);
   if (colon == std::wstring::npos) {
@@ -42,18 +53,18 @@ bool inZOLTPageItemBaseTextStrings::stripUnmapped(const dtpStringToZOLT*, size_t
     dtpLogErrorAlert(DTP_SRC, "Found : but no >");
     return false;
   }
-  // The closing tag lies behind the opening one: remove it first so that the
-  // opening tag's place stays as found.
-  const std::wstring opener = text.substr(position, colon - position + 1);
-  const size_t closing = text.find(opener, size_t(end));
+  tagEnd = size_t(end);
+  closingEnd = std::wstring::npos;
+  closing = text.find(text.c_str() + position, tagEnd, colon - position + 1);
   if (closing != std::wstring::npos) {
-    const int64_t closingEnd = findUnescaped(text, L'>', closing);
-    if (closingEnd < 0)
+    const int64_t found = findUnescaped(text, L'>', closing);
+    if (found < 0) {
       dtpLogErrorAlert(DTP_SRC, "Found close string but no >");
-    else
-      text.erase(closing, size_t(closingEnd) - closing + 1);
+      closing = std::wstring::npos;
+    } else {
+      closingEnd = size_t(found);
+    }
   }
-  text.erase(position, size_t(end) - position + 1);
   return true;
 }
 

@@ -23,6 +23,12 @@ class inZOLTPageItemBaseTextStrings {
   // name that ends it; false when there is no tag at `position`.
   static bool stripUnmapped(const dtpStringToZOLT* converter, size_t position, std::wstring& text);
 
+  // Where stripUnmapped's two tags lie, with the same alerts: the opening tag
+  // ends at `tagEnd`; its closing tag spans `closing` to `closingEnd` (both
+  // npos when there is none to remove). False when nothing is to be removed.
+  static bool findUnmapped(const std::wstring& text, size_t position, size_t& tagEnd, size_t& closing,
+                           size_t& closingEnd);
+
   // True when the text begins with "<0x", at most four hexadecimal digits and
   // ">"; `code` is then their value (0 without digits). Left alone when the
   // text does not begin with "<0x".
