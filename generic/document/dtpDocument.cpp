@@ -34,10 +34,11 @@ bool dtpDocument::forEachPageItem(const dtpPageItemIteratorFilter& filter,
 }
 
 namespace {
-// Built on first use; never changed, so documents without a helper can share it.
+// Built on first use and destroyed at unload; never changed, so documents without a
+// helper can share it.
 const dtpZOLTDocDataHolder& emptyDocData() {
-  static const dtpZOLTDocDataHolder* empty = new dtpZOLTDocDataHolder();
-  return *empty;
+  static const dtpZOLTDocDataHolder empty;
+  return empty;
 }
 }  // namespace
 

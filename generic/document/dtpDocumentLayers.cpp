@@ -178,15 +178,10 @@ bool dtpDocument::layerAction(const dtpLayerVersionMap& layerMap, bool flagA, in
 
   if (!docData.versions.empty()) {
     std::vector<std::wstring> rebuilt;
-    auto add = [&rebuilt](const std::wstring& version) {
-      for (const std::wstring& known : rebuilt)
-        if (known == version) return;
-      rebuilt.push_back(version);
-    };
     for (const std::wstring& version : docData.versions) {
-      if (keptVersions.count(version)) add(version);
+      if (keptVersions.count(version)) rebuilt.push_back(version);
       const auto target = targets.find(version);
-      if (target != targets.end()) add(target->second);
+      if (target != targets.end()) rebuilt.push_back(target->second);
     }
     docData.versions = rebuilt;
     setZOLTDocData(docData);
@@ -241,7 +236,6 @@ void dtpDocument::relinkDocument(const std::map<std::wstring, std::wstring>& idM
     for (const dtpVersionDetail& detail : dtpVersionInterface::getInstance().getMapping(newIDs))
       details.emplace(detail.versionObjectID, detail);
     for (const auto& [oldID, newID] : idMap) {
-      if (!allIDs && oldID == newID) continue;
       const auto detail = details.find(newID);
       if (detail == details.end()) continue;
       dtpRelinkEntry entry;

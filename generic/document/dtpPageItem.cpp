@@ -14,10 +14,11 @@
 #include "dtpZOLTPlaceDataHolder.h"
 
 namespace {
-// Built on first use; never changed, so items without a helper can share it.
+// Built on first use and destroyed at unload; never changed, so items without a
+// helper can share it.
 const dtpZOLTPageItemDataHolder& emptyPageItemData() {
-  static const dtpZOLTPageItemDataHolder* empty = new dtpZOLTPageItemDataHolder();
-  return *empty;
+  static const dtpZOLTPageItemDataHolder empty;
+  return empty;
 }
 }  // namespace
 

@@ -33,8 +33,7 @@ std::vector<dtpObjectDetail> sectionObjects(const dtpZOLTPageItemDataHolder& dat
 // A place request for one copy: the version of the copy's link data and its object.
 dtpPlaceData versionPlaceData(const std::wstring& versionID, const dtpZOLTObjectRef& object) {
   dtpPlaceData placeData;
-  std::vector<dtpVersionDetail> versions;
-  if (!versionID.empty()) versions = dtpVersionInterface::getInstance().getMapping({versionID});
+  const std::vector<dtpVersionDetail> versions = dtpVersionInterface::getInstance().getMapping({versionID});
   placeData.setVersionDetail(versions.empty() ? dtpVersionDetail() : versions.front());
   placeData.getVersionDetails() = versions;
   placeData.addObjectPlace(object);

@@ -193,8 +193,8 @@ void dtpPageItemText::convertToTemplate(const dtpObjectDetail& object, const std
     applyColour(fillColour, 100);
   };
   if (!textHelper) return leftOver();
-  int64_t start = 0, end = 0, storyEnd = 0;
-  textHelper->getTextRange(start, end, storyEnd);
+  int64_t frameStart = 0, frameEnd = 0, storyEnd = 0, start = 0;
+  textHelper->getTextRange(frameStart, frameEnd, storyEnd, &start);
   std::wstring text = textHelper->getTextChars(start, storyEnd);
   if (text.empty()) return leftOver();
   for (wchar_t& c : text)

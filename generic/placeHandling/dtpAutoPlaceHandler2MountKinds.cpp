@@ -128,7 +128,9 @@ bool dtpAutoPlaceHandler2::handleSectionRangeMount(MountEntry& entry, int32_t& j
   int32_t start = 0;
   if (restartObject.objectID.empty()) {
     start = entry.fMountNth;
-    if (start == -1 || fPlaceData.getColumnBalanceState().balancingActive) start = 0;
+    // A position below -1 in the request would index before the first item:
+    // the range then starts at the first item.
+    if (start < 0 || fPlaceData.getColumnBalanceState().balancingActive) start = 0;
     entry.fMountNth = start;
   } else {
     auto found = std::find(items.begin(), items.end(), restartObject);
@@ -146,7 +148,6 @@ bool dtpAutoPlaceHandler2::handleSectionRangeMount(MountEntry& entry, int32_t& j
     fNthInColumn = !page.columns.empty() && dtpIsGreater(fPlaceData.getY(), page.columns.front().top) ? 0 : 1;
     fNthOnPage = fNthInColumn == 1 || fColumn != 0 ? 1 : 0;
   }
-  if (start < 0) start = 0;
 
   const std::size_t size = items.size();
   const std::size_t end = static_cast<uint32_t>(entry.fUntilNth) < size ? static_cast<uint32_t>(entry.fUntilNth) : size;

@@ -127,6 +127,9 @@ bool dtpFlatPlanHandler::GalleyCellMount::mountGalley() {
       continue;
     }
     std::unique_ptr<Galley> galley = makeGalley(*this);
+    // Prepared by the first mount that gets a handler, not by the cell's first
+    // mount: when that one has no template, the mounts after it would fill
+    // galley frames that were never copied, and the cell would show nothing.
     if (first) galley->prepareToMount();
     first = false;
     if (galley->hasKeyLetter() && !galleySlots.empty()) {

@@ -311,20 +311,23 @@ void dtpModularPlaceHandler::resplitRemainingMountItems(List& items, double& pla
 
     dtpPlaceData::ColumnBalanceState& balance = copy.getColumnBalanceState();
     copy.setCurrentBalancePage(int32_t(record.pageIndex - balance.firstBalancePageNumber));
-    bool advanced = true;
+    // As in the main loop, only a failed advance on the page to balance from
+    // ends the placing there; the items move on otherwise.
+    bool outOfSpace = false;
     if (balance.balancingActive) {
       const bool nextYFlag = balance.currentBalancePage == 0;
-      advanced = redo->getNextActiveColumnData(nextYFlag, balance.currentBalancePage < balance.pageToBalanceFrom, end,
-                                               nextYFlag ? balance.balanceStartY : -1.0);
-      if (!advanced && balance.currentBalancePage == balance.pageToBalanceFrom) {
+      if (!redo->getNextActiveColumnData(nextYFlag, balance.currentBalancePage < balance.pageToBalanceFrom, end,
+                                         nextYFlag ? balance.balanceStartY : -1.0) &&
+          balance.currentBalancePage == balance.pageToBalanceFrom) {
         balance.outOfSpace = true;
         storeLastPlacedPositions(copy, nodes);
+        outOfSpace = true;
       }
     } else {
       const bool nextYFlag = balance.balanceMode == 3 && balance.currentBalancePage == 0;
       redo->getNextActiveColumnData(nextYFlag, true, end, nextYFlag ? balance.balanceStartY : -1.0);
     }
-    if (advanced && !nodes.empty())
+    if (!outOfSpace && !nodes.empty())
       redo->moveItemsToNewLocation(nodes, record.pageIndex, redo->fPlacePosition.y(), redo->getPagePlaceData().bottom,
                                    columnLeft);
 

@@ -239,7 +239,7 @@ dtpModularPlaceHandler::List dtpModularPlaceHandler::getRemoveCandidates(List& i
     const double bottom = node->getBottom(0);
     const double end = localPlaceEnd(fPagePlaceData, e.left, top, e.right, bottom);
     if (splits) {
-      if (dtpIsGreater(end, top) || bottom - top < 0.00001) {
+      if (dtpIsGreater(end, top) || (!dtpIsGreater(top, end) && bottom - top < 0.00001)) {
         dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "item canSplit && canMove is a candidate %d of %d\n",
                               index, int(items.size()));
         candidates.push_back(node);

@@ -64,7 +64,7 @@ std::wstring dtpVariantFlatPlanHandler::ContentContext::getVersionLayers(const s
     const std::wstring& type = record.O.objectTypeID;
     if (type == furniture || type == planNote) return;
     const dtpZOLTPageItemDataHolder& link = item.getZOLTPageItemData();
-    if (link.versions.count(versionID) || link.MO == versionID) layers.insert(item.getLayerName());
+    if (link.versions.count(versionID)) layers.insert(item.getLayerName());
   });
   return versionID;
 }

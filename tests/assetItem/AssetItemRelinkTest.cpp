@@ -66,9 +66,17 @@ TEST_F(AssetItemRelinkTest, OneMissingFileRelinksEveryFileOfTheFrameToTheServers
                                          asset(L"A2", L"Image", "header-7x9.jpg", L"2")};
   current[0].name = L"A1-now.img";
   current[1].name = L"A2-now.img";
+  // The server answers the assets asked for, and only those.
   dtpObjectRetrievalInterface::setCallHookForTesting([this, current](struct soap* soap) {
     wires.push_back(std::make_unique<SoapWire>(soap));
-    wires.back()->reply(currentAssetsReply(current));
+    wires.back()->replyWith([current](const std::string& request) {
+      std::vector<dtpAssetDetail> asked;
+      for (const dtpAssetDetail& asset : current)
+        if (request.find("<objectID>" + dtpZOLTStringUtils::toUTF8(asset.assetRef.objectID) + "</objectID>") !=
+            std::string::npos)
+          asked.push_back(asset);
+      return currentAssetsReply(asked);
+    });
   });
   itemOf(frame)->resetAssetPath(true);
 

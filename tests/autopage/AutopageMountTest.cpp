@@ -279,6 +279,7 @@ TEST_F(AutopageMountTest, SectionRangesMountTheirItemsInOrder) {
   } cases[] = {
       {"the first three", -1, 3, L"", true, {"AP-001", "AP-002", "AP-003"}, 3},
       {"from the fifth to the sixth", 4, 6, L"", true, {"AP-005", "AP-006"}, 6},
+      {"a position before the first item starts at the first", -3, 2, L"", true, {"AP-001", "AP-002"}, 2},
       {"nothing left", 8, 8, L"", true, {}, 8},
       {"restarted from an item", 0, 52, L"AP-051", true, {"AP-051", "AP-052"}, 52},
       {"restarted from an unknown item", 0, 52, L"P-SPADE", false, {}, 0},

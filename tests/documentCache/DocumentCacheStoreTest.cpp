@@ -142,6 +142,12 @@ TEST_F(DocumentCacheTest, AScopesIdleDocumentsGoAtTheSizeAndAnyScopesEndLiftsThe
   EXPECT_THAT(takeLog(), HasSubstr("removeSuppress Document Cache fCacheSize=0 fCache.size()=1"));
   EXPECT_EQ(dtpCachedDoc::getCachedDocHelper(request(L"T-1"), 0), nullptr);
   EXPECT_EQ(entries(), (Entries{"Held 1"}));
+
+  // What opens now belongs to no scope: a later scope of the inner one's name
+  // does not find it.
+  auto after = handle(addTemplate(templates / "After", linkData(L"T-3", L"1")));
+  dtpCachedDocSuppress again(L"inner");
+  EXPECT_EQ(dtpCachedDoc::getCachedDocHelper(request(L"T-3"), 0), nullptr);
 }
 
 TEST_F(DocumentCacheTest, ADocumentTheUserClosedOpensAgainFromItsFile) {

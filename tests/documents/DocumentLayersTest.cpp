@@ -138,6 +138,14 @@ TEST_F(DocumentLayersTest, LayerActionRebuildsTheDropVersionListFromTheItemsVers
   EXPECT_EQ(document->getZOLTDocData().versions, (std::vector<std::wstring>{L"V2", L"V9"}));
   EXPECT_NE(takeLog().find("processed item ID"), std::string::npos);
 
+  // Switching the first layer (V1 or, after the switch above, V9) to the
+  // version the second shows lists that version once for each layer.
+  target.versionID = L"V2";
+  docData.versions = {L"V1", L"V9", L"V2"};
+  document->setZOLTDocData(docData);
+  EXPECT_TRUE(document->layerAction({{L"Layer 1", target}}, false, 0, false));
+  EXPECT_EQ(document->getZOLTDocData().versions, (std::vector<std::wstring>{L"V2", L"V2"}));
+
   // A document that lists no versions keeps its empty list.
   document->setZOLTDocData(dtpZOLTDocDataHolder());
   EXPECT_TRUE(document->layerAction({}, false, 0, false));

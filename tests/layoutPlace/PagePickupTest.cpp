@@ -39,6 +39,14 @@ TEST_F(LayoutPlaceTest, APageOfAnotherDocumentIsPickedUpAndAScriptRefusesOneItem
   plan.objectRef = dtpZOLTObjectRef(L"PP-PICKUP", L"Planned Page");
   plan.pagePlan.pickupPageID = dtpZOLTObjectRef(L"AP-GARDEN-1", L"Actual Page");
   plan.pagePlan.versionObjectIDList = {L"VER-STD"};
+  // The spade has a cell of the plan, mounted from a template; the can has none.
+  dtpPageCell spadeCell;
+  spadeCell.cellID = L"C-SPADE";
+  dtpCellMount spadeMount;
+  spadeMount.objectID = dtpZOLTObjectRef(L"P-SPADE", L"Product");
+  spadeMount.placeObjectID = dtpZOLTObjectRef(L"TPL-PRODUCT", L"DTPDocument");
+  spadeCell.mounts.push_back(spadeMount);
+  plan.pagePlan.cells.push_back(spadeCell);
   const PMPoint origin = pageOrigin(*destDoc, 0);
   const double location[2] = {origin.X(), origin.Y()};
   dtpPlaceData data = placeDataFor(dtpZOLTObjectRef(), origin.X(), origin.Y());
@@ -76,10 +84,14 @@ TEST_F(LayoutPlaceTest, APageOfAnotherDocumentIsPickedUpAndAScriptRefusesOneItem
   EXPECT_DOUBLE_EQ(frames[1].top, 0);
   // A group without an object of its own is marked with its first member's.
   EXPECT_EQ(frames[1].place.O, dtpZOLTObjectRef(L"P-CAN", L"Product"));
+  // Each copy comes from the picked-up page, also the one whose cell names a
+  // template; that one keeps its cell.
   for (const PlacedFrame& frame : frames) {
     EXPECT_EQ(frame.place.T, L"AP-GARDEN-1");
     EXPECT_EQ(frame.place.MT, 3);
     EXPECT_EQ(frame.place.PL, L"PP-PICKUP");
   }
+  EXPECT_EQ(frames[0].place.CID, L"C-SPADE");
+  EXPECT_EQ(frames[1].place.CID, L"");
   (void)group;
 }

@@ -12,6 +12,14 @@
 #include "inZOLTPageItemTextHelper.h"
 
 namespace {
+// Two columns on the first page: x from -270 to -10 and from 10 to 270.
+void setTwoColumns(PageItemDocument& doc) {
+  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kSetPageColumnsCmdBoss)));
+  cmd->SetItemList(UIDList(doc.db(), InterfacePtr<IPageList>(doc.doc, PMIID(IPageList::kDefaultIID))->GetNthPageUID(0)));
+  InterfacePtr<IPageColumnsCmdData>(cmd, PMIID(IPageColumnsCmdData::kDefaultIID))->Set({0, 260, 280, 540}, false);
+  ASSERT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
+}
+
 // The item mount in progress, with its undoable sequence.
 struct MountInProgress {
   dtpMount::Info info;
@@ -118,13 +126,7 @@ TEST_F(ModularSplitTest, BalanceRecordsOfFramesThatWentAwayAreDropped) {
 }
 
 TEST_F(ModularSplitTest, ALastPartBelowTheMinimumMakesThePreviousColumnBePlacedAgainHigher) {
-  // Two columns: x from -270 to -10 and from 10 to 270.
-  {
-    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kSetPageColumnsCmdBoss)));
-    cmd->SetItemList(UIDList(doc->db(), InterfacePtr<IPageList>(doc->doc, PMIID(IPageList::kDefaultIID))->GetNthPageUID(0)));
-    InterfacePtr<IPageColumnsCmdData>(cmd, PMIID(IPageColumnsCmdData::kDefaultIID))->Set({0, 260, 280, 540}, false);
-    ASSERT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
-  }
+  ASSERT_NO_FATAL_FAILURE(setTwoColumns(*doc));
   MountInProgress mount(100);
   placeData->addObjectPlace(dtpZOLTObjectRef(L"P1", L"Product"));
   const UIDRef story = text(600, 780, 15);
@@ -157,4 +159,40 @@ TEST_F(ModularSplitTest, ALastPartBelowTheMinimumMakesThePreviousColumnBePlacedA
   EXPECT_EQ(boundsOf(rest).Bottom() - boundsOf(rest).Top(), 100);
   EXPECT_EQ(end, boundsOf(rest).Bottom());
   EXPECT_TRUE(logged("resplit P1 on page 0, column 0, extraHeight 40.000000"));
+}
+
+TEST_F(ModularSplitTest, ABalancedRepairThatCannotAdvanceOnALaterPageStillMovesTheLastPart) {
+  ASSERT_NO_FATAL_FAILURE(setTwoColumns(*doc));
+  MountInProgress mount(100);
+  placeData->addObjectPlace(dtpZOLTObjectRef(L"P1", L"Product"));
+  // Balancing began on the page before this one, so no page may be added here.
+  dtpPlaceData::ColumnBalanceState& balance = placeData->getColumnBalanceState();
+  balance.balancingActive = true;
+  balance.firstBalancePageNumber = -1;
+  balance.pageToBalanceFrom = 0;
+  // The module starts in the last column, where other content fills the
+  // column from 670 down.
+  const UIDRef story = text(600, 780, 15, 1, 10);
+  box(670, 720, 150, 100);
+  buildList({story});
+  readColumns({story});
+  handler->setCurrentColumn(1);
+  const double firstColumnLeft = handler->getPagePlaceData().columns[0].left;
+
+  bool split = false;
+  handler->removeDoneItems(items, split, false, kColumnBottom, 0);
+  ASSERT_TRUE(split);
+  ASSERT_EQ(items.size(), 1u);
+  handler->setCurrentColumn(0);
+  handler->moveItemsToNewLocation(items, 0, kColumnTop, DBL_MAX, firstColumnLeft);
+
+  // The repair cuts the column 40 points higher; the column is full below the
+  // cut, and the last part moves to where the advance stopped.
+  handler->removeDoneItems(items, split, false, kColumnBottom, 0);
+  EXPECT_TRUE(items.empty());
+  EXPECT_TRUE(logged("resplit P1 on page 0, column 1, extraHeight 40.000000"));
+  const std::vector<dtpPageItemIDData> parts = inZOLTPageItemTextHelper(story).getParts();
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(boundsOf(story).Bottom(), y(680));
+  EXPECT_EQ(boundsOf(*parts[1].getUIDRef()).Top(), kColumnBottom);
 }

@@ -70,8 +70,8 @@ class ModularSplitTest : public LogFileTest {
     return doc->frame(PMRect(left, y(top), left + width, y(bottom)));
   }
   // A text frame of one line per paragraph that may be split in the frame.
-  UIDRef text(double top, double bottom, int lines, int32_t rule = 1) const {
-    UIDRef made = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(kLeft, y(top), kLeft + 120, y(bottom)));
+  UIDRef text(double top, double bottom, int lines, int32_t rule = 1, double left = kLeft) const {
+    UIDRef made = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(left, y(top), left + 120, y(bottom)));
     std::string content;
     for (int n = 0; n < lines; ++n) content += (n ? "\rline" : "line") + std::to_string(n);
     zhost::Text::insert(zhost::Text::story(made), 0, content);

@@ -4,10 +4,12 @@
 #include <functional>
 
 #include "SectionFixture.h"
+#include "dtpDocument.h"
 #include "dtpPlaceData.h"
 #include "dtpUpdateOptions.h"
 #include "dtpVersionDetail.h"
 #include "dtpVersionedRef.h"
+#include "inZOLTDocumentHelper.h"
 
 namespace {
 struct CountingHelper : inZOLTPageItemHelper {
@@ -230,4 +232,28 @@ TEST_F(PlaceInfoTest, RelinkingMapsTheFramesVersions) {
   counted.relinkDocument({}, map, all);
   EXPECT_EQ(helper->stored, 0);
   EXPECT_TRUE(helper->isValid());
+}
+
+TEST_F(PlaceInfoTest, ADocumentRelinkGivesAVersionMappedToItselfItsRecordToo) {
+  // Frames of VER-STD and VER-DE, both mounted in a context that is neither
+  // version's own.
+  auto mounted = [this](const std::wstring& versionID, double top) {
+    const UIDRef ref = frame({0, top, 100, top + 50});
+    dtpZOLTPageItemDataHolder data;
+    data.MO = versionID;
+    data.MC = dtpContextID(L"OLD");
+    data.versions = {versionID};
+    link(ref, data);
+    return ref;
+  };
+  const UIDRef standard = mounted(L"VER-STD", 0);
+  const UIDRef german = mounted(L"VER-DE", 100);
+
+  dtpDocument(new inZOLTDocumentHelper(doc->doc))
+      .relinkDocument({{L"VER-STD", L"VER-DE"}, {L"VER-DE", L"VER-DE"}}, {}, {}, false, false, false);
+  for (const UIDRef& ref : {standard, german}) {
+    EXPECT_EQ(linkOf(ref).MO, L"VER-DE");
+    EXPECT_EQ(linkOf(ref).MC, dtpContextID(L"DE"));
+    EXPECT_EQ(linkOf(ref).versions, (std::set<std::wstring>{L"VER-DE"}));
+  }
 }

@@ -136,6 +136,11 @@ TEST_F(TemplateSectionTest, AnUpdateAddsACopyForANewObjectAfterTheLastTile) {
     if (part->getZOLTPageItemData().O.objectID == L"VER-DE") { EXPECT_EQ(boxOf(*part), (Box{110, 0, 210, 50})); }
     else EXPECT_EQ(boxOf(*part), (Box{0, 0, 100, 50}));
   }
+  // The new copy is filled in the mapping of the section's version, which the
+  // server is asked for even when the frame names none.
+  const auto asked = server->requestsTo("/IntegrationAPI/VersionWS");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_THAT(asked[0].body, testing::ContainsRegex("<versionObjectID( ?/>|></versionObjectID>)"));
 }
 
 TEST_F(TemplateSectionTest, CopiesWiderThanTheMaximumStartANewRowAtTheLeftOfTheSection) {

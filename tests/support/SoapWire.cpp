@@ -13,6 +13,7 @@ struct SoapWire::State {
   std::deque<std::string> replies;
   std::string current;
   std::size_t readPos = 0;
+  std::function<std::string(const std::string&)> answer;
 };
 
 namespace {
@@ -25,6 +26,20 @@ struct PluginData {
 
 SoapWire::State& stateOf(struct soap* soap) {
   return *static_cast<PluginData*>(soap_lookup_plugin(soap, kPluginId))->state;
+}
+
+std::string bodyOf(const std::string& request) {
+  const auto pos = request.find("\r\n\r\n");
+  return pos == std::string::npos ? std::string() : request.substr(pos + 4);
+}
+
+std::string httpReply(std::string_view body, int status, std::string_view contentType) {
+  std::string http = "HTTP/1.1 " + std::to_string(status) + (status < 300 ? " OK" : " Error") + "\r\n";
+  http += "Content-Type: " + std::string(contentType) + "\r\n";
+  http += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  http += "Connection: close\r\n\r\n";
+  http += body;
+  return http;
 }
 
 SOAP_SOCKET wireOpen(struct soap* soap, const char* endpoint, const char*, int) {
@@ -49,6 +64,9 @@ int wireSend(struct soap* soap, const char* data, size_t n) {
 
 size_t wireRecv(struct soap* soap, char* buf, size_t n) {
   auto& s = stateOf(soap);
+  // The whole request has been sent by the time its reply is read.
+  if (s.current.empty() && s.readPos == 0 && s.answer && !s.requests.empty())
+    s.current = httpReply(s.answer(bodyOf(s.requests.back())), 200, "text/xml; charset=utf-8");
   size_t k = std::min(n, s.current.size() - s.readPos);
   std::memcpy(buf, s.current.data() + s.readPos, k);
   s.readPos += k;
@@ -101,21 +119,17 @@ SoapWire::~SoapWire() = default;
 void SoapWire::replyRaw(std::string http) { state_->replies.push_back(std::move(http)); }
 
 void SoapWire::reply(std::string_view body, int status, std::string_view contentType) {
-  std::string http = "HTTP/1.1 " + std::to_string(status) + (status < 300 ? " OK" : " Error") + "\r\n";
-  http += "Content-Type: " + std::string(contentType) + "\r\n";
-  http += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-  http += "Connection: close\r\n\r\n";
-  http += body;
-  replyRaw(std::move(http));
+  replyRaw(httpReply(body, status, contentType));
+}
+
+void SoapWire::replyWith(std::function<std::string(const std::string& requestBody)> answer) {
+  state_->answer = std::move(answer);
 }
 
 const std::vector<std::string>& SoapWire::requests() const { return state_->requests; }
 
 std::string SoapWire::lastBody() const {
-  if (state_->requests.empty()) return {};
-  const std::string& r = state_->requests.back();
-  auto pos = r.find("\r\n\r\n");
-  return pos == std::string::npos ? std::string() : r.substr(pos + 4);
+  return state_->requests.empty() ? std::string() : bodyOf(state_->requests.back());
 }
 
 std::string SoapWire::lastHeader(std::string_view name) const {

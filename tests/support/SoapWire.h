@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ class SoapWire {
   // call on a connection of its own.
   void reply(std::string_view body, int status = 200,
              std::string_view contentType = "text/xml; charset=utf-8");
+
+  // Answers a connection that has no queued reply as reply() does, with the
+  // body the function makes from the request's body.
+  void replyWith(std::function<std::string(const std::string& requestBody)> answer);
 
   // Everything sent, one entry per connection opened.
   const std::vector<std::string>& requests() const;

@@ -97,9 +97,40 @@ TEST_F(TableMountUpdateTest, AnUpdateReportsAPartThatRunsPastTheColumnAsFittingI
 
   table->update(options);
 
+  // The part is reported when the user is asked about it, and again when the
+  // update takes its table: both times as fitting its rows.
   const std::vector<std::string> bodies = tableMountBodies();
-  ASSERT_FALSE(bodies.empty());
-  const ReportedPart part = reported(bodies.front());
-  ASSERT_GT(part.rowSum, 0);
-  EXPECT_GE(part.frameHeight + 1e-6, part.rowSum) << bodies.front();
+  ASSERT_GE(bodies.size(), 2u);
+  for (const std::string& body : bodies) {
+    const ReportedPart part = reported(body);
+    ASSERT_GT(part.rowSum, 0);
+    EXPECT_GE(part.frameHeight + 1e-6, part.rowSum) << body;
+  }
+}
+
+TEST_F(TableMountUpdateTest, ALayerMovedToAnotherVersionWritesTheServersValuesIntoTheTableThatStays) {
+  placeShortTable();
+  const UIDRef placed = tables().front();
+  // The table kept with it is the server's as it stands: nothing to place anew.
+  MountTableRef ref(L"PagedShort");
+  dtpTable current;
+  ref.getValueForRef(current, item.get());
+  dtpTableRef kept(inZOLTPageItemTableHelper(placed).getXMLElement(), nullptr);
+  kept.setPlacedValue(current.toXML());
+  inZOLTPageItemTableHelper(placed).setXMLElement(kept);
+  ASSERT_TRUE(zhost::TextTables::setCellText(placed, GridAddress(1, 0), "Old blade"));
+  std::unique_ptr<dtpPageItemTable> table = tableItem();
+  ASSERT_TRUE(table);
+  dtpLayerVersionMap layers;
+  dtpLayerVersion& entry = layers[table->getLayerName()];
+  entry.versionID = L"VER-AUTOPAGE";
+  entry.versionContextID = dtpContextID(L"EN");
+  entry.workspaceID = dtpWorkspaceID(L"Main");
+
+  // Kind 1: the values follow the server without placing the table anew.
+  EXPECT_TRUE(table->layerAction(layers, false, false, 1, false));
+  ASSERT_EQ(tables().size(), 1u);
+  EXPECT_EQ(tables().front(), placed);
+  EXPECT_EQ(zhost::TextTables::cellText(placed, GridAddress(1, 0)), "Blade");
+  EXPECT_EQ(inZOLTPageItemTableHelper(placed).getXMLElement().getAttributeRef(L"VO"), L"VER-AUTOPAGE");
 }

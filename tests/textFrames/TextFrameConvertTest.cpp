@@ -107,6 +107,22 @@ TEST_F(TextFrameConvertTest, FoundValuesBecomeReferencesAndTheRestCountsAsLeft) 
   }
 }
 
+TEST_F(TextFrameConvertTest, AFrameLaterInAThreadConvertsTheStoryFromItsStart) {
+  // Two lines a frame: "Bolt" and "x" in the first, "Nut" in the second.
+  const UIDRef first = textFrame(PMRect(0, 0, 240, 24), "Bolt\rx\rNut");
+  const UIDRef second = textFrame(PMRect(0, 100, 240, 124));
+  ASSERT_TRUE(zhost::Text::link(zhost::Text::multiColumnItem(first), zhost::Text::multiColumnItem(second)));
+  dtpObjectDetail object;
+  object.attributeValues = {value(kName, L"Bolt")};
+  int made = 0, framesLeft = 0, charsLeft = 0;
+  TextItem(second).convertToTemplate(object, L"Red", made, framesLeft, charsLeft);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(framesLeft, 0);
+  EXPECT_EQ(charsLeft, 4);
+  TextItem head(first);
+  EXPECT_EQ(referenceAttributes(head), std::vector<std::wstring>{kName.toString()});
+}
+
 TEST_F(TextFrameConvertTest, TextValuesCompareByTheirCharacters) {
   struct Case {
     std::wstring placed;

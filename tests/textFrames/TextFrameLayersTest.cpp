@@ -152,6 +152,60 @@ TEST_F(TextFrameLayersTest, TheObjectsOfTheReferencesInTheFrameAreCollected) {
                                                  dtpZOLTObjectRef(L"P2", L"Product")}));
 }
 
+TEST_F(TextFrameLayersTest, OnlyTheReferencesAFrameShowsAndItsParentAreCollected) {
+  // One line a frame: P1, P2 and P3.
+  const std::vector<UIDRef> frames =
+      doc->threadedFrames({PMRect(0, 0, 600, 12), PMRect(0, 100, 600, 112), PMRect(0, 200, 600, 212)});
+  zhost::Text::insert(zhost::Text::story(frames[0]), 0,
+                      "<ZOLTREF A=\"Name\" O=\"P1\" OT=\"Product\" />\r"
+                      "<ZOLTREF A=\"Name\" O=\"P2\" OT=\"Product\" />\r"
+                      "<ZOLTREF A=\"Name\" O=\"P3\" OT=\"Product\" />");
+  dtpZOLTPageItemDataHolder data;
+  data.PO = dtpZOLTObjectRef(L"SEC-1", L"PublicationSection");
+  inZOLTPageItemHelper(frames[1]).setZOLTPageItemData(data);
+  struct Case {
+    int frame;
+    std::set<dtpZOLTObjectRef> objects;
+  };
+  const Case cases[] = {
+      {0, {dtpZOLTObjectRef(L"P1", L"Product")}},
+      {1, {dtpZOLTObjectRef(L"P2", L"Product"), dtpZOLTObjectRef(L"SEC-1", L"PublicationSection")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    TextItem item(frames[size_t(c.frame)]);
+    std::set<dtpZOLTObjectRef> objects;
+    item.collectObjectRefs(objects);
+    EXPECT_EQ(objects, c.objects);
+  }
+}
+
+TEST_F(TextFrameLayersTest, ALayerActionWithAnObjectGivesTheFramesReferencesThatObjectOnlyOnALayerOfTheMap) {
+  struct Case {
+    bool inMap;
+    int kind;
+    uint32_t state;
+    std::vector<std::wstring> objects;
+  };
+  // Kind 2 leaves the values as they are, so nothing is asked of the server.
+  const Case cases[] = {
+      {true, 2, 0x111C, {L"P2/Product"}},
+      {false, 2, 0, {L"P1/Product"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inMap);
+    UIDRef frame = textFrame(PMRect(0, 0, 600, 60), "<ZOLTREF A=\"Name\" O=\"P1\" OT=\"Product\" />");
+    TextItem item(frame);
+    dtpLayerVersionMap layers;
+    layers[c.inMap ? item.getLayerName() : L"elsewhere"].versionID = L"V2";
+    const dtpZOLTObjectRef object(L"P2", L"Product");
+    item.layerActionWithObject(object, layers, false, c.kind, false);
+    EXPECT_EQ(item.fState, c.state);
+    EXPECT_EQ(item.fNewObject, c.inMap ? object : dtpZOLTObjectRef());
+    EXPECT_EQ(referencedObjects(item), c.objects);
+  }
+}
+
 TEST_F(TextFrameLayersTest, RelinkingMovesOnlyThePublicationSectionReferencesOfTheMap) {
   const std::string rest =
       " and <ZOLTREF A=\"Name\" O=\"S1\" OT=\"Product\" /> and "

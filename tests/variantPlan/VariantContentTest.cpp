@@ -57,6 +57,22 @@ TEST_F(VariantContentTest, CellsAreSharedUnlessAVariantHasContentOfItsOwn) {
   }
 }
 
+TEST_F(VariantContentTest, TheBaseIsOnTheLayersOfItemsThatShowIt) {
+  mountGermanPage();
+  // Mounted from the German version, it now shows the German sale prices only.
+  const UIDRef moved = mounted(L"Leftover", L"P-CAN", kGerman, L"C3", 400);
+  inZOLTPageItemHelper helper(moved);
+  dtpZOLTPageItemDataHolder data = helper.getZOLTPageItemData();
+  data.versions = {L"VER-DE-SALE"};
+  helper.setZOLTPageItemData(data);
+
+  dtpVariantFlatPlanHandler handler(plan, kAustrian);
+  dtpVariantFlatPlanHandler::ContentContext context(handler, *document);
+  std::set<std::wstring> found;
+  EXPECT_EQ(context.getVersionLayers(kGerman, found), kGerman);
+  EXPECT_EQ(found, std::set<std::wstring>{L"Products"});
+}
+
 TEST_F(VariantContentTest, SharedContentIsCopiedOntoTheVariantsLayers) {
   const Frames before = mountGermanPage();
   const std::set<std::wstring> visibleBefore = layers(true);
