@@ -6,6 +6,7 @@
 
 class dtpPageItem;
 class dtpPageItemIDData;
+class dtpVersionedRef;
 class dtpZOLTPageItemDataHolder;
 class dtpZOLTPlaceDataHolder;
 
@@ -22,6 +23,8 @@ class dtpPageItemHelper {
   // Never a missing record: an item without link data answers an empty one.
   virtual const dtpZOLTPageItemDataHolder& getZOLTPageItemData() const = 0;
   virtual void setZOLTPageItemData(const dtpZOLTPageItemDataHolder& data) = 0;
+  // The version data of the item's link data.
+  virtual dtpVersionedRef getVersionedRef() const = 0;
   virtual bool move(double dx, double dy) = 0;
   virtual void destroy() = 0;
   virtual bool isValid() const = 0;

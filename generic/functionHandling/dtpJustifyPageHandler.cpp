@@ -46,10 +46,7 @@ Extent extentOf(const std::vector<dtpPageItem*>& frames) {
 // any number before the first page, however far.
 int32_t pageIndexOf(dtpDocumentHelper& helper, int32_t pageNumber) {
   const int32_t index = helper.toPageIndex(pageNumber);
-  if (index >= 0) return index;
-  const int32_t count = helper.getNumPages();
-  if (count > 0 && pageNumber > helper.getPageNumber(count - 1)) return count;
-  return -1;
+  return index < 0 ? -1 : std::min(index, helper.getNumPages());
 }
 
 const dtpZOLTPageItemDataHolder& linkDataOf(const dtpJustifyPageHandler::MountRange& range) {

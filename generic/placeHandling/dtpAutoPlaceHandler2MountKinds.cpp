@@ -99,7 +99,10 @@ void dtpAutoPlaceHandler2::handleObjectPosMount(const MountEntry& entry) {
     dtpLogMessage(DTP_SRC, kLogError, "Bad mount mode %d\n", entry.fMode);
     return;
   }
-  if (destHelper()->toPageIndex(entry.fPageNumber) < 0) {
+  // Mends a number past the last page, which names no page either: mounted
+  // there, the object went onto another page and the pages added for it failed.
+  const int32_t pageIndex = destHelper()->toPageIndex(entry.fPageNumber);
+  if (pageIndex < 0 || pageIndex >= destHelper()->getNumPages()) {
     dtpLogMessage(DTP_SRC, kLogError, "Page number not found %d\n", entry.fPageNumber);
     return;
   }

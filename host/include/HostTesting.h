@@ -67,6 +67,8 @@ ZHOST_API void setHomeFolder(const std::string& folder);
 // The host's script runner reports a running script (state 1).
 ZHOST_API void setScriptRunning(bool running);
 ZHOST_API void refuseSequences(bool refuse);
+// Copies made without an offset of their own land this far from their source.
+ZHOST_API void setCopyOffset(double dx, double dy);
 ZHOST_API void throwOnNextSequenceClose();
 
 // Page-item broadcasts (interface 0x2C2F) seen so far.

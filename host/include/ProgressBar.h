@@ -41,6 +41,18 @@ class ZHOST_API TaskProgressBar : public BaseProgressBar {
   int32 fCurrentUnits = 0;
 };
 
+// While one lives, new bars are not shown (and not recorded).
+class ZHOST_API SuppressProgressBarDisplay {
+ public:
+  explicit SuppressProgressBarDisplay(bool16 suppress = kTrue);
+  ~SuppressProgressBarDisplay();
+
+ private:
+  bool fSuppress;
+  SuppressProgressBarDisplay(const SuppressProgressBarDisplay&) = delete;
+  SuppressProgressBarDisplay& operator=(const SuppressProgressBarDisplay&) = delete;
+};
+
 namespace zhost {
 struct ProgressBarRecord {
   std::string title;

@@ -166,6 +166,7 @@ struct HostState {
   PMString errorString;
   bool hasErrorString = false;
   bool refuseSequences = false;
+  double copyOffsetX = 0, copyOffsetY = 0;
   bool throwOnClose = false;
 
   std::set<std::pair<ClassID, PMIID>> removedFromClass;
@@ -174,6 +175,7 @@ struct HostState {
   std::vector<NotificationRecord> notifications;
   std::vector<ProgressBarRecord> progressBars;
   bool cancelProgressBars = false;
+  int32 progressBarsSuppressed = 0;
   std::vector<testing::BroadcastRecord> broadcasts;
   bool serverEdition = false;
   bool serverModeSet = false;

@@ -156,7 +156,7 @@ class CopyCmdData final : public CPMUnknown<ICopyCmdData> {
   void SetOffset(const PMPoint& offset) override { fOffset = offset; }
   UIDList fItems;
   UIDRef fTarget;
-  PMPoint fOffset;
+  PMPoint fOffset{zhost::state().copyOffsetX, zhost::state().copyOffsetY};
   bool fSet = false;
 };
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 
 #include "HostInternal.h"
 #include "ProgressBar.h"
@@ -6,6 +7,10 @@
 using zhost::ProgressBarRecord;
 
 BaseProgressBar::BaseProgressBar(const PMString& title, int32 low, int32 high, bool16 allowCancel) {
+  if (zhost::state().progressBarsSuppressed > 0) {
+    fRecord = SIZE_MAX;
+    return;
+  }
   ProgressBarRecord record;
   record.title = title.GetPlatformString();
   record.low = low;
@@ -58,6 +63,15 @@ void TaskProgressBar::StartTask(const PMString& taskName, int32 taskUnits) {
 RangeProgressBar::RangeProgressBar(const PMString& title, int32 low, int32 high, bool16, bool16 allowCancel,
                                    const void*, int32)
     : BaseProgressBar(title, low, high, allowCancel) {}
+
+SuppressProgressBarDisplay::SuppressProgressBarDisplay(bool16 suppress) : fSuppress(suppress) {
+  if (fSuppress) ++zhost::state().progressBarsSuppressed;
+}
+
+SuppressProgressBarDisplay::~SuppressProgressBarDisplay() {
+  // A reset while the scope lived has already cleared the count.
+  if (fSuppress && zhost::state().progressBarsSuppressed > 0) --zhost::state().progressBarsSuppressed;
+}
 
 namespace zhost::testing {
 const std::vector<ProgressBarRecord>& progressBars() { return state().progressBars; }

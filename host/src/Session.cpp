@@ -234,6 +234,7 @@ void resetHost() {
   s.errorString = PMString();
   s.hasErrorString = false;
   s.refuseSequences = false;
+  s.copyOffsetX = s.copyOffsetY = 0;
   s.throwOnClose = false;
   s.removedFromClass.clear();
   s.removedFromClass.insert({ClassID(kSessionBoss), PMIID(IServerEdition::kDefaultIID)});
@@ -243,6 +244,7 @@ void resetHost() {
   s.notifications.clear();
   s.progressBars.clear();
   s.cancelProgressBars = false;
+  s.progressBarsSuppressed = 0;
   s.broadcasts.clear();
   s.serverEdition = false;
   s.serverModeSet = false;
@@ -294,6 +296,10 @@ void setHomeFolder(const std::string& folder) {
 void setUserFolder(std::optional<std::string> folder) { userFolderSlot() = std::move(folder); }
 void setScriptRunning(bool running) { state().scriptRunning = running; }
 void refuseSequences(bool refuse) { state().refuseSequences = refuse; }
+void setCopyOffset(double dx, double dy) {
+  state().copyOffsetX = dx;
+  state().copyOffsetY = dy;
+}
 void throwOnNextSequenceClose() { state().throwOnClose = true; }
 }  // namespace testing
 }  // namespace zhost

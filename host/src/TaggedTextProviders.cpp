@@ -5,6 +5,7 @@
 #include <map>
 
 #include "IDocument.h"
+#include "ProgressBar.h"
 #include "TaggedText.h"
 #include "TaggedTextInternal.h"
 #include "TextInternal.h"
@@ -79,6 +80,7 @@ class ImportProviderImpl final : public CPMUnknown<IImportProvider> {
     if (!layout::isOpen(db)) return refuse(kClosedDocumentError, "tagged text: no open document to import into");
     auto* bytes = dynamic_cast<ByteStream*>(stream);
     if (!bytes || !bytes->IsReading() || !result) return refuse(kTaggedTextError, "tagged text: no stream to read");
+    RangeProgressBar bar(PMString("Importing Tagged Text"), 0, 1);
     std::u16string input;
     std::string error;
     TaggedText::Content content;

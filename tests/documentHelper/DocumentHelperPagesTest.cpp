@@ -53,8 +53,13 @@ TEST_F(DocumentHelperPages, NumbersPrefixesAndIndexesFollowTheSections) {
     EXPECT_EQ(helper.getPageNumberStr(c.index), c.text);
     EXPECT_EQ(helper.getPageNumberPrefix(c.index), c.prefix);
   }
+  // A page number less the first page's: past the last page too, and held at
+  // the bounds where the difference would overflow.
   EXPECT_EQ(helper.toPageIndex(3), 2);
   EXPECT_EQ(helper.toPageIndex(0), -1);
+  EXPECT_EQ(helper.toPageIndex(20), 19);
+  EXPECT_EQ(helper.toPageIndex(INT32_MIN), INT32_MIN);
+  EXPECT_EQ(helper.toPageIndex(INT32_MAX), INT32_MAX - 1);
   takeLog();
   // Out of range: the first page's number plus the index, and an error entry.
   EXPECT_EQ(helper.getPageNumber(7), 8);

@@ -7,6 +7,7 @@
 #include "DocumentHelperFixture.h"
 #include "IIDXMLElement.h"
 #include "ITextFrame.h"
+#include "ITextModel.h"
 #include "dtpPageItem.h"
 #include "dtpPlaceData.h"
 #include "dtpZOLTPageItemDataHolder.h"
@@ -280,6 +281,19 @@ TEST_F(DocumentHelperPlacing, PlacedTextFramesAreMarkedThroughTheirStory) {
   std::set<dtpPageItem*> items;
   helper.getMountedItems(items, dtpZOLTObjectRef(L"P1", L"Product"));
   EXPECT_EQ(uidsOf(items), (std::set<UID>{text.GetUID()}));
+}
+
+TEST_F(DocumentHelperPlacing, ATextFrameWhoseStoryHasNoTextModelAddsNothingToThePlacement) {
+  UIDRef text = zhost::Text::createTextFrame(doc.spreadLayer(doc.spread(0), 0), PMRect(10, 10, 200, 60));
+  ASSERT_TRUE(text.GetDataBase());
+  UID plain = frameAt(10, 100);
+  zhost::testing::removeInterface(zhost::Text::story(text), PMIID(ITextModel::kDefaultIID));
+  inZOLTDocumentHelper helper(doc.ref);
+  takeLog();
+  helper.markPlacedItems(placing(L"P1"), {item(text.GetUID()), item(plain)}, {});
+  ASSERT_EQ(records().size(), 1u);
+  EXPECT_EQ(marked(0), (std::vector<UID>{plain})) << "the frame without a story model gets no element";
+  EXPECT_NE(takeLog().find("textModel"), std::string::npos);
 }
 
 TEST_F(DocumentHelperPlacing, StoriesCountThroughTheFramesOfTheirThread) {

@@ -250,23 +250,37 @@ TEST_F(ButtonHelperTest, DetailViewNeedsADetailStateAndAChangeableTarget) {
     UIDRef target;
     dtpPageItemMultiStateHelper* source;
     const char* logged;
+    const char* alert;  // empty: none
   };
+  // A failed new state is logged and the rest goes on: on a locked layer the
+  // state cannot come to the front either, which the user is told.
   const Case cases[] = {
-      {"no source", withoutDetail, nullptr, "inMSOHelper"},
-      {"source without detail state", withoutDetail, &plainHelper, ""},
-      {"target on a locked layer", lockedTarget, &detailHelper, "CreateState failed"},
-      {"target of a closed document", closedTarget, &detailHelper, "thisAppearanceList"},
+      {"no source", withoutDetail, nullptr, "inMSOHelper", ""},
+      {"source without detail state", withoutDetail, &plainHelper, "", ""},
+      {"target on a locked layer", lockedTarget, &detailHelper, "CreateState failed", "Bring to front failed"},
+      {"target of a closed document", closedTarget, &detailHelper, "thisAppearanceList", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     bool open = zhost::Documents::isOpen(c.target.GetDataBase());
     int32 before = open ? stateCount(c.target) : 0;
+    const dtpZOLTPageItemDataHolder stateData =
+        open ? inZOLTPageItemHelper(state(c.target, 0)).getZOLTPageItemData() : dtpZOLTPageItemDataHolder();
     int32 undoBefore = undoCount();
+    zhost::testing::clearAlerts();
     takeLog();
     inZOLTPageItemMultiStateHelper(c.target).addDetailViewFrom(c.source);
     EXPECT_TRUE(logged(c.logged));
+    std::string alerts;
+    for (const zhost::AlertRecord& a : zhost::testing::alerts()) alerts += a.text;
+    if (*c.alert) {
+      EXPECT_EQ(alerts.rfind(c.alert, 0), 0u) << alerts;
+    } else {
+      EXPECT_EQ(alerts, "");
+    }
     if (open) {
       EXPECT_EQ(stateCount(c.target), before);
+      EXPECT_EQ(inZOLTPageItemHelper(state(c.target, 0)).getZOLTPageItemData(), stateData);
     }
     EXPECT_EQ(undoCount(), undoBefore);
     EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);

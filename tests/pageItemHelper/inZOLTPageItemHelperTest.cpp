@@ -12,6 +12,7 @@
 #include "IinZOLTPageItemData.h"
 #include "dtpPageItem.h"
 #include "dtpPageItemIDData.h"
+#include "dtpVersionedRef.h"
 #include "dtpZOLTPageItemDataHolder.h"
 #include "dtpZOLTPlaceDataHolder.h"
 #include "inZOLTPageItemHelper.h"
@@ -61,7 +62,7 @@ TEST_F(inZOLTPageItemHelperTest, NullHelperAnswersNeutralResults) {
   EXPECT_FALSE(null.isInItemBox(0, 0));
   EXPECT_TRUE(null.getZOLTPageItemData() == dtpZOLTPageItemDataHolder());
   EXPECT_FALSE(null.canModify());
-  EXPECT_EQ(null.duplicateItem(), UIDRef());
+  EXPECT_EQ(std::unique_ptr<dtpPageItem>(null.duplicate()), nullptr);
   EXPECT_EQ(undoCount(), 0);
 }
 
@@ -282,7 +283,7 @@ TEST_F(inZOLTPageItemHelperTest, ItemsOfAClosedDocumentChangeNothing) {
   EXPECT_FALSE(helper.setLocation(PMRect(0, 0, 1, 1)));
   EXPECT_EQ(helper.getPageIndex(), -1);
   EXPECT_EQ(helper.getLayerName(), L"");
-  EXPECT_EQ(helper.duplicateItem(), UIDRef());
+  EXPECT_EQ(std::unique_ptr<dtpPageItem>(helper.duplicate()), nullptr);
   helper.setZOLTPageItemData(linkData(L"F1"));
   helper.destroy();
   EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
@@ -290,31 +291,62 @@ TEST_F(inZOLTPageItemHelperTest, ItemsOfAClosedDocumentChangeNothing) {
 }
 
 TEST_F(inZOLTPageItemHelperTest, DuplicateLiesExactlyOverTheSourceWithItsLinkData) {
-  inZOLTPageItemHelper helper(frame);
-  helper.setZOLTPageItemData(linkData(L"F1"));
-  int32 before = undoCount();
-  UIDRef copy = helper.duplicateItem();
-  ASSERT_TRUE(copy.ExistsInDB());
-  EXPECT_NE(copy, frame);
-  EXPECT_EQ(bounds(copy), bounds(frame));
-  EXPECT_TRUE(inZOLTPageItemHelper(copy).getZOLTPageItemData() == linkData(L"F1"));
-  EXPECT_EQ(undoCount(), before + 1);
-  ASSERT_TRUE(zhost::CommandProcessor::undo());
-  EXPECT_FALSE(copy.ExistsInDB());
+  struct Case {
+    const char* what;
+    double offset;        // where the host puts the copy
+    bool positionLocked;  // the source, and with it its copy
+    double left;          // the copy's left edge afterwards
+    int32 undoSteps;
+  };
+  // The source's left edge is 10.
+  const Case cases[] = {
+      {"copied in place", 0, false, 10, 1},
+      {"copied at an offset", 12, false, 10, 2},
+      {"copied within the tolerance", 5e-5, false, 10 + 5e-5, 1},
+      {"position-locked, copied at an offset", 12, true, 22, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UIDRef source = doc->frame(PMRect(10, 20, 110, 70));
+    if (c.positionLocked) {
+      ASSERT_EQ(doc->lockPosition(source), kSuccess);
+    }
+    inZOLTPageItemHelper helper(source);
+    helper.setZOLTPageItemData(linkData(L"F1"));
+    zhost::testing::setCopyOffset(c.offset, c.offset);
+    const int32 before = undoCount();
+    std::unique_ptr<dtpPageItem> copy(helper.duplicate());
+    ASSERT_TRUE(copy);
+    auto* copyHelper = dynamic_cast<inZOLTPageItemHelper*>(copy->getPageItemHelper());
+    ASSERT_TRUE(copyHelper);
+    const UIDRef copied = copyHelper->getFrameUIDRef();
+    EXPECT_NE(copied, source);
+    EXPECT_DOUBLE_EQ(bounds(copied).Left(), c.left);
+    EXPECT_DOUBLE_EQ(bounds(copied).Top(), c.left + 10);
+    EXPECT_TRUE(copy->getZOLTPageItemData() == linkData(L"F1"));
+    EXPECT_EQ(undoCount(), before + c.undoSteps);
+    EXPECT_TRUE(zhost::testing::alerts().empty()) << "a locked copy is left where it lies, without an error";
+    for (int32 i = 0; i < c.undoSteps; ++i) ASSERT_TRUE(zhost::CommandProcessor::undo());
+    EXPECT_FALSE(copied.ExistsInDB());
+  }
+  zhost::Documents::close(doc->db());
+  EXPECT_EQ(std::unique_ptr<dtpPageItem>(inZOLTPageItemHelper(frame).duplicate()), nullptr);
 }
 
-TEST_F(inZOLTPageItemHelperTest, DuplicateAnswersTheCopyAsAGenericPageItem) {
+TEST_F(inZOLTPageItemHelperTest, TheVersionOfAnItemComesFromItsLinkData) {
+  dtpZOLTPageItemDataHolder data = linkData(L"F1");
+  data.MO = L"V2";
+  data.MC = dtpContextID(L"C2");
+  data.W = dtpWorkspaceID(L"W2");
+  data.C = dtpContextID(L"C1");
   inZOLTPageItemHelper helper(frame);
-  helper.setZOLTPageItemData(linkData(L"F1"));
-  std::unique_ptr<dtpPageItem> copy(helper.duplicate());
-  ASSERT_TRUE(copy);
-  auto* copyHelper = dynamic_cast<inZOLTPageItemHelper*>(copy->getPageItemHelper());
-  ASSERT_TRUE(copyHelper);
-  EXPECT_NE(copyHelper->getFrameUIDRef(), frame);
-  EXPECT_EQ(bounds(copyHelper->getFrameUIDRef()), bounds(frame));
-  EXPECT_TRUE(copy->getZOLTPageItemData() == linkData(L"F1"));
-  zhost::Documents::close(doc->db());
-  EXPECT_EQ(helper.duplicate(), nullptr);
+  helper.setZOLTPageItemData(data);
+  const dtpVersionedRef version = helper.getVersionedRef();
+  EXPECT_EQ(version.getVersionID(), L"V2");
+  EXPECT_EQ(version.getVersionContextID(), dtpContextID(L"C2"));
+  EXPECT_EQ(version.getWorkspaceID(), dtpWorkspaceID(L"W2"));
+  EXPECT_EQ(version.getOwnContextID(), dtpContextID(L"C1"));
+  EXPECT_TRUE(inZOLTPageItemHelper(UIDRef::gNull).getVersionedRef().getVersionID().empty());
 }
 
 TEST_F(inZOLTPageItemHelperTest, PlaceRecordLivesOnTheOutermostPlaceElement) {

@@ -86,6 +86,22 @@ TEST_F(TableHelperTest, AppendedRowsGoBeforeTheFooterAndTheGridsEndClearsTheEmpt
   }
 }
 
+TEST_F(TableHelperTest, RowsThatCannotBeInsertedStillLetTheGridsEndClearTheEmptyLastRow) {
+  // More rows than a table may hold: the insert fails and is only logged.
+  dtpTable grid;
+  grid.fRows.resize(10002);
+  UIDRef frame = threadedFrames({PMRect(0, 0, 300, 700)})[0];
+  UIDRef table = insertTable(frame, 3, 1);
+  tagTable(*doc, frame, table, true);
+  inZOLTPageItemTableHelper helper(table);
+  zhost::testing::clearAlerts();
+  inSequence([&] { helper.appendRows(grid, 2, 10002); });
+  EXPECT_EQ(helper.getNumRows(), 3);
+  EXPECT_TRUE(logged("Inserting table rows failed"));
+  EXPECT_TRUE(zhost::testing::alerts().empty());
+  EXPECT_FALSE(helper.getXMLElement().hasAttribute(L"ER"));
+}
+
 TEST_F(TableHelperTest, CuttingATableOffAtAPartDeletesItsRowsOrTheWholeTableFromItsFirstPart) {
   struct Case {
     const char* cut;

@@ -2,6 +2,8 @@
 // placed, deleted rows, header and footer rows, row keeps and the row maximum
 // of tall pages; every change is undone with the caller's sequence.
 
+#include <functional>
+
 #include "HostRegistry.h"
 #include "IIDXMLElement.h"
 #include "ILayout.h"
@@ -114,6 +116,36 @@ TEST_F(TableHelperTest, HeaderRowsStartTheTableAndFooterRowsEndItOrAnAlertChange
     undo();
     EXPECT_EQ(model(table)->GetHeaderRows().count, c.footer ? 1 : 0);
     EXPECT_EQ(model(table)->GetFooterRows().count, 0);
+  }
+}
+
+TEST_F(TableHelperTest, FailedTableCommandsAreLoggedWithoutAnAlertAndTheLaterStepsStillRun) {
+  struct Case {
+    const char* what;
+    std::function<void(inZOLTPageItemTableHelper&)> run;
+    const char* logged;
+    bool autoGrowSet;  // on row 0 afterwards: a failed height still sets whether the row grows
+  };
+  const Case cases[] = {
+      {"rows of a negative height", [](auto& h) { h.resize(false, 0, 1, false, -5); }, "Resizing table rows failed",
+       true},
+      {"columns past the table", [](auto& h) { h.resize(true, 5, 6, true, 10); }, "Resizing table columns failed",
+       false},
+      {"rows deleted past the table", [](auto& h) { h.deleteRows(5, 7); }, "Deleting table rows failed", false},
+      {"a kept row past the table", [](auto& h) { h.setKeepNext(9); }, "Setting keep with next failed", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc = std::make_unique<PageItemDocument>("tables");
+    zhost::testing::clearAlerts();
+    UIDRef table = insertTable(threadedFrames({kFrame})[0], 3, 2);
+    inZOLTPageItemTableHelper helper(table);
+    inSequence([&] { c.run(helper); });
+    EXPECT_TRUE(logged(c.logged));
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{});
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+    EXPECT_EQ(helper.getNumRows(), 3);
+    EXPECT_EQ(rowOverrides(table, 0, kRowAttrAutoGrowBoss), c.autoGrowSet);
   }
 }
 

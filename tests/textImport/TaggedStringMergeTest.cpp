@@ -159,6 +159,22 @@ TEST_F(TaggedStringMergeTest, ImportTextAroundTheScaffold) {
   }
 }
 
+TEST_F(TaggedStringMergeTest, AHeaderWithoutParagraphStyleIsKeptWhole) {
+  paraStyle("P");
+  const std::wstring header = L"<UNICODE-MAC>\r\n<cstyle:Em>x<cstyle:>";
+  const struct {
+    const wchar_t* text;
+    const wchar_t* import;
+  } cases[] = {
+      {L"<pstyle:P>a", L"<UNICODE-MAC>\r\n<cstyle:Em>x<cstyle:><dps:P>\r\n<pstyle:P>a"},
+      {L"a", L"<UNICODE-MAC>\r\n<cstyle:Em>ax<cstyle:>"},
+  };
+  for (const auto& c : cases) {
+    TaggedStringMerge merge(c.text, model());
+    EXPECT_EQ(merge.getMergeInto(header), c.import) << c.text;
+  }
+}
+
 TEST_F(TaggedStringMergeTest, HeaderWithoutMarkerKeepsTheTextOutWithAnAlert) {
   TaggedStringMerge merge(L"abc", model());
   EXPECT_EQ(merge.getMergeInto(L"<UNICODE-MAC>\r\n<pstyle:Body>y"), L"<UNICODE-MAC>\r\ny");

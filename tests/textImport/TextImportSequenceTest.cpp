@@ -11,6 +11,7 @@
 #include "ITextModelCmds.h"
 #include "ISession.h"
 #include "ITaggedText.h"
+#include "ProgressBar.h"
 #include "TextImportFixture.h"
 #include "dtpXMLElement.h"
 
@@ -102,6 +103,17 @@ TEST_F(TextImportSequenceTest, TaggedTextIsPastedAtThePositionAndUndoneAsOneStep
   EXPECT_EQ(zhost::CommandProcessor::undoName(0).GetUTF8String(), "Import Text");
   zhost::CommandProcessor::undo();
   EXPECT_EQ(text(), "0123456789ABCDEF");
+}
+
+TEST_F(TextImportSequenceTest, TaggedTextGoesInWithoutAProgressBarWhichReturnsAfterwards) {
+  given("0123");
+  const std::size_t bars = zhost::testing::progressBars().size();
+  uint64_t count = 0;
+  ASSERT_TRUE(import(2, L"<cstyle:B>ab<cstyle:>", count));
+  EXPECT_EQ(text(), "01ab23");
+  EXPECT_EQ(zhost::testing::progressBars().size(), bars) << "the host's import showed its progress bar";
+  { RangeProgressBar later(PMString("later"), 0, 1); }
+  EXPECT_EQ(zhost::testing::progressBars().size(), bars + 1);
 }
 
 TEST_F(TextImportSequenceTest, TaggedTextTakesTheParagraphAndCharacterContext) {

@@ -1,6 +1,7 @@
 // Pages of the document helper: geometry, numbering, new pages and masters.
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <set>
 #include <cwchar>
@@ -320,10 +321,10 @@ std::wstring inZOLTDocumentHelper::getPageNumberPrefix(int32_t pageIndex) {
 }
 
 int32_t inZOLTDocumentHelper::toPageIndex(int32_t pageNumber) {
-  // Any two numbers may come from a request: their difference needs 64 bits.
+  // Mends an overflow: any two numbers may come from a request, and their
+  // difference beyond 32 bits is held at the bound (it names no page either way).
   const int64_t index = int64_t{pageNumber} - getPageNumber(0);
-  // A number before the first or past the last page names no page.
-  return index >= 0 && index < getNumPages() ? static_cast<int32_t>(index) : -1;
+  return static_cast<int32_t>(std::clamp<int64_t>(index, INT32_MIN, INT32_MAX));
 }
 
 double inZOLTDocumentHelper::resizeToAllowPageBelowMargin() {

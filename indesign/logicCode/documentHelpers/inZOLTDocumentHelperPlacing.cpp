@@ -8,9 +8,11 @@
 #include "IIDXMLElement.h"
 #include "IPageItems.h"
 #include "ITextFrame.h"
+#include "ITextModel.h"
 #include "dtpPageItem.h"
 #include "dtpPageItemIterator.h"
 #include "dtpPageItemIteratorFilter.h"
+#include "dtpPageItemTextHelper.h"
 #include "dtpPlaceData.h"
 #include "dtpZOLTPageItemDataHolder.h"
 #include "inZOLTCompatUtils.h"
@@ -41,14 +43,6 @@ XMLReference markOf(const UIDRef& object) {
   if (!object.GetDataBase()) return XMLReference();
   InterfacePtr<IXMLReferenceData> data(object);
   return data ? data->GetReference() : XMLReference();
-}
-
-// The story a text frame shows.
-UIDRef storyOf(const UIDRef& textFrame) {
-  InterfacePtr<IHierarchy> frame(textFrame);
-  InterfacePtr<IHierarchy> multiColumn(frame && frame->GetChildCount() > 0 ? frame->QueryChild(0) : nil);
-  InterfacePtr<IMultiColumnTextFrame> text(multiColumn, PMIID(IMultiColumnTextFrame::kDefaultIID));
-  return text ? UIDRef(textFrame.GetDataBase(), text->GetTextModelUID()) : UIDRef();
 }
 
 // Whether the element lies somewhere under the parent.
@@ -185,8 +179,13 @@ void inZOLTDocumentHelper::tagPageItem(UID tag, dtpPageItem* item, const XMLRefe
       dtpLogErrorAlert(DTP_SRC, "Should never have a null page item text helper.....\n");
       return;
     }
+    InterfacePtr<ITextModel> textModel(item->getTextHelper()->getTextModel());
+    if (!textModel) {
+      dtpSoftwareAssert(DTP_SRC, "textModel");
+      return;
+    }
     // The story's element moves under the place element; without one the frame gets an element.
-    XMLReference storyElement = markOf(storyOf(ref));
+    XMLReference storyElement = markOf(::GetUIDRef(textModel));
     if (storyElement.GetDataBase())
       moveUnder(storyElement, parent, index);
     else

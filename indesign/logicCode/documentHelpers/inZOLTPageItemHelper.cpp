@@ -20,6 +20,7 @@
 #include "dtpPageItem.h"
 #include "dtpPageItemIDData.h"
 #include "dtpPageItemIteratorFilter.h"
+#include "dtpVersionedRef.h"
 #include "dtpXMLElement.h"
 #include "dtpZOLTPageItemDataHolder.h"
 #include "dtpZOLTPlaceDataHolder.h"
@@ -352,7 +353,7 @@ int inZOLTPageItemHelper::getSpreadNumber() const {
   return spreadList->GetSpreadIndex(hier->GetSpreadUID());
 }
 
-UIDRef inZOLTPageItemHelper::duplicateItem() {
+UIDRef inZOLTPageItemHelper::copyItem() {
   InterfacePtr<IHierarchy> hier;
   if (fItem.GetDataBase()) hier = InterfacePtr<IHierarchy>(fItem);
   if (!hier) {
@@ -383,19 +384,21 @@ UIDRef inZOLTPageItemHelper::duplicateItem() {
     dtpLogMessage(DTP_SRC, kLogError, "Wrong number of items created for a duplicate %d", count);
     return UIDRef();
   }
-  UIDRef copy = copies->GetRef(0);
-  PMRect source = getItemBounds(fItem);
-  PMRect copied = getItemBounds(copy);
-  double dx = double(source.Left()) - double(copied.Left());
-  double dy = double(source.Top()) - double(copied.Top());
-  if (std::fabs(dx) > kDuplicateTolerance || std::fabs(dy) > kDuplicateTolerance) move(copy, CoordinateSpace::kPasteboard, dx, dy);
-  return copy;
+  return copies->GetRef(0);
 }
 
 dtpPageItem* inZOLTPageItemHelper::duplicate() {
-  UIDRef copy = duplicateItem();
-  return copy.GetDataBase() ? inZOLTLogicUtils::createPageItem(copy) : nullptr;
+  UIDRef copy = copyItem();
+  dtpPageItem* item = copy.GetDataBase() ? inZOLTLogicUtils::createPageItem(copy) : nullptr;
+  if (!item) return nullptr;
+  double left = 0, top = 0, right = 0, bottom = 0, copyLeft = 0, copyTop = 0, copyRight = 0, copyBottom = 0;
+  if (getBounds(left, top, right, bottom) && item->getBounds(copyLeft, copyTop, copyRight, copyBottom, false, false) &&
+      (std::fabs(left - copyLeft) > kDuplicateTolerance || std::fabs(top - copyTop) > kDuplicateTolerance))
+    item->move(left - copyLeft, top - copyTop);
+  return item;
 }
+
+dtpVersionedRef inZOLTPageItemHelper::getVersionedRef() const { return dtpVersionedRef(getZOLTPageItemData(), nullptr); }
 
 bool inZOLTPageItemHelper::isRectangularBox() const {
   InterfacePtr<IPathGeometry> pathGeo;

@@ -25,6 +25,7 @@ class inZOLTPageItemHelper : public dtpPageItemHelper {
   bool getBounds(double& left, double& top, double& right, double& bottom) const override;
   const dtpZOLTPageItemDataHolder& getZOLTPageItemData() const override;
   void setZOLTPageItemData(const dtpZOLTPageItemDataHolder& data) override;
+  dtpVersionedRef getVersionedRef() const override;
   bool move(double dx, double dy) override;
   void destroy() override;
   bool isValid() const override;
@@ -53,8 +54,6 @@ class inZOLTPageItemHelper : public dtpPageItemHelper {
   bool isAssetItem() const;
   bool isTableItem() const;
   bool setLocation(const PMRect& rect);
-  // A copy in the item's parent, moved back exactly over the item; null on failure.
-  UIDRef duplicateItem();
 
   static bool move(const UIDRef& item, int32 coordinateSpaceKind, double dx, double dy);
   static PMRect getItemBounds(const UIDRef& item);
@@ -68,6 +67,10 @@ class inZOLTPageItemHelper : public dtpPageItemHelper {
   bool isNull() const;
 
   UIDRef fItem;
+
+ private:
+  // The host's copy in the item's parent, where the host put it; null on failure.
+  UIDRef copyItem();
 };
 
 class inZOLTPageItemGroupHelper : public dtpPageItemGroupHelper {

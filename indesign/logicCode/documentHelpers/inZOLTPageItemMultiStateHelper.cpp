@@ -146,7 +146,6 @@ void inZOLTPageItemMultiStateHelper::addDetailViewFrom(dtpPageItemMultiStateHelp
     PMString text = ErrorUtils::PMGetGlobalErrorString();
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     dtpLogMessage(DTP_SRC, kLogError, "CreateState failed (%d : %s)\n", int(code), text.GetUTF8String().c_str());
-    return;
   }
   for (int32 s = 0; s < thisAppearanceList->GetStateCount(); ++s)
     if (created.Length() == 1 && thisAppearanceList->GetNthStateUID(s) == created[0]) thisAppearanceList->SetActiveState(s);

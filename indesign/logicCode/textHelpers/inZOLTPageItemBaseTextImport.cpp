@@ -11,6 +11,7 @@
 #include "ITextModelCmds.h"
 #include "InterfacePtr.h"
 #include "PMString.h"
+#include "ProgressBar.h"
 #include "TaggedStringMerge.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
@@ -145,7 +146,7 @@ bool inZOLTPageItemBaseTextHelper::textImportSequence(int64_t position, const st
   InterfacePtr<ICommand> prefsCmd(makePrefsCmd("prefsCmd", prefs));
   // A failed switch inserts nothing, which is no success.
   if (!prefsCmd || !inZOLTLogicUtils::processCommand(prefsCmd)) return false;
-  // The stand-in host shows no progress bar, so there is none to hold back here.
+  SuppressProgressBarDisplay noProgressBar(kTrue);
   TaggedStringMerge merge(scanned.text, model);
   // A paragraph of its own holding "x" carries the formatting of the position.
   result = processNew(modelCmds->InsertCmd(toIndex(position), std::make_shared<WideString>(u"\rx\r")), "insertCmd");

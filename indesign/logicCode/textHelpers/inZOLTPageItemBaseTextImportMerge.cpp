@@ -233,8 +233,10 @@ std::wstring TaggedStringMerge::getMergeInto(const std::wstring& header) {
   std::wostringstream s;
   size_t p = h.find(kShortParaStyle);
   int64_t e = p == std::wstring::npos ? -1 : inZOLTPageItemBaseTextStrings::findUnescaped(h, L'>', p);
-  // Without a paragraph-style tag the whole header is the scaffold's context.
-  if (p == std::wstring::npos) p = 0;
+  // Without a paragraph-style tag, a text with a paragraph style of its own
+  // follows the whole header; one without goes into the scaffold's context,
+  // which is then the whole header.
+  if (p == std::wstring::npos) p = fFirstParaStyle == kInvalidUID ? 0 : h.size();
   s << h.substr(0, p);
   for (const std::wstring& name : fParaStyleNames) s << L"<dps:" << name << L">" << fLineEnd;
   const std::wstring merged = fMergedText.str();

@@ -123,10 +123,12 @@ double inZOLTPageItemTableHelper::getRemainingSpace(int32_t row, bool noFakeRow,
                             double(bounds.Top()), bottom, fake, limit);
       bottom -= fake;
     }
-    // Mends rows lost from the page: rows placed after this one that did not
-    // fit this frame went on into a later frame, where this frame's bottom no
-    // longer shows them, and the room would be read as free; they count
-    // against it, so that they are rolled back and placed with a new frame.
+    // Mends a room read as free that is taken: rows placed after this one
+    // that did not fit this frame went on into a later frame of the thread,
+    // below this frame's bottom. Read from the bottom alone, the table
+    // reference would go on adding rows and leave the table as fragments
+    // spread over this frame and the next; counted against the room, those
+    // rows are rolled back and placed with a frame of their own.
     InterfacePtr<ITableModel> model(queryOn<ITableModel>(modelRef));
     const int32 realRows = (model ? model->GetTotalRows().count : 0) - (noFakeRow ? 0 : 1);
     double overflow = 0;

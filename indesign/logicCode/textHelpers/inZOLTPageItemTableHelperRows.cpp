@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "CmdUtils.h"
 #include "ITableCommands.h"
 #include "ITableFrame.h"
 #include "IZOLTTableData.h"
@@ -21,6 +22,17 @@ using namespace inZOLTTableHelperDetail;
 namespace {
 // Pages up to this live height never cap their rows.
 constexpr double kMaxRowSizePageHeight = 600.0;
+
+// A failed table command is logged, not alerted: the header and footer alerts
+// are the only errors a user sees here. The host's error is reset.
+void logFailure(ErrorCode code, const char* format) {
+  if (code == kSuccess) return;
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  dtpLogMessage(DTP_SRC, kLogError, format, int(code));
+#pragma GCC diagnostic pop
+}
 }  // namespace
 
 int32_t inZOLTPageItemTableHelper::getNumRows() {
@@ -90,12 +102,11 @@ void inZOLTPageItemTableHelper::resize(bool columns, int32_t first, int32_t end,
     return;
   }
   if (columns) {
-    inZOLTLogicUtils::chkSuccess(commands->ResizeColumns(ColRange(first, end - first), size),
-                                 "Resizing table columns failed %d\n");
+    logFailure(commands->ResizeColumns(ColRange(first, end - first), size), "Resizing table columns failed %d\n");
     return;
   }
   RowRange rows(first, end - first);
-  if (!inZOLTLogicUtils::chkSuccess(commands->ResizeRows(rows, size), "Resizing table rows failed %d\n")) return;
+  logFailure(commands->ResizeRows(rows, size), "Resizing table rows failed %d\n");
   InterfacePtr<ITableAttrInt> grow(CreateObject2<ITableAttrInt>(ClassID(kRowAttrAutoGrowBoss)));
   if (!grow) {
     dtpSoftwareAssert(DTP_SRC, "autoGrow");
@@ -104,7 +115,7 @@ void inZOLTPageItemTableHelper::resize(bool columns, int32_t first, int32_t end,
   grow->Set(autoGrow ? 1 : 0);
   AttributeBossList attributes;
   ApplyTableAttribute(&attributes, grow);
-  inZOLTLogicUtils::chkSuccess(commands->ApplyRowOverrides(rows, attributes), "Setting row auto-grow failed %d\n");
+  logFailure(commands->ApplyRowOverrides(rows, attributes), "Setting row auto-grow failed %d\n");
 }
 
 void inZOLTPageItemTableHelper::increaseSize(bool columns, int32_t index, double amount) {
@@ -146,8 +157,8 @@ void inZOLTPageItemTableHelper::adjustMaxRowSize(int32_t first, int32_t end) {
   maximum->Set(height);
   AttributeBossList attributes;
   ApplyTableAttribute(&attributes, maximum);
-  inZOLTLogicUtils::chkSuccess(commands->ApplyRowOverrides(RowRange(first, end - first), attributes),
-                               "Setting the maximum row height failed %d\n");
+  logFailure(commands->ApplyRowOverrides(RowRange(first, end - first), attributes),
+             "Setting the maximum row height failed %d\n");
 }
 
 bool inZOLTPageItemTableHelper::exceedsPageHeight(double height) {
@@ -196,9 +207,7 @@ void inZOLTPageItemTableHelper::appendRows(const dtpTable& grid, int32_t first, 
     // After the last body row, so that footer rows stay last.
     RowRange body = model->GetBodyRows();
     const int32 lastBody = body.start + body.count - 1;
-    if (!inZOLTLogicUtils::chkSuccess(commands->InsertRows(lastBody, last - first, Tables::eAfter, 1.0),
-                                      "Inserting table rows failed %d\n"))
-      return;
+    logFailure(commands->InsertRows(lastBody, last - first, Tables::eAfter, 1.0), "Inserting table rows failed %d\n");
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, kTableRefCategory, "Finished insertRows.\n");
     adjustMaxRowSize(lastBody, lastBody + (last - first));
   }
@@ -233,7 +242,7 @@ void inZOLTPageItemTableHelper::deleteRows(int32_t first, int32_t end) {
     dtpSoftwareAssert(DTP_SRC, "tableCommands");
     return;
   }
-  inZOLTLogicUtils::chkSuccess(commands->DeleteRows(RowRange(first, end - first)), "Deleting table rows failed %d\n");
+  logFailure(commands->DeleteRows(RowRange(first, end - first)), "Deleting table rows failed %d\n");
 }
 
 void inZOLTPageItemTableHelper::setHeader(int32_t first, int32_t last) {
@@ -247,8 +256,7 @@ void inZOLTPageItemTableHelper::setHeader(int32_t first, int32_t last) {
     dtpSoftwareAssert(DTP_SRC, "tableCommands");
     return;
   }
-  inZOLTLogicUtils::chkSuccess(commands->ConvertToHeaderRows(RowRange(0, last + 1)),
-                               "Converting header rows failed %d\n");
+  logFailure(commands->ConvertToHeaderRows(RowRange(0, last + 1)), "Converting header rows failed %d\n");
 }
 
 void inZOLTPageItemTableHelper::setFooter(int32_t first, int32_t last) {
@@ -268,8 +276,7 @@ void inZOLTPageItemTableHelper::setFooter(int32_t first, int32_t last) {
     dtpSoftwareAssert(DTP_SRC, "tableCommands");
     return;
   }
-  inZOLTLogicUtils::chkSuccess(commands->ConvertToFooterRows(RowRange(first, last + 1 - first)),
-                               "Converting footer rows failed %d\n");
+  logFailure(commands->ConvertToFooterRows(RowRange(first, last + 1 - first)), "Converting footer rows failed %d\n");
 }
 
 void inZOLTPageItemTableHelper::setKeepNext(int32_t row) {
@@ -286,8 +293,7 @@ void inZOLTPageItemTableHelper::setKeepNext(int32_t row) {
   keep->Set(1);
   AttributeBossList attributes;
   ApplyTableAttribute(&attributes, keep);
-  inZOLTLogicUtils::chkSuccess(commands->ApplyRowOverrides(RowRange(row, 1), attributes),
-                               "Setting keep with next failed %d\n");
+  logFailure(commands->ApplyRowOverrides(RowRange(row, 1), attributes), "Setting keep with next failed %d\n");
 }
 
 void inZOLTPageItemTableHelper::setHeight(double) {

@@ -538,8 +538,8 @@ bool inZOLTPageItemTextHelper::getHeightUsed(const IMultiColumnTextFrame* textFr
         if (measured && n > 0) depth /= n;
       }
     }
-    if (!measured) return std::fabs(h0 - getFrameHeight(textFrame)) > kHeightChangeTolerance;
-    setFrameHeight(fItem, hc);
+    // A failed measure leaves the frame at full height: what was measured sizes it.
+    if (measured) setFrameHeight(fItem, hc);
     double h = insets + depth;
     if (h > 0 && h != hc) {
       setFrameHeight(fItem, h);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <cstdio>
 #include <set>
 
@@ -160,7 +161,9 @@ std::vector<dtpPageItemIDData> inZOLTPageItemTextHelper::getParts() {
 }
 
 UIDRef inZOLTPageItemTextHelper::createNewItem(const PMRect& rect, const ITextModel* model) const {
-  UIDRef copy = inZOLTPageItemHelper(fItem).duplicateItem();
+  std::unique_ptr<dtpPageItem> duplicated(inZOLTPageItemHelper(fItem).duplicate());
+  auto* duplicatedHelper = duplicated ? dynamic_cast<inZOLTPageItemHelper*>(duplicated->getPageItemHelper()) : nullptr;
+  UIDRef copy = duplicatedHelper ? duplicatedHelper->getUIDRef() : UIDRef();
   if (copy.GetDataBase()) {
     inZOLTPageItemHelper(copy).setLocation(rect);
     inZOLTPageItemTextHelper copyText(copy);

@@ -497,7 +497,10 @@ void inZOLTPageItemTextTableCellHelper::setAssetCell(const dtpTable& grid, const
     placeData.setAssetSizeOption(kScaleBySizeValue);
     placeData.setAssetSizeValue(100);
   }
-  // The image belongs to the table's context and workspace, as later updates expect.
+  // Mends an image that never arrives: with the MAA flag alone the new frame
+  // and the default place data name no context, workspace or version, no
+  // asset is found for them and the cell stays empty. The image takes the
+  // table's own, as later updates of the cell expect.
   dtpZOLTPageItemDataHolder data(item->getZOLTPageItemData());
   data.MAA = true;
   dtpVersionedRef version(tableRef, nullptr);
