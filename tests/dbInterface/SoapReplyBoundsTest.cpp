@@ -81,14 +81,14 @@ TEST_F(SoapReplyBoundsTest, AnElementWithTooManyAttributesIsRefusedWithTheFaultR
 // The reply's length bound is lowered here so that the replies stay small.
 TEST_F(SoapReplyBoundsTest, AReplyLongerThanTheBoundIsRefusedWithTheFaultReport) {
   startServiceLog();
-  const std::size_t bound = 64 * 1024;
+  const std::size_t bound = 4 * 1024;
   zoltSoapSetReplyBoundsForTesting(bound, 128);
   struct Case {
     const char* name;
     std::size_t padding;
     bool refused;
   } cases[] = {
-      {"well within", 1000, false},
+      {"well within", 100, false},
       {"over the bound", bound, true},
   };
   for (const Case& c : cases) {
