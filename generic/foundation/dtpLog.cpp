@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "HostTesting.h"
+#include "dtpFreshFile.h"
 #include "dtpLogClock.h"
 #include "dtpLogFunctions.h"
 #include "dtpProcessFolder.h"
@@ -236,10 +237,7 @@ void dtpLog::writeOptions() {
             utf8(dtpXMLElement::encodeEntities(wide(value))) + "\" />\n";
   }
   text += "</dtpLogOptions>\n";
-  std::FILE* f = std::fopen(optionsPath.c_str(), "wb");
-  if (!f) return;
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
+  writeFreshFile(optionsPath, text);
 }
 
 void dtpLog::writeDefaultOptions() {
@@ -477,51 +475,52 @@ void dtpLog::startPlayback(const std::string& folder) {
 void dtpLog::stopPlayback() { playbackActive = false; }
 
 void dtpLog::recordPreferences(const std::wstring& text, const std::wstring& folder) {
-  std::string path = utf8(folder) + "/Preferences.txt";
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0) return;
-  ::fchmod(fd, 0600);  // also when an older copy had wider rights
-  std::string bytes = utf8(text);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
+  writeFreshFile(utf8(folder) + "/Preferences.txt", utf8(text), 0600);
+}
+
+dtpLog::RecordedFile dtpLog::readRecordedFile(const std::string& path, std::size_t limit, std::string& bytes,
+                                               bool quiet) {
+  // Not blocking at the open: a FIFO at the name would wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return RecordedFile::notOpened;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (!quiet) dtpLogMessage(DTP_SRC, kLogError, "recorded file %s is not a regular file; not read", path.c_str());
+    return RecordedFile::refused;
+  }
+  std::string read;
+  char buffer[4096];
+  ssize_t n;
+  bool tooLarge = false;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+    if (static_cast<std::size_t>(n) > limit - read.size()) {
+      tooLarge = true;
+      break;
+    }
+    read.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
+  if (tooLarge) {
+    if (!quiet)
+      dtpLogMessage(DTP_SRC, kLogError, "recorded file %s is larger than %zu bytes; not read", path.c_str(), limit);
+    return RecordedFile::refused;
+  }
+  bytes.append(read);
+  return RecordedFile::read;
 }
 
 void dtpLog::readPreferences(std::wstring& text) {
   std::string path = playbackFolder + "Preferences.txt";
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    if (!missingPreferencesReported) {
+  std::string bytes;
+  const RecordedFile read = readRecordedFile(path, kMaxPlaybackPreferencesBytes, bytes, missingPreferencesReported);
+  if (read != RecordedFile::read) {
+    // Reported once, not at every fetch.
+    if (read == RecordedFile::notOpened && !missingPreferencesReported) {
       std::string message = "Unable to find file " + path + "\n";
       dtpErrorAlert(DTP_SRC, message.c_str(), true);
-      missingPreferencesReported = true;
     }
-    return;
-  }
-  // The recording comes from outside: its size is bounded.
-  std::string bytes;
-  char buffer[4096];
-  std::size_t n;
-  bool tooLarge = false;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-    if (n > kMaxPlaybackPreferencesBytes - bytes.size()) {
-      tooLarge = true;
-      break;
-    }
-    bytes.append(buffer, n);
-  }
-  std::fclose(f);
-  if (tooLarge) {
-    // Reported once, as a missing file is.
-    if (!missingPreferencesReported) {
-      dtpLogMessage(DTP_SRC, kLogError, "recorded preferences %s are larger than %zu bytes; not read", path.c_str(),
-                    kMaxPlaybackPreferencesBytes);
-      missingPreferencesReported = true;
-    }
+    missingPreferencesReported = true;
     return;
   }
   text = wide(bytes);

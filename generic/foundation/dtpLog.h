@@ -122,6 +122,11 @@ class dtpLog : public Observer {
  private:
   dtpLog();
   void applyDynamicSettingsToPreferences();
+  // A recorded file read whole into bytes. A file that is no regular file or
+  // longer than limit is refused, and logged unless quiet.
+  enum class RecordedFile { read, notOpened, refused };
+  static RecordedFile readRecordedFile(const std::string& path, std::size_t limit, std::string& bytes,
+                                       bool quiet = false);
   void writeEntry(std::int32_t level, const std::string& category, const std::string& source,
                   const std::string* text, const std::wstring* wideText, bool monitor);
 

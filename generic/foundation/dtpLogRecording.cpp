@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "dtpDocumentHelper.h"
+#include "dtpFreshFile.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "dtpProcessFolder.h"
@@ -36,27 +37,15 @@ std::string commsFolder() { return dtpZOLTStringUtils::toUTF8(getProcessSubFolde
 
 // Record files may hold what the server sent back about the user: 0600.
 void writeRecordFile(const std::string& path, const char* bytes, std::size_t length) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0) return;
-  ::fchmod(fd, 0600);
-  std::size_t done = 0;
-  while (done < length) {
-    ssize_t n = ::write(fd, bytes + done, length - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
+  writeFreshFile(path, std::string_view(bytes, length), 0600);
 }
 
-bool readWholeFile(const std::string& path, std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) bytes.append(buffer, n);
-  std::fclose(file);
-  return true;
-}
+// Recordings come from outside and are read whole: bounded far above what a
+// session records (a connection file holds three short lines, an action file
+// four bytes, a parameter file one action's place data).
+const std::size_t kMaxRecordedConnectBytes = std::size_t{1} << 20;
+const std::size_t kMaxRecordedActionBytes = std::size_t{1} << 20;
+const std::size_t kMaxRecordedParameterBytes = std::size_t{64} << 20;
 
 // Requests carry the user's credentials; the copy on disk does not need them,
 // since playback never reads what was sent.
@@ -122,22 +111,29 @@ void dtpLog::recordDocument(dtpDocumentHelper* document, std::uint64_t number) {
 std::size_t dtpLog::readStandAlone(char* buffer, std::size_t capacity) {
   std::string path = playbackFolder + fileName(advance(responseCounter), "_Response.txt");
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, "replay", "reading soap response from %s\n", path.c_str());
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return 0;
+  // One receive's worth at most; a FIFO or device at the name is not waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat st {};
   std::size_t placed = 0;
-  while (placed < capacity) {
-    std::size_t piece = capacity - placed < 1024 ? capacity - placed : 1024;
-    std::size_t n = std::fread(buffer + placed, 1, piece, file);
-    placed += n;
-    if (n < piece) break;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    while (placed < capacity) {
+      const ssize_t n = ::read(fd, buffer + placed, capacity - placed);
+      if (n <= 0) break;
+      placed += static_cast<std::size_t>(n);
+    }
+  } else {
+    dtpLogMessage(DTP_SRC, kLogError, "recorded file %s is not a regular file; not read", path.c_str());
   }
-  std::fclose(file);
+  ::close(fd);
   return placed;
 }
 
 void dtpLog::readConnectDetails(std::wstring& server, std::wstring& user, std::string& password) {
   std::string bytes;
-  if (!readWholeFile(playbackFolder + fileName(responseCounter, "_Connect.txt"), bytes)) return;
+  if (readRecordedFile(playbackFolder + fileName(responseCounter, "_Connect.txt"), kMaxRecordedConnectBytes, bytes) !=
+      RecordedFile::read)
+    return;
   std::wistringstream tokens(dtpZOLTStringUtils::fromUTF8(bytes));
   std::wstring serverText, userText, passwordText;
   tokens >> serverText >> userText >> passwordText;
@@ -149,7 +145,9 @@ void dtpLog::readConnectDetails(std::wstring& server, std::wstring& user, std::s
 bool dtpLog::readActionInstruction(const std::string& name, int& action) {
   std::string path = playbackFolder + name;
   std::string bytes;
-  if (!readWholeFile(path, bytes)) {
+  const RecordedFile read = readRecordedFile(path, kMaxRecordedActionBytes, bytes);
+  if (read != RecordedFile::read) {
+    if (read == RecordedFile::refused) return false;
     std::string message = "Unable to find file " + path + "\n";
     dtpErrorAlert(DTP_SRC, message.c_str(), true);
     return false;
@@ -162,5 +160,5 @@ bool dtpLog::readActionInstruction(const std::string& name, int& action) {
 }
 
 void dtpLog::readPlaybackFile(const std::string& name, std::string& text) {
-  readWholeFile(playbackFolder + name, text);
+  readRecordedFile(playbackFolder + name, kMaxRecordedParameterBytes, text);
 }

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <sstream>
 
+#include "dtpFreshFile.h"
 #include "dtpLogClock.h"
 #include "dtpXMLElement.h"
 #include "dtpZOLTStringUtils.h"
@@ -101,7 +102,7 @@ std::int32_t parseIntValue(const std::string& text) {
 
 void copyFile(const std::wstring& source, const std::wstring& target) {
   std::FILE* in = std::fopen(dtpZOLTStringUtils::toUTF8(source).c_str(), "rb");
-  std::FILE* out = std::fopen(dtpZOLTStringUtils::toUTF8(target).c_str(), "wb");
+  std::FILE* out = openFreshFile(dtpZOLTStringUtils::toUTF8(target));
   if (in && out) {
     char buffer[8192];
     std::size_t n;
@@ -159,9 +160,9 @@ void appendLine(const dtpLogTarget& target, std::int32_t level, const std::strin
   // maxsize 0: no limit was given, so the file is not rotated by size.
   if (target.maxsize != 0 && size > target.maxsize) {
     target.rotate(false);
-    f = std::fopen(target.file.c_str(), "wb");
+    f = openFreshFile(target.file);
   } else {
-    f = std::fopen(target.file.c_str(), "ab");
+    f = openFileToAppend(target.file);
   }
   if (!f) return;
   std::string line;
@@ -190,7 +191,7 @@ void dtpLogTarget::rotate(bool truncate) const {
     ::rename(getFileName(i - 1).c_str(), older.c_str());
   }
   if (truncate) {
-    if (std::FILE* f = std::fopen(file.c_str(), "wb")) std::fclose(f);
+    if (std::FILE* f = openFreshFile(file)) std::fclose(f);
   }
 }
 

@@ -106,7 +106,8 @@ ErrorCode decodePngPicture(PngReadFn read, void* source, double maxPixels, PngPi
   png_set_read_fn(png, &reader, readData);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, int(sizeof kSkippedChunks / 5));
-  // Also the longest chunk read at all, skipped ones included.
+  // The most held for one chunk that is kept; skipped chunks, whatever their
+  // length, are passed over in pieces and never held.
   png_set_chunk_malloc_max(png, 8 << 20);
   png_set_chunk_cache_max(png, 64);
   png_set_user_limits(png, 32767, 32767);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <openssl/pem.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <openssl/x509.h>
 
 #include "ConnectionTestFixture.h"
@@ -69,8 +71,30 @@ TEST_F(dtpCertificatesTest, FileStates) {
 }
 
 TEST_F(dtpCertificatesTest, UnwritableFolderStillAnswersThePath) {
-  // A link into a folder that does not exist: the file cannot be created.
-  std::filesystem::create_symlink(processFolder() / "missing" / "cacerts.pem", bundle());
+  // No file descriptor left to create the file with.
+  const int lowestFree = ::dup(0);
+  ASSERT_GE(lowestFree, 0);
+  ::close(lowestFree);
+  rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit none = saved;
+  none.rlim_cur = static_cast<rlim_t>(lowestFree);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+  const std::string answered = getCertificatesFile(false);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(answered, bundle().string());
+  EXPECT_FALSE(std::filesystem::exists(bundle()));
+  EXPECT_EQ(dtpZOLTStringUtils::toUTF8(dtpLog::getInstance().getLastError()),
+            "Failed to open file '" + bundle().string() + "'");
+}
+
+// A link at the bundle's name whose target is missing counts as no bundle: the
+// bundle is written in its place, and nothing is created where it pointed.
+TEST_F(dtpCertificatesTest, ALinkToNoFileIsReplacedByTheBundle) {
+  const std::filesystem::path target = root / "elsewhere.pem";
+  std::filesystem::create_symlink(target, bundle());
   EXPECT_EQ(getCertificatesFile(false), bundle().string());
-  EXPECT_NE(logText().find("Failed to open file '" + bundle().string() + "'"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target)));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(bundle())));
+  EXPECT_EQ(readFile(bundle()), builtInBundle());
 }

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
 
 #include "dtpLogonTestFixture.h"
 #include "dtpObjectDetail.h"
@@ -113,6 +116,68 @@ TEST_F(dtpPlaybackRunTest, RefusedWhileRecording) {
   EXPECT_TRUE(alerted("0xa7a00kZOLTRunningPlayBackKey"));
   EXPECT_TRUE(replayed.steps.empty());
   EXPECT_FALSE(dtpDBInterface::getInstance().isConnected());
+}
+
+// Recorded files come from outside. A FIFO at a recorded name would block
+// playback, a link to a device would grow without end and a huge file cost its
+// size in memory: such a file is not read, the log names it, and the run goes
+// on as without that file.
+TEST_F(dtpPlaybackRunTest, RecordedFilesAreReadOnlyWhenRegularAndWithinTheirBound) {
+  namespace fs = std::filesystem;
+  startLog({{"generic/foundation/dtpLog.cpp", "error"}});
+  server->stop();
+  struct Form {
+    const char* name;
+    void (*make)(const fs::path& file, std::uintmax_t bound);
+    const char* logged;
+  } forms[] = {
+      {"FIFO", [](const fs::path& f, std::uintmax_t) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+       "is not a regular file"},
+      {"link to /dev/zero", [](const fs::path& f, std::uintmax_t) { fs::create_symlink("/dev/zero", f); },
+       "is not a regular file"},
+      // Sparse: as long as the bound plus one byte, at no cost of disk.
+      {"one byte over the bound",
+       [](const fs::path& f, std::uintmax_t bound) {
+         { std::ofstream(f, std::ios::binary) << "http://127.0.0.1:9 admin admin\n"; }
+         fs::resize_file(f, bound + 1);
+       },
+       "is larger than"},
+  };
+  struct File {
+    const char* name;
+    std::uintmax_t bound;
+    // What playback shows without the file.
+    void (*check)(const Replayed& replayed);
+  } files[] = {
+      {"00001_Connect.txt", std::uintmax_t{1} << 20,
+       [](const Replayed&) { EXPECT_EQ(dtpDBInterface::getInstance().getConnection().serverURL, L""); }},
+      {"00003_Action.dat", std::uintmax_t{1} << 20,
+       [](const Replayed& r) {
+         EXPECT_EQ(r.steps, (std::vector<std::string>{"create DE/Spring2027 .indd", "release"}));
+       }},
+      {"00003_ActionParameters.txt", std::uintmax_t{64} << 20,
+       [](const Replayed& r) {
+         EXPECT_EQ(r.steps, (std::vector<std::string>{"open", "place", "create DE/Spring2027 .indd", "release"}));
+         EXPECT_TRUE(r.versionIDs.empty());
+       }},
+  };
+  const fs::path fixtures = fs::path(ZOLT_FIXTURES_DIR) / "comms-playback";
+  for (const File& file : files) {
+    for (const Form& form : forms) {
+      SCOPED_TRACE(std::string(file.name) + " as " + form.name);
+      dtpDBInterface::getInstance().clearConnection();
+      replayed = Replayed();
+      const fs::path path = fs::path(comms) / file.name;
+      fs::remove(path);
+      form.make(path, file.bound);
+      ASSERT_TRUE(dtpPlaybackRun::runRecordedMessages(""));
+      file.check(replayed);
+      const std::string log = logText();
+      EXPECT_NE(log.find(path.string() + " " + form.logged), std::string::npos) << log;
+      fs::remove(path);
+      fs::copy_file(fixtures / file.name, path);
+    }
+  }
 }
 
 TEST(dtpPlaybackRunFileNames, NumberAtTheStart) {

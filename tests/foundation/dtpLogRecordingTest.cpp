@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
+#include "FileLinks.h"
 #include "dtpLogTestFixture.h"
 #include "dtpSoapTrafficLog.h"
 
@@ -60,6 +62,47 @@ TEST_F(dtpLogRecordingTest, TrafficFilesAreNumberedPerDirection) {
   struct stat info {};
   ASSERT_EQ(stat((comms() / "00001_Response.txt").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// Whatever lies at a record file's name, a link to another file or a second
+// name of one, is replaced: the other file keeps its content and its mode.
+TEST_F(dtpLogRecordingTest, RecordFilesReplaceALinkAtTheirName) {
+  auto numbered = [](std::int64_t number, const char* suffix) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%05lld", static_cast<long long>(number));
+    return std::string(digits) + suffix;
+  };
+  struct Writer {
+    const char* what;
+    std::function<std::string()> name;
+    std::function<void()> write;
+    std::string content;
+  } writers[] = {
+      {"request", [&] { return numbered(log().requestCounter, "_Request.txt"); },
+       [] { log().logCommsMessage("req", 3, 0); }, "req"},
+      {"response", [&] { return numbered(log().responseCounter, "_Response.txt"); },
+       [] { log().logCommsMessage("resp", 4, 1); }, "resp"},
+      {"action", [&] { return numbered(log().responseCounter, "_Action.dat"); },
+       [] { log().logActionInstruction(1); }, std::string("\1\0\0\0", 4)},
+      {"action parameters", [&] { return numbered(log().responseCounter, "_ActionParameters.txt"); },
+       [] { log().logActionParameters(L"ctx\n"); }, "ctx\n"},
+      {"preferences", [] { return std::string("Preferences.txt"); },
+       [this] { log().recordPreferences(L"<ZOLTAPPDATA />", comms().wstring()); }, "<ZOLTAPPDATA />"},
+  };
+  for (const Writer& writer : writers) {
+    for (const auto& link : zolttest::kFileLinkKinds) {
+      SCOPED_TRACE(std::string(writer.what) + " over a " + link.kind);
+      const std::filesystem::path name = comms() / writer.name(), victim = root / "victim";
+      zolttest::linkToVictim(link, victim, name);
+      writer.write();
+      EXPECT_EQ(zolttest::victimChanges(victim, name), "");
+      EXPECT_EQ(readFile(name), writer.content);
+      struct stat info {};
+      ASSERT_EQ(::stat(name.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0600u);
+      std::filesystem::remove(victim);
+    }
+  }
 }
 
 TEST_F(dtpLogRecordingTest, CountersWrapAfter99999) {

@@ -1,5 +1,6 @@
 #include <clocale>
 
+#include "FileLinks.h"
 #include "dtpLogTestFixture.h"
 #include "dtpProcessFolderChange.h"
 
@@ -32,6 +33,33 @@ TEST_F(dtpLogWriteTest, LineLayout) {
     expected += c.line;
   }
   EXPECT_EQ(logText("main.log"), expected);
+}
+
+// A link at the name of a log file or of the log options, to another file or
+// as a second name of one, is replaced, never written through: the other file
+// keeps its content and mode.
+TEST_F(dtpLogWriteTest, LogFilesAndOptionsReplaceALinkAtTheirName) {
+  const std::filesystem::path victim = root / "victim", logs = processFolder() / "logs";
+  for (const auto& link : zolttest::kFileLinkKinds) {
+    SCOPED_TRACE(link.kind);
+    dtpLog::resetForTesting();
+    installOptions("writing.xml");
+    log().initialise();
+    // Appended to: the file written before the link was put there.
+    zolttest::linkToVictim(link, victim, logs / "bare.log");
+    log().write(3, "bare", "", "appended", false);
+    EXPECT_EQ(zolttest::victimChanges(victim, logs / "bare.log"), "");
+    EXPECT_EQ(logText("bare.log"), "appended\n");
+
+    // Written afresh: the options with a category learnt.
+    zolttest::linkToVictim(link, victim, optionsFile());
+    log().writeOptions();
+    EXPECT_EQ(zolttest::victimChanges(victim, optionsFile()), "");
+    EXPECT_NE(readFile(optionsFile()).find("targetName=\"bare\""), std::string::npos);
+  }
+  // A regular file of one name is appended to as before.
+  log().write(3, "bare", "", "again", false);
+  EXPECT_EQ(logText("bare.log"), "appended\nagain\n");
 }
 
 TEST_F(dtpLogWriteTest, EmptyTextLeavesTheLineOpen) {

@@ -1,8 +1,11 @@
 // A recorded session as the comms folder holds it: connection details, raw
 // responses, action and parameter files, the recorded preferences. The input
 // is a list of files, each a name line and its content, separated by lines
-// "----"; names keep only letters, digits, '_' and '.'. The recorded server is
-// always one on loopback where nobody listens: playback must need no network.
+// "----"; names keep only letters, digits, '_' and '.'. A name line "fifo NAME"
+// puts a FIFO at the name, "zero NAME" a link to /dev/zero. The recorded server
+// is always one on loopback where nobody listens: playback must need no network.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,8 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const std::string& part : zfuzz::parts(data, size, 64)) {
     const std::size_t lineEnd = part.find('\n');
-    const std::string name = safeName(part.substr(0, lineEnd));
+    const std::string line = part.substr(0, lineEnd);
+    const bool fifo = line.rfind("fifo ", 0) == 0, zero = line.rfind("zero ", 0) == 0;
+    const std::string name = safeName(fifo || zero ? line.substr(5) : line);
     if (name.empty()) continue;
+    if (fifo) {
+      ::mkfifo((comms / name).c_str(), 0600);
+      continue;
+    }
+    if (zero) {
+      std::filesystem::create_symlink("/dev/zero", comms / name, ignored);
+      continue;
+    }
     std::string content = lineEnd == std::string::npos ? std::string() : part.substr(lineEnd + 1);
     if (name.find("Connect") != std::string::npos) content = "http://127.0.0.1:9 " + content;
     zfuzz::writeFile(comms / name, content);

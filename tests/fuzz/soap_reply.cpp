@@ -16,6 +16,7 @@
 #include "ObjectTypeWSSoapBinding.h"
 #include "ObjectWriteWSBinding.h"
 #include "ReferenceTypeWSSoapBinding.h"
+#include "SoapContextLimits.h"
 #include "SoapWire.h"
 #include "TableTypeWSSoapBinding.h"
 #include "VersionWSSoapBinding.h"
@@ -302,6 +303,9 @@ void setUpService() {
   static bool done = false;
   if (done) return;
   done = true;
+  // The reply length bound lowered to just above the largest seed, so that an
+  // input over it stays small.
+  zoltSoapSetReplyBoundsForTesting(96 * 1024, 128);
   // Nobody listens there: asset downloads that a reply asks for fail at once.
   dtpDBInterface::getInstance().setConnection(
       std::make_unique<dtpDBConnection>(L"http://127.0.0.1:9", L"user", "secret", L"", 0, L"", ""));

@@ -117,7 +117,7 @@ TEST_F(indtpZOLTUtilsTest, PlaybackReadsRecordedPreferencesUpToTheirBound) {
     dtpLog::getInstance().startPlayback(folder.string() + "/");
     EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().STO, c.timeout);
     const std::string error = dtpZOLTStringUtils::toUTF8(dtpLog::getInstance().getLastError());
-    EXPECT_EQ(error.find("recorded preferences " + (folder / "Preferences.txt").string() + " are larger than") !=
+    EXPECT_EQ(error.find("recorded file " + (folder / "Preferences.txt").string() + " is larger than") !=
                   std::string::npos,
               c.timeout == 900)
         << error;

@@ -3,6 +3,7 @@
 // and, when a test asks for it, the logic plug-in loaded from its library; a
 // temporary home whose log options write the UI's entries into one file.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -49,12 +50,23 @@ class UiBridgeFixture : public Base {
   }
 
   static void reset() {
+    resetLoadedLogic();
     dtpUIDBFacade::resetForTesting();
     dtpUIDBFacade::setChooseVersionOpener(nullptr);
     zhost::testing::resetHost();
     dtpLog::resetForTesting();
     indtpZOLTUtils::resetForTesting();
     dtpProcessFolderTesting::reset();
+  }
+
+  // The logic plug-in, once loaded, stays loaded from one test to the next with
+  // its connection, process folder and log: its own reset starts it afresh.
+  static void resetLoadedLogic() {
+    const std::string library = std::string(ZOLT_BINARY_DIR) + "/libzoltlink-logic.so";
+    void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!handle) return;
+    if (auto resetLogic = reinterpret_cast<void (*)()>(::dlsym(handle, "ZoltResetForTesting"))) resetLogic();
+    ::dlclose(handle);
   }
 
   // The UI's entries of these sources at error level, and with recording the

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "CmdUtils.h"
+#include "FileLinks.h"
 #include "IDocument.h"
 #include "UiBridgeFixture.h"
 #include "dtpLineStyleMap.h"
@@ -97,6 +98,23 @@ TEST_F(UiRecordsTest, LineStyleEditsKeepTheStylesSortedAndMoveTheMapToTheCurrent
   map.styles = {lineStyle(L"A")};
   map.set(L"A", 0, L"Z");
   EXPECT_NE(takeLog().find("unhandled string property 0, Z"), std::string::npos);
+}
+
+// A link at the record's name, to another file or as a second name of one, is
+// replaced: the other file keeps its content and mode.
+TEST_F(UiRecordsTest, TheConnectionRecordReplacesALinkAtItsName) {
+  const std::filesystem::path file = processFolder() / "comms" / "00001_Connect.txt";
+  const std::filesystem::path victim = processFolder() / "victim";
+  writeLogOptions(true);
+  std::filesystem::create_directories(file.parent_path());
+  for (const auto& link : zolttest::kFileLinkKinds) {
+    SCOPED_TRACE(link.kind);
+    zolttest::linkToVictim(link, victim, file);
+    EXPECT_FALSE(dtpUIDBFacade::getInstance().authenticate(L"http://127.0.0.1:1", L"admin", "secret", L"", 0, L"", ""));
+    EXPECT_EQ(zolttest::victimChanges(victim, file), "");
+    EXPECT_EQ(readFile(file), "http://127.0.0.1:1\nadmin\n\n");
+    std::filesystem::remove(victim);
+  }
 }
 
 TEST_F(UiRecordsTest, APasswordLoginWhileRecordingLeavesTheConnectionWithoutThePassword) {

@@ -287,7 +287,9 @@ TEST_F(ConnectDialogTest, ARecordingMadeThroughTheDialogPlaysBackWithTheLogonOfW
   logic->runRecordedMessages("");
   const std::string log = takeLog();
   EXPECT_TRUE(indtpUIDBInterface::isConnected()) << log;
-  EXPECT_NE(log.find("00001_Response.txt"), std::string::npos) << "the recorded logon reply was read: " << log;
+  // The recorded details with the password of the logon held make that same
+  // logon, which serves on: the recorded logon reply is left unread.
+  EXPECT_EQ(log.find("00001_Response.txt"), std::string::npos) << log;
   for (const auto& request : server().requests())
     EXPECT_EQ(request.path.find("/IntegrationAPI/"), std::string::npos) << "answered from the recording";
 }

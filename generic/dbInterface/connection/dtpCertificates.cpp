@@ -4,6 +4,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include "dtpFreshFile.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "dtpProcessFolder.h"
@@ -19,7 +20,7 @@ std::wstring bundlePath(const wchar_t* name) {
 }
 
 void writeBundle(const std::wstring& path) {
-  std::FILE* file = std::fopen(dtpZOLTStringUtils::toUTF8(path).c_str(), "w");
+  std::FILE* file = openFreshFile(dtpZOLTStringUtils::toUTF8(path));
   if (!file) {
     dtpLogMessage(DTP_SRC, kLogError, "Failed to open file '%ls'", path.c_str());
     return;

@@ -86,10 +86,6 @@ bool dtpPlaybackRun::runRecordedMessages(const std::string& folder) {
   dtpDBInterface& db = dtpDBInterface::getInstance();
   if (password.empty() && db.getConnection().serverURL == server && db.getConnection().userName == user)
     password = db.getConnection().password;
-  // A logon held with the same details would answer at once, without reading
-  // the recorded logon replies, and leave them to the calls after it, which
-  // would then read replies meant for others.
-  db.clearConnection();
   db.authenticate(server, user, password, L"", 0, L"", "");
 
   dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();

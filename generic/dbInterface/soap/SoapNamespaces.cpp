@@ -32,6 +32,7 @@ struct soap* zoltSoapNewContext() {
   struct soap* soap = soap_new();
   if (soap && !soap->namespaces) soap_set_namespaces(soap, namespaces);
   zoltSoapLimitContext(soap);
+  zoltSoapBoundReplies(soap);
   return soap;
 }
 

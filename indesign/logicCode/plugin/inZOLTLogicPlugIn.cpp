@@ -4,7 +4,15 @@
 #include <string>
 
 #include "HostRegistry.h"
+#include "dtpAuthenticateInterface.h"
+#include "dtpConvInterface.h"
+#include "dtpDBInterface.h"
 #include "dtpInterfaceUtils.h"
+#include "dtpLog.h"
+#include "dtpObjectRetrievalInterface.h"
+#include "dtpProcessFolder.h"
+#include "dtpVersionInterface.h"
+#include "indesign/common/indtpZOLTUtilsAppData.h"
 #include "indesign/logicCode/shell/inZOLTLogicHooks.h"
 
 extern "C" ZHOST_EXPORT zhost::IPlugIn* GetPlugIn() {
@@ -23,4 +31,18 @@ extern "C" ZHOST_EXPORT const char* ZoltUnsetHooks() {
 // of a program that loaded it; nil or empty restores the client's usual path.
 extern "C" ZHOST_EXPORT void ZoltSetClientSocketPath(const char* path) {
   dtpClientLinkTesting::setSocketPath(path ? path : "");
+}
+
+// A program that keeps the library loaded from one test to the next starts each
+// test as after a fresh load: logged off, the services' caches empty, and the
+// process folder, log options and preferences found anew.
+extern "C" ZHOST_EXPORT void ZoltResetForTesting() {
+  dtpDBInterface::resetForTesting();
+  dtpAuthenticateInterface::resetForTesting();
+  dtpVersionInterface::resetForTesting();
+  dtpConvInterface::resetForTesting();
+  dtpObjectRetrievalInterface::resetForTesting();
+  dtpLog::resetForTesting();
+  indtpZOLTUtils::resetForTesting();
+  dtpProcessFolderTesting::reset();
 }

@@ -1,13 +1,10 @@
 // The connection record of a password login, written by the UI plug-in only.
-// The password line stays empty: playback replays the recorded replies and
-// needs no password, and the comms folder is no place for one.
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+// The password line stays empty: a password is never stored in the clear, and
+// playback logs on with the password of whoever plays the recording back.
 
 #include <cstdio>
 
+#include "dtpFreshFile.h"
 #include "dtpLog.h"
 #include "dtpProcessFolder.h"
 #include "dtpZOLTStringUtils.h"
@@ -20,14 +17,5 @@ void dtpLog::recordConnect(const std::wstring& serverURL, const std::wstring& us
       dtpZOLTStringUtils::toUTF8(getProcessSubFolderFile(kCommsFolder, dtpZOLTStringUtils::fromUTF8(name)));
   const std::string text =
       dtpZOLTStringUtils::toUTF8(serverURL) + "\n" + dtpZOLTStringUtils::toUTF8(user) + "\n\n";
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0) return;
-  ::fchmod(fd, 0600);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
+  writeFreshFile(path, text, 0600);
 }

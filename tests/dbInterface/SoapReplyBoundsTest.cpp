@@ -1,0 +1,110 @@
+// Replies the SOAP runtime would take minutes over (an element with tens of
+// thousands of attributes) or keep whatever their length are refused as they
+// arrive, with the fault report every failed call gives; an ordinary reply
+// still reads.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SoapContextLimits.h"
+#include "dtpLogonTestFixture.h"
+#include "dtpObjectDetailRequest.h"
+
+namespace {
+
+const char kAuthPath[] = "/IntegrationAPI/AuthenticationWS";
+const char kRetrievalPath[] = "/IntegrationAPI/ObjectRetrievalWS";
+
+std::string attributes(std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=\"1\"";
+  return text;
+}
+
+class SoapReplyBoundsTest : public dtpLogonTestFixture {
+ protected:
+  void TearDown() override {
+    zoltSoapSetReplyBoundsForTesting(std::size_t{32} << 20, 128);
+    dtpLogonTestFixture::TearDown();
+  }
+
+  static std::string authReply(const std::string& resultAttributes, const std::string& padding = {}) {
+    return ZoltTestServer::envelope("<auth:authenticateResponse><result" + resultAttributes +
+                                    "><status>OK</status>" + padding +
+                                    "<version>8.13.0</version><build>b</build></result></auth:authenticateResponse>");
+  }
+  static std::string objectReply(const std::string& valueAttributes, const std::string& padding = {}) {
+    return ZoltTestServer::envelope("<obj:getObjectListResponse><result><value objectType=\"Product\"" +
+                                    valueAttributes + "><status>OK</status>" + padding +
+                                    "<objectDetail><objectID>P-SPADE</objectID></objectDetail></value></result>"
+                                    "</obj:getObjectListResponse>");
+  }
+  std::vector<dtpObjectDetail> objectDetails() {
+    return dtpObjectRetrievalInterface::getInstance().getObjectDetailList({dtpObjectDetailRequest(
+        dtpWorkspaceID(L"Main"), dtpContextID(L"DE"), dtpZOLTObjectRef(L"P-SPADE", L"Product"), dtpContextID(L"DE"),
+        L"", L"")});
+  }
+};
+
+}  // namespace
+
+TEST_F(SoapReplyBoundsTest, AnElementWithTooManyAttributesIsRefusedWithTheFaultReport) {
+  startServiceLog();
+  struct Case {
+    const char* name;
+    std::size_t count;  // on the element
+    bool refused;
+  } cases[] = {
+      {"at the bound", 128, false},
+      {"one over", 129, true},
+      {"80,000 (1 MB)", 80000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zhost::testing::clearAlerts();
+    dtpDBInterface::resetForTesting();
+    resetServices();
+    server->answerRaw(kAuthPath, authReply(attributes(c.count)));
+    EXPECT_EQ(logon(), !c.refused);
+    EXPECT_EQ(alerted("SOAP FAULT: SOAP-ENV:Client"), c.refused) << testing::PrintToString(alertTexts());
+
+    ASSERT_TRUE(logon());
+    zhost::testing::clearAlerts();
+    // The value element carries its object type besides.
+    server->answerRaw(kRetrievalPath, objectReply(attributes(c.count - 1)), 10);
+    EXPECT_EQ(objectDetails().size(), c.refused ? 0u : 1u);
+    EXPECT_EQ(alerted("SOAP FAULT: SOAP-ENV:Client"), c.refused) << testing::PrintToString(alertTexts());
+    server->resetFailures();
+  }
+}
+
+// The reply's length bound is lowered here so that the replies stay small.
+TEST_F(SoapReplyBoundsTest, AReplyLongerThanTheBoundIsRefusedWithTheFaultReport) {
+  startServiceLog();
+  const std::size_t bound = 4 * 1024;
+  zoltSoapSetReplyBoundsForTesting(bound, 128);
+  struct Case {
+    const char* name;
+    std::size_t padding;
+    bool refused;
+  } cases[] = {
+      {"well within", 100, false},
+      {"over the bound", bound, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zhost::testing::clearAlerts();
+    dtpDBInterface::resetForTesting();
+    resetServices();
+    server->answerRaw(kAuthPath, authReply("", std::string(c.padding, ' ')));
+    EXPECT_EQ(logon(), !c.refused);
+    EXPECT_EQ(alerted("SOAP FAULT: SOAP-ENV:Client"), c.refused) << testing::PrintToString(alertTexts());
+
+    ASSERT_TRUE(logon());
+    zhost::testing::clearAlerts();
+    server->answerRaw(kRetrievalPath, objectReply("", std::string(c.padding, ' ')), 10);
+    EXPECT_EQ(objectDetails().size(), c.refused ? 0u : 1u);
+    EXPECT_EQ(alerted("SOAP FAULT: SOAP-ENV:Client"), c.refused) << testing::PrintToString(alertTexts());
+    server->resetFailures();
+  }
+}
