@@ -81,7 +81,7 @@ void dtpPageItemAsset::getSpaceUsage(dtpSpaceUsage& record) {
     entry.kind = 3;
     entry.objectRef = data.O;
     entry.attribID = data.A;
-    entry.assets = assetHelper->getBasicAssetDetails(false);
+    for (const dtpAssetDetail& asset : assetHelper->getBasicAssetDetails(false)) entry.assets.insert(asset);
   }
   record.rectEntries.push_back(entry);
 }

@@ -28,10 +28,13 @@ void pickUpNode(dtpObjectDetail& plan, const dtpXMLElement& pickup) {
   }
 }
 
+// Its entries are reported from the dispatcher's perform, whose step this is.
+constexpr const char* kReportedFrom = "perform";
+
 void updatePlan(dtpFlatPlanHandler& handler, dtpDocument* document, const dtpXMLElement& planUpdate) {
   const std::wstring& planID = planUpdate.getAttributeRef(L"planID");
   if (planUpdate.name != L"planUpdate" || planID.empty()) {
-    dtpLogMessage(DTP_SRC, kLogError, "Invalid element %ls/%ls", planUpdate.name.c_str(), planID.c_str());
+    dtpLogMessage(__FILE__, __LINE__, kReportedFrom, kLogError, "Invalid element %ls/%ls", planUpdate.name.c_str(), planID.c_str());
     return;
   }
   dtpContextID context;
@@ -40,7 +43,7 @@ void updatePlan(dtpFlatPlanHandler& handler, dtpDocument* document, const dtpXML
                                       dtpZOLTObjectRef::createPlannedPageObjectRef(planID), context, L"", L"");
   dtpObjectDetail plan = dtpObjectRetrievalInterface::getInstance().getSingleObjectDetail(request, true);
   if (!dtpDBInterface::isStatusOK(plan)) {
-    dtpLogMessage(DTP_SRC, kLogError, "Unable to find plan for ID: %ls", planID.c_str());
+    dtpLogMessage(__FILE__, __LINE__, kReportedFrom, kLogError, "Unable to find plan for ID: %ls", planID.c_str());
     return;
   }
   dtpDocumentHelper* helper = document ? document->getDocumentHelper() : nullptr;

@@ -60,10 +60,11 @@ bool placeModule(dtpDocument* document, dtpPlaceData& placeData, const dtpObject
 
 bool performPlace(dtpDocument* document, dtpPlaceData& placeData, std::wstring text) {
   if (dtpLog::getInstance().isRecording()) recordPlace(document, placeData);
-  if (document && document->getDocumentHelper() && placeData.hasCurrentEntry()) {
-    const dtpObjectDetailRequest request(placeData.getVersionDetail(), placeData.getCurrentObjectRef());
-    const dtpObjectDetail detail = dtpObjectRetrievalInterface::getInstance().getSingleObjectDetail(request, true);
-    if (dtpDBInterface::isStatusOK(detail) && detail.isModule) return placeModule(document, placeData, detail);
-  }
+  const dtpObjectDetailRequest request(placeData.getVersionDetail(), placeData.getCurrentObjectRef());
+  const dtpObjectDetail detail = dtpObjectRetrievalInterface::getInstance().getSingleObjectDetail(request, true);
+  // Pagination needs the document's pages: without a document helper it would
+  // crash, so ordinary placement answers (and reports) instead.
+  if (dtpDBInterface::isStatusOK(detail) && detail.isModule && document && document->getDocumentHelper())
+    return placeModule(document, placeData, detail);
   return dtpPlaceHandler::placeCurrentEntry(document, placeData, text);
 }

@@ -3,6 +3,7 @@
 // bounds, placement record and layer, the areas of its linked content and the
 // links that have no geometry of their own.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,18 @@ class dtpSpaceUsage {
     double right = 0;
     double bottom = 0;
   };
+  // Asset details in the order of their text form, each once: the same
+  // detail that two graphics of a frame show counts once.
+  struct AssetOrder {
+    bool operator()(const dtpAssetDetail& a, const dtpAssetDetail& b) const { return a.toString() < b.toString(); }
+  };
   struct RectEntry {
     int kind = 0;
     dtpZOLTObjectRef objectRef;
     dtpAttribID attribID;
     std::wstring text;
     std::vector<Area> areas;
-    std::vector<dtpAssetDetail> assets;
+    std::set<dtpAssetDetail, AssetOrder> assets;
   };
   struct PointEntry {
     int kind = 0;

@@ -136,6 +136,8 @@ const uint32 kScriptedItemClasses[] = {kSplineItemBoss, kImageItemBoss, kGroupIt
 struct ScriptingState {
   // Providers are created once and kept until the host is reset.
   std::map<ClassID, IScriptProvider*> providers;
+  // The provider whose member is being called, innermost call; nil outside calls.
+  std::vector<ClassID> calling;
   // The script type of the preference object, which stands for the session workspace.
   std::string preferenceType;
 };
@@ -266,6 +268,16 @@ class RequestData final : public IScriptRequestData {
   ScriptValue fResult;
 };
 
+// Names of script IDs are looked up first among the calling provider's
+// elements: one ID may name different members of different objects.
+class CallingProvider {
+ public:
+  explicit CallingProvider(ClassID provider) { scripting().calling.push_back(provider); }
+  ~CallingProvider() { scripting().calling.pop_back(); }
+  CallingProvider(const CallingProvider&) = delete;
+  CallingProvider& operator=(const CallingProvider&) = delete;
+};
+
 InterfacePtr<IScript> targetOf(const ScriptCall& call) {
   if (call.self.kind() != ScriptValue::kObject || !call.self.objectRef().ExistsInDB()) return InterfacePtr<IScript>();
   return InterfacePtr<IScript>(call.self.objectRef(), PMIID(IScript::kDefaultIID));
@@ -279,6 +291,7 @@ ScriptMember methodMember(ClassID provider, ScriptElementEntry element) {
     for (std::size_t i = 0; i < element.parameters.size() && i < call.arguments.size(); ++i)
       request.add(element.parameters[i], call.arguments[i]);
     InterfacePtr<IScript> target = targetOf(call);
+    CallingProvider calling(provider);
     ErrorCode code = p->HandleMethod(element.id, &request, target);
     call.result = request.result();
     return code;
@@ -292,6 +305,7 @@ ScriptMember propertyMember(ClassID provider, ScriptID id, bool put) {
     RequestData request(put ? RequestData::kPut : RequestData::kGet);
     if (put && !call.arguments.empty()) request.add(id, call.arguments.front());
     InterfacePtr<IScript> target = targetOf(call);
+    CallingProvider calling(provider);
     ErrorCode code = p->AccessProperty(id, &request, target);
     call.result = request.result();
     return code;
@@ -305,15 +319,22 @@ const ScriptElementEntry* elementOf(const ScriptProviderEntry& entry, ScriptID i
 }
 
 void installProvider(ScriptObjectModel& model, const ScriptProviderEntry& entry) {
+  auto* prefs = dynamic_cast<PrefsScriptProvider*>(providerOf(entry.provider));
+  // The properties that reach a preference object are the application's, not the object's own.
+  auto isPreference = [prefs](ScriptID id) {
+    if (!prefs) return false;
+    for (const PrefsScriptProvider::Preference& pref : prefs->GetPreferences())
+      if (pref.property == id) return true;
+    return false;
+  };
   for (const ScriptElementEntry& e : entry.elements) {
     if (e.kind == ScriptElementKind::kMethod)
       model.defineTypeMethod(entry.objectType, e.name, methodMember(entry.provider, e));
-    else if (e.kind == ScriptElementKind::kProperty && !dynamic_cast<PrefsScriptProvider*>(providerOf(entry.provider)))
+    else if (e.kind == ScriptElementKind::kProperty && !isPreference(e.id))
       model.defineTypeProperty(entry.objectType, e.name, propertyMember(entry.provider, e.id, false),
                                propertyMember(entry.provider, e.id, true));
   }
   // A preference object is an application property standing for the session workspace.
-  auto* prefs = dynamic_cast<PrefsScriptProvider*>(providerOf(entry.provider));
   if (!prefs) return;
   for (const PrefsScriptProvider::Preference& pref : prefs->GetPreferences()) {
     const ScriptElementEntry* property = elementOf(entry, pref.property, ScriptElementKind::kProperty);
@@ -459,6 +480,11 @@ void installHostObjects(ScriptObjectModel& model) {
 class InfoManager final : public IScriptInfoManager {
  public:
   PMString GetElementName(ScriptID id, int32 elementKind) const override {
+    const std::vector<ClassID>& calling = scripting().calling;
+    for (const ScriptProviderEntry& entry : HostRegistry::instance().scriptProviders())
+      if (!calling.empty() && entry.provider == calling.back())
+        if (const ScriptElementEntry* e = elementOf(entry, id, ScriptElementKind(elementKind)))
+          return PMString(e->name.c_str(), PMString::kDontTranslateDuringCall);
     for (const ScriptProviderEntry& entry : HostRegistry::instance().scriptProviders())
       if (const ScriptElementEntry* e = elementOf(entry, id, ScriptElementKind(elementKind)))
         return PMString(e->name.c_str(), PMString::kDontTranslateDuringCall);

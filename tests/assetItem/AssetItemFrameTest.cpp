@@ -4,6 +4,8 @@
 #include "AssetItemFixture.h"
 #include "IPageItems.h"
 #include "dtpObjectDetail.h"
+#include "dtpPageInfo.h"
+#include "dtpZOLTStringUtils.h"
 #include "dtpSpaceUsage.h"
 #include "dtpUpdateOptions.h"
 #include "dtpXMLElement.h"
@@ -199,7 +201,7 @@ TEST_F(AssetItemTest, FramesReportTheirObjectsSpaceAndLinkData) {
   EXPECT_EQ(entry.areas[0].left, 10);
   EXPECT_EQ(entry.areas[0].bottom, 120);
   ASSERT_EQ(entry.assets.size(), 1u);
-  EXPECT_EQ(entry.assets[0].assetRef.objectID, L"A1");
+  EXPECT_EQ(entry.assets.begin()->assetRef.objectID, L"A1");
 
   UIDRef bare = assetFrame(linkData(product(), dtpAttribID()), PMRect(200, 0, 300, 100), 1);
   dtpSpaceUsage bareRecord;
@@ -223,4 +225,26 @@ TEST_F(AssetItemTest, FramesReportTheirObjectsSpaceAndLinkData) {
   itemOf(frame)->getMountedLayerVersionData(layers);
   EXPECT_TRUE(layers.empty());
   EXPECT_TRUE(logged("asset skipped - invalid dtpVersionedRef"));
+}
+
+// A page description names the frame's assets in one order, however the
+// frame's graphics lie.
+TEST_F(AssetItemTest, APageDescriptionNamesTheFramesAssetsInOneOrder) {
+  double top = 0;
+  for (const std::vector<std::wstring>& filed : {std::vector<std::wstring>{L"A1", L"A2"}, {L"A2", L"A1"}}) {
+    SCOPED_TRACE(dtpZOLTStringUtils::toUTF8(filed[0]) + " filed first");
+    UIDRef frame = assetFrame(linkData(product(), dtpAttribID(L"Image")), PMRect(0, top, 100, top + 100));
+    top += 110;
+    file(product(), dtpAttribID(L"Image"), {asset(filed[0], L"Image"), asset(filed[1], L"Image", "tiny-4x5.gif")});
+    ASSERT_EQ(itemOf(frame)->importAssetData(false, false, true, 0), 2);
+    dtpSpaceUsage space;
+    itemOf(frame)->getSpaceUsage(space);
+    ASSERT_EQ(space.rectEntries.size(), 1u);
+    const std::wstring usage = dtpPageInfo::writeUsage(space.rectEntries[0], L"");
+    const std::size_t first = usage.find(L"<AssetDetail O=\"A1\""), second = usage.find(L"<AssetDetail O=\"A2\"");
+    ASSERT_NE(first, std::wstring::npos) << dtpZOLTStringUtils::toUTF8(usage);
+    ASSERT_NE(second, std::wstring::npos) << dtpZOLTStringUtils::toUTF8(usage);
+    EXPECT_LT(first, second) << dtpZOLTStringUtils::toUTF8(usage);
+    dtpObjectRetrievalInterface::resetForTesting();
+  }
 }

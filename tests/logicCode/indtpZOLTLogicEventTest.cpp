@@ -6,6 +6,10 @@
 #include "dtpPerformance.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "indtpZOLTLogicEventFixture.h"
+#include "../support/PageItemDocument.h"
+#include "CScriptProvider.h"
+#include "IScriptUtils.h"
+#include "inZOLTLogicScriptEventProvider.h"
 
 using Seen = std::vector<std::string>;
 
@@ -255,8 +259,10 @@ TEST_F(EventScriptTest, EventObjectHandsOutTheDocumentAndRefusesWhatItCannotDo) 
     call.result = zhost::ScriptValue::number(call.self.objectRef().GetUID().Get());
     return kSuccess;
   });
-  model.defineMethod("testHooks", "pageItem", [](zhost::ScriptCall& call) {
-    call.result = zhost::ScriptValue::object("pageItem", UIDRef(nullptr, UID(uint32(call.arguments.at(0).asNumber()))));
+  PageItemDocument doc("event-object");
+  const UIDRef frame = doc.frame(PMRect(0, 0, 50, 50));
+  model.defineMethod("testHooks", "pageItem", [&frame](zhost::ScriptCall& call) {
+    call.result = zhost::ScriptValue::object("pageItem", frame);
     return kSuccess;
   });
   writeScript("defaultHandler.jsx",
@@ -264,25 +270,27 @@ TEST_F(EventScriptTest, EventObjectHandsOutTheDocumentAndRefusesWhatItCannotDo) 
               "ev.setValue('seen', ev.getValue('event') + ' document ' + (doc === null ? 'none' : doc.uid) +\n"
               "            ' items ' + ev.allPageItems.length);\n"
               "try { ev.activeDocument = null; } catch (e) { ev.setValue('seen', 'set ' + e.number); }\n"
-              "var item = app.testHooks.pageItem(12);\n"
+              "try { ev.allPageItems = []; } catch (e) { ev.setValue('seen', 'set ' + e.number); }\n"
+              "var item = app.testHooks.pageItem();\n"
               "try { ev.associate(0, item); } catch (e) { ev.setValue('seen', 'associate ' + e.number); }\n"
               "try { ev.associate('0', item); } catch (e) { ev.setValue('seen', 'associate text ' + e.number); }\n"
               "try { ev.destroy(item); } catch (e) { ev.setValue('seen', 'destroy ' + e.number); }\n");
-  event().raiseBeforeInsertPages(UIDRef(nullptr, UID(33)));
+  event().raiseBeforeInsertPages(doc.doc);
   dtpZOLTLogicEvent::MountItems none;
   event().raiseCompletedMountItems(&none, nullptr);
 
   const std::string failure = std::to_string(0xA7A00), noResult = std::to_string(0xA7A03),
                     parameter = std::to_string(0xA7A01);
-  EXPECT_EQ(reports.seen, (Seen{"beforeInsertPages document 33 items 0", "set " + failure, "associate " + noResult,
-                                "associate text " + parameter, "destroy " + noResult,
-                                "completedMountItems document none items 0", "set " + failure,
+  const std::string root = std::to_string(doc.doc.GetUID().Get()), uid = std::to_string(frame.GetUID().Get());
+  EXPECT_EQ(reports.seen, (Seen{"beforeInsertPages document " + root + " items 0", "set " + failure, "set " + failure,
+                                "associate " + noResult, "associate text " + parameter, "destroy " + noResult,
+                                "completedMountItems document none items 0", "set " + failure, "set " + failure,
                                 "associate " + noResult, "associate text " + parameter, "destroy " + noResult}));
   std::string log = logText();
   EXPECT_EQ(count(log, "Failed to associate index 0, list size -1"), 1u) << log;
   EXPECT_EQ(count(log, "Failed to associate index 0, list size 0"), 1u) << log;
-  EXPECT_EQ(count(log, "Item not destroyed, 12, -1"), 1u) << log;
-  EXPECT_EQ(count(log, "Item not destroyed, 12, 0"), 1u) << log;
+  EXPECT_EQ(count(log, "Item not destroyed, " + uid + ", -1"), 1u) << log;
+  EXPECT_EQ(count(log, "Item not destroyed, " + uid + ", 0"), 1u) << log;
 }
 
 TEST_F(EventScriptTest, NamesBeyondAsciiReachScriptsAndTheLog) {
@@ -307,5 +315,32 @@ TEST_F(EventScriptTest, HandlerRunsAndScriptMethodsAreTimed) {
   ASSERT_TRUE(statistics.count(dtpPerformance::kScriptAction));
   EXPECT_EQ(statistics.at(dtpPerformance::kScriptAction).at(L"getValue").count, 3u);
   EXPECT_EQ(statistics.at(dtpPerformance::kScriptAction).at(L"setValue").count, 1u);
+  // Its ID names the plug-in object's setPreference too: the event object's own name counts.
+  EXPECT_EQ(statistics.at(dtpPerformance::kScriptAction).count(L"setPreference"), 0u);
   dtpPerformance::resetForTesting();
+}
+
+// The event object is a preference object of the host's scripting, standing
+// for the session workspace, with its members under their script IDs.
+TEST_F(EventScriptTest, TheEventObjectIsAPreferenceObjectOfTheSession) {
+  InterfacePtr<IScriptProvider> provider(static_cast<IScriptProvider*>(
+      CreateObject(ClassID(kinZOLTLogicScriptEventProviderBoss), PMIID(IScriptProvider::kDefaultIID))));
+  auto* prefs = dynamic_cast<PrefsScriptProvider*>(provider.get());
+  ASSERT_NE(prefs, nullptr);
+  ASSERT_EQ(prefs->GetPreferences().size(), 1u);
+  EXPECT_EQ(prefs->GetPreferences()[0].objectType, MakeScriptID("iSm1"));
+  EXPECT_EQ(prefs->GetPreferences()[0].property, MakeScriptID("iSLe"));
+  EXPECT_EQ(prefs->GetPreferences()[0].objectClass, ClassID(0x770A));
+
+  // Handlers reach it as app.zoltLogicEvent; what it does not have is the host's to refuse.
+  writeScript("defaultHandler.jsx",
+              "var ev = app.zoltLogicEvent;\n"
+              "ev.setValue('seen', String(ev.getValue('event')));\n");
+  event().raiseBeforeInsertPages(UIDRef());
+  EXPECT_EQ(reports.seen, (Seen{"beforeInsertPages"}));
+  EXPECT_EQ(provider->HandleMethod(MakeScriptID("xxxx"), nullptr, nullptr), kScriptNotHandledError);
+  EXPECT_EQ(provider->AccessProperty(MakeScriptID("xxxx"), nullptr, nullptr), kScriptNotHandledError);
+  // Without request data a method has no result and a property fails.
+  EXPECT_EQ(provider->HandleMethod(MakeScriptID("Gtsv"), nullptr, nullptr), 0xA7A03);
+  EXPECT_EQ(provider->AccessProperty(MakeScriptID("aPgi"), nullptr, nullptr), 0xA7A00);
 }

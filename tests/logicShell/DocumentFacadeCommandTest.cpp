@@ -2,6 +2,7 @@
 // stand-in server, and a recorded placement replayed without the server.
 
 #include <gmock/gmock.h>
+#include <set>
 
 #include "../support/PlaceFixture.h"
 #include "CmdUtils.h"
@@ -182,6 +183,18 @@ TEST_F(DocumentFacadeCommandTest, LongOperationsShowTheWaitCursorWhileTheyRun) {
     c.run();
     EXPECT_EQ(zhost::testing::waitCursorCount() > before, c.shows);
     EXPECT_FALSE(zhost::testing::waitCursorShown());
+  }
+
+  // Without a document these give up before any cursor shows.
+  zhost::testing::removeInterface(destination->doc, PMIID(0xE02));
+  const std::set<std::string> noDocumentNoCursor = {"mountPlannedPage", "unmountPlannedPage", "unmountPlanFromPage",
+                                                    "relinkDocument"};
+  for (const auto& c : cases) {
+    if (!noDocumentNoCursor.count(c.operation)) continue;
+    SCOPED_TRACE(std::string("without a document: ") + c.operation);
+    const int32 before = zhost::testing::waitCursorCount();
+    c.run();
+    EXPECT_EQ(zhost::testing::waitCursorCount(), before);
   }
 }
 

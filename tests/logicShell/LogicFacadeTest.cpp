@@ -4,6 +4,9 @@
 
 #include "../support/LogFileTestFixture.h"
 #include "../support/PageItemDocument.h"
+#include "IAdornments.h"
+#include "IDocumentList.h"
+#include "ISession.h"
 #include "IinZOLTLogicCmd.h"
 #include "IinZOLTLogicDocCmd.h"
 #include "dtpZOLTStringUtils.h"
@@ -64,9 +67,92 @@ TEST_F(LogicFacadeTest, WithoutADocumentEveryOperationAnswersItsEmptyResult) {
   EXPECT_TRUE(facade->getFrameUpdateDataList().empty());
   EXPECT_TRUE(facade->mountAnotherVariant(L"").empty());
   EXPECT_FALSE(facade->setPlanOnPage(1, dtpPagePlanState()));
+  facade->adornPageItems(true);
   std::string log = logText();
+  // The wrapped document's maker reports it, whichever operation asked.
+  EXPECT_NE(log.find("createDocument, doc"), std::string::npos) << log;
+  EXPECT_NE(log.find("adornPageItems, doc"), std::string::npos) << log;
   for (const char* operation : {"saveDocToDB, doc", "mountPlannedPage, doc", "canSetFrameID, doc"})
-    EXPECT_NE(log.find(operation), std::string::npos) << operation << "\n" << log;
+    EXPECT_EQ(log.find(operation), std::string::npos) << operation << "\n" << log;
+  InterfacePtr<IPageItemAdornmentList> adornments(frame, PMIID(IPageItemAdornmentList::kDefaultIID));
+  EXPECT_EQ(adornments ? adornments->GetCount() : 0, 0);
+}
+
+// Every text frame of the document, one inside a group too, gets the mark and
+// loses it again; a frame of no kind the mark is for stays as it is.
+TEST_F(LogicFacadeTest, AdorningMarksTheDocumentsFramesInsideGroupsTooAndTakesTheMarkOff) {
+  PageItemDocument doc("adorned");
+  const UIDRef loose = zhost::Text::createTextFrame(doc.spreadLayer(), PMRect(0, 0, 100, 50));
+  const UIDRef grouped = zhost::Text::createTextFrame(doc.spreadLayer(), PMRect(0, 100, 100, 150));
+  doc.group({grouped, doc.frame(PMRect(0, 200, 100, 250))});
+  auto count = [](const UIDRef& item) {
+    InterfacePtr<IPageItemAdornmentList> list(item, PMIID(IPageItemAdornmentList::kDefaultIID));
+    return list ? list->GetCount() : 0;
+  };
+  InterfacePtr<IinZOLTLogicDocCmd> facade = docFacade(doc.doc);
+  facade->adornPageItems(true);
+  EXPECT_EQ(count(loose), 1);
+  EXPECT_EQ(count(grouped), 1);
+  facade->adornPageItems(false);
+  EXPECT_EQ(count(loose), 0);
+  EXPECT_EQ(count(grouped), 0);
+}
+
+// The line styles of a document file: from the open document when it is open,
+// else from the file opened unseen and closed again; a file named without a
+// valid path gives none, and one that will not open an alert.
+TEST_F(LogicFacadeTest, LineStylesComeFromTheOpenDocumentOrItsFile) {
+  auto styles = [](const wchar_t* name) {
+    dtpZOLTDocDataHolder holder;
+    EXPECT_TRUE(holder.LS.fromString(std::wstring(L"<IN VER=\"1\"><ST NA=\"") + name + L"\" WT=\"0.5\" /></IN>"));
+    return holder;
+  };
+  const fs::path saved = root / "styled.indd";
+  {
+    PageItemDocument doc("styled");
+    docFacade(doc.doc)->setDocDataHolder(styles(L"Hairline"), false);
+    ASSERT_EQ(zhost::Documents::save(doc.db(), saved.string()), kSuccess);
+    zhost::Documents::close(doc.db());
+  }
+  PageItemDocument asker("asker");
+  InterfacePtr<IinZOLTLogicDocCmd> facade = docFacade(asker.doc);
+  InterfacePtr<IDocumentList> open(InterfacePtr<IApplication>(GetExecutionContextSession(),
+                                                              PMIID(IApplication::kDefaultIID))
+                                       ->QueryDocumentList());
+  const int32 openBefore = open->GetDocCount();
+
+  const dtpLineStyleMap fromFile = facade->getLineStylesFrom(IDFile(saved.string()));
+  EXPECT_EQ(fromFile, styles(L"Hairline").LS);
+  EXPECT_EQ(open->GetDocCount(), openBefore) << "closed again";
+
+  struct Case {
+    const char* name;
+    IDFile file;
+    bool alerted;
+  };
+  const fs::path relative = fs::relative(saved);
+  ASSERT_FALSE(relative.is_absolute());
+  ASSERT_TRUE(fs::exists(relative));
+  for (const Case& c : {Case{"a path that is not absolute, to a file that exists", IDFile(relative.string()), false},
+                        Case{"a missing file", IDFile((root / "missing.indd").string()), true}}) {
+    SCOPED_TRACE(c.name);
+    zhost::testing::clearAlerts();
+    EXPECT_EQ(facade->getLineStylesFrom(c.file), dtpLineStyleMap());
+    EXPECT_EQ(open->GetDocCount(), openBefore);
+    bool openFailed = false;
+    for (const auto& alert : zhost::testing::alerts()) openFailed = openFailed || alert.text == "Doc open failed";
+    EXPECT_EQ(openFailed, c.alerted);
+    if (!c.alerted) {
+      EXPECT_TRUE(zhost::testing::alerts().empty());
+    }
+  }
+
+  // Open, the document's own styles count, not the file's.
+  UIDRef reopened;
+  ASSERT_EQ(zhost::Documents::open(saved.string(), &reopened), kSuccess);
+  docFacade(reopened)->setDocDataHolder(styles(L"Dotted"), false);
+  EXPECT_EQ(facade->getLineStylesFrom(IDFile(saved.string())), styles(L"Dotted").LS);
+  zhost::Documents::close(reopened.GetDataBase());
 }
 
 TEST_F(LogicFacadeTest, OperationsOnAPageItemThatIsNoneAnswerEmpty) {

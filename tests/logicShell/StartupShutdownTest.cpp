@@ -64,7 +64,8 @@ TEST_F(StartupShutdownTest, TheServerEditionIsToldAtStartup) {
 TEST_F(StartupShutdownTest, AScriptRunBeforeAnyEventSeesTheEventObject) {
   const std::string probe = "if (typeof app.zoltLogicEvent !== 'object' || typeof app.zoltLogicEvent.getValue !== "
                             "'function') throw new Error('no event object');\n";
-  EXPECT_NE(runScript(probe), "");
+  // The host makes it with the plug-in's script objects, before start-up too.
+  EXPECT_EQ(runScript(probe), "");
   zhost::PlugInManager::startup();
   EXPECT_EQ(runScript(probe), "");
 }

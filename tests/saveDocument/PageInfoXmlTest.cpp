@@ -28,7 +28,7 @@ dtpPageInfo::Frame spadeFrame() {
   name.areas.push_back({72, 100, 200, 112});
   dtpAssetDetail asset;
   asset.assetRef = dtpZOLTObjectRef(L"A-SPADE", L"Asset");
-  name.assets.push_back(asset);
+  name.assets.insert(asset);
   dtpPageInfo::Usage price;
   price.kind = 3;
   price.attribID = dtpAttribID(L"Price", 2, dtpTransformation::ID());

@@ -9,6 +9,9 @@
 #include "ITextFrame.h"
 #include "PageItemDocument.h"
 #include "ScriptingFixture.h"
+#include "FileLinks.h"
+#include "ILayout.h"
+#include "ui/ImagePreviews.h"
 #include "dtpZOLTStringUtils.h"
 
 namespace {
@@ -36,26 +39,64 @@ class DocumentScriptTest : public ScriptingTest {
     return path;
   }
 
-  static std::string command(const std::string& line) {
-    std::string out;
-    if (FILE* pipe = ::popen(line.c_str(), "r")) {
-      char buffer[4096];
-      std::size_t n;
-      while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-      ::pclose(pipe);
-    }
-    return out;
+  std::unique_ptr<PageItemDocument> doc;
+};
+
+std::string command(const std::string& line) {
+  std::string out;
+  if (FILE* pipe = ::popen(line.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    ::pclose(pipe);
   }
-  static int pageCount(const std::filesystem::path& pdf) {
-    std::istringstream info(command("pdfinfo '" + pdf.string() + "' 2>&1"));
-    std::string line;
-    while (std::getline(info, line))
-      if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(6));
-    return -1;
+  return out;
+}
+int pageCount(const std::filesystem::path& pdf) {
+  std::istringstream info(command("pdfinfo '" + pdf.string() + "' 2>&1"));
+  std::string line;
+  while (std::getline(info, line))
+    if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(6));
+  return -1;
+}
+std::string pdfText(const std::filesystem::path& pdf) { return command("pdftotext '" + pdf.string() + "' - 2>&1"); }
+
+const std::string kExportName = "inZOLTDocumentExport.pdf";
+
+// PDF exports that upload to the stand-in server.
+class DocumentPDFUploadTest : public ServerScriptingTest {
+ protected:
+  // One story threaded from a frame on "Layer 1" into a frame on "Products":
+  // the first frame holds the story's first line alone.
+  void makeThreadedStory() {
+    doc = std::make_unique<PageItemDocument>("threaded");
+    ASSERT_NE(doc->newLayer("Products", false), kInvalidUID);
+    UIDRef first = zhost::Text::createTextFrame(doc->spreadLayer(0, 0), PMRect(-250, -350, 250, -330));
+    UIDRef second = zhost::Text::createTextFrame(doc->spreadLayer(0, 1), PMRect(-250, -250, 250, 50));
+    zhost::Text::link(first, second);
+    zhost::Text::insert(zhost::Text::story(first), 0, std::string("Opening line\rGarden hose"));
   }
-  static std::string pdfText(const std::filesystem::path& pdf) {
-    return command("pdftotext '" + pdf.string() + "' - 2>&1");
+  std::vector<std::string> layerNames() const {
+    std::vector<std::string> names;
+    InterfacePtr<ILayerList> layers(doc->doc, PMIID(ILayerList::kDefaultIID));
+    for (int32 i = 0; i < layers->GetCount(); ++i)
+      names.push_back(InterfacePtr<IDocumentLayer>(layers->QueryLayer(i))->GetName().GetUTF8String());
+    return names;
   }
+  // The PDF of the one upload to the path, written to a file.
+  std::filesystem::path uploadedPdf(const std::string& path) const {
+    std::vector<ZoltTestServer::Request> uploads = server.requestsTo("/IntegrationAPI/fileupload");
+    EXPECT_EQ(uploads.size(), 1u);
+    if (uploads.empty()) return {};
+    const std::string& body = uploads[0].body;
+    EXPECT_NE(body.find(path), std::string::npos) << "uploaded to " << path;
+    std::size_t start = body.find("%PDF"), end = body.rfind("%%EOF");
+    if (start == std::string::npos || end == std::string::npos) return {};
+    std::filesystem::path pdf = root / "uploaded.pdf";
+    std::ofstream(pdf, std::ios::binary) << body.substr(start, end + 5 - start);
+    return pdf;
+  }
+  std::filesystem::path exportFile() const { return processFolder() / "tmp" / kExportName; }
 
   std::unique_ptr<PageItemDocument> doc;
 };
@@ -149,4 +190,82 @@ TEST_F(DocumentScriptTest, DocumentInformationDescribesEveryPage) {
   std::string log = takeLog();
   EXPECT_NE(log.find("Zoom should be in range 10 to 800. Received zoom 5. Defaulting to 200."), std::string::npos)
       << log;
+}
+
+// The version's layers alone go into the PDF: the others are removed (the story
+// of a removed frame flows on into the frames left), and come back afterwards.
+TEST_F(DocumentPDFUploadTest, SavingToAPathUploadsThePDFOfTheVersionsLayersAlone) {
+  makeThreadedStory();
+  ScriptRun run = runHere(writeScript(
+      "save.jsx", connect() +
+                      "print(app.documents[0].xmlAction('<savePDFToPath path=\"/proofs/std.pdf\" versionID=\"VER-STD\" "
+                      "/>'));\n"));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, "OK\n");
+  std::filesystem::path pdf = uploadedPdf("/proofs/std.pdf");
+  ASSERT_FALSE(pdf.empty());
+  EXPECT_EQ(pageCount(pdf), 1);
+  std::string text = pdfText(pdf);
+  EXPECT_NE(text.find("Opening line"), std::string::npos) << "the whole story in the Products frame: " << text;
+  EXPECT_NE(text.find("Garden hose"), std::string::npos) << text;
+  EXPECT_FALSE(std::filesystem::exists(exportFile()));
+  EXPECT_EQ(layerNames().size(), 2u) << "the removed layer is back after the action";
+}
+
+// A file the host gives no stream for: the failure code, the file stays for a
+// look, and nothing is uploaded or returned.
+TEST_F(DocumentPDFUploadTest, AnExportTheHostCannotReadFailsAndKeepsItsFile) {
+  struct Case {
+    const char* name;
+    std::string call;
+  };
+  for (const Case& c : {Case{"savePDFToPath", "d.xmlAction('<savePDFToPath path=\"/proofs/a.pdf\" />')"},
+                        Case{"exportPDF uploading", "d.exportPDF('', '/proofs/b.pdf')"},
+                        Case{"exportPDF", "d.exportPDF('')"}}) {
+    SCOPED_TRACE(c.name);
+    doc = std::make_unique<PageItemDocument>("unreadable");
+    zhost::Text::insert(zhost::Text::story(zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(-250, -350, 250, -250))),
+                        0, std::string("Border shears"));
+    std::filesystem::remove(exportFile());
+    server.clearRequests();
+    takeLog();
+    zhost::testing::refuseFileStreams(true);
+    ScriptRun run = runHere(writeScript("unreadable.jsx", connect() +
+                                                              "var d = app.documents[0];\n"
+                                                              "try { print(" + c.call + "); } catch (e) { print(e.number); }\n"));
+    zhost::testing::refuseFileStreams(false);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "686592\n");  // 0xA7A00
+    EXPECT_GT(std::filesystem::file_size(exportFile()), 0u);
+    EXPECT_TRUE(server.requestsTo("/IntegrationAPI/fileupload").empty());
+    std::string log = takeLog();
+    EXPECT_NE(log.find("readStream"), std::string::npos) << log;
+    zhost::Documents::close(doc->db());
+  }
+}
+
+// A link put at the export's name is replaced: the file it leads to keeps its
+// bytes, whichever export writes there.
+TEST_F(DocumentPDFUploadTest, TheExportReplacesALinkAtItsNameAndLeavesItsTargetAlone) {
+  doc = std::make_unique<PageItemDocument>("linked");
+  zhost::Text::insert(zhost::Text::story(zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(-250, -350, 250, -250))),
+                      0, std::string("Border shears"));
+  std::filesystem::create_directories(exportFile().parent_path());
+  const std::filesystem::path target = root / "elsewhere.txt";
+  for (const auto& link : zolttest::kFileLinkKinds) {
+    for (const char* call : {"d.exportPDF('').substring(0, 4)",
+                             "d.xmlAction('<savePDFToPath path=\"/proofs/a.pdf\" />')",
+                             "d.xmlAction('<getProof jpeg=\"0\" />').substring(0, 4)"}) {
+      SCOPED_TRACE(std::string(link.kind) + ": " + call);
+      std::filesystem::remove(exportFile());
+      std::ofstream(target, std::ios::binary | std::ios::trunc) << "not to be overwritten";
+      link.make(target, exportFile());
+      ScriptRun run = runHere(writeScript("linked.jsx", connect() + "var d = app.documents[0];\nprint(" + call + ");\n"));
+      ASSERT_EQ(run.status, 0) << run.errors;
+      EXPECT_TRUE(run.output == "JVBE\n" || run.output == "OK\n") << run.output;  // base64 of "%PDF", or the upload
+      std::ifstream in(target, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not to be overwritten");
+      EXPECT_FALSE(std::filesystem::exists(exportFile()));
+    }
+  }
 }

@@ -52,8 +52,10 @@ TEST_F(DocumentActionsTest, ThePlaceEntryPlacesOneEntryPerCallUntilNoneIsLeft) {
   EXPECT_TRUE(performPlace(destDoc.get(), data, L""));
   EXPECT_EQ(data.getCurrentIndex(), 2u);
   server->clearRequests();
+  // Past the last entry the (empty) current object is still asked for; nothing is placed.
   EXPECT_FALSE(performPlace(destDoc.get(), data, L""));
-  EXPECT_TRUE(server->requests().empty());
+  EXPECT_EQ(server->requestsTo("/IntegrationAPI/ObjectRetrievalWS").size(), 1u);
+  EXPECT_EQ(server->requests().size(), 1u);
   EXPECT_GT(mountedItems(L"P-SPADE"), 0u);
   EXPECT_GT(mountedItems(L"P-RAKE"), 0u);
 
@@ -86,6 +88,23 @@ TEST_F(DocumentActionsTest, AModuleObjectIsPaginatedAutomaticallyFromThePlacePos
   EXPECT_EQ(placeData.getCurrentIndex(), 1u);
   const std::string log = takeLog();
   EXPECT_THAT(log, HasSubstr("params XML value <autopage2 V=\"VER-STD&quot; actualDocID=&quot;X\""));
+}
+
+// The object is asked for even without a document; a module found then is not
+// paginated (there are no pages to mount on) and nothing is placed.
+TEST_F(DocumentActionsTest, WithoutADocumentTheObjectIsStillAskedForAndNothingIsPlaced) {
+  dtpPlaceData data = moduleEntriesPlaceData({L"P-SPADE"});
+  server->clearRequests();
+  server->answerRaw("/IntegrationAPI/ObjectRetrievalWS",
+                    ZoltTestServer::envelope("<obj:getObjectListResponse><result><value objectType=\"Product\" "
+                                             "isModule=\"true\"><status>OK</status><contextID>EN</contextID>"
+                                             "<objectID>P-SPADE</objectID><workspaceID>Main</workspaceID></value>"
+                                             "</result></obj:getObjectListResponse>"));
+  EXPECT_FALSE(performPlace(nullptr, data, L""));
+  const auto asked = server->requestsTo("/IntegrationAPI/ObjectRetrievalWS");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_THAT(asked[0].body, HasSubstr("P-SPADE"));
+  EXPECT_EQ(data.getCurrentIndex(), 0u);
 }
 
 TEST_F(DocumentActionsTest, WhileRecordingEachPlaceRequestIsRecordedBeforeItIsPlaced) {

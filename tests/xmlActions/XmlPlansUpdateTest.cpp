@@ -20,7 +20,15 @@ class PlansUpdateTest : public FlatPlanTest {
 };
 
 TEST_F(PlansUpdateTest, AChangedCellIsMountedAgainAndInvalidChildrenAreSkipped) {
-  startLog({{sourceCategory("generic/functionHandling/dtpXMLActionHandlerDocument.cpp"), "error"}});
+  // With the entries' headers, which name the function that reports them.
+  std::filesystem::create_directories(processFolder() / "logs");
+  writeFile(optionsFile(), "<dtpLogOptions>\n<dtpLogFile targetName=\"main\" file=\"" +
+                               (processFolder() / "logs" / "main.log").string() +
+                               "\" maxsize=\"10M\" />\n<dtpLogRule category=\"" +
+                               sourceCategory("generic/functionHandling/dtpXMLActionHandlerDocument.cpp") +
+                               "\" level=\"error\" target=\"main\" />\n</dtpLogOptions>\n");
+  dtpLog::getInstance().initialise();
+  dtpLog::getInstance().loadOptions(true);
   dtpFlatPlanHandler(destination.get()).mountPlannedPage(plannedPage(L"PP-FLAT-2"));
   ASSERT_TRUE(shows("Garden week"));
   const std::size_t before = frames().size();
@@ -47,9 +55,18 @@ TEST_F(PlansUpdateTest, AChangedCellIsMountedAgainAndInvalidChildrenAreSkipped) 
   EXPECT_TRUE(shows("Garden month"));
   EXPECT_EQ(frames().size(), before);
   const std::string log = logText();
-  EXPECT_THAT(log, HasSubstr("Invalid element planUpdate/\n"));
-  EXPECT_THAT(log, HasSubstr("Invalid element otherUpdate/PP-FLAT-2\n"));
-  EXPECT_THAT(log, HasSubstr("Unable to find plan for ID: PP-NONE"));
+  // Each entry is reported from the action's perform.
+  auto lineOf = [&log](const std::string& text) {
+    const std::size_t at = log.find(text);
+    if (at == std::string::npos) return std::string();
+    const std::size_t start = log.rfind('\n', at);
+    return log.substr(start == std::string::npos ? 0 : start + 1, log.find('\n', at) - (start == std::string::npos ? 0 : start + 1));
+  };
+  for (const char* entry : {"Invalid element planUpdate/\n", "Invalid element otherUpdate/PP-FLAT-2\n",
+                            "Unable to find plan for ID: PP-NONE"}) {
+    EXPECT_THAT(log, HasSubstr(entry));
+    EXPECT_THAT(lineOf(entry), HasSubstr(":perform")) << log;
+  }
 }
 
 }  // namespace

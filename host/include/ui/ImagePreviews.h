@@ -104,3 +104,9 @@ ZHOST_API ErrorCode decodeImageStream(IPMStream* stream, PreviewPixels* pixels, 
 // Why the last preview failed ("" after a success).
 ZHOST_API std::string lastPreviewError();
 }  // namespace zhost::ui
+
+namespace zhost::testing {
+// StreamUtil::CreateFileStreamRead gives no stream for any file, as for one
+// the host cannot open, until called with false or the host is reset.
+ZHOST_API void refuseFileStreams(bool refuse);
+}  // namespace zhost::testing

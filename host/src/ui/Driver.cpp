@@ -5,6 +5,7 @@
 #include "ISession.h"
 #include "ui/Dialogs.h"
 #include "ui/EventHandler.h"
+#include "ui/ImagePreviews.h"
 #include "ScriptRunner.h"
 #include "ui/Snapshot.h"
 #include "ui/UIInternal.h"
@@ -415,6 +416,7 @@ void registerUIClasses() {
 }
 
 void resetUI() {
+  testing::refuseFileStreams(false);
   resetDialogs();
   resetPanels();
   resetSubjects();

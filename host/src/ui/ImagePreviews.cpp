@@ -94,11 +94,15 @@ class MemoryReadStream final : public ByteStream, public RawByteSource {
   bool fOwns;
   size_t fPosition = 0;
 };
+
+bool gRefuseFileStreams = false;
 }  // namespace
+
+void testing::refuseFileStreams(bool refuse) { gRefuseFileStreams = refuse; }
 }  // namespace zhost
 
 std::unique_ptr<zhost::ByteStream> StreamUtil::CreateFileStreamRead(const IDFile& file, int32, uint32, uint32) {
-  if (file.path().empty() || FileUtils::IsDirectory(file)) return nullptr;
+  if (file.path().empty() || FileUtils::IsDirectory(file) || zhost::gRefuseFileStreams) return nullptr;
   FILE* f = std::fopen(file.path().c_str(), "rb");
   if (!f) return nullptr;
   return std::make_unique<zhost::FileReadStream>(f);

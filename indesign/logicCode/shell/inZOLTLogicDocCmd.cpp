@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "CAlert.h"
+#include "FileUtils.h"
 #include "HostRegistry.h"
 #include "IDocument.h"
 #include "IDocumentList.h"
@@ -67,15 +68,18 @@ std::vector<dtpVersionDetail> inZOLTLogicDocCmd::versionsOfLayers(const dtpLayer
   return versions;
 }
 
+// The host names files by absolute paths; any other path names no file of its own.
+static bool hasValidPath(const IDFile& file) { return !file.path().empty() && file.path().front() == '/'; }
+
 UIDRef inZOLTLogicDocCmd::documentRef() const {
   InterfacePtr<IDocument> document(this, PMIID(IDocument::kDefaultIID));
   return document ? ::GetUIDRef(document) : UIDRef();
 }
 
-std::unique_ptr<dtpDocument> inZOLTLogicDocCmd::createDocument(const char* function) const {
+std::unique_ptr<dtpDocument> inZOLTLogicDocCmd::createDocument() const {
   UIDRef reference = documentRef();
   if (!reference.GetDataBase()) {
-    dtpSoftwareAssert(__FILE__, __LINE__, function, "doc");
+    dtpSoftwareAssert(DTP_SRC, "doc");
     return nullptr;
   }
   return std::make_unique<dtpDocument>(new inZOLTDocumentHelper(reference));
@@ -84,7 +88,7 @@ std::unique_ptr<dtpDocument> inZOLTLogicDocCmd::createDocument(const char* funct
 bool inZOLTLogicDocCmd::saveDocToDB(int32 dataChoice, const dtpZOLTObjectRef& section, const dtpContextID& contextID,
                                     bool closeAfterSave, std::vector<dtpPagePlanState>& planStates) {
   AcquireWaitCursor wait;
-  auto document = createDocument("saveDocToDB");
+  auto document = createDocument();
   if (!document) return false;
   bool saved;
   {
@@ -100,7 +104,7 @@ bool inZOLTLogicDocCmd::saveDocToDB(int32 dataChoice, const dtpZOLTObjectRef& se
 
 bool inZOLTLogicDocCmd::placeDragDrop(dtpPlaceData& placeData) {
   AcquireWaitCursor wait;
-  auto document = createDocument("placeDragDrop");
+  auto document = createDocument();
   if (!document) return false;
   const std::size_t versions = placeData.getLayerVersionCount();
   if (versions == 0) return autopage(document.get(), placeData, true, std::wstring());
@@ -143,7 +147,7 @@ bool inZOLTLogicDocCmd::update(const dtpUpdateOptions& options, const UIDRef& it
   dtpObjectRetrievalInterface::getInstance().clearCache(false);
   bool done = false;
   if (item == UIDRef()) {
-    auto document = createDocument("update");
+    auto document = createDocument();
     done = document && document->update(options);
   } else if (auto pageItem = docPageItemOf(item)) {
     bool noRange = options.rangeStart == -1 || options.rangeEnd == -1;
@@ -163,7 +167,7 @@ std::vector<std::wstring> inZOLTLogicDocCmd::verifyPlansForPublication(const std
   AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(key("0xa7a00kinZOLTLogicStringKeyLayerActionCommand"), true);
   std::vector<std::wstring> answer;
-  auto document = createDocument("verifyPlansForPublication");
+  auto document = createDocument();
   if (document && !planIDs.empty()) answer = document->verifyPlansForPublication(planIDs, publication);
   sequence.end();
   return answer;
@@ -173,49 +177,49 @@ void inZOLTLogicDocCmd::performLayerVersionUpdates(const dtpLayerVersionMap& map
                                                    int32 updateMode, bool flag) {
   AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(key("0xa7a00kinZOLTLogicStringKeyLayerActionCommand"), true);
-  auto document = createDocument("performLayerVersionUpdates");
+  auto document = createDocument();
   if (document && document->layerAction(mapping, tryTable, updateMode, flag)) sequence.end();
 }
 
 dtpLayerVersionMap inZOLTLogicDocCmd::getLayerMap() {
-  auto document = createDocument("getLayerMap");
+  auto document = createDocument();
   return document ? document->getMountedLayerVersionData() : dtpLayerVersionMap();
 }
 
 bool inZOLTLogicDocCmd::canUpdateLayer(const std::wstring& layerName) {
-  auto document = createDocument("canUpdateLayer");
+  auto document = createDocument();
   return document && document->canCreateOnLayer(layerName, false);
 }
 
 bool inZOLTLogicDocCmd::setPlanOnPage(int32 pageIndex, const dtpPagePlanState& plan) {
-  auto document = createDocument("setPlanOnPage");
+  auto document = createDocument();
   return document && document->setPlanOnPage(pageIndex, plan.planID, plan.planRef,
                                               versionsOfLayers(document->getMountedLayerVersionData()));
 }
 
 dtpFrameUpdateMap inZOLTLogicDocCmd::getDatabaseUpdateData(bool writeback) {
-  auto document = createDocument("getDatabaseUpdateData");
+  auto document = createDocument();
   return document ? document->getFrameUpdateData(writeback) : dtpFrameUpdateMap();
 }
 
 void inZOLTLogicDocCmd::applyDatabaseUpdate(const dtpFrameUpdateMap& updates) {
   AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(key("0xa7a00kinZOLTLogicStringKeyDatabaseUpdateCmd"), true);
-  auto document = createDocument("applyDatabaseUpdate");
+  auto document = createDocument();
   if (document && document->applyFrameUpdateData(updates)) sequence.end();
 }
 
 void inZOLTLogicDocCmd::replacePlaced(const std::vector<dtpZOLTObjectRef>& objects, const std::wstring& mountSource,
                                       const dtpVersionDetail&, bool placeInGalley, bool useFreeSpace) {
   AcquireWaitCursor wait;
-  auto document = createDocument("replacePlaced");
+  auto document = createDocument();
   inZOLTCommandSequence sequence(key("0xa7a00kinZOLTLogicStringKeyReplaceCmd"), true);
   if (document && document->replacePlaced(objects, mountSource, placeInGalley, useFreeSpace)) sequence.end();
 }
 
 void inZOLTLogicDocCmd::unplace(const std::vector<dtpZOLTObjectRef>& objects, bool skip) {
   AcquireWaitCursor wait;
-  auto document = createDocument("unplace");
+  auto document = createDocument();
   inZOLTCommandSequence sequence(key("0xa7a00kinZOLTLogicStringKeyUnplaceCmd"), true);
   if (document && document->unplace(objects, skip)) sequence.end();
 }
@@ -242,6 +246,7 @@ dtpLineStyleMap inZOLTLogicDocCmd::getLineStylesFrom(const IDFile& file) {
   };
   InterfacePtr<IDocument> open(documents->FindDoc(file));
   if (open) return readStyles(open);
+  if (!hasValidPath(file) && FileUtils::DoesFileExist(file)) return dtpLineStyleMap();
   std::unique_ptr<dtpDocument> opened =
       inZOLTPageFactory::openDocument(dtpZOLTStringUtils::fromUTF8(file.GetPath().GetUTF8String()), true);
   auto* helper = opened ? dynamic_cast<inZOLTDocumentHelper*>(opened->getDocumentHelper()) : nullptr;
@@ -260,7 +265,7 @@ dtpLineStyleMap inZOLTLogicDocCmd::getLineStylesFrom(const IDFile& file) {
 }
 
 bool inZOLTLogicDocCmd::mountPlannedPage(const dtpObjectDetail& plan) {
-  auto document = createDocument("mountPlannedPage");
+  auto document = createDocument();
   if (!document) return false;
   AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(key("0xa7a00kZOLTLogicMountPlanCmdKey"), false);
@@ -271,7 +276,7 @@ bool inZOLTLogicDocCmd::mountPlannedPage(const dtpObjectDetail& plan) {
 }
 
 void inZOLTLogicDocCmd::unmountPlannedPage(const dtpObjectDetail& plan) {
-  auto document = createDocument("unmountPlannedPage");
+  auto document = createDocument();
   if (!document) return;
   AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(key("0xa7a00kZOLTLogicUnmountPlanCmdKey"), false);
@@ -280,7 +285,7 @@ void inZOLTLogicDocCmd::unmountPlannedPage(const dtpObjectDetail& plan) {
 }
 
 void inZOLTLogicDocCmd::unmountPlanFromPage(int32 pageIndex) {
-  auto document = createDocument("unmountPlanFromPage");
+  auto document = createDocument();
   if (!document) return;
   AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(key("0xa7a00kZOLTLogicUnmountPlanCmdKey"), false);
@@ -308,7 +313,7 @@ void inZOLTLogicDocCmd::replaceSelection(const UIDRef& item, int32 start, int32 
 
 std::vector<dtpFrameUpdateData> inZOLTLogicDocCmd::getFrameUpdateDataList() {
   std::vector<dtpFrameUpdateData> list;
-  auto document = createDocument("getFrameUpdateDataList");
+  auto document = createDocument();
   if (!document) return list;
   dtpFrameUpdateMap frames;
   // The queries an item registers serve a comparison with the server, which
@@ -324,29 +329,29 @@ std::vector<dtpFrameUpdateData> inZOLTLogicDocCmd::getFrameUpdateDataList() {
 }
 
 dtpPageMarkingTable inZOLTLogicDocCmd::getDocumentToPlanMap() {
-  auto document = createDocument("getDocumentToPlanMap");
+  auto document = createDocument();
   return document ? document->getDocumentToPlanMap() : dtpPageMarkingTable();
 }
 
 dtpPageToPlanMap inZOLTLogicDocCmd::getPageToPlanMap() {
-  auto document = createDocument("getPageToPlanMap");
+  auto document = createDocument();
   return document ? document->getPageToPlanMap() : dtpPageToPlanMap();
 }
 
 dtpPageToPlanMap inZOLTLogicDocCmd::getPlanOnPage(const dtpDocPoint& location) {
-  auto document = createDocument("getPlanOnPage");
+  auto document = createDocument();
   return document ? document->getPlanOnPage(location) : dtpPageToPlanMap();
 }
 
 dtpPlanCellMountList inZOLTLogicDocCmd::getItemsMountedFromPlan(const std::wstring& planKey) {
-  auto document = createDocument("getItemsMountedFromPlan");
+  auto document = createDocument();
   dtpDocumentHelper* helper = document ? document->getDocumentHelper() : nullptr;
   return helper ? helper->getItemsMountedFromPlan(planKey) : dtpPlanCellMountList();
 }
 
 std::map<std::wstring, std::wstring> inZOLTLogicDocCmd::mountAnotherVariant(const std::wstring& planKey) {
   std::map<std::wstring, std::wstring> mounted;
-  auto document = createDocument("mountAnotherVariant");
+  auto document = createDocument();
   if (!document) return mounted;
   for (const auto& plan : document->getMountedPlanCells(planKey))
     for (const dtpMountedPlanCell& cell : plan.second)
@@ -356,7 +361,7 @@ std::map<std::wstring, std::wstring> inZOLTLogicDocCmd::mountAnotherVariant(cons
 }
 
 void inZOLTLogicDocCmd::tidyMountTags() {
-  auto document = createDocument("tidyMountTags");
+  auto document = createDocument();
   if (!document) return;
   inZOLTCommandSequence sequence(key("0xa7a00kZOLTLogicTidyMountTagsCmdKey"), false);
   document->tidyTags();
@@ -382,18 +387,18 @@ void inZOLTLogicDocCmd::adornPageItems(bool add) {
 }
 
 dtpLayerVersionUsage inZOLTLogicDocCmd::getLayerVersionUsage() {
-  auto document = createDocument("getLayerVersionUsage");
+  auto document = createDocument();
   return document ? document->getLayerVersionUsage(-1) : dtpLayerVersionUsage();
 }
 
 std::map<dtpPageItemIDData, dtpZOLTPageItemDataHolder> inZOLTLogicDocCmd::getPageItemDataHolders() {
-  auto document = createDocument("getPageItemDataHolders");
+  auto document = createDocument();
   return document ? document->getPageItemDataHolders() : std::map<dtpPageItemIDData, dtpZOLTPageItemDataHolder>();
 }
 
 void inZOLTLogicDocCmd::relinkDocument(const std::map<std::wstring, std::wstring>& versionMap,
                                        const std::map<std::wstring, std::wstring>& planMap) {
-  auto document = createDocument("relinkDocument");
+  auto document = createDocument();
   if (!document) return;
   AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(key("0xa7a00kZOLTLogicRelinkDocumentCmdKey"), false);
@@ -403,27 +408,27 @@ void inZOLTLogicDocCmd::relinkDocument(const std::map<std::wstring, std::wstring
 void inZOLTLogicDocCmd::pickupPages(const UIDRef& source, const std::wstring& planKey,
                                     const std::vector<std::wstring>& versionIDs, const dtpObjectDetail& plan,
                                     int32 count) {
-  auto document = createDocument("pickupPages");
+  auto document = createDocument();
   if (!document) return;
   dtpDocument sourceDocument(new inZOLTDocumentHelper(source));
   document->pickupPages(sourceDocument, planKey, versionIDs, plan, count);
 }
 
 bool inZOLTLogicDocCmd::canSetFrameID(const UIDRef& item, const std::wstring& frameID) {
-  auto document = createDocument("canSetFrameID");
+  auto document = createDocument();
   if (!document) return false;
   auto pageItem = docPageItemOf(inZOLTLogicUtils::getHierarchyAncestorRef(item));
   return document->canSetFrameID(pageItem.get(), frameID);
 }
 
 bool inZOLTLogicDocCmd::ensureUniqueFrameIDs() {
-  auto document = createDocument("ensureUniqueFrameIDs");
+  auto document = createDocument();
   return document && document->ensureUniqueFrameIDs();
 }
 
 bool inZOLTLogicDocCmd::isMarkedAsPlace(const dtpZOLTObjectRef& object, const UIDList& items) {
   if (items.IsEmpty() || items.GetDataBase() != documentRef().GetDataBase()) return false;
-  auto document = createDocument("isMarkedAsPlace");
+  auto document = createDocument();
   dtpDocumentHelper* helper = document ? document->getDocumentHelper() : nullptr;
   if (!helper) return false;
   std::set<UID> remaining;
@@ -439,7 +444,7 @@ bool inZOLTLogicDocCmd::isMarkedAsPlace(const dtpZOLTObjectRef& object, const UI
 
 void inZOLTLogicDocCmd::markAsPlace(const dtpZOLTObjectRef& object, const UIDList& items) {
   inZOLTCommandSequence sequence(key("0xa7a00kZOLTLogicMarkAsPlaceCmdKey"), false);
-  auto document = createDocument("markAsPlace");
+  auto document = createDocument();
   dtpDocumentHelper* helper = document ? document->getDocumentHelper() : nullptr;
   if (!helper) {
     dtpLogMessage(DTP_SRC, kLogError, "markAsPlace - problem getting document");
@@ -485,13 +490,13 @@ void inZOLTLogicDocCmd::dumpDocument(const std::wstring& path, bool flag) {
     dtpLogMessage(DTP_SRC, kLogError, "Failed to open file '%ls'", path.c_str());
     return;
   }
-  auto document = createDocument("dumpDocument");
+  auto document = createDocument();
   if (!document || !document->getDocumentHelper()) return;
   dtpDumpDocumentHandler handler(out, flag, *document);
 }
 
 std::wstring inZOLTLogicDocCmd::dumpDocumentToString(bool flag) {
-  auto document = createDocument("dumpDocumentToString");
+  auto document = createDocument();
   if (!document || !document->getDocumentHelper()) return std::wstring();
   std::ostringstream out;
   {
@@ -501,13 +506,13 @@ std::wstring inZOLTLogicDocCmd::dumpDocumentToString(bool flag) {
 }
 
 dtpZOLTDocDataHolder inZOLTLogicDocCmd::getDocDataHolder() {
-  auto document = createDocument("getDocDataHolder");
+  auto document = createDocument();
   dtpDocumentHelper* helper = document ? document->getDocumentHelper() : nullptr;
   return helper ? helper->getZOLTDocData() : dtpZOLTDocDataHolder();
 }
 
 void inZOLTLogicDocCmd::setDocDataHolder(const dtpZOLTDocDataHolder& holder, bool save) {
-  auto document = createDocument("setDocDataHolder");
+  auto document = createDocument();
   dtpDocumentHelper* helper = document ? document->getDocumentHelper() : nullptr;
   if (!helper) return;
   if (save) helper->saveDocument();
@@ -520,29 +525,29 @@ bool inZOLTLogicDocCmd::isRectangularBox(const UIDRef& item) {
 }
 
 void inZOLTLogicDocCmd::getTemplateSizes(dtpZOLTDocDataHolder& record) {
-  if (auto document = createDocument("getTemplateSizes")) document->getTemplateSizes(record);
+  if (auto document = createDocument()) document->getTemplateSizes(record);
 }
 
 dtpMountedCellTable inZOLTLogicDocCmd::getMountedItems() {
-  auto document = createDocument("getMountedItems");
+  auto document = createDocument();
   dtpDocumentHelper* helper = document ? document->getDocumentHelper() : nullptr;
   return helper ? helper->collectMountedItems() : dtpMountedCellTable();
 }
 
 void inZOLTLogicDocCmd::getInvalidTransformations(dtpTransformationSet& transformations) {
-  if (auto document = createDocument("getInvalidTransformations")) document->getInvalidTransformations(transformations);
+  if (auto document = createDocument()) document->getInvalidTransformations(transformations);
 }
 
 bool inZOLTLogicDocCmd::fixInvalidTransformations(const dtpTransformationSet& transformations) {
-  auto document = createDocument("fixInvalidTransformations");
+  auto document = createDocument();
   return !document || document->fixInvalidTransformations(transformations);
 }
 
 std::vector<dtpPagePlanState> inZOLTLogicDocCmd::refreshPagePlanState(const dtpZOLTObjectRef& section) {
-  auto document = createDocument("refreshPagePlanState");
+  auto document = createDocument();
   return document ? document->refreshPagePlanState(section) : std::vector<dtpPagePlanState>();
 }
 
 void inZOLTLogicDocCmd::importNotes() {
-  if (auto document = createDocument("importNotes")) document->importNotes();
+  if (auto document = createDocument()) document->importNotes();
 }

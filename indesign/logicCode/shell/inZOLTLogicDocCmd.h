@@ -87,6 +87,6 @@ class inZOLTLogicDocCmd : public CPMUnknown<IinZOLTLogicDocCmd> {
  private:
   // The owning document wrapped for one call; null (with an assertion) when
   // the owner is no document.
-  std::unique_ptr<dtpDocument> createDocument(const char* function) const;
+  std::unique_ptr<dtpDocument> createDocument() const;
   UIDRef documentRef() const;
 };

@@ -59,7 +59,7 @@ void inZOLTLogicDocCmd::remountItems(const dtpMountedCellTable& cells) {
                                        link.getContextID(), link.getVersionID(), std::wstring());
   const dtpObjectDetail plan = dtpObjectRetrievalInterface::getInstance().getSingleObjectDetail(request, true);
   if (!dtpDBInterface::isStatusOK(plan)) return;
-  auto document = createDocument("remountItems");
+  auto document = createDocument();
   if (!document) return;
   dtpFlatPlanHandler handler(document.get());
   for (const auto& [key, cell] : cells) {
@@ -78,7 +78,7 @@ void inZOLTLogicDocCmd::remountItems(const dtpMountedCellTable& cells) {
 
 std::vector<dtpPlanVariant> inZOLTLogicDocCmd::getVariantChoices(const dtpObjectDetail& plan) {
   const std::vector<dtpPlanVariant>& variants = plan.pagePlan.planVariants;
-  auto document = createDocument("getVariantChoices");
+  auto document = createDocument();
   if (!document) return variants;
   std::set<std::wstring> used;
   forEachVariantItem(*document, [&](dtpPageItem& item) {
@@ -92,7 +92,7 @@ std::vector<dtpPlanVariant> inZOLTLogicDocCmd::getVariantChoices(const dtpObject
 
 std::vector<dtpPlanVariant> inZOLTLogicDocCmd::getVariantsForPlan(const dtpObjectDetail& plan) {
   std::vector<dtpPlanVariant> answer;
-  auto document = createDocument("getVariantsForPlan");
+  auto document = createDocument();
   if (!document) return answer;
   dtpLayerVersionMap layers;
   std::set<std::wstring> used;
@@ -118,7 +118,7 @@ std::vector<dtpPlanVariant> inZOLTLogicDocCmd::getVariantsForPlan(const dtpObjec
 }
 
 bool inZOLTLogicDocCmd::mountPlanVariants(const dtpObjectDetail& plan, const std::vector<dtpPlanVariant>& variants) {
-  auto document = createDocument("mountPlanVariants");
+  auto document = createDocument();
   if (!document) return false;
   AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(PMString("0xa7a00kZOLTLogicMountPlanCmdKey"), false);
@@ -134,7 +134,7 @@ bool inZOLTLogicDocCmd::mountPlanVariants(const dtpObjectDetail& plan, const std
 }
 
 bool inZOLTLogicDocCmd::getUnmountedVariants() {
-  auto document = createDocument("getUnmountedVariants");
+  auto document = createDocument();
   if (!document) return true;
   std::map<std::wstring, std::set<std::wstring>> plans;
   forEachVariantItem(*document, [&](dtpPageItem& item) {
@@ -159,7 +159,7 @@ bool inZOLTLogicDocCmd::getUnmountedVariants() {
 }
 
 void inZOLTLogicDocCmd::showVariant(const std::wstring& variantName) {
-  auto document = createDocument("showVariant");
+  auto document = createDocument();
   dtpDocumentHelper* helper = document ? document->getDocumentHelper() : nullptr;
   if (!helper) return;
   if (variantName.empty()) {
@@ -175,7 +175,7 @@ void inZOLTLogicDocCmd::showVariant(const std::wstring& variantName) {
 
 void inZOLTLogicDocCmd::processVariantContent(const dtpObjectDetail& plan, const std::vector<dtpPlanVariant>& variants,
                                               int32 copyOrRemove) {
-  auto document = createDocument("processVariantContent");
+  auto document = createDocument();
   if (!document) return;
   AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(PMString("0xa7a00kZOLTLogicMountPlanCmdKey"), false);
@@ -191,7 +191,7 @@ void inZOLTLogicDocCmd::processVariantContent(const dtpObjectDetail& plan, const
 void inZOLTLogicDocCmd::processCopySiblingVariantContent(const dtpObjectDetail& plan, const std::wstring& siblingName,
                                                          const std::vector<dtpPlanVariant>& variants,
                                                          int32 copyOrRemove) {
-  auto document = createDocument("processCopySiblingVariantContent");
+  auto document = createDocument();
   if (!document) return;
   AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(PMString("0xa7a00kZOLTLogicMountPlanCmdKey"), false);
@@ -208,7 +208,7 @@ void inZOLTLogicDocCmd::processCopySiblingVariantContent(const dtpObjectDetail& 
 
 bool inZOLTLogicDocCmd::cellAction(const dtpObjectDetail& plan, const dtpPlanCellMountList& cells,
                                    const std::vector<int32>& cellIndexes, const std::wstring& variantName) {
-  auto document = createDocument("cellAction");
+  auto document = createDocument();
   if (!document) return false;
   AcquireWaitCursor wait;
   inZOLTCommandSequence sequence(PMString("0xa7a00kZOLTLogicMountPlanCmdKey"), false);

@@ -6,9 +6,10 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <set>
+
+#include <unistd.h>
 
 #include "CmdUtils.h"
 #include "ICommand.h"
@@ -16,8 +17,10 @@
 #include "ILayout.h"
 #include "IPDFExport.h"
 #include "ISession.h"
+#include "ITaggedText.h"
 #include "InterfacePtr.h"
 #include "dtpDocumentHelper.h"
+#include "dtpFreshFile.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "dtpObjectWriteInterface.h"
@@ -59,9 +62,31 @@ int32 readPageNumber(const std::string& piece) {
   return int32(value);
 }
 
-std::vector<unsigned char> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The exported file through a host file stream; false, with the assertion,
+// when the host gives no stream for it.
+bool readExport(const IDFile& file, std::vector<unsigned char>& bytes) {
+  std::unique_ptr<zhost::ByteStream> readStream = StreamUtil::CreateFileStreamRead(file, 1, 0, 0);
+  if (!readStream) {
+    dtpSoftwareAssert(DTP_SRC, "readStream");
+    return false;
+  }
+  for (;;) {
+    uint8 byte = 0;
+    readStream->XferByte(byte);
+    if (readStream->HasError()) break;
+    bytes.push_back(byte);
+  }
+  return true;
+}
+
+// Whatever lies at the export's name (a link into another file included) is
+// replaced by a new empty file before the host writes there, so the export
+// never writes through it.
+bool freshExportFile(const IDFile& file) {
+  const int fd = createFreshFile(file.path());
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 bool fileIsEmpty(const std::string& path) {
@@ -223,12 +248,13 @@ ErrorCode getPDFReturnData(const UIDRef& document, IScriptRequestData* data, ISc
   if (ErrorCode prepared = prepareExport(pdfExportCmd, file)) return prepared;
   pdfExportCmd->SetItemList(UIDList(document));
   if (ErrorCode pages = setOutputPages(pdfExportCmd, document, pageNumbers)) return pages;
-  if (!inZOLTLogicUtils::processCommand(pdfExportCmd)) return kSuccess;
+  if (!freshExportFile(file) || !inZOLTLogicUtils::processCommand(pdfExportCmd)) return kSuccess;
   std::vector<unsigned char> bytes;
   const auto& settings = dtpLog::getInstance().getDynamicSettings();
   auto setting = settings.find("getPDFReturnData");
-  if (!fileIsEmpty(file.path()) && (setting == settings.end() || setting->second != "no_pdf"))
-    bytes = readFile(file.path());
+  if (!fileIsEmpty(file.path()) && (setting == settings.end() || setting->second != "no_pdf") &&
+      !readExport(file, bytes))
+    return kZOLTLogicFailureError;
   std::error_code ignored;
   std::filesystem::remove(file.path(), ignored);
   std::string encoded = base64Encode(bytes.data(), bytes.size());
@@ -292,8 +318,8 @@ ErrorCode xmlAction_savePDFToPath(IScriptRequestData* data, IScript* target, Scr
     std::set<std::wstring> kept;
     for (const std::wstring& layer : helper.getLayers(false))
       if (mapped.count(layer)) kept.insert(layer);
-    // Only the kept layers show in the export; the enclosing sequence restores the others.
-    helper.setVisibleLayers(kept);
+    // The export holds only the kept layers; the enclosing sequence restores the others.
+    helper.setLayers(kept);
   }
   IDFile file = getPDFExportFile();
   InterfacePtr<ICommand> pdfExportCmd(CmdUtils::CreateCommand(ClassID(kPDFExportCmdBoss)));
@@ -307,10 +333,10 @@ ErrorCode xmlAction_savePDFToPath(IScriptRequestData* data, IScript* target, Scr
   if (ErrorCode prepared = prepareExport(pdfExportCmd, file)) return prepared;
   pdfExportCmd->SetItemList(UIDList(document));
   if (ErrorCode pages = setOutputPages(pdfExportCmd, document, {})) return pages;
-  if (!inZOLTLogicUtils::processCommand(pdfExportCmd)) return kSuccess;
+  if (!freshExportFile(file) || !inZOLTLogicUtils::processCommand(pdfExportCmd)) return kSuccess;
   std::vector<unsigned char> bytes;
   if (!fileIsEmpty(file.path())) {
-    bytes = readFile(file.path());
+    if (!readExport(file, bytes)) return kZOLTLogicFailureError;
     std::error_code ignored;
     std::filesystem::remove(file.path(), ignored);
   }

@@ -1,134 +1,81 @@
 #include "inZOLTLogicScriptEventProvider.h"
 
-#include <cmath>
-#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "ScriptRunner.h"
+#include "HostRegistry.h"
+#include "InterfacePtr.h"
 #include "dtpLogFunctions.h"
 #include "dtpModularPlaceHandler.h"
 #include "dtpPageItem.h"
-#include "dtpPerformance.h"
 #include "dtpPageItemHelper.h"
+#include "dtpPerformance.h"
 #include "dtpPlaceData.h"
 #include "dtpTemplateItem.h"
 #include "dtpZOLTLogicEvent.h"
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTDocumentHelper.h"
+#include "inZOLTLogicScriptUtils.h"
 #include "inZOLTLogicUtils.h"
 #include "inZOLTPageItemHelper.h"
 #include "inZOLTTablePageItemHelper.h"
 
 namespace {
 
-const char* const kObjectName = "zoltLogicEvent";
-const char* const kCategory = "dtpZOLTLogicEvent";
+constexpr ScriptID kEventObject = MakeScriptID("iSm1");
+constexpr ScriptID kEventProperty = MakeScriptID("iSLe");
+constexpr uint32 kPreferenceObjectClass = 0x770A;
 
-// Error codes returned to scripts.
-constexpr ErrorCode kZOLTLogicFailureError = 0xA7A00;
-constexpr ErrorCode kZOLTLogicParameterError = 0xA7A01;
-constexpr ErrorCode kZOLTLogicNoResultError = 0xA7A03;
+constexpr ScriptID kActiveDocument = MakeScriptID("pacd");
+constexpr ScriptID kAllPageItems = MakeScriptID("aPgi");
+constexpr ScriptID kGetValue = MakeScriptID("Gtsv");
+constexpr ScriptID kSetValue = MakeScriptID("Stsv");
+constexpr ScriptID kAssociate = MakeScriptID("iSap");
+constexpr ScriptID kDestroy = MakeScriptID("iSde");
+
+constexpr ScriptID kName = MakeScriptID("pnam");
+constexpr ScriptID kValue = MakeScriptID("Xatv");
+constexpr ScriptID kIndex = MakeScriptID("iSmi");
+constexpr ScriptID kPageItem = MakeScriptID("hPgI");
+
+const char* const kCategory = "dtpZOLTLogicEvent";
 
 // Script texts may hold any character: the log gets them as UTF-8.
 std::string utf8(const std::wstring& text) { return dtpZOLTStringUtils::toUTF8(text); }
 
-// A text parameter by position; false when it is missing or not a text.
-bool stringParameter(const zhost::ScriptCall& call, std::size_t index, std::wstring& out) {
-  if (index >= call.arguments.size() || call.arguments[index].kind() != zhost::ScriptValue::kString) return false;
-  out = dtpZOLTStringUtils::fromUTF8(call.arguments[index].asString());
+// The script object of a host object, added to the list; false when it has none.
+bool appendScriptObject(const UIDRef& ref, ScriptListData& list) {
+  InterfacePtr<IScript> script;
+  if (ref.ExistsInDB()) script = InterfacePtr<IScript>(ref, PMIID(IScript::kDefaultIID));
+  if (!script) return false;
+  ScriptData value;
+  value.SetObject(script);
+  list.push_back(value);
   return true;
 }
-
-ErrorCode getValue(zhost::ScriptCall& call) {
-  std::wstring name;
-  if (!stringParameter(call, 0, name)) {
-    call.errorMessage = "getValue needs the value name as a text";
-    return kZOLTLogicParameterError;
-  }
-  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "enter getValue(%s)\n", utf8(name).c_str());
-  std::wstring value = dtpZOLTLogicEvent::getInstance().getValue(name);
-  call.result = zhost::ScriptValue::string(dtpZOLTStringUtils::toUTF8(value));
-  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "done getValue(%s)\n", utf8(name).c_str());
-  return kSuccess;
-}
-
-ErrorCode setValue(zhost::ScriptCall& call) {
-  std::wstring name, value;
-  if (!stringParameter(call, 0, name) || !stringParameter(call, 1, value)) {
-    call.errorMessage = "setValue needs the value name and the value as texts";
-    return kZOLTLogicParameterError;
-  }
-  if (!dtpZOLTLogicEvent::getInstance().setValue(name, value)) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Unable to set value %s to %s", utf8(name).c_str(),
-                          utf8(value).c_str());
-    return kZOLTLogicNoResultError;
-  }
-  return kSuccess;
-}
-
-ErrorCode readOnly(zhost::ScriptCall& call) {
-  call.errorMessage = "the property is read-only";
-  return kZOLTLogicFailureError;
-}
-
-// The host object a script passed; false when the parameter is missing or no
-// host object of that type.
-bool objectParameter(const zhost::ScriptCall& call, std::size_t index, const char* type, UIDRef& ref) {
-  if (index >= call.arguments.size()) return false;
-  const zhost::ScriptValue& value = call.arguments[index];
-  if (value.kind() != zhost::ScriptValue::kObject || value.objectType() != type) return false;
-  ref = value.objectRef();
-  return true;
-}
-
-ErrorCode activeDocument(zhost::ScriptCall& call) {
-  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "enter activeDocument\n");
-  call.result = zhost::ScriptValue::object(inZOLTLogicScriptEventProvider::kDocumentType,
-                                           dtpZOLTLogicEvent::getInstance().getDocumentRef());
-  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "done activeDocument\n");
-  return kSuccess;
-}
-
-// A host object has a script object while it lives in its database.
-bool hasHostObject(const UIDRef& ref) { return ref.ExistsInDB(); }
 
 // A page item as its host item's script object; items of other helpers and
 // table frames are left out.
-void addPageItem(const dtpPageItem* item, std::vector<zhost::ScriptValue>& list) {
+void addPageItem(const dtpPageItem* item, ScriptListData& list) {
   const auto* helper = item ? dynamic_cast<const inZOLTPageItemHelper*>(item->getPageItemHelper()) : nullptr;
   if (!helper || helper->isTableItem()) return;
-  if (!hasHostObject(helper->getUIDRef())) {
-    dtpLogErrorAlert(DTP_SRC, "No IScript for page item");
-    return;
-  }
-  list.push_back(zhost::ScriptValue::object(inZOLTLogicScriptEventProvider::kPageItemType, helper->getUIDRef()));
+  if (!appendScriptObject(helper->getUIDRef(), list)) dtpLogErrorAlert(DTP_SRC, "No IScript for page item");
 }
 
 // The event's own page item; a table stands for the frame that holds it.
-void addEventPageItem(const dtpPageItem& item, std::vector<zhost::ScriptValue>& list) {
+void addEventPageItem(const dtpPageItem& item, ScriptListData& list) {
   if (const auto* table = dynamic_cast<const inZOLTTablePageItemHelper*>(item.getPageItemHelper())) {
-    UIDRef frame = table->getFrameUIDRef();
-    if (!hasHostObject(frame)) {
-      dtpLogErrorAlert(DTP_SRC, "No IScript for table");
-      return;
-    }
-    list.push_back(zhost::ScriptValue::object(inZOLTLogicScriptEventProvider::kPageItemType, frame));
+    if (!appendScriptObject(table->getFrameUIDRef(), list)) dtpLogErrorAlert(DTP_SRC, "No IScript for table");
     return;
   }
   const auto* helper = dynamic_cast<const inZOLTPageItemHelper*>(item.getPageItemHelper());
-  if (!helper) return;
-  if (!hasHostObject(helper->getUIDRef())) {
-    dtpLogErrorAlert(DTP_SRC, "No IScript for page item");
-    return;
-  }
-  list.push_back(zhost::ScriptValue::object(inZOLTLogicScriptEventProvider::kPageItemType, helper->getUIDRef()));
+  if (helper && !appendScriptObject(helper->getUIDRef(), list)) dtpLogErrorAlert(DTP_SRC, "No IScript for page item");
 }
 
 // The items the document holds mounted for the place data's current object.
-void addMountedItems(const dtpPlaceData& placeData, const UIDRef& document, std::vector<zhost::ScriptValue>& list) {
+void addMountedItems(const dtpPlaceData& placeData, const UIDRef& document, ScriptListData& list) {
   const dtpZOLTObjectRef& object = placeData.getCurrentObjectRef();
   if (object.isEmpty() || document == UIDRef::gNull) return;
   std::set<dtpPageItem*> found;
@@ -137,10 +84,75 @@ void addMountedItems(const dtpPlaceData& placeData, const UIDRef& document, std:
   for (const auto& item : items) addPageItem(item.get(), list);
 }
 
-ErrorCode allPageItems(zhost::ScriptCall& call) {
+std::int32_t mountItemCount() {
+  const dtpZOLTLogicEvent::MountItems* items = dtpZOLTLogicEvent::getInstance().getMountItemsConst();
+  return items ? std::int32_t(items->size()) : -1;
+}
+
+// The host object of a page-item parameter.
+bool pageItemParameter(IScriptRequestData* data, ErrorCode& error, UIDRef& item) {
+  IScript* object = nullptr;
+  if (!getScriptParamObject(object, kPageItem, data, error)) return false;
+  InterfacePtr<IScript> held(object);
+  item = ::GetUIDRef(object);
+  return true;
+}
+
+}  // namespace
+
+inZOLTLogicScriptEventProvider::inZOLTLogicScriptEventProvider(IPMUnknown* boss) : PrefsScriptProvider(boss) {
+  DefinePreference(kEventObject, kEventProperty, ClassID(kPreferenceObjectClass));
+}
+
+ErrorCode inZOLTLogicScriptEventProvider::AccessProperty(ScriptID propertyID, IScriptRequestData* data,
+                                                         IScript* target) {
+  if (propertyID != kActiveDocument && propertyID != kAllPageItems)
+    return PrefsScriptProvider::AccessProperty(propertyID, data, target);
+  if (!data || getScriptTargetRef(target) == UIDRef::gNull || data->IsPropertyPut()) return kZOLTLogicFailureError;
+  return propertyID == kActiveDocument ? activeDocument(data, target) : allPageItems(data, target);
+}
+
+ErrorCode inZOLTLogicScriptEventProvider::HandleMethod(ScriptID methodID, IScriptRequestData* data, IScript* target) {
+  if (methodID != kGetValue && methodID != kSetValue && methodID != kAssociate && methodID != kDestroy)
+    return RepresentScriptProvider::HandleMethod(methodID, data, target);
+  if (!data || !target) return kZOLTLogicNoResultError;
+  ErrorCode result;
+  {
+    dtpPerformance::Item timing(dtpPerformance::kScriptAction, getScriptMethodName(data, methodID));
+    switch (methodID) {
+      case kGetValue:
+        result = getValue(data, target);
+        break;
+      case kSetValue:
+        result = setValue(data);
+        break;
+      case kAssociate:
+        result = associate(data);
+        break;
+      default:
+        result = destroy(data);
+        break;
+    }
+  }
+  return result == 1 ? kZOLTLogicFailureError : result;
+}
+
+ErrorCode inZOLTLogicScriptEventProvider::activeDocument(IScriptRequestData* data, IScript* target) {
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "enter activeDocument\n");
+  const UIDRef document = dtpZOLTLogicEvent::getInstance().getDocumentRef();
+  InterfacePtr<IScript> script;
+  if (document.ExistsInDB()) script = InterfacePtr<IScript>(document, PMIID(IScript::kDefaultIID));
+  ScriptData value;
+  value.SetObject(script);
+  appendScriptReturnData(data, target, kActiveDocument, value);
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "done activeDocument\n");
+  return kSuccess;
+}
+
+ErrorCode inZOLTLogicScriptEventProvider::allPageItems(IScriptRequestData* data, IScript* target) {
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "enter allPageItems\n");
   dtpZOLTLogicEvent& event = dtpZOLTLogicEvent::getInstance();
-  std::vector<zhost::ScriptValue> list;
+  ScriptListData list;
   if (const dtpZOLTLogicEvent::MountItems* nodes = event.getMountItemsConst()) {
     // A node's associated items follow what it collects, so those of a plain
     // frame are listed twice.
@@ -156,34 +168,41 @@ ErrorCode allPageItems(zhost::ScriptCall& call) {
   } else if (event.getPlaceData() && event.getPlaceData()->hasCurrentEntry()) {
     addMountedItems(*event.getPlaceData(), event.getDocumentRef(), list);
   }
-  call.result = zhost::ScriptValue::list(std::move(list));
+  ScriptData value;
+  value.SetList(list);
+  appendScriptReturnData(data, target, kAllPageItems, value);
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "done allPageItems\n");
   return kSuccess;
 }
 
-std::int32_t mountItemCount() {
-  const dtpZOLTLogicEvent::MountItems* items = dtpZOLTLogicEvent::getInstance().getMountItemsConst();
-  return items ? std::int32_t(items->size()) : -1;
+ErrorCode inZOLTLogicScriptEventProvider::getValue(IScriptRequestData* data, IScript* target) {
+  ErrorCode error = kSuccess;
+  std::wstring name;
+  if (!getScriptParamString(name, kName, data, error)) return error;
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "enter getValue(%s)\n", utf8(name).c_str());
+  appendScriptReturnString(data, target, kGetValue, dtpZOLTLogicEvent::getInstance().getValue(name));
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "done getValue(%s)\n", utf8(name).c_str());
+  return kSuccess;
 }
 
-// A script's number as an index: truncated towards zero, refused when it is
-// not finite or leaves the 32-bit range (a cast would be undefined there).
-bool indexParameter(const zhost::ScriptCall& call, std::size_t index, std::int32_t& out) {
-  if (index >= call.arguments.size() || call.arguments[index].kind() != zhost::ScriptValue::kNumber) return false;
-  double number = std::trunc(call.arguments[index].asNumber());
-  if (!std::isfinite(number) || number < double(INT32_MIN) || number > double(INT32_MAX)) return false;
-  out = std::int32_t(number);
-  return true;
-}
-
-ErrorCode associate(zhost::ScriptCall& call) {
-  UIDRef item;
-  std::int32_t index = 0;
-  if (!indexParameter(call, 0, index) ||
-      !objectParameter(call, 1, inZOLTLogicScriptEventProvider::kPageItemType, item)) {
-    call.errorMessage = "associate needs an index (a whole number within 32 bits) and a page item";
-    return kZOLTLogicParameterError;
+ErrorCode inZOLTLogicScriptEventProvider::setValue(IScriptRequestData* data) {
+  ErrorCode error = kSuccess;
+  std::wstring name, value;
+  if (!getScriptParamString(name, kName, data, error) || !getScriptParamString(value, kValue, data, error))
+    return error;
+  if (!dtpZOLTLogicEvent::getInstance().setValue(name, value)) {
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Unable to set value %s to %s", utf8(name).c_str(),
+                          utf8(value).c_str());
+    return kZOLTLogicNoResultError;
   }
+  return kSuccess;
+}
+
+ErrorCode inZOLTLogicScriptEventProvider::associate(IScriptRequestData* data) {
+  ErrorCode error = kSuccess;
+  int32 index = 0;
+  UIDRef item;
+  if (!getScriptParamInt(index, kIndex, data, error) || !pageItemParameter(data, error, item)) return error;
   dtpZOLTLogicEvent& event = dtpZOLTLogicEvent::getInstance();
   const dtpZOLTLogicEvent::MountItems* nodes = event.getMountItemsConst();
   dtpTemplateItem* node = nodes && index >= 0 && std::size_t(index) < nodes->size() ? (*nodes)[index] : nullptr;
@@ -208,12 +227,10 @@ ErrorCode associate(zhost::ScriptCall& call) {
   return kSuccess;
 }
 
-ErrorCode destroy(zhost::ScriptCall& call) {
+ErrorCode inZOLTLogicScriptEventProvider::destroy(IScriptRequestData* data) {
+  ErrorCode error = kSuccess;
   UIDRef item;
-  if (!objectParameter(call, 0, inZOLTLogicScriptEventProvider::kPageItemType, item)) {
-    call.errorMessage = "destroy needs a page item";
-    return kZOLTLogicParameterError;
-  }
+  if (!pageItemParameter(data, error, item)) return error;
   std::unique_ptr<dtpPageItem> pageItem(inZOLTLogicUtils::createPageItem(item));
   if (const dtpZOLTLogicEvent::MountItems* nodes = dtpZOLTLogicEvent::getInstance().getMountItemsConst()) {
     for (dtpTemplateItem* node : *nodes)
@@ -224,23 +241,16 @@ ErrorCode destroy(zhost::ScriptCall& call) {
   return kZOLTLogicNoResultError;
 }
 
-// Script methods are timed under their script names.
-zhost::ScriptMember timed(const char* name, ErrorCode (*method)(zhost::ScriptCall&)) {
-  return [name, method](zhost::ScriptCall& call) {
-    dtpPerformance::Item timing(dtpPerformance::kScriptAction, std::string(name));
-    return method(call);
-  };
-}
-
-}  // namespace
-
-void inZOLTLogicScriptEventProvider::define() {
-  zhost::ScriptObjectModel& model = zhost::ScriptObjectModel::instance();
-  if (model.hasObject(kObjectName)) return;
-  model.defineMethod(kObjectName, "getValue", timed("getValue", getValue));
-  model.defineMethod(kObjectName, "setValue", timed("setValue", setValue));
-  model.defineProperty(kObjectName, "activeDocument", activeDocument, readOnly);
-  model.defineProperty(kObjectName, "allPageItems", allPageItems, readOnly);
-  model.defineMethod(kObjectName, "associate", timed("associate", associate));
-  model.defineMethod(kObjectName, "destroy", timed("destroy", destroy));
-}
+ZHOST_IMPLEMENTATION(inZOLTLogicScriptEventProvider, kinZOLTLogicScriptEventProviderImpl);
+ZHOST_CLASS(kinZOLTLogicScriptEventProviderBoss, "kinZOLTLogicScriptEventProviderBoss",
+            {{PMIID(IScriptProvider::kDefaultIID), ImplementationID(kinZOLTLogicScriptEventProviderImpl)}});
+// The JavaScript names of the event object; parameters in the order scripts pass them.
+ZHOST_SCRIPT_PROVIDER(kinZOLTLogicScriptEventProviderBoss, "zoltLogicEventObject",
+                      {{kEventObject, zhost::ScriptElementKind::kObject, "zoltLogicEventObject", {}},
+                       {kEventProperty, zhost::ScriptElementKind::kProperty, "zoltLogicEvent", {}},
+                       {kActiveDocument, zhost::ScriptElementKind::kProperty, "activeDocument", {}},
+                       {kAllPageItems, zhost::ScriptElementKind::kProperty, "allPageItems", {}},
+                       {kGetValue, zhost::ScriptElementKind::kMethod, "getValue", {kName}},
+                       {kSetValue, zhost::ScriptElementKind::kMethod, "setValue", {kName, kValue}},
+                       {kAssociate, zhost::ScriptElementKind::kMethod, "associate", {kIndex, kPageItem}},
+                       {kDestroy, zhost::ScriptElementKind::kMethod, "destroy", {kPageItem}}});

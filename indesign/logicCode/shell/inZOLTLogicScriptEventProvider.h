@@ -1,14 +1,25 @@
 #pragma once
 // The script event object: what an event-handler script reaches of the event
 // being raised, as app.zoltLogicEvent: event values by name, the event's
-// document and page items, and the mounted items' associations.
+// document and page items, and the mounted items' associations. One object per
+// session, standing for the session workspace like the plug-in's own object.
 
-class inZOLTLogicScriptEventProvider {
+#include "CScriptProvider.h"
+
+constexpr uint32 kinZOLTLogicScriptEventProviderImpl = 0xA7A19;
+constexpr uint32 kinZOLTLogicScriptEventProviderBoss = 0xA7AE5;
+
+class inZOLTLogicScriptEventProvider : public PrefsScriptProvider {
  public:
-  // Script object types of the host objects it hands out.
-  static constexpr const char* kDocumentType = "document";
-  static constexpr const char* kPageItemType = "pageItem";
+  explicit inZOLTLogicScriptEventProvider(IPMUnknown* boss);
+  ErrorCode HandleMethod(ScriptID methodID, IScriptRequestData* data, IScript* target) override;
+  ErrorCode AccessProperty(ScriptID propertyID, IScriptRequestData* data, IScript* target) override;
 
-  // Makes the object known to the host's scripting; does nothing when it is.
-  static void define();
+ private:
+  ErrorCode activeDocument(IScriptRequestData* data, IScript* target);
+  ErrorCode allPageItems(IScriptRequestData* data, IScript* target);
+  ErrorCode getValue(IScriptRequestData* data, IScript* target);
+  ErrorCode setValue(IScriptRequestData* data);
+  ErrorCode associate(IScriptRequestData* data);
+  ErrorCode destroy(IScriptRequestData* data);
 };

@@ -8,7 +8,6 @@
 #include "dtpLogFunctions.h"
 #include "inZOLTCompatUtils.h"
 #include "inZOLTLogicHooks.h"
-#include "inZOLTLogicScriptEventProvider.h"
 #include "indtpZOLTUtils.h"
 
 ZHOST_IMPLEMENTATION(inZOLTLogicStartupShutdown, kinZOLTLogicStartupShutdownImpl);
@@ -23,8 +22,6 @@ void inZOLTLogicStartupShutdown::Startup() {
   ISession* session = inZOLTCompatUtils::getExecutionContextSession();
   InterfacePtr<IServerEdition> serverEdition(session, PMIID(IServerEdition::kDefaultIID));
   if (serverEdition) serverEdition->SetServerMode(true);
-  // Scripts run before the first logic event see the event object too.
-  inZOLTLogicScriptEventProvider::define();
   inZOLTLogicHooks::install();
   inZOLTLogicHooks::reportUnset();
 }

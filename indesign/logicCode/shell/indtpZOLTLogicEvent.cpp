@@ -13,7 +13,6 @@
 #include "dtpZOLTLogicEvent.h"
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTDocumentHelper.h"
-#include "inZOLTLogicScriptEventProvider.h"
 #include "inZOLTLogicUtils.h"
 #include "inZOLTPageItemHelper.h"
 
@@ -66,7 +65,6 @@ const inZOLTPageItemHelper* hostHelperOf(const dtpPageItem* item) {
 }  // namespace
 
 void indtpZOLTLogicEvent::raisePlatformEvent(dtpZOLTLogicEvent& event) {
-  inZOLTLogicScriptEventProvider::define();
   std::wstring eventName = event.getEventName(event.getType());
   CurrentHandlerScope scope;
   dtpScriptFolderObserver& registry = dtpScriptFolderObserver::getInstance();
