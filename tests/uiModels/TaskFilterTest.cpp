@@ -102,7 +102,7 @@ TEST_F(TaskFilterTest, TheFilterReadsThePreferenceOnceOnFirstUse) {
   EXPECT_EQ(&dtpTaskFilter::getInstance(), &filter);
 }
 
-// A real filter of a few hundred keys is read whole; only a text far beyond
+// A large real filter of thousands of keys is read whole; only a text far beyond
 // any real filter is refused, and then switches nothing off.
 TEST_F(TaskFilterTest, AStoredTextBeyondTheBoundsIsRefusedAndSwitchesNothingOff) {
   auto keys = [](std::size_t count) {
@@ -115,7 +115,7 @@ TEST_F(TaskFilterTest, AStoredTextBeyondTheBoundsIsRefusedAndSwitchesNothingOff)
     bool read;
   };
   const std::vector<Case> cases = {
-      {keys(500), true},
+      {keys(5000), true},
       {keys(dtpTaskFilter::kMaxStoredKeys), true},
       {keys(dtpTaskFilter::kMaxStoredKeys + 1), false},
       {L"K7|" + std::wstring(dtpTaskFilter::kMaxStoredLength - 3, L'x'), true},
