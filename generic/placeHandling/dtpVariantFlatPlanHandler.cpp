@@ -88,6 +88,20 @@ std::wstring dtpVariantFlatPlanHandler::replaceVariantInLayerName(const std::wst
   return result;
 }
 
+std::wstring dtpVariantFlatPlanHandler::getDocumentLayerName(const std::wstring& templateLayer,
+                                                             const std::wstring& versionID) const {
+  const std::vector<dtpVersionDetail> records = dtpVersionInterface::getInstance().getMapping({versionID});
+  if (records.size() == 1 && records.front().mappings.empty()) {
+    const dtpPlanVariant* variant = findVariant(versionID);
+    return (variant ? getVariantDisplayName(*variant) : std::wstring()) + kSeparator + templateLayer;
+  }
+  for (const dtpVersionDetail& record : records) {
+    auto mapped = record.mappings.find(templateLayer);
+    if (mapped != record.mappings.end() && !mapped->second.documentLayer.empty()) return mapped->second.documentLayer;
+  }
+  return templateLayer;
+}
+
 dtpVariantFlatPlanHandler::LayerMappings dtpVariantFlatPlanHandler::addLayerMappings(
     dtpVersionDetail& version, const std::set<std::wstring>& layers, const std::wstring& prefix, bool exact) {
   LayerMappings added;

@@ -78,6 +78,10 @@ class dtpVariantFlatPlanHandler : public dtpPlaceHandler::PlaceAdaptor {
   // the name lacks puts the replacement and the separator in front.
   static std::wstring replaceVariantInLayerName(const std::wstring& layerName, const std::wstring& text,
                                                 const std::wstring& replacement);
+  // The document layer on which a mount of the version puts the template
+  // layer's content: the server's mapping of the layer, or for a version the
+  // server maps to no layers the layer named after the version's variant.
+  std::wstring getDocumentLayerName(const std::wstring& templateLayer, const std::wstring& versionID) const;
   // Maps each layer to the prefix (exact) or prefix + layer, owned by the
   // version; entries the version already has stay. Returns the new ones.
   static LayerMappings addLayerMappings(dtpVersionDetail& version, const std::set<std::wstring>& layers,

@@ -284,10 +284,9 @@ std::wstring writeBackMessage(const dtpDBUpdateModel::UpdateMap& chosen, const d
         continue;
       for (const dtpFrameUpdateItem& item : items) {
         if (item.kind != dtpFrameUpdateItem::kAttribute || item.attribute.compareTo(attribute) != 0) continue;
-        // The object reads as on the item tree's object rows: its parts apart.
-        return translateString("0xa7b00kinZOLTUIDBUContextKey") + detail.contextID.getID() + L" " +
-               translateString("0xa7b00kinZOLTUIDBUWorkspaceKey") + workspace.getID() + L" " +
-               translateString("0xa7b00kinZOLTUIDBUObjecttKey") + detail.objectRef.objectID + L" " +
+        return translateString("0xa7b00kinZOLTUIDBUContextKey") + detail.contextID.getID() +
+               translateString("0xa7b00kinZOLTUIDBUWorkspaceKey") + workspace.getID() +
+               translateString("0xa7b00kinZOLTUIDBUObjecttKey") + detail.objectRef.objectID +
                translateString("0xa7b00kinZOLTUIDBUObjectTypeKey") + detail.objectRef.objectTypeID + L": " +
                attribute.getID() + L" = " + item.placedValue;
       }

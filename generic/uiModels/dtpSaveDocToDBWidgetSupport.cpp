@@ -1,5 +1,7 @@
 #include "dtpSaveDocToDBWidgetSupport.h"
 
+#include <algorithm>
+
 #include "dtpLogFunctions.h"
 #include "dtpPublicationTreeModel.h"
 #include "dtpTreeModel.h"
@@ -81,20 +83,18 @@ void dtpSaveDocToDBWidgetSupport::populate() {
     selectPathTo(document.PO, document, false);
     return;
   }
-  bool planned = false;
-  for (const auto& [page, planID] : getPageToPlanMap()) {
-    // A page without a plan has no path to ask for.
-    if (planID.empty()) continue;
-    planned = true;
-    if (selectPathTo(dtpZOLTObjectRef::createAssetObjectRef(planID, 2), document, true)) return;
+  const std::map<int32_t, std::wstring> plans = getPageToPlanMap();
+  auto firstPlanned = std::find_if(plans.begin(), plans.end(), [](const auto& page) { return !page.second.empty(); });
+  if (firstPlanned != plans.end()) {
+    // From the first planned page on, every page is asked for, with a plan or not.
+    for (auto page = firstPlanned; page != plans.end(); ++page)
+      if (selectPathTo(dtpZOLTObjectRef::createAssetObjectRef(page->second, 2), document, true)) return;
+    return;
   }
-  if (planned) return;
   std::set<dtpZOLTObjectRef> publications;
   for (const auto& [layer, versions] : getLayerVersionUsage())
     for (const std::wstring& version : versions) publications.insert(getPublicationOfVersion(version));
-  // No version leads to a publication: a request naming no object is not sent.
-  if (publications.size() == 1 && !publications.begin()->objectID.empty())
-    selectPathTo(*publications.begin(), document, false);
+  if (publications.size() == 1) selectPathTo(*publications.begin(), document, false);
 }
 
 dtpZOLTObjectRef dtpSaveDocToDBWidgetSupport::getPublicationOfVersion(const std::wstring& versionID) {

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "dtpLogFunctions.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "indtpZOLTUtilsAppData.h"
 
@@ -26,21 +25,14 @@ void dtpTaskFilter::resetForTesting() { taskFilterInstance().reset(); }
 
 bool dtpTaskFilter::load(const std::wstring& stored) {
   states.clear();
-  if (stored.size() > kMaxStoredLength) {
-    dtpLogMessage(DTP_SRC, kLogError, "task filter of %zu characters is longer than %zu: not read", stored.size(),
-                  kMaxStoredLength);
-    return false;
-  }
+  if (stored.size() > kMaxStoredLength) return false;
   std::map<std::wstring, bool> read;
   std::size_t start = 0;
   while (start <= stored.size()) {
     std::size_t end = stored.find(L'|', start);
     if (end == std::wstring::npos) end = stored.size();
     if (end > start) read[stored.substr(start, end - start)] = false;
-    if (read.size() > kMaxStoredKeys) {
-      dtpLogMessage(DTP_SRC, kLogError, "task filter lists more than %zu keys: not read", kMaxStoredKeys);
-      return false;
-    }
+    if (read.size() > kMaxStoredKeys) return false;
     start = end + 1;
   }
   states = std::move(read);

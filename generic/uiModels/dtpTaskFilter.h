@@ -12,9 +12,11 @@
 
 class dtpTaskFilter {
  public:
-  // A stored text beyond these is not read: nothing is switched off then.
-  static constexpr std::size_t kMaxStoredLength = 64 * 1024;
-  static constexpr std::size_t kMaxStoredKeys = 1000;
+  // Bounds on the stored text, which anyone who can write the preferences
+  // controls: a text beyond them is not read, so nothing is switched off.
+  // Real filters hold tens of keys of a few words; these lie far above.
+  static constexpr std::size_t kMaxStoredLength = 1024 * 1024;
+  static constexpr std::size_t kMaxStoredKeys = 100000;
 
   // Made on first use from the preference in force.
   static dtpTaskFilter& getInstance();
@@ -23,8 +25,8 @@ class dtpTaskFilter {
 
   dtpTaskFilter() = default;
 
-  // Replaces the keys by the stored text's, all switched off; false (and an
-  // error in the log) when the text is too long or lists too many keys.
+  // Replaces the keys by the stored text's, all switched off; false when the
+  // text is beyond the bounds.
   bool load(const std::wstring& stored);
   bool isEnabled(const std::wstring& key);
   // The stored text of the keys switched off.

@@ -92,13 +92,10 @@ void dtpTypeAheadSearchState::runSearch(dtpTypeAheadRequest request) {
   request.workspaceID = dtpWorkspaceID();
   request.contextID = dtpContextID();
   request.filterObjectTypeIDs.clear();
-  if (isSearchable(request)) {
+  if (isSearchable(request))
     matches = dtpUIDBFacade::getInstance().typeAheadSearch(request);
-    // The dialog shows no more than it asked for, whatever the server sends.
-    if (matches.size() > static_cast<std::size_t>(kResultLimit)) matches.resize(kResultLimit);
-  } else {
+  else
     matches.clear();
-  }
   sortMatches();
 }
 

@@ -46,8 +46,9 @@ class dtpTypeAheadSearchState {
   // search for.
   bool isSearchable(const dtpTypeAheadRequest& request) const;
   // Searches with the typed text and category flags of the request, below
-  // searchUnder, for at most kResultLimit matches; asks the server only when
-  // isSearchable holds, otherwise empties the matches.
+  // searchUnder, asking for kResultLimit matches and keeping all the server
+  // sends; asks the server only when isSearchable holds, otherwise empties
+  // the matches.
   void runSearch(dtpTypeAheadRequest request);
   // The only match, or the match of the one selected row of the result list
   // (each row's path is [index]); empty otherwise. Empties selectedMatch.

@@ -27,10 +27,7 @@ void dtpVersionMappingTable::fill(const std::set<std::wstring>& sources, const s
   }
   if (!requests.empty()) {
     for (const dtpObjectDetail& detail : facade.getObjectList(requests)) {
-      if (!indtpUIDBInterface::isOK(detail)) continue;
-      // Only the versions asked for: a reply cannot add names.
-      const auto named = table.names.find(detail.objectRef.objectID);
-      if (named != table.names.end()) named->second = detail.name;
+      if (indtpUIDBInterface::isOK(detail)) table.names[detail.objectRef.objectID] = detail.name;
     }
   }
 

@@ -30,7 +30,8 @@ TEST(ObjectLink, TextIsReadIntoAKindAndValuesOrAnEmptyLink) {
       {L"ZOLT://Product?id=1", "|"},
       {L"zolt:/", "|"},
       {L"", "|"},
-      {L"zolt://" + std::wstring(inZOLTObjectLink::kMaxURLLength, L'a') + L"?id=1", "|"},
+      // However long, a link names its object.
+      {L"zolt://Product?id=" + std::wstring(70000, L'a'), "Product|id=" + std::string(70000, 'a') + ";"},
   };
   for (const Case& c : cases) EXPECT_EQ(dump(inZOLTObjectLink(c.url)), c.expected) << dtpZOLTStringUtils::toUTF8(c.url.substr(0, 40));
 }

@@ -296,6 +296,34 @@ TEST_F(UiDndTest, AnExportConfigurationIsPlacedByAScheduledCommand) {
   EXPECT_THAT(UiDndCommandRecorder::processed, Contains(0xA7B53u));
 }
 
+// A host that keeps the drag's handler: the drag after an export
+// configuration is placed at once again, and its failure is reported.
+TEST_F(UiDndTest, AKeptHandlerDefersOnlyTheExportConfigurationDrag) {
+  struct Kept {
+    Kept() { zhost::testing::keepDragHandlers(true); }
+    ~Kept() { zhost::testing::keepDragHandlers(false); }
+  } kept;
+  dtpTreeModel& model = dtpTreeModel::getInstance();
+  model.storeNode({1}, dtpTreeNode(dtpZOLTObjectRef(L"EXP-1", L"ExportConfiguration"), L"export",
+                                   L"vemra.ExportManagerConfig", 0));
+  model.getNode({}).childCount = 2;
+  // Every layer locked: the logic plug-in refuses to place anything.
+  ASSERT_NE(doc->newLayer("Products", true), kInvalidUID);
+  ASSERT_EQ(doc->lockLayer(1), kSuccess);
+  InterfacePtr<ICommandInterceptor> recorder(CreateObject2<ICommandInterceptor>(ClassID(0xA7BFE)));
+  InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), PMIID(ICommandProcessor::kDefaultIID));
+  processor->InstallInterceptor(recorder);
+  UiDndCommandRecorder::scheduled.clear();
+  EXPECT_EQ(drag({{1}}, 100, 100), "");
+  ASSERT_THAT(UiDndCommandRecorder::scheduled, ElementsAre(0xA7B53u));
+
+  // The product is placed at once again, so the user hears of its refusal.
+  EXPECT_EQ(drag({{0}}, 100, 100), "the drop failed (error 1)");
+  processor->RemoveInterceptor(recorder);
+  EXPECT_THAT(UiDndCommandRecorder::scheduled, ElementsAre(0xA7B53u));
+  EXPECT_THAT(pageItemDumps(), IsEmpty());
+}
+
 // A value dropped on a layer that holds a version is placed with that version,
 // whatever the document lists, and nothing is asked.
 TEST_F(UiDndTest, AValueDroppedOnALayerWithAVersionIsPlacedWithThatVersion) {

@@ -113,6 +113,23 @@ TEST_F(LineStyleDialogTest, DeletingSelectedRowsAndAddingChangeNothingUntilOKAnd
   EXPECT_TRUE(takeAssertions().empty());
 }
 
+// Rows selected bottom-up are deleted as selected: taken in selection order,
+// removing B-rule first would move F-rule into D-rule's place.
+TEST_F(LineStyleDialogTest, StylesSelectedBottomUpAreTheOnesDeleted) {
+  Driver::queue(Step::custom("select tree rows", kStylesDialog, kList, "D-rule\nB-rule"));
+  Driver::queue(Step::press(kStylesDialog, kDelete));
+  Driver::queue(Step::custom("lines picture", kStylesDialog, 0, "styles-deleted.png"));
+  Driver::queue(Step::press(kStylesDialog, 1));
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(kLineStylesAction)), "");
+  EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
+  std::vector<std::string> texts;
+  for (const auto& text : drawn) texts.push_back(text.text);
+  EXPECT_THAT(texts, ::testing::Contains("F-rule"));
+  EXPECT_THAT(texts, ::testing::Not(::testing::Contains("B-rule")));
+  EXPECT_THAT(texts, ::testing::Not(::testing::Contains("D-rule")));
+  EXPECT_THAT(styleNames(), ::testing::ElementsAre(L"F-rule"));
+}
+
 TEST_F(LineStyleDialogTest, LoadingADocumentsStylesReplacesThoseOfTheSameNameAndAddsTheOthersSorted) {
   layoutfixture::Doc other = layoutfixture::newDocument("other.indd");
   dtpZOLTDocDataHolder data;

@@ -317,10 +317,11 @@ TEST_F(DBUpdateModelTest, ChosenValuesAreWrittenOncePerObjectAndEveryWrittenAttr
   EXPECT_THAT(writes[1].body, ::testing::HasSubstr("<name>Spade 2</name>"));
   EXPECT_EQ(count(writes[1].body, "<attribValue"), 0);
 
+  // Unlike the tree's object rows, a result line puts no blanks between its parts.
   const auto line = [](const std::wstring& workspace, const std::wstring& object, const std::wstring& rest) {
-    return tr("0xa7b00kinZOLTUIDBUContextKey") + L"EN " + tr("0xa7b00kinZOLTUIDBUWorkspaceKey") + workspace + L" " +
-           tr("0xa7b00kinZOLTUIDBUObjecttKey") + object + L" " + tr("0xa7b00kinZOLTUIDBUObjectTypeKey") +
-           L"Product: " + rest;
+    return tr("0xa7b00kinZOLTUIDBUContextKey") + L"EN" + tr("0xa7b00kinZOLTUIDBUWorkspaceKey") + workspace +
+           tr("0xa7b00kinZOLTUIDBUObjecttKey") + object + tr("0xa7b00kinZOLTUIDBUObjectTypeKey") + L"Product: " +
+           rest;
   };
   using Lines = std::vector<std::pair<int32_t, std::wstring>>;
   const auto resultLines = [] {

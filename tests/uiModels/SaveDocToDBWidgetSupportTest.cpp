@@ -146,6 +146,8 @@ TEST_F(SaveDocToDBWidgetSupportTest, TheChoiceDecidesSizesClosingAndPlanStates) 
   }
 }
 
+// Every question on the way is sent, a page without a plan and a version
+// outside any publication included: the server answers them.
 TEST_F(SaveDocToDBWidgetSupportTest, TheSectionIsFoundFromTheParentThePlansOrTheLayerVersions) {
   logInWithVersion();
   struct Case {
@@ -154,34 +156,41 @@ TEST_F(SaveDocToDBWidgetSupportTest, TheSectionIsFoundFromTheParentThePlansOrThe
     std::map<int32_t, std::wstring> pagePlans;
     SaveDialogDouble::LayerVersionUsage layers;
     std::vector<std::string> selected;
+    std::size_t pathQuestions;
   };
   const std::vector<Case> cases = {
       {"the parent object",
        dtpZOLTObjectRef::createPublicationSectionObjectRef(L"SEC-GARDEN"),
        {{1, L"PP-GARDEN-1"}},
        {},
-       {"//PG-2027/PUB-SPRING/SEC-GARDEN"}},
+       {"//PG-2027/PUB-SPRING/SEC-GARDEN"},
+       1},
       {"an unknown parent stops there",
        dtpZOLTObjectRef::createPublicationSectionObjectRef(L"SEC-NONE"),
        {{1, L"PP-GARDEN-1"}},
        {},
-       {}},
-      {"the first plan the server knows, from page 3 on",
        {},
-       {{1, L""}, {3, L"PP-NONE"}, {5, L"PP-GARDEN-1"}, {7, L"PP-FLAT-2"}},
+       1},
+      {"the first plan the server knows, every page from page 3 on",
        {},
-       {"//PG-2027/PUB-SPRING/SEC-GARDEN"}},
-      {"plans the server does not know", {}, {{2, L"PP-NONE"}}, {{L"L", {L"VER-AUTUMN-EN"}}}, {}},
+       {{1, L""}, {3, L"PP-NONE"}, {4, L""}, {5, L"PP-GARDEN-1"}, {7, L"PP-FLAT-2"}},
+       {},
+       {"//PG-2027/PUB-SPRING/SEC-GARDEN"},
+       3},
+      {"plans the server does not know", {}, {{2, L"PP-NONE"}, {3, L""}}, {{L"L", {L"VER-AUTUMN-EN"}}}, {}, 2},
       {"versions of one publication",
        {},
        {{1, L""}},
        {{L"L1", {L"VER-AUTUMN-EN"}}, {L"L2", {L"VER-AUTUMN-FR", L"VER-AUTUMN-EN"}}},
-       {"/PUB-AUTUMN"}},
-      {"versions of two publications", {}, {}, {{L"L1", {L"VER-AUTUMN-EN"}}, {L"L2", {L"VER-WINTER"}}}, {}},
-      {"a version outside any publication", {}, {}, {{L"L1", {L"VER-AUTUMN-EN", L"VER-STD"}}}, {}},
-      {"only versions outside any publication", {}, {}, {{L"L1", {L"VER-STD"}}}, {}},
+       {"/PUB-AUTUMN"},
+       4},
+      {"versions of two publications", {}, {}, {{L"L1", {L"VER-AUTUMN-EN"}}, {L"L2", {L"VER-WINTER"}}}, {}, 2},
+      {"a version outside any publication", {}, {}, {{L"L1", {L"VER-AUTUMN-EN", L"VER-STD"}}}, {}, 2},
+      // The empty publication is asked for too; the server answers with its root.
+      {"only versions outside any publication", {}, {}, {{L"L1", {L"VER-STD"}}}, {"/"}, 2},
   };
   for (const Case& c : cases) {
+    server().clearRequests();
     SaveDialogDouble dialog;
     dialog.document.C = dtpContextID(L"EN");
     dialog.document.W = dtpWorkspaceID(L"Main");
@@ -190,6 +199,7 @@ TEST_F(SaveDocToDBWidgetSupportTest, TheSectionIsFoundFromTheParentThePlansOrThe
     dialog.layers = c.layers;
     dialog.populate();
     EXPECT_EQ(dialog.selectedPaths, c.selected) << c.name;
+    EXPECT_EQ(bodiesHolding(kRetrievalPath, "getPathsToObject>").size(), c.pathQuestions) << c.name;
   }
   EXPECT_EQ(dtpSaveDocToDBWidgetSupport::getPublicationOfVersion(L"VER-WINTER"),
             dtpZOLTObjectRef::createPublicationObjectRef(L"PUB-WINTER"));

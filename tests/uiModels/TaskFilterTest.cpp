@@ -102,32 +102,31 @@ TEST_F(TaskFilterTest, TheFilterReadsThePreferenceOnceOnFirstUse) {
   EXPECT_EQ(&dtpTaskFilter::getInstance(), &filter);
 }
 
-TEST_F(TaskFilterTest, AStoredTextBeyondTheBoundsIsRefusedWithAnErrorAndSwitchesNothingOff) {
-  std::wstring manyKeys;
-  for (std::size_t key = 0; key <= dtpTaskFilter::kMaxStoredKeys; ++key)
-    manyKeys += (key ? L"|K" : L"K") + std::to_wstring(key);
+// A large real filter of thousands of keys is read whole; only a text far beyond
+// any real filter is refused, and then switches nothing off.
+TEST_F(TaskFilterTest, AStoredTextBeyondTheBoundsIsRefusedAndSwitchesNothingOff) {
+  auto keys = [](std::size_t count) {
+    std::wstring text;
+    for (std::size_t key = 0; key < count; ++key) text += (key ? L"|K" : L"K") + std::to_wstring(key);
+    return text;
+  };
   struct Case {
     std::wstring stored;
     bool read;
-    bool k7Off;
-    const char* error;
   };
   const std::vector<Case> cases = {
-      {std::wstring(dtpTaskFilter::kMaxStoredLength, L'x'), true, false, nullptr},
-      {std::wstring(dtpTaskFilter::kMaxStoredLength + 1, L'x'), false, false, "longer than 65536: not read"},
-      {manyKeys.substr(0, manyKeys.rfind(L'|')), true, true, nullptr},
-      {manyKeys, false, false, "more than 1000 keys: not read"},
+      {keys(5000), true},
+      {keys(dtpTaskFilter::kMaxStoredKeys), true},
+      {keys(dtpTaskFilter::kMaxStoredKeys + 1), false},
+      {L"K7|" + std::wstring(dtpTaskFilter::kMaxStoredLength - 3, L'x'), true},
+      {L"K7|" + std::wstring(dtpTaskFilter::kMaxStoredLength - 2, L'x'), false},
   };
   for (const Case& c : cases) {
     dtpTaskFilter filter;
     filter.load(L"Kept");
     EXPECT_EQ(filter.load(c.stored), c.read) << c.stored.size();
     EXPECT_TRUE(filter.isEnabled(L"Kept"));
-    EXPECT_EQ(filter.isEnabled(L"K7"), !c.k7Off);
-    const std::string log = takeLog();
-    if (c.error)
-      EXPECT_THAT(log, ::testing::HasSubstr(c.error));
-    else
-      EXPECT_EQ(log, "");
+    EXPECT_EQ(filter.isEnabled(L"K7"), !c.read);
+    EXPECT_EQ(takeLog(), "");
   }
 }

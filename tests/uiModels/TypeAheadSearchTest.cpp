@@ -1,5 +1,5 @@
 // The type-ahead search's state: when a typed text is sent at all, the
-// matches of the server (at most 20, sorted), the match the dialog hands on,
+// matches of the server (20 asked for, sorted), the match the dialog hands on,
 // the paths to it, and how a result row is shown.
 
 #include "UiModelsFixture.h"
@@ -228,7 +228,7 @@ TEST_F(TypeAheadServerTest, EachSearchableKeystrokeAsksOnceForAtMostTwentyMatche
   EXPECT_TRUE(state.paths.empty());
 }
 
-TEST_F(TypeAheadServerTest, AServerThatSendsMoreThanAskedIsCutToTheLimit) {
+TEST_F(TypeAheadServerTest, AServerThatSendsMoreThanAskedHasEveryMatchListedSorted) {
   logInWithVersion();
   std::string matches;
   for (int at = 25; at > 0; --at)
@@ -238,7 +238,7 @@ TEST_F(TypeAheadServerTest, AServerThatSendsMoreThanAskedIsCutToTheLimit) {
                                                               matches + "</result></obj:typeAheadSearchResponse>"));
   state.runSearch(typed(L"M"));
   const std::vector<std::wstring> names = matchNames();
-  ASSERT_EQ(names.size(), 20u);
-  EXPECT_EQ(names.front(), L"M106") << "the first twenty sent, sorted";
+  ASSERT_EQ(names.size(), 25u);
+  EXPECT_EQ(names.front(), L"M101") << "the last sent, first by name";
   EXPECT_EQ(names.back(), L"M125");
 }

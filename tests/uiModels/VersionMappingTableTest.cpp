@@ -89,7 +89,7 @@ TEST_F(VersionMappingTableTest, TheUserMapsEverySourceByNameToATargetOfItsOwn) {
   EXPECT_TRUE(Mapping::isApplied());
 }
 
-TEST_F(VersionMappingTableTest, TargetsSharingANameGiveTheLaterAndARepliedStrangerIsNoVersion) {
+TEST_F(VersionMappingTableTest, TargetsSharingANameGiveTheLaterAndARepliedStrangerIsNamedButNeverMapped) {
   logInWithVersion();
   server().answerRaw(kRetrievalPath,
                      versionsReply({{"S1", "Spring"}, {"T1", "Same"}, {"T2", "Same"}, {"EXTRA", "Intruder"}}));
@@ -101,5 +101,6 @@ TEST_F(VersionMappingTableTest, TargetsSharingANameGiveTheLaterAndARepliedStrang
   EXPECT_EQ(describeMappings(), L"S1>T2 ");
   EXPECT_TRUE(Mapping::isValid());
   EXPECT_EQ(Mapping::getVersionName(L"S1"), L"Spring");
-  EXPECT_EQ(Mapping::getVersionName(L"EXTRA"), L"");
+  // The server's name of a version not asked for is kept; it is neither source nor target.
+  EXPECT_EQ(Mapping::getVersionName(L"EXTRA"), L"Intruder");
 }

@@ -113,6 +113,26 @@ TEST_F(PreferencesDialogTest, OKStoresTheEditedRecordWhichSurvivesARestartAndCan
   expectStored(indtpZOLTUtils::getZOLTAppDataHolder());
 }
 
+// The presentation source is stored as the index of the entry the list shows:
+// a stored value the list has no entry for shows none and is stored as -1.
+TEST_F(PreferencesDialogTest, OKStoresThePresentationSourceAsTheIndexOfTheEntryShown) {
+  struct Case {
+    int32_t stored;
+    const char* shown;
+    int32_t storedAfterOK;
+  };
+  for (const Case& c : {Case{1, "Server default", 1}, Case{7, nullptr, -1}}) {
+    storePreferences([&](dtpZOLTAppDataHolder& p) { p.SD = c.stored; });
+    run({picture(kPrefs, "prefs-source.png"), press(1)});
+    EXPECT_THAT(Driver::failures(), IsEmpty());
+    const std::vector<std::string> texts = drawnTexts();
+    for (const char* entry : {"Local", "Server default", "Server rules"})
+      EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(entry)), c.shown && std::string(entry) == c.shown)
+          << c.stored << " " << entry;
+    EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().SD, c.storedAfterOK) << c.stored;
+  }
+}
+
 TEST_F(PreferencesDialogTest, TheExportHoldsTheShownValuesAndDefaultsForEverythingElse) {
   storePreferences([](dtpZOLTAppDataHolder& p) {
     p.SA = 2;

@@ -1,14 +1,25 @@
 // A plan that is mounted per market, driven from the publication view's menu
 // with the variant dialog answered by queued steps: the checked variant lands
 // on its layer, the chooser of another variant shows it as mounted, a variant
-// without a layer of its own is refused, and a plan that changed on the server
-// since its mount is refused before any dialog.
+// without a layer of its own is refused, a plan that changed on the server
+// since its mount is refused before any dialog, the drop-down shows one
+// variant's layers, and a value dropped for a variant lands on its layer.
 
 #include <algorithm>
 
 #include "PubViewFixture.h"
 #include "indesign/uiCode/choosers/inZOLTChooserIDs.h"
+#include "indesign/uiCode/dnd/inZOLTTreeViewDragDropSource.h"
 #include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
+#include "generic/uiModels/dtpTreeController.h"
+#include "generic/uiModels/dtpTreeModel.h"
+#include "HostRegistry.h"
+#include "ITextFrame.h"
+#include "IinZOLTLogicDocPersistData.h"
+#include "indtpZOLTUtilsAppData.h"
+#include "indesign/uiCode/shell/bridge/indtpZOLTUtilsDocData.h"
+#include "IDocument.h"
+#include "ui/DragDrop.h"
 
 namespace {
 // The boxes of the variant dialog's rows as "x" checked or "-", "d" when disabled.
@@ -29,6 +40,19 @@ IControlView* variantMountTreeOf(int32 rsrc) {
   }
   return nil;
 }
+
+// Fills a drag from these structure-tree paths, as the structure panel's source does.
+std::vector<dtpIntPath> gDraggedPaths;
+class VariantDropSource : public CDragDropSource {
+ public:
+  using CDragDropSource::CDragDropSource;
+  bool DoAddDragContent(IDragDropController* controller) override {
+    const inZOLTTreeViewDragDropSource::AssetOptions options{0, 0};
+    return inZOLTTreeViewDragDropSource::addDragContent(controller, gDraggedPaths, &options);
+  }
+};
+ZHOST_IMPLEMENTATION(VariantDropSource, 0xA7BFB);
+ZHOST_CLASS(0xA7BFB, "kVariantDropSourceBoss", {{PMIID(IDragDropSource::kDefaultIID), ImplementationID(0xA7BFB)}});
 
 IControlView* variantMountBox(ITreeViewMgr* tree, int32 row) {
   InterfacePtr<IControlView> widget(tree->QueryWidgetFromNode(tree->GetNthRowNode(row)));
@@ -112,19 +136,20 @@ class VariantMountTest : public PubViewTest {
     std::snprintf(text, sizeof text, "0x%X", action);
     return Driver::run(Step::custom("choose action", Target::panel(int32(pv::kPanelWidgetID)), 0, text));
   }
-  // Every mounted item of the plan as "layer|object".
-  std::multiset<std::string> mountedItems() {
+  // Every mounted item of the plan (or every linked item) as "layer|object".
+  std::multiset<std::string> mountedItems(bool ofThePlan = true) {
     const std::string all = dtpZOLTStringUtils::toUTF8(docCmd(document)->dumpDocumentToString(true));
     std::multiset<std::string> items;
     for (std::size_t at = all.find("<PAGEITEM "); at != std::string::npos; at = all.find("<PAGEITEM ", at + 1)) {
       const std::string item = all.substr(at, all.find("</PAGEITEM>", at) - at);
       auto value = [&](const std::string& from, const std::string& key) {
-        const std::size_t start = item.find(key + "=\"", item.find(from));
+        const std::string named = " " + key + "=\"";
+        const std::size_t start = item.find(named, item.find(from));
         return start == std::string::npos ? std::string()
-                                          : item.substr(start + key.size() + 2, item.find('"', start + key.size() + 2) - start - key.size() - 2);
+                                          : item.substr(start + named.size(), item.find('"', start + named.size()) - start - named.size());
       };
-      if (item.find("PL=\"PP-GARDEN-3\"") == std::string::npos) continue;
-      items.insert(value("<LOCATION", "LAYER") + "|" + value("<ZOLTPLACE", "O"));
+      if (ofThePlan && item.find("PL=\"PP-GARDEN-3\"") == std::string::npos) continue;
+      items.insert(value("<LOCATION", "LAYER") + "|" + value(ofThePlan ? "<ZOLTPLACE" : "<ZOLTPAGEDATA", "O"));
     }
     return items;
   }
@@ -238,4 +263,96 @@ TEST_F(VariantMountTest, AnotherVariantWithoutALayerOfItsOwnIsRefusedAndTheMount
   std::vector<std::wstring> names;
   for (const dtpPlanVariant& variant : docCmd(document)->getVariantsForPlan(plan)) names.push_back(variant.name);
   EXPECT_EQ(names, std::vector<std::wstring>{L"German market"});
+}
+
+// A value dropped into the free part of a page that shows only the German
+// market goes onto the layer the German mount filled: the server maps the
+// German version's "Products" to "Products DE".
+TEST_F(VariantMountTest, AValueDroppedOnAPageOfOneVariantLandsOnThatVariantsLayer) {
+  openMarketPlan();
+  if (HasFatalFailure()) return;
+  mountGerman();
+  if (HasFatalFailure()) return;
+  // The module drops place from: the product's name on the template layer "Products".
+  const std::filesystem::path templates = root / "templates";
+  std::filesystem::create_directories(templates);
+  {
+    layoutfixture::Doc module = layoutfixture::newDocument("local.indd");
+    module.newLayer("Products");
+    const UIDRef frame =
+        zhost::Text::createTextFrame(module.spreadLayer(module.spread(0), 1), PMRect(-270, -360, -6, -296));
+    zhost::Text::insert(zhost::Text::story(frame), 0, std::string("<ZOLTREF A=\"ProductName\" C=\"EN\" />"));
+    InterfacePtr<IinZOLTLogicDocPersistData>(module.ref)->setDataHolder(dtpZOLTDocDataHolder());
+    ASSERT_EQ(zhost::Documents::save(module.db(), (templates / "local.indd").string()), kSuccess);
+    zhost::Documents::close(module.db());
+  }
+  dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+  preferences.TP = templates.wstring();
+  preferences.TN = L"local.indd";
+  preferences.PFV = false;
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+  // The document places with the German version, as its earlier drops did.
+  dtpZOLTDocDataHolder documentData;
+  ASSERT_TRUE(indtpZOLTUtils::getFrontZOLTDocDataHolder(documentData));
+  documentData.versions = {L"VER-DE"};
+  ASSERT_TRUE(indtpZOLTUtils::setZOLTDocDataHolder(documentData));
+  const std::multiset<std::string> mounted = mountedItems(false);
+  ASSERT_FALSE(mounted.empty());
+
+  dtpTreeModel::resetForTesting();
+  dtpTreeController::resetForTesting();
+  dtpTreeModel& model = dtpTreeModel::getInstance();
+  model.setRootNode(1);
+  const dtpZOLTObjectRef spade(L"P-SPADE", L"Product");
+  model.storeNode({0}, dtpTreeNode(spade, spade.objectID, L"", 0));
+  ASSERT_TRUE(dtpTreeController::getInstance().loadChildren({0}));
+  gDraggedPaths.clear();
+  for (int32_t at = 0; at < model.getNode({0}).childCount; ++at) {
+    const dtpTreeNode& node = model.getNode({0, at});
+    if (node.kind == dtpTreeNode::kValue && node.attribID.getID() == L"ProductName") gDraggedPaths = {{0, at}};
+  }
+  ASSERT_FALSE(gDraggedPaths.empty());
+  InterfacePtr<IPMUnknown> source(CreateObject(ClassID(0xA7BFB), PMIID(IDragDropSource::kDefaultIID)));
+  zhost::testing::clearAlerts();
+
+  EXPECT_EQ(zhost::ui::dragAndDrop(source, document.db(), PMPoint(400, 300)), "");
+  std::multiset<std::string> added = mountedItems(false);
+  for (const std::string& item : mounted) added.erase(added.find(item));
+  EXPECT_EQ(added, std::multiset<std::string>{"Products DE|P-SPADE"});
+  EXPECT_EQ(alertsText(), "");
+  dtpTreeController::resetForTesting();
+  dtpTreeModel::resetForTesting();
+}
+
+// Choosing the German market in the panel's drop-down shows only the layers
+// that hold German content; the blank entry shows every layer again.
+TEST_F(VariantMountTest, ChoosingAVariantInTheDropDownShowsOnlyItsLayers) {
+  openMarketPlan();
+  if (HasFatalFailure()) return;
+  mountGerman();
+  if (HasFatalFailure()) return;
+  const auto visibleLayers = [&] {
+    std::set<std::string> visible;
+    InterfacePtr<ILayerList> layers(document.ref, PMIID(ILayerList::kDefaultIID));
+    for (int32 at = 0; layers && at < layers->GetCount(); ++at) {
+      InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(at));
+      if (layer && layer->IsVisible()) visible.insert(layer->GetName().GetUTF8String());
+    }
+    return visible;
+  };
+  const std::set<std::string> all = visibleLayers();
+  ASSERT_GT(all.size(), 1u);
+  ASSERT_TRUE(all.count("Products DE"));
+
+  InterfacePtr<IStringListControlData> list(panelWidget(pv::kVariantDropDownWidgetID),
+                                            PMIID(IStringListControlData::kDefaultIID));
+  ASSERT_TRUE(list);
+  ASSERT_GE(list->Length(), 2);
+  const std::string german = list->GetString(1).GetUTF8String();
+  ASSERT_NE(german.find("German market"), std::string::npos);
+  const Target panel = Target::panel(int32(pv::kPanelWidgetID));
+  ASSERT_EQ(Driver::run(Step::pickEntry(panel, pv::kVariantDropDownWidgetID, german)), "");
+  EXPECT_EQ(visibleLayers(), std::set<std::string>{"Products DE"});
+  ASSERT_EQ(Driver::run(Step::pickEntry(panel, pv::kVariantDropDownWidgetID, 0)), "");
+  EXPECT_EQ(visibleLayers(), all);
 }

@@ -19,6 +19,10 @@ constexpr uint32 kLvuTryTable = 0xA7B2D;
 constexpr uint32 kLvuRepeatArea = 0xA7B3C;
 constexpr uint32 kLvuRowVersion = 0xA7B34;
 constexpr uint32 kLvuRowApply = 0xA7B36;
+constexpr uint32 kLvuTarget = 0xA7B2A;
+constexpr uint32 kLvuPublication = 0xA7B2B;
+constexpr uint32 kLvuOverride = 0xA7B2E;
+constexpr uint32 kLvuWorkspace = 0xA7B2F;
 const zhost::ui::Target kLvuLayers = zhost::ui::Target::dialog(kLvuLayerDialog);
 
 class LayerVersionTest : public UiSaveTest {
@@ -69,4 +73,34 @@ TEST_F(LayerVersionTest, CancelRunsNoUpdateAndLeavingValuesUnchangedDisablesTheF
     EXPECT_EQ(seen[1].enabled, c.flagsEnabled);
     EXPECT_EQ(layerMap()[L"Layer 1"].versionID, L"VER-AUTUMN-EN");
   }
+}
+
+// The publication button offers another publication, whose name and versions
+// the dialog then shows; the workspace override, once a workspace is chosen,
+// is where OK moves every applied layer.
+TEST_F(LayerVersionTest, AnotherPublicationAndAnOverriddenWorkspaceReachTheRowsAndTheUpdate) {
+  const Target chooser = Target::dialog(4320);
+  Driver::queue(Step::press(kLvuLayers, kLvuPublication));
+  Driver::queue(Step::custom("select tree rows", chooser, 0xA7BD1, "Spring Catalogue 2027"));
+  Driver::queue(Step::press(chooser, 1));
+  Driver::queue(look(kLvuLayerDialog, {kLvuTarget, kLvuRowVersion, kLvuWorkspace}));
+  Driver::queue(picture(kLvuLayerDialog, "layers-publication.png"));
+  Driver::queue(Step::press(kLvuLayers, 2));
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(kLvuLayerAction)), "");
+  EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].text, "Spring Catalogue 2027");
+  EXPECT_THAT(drawnTexts(), ::testing::Contains("Spring Catalogue 2027"));
+  EXPECT_FALSE(seen[2].enabled) << "no override asked for yet";
+
+  Driver::queue(Step::setChecked(kLvuLayers, kLvuOverride, true));
+  Driver::queue(Step::pickEntry(kLvuLayers, kLvuWorkspace, "Spring 2027"));
+  Driver::queue(Step::pickEntry(kLvuLayers, kLvuRowVersion, "Autumn FR"));
+  Driver::queue(picture(kLvuLayerDialog, "layers-workspace.png"));
+  Driver::queue(Step::press(kLvuLayers, 1));
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(kLvuLayerAction)), "");
+  EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
+  EXPECT_THAT(drawnTexts(), ::testing::Contains("Spring 2027"));
+  EXPECT_EQ(layerMap()[L"Layer 1"].versionID, L"VER-AUTUMN-FR") << alertTexts();
+  EXPECT_EQ(layerMap()[L"Layer 1"].workspaceID.getID(), L"Spring2027");
 }

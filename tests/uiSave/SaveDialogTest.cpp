@@ -294,3 +294,38 @@ TEST_F(UiSaveTest, ARefusedSaveIsReportedAndKeepsTheChoicesForTheNextSave) {
   EXPECT_TRUE(inZOLTSaveDocToDBWidgetSupport::performDTPSave(context()->GetContextDocument()));
   EXPECT_EQ(writeCalls("documentWrite").size(), 1u);
 }
+
+// A document saved before as a template has the transformations its
+// references name but the server does not know offered for repair before it
+// goes to the server; what the user ticks is repaired and kept on disk.
+TEST_F(UiSaveTest, ATemplateWithInvalidTransformationsOffersTheirRepairBeforeTheSave) {
+  const UIDRef extra = zhost::Text::createTextFrame(doc.spreadLayer(doc.spread(0), 0), PMRect(36, 200, 300, 260));
+  zhost::Text::insert(zhost::Text::story(extra), 0,
+                      std::string("<ZOLTREF A=\"Price\" TN=\"NO-SUCH-ONE\" C=\"EN\" O=\"P-SPADE\" OT=\"Product\" "
+                                  "W=\"Main\" /> <ZOLTREF A=\"Name\" TN=\"NOR-THIS\" C=\"EN\" O=\"P-SPADE\" "
+                                  "OT=\"Product\" W=\"Main\" />"));
+  dtpZOLTDocDataHolder data = docCmd()->getDocDataHolder();
+  data.DL = 1;
+  docCmd()->setDocDataHolder(data, false);
+  saveToDisk();
+  dtpTransformationSet invalid;
+  docCmd()->getInvalidTransformations(invalid);
+  ASSERT_EQ(invalid, (dtpTransformationSet{{L"Name", L"NOR-THIS"}, {L"Price", L"NO-SUCH-ONE"}}));
+
+  const Target repair = Target::dialog(4900);
+  Driver::queue(Step::pickEntry(kSaveDialog, kChoice, "Product template"));
+  Driver::queue(Step::custom("select tree rows", kSaveDialog, kTree, "Wide group"));
+  Driver::queue(Step::press(kSaveDialog, 1));
+  Driver::queue(Step::setChecked(repair, 0xA7B2D, true));  // the first row: Name
+  Driver::queue(picture(4900, "repair-before-save.png"));
+  Driver::queue(Step::press(repair, 1));
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(kSaveAction)), "");
+  EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
+  EXPECT_THAT(drawnTexts(), ::testing::Contains(::testing::HasSubstr("NO-SUCH-ONE")));
+  EXPECT_THAT(drawnTexts(), ::testing::Contains(::testing::HasSubstr("NOR-THIS")));
+  dtpTransformationSet still;
+  docCmd()->getInvalidTransformations(still);
+  EXPECT_EQ(still, (dtpTransformationSet{{L"Price", L"NO-SUCH-ONE"}}));
+  EXPECT_FALSE(doc.db()->IsModified()) << "the repair is saved to disk";
+  EXPECT_EQ(writeCalls("documentWrite").size(), 1u) << alertTexts();
+}

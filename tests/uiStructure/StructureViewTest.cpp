@@ -222,6 +222,30 @@ TEST_F(StructureViewTest, TheTemplateListShowsTheFoldersInddFilesAndTheChoiceIsS
   EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().TN, L"gone.indd");
 }
 
+// A large template folder is listed whole, and its last document can be the one in use.
+TEST_F(StructureViewTest, TheTemplateListOffersEveryDocumentOfALargeFolder) {
+  loadLogic();
+  const std::filesystem::path folder = root / "many templates";
+  std::filesystem::create_directories(folder);
+  constexpr int kDocuments = 5000;
+  char name[32];
+  for (int at = 0; at < kDocuments; ++at) {
+    std::snprintf(name, sizeof name, "t%04d.indd", at);
+    std::ofstream(folder / name) << "x";
+  }
+  dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+  preferences.TP = folder.wstring();
+  preferences.TN = L"t4999.indd";
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+  showPanel();
+  InterfacePtr<IStringListControlData> entries(panelWidget(kStructurePanel, inZOLTStructureIDs::kTemplateDropDownWidgetID),
+                                              PMIID(IStringListControlData::kDefaultIID));
+  ASSERT_TRUE(entries);
+  ASSERT_EQ(entries->Length(), kDocuments);
+  EXPECT_EQ(entries->GetString(kDocuments - 1).GetUTF8String(), "t4999.indd");
+  EXPECT_EQ(widgetText(kStructurePanel, inZOLTStructureIDs::kTemplateDropDownWidgetID), "t4999.indd");
+}
+
 // The search dialog is opened for objects on the whole server; what the
 // state holds when it closes is shown: the chosen path, else the match.
 TEST_F(StructureViewTest, TheSearchButtonRevealsTheChosenPathElseTheSelectedMatch) {

@@ -133,6 +133,43 @@ TEST_F(TemplatePanelTest, ATagUnderTheTextSelectionShowsItsOwnRowsAndIsRewritten
   EXPECT_EQ(stateOf(kTemplatePanel, ids::kFailTextWidgetID), "disabled");
 }
 
+// The panel menu's insert actions open the tag options dialog; OK puts a tag
+// of that kind with the options typed around the selected text.
+TEST_F(TemplatePanelTest, OKInTheTagOptionsDialogPutsTheTagWithItsOptionsAroundTheSelectedText) {
+  show(kTemplatePanel);
+  const Target dialog = Target::dialog(3180);
+  struct Case {
+    uint32 action;
+    std::vector<Step> steps;
+    int32 kind;
+    const wchar_t* defaultText;
+    const wchar_t* separator;
+  };
+  const Case cases[] = {
+      {inZOLTTemplateIDs::kInsertConditionAction, {Step::setText(dialog, 0xA7B2E, "n/a")}, 1, L"n/a", L""},
+      {inZOLTTemplateIDs::kInsertRepeatAction, {Step::setText(dialog, 0xA7B30, ", ")}, 0, L"", L", "},
+  };
+  InterfacePtr<IinZOLTLogicDocCmd> cmd(doc->doc, PMIID(IinZOLTLogicDocCmd::kDefaultIID));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const UIDRef frame = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(36, 300, 300, 360));
+    const UIDRef story = zhost::Text::story(frame);
+    zhost::Text::insert(story, 0, "Garden tools");
+    ASSERT_TRUE(zhost::ui::selectText(story, 7, 12));
+    Driver::clearFailures();
+    for (const Step& step : c.steps) Driver::queue(step);
+    Driver::queue(Step::press(dialog, 1));
+    ASSERT_EQ(zhost::ui::AppDriver::chooseAction(ActionID(c.action)), "");
+    EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
+    int32 tagStart = -1;
+    const dtpPlaceData tag = cmd->getTextSelectionData(frame, 9, 9, &tagStart);
+    EXPECT_EQ(tagStart, 7) << "the tag starts where the selection did";
+    EXPECT_EQ(tag.getTextRefKind(), c.kind);
+    EXPECT_EQ(tag.getDefaultText(), c.defaultText);
+    EXPECT_EQ(tag.getRepeatSeparator(), c.separator);
+  }
+}
+
 TEST_F(TemplatePanelTest, ThePanelMenuChangesTheTemplateTypeAfterAskingAndTheCaptionFollows) {
   show(kTemplatePanel);
   // From a template type to another: asked, Cancel keeps it.

@@ -49,9 +49,11 @@ TEST_F(VariantPlanTest, LayerNamesTakeTheVariantNameInPlaceOfTheText) {
 
 // The variants a document shows for its plan name first the document layer
 // that holds each variant's content, the layer onto which content dropped for
-// that variant goes, not the template's layer it was mounted from.
+// that variant goes: the server's layer for the German market, whose version
+// the server maps, and the layer named after the variant for the Austrian
+// one, whose version it does not.
 TEST_F(VariantPlanTest, TheVariantsOfAPlanNameTheirOwnDocumentLayerFirst) {
-  const std::wstring german = kGermanName + L" - Products", austrian = kAustrianName + L" - Products";
+  const std::wstring german = L"Products DE", austrian = kAustrianName + L" - Products";
   mounted(german, L"P-SPADE", kGerman, L"c1");
   mounted(austrian, L"P-SPADE", kAustrian, L"c1", 200);
   InterfacePtr<IinZOLTLogicDocCmd> facade(doc->doc, PMIID(IinZOLTLogicDocCmd::kDefaultIID));

@@ -158,3 +158,9 @@ ZHOST_API PMFlavor flavorOf(const std::string& text);
 ZHOST_API std::string dragAndDrop(IPMUnknown* sourceWidget, IDataBase* document, const PMPoint& where,
                                   bool shift = false);
 }  // namespace zhost::ui
+
+namespace zhost::testing {
+// While on, every drag gets the handlers the earlier drags used, as hosts
+// that keep one handler per flavour do; off drops them.
+ZHOST_API void keepDragHandlers(bool keep);
+}  // namespace zhost::testing

@@ -36,6 +36,16 @@ DragDropRegistry& registry() {
   return r;
 }
 
+// The handlers kept between drags while keepDragHandlers is on.
+struct KeptHandlers {
+  bool on = false;
+  std::map<PMFlavor, InterfacePtr<IDataExchangeHandler>> handlers;
+};
+KeptHandlers& keptHandlers() {
+  static KeptHandlers kept;
+  return kept;
+}
+
 std::string hexText(uint32 n) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%X", n);
@@ -55,7 +65,7 @@ class DragDropController final : public CPMUnknown<IDragDropController>, public 
  public:
   using CPMUnknown::CPMUnknown;
   IDataExchangeHandler* QueryHandler(PMFlavor flavor) override {
-    auto& made = fMade[flavor];
+    auto& made = keptHandlers().on ? keptHandlers().handlers[flavor] : fMade[flavor];
     if (!made) {
       auto found = registry().handlers.find(flavor);
       if (found == registry().handlers.end()) return nil;
@@ -243,6 +253,16 @@ PMFlavor flavorOf(const std::string& text) {
 std::string dragAndDrop(IPMUnknown* sourceWidget, IDataBase* document, const PMPoint& where, bool shift) {
   return drag(sourceWidget, document, where, shift);
 }
+}  // namespace zhost::ui
+
+namespace zhost::testing {
+void keepDragHandlers(bool keep) {
+  ui::keptHandlers().on = keep;
+  if (!keep) ui::keptHandlers().handlers.clear();
+}
+}  // namespace zhost::testing
+
+namespace zhost::ui {
 
 void registerDragDropClasses() {
   registerResourceReader("dragdrop.json", &readDragDropResource, [] { registry() = DragDropRegistry(); });

@@ -104,11 +104,8 @@ std::vector<dtpPlanVariant> inZOLTLogicDocCmd::getVariantsForPlan(const dtpObjec
     if (!used.count(variant.versionObjectID)) continue;
     dtpPlanVariant copy = variant;
     if (!copy.mountLayers.empty()) {
-      // The variant's content lies on a document layer named after the
-      // variant, not on the template's layer it was mounted from.
       const dtpVariantFlatPlanHandler handler(plan, variant.versionObjectID);
-      const std::wstring name = handler.getCurrentVariantDisplayName();
-      copy.mountLayers.front() = dtpVariantFlatPlanHandler::replaceVariantInLayerName(copy.mountLayers.front(), name, name);
+      copy.mountLayers.front() = handler.getDocumentLayerName(copy.mountLayers.front(), variant.versionObjectID);
     }
     for (const auto& [layer, entry] : layers)
       if (entry.versionID == variant.versionObjectID) copy.mountLayers.push_back(layer);

@@ -59,6 +59,8 @@ void inZOLTTreeViewDragDropSource::fillPlaceData(dtpPlaceData& placeData, const 
   placeData.setMountType(1);
   placeData.setPlaceOptions(preferences.SC, preferences.GP, preferences.FS, preferences.MG);
   placeData.setEntryLimit(preferences.MDCC);
+  // A kept handler still carries the mark of an earlier export-configuration drag.
+  placeData.setDeferredPlacement(false);
   for (const dtpIntPath& path : sortedPaths) dtpTreeController::getInstance().addToPlaceData(placeData, path);
 }
 

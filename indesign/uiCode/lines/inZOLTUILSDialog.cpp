@@ -210,7 +210,10 @@ class inZOLTUILSDialogObserver : public CDialogObserver {
     std::vector<int32> positions;
     for (const NodeID& node : selected)
       if (const int32 at = lineStyleOf(node); at >= 0) positions.push_back(at);
-    // From the last position back, so that each removal leaves the others' places.
+    // Sorted by place, not taken in selection order: rows selected bottom-up
+    // and removed last-selected first would have a removal move the rows
+    // still to go, deleting a style that was not selected (or one past the
+    // end). From the last place back each removal leaves the others' places.
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
     auto& styles = workingLineStyles().styles;

@@ -142,7 +142,7 @@ void inZOLTUIPreferencesDialogController::readDialogFields(dtpZOLTAppDataHolder&
   record.TF = isSet(kTF);
   inZOLTDropDownListWidget source{kSD};
   source.activate(adaptor);
-  if (source.getSelection() >= 0) record.SD = source.getSelection();
+  record.SD = source.getSelection();
   record.UDAP = isSet(kUDAP);
   record.AL = fromPMString(GetTextControlData(kAL));
   record.NL = fromPMString(GetTextControlData(kNL));

@@ -230,7 +230,8 @@ void inZOLTUIPublicationViewPanelObserver::variantChosen() {
     dtpSoftwareAssert(DTP_SRC, "logicDocCmd");
     return;
   }
-  docCmd->showVariant(entries[std::size_t(index)].variant.name);
+  // Placed items name their variants by version, not by the name the drop-down shows.
+  docCmd->showVariant(entries[std::size_t(index)].variant.versionObjectID);
 }
 
 int32 inZOLTUIPublicationViewPanelObserver::checkedEntry(int32 index) const {

@@ -20,9 +20,6 @@
 #include "ui/Panels.h"
 
 namespace {
-// A folder of more documents than a list can offer is cut here.
-constexpr int32 kMaxTemplates = 4096;
-
 // The structure view panel whether shown or not, nil when it was never made.
 InterfacePtr<IControlView> queryStructurePanel() {
   InterfacePtr<IPalettePanelUtils> utils(
@@ -174,11 +171,6 @@ void buildTemplateDropDown() {
     if (FileUtils::IsDirectory(entry)) continue;
     // Exact comparison: "INDD" is not listed.
     if (FileUtils::GetExtension(entry).GetUTF8String() != "indd") continue;
-    if (entries->Length() >= kMaxTemplates) {
-      dtpLogMessage(DTP_SRC, kLogError, "The template folder holds more than %d documents; the rest are not listed\n",
-                    kMaxTemplates);
-      break;
-    }
     entries->AddString(entry.GetFileName(), -1, true, false);
   }
   selection->Select(entries->GetIndex(toPMString(preferences.TN)), true, false);

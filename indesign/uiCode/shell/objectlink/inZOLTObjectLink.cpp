@@ -24,11 +24,6 @@ void inZOLTObjectLink::clear() {
 
 void inZOLTObjectLink::parse(const std::wstring& url) {
   clear();
-  if (url.size() > kMaxURLLength) {
-    dtpLogMessage(DTP_SRC, kLogError, "object link of %zu characters ignored (at most %zu)\n", url.size(),
-                  kMaxURLLength);
-    return;
-  }
   if (url.compare(0, kScheme.size(), kScheme) != 0) return;
   const std::size_t query = url.find(L'?');
   if (query == std::wstring::npos) return;

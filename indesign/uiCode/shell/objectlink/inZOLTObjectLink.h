@@ -16,9 +16,6 @@
 
 class inZOLTObjectLink {
  public:
-  // Text longer than this comes from no link the system writes; it is refused.
-  static constexpr std::size_t kMaxURLLength = 65536;
-
   inZOLTObjectLink() = default;
   explicit inZOLTObjectLink(const std::wstring& url) { parse(url); }
 
