@@ -22,6 +22,15 @@ class ReferenceTransformationsTest : public TextRefTest {
     dtpReferenceTypeInterface::resetForTesting();
     TextRefTest::TearDown();
   }
+  // The frame as placed for the first garden page, its variants' planned page.
+  void placeOnGardenPage() {
+    story("x");
+    dtpZOLTPlaceDataHolder record;
+    record.PL = L"PP-GARDEN-1";
+    doc->mark(frame, doc->rootElement(), "ZOLTPLACE");
+    ASSERT_TRUE(inZOLTPageItemHelper(frame).setPlaceDataHolder(record));
+    item = std::make_unique<TextRefItem>(frame);
+  }
   // The references of the story in order, as their tags stand.
   std::vector<std::unique_ptr<dtpTextRef>> references() {
     std::vector<std::unique_ptr<dtpTextRef>> refs;
@@ -87,12 +96,7 @@ TEST_F(ReferenceTransformationsTest, VariantInfoIsTheTextOfThePlannedPagesVarian
       {L"VER-DE-SALE", L"sale prices until May"},
       {L"VER-NONE", L""},
   };
-  story("x");
-  dtpZOLTPlaceDataHolder record;
-  record.PL = L"PP-GARDEN-1";
-  doc->mark(frame, doc->rootElement(), "ZOLTPLACE");
-  ASSERT_TRUE(inZOLTPageItemHelper(frame).setPlaceDataHolder(record));
-  item = std::make_unique<TextRefItem>(frame);
+  ASSERT_NO_FATAL_FAILURE(placeOnGardenPage());
   for (const Case& c : cases) {
     SCOPED_TRACE(dtpZOLTStringUtils::toUTF8(c.version));
     dtpXMLElement tag;
@@ -114,12 +118,7 @@ TEST_F(ReferenceTransformationsTest, TheFirstVariantOfTheVersionIsTheValueEvenWi
                 {{"objects/publications.xml", "<info>prices in EUR</info>", "<info></info>"},
                  {"objects/publications.xml", "<versionObjectID>VER-DE-SALE</versionObjectID><contextID>DE",
                   "<versionObjectID>VER-DE</versionObjectID><contextID>DE"}});
-  story("x");
-  dtpZOLTPlaceDataHolder record;
-  record.PL = L"PP-GARDEN-1";
-  doc->mark(frame, doc->rootElement(), "ZOLTPLACE");
-  ASSERT_TRUE(inZOLTPageItemHelper(frame).setPlaceDataHolder(record));
-  item = std::make_unique<TextRefItem>(frame);
+  ASSERT_NO_FATAL_FAILURE(placeOnGardenPage());
   dtpXMLElement tag;
   tag.setName(L"ZOLTREF");
   tag.attributes = {{L"A", L"vemra.pseudoVariantInfo"}, {L"C", L"EN"}, {L"VO", L"VER-DE"}};
