@@ -1,6 +1,7 @@
-// Cost of a SOAP call to the stand-in server once its connection is kept,
-// over HTTP and HTTPS (the test CA in the bundle), side by side with libcurl
-// on a kept connection posting the very same request to the same endpoint.
+// Cost of a SOAP call to the stand-in server, over HTTP and HTTPS (the test CA
+// in the bundle), each call on a connection of its own (over HTTPS with a full
+// handshake), side by side with libcurl posting the very same request to the
+// same endpoint with a new handle, and so a new connection, for each call.
 // Each runs 1000 calls after a first one; the counters give the first call's
 // time and the connections the server accepted for all of them.
 #include <benchmark/benchmark.h>
@@ -16,7 +17,6 @@
 #include "BenchHome.h"
 #include "HostUserFolder.h"
 #include "HostTesting.h"
-#include "SoapNamespaces.h"
 #include "ZoltTestCertificates.h"
 #include "ZoltTestServer.h"
 #include "dtpContextInterface.h"
@@ -97,7 +97,6 @@ static void BM_SoapCall(benchmark::State& state) {
   }
   ZoltTestServer& server = s.server(state.range(0) != 0);
   const dtpDBConnection& connection = connectTo(server);
-  zoltSoapFreeKeptContexts();
   server.clearRequests();
   auto start = std::chrono::steady_clock::now();
   if (!contextListCall(connection)) state.SkipWithError("first call failed");
@@ -112,8 +111,8 @@ static void BM_SoapCall(benchmark::State& state) {
 }
 BENCHMARK(BM_SoapCall)->ArgName("https")->Arg(0)->Arg(1)->Iterations(kCalls)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The same request bytes, posted with one easy handle that keeps its connection.
-static void BM_CurlKeepAlive(benchmark::State& state) {
+// The same request bytes, posted with a new easy handle for each call.
+static void BM_CurlNewHandlePerCall(benchmark::State& state) {
   Setting& s = setting();
   if (!s.error.empty()) {
     state.SkipWithError(s.error.c_str());
@@ -127,27 +126,29 @@ static void BM_CurlKeepAlive(benchmark::State& state) {
     return;
   }
   const std::string body = sent.back().body;
-
-  CURL* handle = curl_easy_init();
   curl_slist* headers = curl_slist_append(nullptr, "Content-Type: text/xml; charset=utf-8");
   headers = curl_slist_append(headers, "SOAPAction: \"\"");
   const std::string url = server.serviceUrl("ContextWS");
   std::string reply;
-  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.data());
-  curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-  curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L);
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_CAINFO, s.certificates.caCertificate().c_str());
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendTo);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply);
   auto post = [&] {
+    CURL* handle = curl_easy_init();
+    if (!handle) return false;
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_CAINFO, s.certificates.caCertificate().c_str());
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendTo);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply);
     reply.clear();
     long status = 0;
-    return curl_easy_perform(handle) == CURLE_OK &&
-           curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200 &&
-           reply.find("<id>EN</id>") != std::string::npos;
+    const bool ok = curl_easy_perform(handle) == CURLE_OK &&
+                    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200 &&
+                    reply.find("<id>EN</id>") != std::string::npos;
+    curl_easy_cleanup(handle);
+    return ok;
   };
 
   server.clearRequests();
@@ -162,6 +163,11 @@ static void BM_CurlKeepAlive(benchmark::State& state) {
   }
   state.counters["connections"] = server.connectionsAccepted();
   curl_slist_free_all(headers);
-  curl_easy_cleanup(handle);
 }
-BENCHMARK(BM_CurlKeepAlive)->ArgName("https")->Arg(0)->Arg(1)->Iterations(kCalls)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CurlNewHandlePerCall)
+    ->ArgName("https")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kCalls)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();

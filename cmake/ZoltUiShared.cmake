@@ -20,7 +20,6 @@ set(ZOLT_UI_SHARED_FILES
   generic/foundation/dtpXMLElementIDs.cpp
   generic/foundation/dtpZOLTAppDataHolder.cpp
   generic/foundation/dtpZOLTStringUtils.cpp
-  generic/dbInterface/connection/ConnectionStamp.cpp
   generic/dbInterface/connection/dtpCurlWrapper.cpp
   generic/dbInterface/connection/dtpCertificates.cpp
   generic/dbInterface/connection/dtpServiceResult.cpp

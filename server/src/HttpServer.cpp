@@ -287,21 +287,12 @@ void HttpServer::run() {
     timeval timeout{readTimeoutMs_ / 1000, (readTimeoutMs_ % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    // Listed before its thread runs, so that a drop that follows the accept sees it.
     auto connection = std::make_unique<Connection>(Connection{fd, ++accepted_});
-    {
-      std::lock_guard lock(connectionsMutex_);
-      connections_.insert(connection.get());
-    }
     try {
       std::thread([this, c = connection.get()] { serveConnection(std::unique_ptr<Connection>(c)); }).detach();
       connection.release();
     } catch (const std::system_error&) {
       // No thread left: refuse this one and wait for running connections to end.
-      {
-        std::lock_guard lock(connectionsMutex_);
-        connections_.erase(connection.get());
-      }
       ::close(fd);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -314,20 +305,6 @@ void HttpServer::stop() {
     ::shutdown(listenFd_, SHUT_RDWR);
 }
 
-std::size_t HttpServer::dropIdleConnections() {
-  std::lock_guard lock(connectionsMutex_);
-  std::size_t dropped = 0;
-  for (Connection* connection : connections_) {
-    if (!connection->idle || connection->dropped)
-      continue;
-    connection->dropped = true;
-    // Wakes the connection's thread, which then closes it.
-    ::shutdown(connection->fd, SHUT_RDWR);
-    ++dropped;
-  }
-  return dropped;
-}
-
 // Waits, as an idle connection, for the first byte of the next request.
 bool HttpServer::awaitRequest(Connection& connection, const ByteStream& stream, const HttpRequestReader& reader) {
   int result = 1;
@@ -337,10 +314,6 @@ bool HttpServer::awaitRequest(Connection& connection, const ByteStream& stream, 
       result = ::poll(&ready, 1, readTimeoutMs_);
     while (result < 0 && errno == EINTR);
   }
-  std::lock_guard lock(connectionsMutex_);
-  if (connection.dropped)
-    return false;
-  connection.idle = false;
   return result > 0;
 }
 
@@ -348,9 +321,6 @@ void HttpServer::serveConnection(std::unique_ptr<Connection> connection) {
   std::unique_ptr<ByteStream> stream =
       streamFactory_ ? streamFactory_(connection->fd) : std::make_unique<SocketStream>(connection->fd);
   serveRequests(*connection, *stream);
-  // Out of the list before the stream closes the descriptor, which may be reused.
-  std::lock_guard lock(connectionsMutex_);
-  connections_.erase(connection.get());
 }
 
 void HttpServer::serveRequests(Connection& connection, ByteStream& stream) {
@@ -377,8 +347,6 @@ void HttpServer::serveRequests(Connection& connection, ByteStream& stream) {
     std::string out = serialiseResponse(response, close);
     if (!stream.writeAll(out.data(), out.size()) || close)
       return;
-    std::lock_guard lock(connectionsMutex_);
-    connection.idle = true;
   }
 }
 

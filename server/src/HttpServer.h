@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <string>
 
 namespace zoltserver {
@@ -79,16 +77,10 @@ public:
   void run();
   void stop();
 
-  // Closes every connection that waits for its next request, so that a
-  // client's kept connection is dead on its next call. Answers how many.
-  std::size_t dropIdleConnections();
-
 private:
   struct Connection {
     int fd;
     std::uint64_t number;
-    bool idle = true; // between requests: from a reply to the next request's first byte
-    bool dropped = false;
   };
 
   void serveConnection(std::unique_ptr<Connection> connection);
@@ -102,8 +94,6 @@ private:
   int readTimeoutMs_ = 5000;
   std::atomic<bool> stopping_{false};
   std::uint64_t accepted_ = 0;
-  std::mutex connectionsMutex_;
-  std::set<Connection*> connections_;
 };
 
 } // namespace zoltserver

@@ -27,9 +27,6 @@ public:
 
   HttpResponse handle(const HttpRequest& request);
   void recordLink(std::string link) { control_.recordLink(std::move(link)); }
-  void setConnectionDropper(std::function<std::size_t()> dropper) {
-    control_.setConnectionDropper(std::move(dropper));
-  }
 
   static const char* const serviceNames[12];
 

@@ -208,10 +208,6 @@ HttpResponse TestControl::handle(const HttpRequest& request) {
     std::lock_guard lock(mutex_);
     return HttpResponse::text(200, std::to_string(connections_.size()) + "\n");
   }
-  if (name == "drop-connections" && request.method == "POST") {
-    std::size_t dropped = dropConnections_ ? dropConnections_() : 0;
-    return HttpResponse::text(200, "dropped " + std::to_string(dropped) + "\n");
-  }
   if (name == "links" && request.method == "GET") {
     // "wait=N": a link arrives on its own connection, so a test may ask for
     // the answer once N links are in (or after a safety limit).

@@ -21,8 +21,6 @@ class TestControl {
 public:
   static bool isControlPath(const std::string& path);
 
-  // What "drop-connections" calls: closes the idle kept-alive connections.
-  void setConnectionDropper(std::function<std::size_t()> dropper) { dropConnections_ = std::move(dropper); }
   // What "values" calls: gives an attribute of an object new values; answers
   // an empty text, or why nothing changed.
   using ValueChanger = std::function<std::string(const std::string& objectID, const std::string& attribID,
@@ -88,7 +86,6 @@ private:
   std::vector<std::string> links_;
   std::condition_variable linkArrived_;
   std::deque<Override> overrides_;
-  std::function<std::size_t()> dropConnections_;
   ValueChanger changeValues_;
   CellChanger changeCell_;
   AssetChanger changeAsset_;

@@ -123,7 +123,6 @@ int main(int argc, char** argv) {
 
   zoltserver::StandInServer app(catalogue, tls != nullptr);
   zoltserver::HttpServer http([&app](const zoltserver::HttpRequest& r) { return app.handle(r); });
-  app.setConnectionDropper([&http] { return http.dropIdleConnections(); });
   http.setReadTimeout(static_cast<int>(readTimeout * 1000));
   if (tls)
     http.setStreamFactory([&tls](int fd) { return tls->wrap(fd); });

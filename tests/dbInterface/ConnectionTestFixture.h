@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "../foundation/dtpLogTestFixture.h"
-#include "SoapNamespaces.h"
 #include "SoapRetryCounter.h"
-#include "dtpCurlWrapperWithAuthentication.h"
 #include "dtpLogFunctions.h"
 #include "dtpDBInterface.h"
 #include "dtpZOLTAppDataHolder.h"
@@ -24,20 +22,12 @@ class ConnectionTestFixture : public dtpLogTestFixture {
     // process ignores it, and so does the test.
     std::signal(SIGPIPE, SIG_IGN);
     dtpDBInterface::resetForTesting();
-    dropKeptConnections();
     SoapRetryCounter::setWaitFunction([this](int seconds) { waits.push_back(seconds); });
   }
   void TearDown() override {
     SoapRetryCounter::setWaitFunction(nullptr);
-    dropKeptConnections();
     dtpDBInterface::resetForTesting();
     dtpLogTestFixture::TearDown();
-  }
-
-  // Connections kept from earlier calls would hide the ones a test makes.
-  static void dropKeptConnections() {
-    zoltSoapFreeKeptContexts();
-    dtpCurlWrapperWithAuthentication::resetSharedConnectionsForTesting();
   }
 
   // Starts the log with one target "main.log" and a rule per category.

@@ -205,7 +205,7 @@ void LoopbackHttpServer::serve(int fd) {
     if (SSL_session_reused(ssl)) ++handshakeResumptions;
   }
   std::string data;
-  while (serveRequest(fd, ssl, data)) {
+  for (bool first = true; serveRequest(fd, ssl, data, first); first = false) {
   }
   if (ssl) {
     SSL_shutdown(ssl);
@@ -214,7 +214,7 @@ void LoopbackHttpServer::serve(int fd) {
 }
 
 // False when the connection is to be closed.
-bool LoopbackHttpServer::serveRequest(int fd, void* tls, std::string& data) {
+bool LoopbackHttpServer::serveRequest(int fd, void* tls, std::string& data, bool first) {
   SSL* ssl = static_cast<SSL*>(tls);
   // Waits in short steps, so that a connection kept open does not hold up stop().
   auto readSome = [&](char* buffer, int size) -> int {
@@ -267,6 +267,7 @@ bool LoopbackHttpServer::serveRequest(int fd, void* tls, std::string& data) {
   {
     std::lock_guard<std::mutex> lock(mutex);
     received.push_back(request);
+    if (!first && dropSecond) return false;
     if (!replies.empty()) {
       answer = replies.front();
       replies.pop_front();

@@ -53,6 +53,10 @@ class LoopbackHttpServer {
   void reply(int status, const std::string& body, const std::string& extraHeaders = {});
   // Later replies keep their connection open for the next request.
   void keepConnectionsAlive() { keepAlive = true; }
+  // Later replies offer keep-alive, yet a second request on a connection is
+  // read and its connection closed unanswered, as by a server whose idle
+  // time-out ends just as the request arrives.
+  void closeConnectionsAtTheirSecondRequest() { keepAlive = dropSecond = true; }
   // The next request is read and its connection closed without a reply.
   void dropConnection();
   std::vector<Request> requests() const;
@@ -63,7 +67,7 @@ class LoopbackHttpServer {
  private:
   void run();
   void serve(int fd);
-  bool serveRequest(int fd, void* ssl, std::string& data);
+  bool serveRequest(int fd, void* ssl, std::string& data, bool first);
 
   int listener = -1;
   int listenPort = 0;
@@ -74,6 +78,7 @@ class LoopbackHttpServer {
   std::atomic<int> handshakeFailures{0};
   std::atomic<int> handshakeResumptions{0};
   std::atomic<bool> keepAlive{false};
+  std::atomic<bool> dropSecond{false};
   mutable std::mutex mutex;
   std::deque<std::string> replies;
   std::vector<Request> received;

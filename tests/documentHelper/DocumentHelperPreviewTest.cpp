@@ -5,7 +5,6 @@
 #include "DecodedJpeg.h"
 #include "DocumentHelperFixture.h"
 #include "ILinks.h"
-#include "SoapNamespaces.h"
 #include "ZoltTestServer.h"
 #include "dtpAuthenticateInterface.h"
 #include "dtpDBInterface.h"
@@ -157,7 +156,6 @@ TEST_F(DocumentHelperPreview, TheServerSwitchesPreviewsOffAndSetsTheirResolution
   }
   dtpAuthenticateInterface::resetForTesting();
   dtpDBInterface::resetForTesting();
-  zoltSoapFreeKeptContexts();
 }
 
 TEST(VecUcharXfer, AppendsWhatIsWrittenAndGrowsToExactlyWhatIsNeeded) {

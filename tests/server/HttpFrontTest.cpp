@@ -173,34 +173,6 @@ TEST_F(HttpFront, CountsTheConnectionsThatCarriedRequests) {
   EXPECT_EQ(server().connectionsAccepted(), 1);
 }
 
-TEST_F(HttpFront, DroppingConnectionsClosesTheIdleKeptOnes) {
-  ZoltTestHttpConnection kept(server().port());
-  ASSERT_TRUE(kept.sendRaw("GET /before HTTP/1.1\r\nHost: x\r\n\r\n"));
-  auto before = kept.readReply();
-  ASSERT_EQ(before.status, 404);
-  ASSERT_EQ(before.header("Connection"), "keep-alive");
-  ZoltTestHttpConnection fresh(server().port()); // accepted, no request yet
-
-  // The kept connection turns idle just after its reply has gone out, so the
-  // drop is asked again until both are counted (and any a test before left behind).
-  int dropped = 0;
-  for (int attempt = 0; attempt < 200 && dropped < 2; ++attempt) {
-    if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    auto reply = server().send("POST", "/_control/drop-connections");
-    ASSERT_EQ(reply.status, 200); // the control's own connection is busy, not idle
-    ASSERT_EQ(reply.body.rfind("dropped ", 0), 0u) << reply.body;
-    dropped += std::atoi(reply.body.c_str() + 8);
-  }
-  EXPECT_GE(dropped, 2);
-
-  kept.sendRaw("GET /after HTTP/1.1\r\nHost: x\r\n\r\n");
-  EXPECT_EQ(kept.readReply().status, 0);
-  fresh.sendRaw("GET /after HTTP/1.1\r\nHost: x\r\n\r\n");
-  EXPECT_EQ(fresh.readReply().status, 0);
-  EXPECT_TRUE(server().requestsTo("/after").empty());
-  EXPECT_EQ(server().send("GET", "/after").status, 404);
-}
-
 TEST_F(HttpFront, AnswersContinueWhenTheClientWaitsForIt) {
   ZoltTestHttpConnection c(server().port());
   ASSERT_TRUE(c.sendRaw("POST /upload HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 4\r\n\r\n"));

@@ -220,7 +220,6 @@ int ZoltTestServer::connectionsAccepted() const {
   return std::atoi(text.c_str());
 }
 
-void ZoltTestServer::dropIdleConnections() { control("POST", "drop-connections", {}); }
 
 std::vector<std::string> ZoltTestServer::links(std::size_t atLeast) const {
   std::vector<std::string> result;

@@ -79,9 +79,6 @@ public:
   // How many TCP connections carried the requests received since the last
   // clearRequests() (control requests and their connections do not count).
   int connectionsAccepted() const;
-  // Closes every kept-alive connection that waits for its next request, so a
-  // client's kept connection is dead on its next call.
-  void dropIdleConnections();
 
   // The next `times` calls of `path` ("*": any path) get a canned reply in
   // place of the normal one; `times` 0 means until resetFailures().

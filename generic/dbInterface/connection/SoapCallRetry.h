@@ -5,12 +5,10 @@
 #include "dtpInterfaceUtils.h"
 #include "soapH.h"
 
-// One attempt. A kept connection that the server closed while it lay idle is
-// replaced before anything is sent; once sent, a request is never sent again
-// here: the server may have processed it before the connection dropped.
+// One attempt. A request that went out is never sent again here: the server
+// may have processed it before the connection dropped.
 template <class Call>
-int callOnLiveConnection(struct soap* soap, Call& call) {
-  beginSoapAttempt(soap);
+int attemptCall(struct soap* soap, Call& call) {
   const int status = call();
   if (status != SOAP_OK) endFailedSoapAttempt(soap);
   return status;
@@ -23,7 +21,7 @@ int callWithRetries(struct soap* soap, Call call) {
   SoapRetryCounter counter;
   int status = SOAP_OK;
   do {
-    status = callOnLiveConnection(soap, call);
+    status = attemptCall(soap, call);
     if (status == SOAP_OK || !soap) break;
   } while (counter.retry(soap));
   return status;

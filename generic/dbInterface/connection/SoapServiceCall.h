@@ -36,7 +36,7 @@ struct SoapCallSite {
 };
 
 // One binding, endpoint and credentials per call (the binding's context, with
-// its connection, may be kept from an earlier call); retries; a fault is
+// its connection, ends with the call); retries; a fault is
 // reported and leaves the result alone. `call(binding, userDetail)` sends one
 // attempt, `convert` reads the reply, whose records go with the binding.
 template <class Binding, class UserHolder, class Call, class Convert>

@@ -3,7 +3,6 @@
 // creates the handle and sets the request up.
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,9 +72,6 @@ class dtpCurlWrapper : public dtpPerformance::Item {
   const char* errorMessageKey;
   CURL* handle = nullptr;
   curl_slist* headerList = nullptr;
-  // Connections and TLS sessions the handle shares with other requests; it
-  // outlives the handle.
-  std::shared_ptr<CURLSH> share;
   // The debug callback's user data; it outlives the handle.
   DebugTraffic debugTraffic;
 };

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "ConnectionStamp.h"
 #include "dtpCertificates.h"
 #include "dtpDBInterface.h"
 #include "dtpInterfaceUtils.h"
@@ -35,36 +34,6 @@ struct dtpCurlWrapperWithAuthentication::FilePart {
 };
 
 namespace {
-
-// The share of the requests to the current server: its connections stay open
-// for the next request, and a new connection resumes the TLS session of the
-// last. A change of server, credentials, proxy or CA bundle starts a new
-// share; requests still alive keep the old one until they end.
-struct CurrentShare {
-  std::shared_ptr<CURLSH> share;
-  ConnectionStamp stamp;
-};
-
-// Never destroyed: its TLS sessions must not be freed after the TLS library's
-// own clean-up at exit.
-CurrentShare& currentShare() {
-  static auto* current = new CurrentShare;
-  return *current;
-}
-
-std::shared_ptr<CURLSH> shareFor(const dtpDBConnection& connection, const std::string& bundle) {
-  CurrentShare& current = currentShare();
-  if (current.share && current.stamp.matches(connection, {}, bundle)) return current.share;
-  current.share.reset();
-  current.stamp.take(connection, {}, bundle);
-  CURLSH* share = curl_share_init();
-  if (!share) return nullptr;
-  curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-  curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-  curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-  current.share = std::shared_ptr<CURLSH>(share, curl_share_cleanup);
-  return current.share;
-}
 
 // Stands for libcurl's compiled-in default CA folder when a test sets it.
 std::string& defaultCAFolder() {
@@ -101,11 +70,6 @@ dtpCurlWrapperWithAuthentication::~dtpCurlWrapperWithAuthentication() {
   // The handle goes with the base; it must not use the form afterwards.
   if (handle && formAttached) curl_easy_setopt(handle, CURLOPT_MIMEPOST, nullptr);
   if (mime) curl_mime_free(mime);
-}
-
-void dtpCurlWrapperWithAuthentication::resetSharedConnectionsForTesting() {
-  currentShare().share.reset();
-  currentShare().stamp.clear();
 }
 
 void dtpCurlWrapperWithAuthentication::setDefaultCAFolderForTesting(std::string folder) {
@@ -147,19 +111,16 @@ curl_slist* dtpCurlWrapperWithAuthentication::setUpRequest(const std::string& pa
   reportCurlCode(curl_easy_setopt(handle, CURLOPT_TIMEOUT, timeout));
   reportCurlCode(curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L));
 
-  const std::string bundle = isHttps ? getCertificatesFile(false) : std::string();
   if (isHttps) {
     reportCurlCode(curl_easy_setopt(handle, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY)));
     reportCurlCode(curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L));
-    reportCurlCode(curl_easy_setopt(handle, CURLOPT_CAINFO, bundle.c_str()));
+    reportCurlCode(curl_easy_setopt(handle, CURLOPT_CAINFO, getCertificatesFile(false).c_str()));
     // The bundle alone: libcurl would also trust its default CA folder, the system's.
     reportCurlCode(curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr));
   }
   // Likewise for an HTTPS proxy's certificate.
   reportCurlCode(curl_easy_setopt(handle, CURLOPT_PROXY_CAPATH, nullptr));
   reportCurlCode(curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L));
-  share = shareFor(connection, bundle);
-  if (share) reportCurlCode(curl_easy_setopt(handle, CURLOPT_SHARE, share.get()));
   return list;
 }
 

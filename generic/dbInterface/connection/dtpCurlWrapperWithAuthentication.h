@@ -28,9 +28,6 @@ class dtpCurlWrapperWithAuthentication : public dtpCurlWrapper {
   // The response headers come in front of the body in the reply.
   void includeHeaders();
 
-  // Requests to the same server with the same credentials, proxy and CA
-  // bundle share their connections and TLS sessions; this closes them.
-  static void resetSharedConnectionsForTesting();
   // Puts a folder in place of libcurl's default CA folder (the system's
   // /etc/ssl/certs), as new handles start with it; empty: libcurl's own.
   static void setDefaultCAFolderForTesting(std::string folder);

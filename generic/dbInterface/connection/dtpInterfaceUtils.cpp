@@ -1,14 +1,10 @@
 #include "dtpInterfaceUtils.h"
 
-#include <cerrno>
 #include <cstring>
 #include <new>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "ConnectionStamp.h"
-#include "SoapNamespaces.h"
 #include "dtpCertificates.h"
 #include "dtpDBConnection.h"
 #include "dtpLog.h"
@@ -50,8 +46,6 @@ struct TransportHooks {
   size_t (*recv)(struct soap*, char*, size_t) = nullptr;
   SOAP_SOCKET (*open)(struct soap*, const char*, const char*, int) = nullptr;
   int (*post)(struct soap*, const char*, const char*, int, const char*, const char*, ULONG64) = nullptr;
-  int (*close)(struct soap*) = nullptr;
-  int (*poll)(struct soap*) = nullptr;
   // The runtime forgets credentials after a request; every retry sends them again.
   std::string bearer;
   std::string authorization;  // the header line that carries the bearer token
@@ -60,10 +54,6 @@ struct TransportHooks {
   bool hasProxy = false;
   bool playback = false;
   bool record = false;
-  // The connection the context keeps between calls: what it was made with,
-  // and whether its TLS client context serves as it is.
-  ConnectionStamp stamp;
-  bool tlsReady = false;
 };
 
 TransportHooks* hooksOf(struct soap* soap) {
@@ -142,8 +132,6 @@ int createHooks(struct soap* soap, struct soap_plugin* plugin, void*) {
   hooks->recv = soap->frecv;
   hooks->open = soap->fopen;
   hooks->post = soap->fpost;
-  hooks->close = soap->fclose;
-  hooks->poll = soap->fpoll;
   plugin->id = kTransportPluginId;
   plugin->data = hooks;
   plugin->fcopy = nullptr;
@@ -155,9 +143,7 @@ int createHooks(struct soap* soap, struct soap_plugin* plugin, void*) {
   return SOAP_OK;
 }
 
-// --- the kept connection -------------------------------------------------------
-
-// Ends the connection; the TLS client context and the session stay for the next one.
+// Ends a failed attempt's connection; the error stays for the caller.
 void closeConnection(struct soap* soap) {
   if (!soap_valid_socket(soap->socket)) return;
   const int error = soap->error;
@@ -166,43 +152,16 @@ void closeConnection(struct soap* soap) {
   soap->error = error;
 }
 
-// Ends the connection and forgets the TLS client context with its authorities
-// and session: loading a bundle adds to the authorities of a context, it never
-// takes any away.
-void dropConnection(struct soap* soap) {
-  closeConnection(soap);
-  if (soap->ssl) {
-    SSL_free(soap->ssl);
-    soap->ssl = nullptr;
-  }
-  if (soap->session) {
-    SSL_SESSION_free(soap->session);
-    soap->session = nullptr;
-  }
+// Forgets the TLS client context: loading a bundle adds to the authorities of
+// a context, it never takes any away.
+void dropTlsContext(struct soap* soap) {
   if (soap->ctx) {
     SSL_CTX_free(soap->ctx);
     soap->ctx = nullptr;
   }
 }
 
-// Whether a context given back may serve a later call with what it holds.
-bool mayKeepContext(struct soap* soap) {
-  TransportHooks* hooks = hooksOf(soap);
-  if (!hooks || hooks->playback) return false;
-  // A context whose transport was replaced (a test seam) is not ours to keep.
-  if (soap->fsend != hookedSend || soap->frecv != hookedRecv || soap->fpost != hookedPost ||
-      soap->fopen != hookedOpen || soap->fclose != hooks->close || soap->fpoll != hooks->poll)
-    return false;
-  // Line ends after the envelope are the end of the reply's body; any other
-  // byte beyond the reply, or a failure, leaves the stream out of step.
-  while (soap->bufidx < soap->buflen && soap->buf[soap->bufidx] && std::strchr(" \t\r\n", soap->buf[soap->bufidx]))
-    ++soap->bufidx;
-  if (soap->error != SOAP_OK || soap->bufidx < soap->buflen || !soap->keep_alive) closeConnection(soap);
-  return soap_valid_socket(soap->socket) || (soap->ctx && hooks->tlsReady);
-}
-
 TransportHooks* installTransportHooks(struct soap* soap) {
-  zoltSoapSetContextKeeper(mayKeepContext);
   TransportHooks* hooks = hooksOf(soap);
   if (!hooks) {
     if (soap_register_plugin(soap, createHooks) != SOAP_OK) return nullptr;
@@ -217,45 +176,23 @@ TransportHooks* installTransportHooks(struct soap* soap) {
   return hooks;
 }
 
-// True when the bundle loaded as it was; a bundle that loaded only after it was
-// written afresh is loaded once more by the next call, which then removes the
-// previous copy.
-bool setUpTLS(struct soap* soap, std::string bundle) {
+// The call's own TLS client context, with the CA bundle as it is now; a bundle
+// that loaded only after it was written afresh is loaded once more by the next
+// call, which then removes the previous copy.
+void setUpTLS(struct soap* soap) {
   soap->fsslverify = sslVerifyCallbackImpl;
+  std::string bundle = getCertificatesFile(false);
   if (soap_ssl_client_context(soap, kTlsFlags, nullptr, nullptr, bundle.c_str(), nullptr, nullptr) == SOAP_OK) {
     removeOldCertificatesFile();
-    return true;
+    return;
   }
-  dropConnection(soap);
+  dropTlsContext(soap);
   bundle = getCertificatesFile(true);
   if (soap_ssl_client_context(soap, kTlsFlags, nullptr, nullptr, bundle.c_str(), nullptr, nullptr) == SOAP_OK) {
     soap->error = SOAP_OK;
-    return false;
-  }
-  dtpLogErrorAlert(DTP_SRC, "%s", getSoapFaultText(soap).c_str());
-  return false;
-}
-
-// The connection and TLS client context a context kept serve the call when
-// they were made with the same settings and CA bundle; otherwise they go, and
-// the bundle is loaded into a new TLS client context.
-void prepareConnection(struct soap* soap, TransportHooks* hooks, bool isHttps, const dtpDBConnection& connection) {
-  const std::string bundle = isHttps ? getCertificatesFile(false) : std::string();
-  if (!hooks) {
-    dropConnection(soap);
-    if (isHttps) setUpTLS(soap, bundle);
     return;
   }
-  const std::string mode = hooks->playback ? "playback" : "";
-  if (!hooks->stamp.matches(connection, mode, bundle)) {
-    dropConnection(soap);
-    hooks->tlsReady = false;
-    hooks->stamp.take(connection, mode, bundle);
-  }
-  if (isHttps && !hooks->tlsReady) {
-    dropConnection(soap);
-    hooks->tlsReady = setUpTLS(soap, bundle);
-  }
+  dtpLogErrorAlert(DTP_SRC, "%s", getSoapFaultText(soap).c_str());
 }
 
 }  // namespace
@@ -327,11 +264,6 @@ void setKeepAlive(struct soap* soap, bool isHttps, const dtpDBConnection& connec
 #endif
 
   TransportHooks* hooks = installTransportHooks(soap);
-  // A kept context still holds the settings of its previous call.
-  soap->proxy_host = nullptr;
-  soap->proxy_userid = nullptr;
-  soap->proxy_passwd = nullptr;
-  soap->bearer = nullptr;
 
   if (!connection.proxyHost.empty()) {
     // Copies in the context: they live as long as the call that uses them.
@@ -350,27 +282,7 @@ void setKeepAlive(struct soap* soap, bool isHttps, const dtpDBConnection& connec
     }
   }
 
-  prepareConnection(soap, hooks, isHttps, connection);
-}
-
-void beginSoapAttempt(struct soap* soap) {
-  if (!soap || !soap_valid_socket(soap->socket)) return;
-  TransportHooks* hooks = hooksOf(soap);
-  if (hooks && hooks->playback) return;
-  // An idle kept connection has nothing to read: an end of stream, an error or
-  // bytes of their own mean that the server closed it or that it is out of
-  // step. It is replaced now, before anything is written; once a request has
-  // gone out, the server may have carried it out, and it is not sent again.
-  pollfd idle{soap->socket, POLLIN | POLLRDHUP, 0};
-  int ready;
-  do
-    ready = ::poll(&idle, 1, 0);
-  while (ready < 0 && errno == EINTR);
-  if (ready == 0) return;
-  const bool closed = ready < 0 || (idle.revents & (POLLERR | POLLHUP | POLLRDHUP | POLLNVAL));
-  // Over TLS a readable socket may hold a record the TLS layer reads on its
-  // own (a session ticket); the runtime looks at those before it sends.
-  if (closed || !soap->ssl) closeConnection(soap);
+  if (isHttps) setUpTLS(soap);
 }
 
 void endFailedSoapAttempt(struct soap* soap) {

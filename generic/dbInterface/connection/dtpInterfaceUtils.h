@@ -17,16 +17,11 @@ class dtpWorkspaceID;
 void getEndpoint(const char*& endpoint, const dtpDBConnection& connection, struct soap* soap,
                  const char* operationName, const std::wstring& info);
 // Keep-alive, UTF-8, receive time-out, proxy, traffic log, record or playback
-// hooks, and TLS with the CA bundle for HTTPS. A context kept from an earlier
-// call keeps its connection and TLS client context while server, credentials,
-// proxy and CA bundle stay the same; otherwise they are dropped.
+// hooks, and TLS with the CA bundle for HTTPS. The context is the call's own:
+// its connection and TLS client context end with it.
 void setKeepAlive(struct soap* soap, bool isHttps, const dtpDBConnection& connection);
-// Around each attempt of a call: the first, before anything is sent, closes a
-// kept connection that the server has closed (or that holds bytes nobody
-// asked for), so that the request goes out on a new one; the second, after a
-// failed attempt, closes its connection (the stream may hold the rest of an
-// error reply).
-void beginSoapAttempt(struct soap* soap);
+// After a failed attempt of a call, closes its connection (the stream may hold
+// the rest of an error reply), so that a retry starts on a new one.
 void endFailedSoapAttempt(struct soap* soap);
 // "SOAP FAULT: code string" with a hint on HTTP 401 or the detail; empty
 // without an error.

@@ -3,9 +3,9 @@
 #include "SoapNamespaces.h"
 
 AttributeGroupWSSoapBinding::AttributeGroupWSSoapBinding()
-    : soap(zoltSoapTakeCallContext()), endpoint("http://serverip:80/IntegrationAPI/AttributeGroupWS") {}
+    : soap(zoltSoapNewContext()), endpoint("http://serverip:80/IntegrationAPI/AttributeGroupWS") {}
 
-AttributeGroupWSSoapBinding::~AttributeGroupWSSoapBinding() { zoltSoapReturnCallContext(soap); }
+AttributeGroupWSSoapBinding::~AttributeGroupWSSoapBinding() { zoltSoapFreeContext(soap); }
 
 int AttributeGroupWSSoapBinding::getAttributeGroup(attrib__UserDetail* userDetail_1, std::string groupID_2, std::string contextID_3, std::string workspaceID_4, bool recurse_5, attrib__AttributeGroupDetail*& result) {
   if (!soap) return SOAP_EOM;

@@ -3,9 +3,9 @@
 #include "SoapNamespaces.h"
 
 AuthenticationWSSoapBinding::AuthenticationWSSoapBinding()
-    : soap(zoltSoapTakeCallContext()), endpoint("http://serverip:80/IntegrationAPI/AuthenticationWS") {}
+    : soap(zoltSoapNewContext()), endpoint("http://serverip:80/IntegrationAPI/AuthenticationWS") {}
 
-AuthenticationWSSoapBinding::~AuthenticationWSSoapBinding() { zoltSoapReturnCallContext(soap); }
+AuthenticationWSSoapBinding::~AuthenticationWSSoapBinding() { zoltSoapFreeContext(soap); }
 
 int AuthenticationWSSoapBinding::authenticate(auth__UserDetail* in0, auth__AuthReply*& result) {
   if (!soap) return SOAP_EOM;

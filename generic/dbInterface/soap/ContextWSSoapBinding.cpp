@@ -3,9 +3,9 @@
 #include "SoapNamespaces.h"
 
 ContextWSSoapBinding::ContextWSSoapBinding()
-    : soap(zoltSoapTakeCallContext()), endpoint("http://serverip:80/IntegrationAPI/ContextWS") {}
+    : soap(zoltSoapNewContext()), endpoint("http://serverip:80/IntegrationAPI/ContextWS") {}
 
-ContextWSSoapBinding::~ContextWSSoapBinding() { zoltSoapReturnCallContext(soap); }
+ContextWSSoapBinding::~ContextWSSoapBinding() { zoltSoapFreeContext(soap); }
 
 int ContextWSSoapBinding::getContextList(context__UserDetail* in0, context__ContextDetailArray*& result) {
   if (!soap) return SOAP_EOM;

@@ -3,9 +3,9 @@
 #include "SoapNamespaces.h"
 
 ConversionWSSoapBinding::ConversionWSSoapBinding()
-    : soap(zoltSoapTakeCallContext()), endpoint("http://serverip:80/IntegrationAPI/ConvWS") {}
+    : soap(zoltSoapNewContext()), endpoint("http://serverip:80/IntegrationAPI/ConvWS") {}
 
-ConversionWSSoapBinding::~ConversionWSSoapBinding() { zoltSoapReturnCallContext(soap); }
+ConversionWSSoapBinding::~ConversionWSSoapBinding() { zoltSoapFreeContext(soap); }
 
 int ConversionWSSoapBinding::getConvDetail(conv__UserDetail* userDetail, std::string format, conv__ConvDetailArray*& result) {
   if (!soap) return SOAP_EOM;

@@ -3,9 +3,9 @@
 #include "SoapNamespaces.h"
 
 ObjectRetrievalWSBinding::ObjectRetrievalWSBinding()
-    : soap(zoltSoapTakeCallContext()), endpoint("http://serverip:80/IntegrationAPI/ObjectRetrievalWS") {}
+    : soap(zoltSoapNewContext()), endpoint("http://serverip:80/IntegrationAPI/ObjectRetrievalWS") {}
 
-ObjectRetrievalWSBinding::~ObjectRetrievalWSBinding() { zoltSoapReturnCallContext(soap); }
+ObjectRetrievalWSBinding::~ObjectRetrievalWSBinding() { zoltSoapFreeContext(soap); }
 
 int ObjectRetrievalWSBinding::getObjectList(obj__UserDetail* userDetail, obj__ObjectDetailRetrieverArray* retrievers,
                                             obj__AssetDetailArray* assetDetails, obj__ObjectDetailArray*& result) {

@@ -3,9 +3,9 @@
 #include "SoapNamespaces.h"
 
 ObjectTypeWSSoapBinding::ObjectTypeWSSoapBinding()
-    : soap(zoltSoapTakeCallContext()), endpoint("http://serverip:80/IntegrationAPI/ObjectTypeWS") {}
+    : soap(zoltSoapNewContext()), endpoint("http://serverip:80/IntegrationAPI/ObjectTypeWS") {}
 
-ObjectTypeWSSoapBinding::~ObjectTypeWSSoapBinding() { zoltSoapReturnCallContext(soap); }
+ObjectTypeWSSoapBinding::~ObjectTypeWSSoapBinding() { zoltSoapFreeContext(soap); }
 
 int ObjectTypeWSSoapBinding::getObjectUserTypeIcon(objt__UserDetail* userDetail_1, objt__StringList* objectUserTypeList_2, bool getStandardIcons_3, objt__ObjectUserTypeIconArray*& result) {
   if (!soap) return SOAP_EOM;

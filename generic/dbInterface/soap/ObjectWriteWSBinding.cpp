@@ -3,9 +3,9 @@
 #include "SoapNamespaces.h"
 
 ObjectWriteWSBinding::ObjectWriteWSBinding()
-    : soap(zoltSoapTakeCallContext()), endpoint("http://serverip:80/IntegrationAPI/ObjectWriteWS") {}
+    : soap(zoltSoapNewContext()), endpoint("http://serverip:80/IntegrationAPI/ObjectWriteWS") {}
 
-ObjectWriteWSBinding::~ObjectWriteWSBinding() { zoltSoapReturnCallContext(soap); }
+ObjectWriteWSBinding::~ObjectWriteWSBinding() { zoltSoapFreeContext(soap); }
 
 int ObjectWriteWSBinding::write(objw__UserDetail* UserDetail_1, objw__ObjectWriteDetail* ObjectDetail_2, objw__ObjectWriteDetail*& result) {
   if (!soap) return SOAP_EOM;

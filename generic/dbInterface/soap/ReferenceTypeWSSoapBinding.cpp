@@ -3,9 +3,9 @@
 #include "SoapNamespaces.h"
 
 ReferenceTypeWSSoapBinding::ReferenceTypeWSSoapBinding()
-    : soap(zoltSoapTakeCallContext()), endpoint("http://serverip:80/IntegrationAPI/ReferenceTypeWS") {}
+    : soap(zoltSoapNewContext()), endpoint("http://serverip:80/IntegrationAPI/ReferenceTypeWS") {}
 
-ReferenceTypeWSSoapBinding::~ReferenceTypeWSSoapBinding() { zoltSoapReturnCallContext(soap); }
+ReferenceTypeWSSoapBinding::~ReferenceTypeWSSoapBinding() { zoltSoapFreeContext(soap); }
 
 int ReferenceTypeWSSoapBinding::getAssetReferenceTypeDetailList(refType__UserDetail* userDetail, std::string displayContext, refType__ReferenceTypeDetailList*& result) {
   if (!soap) return SOAP_EOM;

@@ -1,7 +1,5 @@
 #include "SoapNamespaces.h"
 
-#include <vector>
-
 #include "SoapContextLimits.h"
 
 // Written out rather than taken from a generated .nsmap: soapcpp2 leaves out
@@ -41,52 +39,4 @@ void zoltSoapFreeContext(struct soap* soap) {
   soap_destroy(soap);
   soap_end(soap);
   soap_free(soap);
-}
-
-namespace {
-
-// Enough for calls made while another call's reply is being read.
-constexpr std::size_t kKeptContexts = 4;
-
-struct KeptContexts {
-  std::vector<struct soap*> idle;  // the last one given back on top
-  ZoltSoapContextKeeper keeper = nullptr;
-};
-
-// Never destroyed: the TLS client contexts it holds must not be freed after
-// the TLS library's own clean-up at exit.
-KeptContexts& keptContexts() {
-  static auto* kept = new KeptContexts;
-  return *kept;
-}
-
-}  // namespace
-
-struct soap* zoltSoapTakeCallContext() {
-  std::vector<struct soap*>& idle = keptContexts().idle;
-  if (idle.empty()) return zoltSoapNewContext();
-  struct soap* soap = idle.back();
-  idle.pop_back();
-  return soap;
-}
-
-void zoltSoapReturnCallContext(struct soap* soap) {
-  if (!soap) return;
-  KeptContexts& kept = keptContexts();
-  soap_destroy(soap);
-  soap_end(soap);
-  if (kept.keeper && kept.idle.size() < kKeptContexts && kept.keeper(soap)) {
-    soap->error = SOAP_OK;
-    kept.idle.push_back(soap);
-    return;
-  }
-  soap_free(soap);
-}
-
-void zoltSoapSetContextKeeper(ZoltSoapContextKeeper keeper) { keptContexts().keeper = keeper; }
-
-void zoltSoapFreeKeptContexts() {
-  std::vector<struct soap*> idle;
-  idle.swap(keptContexts().idle);
-  for (struct soap* soap : idle) soap_free(soap);
 }

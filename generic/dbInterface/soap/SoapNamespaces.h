@@ -13,16 +13,3 @@ struct soap* zoltSoapNewContext();
 
 // Deletes every object of the context, ends it and frees it; null is allowed.
 void zoltSoapFreeContext(struct soap* soap);
-
-// The contexts of the service bindings. A context given back keeps its open
-// connection and TLS client context for a later binding when the transport,
-// which alone knows what they were made for, says it may; otherwise, or when
-// a few are kept already, it is freed. Every object of the call is deleted
-// either way. The transport checks a kept context's settings when it prepares
-// the next call on it.
-struct soap* zoltSoapTakeCallContext();
-void zoltSoapReturnCallContext(struct soap* soap);
-using ZoltSoapContextKeeper = bool (*)(struct soap*);
-void zoltSoapSetContextKeeper(ZoltSoapContextKeeper keeper);
-// Frees every kept context, closing its connection.
-void zoltSoapFreeKeptContexts();

@@ -3,9 +3,9 @@
 #include "SoapNamespaces.h"
 
 TableTypeWSSoapBinding::TableTypeWSSoapBinding()
-    : soap(zoltSoapTakeCallContext()), endpoint("http://serverip:80/IntegrationAPI/TableTypeWS") {}
+    : soap(zoltSoapNewContext()), endpoint("http://serverip:80/IntegrationAPI/TableTypeWS") {}
 
-TableTypeWSSoapBinding::~TableTypeWSSoapBinding() { zoltSoapReturnCallContext(soap); }
+TableTypeWSSoapBinding::~TableTypeWSSoapBinding() { zoltSoapFreeContext(soap); }
 
 int TableTypeWSSoapBinding::getList(tableType__UserDetail* userDetail, std::string parentID, std::string contextID, std::string workspaceID, tableType__TableTypeDetailArray*& result) {
   if (!soap) return SOAP_EOM;

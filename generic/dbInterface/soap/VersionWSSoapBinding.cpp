@@ -3,9 +3,9 @@
 #include "SoapNamespaces.h"
 
 VersionWSSoapBinding::VersionWSSoapBinding()
-    : soap(zoltSoapTakeCallContext()), endpoint("http://serverip:80/IntegrationAPI/VersionWS") {}
+    : soap(zoltSoapNewContext()), endpoint("http://serverip:80/IntegrationAPI/VersionWS") {}
 
-VersionWSSoapBinding::~VersionWSSoapBinding() { zoltSoapReturnCallContext(soap); }
+VersionWSSoapBinding::~VersionWSSoapBinding() { zoltSoapFreeContext(soap); }
 
 int VersionWSSoapBinding::getMapping(version__UserDetail* userDetail, version__VersionObjectArray* versionObjectArray, version__VersionDetailArray*& result) {
   if (!soap) return SOAP_EOM;

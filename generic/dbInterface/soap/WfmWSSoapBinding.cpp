@@ -3,9 +3,9 @@
 #include "SoapNamespaces.h"
 
 WfmWSSoapBinding::WfmWSSoapBinding()
-    : soap(zoltSoapTakeCallContext()), endpoint("http://serverip:80/IntegrationAPI/WfmWS") {}
+    : soap(zoltSoapNewContext()), endpoint("http://serverip:80/IntegrationAPI/WfmWS") {}
 
-WfmWSSoapBinding::~WfmWSSoapBinding() { zoltSoapReturnCallContext(soap); }
+WfmWSSoapBinding::~WfmWSSoapBinding() { zoltSoapFreeContext(soap); }
 
 int WfmWSSoapBinding::getTaskList(wfm__UserDetail* userDetail, std::string versionID, wfm__TaskInfoArray*& result) {
   if (!soap) return SOAP_EOM;

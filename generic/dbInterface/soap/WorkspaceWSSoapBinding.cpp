@@ -3,9 +3,9 @@
 #include "SoapNamespaces.h"
 
 WorkspaceWSSoapBinding::WorkspaceWSSoapBinding()
-    : soap(zoltSoapTakeCallContext()), endpoint("http://serverip:80/IntegrationAPI/WorkspaceWS") {}
+    : soap(zoltSoapNewContext()), endpoint("http://serverip:80/IntegrationAPI/WorkspaceWS") {}
 
-WorkspaceWSSoapBinding::~WorkspaceWSSoapBinding() { zoltSoapReturnCallContext(soap); }
+WorkspaceWSSoapBinding::~WorkspaceWSSoapBinding() { zoltSoapFreeContext(soap); }
 
 int WorkspaceWSSoapBinding::getWorkspaceList(workspace__UserDetail* in0, workspace__WorkspaceDetailArray*& result) {
   if (!soap) return SOAP_EOM;
