@@ -20,6 +20,7 @@
 #include "ZoltTestServer.h"
 #include "dtpLog.h"
 #include "dtpProcessFolder.h"
+#include "indesign/uiCode/publication/inZOLTPublicationViewUtils.h"
 #include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
 #include "dtpZOLTStringUtils.h"
 #include "indtpZOLTUtilsAppData.h"
@@ -53,6 +54,9 @@ class UiBridgeFixture : public Base {
     resetLoadedLogic();
     dtpUIDBFacade::resetForTesting();
     dtpUIDBFacade::setChooseVersionOpener(nullptr);
+    // A start-up of the UI plug-in in an earlier test left its publication
+    // view's hooks and names behind.
+    inZOLTPublicationViewUtils::resetForTesting();
     zhost::testing::resetHost();
     dtpLog::resetForTesting();
     indtpZOLTUtils::resetForTesting();

@@ -419,4 +419,10 @@ void installControllerView() {
                                           return found == pvuNameCache().end() ? std::wstring() : found->second;
                                         }});
 }
+
+void resetForTesting() {
+  pvuNameCache().clear();
+  dtpPublicationTreeController::setViewHandlers(nullptr, nullptr);
+  dtpZOLTPlannedPageData::setNameCache({});
+}
 }  // namespace inZOLTPublicationViewUtils
