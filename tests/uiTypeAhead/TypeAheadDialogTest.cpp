@@ -230,14 +230,7 @@ TEST_F(TypeAheadDialogTest, TheLastSearchResultsListItsMatchesAndRevealThePicked
   EXPECT_EQ(assertions(), std::vector<std::string>());
 }
 
-class TextResult : public dtpTypeAheadSearchState::Result {
- public:
-  explicit TextResult(std::wstring text) : text(std::move(text)) {}
-  std::wstring getText() const override { return text; }
-
- private:
-  std::wstring text;
-};
+using TextResult = dtpTypeAheadSearchState::TextResult;
 
 // The search result dialog counts its results ("+" from 50 on, when the
 // search may have stopped early) and keeps the index of the row picked.

@@ -592,24 +592,13 @@ void inZOLTUIActionComponent::search(IPMUnknown* widget) {
   if (!path.empty()) inZOLTUIActionViews::showObject(path);
 }
 
-namespace {
-class actionMatchResult : public dtpTypeAheadSearchState::Result {
- public:
-  explicit actionMatchResult(std::wstring text) : text(std::move(text)) {}
-  std::wstring getText() const override { return text; }
-
- private:
-  std::wstring text;
-};
-}  // namespace
-
 void inZOLTUIActionComponent::showSearchResults() {
   dtpTypeAheadSearchState& state = dtpTypeAheadSearchState::getInstance();
   if (state.attributeSearch) return;
   const std::vector<dtpTypeAheadMatch> matches = state.matches;
   state.results.clear();
   for (const dtpTypeAheadMatch& match : matches)
-    state.results.push_back(std::make_unique<actionMatchResult>(dtpTypeAheadSearchState::getRowText(match)));
+    state.results.push_back(std::make_unique<dtpTypeAheadSearchState::TextResult>(dtpTypeAheadSearchState::getRowText(match)));
   state.setSelectedResult(-1);
   const int32 picked = inZOLTSearchResultController::show();
   if (picked < 0 || std::size_t(picked) >= matches.size()) return;
