@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dtpIntPath.h"
@@ -23,6 +24,15 @@ class dtpTypeAheadSearchState {
    public:
     virtual ~Result() = default;
     virtual std::wstring getText() const = 0;
+  };
+  // A result that is no more than its display text.
+  class TextResult : public Result {
+   public:
+    explicit TextResult(std::wstring text) : text(std::move(text)) {}
+    std::wstring getText() const override { return text; }
+
+   private:
+    std::wstring text;
   };
 
   // The dialog always asks for at most this many matches.

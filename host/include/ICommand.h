@@ -35,13 +35,20 @@ class ZHOST_API Command : public CPMUnknown<ICommand> {
   void SetName(const PMString& name) override;
   PMString GetName() override;
 
+  // The database the command changes; nil when none is named.
+  void SetTarget(IDataBase* target) { fTarget = target; }
+  IDataBase* GetTarget() const { return fTarget; }
+
   // Called by the command processor.
+  void RunSetUpTarget() { SetUpTarget(); }
   void RunDo() { Do(); }
   void RunDoNotify() { DoNotify(); }
 
  protected:
   virtual bool CanJoin() const { return false; }
   virtual bool LowMemIsOK() const { return true; }
+  // Names the target before Do; by default the item list's database.
+  virtual void SetUpTarget();
   virtual void Do() = 0;
   virtual void DoNotify() {}
   // A new name for the undo entry, or nil; the host owns what it gets.
@@ -52,4 +59,5 @@ class ZHOST_API Command : public CPMUnknown<ICommand> {
   bool fHasItemList = false;
   int32 fUndoability = kRegularUndo;
   PMString* fName = nil;
+  IDataBase* fTarget = nil;
 };

@@ -120,6 +120,7 @@ void Command::SetName(const PMString& name) {
   delete fName;
   fName = new PMString(name);
 }
+void Command::SetUpTarget() { SetTarget(fHasItemList ? fItemList.GetDataBase() : nil); }
 PMString Command::GetName() {
   if (!fName) fName = CreateName();
   return fName ? *fName : PMString();
@@ -137,11 +138,12 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
   auto* cmd = dynamic_cast<Command*>(command);
   if (!cmd) return kFailure;
   if (zhost::ui::interceptProcess(command)) return kSuccess;
-  if (const UIDList* items = cmd->GetItemList(); items && items->GetDataBase()) {
+  cmd->RunSetUpTarget();
+  if (IDataBase* target = cmd->GetTarget()) {
     bool open = false;
-    for (auto& db : s.databases) open = open || db.get() == items->GetDataBase();
+    for (auto& db : s.databases) open = open || db.get() == target;
     if (!open) {
-      PMString text("the command's items belong to a closed document");
+      PMString text("the command's target is a closed document");
       text.SetTranslatable(false);
       ErrorUtils::PMSetGlobalErrorCode(kClosedDocumentError, &text);
       return kClosedDocumentError;

@@ -14,6 +14,8 @@
 #include "ProgressBar.h"
 #include "TextImportFixture.h"
 #include "dtpXMLElement.h"
+#include "inZOLTSetTTExportPrefsCmd.h"
+#include "inZOLTTextImportCmd.h"
 
 namespace {
 // The sequence with the length it reports.
@@ -296,3 +298,51 @@ TEST_F(TextImportSequenceTest, BreakCharacterCommandByKind) {
   }
 }
 }  // namespace
+
+// The import command changes the document of the story its data names; once
+// that document is closed the command is refused before it runs.
+TEST_F(TextImportSequenceTest, ImportCommandRunsOnTheDocumentOfItsTarget) {
+  PageItemDocument other("other");
+  const UIDRef otherStory = zhost::Text::story(zhost::Text::createTextFrame(other.spreadLayer(), PMRect(0, 0, 99, 99)));
+  auto importInto = [](const UIDRef& target, IDataBase*& targetDB) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kinZOLTTextImportCmdBoss));
+    InterfacePtr<IinZOLTTextImportData> data(cmd, PMIID(IinZOLTTextImportData::kDefaultIID));
+    data->setData(L"<UNICODE-MAC>\r\n<pstyle:>abc", target);
+    const ErrorCode code = CmdUtils::ProcessCommand(cmd.get());
+    targetDB = dynamic_cast<Command*>(cmd.get())->GetTarget();
+    return std::make_pair(code, data->getTarget());
+  };
+
+  IDataBase* targetDB = nil;
+  auto [code, made] = importInto(otherStory, targetDB);
+  ASSERT_EQ(code, kSuccess);
+  EXPECT_EQ(targetDB, other.db());
+  EXPECT_EQ(made.GetDataBase(), other.db());
+  EXPECT_NE(made, otherStory);
+  EXPECT_EQ(zhost::Text::text(made).substr(0, 3), "abc");
+
+  zhost::Documents::close(other.db());
+  std::tie(code, made) = importInto(otherStory, targetDB);
+  EXPECT_EQ(code, kClosedDocumentError);
+  EXPECT_EQ(made, otherStory) << "the import ran";
+  EXPECT_EQ(ErrorUtils::PMGetGlobalErrorString().GetUTF8String(), "the command's target is a closed document");
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  EXPECT_EQ(text(), "");
+}
+
+// The export preferences belong to the session's workspace.
+TEST_F(TextImportSequenceTest, ExportPreferencesCommandTargetsTheSessionWorkspace) {
+  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kinZOLTSetTTExportPrefsCmdBoss));
+  ASSERT_EQ(CmdUtils::ProcessCommand(cmd.get()), kSuccess);
+  auto* prefs = dynamic_cast<inZOLTSetTTExportPrefsCmd*>(cmd.get());
+  EXPECT_EQ(prefs->GetTarget(), GetExecutionContextSession()->GetWorkspaceRef().GetDataBase());
+  EXPECT_EQ(exportPreferences(), std::make_pair(1, 1));
+
+  InterfacePtr<ICommand> back(CmdUtils::CreateCommand(kinZOLTSetTTExportPrefsCmdBoss));
+  auto* restore = dynamic_cast<inZOLTSetTTExportPrefsCmd*>(back.get());
+  restore->restore = true;
+  restore->savedEncoding = prefs->savedEncoding;
+  restore->savedTagForm = prefs->savedTagForm;
+  ASSERT_EQ(CmdUtils::ProcessCommand(back.get()), kSuccess);
+  EXPECT_EQ(exportPreferences(), std::make_pair(0, 0));
+}

@@ -963,6 +963,17 @@ const std::vector<Row>& rows() {
                      std::vector<std::string>{"Item BIG-001-002"});
          }});
     add({0xA7B6D, "Search", [] { expectDialog(251); }, dialogOpened(251)});
+    add({0xA7B72, "SearchResults",
+         [] {
+           // A search of the whole server leaves its matches to list.
+           Driver::queue(Step::setText(Target::dialog(251), 0xA7BE0, "Garden Hose"));
+           Driver::queue(Step::setChecked(Target::dialog(251), 0xA7B34, true));
+           Driver::queue(Step::closeDialog(Target::dialog(251), false));
+           ASSERT_EQ(AppDriver::chooseAction(ActionID(0xA7B6D)), "");
+           ASSERT_TRUE(queuedStepsRan());
+           expectDialog(3161);
+         },
+         dialogOpened(3161)});
     // The publication of the sample's hundred products, selected in the
     // structure: its section is paginated for the publication's own version,
     // run after run, each run's pages stored on the server as a document and

@@ -28,6 +28,7 @@ using Step = zhost::ui::Step;
 using Target = zhost::ui::Target;
 
 constexpr uint32 kTypeaheadSearchAction = 0xA7B6D;
+constexpr uint32 kLastSearchResultsAction = 0xA7B72;
 
 class TypeAheadDialogTest : public UiBridgeFixture<ZoltTestServerSuite> {
  protected:
@@ -186,14 +187,50 @@ TEST_F(TypeAheadDialogTest, InAttributeModeOnlyTheAttributeClassesAreOffered) {
     EXPECT_FALSE(drew(label)) << label;
 }
 
-class TextResult : public dtpTypeAheadSearchState::Result {
- public:
-  explicit TextResult(std::wstring text) : text(std::move(text)) {}
-  std::wstring getText() const override { return text; }
+// After a search the structure menu lists its matches again: one row per
+// match as the search showed it, and the row picked is revealed in the
+// structure view as the search reveals its match; Cancel reveals nothing.
+// Before a search, or after the template panel's attribute search, there is
+// nothing to list and the menu item is off.
+TEST_F(TypeAheadDialogTest, TheLastSearchResultsListItsMatchesAndRevealThePickedOne) {
+  EXPECT_NE(zhost::ui::AppDriver::chooseAction(ActionID(kLastSearchResultsAction)), "");
+  state.matches.resize(1);
+  state.attributeSearch = true;
+  EXPECT_NE(zhost::ui::AppDriver::chooseAction(ActionID(kLastSearchResultsAction)), "");
+  search({type("Garden Hose"), check(kClassProduct), Step::closeDialog(dialog(), false)});
+  ASSERT_GE(state.matches.size(), 4u);
+  ASSERT_TRUE(shown.empty());
+  const std::vector<dtpTypeAheadMatch> matches = state.matches;
+  const std::string picked = dtpZOLTStringUtils::toUTF8(dtpTypeAheadSearchState::getRowText(matches[2]));
 
- private:
-  std::wstring text;
-};
+  struct Case {
+    bool ok;
+    std::size_t revealed;
+  };
+  for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+    SCOPED_TRACE(c.ok);
+    shown.clear();
+    Driver::clearFailures();
+    Driver::queue(picture(kSearchResultDialog, c.ok ? "last-results.png" : "last-results-cancelled.png"));
+    Driver::queue(Step::custom("select tree rows", Target::dialog(kSearchResultDialog), kResultTree.Get(), picked));
+    Driver::queue(Step::closeDialog(Target::dialog(kSearchResultDialog), c.ok));
+    ASSERT_EQ(zhost::ui::AppDriver::chooseAction(ActionID(kLastSearchResultsAction)), "");
+    EXPECT_EQ(Driver::failures(), std::vector<std::string>());
+    EXPECT_GT(pictureBytes, 1000u);
+    EXPECT_TRUE(drew(std::to_string(matches.size()) + " results found")) << testing::PrintToString(drawnTexts());
+    for (const dtpTypeAheadMatch& match : matches) {
+      EXPECT_TRUE(drew(dtpZOLTStringUtils::toUTF8(dtpTypeAheadSearchState::getRowText(match))))
+          << testing::PrintToString(drawnTexts());
+    }
+    ASSERT_EQ(shown.size(), c.revealed);
+    if (c.revealed) {
+      EXPECT_EQ(shown[0], matches[2].path);
+    }
+  }
+  EXPECT_EQ(assertions(), std::vector<std::string>());
+}
+
+using TextResult = dtpTypeAheadSearchState::TextResult;
 
 // The search result dialog counts its results ("+" from 50 on, when the
 // search may have stopped early) and keeps the index of the row picked.

@@ -24,6 +24,16 @@ PMString* inZOLTSetTTExportPrefsCmd::CreateName() {
   return new PMString("0xa7a00kinZOLTLogicStringKeyExportTTEPrefCmd");
 }
 
+// The preferences live in the session's workspace.
+void inZOLTSetTTExportPrefsCmd::SetUpTarget() {
+  ISession* session = GetExecutionContextSession();
+  if (!session) {
+    dtpSoftwareAssert(DTP_SRC, "workspace");
+    return;
+  }
+  SetTarget(session->GetWorkspaceRef().GetDataBase());
+}
+
 bool inZOLTSetTTExportPrefsCmd::doImpl() {
   const int32 encoding = restore ? savedEncoding : int32(ITaggedTextExportPreferences::kASCII);
   const int32 tagForm = restore ? savedTagForm : int32(ITaggedTextExportPreferences::kShortTags);

@@ -18,6 +18,7 @@ class inZOLTSetTTExportPrefsCmd : public Command {
   bool LowMemIsOK() const override { return false; }
   void Do() override;
   PMString* CreateName() override;
+  void SetUpTarget() override;
 
  private:
   bool doImpl();

@@ -63,4 +63,13 @@ bool inZOLTTextImportCmd::doImpl() {
   return true;
 }
 
+void inZOLTTextImportCmd::SetUpTarget() {
+  InterfacePtr<IinZOLTTextImportData> importData(this, PMIID(IinZOLTTextImportData::kDefaultIID));
+  if (!importData) {
+    dtpSoftwareAssert(DTP_SRC, "importData");
+    return;
+  }
+  if (const UIDRef target = importData->getTarget(); target != UIDRef::gNull) SetTarget(target.GetDataBase());
+}
+
 PMString* inZOLTTextImportCmd::CreateName() { return new PMString("0xa7a00kinZOLTLogicStringKeyTextImportCmd"); }

@@ -32,6 +32,7 @@ class inZOLTTextImportCmd : public Command {
   bool CanJoin() const override { return false; }
   void Do() override;
   PMString* CreateName() override;
+  void SetUpTarget() override;
 
  private:
   bool doImpl();

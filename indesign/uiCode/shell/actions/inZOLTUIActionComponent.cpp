@@ -1,5 +1,6 @@
 #include "inZOLTUIActionComponent.h"
 
+#include <memory>
 #include <set>
 
 #include "CAlert.h"
@@ -24,6 +25,7 @@
 #include "indesign/uiCode/shell/objectlink/inZOLTObjectLink.h"
 #include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "indesign/uiCode/structure/inZOLTTreeViewUtils.h"
+#include "indesign/uiCode/typeahead/inZOLTSearchResultController.h"
 #include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 #include "indesign/uiCode/shell/bridge/indtpUIDTPAdaptor.h"
 #include "indtpZOLTUtilsAppData.h"
@@ -287,6 +289,9 @@ void inZOLTUIActionComponent::DoAction(IActiveContext* ac, ActionID actionID, GS
     case 0xA7B6D:
       search(widget);
       break;
+    case 0xA7B72:
+      showSearchResults();
+      break;
     default:
       break;
   }
@@ -420,6 +425,13 @@ void inZOLTUIActionComponent::UpdateActionStates(IActiveContext* ac, IActionStat
         list->SetNthActionName(
             i, PMString(actionWidgetIDOf(widget) == kSearchBelowWidget && oneNode ? kActionSearchBelowKey : kActionSearchKey));
         break;
+      case 0xA7B72: {
+        // The matches of the structure view's last search; the template
+        // panel's attribute search leaves none to show here.
+        const dtpTypeAheadSearchState& state = dtpTypeAheadSearchState::getInstance();
+        enable(!state.attributeSearch && !state.matches.empty());
+        break;
+      }
       default:
         break;
     }
@@ -578,4 +590,18 @@ void inZOLTUIActionComponent::search(IPMUnknown* widget) {
     path = state.selectedMatch.path;
   }
   if (!path.empty()) inZOLTUIActionViews::showObject(path);
+}
+
+void inZOLTUIActionComponent::showSearchResults() {
+  dtpTypeAheadSearchState& state = dtpTypeAheadSearchState::getInstance();
+  if (state.attributeSearch) return;
+  const std::vector<dtpTypeAheadMatch> matches = state.matches;
+  state.results.clear();
+  for (const dtpTypeAheadMatch& match : matches)
+    state.results.push_back(std::make_unique<dtpTypeAheadSearchState::TextResult>(dtpTypeAheadSearchState::getRowText(match)));
+  state.setSelectedResult(-1);
+  const int32 picked = inZOLTSearchResultController::show();
+  if (picked < 0 || std::size_t(picked) >= matches.size()) return;
+  const std::vector<dtpZOLTObjectRef>& path = matches[std::size_t(picked)].path;
+  if (!path.empty() && !path.back().objectID.empty()) inZOLTUIActionViews::showObject(path);
 }

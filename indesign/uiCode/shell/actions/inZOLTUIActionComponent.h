@@ -93,6 +93,8 @@ class inZOLTUIActionComponent : public CActionComponent {
   void dumpDocument(IActiveContext* ac);
   void openObjectLink(IPMUnknown* widget);
   void search(IPMUnknown* widget);
+  // Lists the matches of the last search; the one picked is revealed as the search reveals it.
+  void showSearchResults();
 
   bool convertToTags = true;
 };
