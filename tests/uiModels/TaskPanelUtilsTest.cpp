@@ -251,5 +251,5 @@ TEST_F(TaskPanelUtilsServerTest, GotoPageAsksForThePagesVersionOnlyWhenThereIsOn
   dtpZOLTTaskPanelUtils::gotoPage(linkedTask(L"", proof));
   EXPECT_FALSE(bodiesHolding(kRetrievalPath, "VER-STD").empty());
   // The version lies in the spring catalogue, which has no document of its own to open.
-  EXPECT_THAT(takeAlerts(), testing::ElementsAre("0xa7b00kZOLTInvalidDocToOpen"));
+  EXPECT_THAT(takeAlerts(), testing::ElementsAre("The server did not send a document that can be opened."));
 }
