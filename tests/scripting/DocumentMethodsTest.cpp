@@ -9,7 +9,9 @@
 #include "PageItemDocument.h"
 #include "ScriptingFixture.h"
 #include "ZoltTestServer.h"
+#include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTStringUtils.h"
+#include "indtpZOLTUtils.h"
 
 namespace {
 
@@ -120,4 +122,39 @@ TEST_F(DocumentMethodsTest, MountingAPlannedPageFillsTheDocument) {
                           "print(r.name == d.name, app.documents.length);\n" + printItems());
   ASSERT_EQ(mounted.output.rfind("true 1\n", 0), 0u) << mounted.output;
   EXPECT_NE(textOf(mounted.output).find("Garden week"), std::string::npos) << textOf(mounted.output);
+}
+
+// The placed spade is taken out and placed again from the template named by
+// the script, a module that shows only the product's name.
+TEST_F(DocumentMethodsTest, ChangingAPlacedObjectPlacesItAgainFromTheNamedTemplate) {
+  const std::filesystem::path templates = root / "templates";
+  std::filesystem::create_directories(templates);
+  {
+    // On the layer that the standard version maps.
+    PageItemDocument module("name-only.indd");
+    module.newLayer("Products", false);
+    const UIDRef frame = zhost::Text::createTextFrame(module.spreadLayer(0, 1), PMRect(36, 36, 300, 100));
+    zhost::Text::insert(zhost::Text::story(frame), 0, "<ZOLTREF A=\"ProductName\" C=\"EN\" />");
+    ASSERT_EQ(zhost::Documents::save(module.db(), (templates / "name-only.indd").string()), kSuccess);
+    zhost::Documents::close(module.db());
+  }
+  // Later tests of this program find the preferences as they were.
+  struct Restore {
+    dtpZOLTAppDataHolder kept = indtpZOLTUtils::getZOLTAppDataHolder();
+    ~Restore() { indtpZOLTUtils::setZOLTAppDataHolder(kept); }
+  } restore;
+  dtpZOLTAppDataHolder preferences = restore.kept;
+  preferences.SD = dtpZOLTAppDataHolder::USE_LOCAL;
+  preferences.TP = templates.wstring();
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+
+  ScriptRun placed = run("place.jsx", placeSpade() + printItems());
+  ASSERT_NE(textOf(placed.output).find("A sturdy spade with an ash handle."), std::string::npos) << placed.output;
+
+  ScriptRun changed = run("change.jsx", "print(app.documents[0].changePlaced('VER-STD', 'P-SPADE', 'Product', false,"
+                                        " false, 'name-only.indd', false));\n" + printItems());
+  ASSERT_EQ(changed.output.rfind("true\n", 0), 0u) << changed.output;
+  const std::string text = textOf(changed.output);
+  EXPECT_EQ(text.find("ash handle"), std::string::npos) << "the template's description is gone: " << text;
+  EXPECT_NE(text.find("Spade"), std::string::npos) << "the module shows the name: " << text << takeLog();
 }
