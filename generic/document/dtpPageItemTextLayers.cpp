@@ -231,6 +231,9 @@ void dtpPageItemText::collectObjectRefs(std::set<dtpZOLTObjectRef>& objects) {
   if (!iterator) return;
   int64_t frameStart = 0, frameEnd = 0, storyEnd = 0;
   textHelper->getTextRange(frameStart, frameEnd, storyEnd);
+  // From the story start: a reference that began in an earlier frame and runs
+  // on into this one belongs to this frame too.
+  iterator->setStart(0);
   while (iterator->next() != dtpZOLTTextIterator::kNoTag) {
     if (iterator->getTagStart() >= frameEnd) break;
     if (iterator->getPosition() <= frameStart) continue;

@@ -153,12 +153,12 @@ TEST_F(TextFrameLayersTest, TheObjectsOfTheReferencesInTheFrameAreCollected) {
 }
 
 TEST_F(TextFrameLayersTest, OnlyTheReferencesAFrameShowsAndItsParentAreCollected) {
-  // One line a frame: P1, P2 and P3.
-  const std::vector<UIDRef> frames =
-      doc->threadedFrames({PMRect(0, 0, 600, 12), PMRect(0, 100, 600, 112), PMRect(0, 200, 600, 212)});
+  // One line a frame: P1, P2 over two lines, and P3.
+  const std::vector<UIDRef> frames = doc->threadedFrames(
+      {PMRect(0, 0, 600, 12), PMRect(0, 100, 600, 112), PMRect(0, 200, 600, 212), PMRect(0, 300, 600, 312)});
   zhost::Text::insert(zhost::Text::story(frames[0]), 0,
                       "<ZOLTREF A=\"Name\" O=\"P1\" OT=\"Product\" />\r"
-                      "<ZOLTREF A=\"Name\" O=\"P2\" OT=\"Product\" />\r"
+                      "<ZOLTREF A=\"Name\" O=\"P2\" OT=\"Product\" X=\"" + std::string(80, 'x') + "\" />\r"
                       "<ZOLTREF A=\"Name\" O=\"P3\" OT=\"Product\" />");
   dtpZOLTPageItemDataHolder data;
   data.PO = dtpZOLTObjectRef(L"SEC-1", L"PublicationSection");
@@ -170,6 +170,8 @@ TEST_F(TextFrameLayersTest, OnlyTheReferencesAFrameShowsAndItsParentAreCollected
   const Case cases[] = {
       {0, {dtpZOLTObjectRef(L"P1", L"Product")}},
       {1, {dtpZOLTObjectRef(L"P2", L"Product"), dtpZOLTObjectRef(L"SEC-1", L"PublicationSection")}},
+      {2, {dtpZOLTObjectRef(L"P2", L"Product")}},
+      {3, {dtpZOLTObjectRef(L"P3", L"Product")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frame);
