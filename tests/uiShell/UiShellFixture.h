@@ -66,9 +66,10 @@ class UiShellTest : public UiOidcTest {
     InterfacePtr<IinZOLTLogicCmd> logic(
         static_cast<IinZOLTLogicCmd*>(UtilsBoss::QueryUtils(PMIID(IinZOLTLogicCmd::kDefaultIID))));
     ASSERT_TRUE(logic);
-    if (logic->isConnected())
+    if (logic->isConnected()) {
       EXPECT_FALSE(logic->authenticate(dtpZOLTStringUtils::fromUTF8(server().baseUrl()), L"admin", "wrong", L"", 0,
                                        L"", ""));
+    }
     ASSERT_FALSE(logic->isConnected());
     server().clearRequests();
   }
