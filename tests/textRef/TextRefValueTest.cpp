@@ -350,7 +350,8 @@ TEST_F(TextRefTest, AKeyLetterIsTheTextOfTheObjectsKeyLetterFrameOfItsVersion) {
     EXPECT_EQ(value.getValueString(L",", false), c.value);
     const auto requests = server->requestsTo(kService);
     EXPECT_EQ(requests.size(), c.asksServer ? 1u : 0u);
-    if (c.asksServer && !requests.empty())
+    if (c.asksServer && !requests.empty()) {
       EXPECT_NE(requests[0].body.find("vemra.pseudoKeyletter"), std::string::npos) << requests[0].body;
+    }
   }
 }

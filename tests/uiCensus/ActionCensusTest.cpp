@@ -669,7 +669,7 @@ Row reloadShows(uint32 action, const char* name, int32 menuPanel, int32 panel, u
           [=] {
             const auto changed = treeRows(panel, tree, nameWidget);
             World::server().resetFailures();
-            Row again{action, name};
+            Row again{action, name, {}, {}};
             again.panel = menuPanel;
             ASSERT_EQ(chooseAction(again), "");
             const auto back = treeRows(panel, tree, nameWidget);
