@@ -478,17 +478,29 @@ void dtpLog::recordPreferences(const std::wstring& text, const std::wstring& fol
   writeFreshFile(utf8(folder) + "/Preferences.txt", utf8(text), 0600);
 }
 
-dtpLog::RecordedFile dtpLog::readRecordedFile(const std::string& path, std::size_t limit, std::string& bytes,
-                                               bool quiet) {
+int dtpLog::openRecordedFile(const std::string& path, RecordedFile& state, bool quiet) {
   // Not blocking at the open: a FIFO at the name would wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return RecordedFile::notOpened;
+  if (fd < 0) {
+    state = RecordedFile::notOpened;
+    return -1;
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     if (!quiet) dtpLogMessage(DTP_SRC, kLogError, "recorded file %s is not a regular file; not read", path.c_str());
-    return RecordedFile::refused;
+    state = RecordedFile::refused;
+    return -1;
   }
+  state = RecordedFile::read;
+  return fd;
+}
+
+dtpLog::RecordedFile dtpLog::readRecordedFile(const std::string& path, std::size_t limit, std::string& bytes,
+                                               bool quiet) {
+  RecordedFile opened = RecordedFile::notOpened;
+  const int fd = openRecordedFile(path, opened, quiet);
+  if (fd < 0) return opened;
   std::string read;
   char buffer[4096];
   ssize_t n;

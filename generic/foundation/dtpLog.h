@@ -125,6 +125,9 @@ class dtpLog : public Observer {
   // A recorded file read whole into bytes. A file that is no regular file or
   // longer than limit is refused, and logged unless quiet.
   enum class RecordedFile { read, notOpened, refused };
+  // The recorded file open for reading (-1 when not): a file that is no
+  // regular file is refused, and logged unless quiet; never waits on a FIFO.
+  static int openRecordedFile(const std::string& path, RecordedFile& state, bool quiet);
   static RecordedFile readRecordedFile(const std::string& path, std::size_t limit, std::string& bytes,
                                        bool quiet = false);
   void writeEntry(std::int32_t level, const std::string& category, const std::string& source,

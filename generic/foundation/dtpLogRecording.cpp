@@ -1,8 +1,6 @@
 // Message record and playback: the traffic, action and connection files of the
 // comms folder, written while recording and read back during playback.
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -111,19 +109,15 @@ void dtpLog::recordDocument(dtpDocumentHelper* document, std::uint64_t number) {
 std::size_t dtpLog::readStandAlone(char* buffer, std::size_t capacity) {
   std::string path = playbackFolder + fileName(advance(responseCounter), "_Response.txt");
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, "replay", "reading soap response from %s\n", path.c_str());
-  // One receive's worth at most; a FIFO or device at the name is not waited on.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // One receive's worth at most.
+  RecordedFile opened = RecordedFile::notOpened;
+  const int fd = openRecordedFile(path, opened, false);
   if (fd < 0) return 0;
-  struct stat st {};
   std::size_t placed = 0;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    while (placed < capacity) {
-      const ssize_t n = ::read(fd, buffer + placed, capacity - placed);
-      if (n <= 0) break;
-      placed += static_cast<std::size_t>(n);
-    }
-  } else {
-    dtpLogMessage(DTP_SRC, kLogError, "recorded file %s is not a regular file; not read", path.c_str());
+  while (placed < capacity) {
+    const ssize_t n = ::read(fd, buffer + placed, capacity - placed);
+    if (n <= 0) break;
+    placed += static_cast<std::size_t>(n);
   }
   ::close(fd);
   return placed;

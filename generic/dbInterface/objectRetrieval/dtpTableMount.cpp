@@ -1,6 +1,5 @@
 #include "dtpTableMount.h"
 
-
 #include "dtpLogFunctions.h"
 #include "dtpXMLElement.h"
 

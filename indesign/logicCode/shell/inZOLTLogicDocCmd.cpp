@@ -42,6 +42,9 @@ std::unique_ptr<dtpPageItem> docPageItemOf(const UIDRef& item) {
 
 PMString key(const char* text) { return PMString(text); }
 
+// The host names files by absolute paths; any other path names no file of its own.
+bool hasValidPath(const IDFile& file) { return !file.path().empty() && file.path().front() == '/'; }
+
 }  // namespace
 
 std::vector<dtpVersionDetail> inZOLTLogicDocCmd::versionsOfLayers(const dtpLayerVersionMap& layers) {
@@ -67,9 +70,6 @@ std::vector<dtpVersionDetail> inZOLTLogicDocCmd::versionsOfLayers(const dtpLayer
   }
   return versions;
 }
-
-// The host names files by absolute paths; any other path names no file of its own.
-static bool hasValidPath(const IDFile& file) { return !file.path().empty() && file.path().front() == '/'; }
 
 UIDRef inZOLTLogicDocCmd::documentRef() const {
   InterfacePtr<IDocument> document(this, PMIID(IDocument::kDefaultIID));

@@ -45,10 +45,15 @@ const char* const kCategory = "dtpZOLTLogicEvent";
 // Script texts may hold any character: the log gets them as UTF-8.
 std::string utf8(const std::wstring& text) { return dtpZOLTStringUtils::toUTF8(text); }
 
+// The script object of a host object; nil when it has none.
+InterfacePtr<IScript> scriptObjectOf(const UIDRef& ref) {
+  if (!ref.ExistsInDB()) return InterfacePtr<IScript>();
+  return InterfacePtr<IScript>(ref, PMIID(IScript::kDefaultIID));
+}
+
 // The script object of a host object, added to the list; false when it has none.
 bool appendScriptObject(const UIDRef& ref, ScriptListData& list) {
-  InterfacePtr<IScript> script;
-  if (ref.ExistsInDB()) script = InterfacePtr<IScript>(ref, PMIID(IScript::kDefaultIID));
+  InterfacePtr<IScript> script = scriptObjectOf(ref);
   if (!script) return false;
   ScriptData value;
   value.SetObject(script);
@@ -139,11 +144,8 @@ ErrorCode inZOLTLogicScriptEventProvider::HandleMethod(ScriptID methodID, IScrip
 
 ErrorCode inZOLTLogicScriptEventProvider::activeDocument(IScriptRequestData* data, IScript* target) {
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "enter activeDocument\n");
-  const UIDRef document = dtpZOLTLogicEvent::getInstance().getDocumentRef();
-  InterfacePtr<IScript> script;
-  if (document.ExistsInDB()) script = InterfacePtr<IScript>(document, PMIID(IScript::kDefaultIID));
   ScriptData value;
-  value.SetObject(script);
+  value.SetObject(scriptObjectOf(dtpZOLTLogicEvent::getInstance().getDocumentRef()));
   appendScriptReturnData(data, target, kActiveDocument, value);
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "done activeDocument\n");
   return kSuccess;
