@@ -1,9 +1,11 @@
 // Placed items moved to another page through the document helper, and copied
 // with their data and children onto a page of another document.
 
+#include <algorithm>
 #include <memory>
 
 #include "DocumentHelperFixture.h"
+#include "ITextFrame.h"
 #include "dtpPageItem.h"
 #include "dtpZOLTStringUtils.h"
 #include "dtpZOLTPageItemDataHolder.h"
@@ -181,4 +183,34 @@ TEST_F(DocumentHelperMoveCopy, CopiesItemsWithTheirDataOntoTheDestinationsLayers
   EXPECT_TRUE(helper.copyToDestination(0, gone, &reopened, {}, created, 0, 0));
   EXPECT_TRUE(created.empty());
   EXPECT_NE(takeLog().find("copyToDestination, itemHier\n"), std::string::npos);
+}
+
+TEST_F(DocumentHelperMoveCopy, ItemsWithoutADestinationLayerArePassedOverWithAnAlert) {
+  Doc source = makeDocument({1}, "source");
+  source.newLayer("Notes");
+  UID onLayer1 = frameAt(source, 0, 10, 20);
+  UID onNotes = frameAt(source, 0, 10, 100, 1);
+  // An anchored frame lies in its story, on no layer.
+  UID anchored = frameAt(source, 0, 10, 200);
+  UIDRef story = zhost::Text::story(zhost::Text::createTextFrame(
+      source.spreadLayer(InterfacePtr<IHierarchy>(source.at(source.page(0)))->GetSpreadUID(), 0),
+      PMRect(0, 0, 200, 100)));
+  zhost::Text::insert(story, 0, std::string("ab"));
+  ASSERT_TRUE(zhost::Text::insertAnchor(story, 1, anchored));
+
+  Doc dest = makeDocument({1}, "dest");
+  inZOLTDocumentHelper helper(source.ref), destination(dest.ref);
+  // The destination cannot have the layer "Notes" made (an assertion).
+  zhost::testing::removeInterfaceFromClass(ClassID(kNewLayerCmdBoss), PMIID(INewLayerCmdData::kDefaultIID));
+  zhost::testing::clearAlerts();
+  std::vector<dtpPageItem*> created;
+  EXPECT_TRUE(helper.copyToDestination(0, {item(source, onLayer1), item(source, onNotes), item(source, anchored)},
+                                       &destination, {}, created, 0, 0));
+  ownAll(created, made);
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(layerName(dest, uidOf(created[0])), L"Layer 1");
+  std::vector<std::string> alerts = alertTexts();
+  std::sort(alerts.begin(), alerts.end());
+  EXPECT_EQ(alerts, (std::vector<std::string>{"Item isn't on a layer......\n",
+                                              "Item layer \"Notes\" doesn't exist in the destination.\n"}));
 }

@@ -1,6 +1,9 @@
 // Pages through the document helper: counts, numbers and prefixes, page and
 // pasteboard rectangles, new and inserted pages, masters and spread pages.
 
+#include <functional>
+
+#include "../support/LogicEventObserver.h"
 #include "DocumentHelperFixture.h"
 #include "IGeometry.h"
 
@@ -87,15 +90,18 @@ TEST_F(DocumentHelperPages, PageAndPasteboardRectangles) {
   struct Case {
     int32 spreadIndex;
     PMRect expected;
-  } cases[] = {{0, doc.bounds(doc.spread(0))}, {1, doc.bounds(doc.spread(1))}, {2, doc.bounds(doc.spread(0))},
-               {-3, doc.bounds(doc.spread(0))}};
+  } cases[] = {{0, doc.bounds(doc.spread(0))}, {1, doc.bounds(doc.spread(1))}, {2, doc.bounds(doc.spread(0))}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.spreadIndex);
     ASSERT_TRUE(helper.getPasteboardDimensions(top, left, right, bottom, c.spreadIndex));
     EXPECT_EQ(PMRect(left, top, right, bottom), c.expected);
   }
-  // No such page: an assertion and false.
+  // A negative index names no spread (an item without one), so nothing is
+  // measured on the first spread instead.
   takeLog();
+  EXPECT_FALSE(helper.getPasteboardDimensions(top, left, right, bottom, -1));
+  EXPECT_NE(takeLog().find("nthSpreadGeom"), std::string::npos);
+  // No such page: an assertion and false.
   EXPECT_FALSE(helper.getPageDimensions(top, left, right, bottom, 3));
   EXPECT_NE(takeLog().find("pageGeom"), std::string::npos);
 }
@@ -142,6 +148,34 @@ TEST_F(DocumentHelperPages, InsertPagesFollowTheGivenPageWithItsMaster) {
   EXPECT_FALSE(helper.insertPages(1, 9));
   EXPECT_EQ(doc.pages(), 5);
   EXPECT_NE(takeLog().find("software assert"), std::string::npos);
+}
+
+TEST_F(DocumentHelperPages, PageEventsCloseAroundTheCommandOnly) {
+  using E = dtpZOLTLogicEvent;
+  Doc doc = makeDocument({1, 2});
+  inZOLTDocumentHelper helper(doc.ref);
+  // UID 0 of the database holds no spreads or pages.
+  inZOLTDocumentHelper noPages(UIDRef(doc.db(), kInvalidUID));
+  struct Case {
+    const char* what;
+    std::function<bool()> call;
+    bool result;
+    std::vector<int> events;
+  } cases[] = {
+      {"page appended", [&] { return helper.createPage(); }, true, {E::kBeforeAddPage, E::kAfterAddPage}},
+      {"pages inserted", [&] { return helper.insertPages(1, 0); }, true,
+       {E::kBeforeInsertPages, E::kAfterInsertPages}},
+      // Refused before the command: no closing event.
+      {"no spread to append to", [&] { return noPages.createPage(); }, false, {E::kBeforeAddPage}},
+      {"no page to insert after", [&] { return helper.insertPages(1, 9); }, false, {E::kBeforeInsertPages}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<int> seen;
+    LogicEventObserver observer([&](E& event) { seen.push_back(event.getType()); });
+    EXPECT_EQ(c.call(), c.result);
+    EXPECT_EQ(seen, c.events);
+  }
 }
 
 TEST_F(DocumentHelperPages, MastersByName) {

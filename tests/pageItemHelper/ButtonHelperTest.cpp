@@ -252,12 +252,12 @@ TEST_F(ButtonHelperTest, DetailViewNeedsADetailStateAndAChangeableTarget) {
     const char* logged;
     const char* alert;  // empty: none
   };
-  // A failed new state is logged and the rest goes on: on a locked layer the
-  // state cannot come to the front either, which the user is told.
+  // A failed new state is logged and ends the copy: nothing is brought to the
+  // front, and the old state keeps its link data.
   const Case cases[] = {
       {"no source", withoutDetail, nullptr, "inMSOHelper", ""},
       {"source without detail state", withoutDetail, &plainHelper, "", ""},
-      {"target on a locked layer", lockedTarget, &detailHelper, "CreateState failed", "Bring to front failed"},
+      {"target on a locked layer", lockedTarget, &detailHelper, "CreateState failed", ""},
       {"target of a closed document", closedTarget, &detailHelper, "thisAppearanceList", ""},
   };
   for (const Case& c : cases) {

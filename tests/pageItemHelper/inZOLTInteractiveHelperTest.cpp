@@ -132,7 +132,8 @@ TEST_F(inZOLTInteractiveHelperTest, DetailStateIsTheFirstHoldingADetailFrame) {
 }
 
 TEST_F(inZOLTInteractiveHelperTest, StateOfAButtonFollowsModeAndPlaceRecord) {
-  UIDRef mso = multiState({0, 15, 15});
+  // The last detail frame has no place record.
+  UIDRef mso = multiState({0, 15, 15, 15});
   placeRecord(stateFrame(mso, 1), L"P1");
   placeRecord(stateFrame(mso, 2), L"P2");
   auto record = [](const wchar_t* objectID) {
@@ -151,7 +152,8 @@ TEST_F(inZOLTInteractiveHelperTest, StateOfAButtonFollowsModeAndPlaceRecord) {
       {"detail of P2", 1, record(L"P2"), 2},
       {"detail of P1", 1, record(L"P1"), 1},
       {"object no detail frame shows", 1, record(L"P9"), -1},
-      {"button without place record", 1, record(L""), -1},
+      // Neither refers to an object: their empty records are the same.
+      {"button without place record", 1, record(L""), 3},
       {"unknown mode", 2, record(L"P1"), -1},
   };
   inZOLTPageItemMultiStateHelper helper(mso);

@@ -2,6 +2,10 @@
 // or the grid, the image is placed with the size option the cell asks for, the
 // row grows to show it, and an update brings the anchored image up to date.
 
+#include <gmock/gmock.h>
+
+#include "../dbInterface/dtpLogonTestFixture.h"
+#include "../support/PageItemDocument.h"
 #include "CellImages.h"
 #include "CellTags.h"
 #include "TableCellFixture.h"
@@ -127,4 +131,51 @@ TEST_F(TableCellTest, AnUpdateBringsTheAnchoredImageUpToDate) {
   EXPECT_EQ(data.C.getID(), L"ctx");
   EXPECT_EQ(data.W.getID(), L"ws");
   EXPECT_EQ(linkedAssets(frame), std::vector<std::wstring>{L"A2"});
+}
+
+namespace {
+// A one-cell table in a story, with the stand-in server logged on.
+class CellImageVersionTest : public dtpLogonTestFixture {
+ protected:
+  void SetUp() override {
+    dtpLogonTestFixture::SetUp();
+    startServiceLog("info");
+    ASSERT_TRUE(logon());
+    doc = std::make_unique<PageItemDocument>("cell-versions");
+    UIDRef story = zhost::Text::story(zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(0, 0, 400, 600)));
+    zhost::Text::insert(story, 0, std::string("ab"));
+    table = zhost::TextTables::insertTable(story, 1, 1, 1, 20, 60);
+    server->clearRequests();
+  }
+  void TearDown() override {
+    doc.reset();
+    dtpLogonTestFixture::TearDown();
+  }
+  std::unique_ptr<PageItemDocument> doc;
+  UIDRef table;
+};
+}  // namespace
+
+TEST_F(CellImageVersionTest, TheImageAsksForTheTablesVersionMappingAlsoWithoutAVersion) {
+  const struct {
+    const char* name;
+    const wchar_t* version;  // "VO" of the table; empty: none
+    const char* asked;       // the version object asked for
+  } cases[] = {
+      {"table with a version", L"VER-STD", "<versionObjectID>VER-STD</versionObjectID>"},
+      {"table without a version", L"", "<versionObjectID( ?/>|></versionObjectID>)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dtpXMLElement tag = tableTag();
+    if (*c.version) tag.attributes[L"VO"] = c.version;
+    CellHelper cell(table, {0, 0});
+    inZOLTPageItemTableHelper tableHelper(table);
+    server->clearRequests();
+    dtpVersionInterface::resetForTesting();
+    cell.setAssetCell(sizedGrid(60, false, 40), imageCell(cellImage(L"A1")), 1, 1, tag, &tableHelper);
+    const auto asked = server->requestsTo("/IntegrationAPI/VersionWS");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_THAT(asked[0].body, testing::ContainsRegex(c.asked));
+  }
 }

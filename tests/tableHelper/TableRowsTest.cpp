@@ -77,6 +77,9 @@ TEST_F(TableHelperTest, SizesOutsideTheTableAreLoggedAndAnswerZero) {
   EXPECT_TRUE(logged("Requested row not in table range 5 vs 0:5"));
   EXPECT_DOUBLE_EQ(helper.getColWidth(2), 0);
   EXPECT_TRUE(logged("invalid column 2 vs 2 on page index 0\n"));
+  // The table's geometry has no width before the first column: no entry.
+  EXPECT_DOUBLE_EQ(helper.getColWidth(-1), 0);
+  EXPECT_FALSE(logged("invalid column"));
 }
 
 TEST_F(TableHelperTest, HeaderRowsStartTheTableAndFooterRowsEndItOrAnAlertChangesNothing) {

@@ -52,12 +52,12 @@ InterfacePtr<IDocumentFileHandler> queryDocFileHandler() {
 
 const dtpZOLTDocDataHolder& inZOLTDocumentHelper::getZOLTDocData() {
   // Kept for the library's life, so that every caller may hold on to it.
-  static const dtpZOLTDocDataHolder* const empty = new dtpZOLTDocDataHolder();
+  static const dtpZOLTDocDataHolder empty;
   InterfacePtr<IinZOLTLogicDocPersistData> docPersist;
   if (document.GetDataBase()) docPersist = InterfacePtr<IinZOLTLogicDocPersistData>(document);
   if (!docPersist) {
     DTP_ASSERT(docPersist);
-    return *empty;
+    return empty;
   }
   // The record belongs to the document's database, which outlives this call.
   return docPersist->getDataHolder();
@@ -117,6 +117,8 @@ bool inZOLTDocumentHelper::saveDocumentAs(const std::wstring& path, bool relativ
   std::wstring full = path;
   if (relative) {
     std::wstring folder = indtpZOLTUtils::getDocumentFolder();
+    // The folder comes without a closing separator: the name appended as it
+    // is would save the document beside the folder, under a joined name.
     if (!folder.empty() && folder.back() != L'/') folder += L'/';
     full = folder + path;
   }

@@ -59,59 +59,54 @@ std::wstring masterName(const IMasterSpread* masterSpread) {
 
 bool inZOLTDocumentHelper::createPage() {
   dtpZOLTLogicEvent::getInstance().raiseBeforeAddPage(document);
-  bool ok = false;
-  do {
-    InterfacePtr<ISpreadList> spreadList(document);
-    if (!spreadList) {
-      DTP_ASSERT(spreadList);
-      break;
-    }
-    IDataBase* db = document.GetDataBase();
-    InterfacePtr<ISpread> spread(db, spreadList->GetNthSpreadUID(spreadList->GetSpreadCount() - 1));
-    if (!spread) {
-      DTP_ASSERT(spread);
-      break;
-    }
-    InterfacePtr<IPageList> pageList(document);
-    if (!pageList) {
-      DTP_ASSERT(pageList);
-      break;
-    }
-    InterfacePtr<IMasterPage> lastMasterPage(db, pageList->GetNthPageUID(pageList->GetPageCount() - 1));
-    if (!lastMasterPage) {
-      DTP_ASSERT(lastMasterPage);
-      break;
-    }
-    ok = processNewPage(::GetUIDRef(spread), 1, spread->GetNumPages(), db, lastMasterPage->GetMasterSpreadUID());
-  } while (false);
-  // The pair of events always closes, whatever the command did.
+  InterfacePtr<ISpreadList> spreadList(document);
+  if (!spreadList) {
+    DTP_ASSERT(spreadList);
+    return false;
+  }
+  IDataBase* db = document.GetDataBase();
+  InterfacePtr<ISpread> spread(db, spreadList->GetNthSpreadUID(spreadList->GetSpreadCount() - 1));
+  if (!spread) {
+    DTP_ASSERT(spread);
+    return false;
+  }
+  InterfacePtr<IPageList> pageList(document);
+  if (!pageList) {
+    DTP_ASSERT(pageList);
+    return false;
+  }
+  InterfacePtr<IMasterPage> lastMasterPage(db, pageList->GetNthPageUID(pageList->GetPageCount() - 1));
+  if (!lastMasterPage) {
+    DTP_ASSERT(lastMasterPage);
+    return false;
+  }
+  const bool ok =
+      processNewPage(::GetUIDRef(spread), 1, spread->GetNumPages(), db, lastMasterPage->GetMasterSpreadUID());
   dtpZOLTLogicEvent::getInstance().raiseAfterAddPage(document);
   return ok;
 }
 
 bool inZOLTDocumentHelper::insertPages(int32_t count, int32_t pageIndex) {
   dtpZOLTLogicEvent::getInstance().raiseBeforeInsertPages(document);
-  bool ok = false;
-  do {
-    int32_t indexInSpread = pageIndex;
-    InterfacePtr<ISpread> spread(queryISpreadForPageIndex(indexInSpread));
-    if (!spread) {
-      DTP_ASSERT(spread);
-      break;
-    }
-    InterfacePtr<IPageList> pageList(document);
-    if (!pageList) {
-      DTP_ASSERT(pageList);
-      break;
-    }
-    IDataBase* db = document.GetDataBase();
-    InterfacePtr<IMasterPage> lastMasterPage(db, pageList->GetNthPageUID(pageIndex));
-    if (!lastMasterPage) {
-      DTP_ASSERT(lastMasterPage);
-      break;
-    }
-    ok = processNewPage(::GetUIDRef(spread), count, indexInSpread + 1, db, lastMasterPage->GetMasterSpreadUID());
-  } while (false);
+  int32_t indexInSpread = pageIndex;
+  InterfacePtr<ISpread> spread(queryISpreadForPageIndex(indexInSpread));
+  if (!spread) {
+    DTP_ASSERT(spread);
+    return false;
+  }
+  InterfacePtr<IPageList> pageList(document);
+  if (!pageList) {
+    DTP_ASSERT(pageList);
+    return false;
+  }
+  IDataBase* db = document.GetDataBase();
+  InterfacePtr<IMasterPage> lastMasterPage(db, pageList->GetNthPageUID(pageIndex));
+  if (!lastMasterPage) {
+    DTP_ASSERT(lastMasterPage);
+    return false;
+  }
+  const bool ok =
+      processNewPage(::GetUIDRef(spread), count, indexInSpread + 1, db, lastMasterPage->GetMasterSpreadUID());
   dtpZOLTLogicEvent::getInstance().raiseAfterInsertPages(document);
   return ok;
 }
@@ -198,7 +193,7 @@ bool inZOLTDocumentHelper::getPasteboardDimensions(double& top, double& left, do
     DTP_ASSERT(spreadList);
     return false;
   }
-  if (spreadIndex < 0 || spreadIndex >= spreadList->GetSpreadCount()) spreadIndex = 0;
+  if (spreadIndex >= spreadList->GetSpreadCount()) spreadIndex = 0;
   UIDRef spread(document.GetDataBase(), spreadList->GetNthSpreadUID(spreadIndex));
   InterfacePtr<IGeometry> nthSpreadGeom(spread);
   if (!nthSpreadGeom) {

@@ -33,8 +33,8 @@
 namespace {
 // Answered for items without link data, so callers always get a record.
 const dtpZOLTPageItemDataHolder& emptyPageItemData() {
-  static const dtpZOLTPageItemDataHolder* empty = new dtpZOLTPageItemDataHolder();
-  return *empty;
+  static const dtpZOLTPageItemDataHolder empty;
+  return empty;
 }
 
 const XMLReference kNullXMLReference;

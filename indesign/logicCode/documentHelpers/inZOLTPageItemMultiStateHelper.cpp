@@ -79,8 +79,8 @@ int32 inZOLTPageItemMultiStateHelper::getState(int mode, const dtpZOLTPlaceDataH
     bool detail = data.FT == kDetailFrameType;
     switch (mode) {
       case 1:
-        return detail && !record.O.isEmpty() && inZOLTPageItemHelper(frame).getPlaceDataHolder().O == record.O ? Verdict::kThisState
-                                                                                         : Verdict::kGoOn;
+        return detail && inZOLTPageItemHelper(frame).getPlaceDataHolder().O == record.O ? Verdict::kThisState
+                                                                                          : Verdict::kGoOn;
       case 0:
         return detail ? Verdict::kGoOn : Verdict::kThisState;
       default:
@@ -146,6 +146,9 @@ void inZOLTPageItemMultiStateHelper::addDetailViewFrom(dtpPageItemMultiStateHelp
     PMString text = ErrorUtils::PMGetGlobalErrorString();
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     dtpLogMessage(DTP_SRC, kLogError, "CreateState failed (%d : %s)\n", int(code), text.GetUTF8String().c_str());
+    // Without a new state, going on would give the old active state the
+    // source's link data, overwriting its frame type and object.
+    return;
   }
   for (int32 s = 0; s < thisAppearanceList->GetStateCount(); ++s)
     if (created.Length() == 1 && thisAppearanceList->GetNthStateUID(s) == created[0]) thisAppearanceList->SetActiveState(s);

@@ -18,8 +18,8 @@ constexpr const char* kCategory = "inZOLTTablePageItemHelper";
 constexpr double kTolerance = 1e-8;
 
 const dtpZOLTPageItemDataHolder& emptyTableItemData() {
-  static const dtpZOLTPageItemDataHolder* empty = new dtpZOLTPageItemDataHolder();
-  return *empty;
+  static const dtpZOLTPageItemDataHolder empty;
+  return empty;
 }
 
 template <class I>

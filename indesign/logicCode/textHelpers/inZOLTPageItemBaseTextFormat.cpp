@@ -218,6 +218,8 @@ std::wstring inZOLTPageItemBaseTextHelper::getFormattedText(const UIDRef& textMo
     }
     try {
       ErrorCode code = provider->ExportToStream(pmStream.get(), doc, mtTarget, PMString("InDesign Tagged Text"));
+      // A failed export answers no text, and says so: converted, its header or
+      // what it wrote before failing would pass for the story's text.
       if (!inZOLTLogicUtils::chkSuccess(code, "Export to tagged text failed %d\n")) return std::wstring();
     } catch (const std::exception& e) {
       dtpLogMessage(DTP_SRC, kLogError, "Exception on export to tagged text %s\n", e.what());

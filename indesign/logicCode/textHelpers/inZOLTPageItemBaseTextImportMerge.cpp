@@ -18,7 +18,8 @@ bool isParaStyleName(const std::wstring& name) { return name == kShortParaStyle 
 
 bool isHexDigit(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F'); }
 
-std::wstring styleName(const std::wstring& value, bool applyForm) {
+// function names the calling routine in the log.
+std::wstring styleName(const std::wstring& value, bool applyForm, const char* function) {
   std::wstring out;
   const size_t n = value.size();
   for (size_t k = 0; k < n; ++k) {
@@ -37,7 +38,7 @@ std::wstring styleName(const std::wstring& value, bool applyForm) {
       }
     } else if (c == L'\\') {
       if (k + 1 == n) {
-        dtpLogMessage(DTP_SRC, kLogError, "Backslash without a following char\n");
+        dtpLogMessage(__FILE__, __LINE__, function, kLogError, "Backslash without a following char\n");
       } else {
         out += value[++k];
       }
@@ -122,9 +123,9 @@ TaggedStringMerge::~TaggedStringMerge() {
   if (fDocument) fDocument->Release();
 }
 
-std::wstring TaggedStringMerge::getApplyStyleName(const std::wstring& value) { return styleName(value, true); }
+std::wstring TaggedStringMerge::getApplyStyleName(const std::wstring& value) { return styleName(value, true, __func__); }
 
-std::wstring TaggedStringMerge::styleNameFromTaggedForm(const std::wstring& value) { return styleName(value, false); }
+std::wstring TaggedStringMerge::styleNameFromTaggedForm(const std::wstring& value) { return styleName(value, false, __func__); }
 
 void TaggedStringMerge::parse(const std::wstring& source) {
   std::wstring text = source;

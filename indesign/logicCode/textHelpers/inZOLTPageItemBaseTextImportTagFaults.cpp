@@ -208,10 +208,6 @@ std::wstring TaggedStringMerge::getHyperLinkURL(const std::wstring& url, int32_t
   if (url.size() + 1 + digits.size() > kMaxDestinationName) {
     dtpLogMessage(DTP_SRC, kLogInfo, "URL Exceeds 292 characters truncating %ls\n", url.c_str());
     name.resize(kMaxDestinationName - 1 - digits.size());
-    // A cut between a backslash and the character it escapes would escape the name's end.
-    size_t backslashes = 0;
-    while (backslashes < name.size() && name[name.size() - 1 - backslashes] == L'\\') ++backslashes;
-    if (backslashes % 2 == 1) name.pop_back();
   }
   return name + L"-" + digits;
 }

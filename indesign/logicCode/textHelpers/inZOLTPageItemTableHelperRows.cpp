@@ -82,7 +82,7 @@ double inZOLTPageItemTableHelper::getRowHeight(int32_t row) {
 double inZOLTPageItemTableHelper::getColWidth(int32_t column) {
   UIDRef modelRef = getModelUIDRef();
   int32 count = getNumCols();
-  if (column < 0 || column >= count) {
+  if (column >= count) {
     dtpLogMessage(DTP_SRC, kLogError, "invalid column %d vs %d on page index %d\n", column, count,
                   getPartPageIndex());
     return 0;

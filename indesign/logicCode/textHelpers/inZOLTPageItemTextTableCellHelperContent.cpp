@@ -471,9 +471,8 @@ void inZOLTPageItemTextTableCellHelper::setAssetCell(const dtpTable& grid, const
 
   const dtpCellOrigin& origin = origins.front();
   dtpPlaceData placeData;
-  std::vector<dtpVersionDetail> versions;
-  std::wstring versionID = tableRef.getAttributeRef(L"VO");
-  if (!versionID.empty()) versions = dtpVersionInterface::getInstance().getMapping({versionID});
+  std::vector<dtpVersionDetail> versions =
+      dtpVersionInterface::getInstance().getMapping({tableRef.getAttributeRef(L"VO")});
   placeData.setVersionDetail(versions.empty() ? dtpVersionDetail() : versions.front());
   placeData.getVersionDetails() = versions;
   if (origin.kind == 3) {
@@ -509,14 +508,13 @@ void inZOLTPageItemTextTableCellHelper::setAssetCell(const dtpTable& grid, const
   item->setZOLTPageItemData(data);
   placeData.setContextID(data.getContextID());
   placeData.setWorkspaceID(data.getWorkspaceID());
-  bool placed = false;
   {
     dtpTemporaryAssetCache cache(placeData.getContextID(), placeData.getWorkspaceID(),
                                  placeData.getPlaceEntries().front().objectRef, origin.assets);
-    placed = item->place(placeData, 0, 0);
+    item->place(placeData, 0, 0);
   }
   auto* asset = dynamic_cast<dtpPageItemAsset*>(item.get());
-  if (placed && asset && asset->getPageItemAssetHelper()) asset->getPageItemAssetHelper()->sizeFrameToContent();
+  if (asset && asset->getPageItemAssetHelper()) asset->getPageItemAssetHelper()->sizeFrameToContent();
 
   double left = 0, top = 0, right = 0, bottom = 0;
   item->getBounds(left, top, right, bottom, false, false);
