@@ -308,3 +308,18 @@ TEST_F(AssetFrameMountTest, NewImagesFollowAReusedOneInItsRowAndTakeItsWrap) {
   EXPECT_EQ(wrap->GetMode(), 1);
   EXPECT_EQ(wrap->GetOffsets(), PMRect(1, 2, 3, 4));
 }
+
+TEST_F(AssetFrameMountTest, AFitThatWouldMirrorTheImagesIsRefused) {
+  // Three images across a frame 10 wide, 20 apart: each has less than no room.
+  UIDRef frame = assetFrame(PMRect(0, 0, 10, 100), 0, std::nullopt, true, 20);
+  inZOLTPageItemAssetHelper helper(frame);
+  takeLog();
+  EXPECT_FALSE(helper.mountAssets({asset(L"A1", L"1", "grey-6x8-le.tif"), asset(L"A2", L"1", "grey-6x8-le.tif"),
+                                   asset(L"A3", L"1", "grey-6x8-le.tif")},
+                                  frameData(0, std::nullopt, true, 20), nullptr, false, true));
+  EXPECT_TRUE(logged("asset scale -166.667% refused"));
+  // Each image keeps its own size, in the frame.
+  UIDList images = helper.getDataLinkRefList();
+  ASSERT_EQ(images.Length(), 3);
+  for (int32 i = 0; i < images.Length(); ++i) EXPECT_EQ(bounds(images.GetRef(i)), PMRect(0, 0, 6, 8)) << i;
+}

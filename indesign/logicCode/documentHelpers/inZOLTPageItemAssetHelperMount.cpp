@@ -32,7 +32,8 @@ UIDList listOf(IDataBase* db, const std::vector<UIDRef>& items) {
   return list;
 }
 
-// A scale that would flatten or mirror the image is refused.
+// A scale of 0 or below (no room left in the frame, an image without size)
+// would flatten or mirror the image and put it outside the frame: refused.
 bool usableScale(double percent) {
   if (percent > 0 && std::isfinite(percent)) return true;
   dtpLogMessage(DTP_SRC, kLogError, "asset scale %g%% refused\n", percent);
