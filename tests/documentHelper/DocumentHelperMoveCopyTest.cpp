@@ -214,3 +214,25 @@ TEST_F(DocumentHelperMoveCopy, ItemsWithoutADestinationLayerArePassedOverWithAnA
   EXPECT_EQ(alerts, (std::vector<std::string>{"Item isn't on a layer......\n",
                                               "Item layer \"Notes\" doesn't exist in the destination.\n"}));
 }
+
+TEST_F(DocumentHelperMoveCopy, ItemsMovedToAnotherSpreadKeepTheirStacking) {
+  Doc doc = makeDocument({1, 2});
+  // b overlaps a and lies above it.
+  UID a = frameAt(doc, 0, 10, 20), b = frameAt(doc, 0, 20, 30);
+  // The set orders its items by address: find wrappers that put b first.
+  dtpPageItem* ofA = item(doc, a);
+  dtpPageItem* ofB = nullptr;
+  for (int i = 0; i < 64 && !ofB; ++i) {
+    dtpPageItem* candidate = item(doc, b);
+    if (std::less<dtpPageItem*>()(candidate, ofA)) ofB = candidate;
+    else ofA = item(doc, a);
+  }
+  ASSERT_NE(ofB, nullptr);
+  ASSERT_TRUE(std::less<dtpPageItem*>()(ofB, ofA));
+  inZOLTDocumentHelper helper(doc.ref);
+  EXPECT_TRUE(helper.moveItems(1, {ofA, ofB}, 0, 0));
+  InterfacePtr<IHierarchy> layer(doc.at(InterfacePtr<IHierarchy>(doc.at(a))->GetParentUID()));
+  ASSERT_EQ(layer->GetChildCount(), 2);
+  EXPECT_EQ(layer->GetChildUID(0), a);
+  EXPECT_EQ(layer->GetChildUID(1), b);
+}

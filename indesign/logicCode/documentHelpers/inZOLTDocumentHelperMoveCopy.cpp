@@ -82,8 +82,9 @@ bool inZOLTDocumentHelper::moveItems(int32_t pageIndex, const std::set<dtpPageIt
   std::vector<UID> itemSpreads = spreadAncestors(pageItemHier);
   if (itemSpreads.size() != 1) return false;
 
-  // In the order of the items' identity, not of their wrappers' addresses:
-  // the moved items keep it on their new spread.
+  // In UID order (the order the items were made in), not in the arbitrary
+  // order of their wrappers' addresses, which restacked the items on the new
+  // spread at random: an item could come to lie above one it lay below.
   std::vector<UID> ordered;
   for (dtpPageItem* item : items) {
     UIDRef ref = hostItem(item);
