@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "DocumentHelperFixture.h"
 #include "ITextFrame.h"
@@ -219,16 +220,12 @@ TEST_F(DocumentHelperMoveCopy, ItemsMovedToAnotherSpreadKeepTheirStacking) {
   Doc doc = makeDocument({1, 2});
   // b overlaps a and lies above it.
   UID a = frameAt(doc, 0, 10, 20), b = frameAt(doc, 0, 20, 30);
-  // The set orders its items by address: find wrappers that put b first.
-  dtpPageItem* ofA = item(doc, a);
-  dtpPageItem* ofB = nullptr;
-  for (int i = 0; i < 64 && !ofB; ++i) {
-    dtpPageItem* candidate = item(doc, b);
-    if (std::less<dtpPageItem*>()(candidate, ofA)) ofB = candidate;
-    else ofA = item(doc, a);
-  }
-  ASSERT_NE(ofB, nullptr);
-  ASSERT_TRUE(std::less<dtpPageItem*>()(ofB, ofA));
+  // The set orders its items by address: elements of one array put b first.
+  std::optional<dtpPageItem> wrappers[2];
+  wrappers[0].emplace(new inZOLTPageItemHelper(doc.at(b)));
+  wrappers[1].emplace(new inZOLTPageItemHelper(doc.at(a)));
+  dtpPageItem* ofB = &*wrappers[0];
+  dtpPageItem* ofA = &*wrappers[1];
   inZOLTDocumentHelper helper(doc.ref);
   EXPECT_TRUE(helper.moveItems(1, {ofA, ofB}, 0, 0));
   InterfacePtr<IHierarchy> layer(doc.at(InterfacePtr<IHierarchy>(doc.at(a))->GetParentUID()));
