@@ -233,3 +233,23 @@ TEST_F(DocumentHelperMoveCopy, ItemsMovedToAnotherSpreadKeepTheirStacking) {
   EXPECT_EQ(layer->GetChildUID(0), a);
   EXPECT_EQ(layer->GetChildUID(1), b);
 }
+
+TEST_F(DocumentHelperMoveCopy, CopiesKeepTheStackingOfTheirSources) {
+  Doc source = makeDocument({1}, "source");
+  // b overlaps a and lies above it.
+  UID a = frameAt(source, 0, 10, 20), b = frameAt(source, 0, 20, 30);
+  // The set orders its items by address: elements of one array put b first.
+  std::optional<dtpPageItem> wrappers[2];
+  wrappers[0].emplace(new inZOLTPageItemHelper(source.at(b)));
+  wrappers[1].emplace(new inZOLTPageItemHelper(source.at(a)));
+  Doc dest = makeDocument({1}, "dest");
+  inZOLTDocumentHelper helper(source.ref), destination(dest.ref);
+  std::vector<dtpPageItem*> created;
+  ASSERT_TRUE(helper.copyToDestination(0, {&*wrappers[0], &*wrappers[1]}, &destination, {}, created, 0, 0));
+  ownAll(created, made);
+  ASSERT_EQ(created.size(), 2u);
+  InterfacePtr<IHierarchy> layer(dest.at(InterfacePtr<IHierarchy>(dest.at(uidOf(created[0])))->GetParentUID()));
+  ASSERT_EQ(layer->GetChildCount(), 2);
+  // The copy of a (10 points left of b's) lies below the copy of b.
+  EXPECT_LT(dest.bounds(layer->GetChildUID(0)).Left(), dest.bounds(layer->GetChildUID(1)).Left());
+}

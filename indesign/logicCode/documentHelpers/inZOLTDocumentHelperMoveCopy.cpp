@@ -186,8 +186,8 @@ bool inZOLTDocumentHelper::copyToDestination(int32_t destPageIndex, const std::s
   };
   std::map<UIDRef, UIDList, decltype(before)> groups(before);
   IDataBase* sourceDB = nullptr;
-  // The items in the order of their identity in the source document, not of
-  // where their wrappers happen to lie in memory: the copies come out in it.
+  // In UID order (the order the items were made in), not in the arbitrary
+  // order of their wrappers' addresses, which stacked the copies at random.
   std::vector<UIDRef> sources;
   for (dtpPageItem* item : items) sources.push_back(hostItem(item));
   std::stable_sort(sources.begin(), sources.end(),
