@@ -79,10 +79,13 @@ TEST_F(EventScriptTest, HandlerListNamesScriptsOfTheFolderOnly) {
                                              "sub/nested.jsx", "sub"};
   for (const std::string& name : notFound)
     EXPECT_EQ(count(log, name + " script handler not found"), 1u) << name << "\n" << log;
-  // The compiled script was found and handed to the runner, which refuses it.
-  EXPECT_NE(log.find("compiled.jsxbin failed for event beforeMount"), std::string::npos) << log;
-  EXPECT_NE(log.find("cannot be run"), std::string::npos) << log;
-  EXPECT_EQ(zhost::testing::alerts().size(), 1u);  // error alerts are on by default
+  // The compiled script was found and handed to the runner, which refuses it
+  // with an alert of its own (error alerts are on by default); the handler
+  // does not examine the result.
+  ASSERT_EQ(zhost::testing::alerts().size(), 1u);
+  EXPECT_NE(zhost::testing::alerts()[0].text.find("compiled.jsxbin: compiled scripts (.jsxbin) cannot be run"),
+            std::string::npos);
+  EXPECT_EQ(log.find("failed for event"), std::string::npos) << log;
 }
 
 TEST_F(EventScriptTest, DefaultHandlerFallbacks) {
