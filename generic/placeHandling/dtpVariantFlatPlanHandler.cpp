@@ -88,12 +88,17 @@ std::wstring dtpVariantFlatPlanHandler::replaceVariantInLayerName(const std::wst
   return result;
 }
 
+std::wstring dtpVariantFlatPlanHandler::variantLayerName(const std::wstring& versionID,
+                                                         const std::wstring& templateLayer) const {
+  const dtpPlanVariant* variant = findVariant(versionID);
+  return (variant ? getVariantDisplayName(*variant) : std::wstring()) + kSeparator + templateLayer;
+}
+
 std::wstring dtpVariantFlatPlanHandler::getDocumentLayerName(const std::wstring& templateLayer,
                                                              const std::wstring& versionID) const {
   const std::vector<dtpVersionDetail> records = dtpVersionInterface::getInstance().getMapping({versionID});
   if (records.size() == 1 && records.front().mappings.empty()) {
-    const dtpPlanVariant* variant = findVariant(versionID);
-    return (variant ? getVariantDisplayName(*variant) : std::wstring()) + kSeparator + templateLayer;
+    return variantLayerName(versionID, templateLayer);
   }
   for (const dtpVersionDetail& record : records) {
     auto mapped = record.mappings.find(templateLayer);
@@ -133,7 +138,7 @@ std::vector<dtpVersionDetail> dtpVariantFlatPlanHandler::getVersionMapping(dtpPl
     fPlacementVersionDetailList = dtpVersionInterface::getInstance().getMapping(placeData.getVersionIDs());
     if (fPlacementVersionDetailList.size() == 1 && fPlacementVersionDetailList.front().mappings.empty())
       addLayerMappings(fPlacementVersionDetailList.front(), getVariantLayers(templateDoc),
-                       getCurrentVariantDisplayName() + kSeparator, false);
+                       variantLayerName(fVariantVersionID, std::wstring()), false);
     else
       dtpLogCategoryMessage(DTP_SRC, kLogWarning, kCategory, "Variant mount layer mapping overridden\n");
   }
