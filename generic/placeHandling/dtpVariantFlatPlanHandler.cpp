@@ -182,6 +182,10 @@ void dtpVariantFlatPlanHandler::applyPubTemplate(dtpDocument* destination, const
   if (!destination) return;
   dtpPlaceData placeData;
   if (!fPlacementVersionDetailList.empty()) placeData.setVersionDetail(fPlacementVersionDetailList.front());
+  // The placement records go along as the place data's version details: with
+  // none, storing the place information found no layer mapped and wrote the
+  // error "Layer ... isn't mapped but mounted?" on every ordinary mount.
+  placeData.getVersionDetails() = fPlacementVersionDetailList;
   placeData.setPlannedPage(fPlan.objectRef);
   placeData.setCellRect(0, 0, 0, 0);
   placeData.setCellID(L"");
