@@ -35,7 +35,8 @@ TEST_F(DiagnosticBreakTest, AnUpdateWithThePanelOpenNeitherShowsItsStagesThereNo
   ASSERT_TRUE(updateEverything(document));
   EXPECT_NE(storyText(rake).find("13.75"), std::string::npos) << storyText(rake);
   const auto& model = dtpDiagnosticDisplay::Model::getInstance();
-  EXPECT_TRUE(model.nodes.empty());
+  EXPECT_EQ(model.nodes.size(), 1u) << "the root alone";
+  EXPECT_FALSE(model.hasNode(dtpIntPath({0})));
   EXPECT_TRUE(model.logLines.empty());
   EXPECT_FALSE(model.breakPending);
   EXPECT_EQ(Driver::failures(), std::vector<std::string>{});
