@@ -327,6 +327,8 @@ void dtpPlaceHandler::applyItemsToTemplate(const std::set<dtpPageItem*>& items, 
     if (found == byLayer.end()) {
       dtpPlaceData layerData(base);
       layerData.setVersionDetail(dtpDocument::findVersionDetail(versions, layer));
+      // The layer's detail alone: setting it also lists its version ID.
+      layerData.clearVersionIDs();
       layerData.addObjectPlace(objectRef);
       found = byLayer.emplace(layer, layerData).first;
     }

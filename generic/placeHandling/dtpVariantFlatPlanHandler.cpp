@@ -88,12 +88,17 @@ std::wstring dtpVariantFlatPlanHandler::replaceVariantInLayerName(const std::wst
   return result;
 }
 
+std::wstring dtpVariantFlatPlanHandler::variantLayerName(const std::wstring& versionID,
+                                                         const std::wstring& templateLayer) const {
+  const dtpPlanVariant* variant = findVariant(versionID);
+  return (variant ? getVariantDisplayName(*variant) : std::wstring()) + kSeparator + templateLayer;
+}
+
 std::wstring dtpVariantFlatPlanHandler::getDocumentLayerName(const std::wstring& templateLayer,
                                                              const std::wstring& versionID) const {
   const std::vector<dtpVersionDetail> records = dtpVersionInterface::getInstance().getMapping({versionID});
   if (records.size() == 1 && records.front().mappings.empty()) {
-    const dtpPlanVariant* variant = findVariant(versionID);
-    return (variant ? getVariantDisplayName(*variant) : std::wstring()) + kSeparator + templateLayer;
+    return variantLayerName(versionID, templateLayer);
   }
   for (const dtpVersionDetail& record : records) {
     auto mapped = record.mappings.find(templateLayer);
@@ -133,7 +138,7 @@ std::vector<dtpVersionDetail> dtpVariantFlatPlanHandler::getVersionMapping(dtpPl
     fPlacementVersionDetailList = dtpVersionInterface::getInstance().getMapping(placeData.getVersionIDs());
     if (fPlacementVersionDetailList.size() == 1 && fPlacementVersionDetailList.front().mappings.empty())
       addLayerMappings(fPlacementVersionDetailList.front(), getVariantLayers(templateDoc),
-                       getCurrentVariantDisplayName() + kSeparator, false);
+                       variantLayerName(fVariantVersionID, std::wstring()), false);
     else
       dtpLogCategoryMessage(DTP_SRC, kLogWarning, kCategory, "Variant mount layer mapping overridden\n");
   }
@@ -177,6 +182,10 @@ void dtpVariantFlatPlanHandler::applyPubTemplate(dtpDocument* destination, const
   if (!destination) return;
   dtpPlaceData placeData;
   if (!fPlacementVersionDetailList.empty()) placeData.setVersionDetail(fPlacementVersionDetailList.front());
+  // The placement records go along as the place data's version details: with
+  // none, storing the place information found no layer mapped and wrote the
+  // error "Layer ... isn't mapped but mounted?" on every ordinary mount.
+  placeData.getVersionDetails() = fPlacementVersionDetailList;
   placeData.setPlannedPage(fPlan.objectRef);
   placeData.setCellRect(0, 0, 0, 0);
   placeData.setCellID(L"");

@@ -95,6 +95,9 @@ class dtpVariantFlatPlanHandler : public dtpPlaceHandler::PlaceAdaptor {
   const std::wstring& getBaseVersionID() const { return fBaseVersionID; }
   // Null when the plan has no top-level variant of that version.
   const dtpPlanVariant* findVariant(const std::wstring& versionID) const;
+  // "<display name> - <layer>": the document layer of a template layer for a
+  // variant the server maps to no layers; with an empty layer, the prefix.
+  std::wstring variantLayerName(const std::wstring& versionID, const std::wstring& templateLayer) const;
   // The mount layers of the handler's variant, else every layer of the document.
   std::set<std::wstring> getVariantLayers(dtpDocument* document) const;
   dtpDocument* getTemplateDocument() const;

@@ -79,10 +79,13 @@ TEST_F(EventScriptTest, HandlerListNamesScriptsOfTheFolderOnly) {
                                              "sub/nested.jsx", "sub"};
   for (const std::string& name : notFound)
     EXPECT_EQ(count(log, name + " script handler not found"), 1u) << name << "\n" << log;
-  // The compiled script was found and handed to the runner, which refuses it.
-  EXPECT_NE(log.find("compiled.jsxbin failed for event beforeMount"), std::string::npos) << log;
-  EXPECT_NE(log.find("cannot be run"), std::string::npos) << log;
-  EXPECT_EQ(zhost::testing::alerts().size(), 1u);  // error alerts are on by default
+  // The compiled script was found and handed to the runner, which refuses it
+  // with an alert of its own (error alerts are on by default); the handler
+  // does not examine the result.
+  ASSERT_EQ(zhost::testing::alerts().size(), 1u);
+  EXPECT_NE(zhost::testing::alerts()[0].text.find("compiled.jsxbin: compiled scripts (.jsxbin) cannot be run"),
+            std::string::npos);
+  EXPECT_EQ(log.find("failed for event"), std::string::npos) << log;
 }
 
 TEST_F(EventScriptTest, DefaultHandlerFallbacks) {
@@ -189,7 +192,9 @@ TEST_F(EventScriptTest, ScriptFlagsAndValueErrors) {
   EXPECT_EQ(reports.seen, (Seen{"refused " + std::to_string(0xA7A03), "no name " + std::to_string(0xA7A01),
                                 "number " + std::to_string(0xA7A01)}));
   EXPECT_NE(logText().find("Unable to set value event to x"), std::string::npos) << logText();
-  EXPECT_NE(logText().find("handler failed on purpose"), std::string::npos) << logText();
+  // The runner reports the failure itself; the handler does not examine it.
+  EXPECT_NE(zhost::testing::lastRunScriptParams().errorMessage.find("handler failed on purpose"), std::string::npos);
+  EXPECT_EQ(logText().find("handler failed on purpose"), std::string::npos) << logText();
   // The first run had the alerts on; it switched them off for the next.
   EXPECT_EQ(zhost::testing::alerts().size(), 1u);
   EXPECT_EQ(event().getValue(L"showError"), L"0");
@@ -234,7 +239,7 @@ TEST_F(EventScriptTest, AnExceptionInsideAHandlerCallEndsAsAScriptError) {
   EXPECT_NE(reports.seen[0].find("value source failed"), std::string::npos) << reports.seen[0];
   EXPECT_EQ(event().getType(), 0);
   EXPECT_EQ(event().getPageNumber(), -1);
-  EXPECT_NE(logText().find("value source failed"), std::string::npos) << logText();
+  EXPECT_NE(zhost::testing::lastRunScriptParams().errorMessage.find("value source failed"), std::string::npos);
   event().removeValueHandler(&throwing);
 }
 

@@ -129,9 +129,6 @@ TEST_F(indtpZOLTUtilsTest, CheckedSizes) {
   EXPECT_EQ(indtpZOLTUtils::asInt32(2147483647u), 2147483647);
   EXPECT_EQ(indtpZOLTUtils::asInt32(2147483648u), 0);
   EXPECT_EQ(indtpZOLTUtils::asInt(std::size_t{1} << 40), 0);
-  EXPECT_EQ(indtpZOLTUtils::asInt64(std::size_t{1} << 40), std::int64_t{1} << 40);
-  EXPECT_EQ(indtpZOLTUtils::asInt64(std::size_t{1} << 63), 0);
-  EXPECT_EQ(indtpZOLTUtils::asLong(12), 12);
 }
 
 TEST_F(indtpZOLTUtilsTest, DeleteFilesKeepsFoldersAndRendererFiles) {

@@ -6,6 +6,9 @@
 #include "../support/PageItemDocument.h"
 #include "IAdornments.h"
 #include "IDocumentList.h"
+#include "HostRegistry.h"
+#include "IXMLUtils.h"
+#include "ITextFrame.h"
 #include "ISession.h"
 #include "IinZOLTLogicCmd.h"
 #include "IinZOLTLogicDocCmd.h"
@@ -139,12 +142,10 @@ TEST_F(LogicFacadeTest, LineStylesComeFromTheOpenDocumentOrItsFile) {
     zhost::testing::clearAlerts();
     EXPECT_EQ(facade->getLineStylesFrom(c.file), dtpLineStyleMap());
     EXPECT_EQ(open->GetDocCount(), openBefore);
-    bool openFailed = false;
-    for (const auto& alert : zhost::testing::alerts()) openFailed = openFailed || alert.text == "Doc open failed";
-    EXPECT_EQ(openFailed, c.alerted);
-    if (!c.alerted) {
-      EXPECT_TRUE(zhost::testing::alerts().empty());
-    }
+    // A failed open is reported once, in its own words.
+    std::vector<std::string> alerted;
+    for (const auto& alert : zhost::testing::alerts()) alerted.push_back(alert.text);
+    EXPECT_EQ(alerted, c.alerted ? std::vector<std::string>{"Doc open failed"} : std::vector<std::string>{});
   }
 
   // Open, the document's own styles count, not the file's.
@@ -166,6 +167,42 @@ TEST_F(LogicFacadeTest, OperationsOnAPageItemThatIsNoneAnswerEmpty) {
     EXPECT_TRUE(logic->getPageItemFrameUpdateData(item, 0, 1).empty());
     EXPECT_EQ(logic->getTextRangePageItemData(item, 0, 1), dtpZOLTPageItemDataHolder());
   }
+}
+
+// A story "a".."t" inside the user's own element "para" (markers at 0 and 25),
+// with a ZOLTREF (markers 5 and 13) holding a ZOLTCOND (markers 7 and 10). Only
+// ZOLT elements are tags: the range may cross "para", not them.
+TEST_F(LogicFacadeTest, ARangeCanBeTaggedWhenItCutsNoZOLTElement) {
+  PageItemDocument doc("tagging");
+  const UIDRef frame = zhost::Text::createTextFrame(doc.spreadLayer(), PMRect(0, 0, 400, 100));
+  const UIDRef story = zhost::Text::story(frame);
+  ASSERT_TRUE(zhost::Text::insert(story, 0, std::string("abcdefghijklmnopqrst")));
+  InterfacePtr<IXMLElementCommands> elements(
+      static_cast<IXMLElementCommands*>(UtilsBoss::QueryUtils(PMIID(IXMLElementCommands::kDefaultIID))));
+  XMLReference made;
+  ASSERT_EQ(elements->CreateElement(WideString("para"), story, 0, 20, XMLReference(), 1, &made), kSuccess);
+  ASSERT_EQ(elements->CreateElement(WideString("ZOLTREF"), story, 5, 10, XMLReference(), 1, &made), kSuccess);
+  ASSERT_EQ(elements->CreateElement(WideString("ZOLTCOND"), story, 7, 9, XMLReference(), 1, &made), kSuccess);
+  InterfacePtr<IinZOLTLogicCmd> logic(queryLogicCmd());
+
+  struct Case {
+    int32 start, end;
+    bool taggable;
+  } cases[] = {
+      {2, 4, true},     // before the reference
+      {2, 20, true},    // around the whole reference
+      {5, 14, true},    // the reference's bounds
+      {6, 13, true},    // the reference's content, around the condition
+      {8, 10, true},    // the condition's content
+      {20, 26, true},   // out of "para", which is no tag
+      {2, 6, false},    // into the reference
+      {4, 8, false},    // into the reference's content
+      {12, 20, false},  // out of the reference
+      {6, 9, false},    // into the condition
+      {9, 12, false},   // out of the condition
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(logic->canTagTextRange(frame, c.start, c.end), c.taggable) << c.start << ".." << c.end;
 }
 
 TEST_F(LogicFacadeTest, TheDumpIsWrittenToAFileOrAnsweredAsText) {

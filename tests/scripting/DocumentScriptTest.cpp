@@ -13,6 +13,7 @@
 #include "ILayout.h"
 #include "ui/ImagePreviews.h"
 #include "dtpZOLTStringUtils.h"
+#include "inZOLTLogicDocScriptActions.h"
 
 namespace {
 
@@ -268,4 +269,71 @@ TEST_F(DocumentPDFUploadTest, TheExportReplacesALinkAtItsNameAndLeavesItsTargetA
       EXPECT_FALSE(std::filesystem::exists(exportFile()));
     }
   }
+}
+
+// The sample's German market maps its template layer "Products" to the document
+// layer "Products DE": its proof and its saved PDF show that layer, not the
+// template's.
+TEST_F(DocumentPDFUploadTest, AVersionsProofAndPDFShowTheDocumentLayersItsMappingMapsTo) {
+  doc = std::make_unique<PageItemDocument>("markets");
+  ASSERT_NE(doc->newLayer("Products", false), kInvalidUID);
+  ASSERT_NE(doc->newLayer("Products DE", false), kInvalidUID);
+  zhost::Text::insert(zhost::Text::story(zhost::Text::createTextFrame(doc->spreadLayer(0, 1), PMRect(-250, -350, 250, -300))),
+                      0, std::string("Garden hose"));
+  zhost::Text::insert(zhost::Text::story(zhost::Text::createTextFrame(doc->spreadLayer(0, 2), PMRect(-250, -250, 250, -200))),
+                      0, std::string("Gartenschlauch"));
+
+  ScriptRun proof = runHere(writeScript(
+      "proof.jsx", connect() + "print(app.documents[0].xmlAction('<getProof jpeg=\"0\" versionID=\"VER-DE\" />'));\n"));
+  ASSERT_EQ(proof.status, 0) << proof.errors;
+  std::string line = proof.output.substr(0, proof.output.size() - 1);
+  line = line.substr(line.rfind('\n') == std::string::npos ? 0 : line.rfind('\n') + 1);
+  const std::vector<unsigned char> bytes = base64Decode(line);
+  const std::filesystem::path proofPdf = root / "proof.pdf";
+  std::ofstream(proofPdf, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::string text = pdfText(proofPdf);
+  EXPECT_NE(text.find("Gartenschlauch"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Garden hose"), std::string::npos) << text;
+
+  ScriptRun save = runHere(writeScript(
+      "save.jsx", connect() + "print(app.documents[0].xmlAction('<savePDFToPath path=\"/proofs/de.pdf\" "
+                              "versionID=\"VER-DE\" />'));\n"));
+  ASSERT_EQ(save.status, 0) << save.errors;
+  EXPECT_EQ(save.output, "OK\n");
+  const std::filesystem::path pdf = uploadedPdf("/proofs/de.pdf");
+  ASSERT_FALSE(pdf.empty());
+  text = pdfText(pdf);
+  EXPECT_NE(text.find("Gartenschlauch"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Garden hose"), std::string::npos) << text;
+}
+
+// With the log's dynamic setting "getPDFReturnData" at "no_pdf" the export runs
+// and its file goes, but nothing of it is read: the answer is empty.
+TEST_F(DocumentScriptTest, NoPdfExportsWithoutAnsweringThePDF) {
+  makeCatalogue();
+  std::filesystem::path options = processFolder() / "inZOLTLogOptions.xml";
+  std::string text = readFile(options);
+  text.insert(text.rfind("</dtpLogOptions>"), "<dtpDynamicConfig name=\"getPDFReturnData\" value=\"no_pdf\" />\n");
+  std::ofstream(options) << text;
+  dtpLog::getInstance().loadOptions(true);
+
+  ScriptRun run = runHere(writeScript("export.jsx", "print('[' + app.documents[0].exportPDF('') + ']');\n"));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, "[]\n");
+  EXPECT_FALSE(std::filesystem::exists(processFolder() / "tmp" / kExportName));
+}
+
+TEST(DocumentScriptSplitString, PiecesBetweenDelimitersWithoutATrailingEmptyOne) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {"1,,3", {"1", "", "3"}},
+      {"1,2,", {"1", "2"}},
+      {",", {""}},
+      {"", {}},
+      {"7", {"7"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(inZOLTLogicDocScriptActions::splitString(c.text, ','), c.pieces) << c.text;
 }

@@ -325,3 +325,40 @@ TEST_F(PubMountTest, APlanNamedWithoutAPageNumberMakesNoDocumentAndMountsNothing
   EXPECT_TRUE(docCmd(doc)->getItemsMountedFromPlan(kFlatPlan).empty());
   EXPECT_TRUE(docCmd(doc)->getPageToPlanMap().empty());
 }
+
+// The mounted-items dialog's remount: the chosen cell's items are built again
+// from the plan their place records name in "PL", the other cells stay as they are.
+TEST_F(PubMountTest, RemountingItemsRebuildsTheChosenCellFromItsPlan) {
+  logIn();
+  openFlatPage();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(choose(pv::kCreateDocFromPlan), "");
+  ASSERT_NE(frontDocument(), nullptr);
+  const std::vector<std::string> made = pageTexts();
+  zhost::testing::clearAlerts();
+  const dtpMountedCellTable before = frontCmd()->getMountedItems();
+  dtpMountedCellTable chosen;
+  for (const auto& [key, cell] : before)
+    if (key.cellID == L"C-RAKE") chosen.emplace(key, cell);
+  ASSERT_EQ(chosen.size(), 1u);
+  ASSERT_FALSE(chosen.begin()->second.items.empty());
+
+  frontCmd()->remountItems(chosen);
+
+  const dtpMountedCellTable after = frontCmd()->getMountedItems();
+  std::map<std::wstring, std::set<dtpPageItemIDData>> itemsBefore, itemsAfter;
+  for (const auto& [key, cell] : before) itemsBefore[key.cellID] = cell.items;
+  for (const auto& [key, cell] : after) itemsAfter[key.cellID] = cell.items;
+  ASSERT_EQ(itemsAfter.size(), itemsBefore.size());
+  for (const auto& [cellID, items] : itemsBefore) {
+    if (cellID == L"C-RAKE") {
+      ASSERT_FALSE(itemsAfter[cellID].empty());
+      for (const dtpPageItemIDData& item : itemsAfter[cellID])
+        EXPECT_EQ(items.count(item), 0u) << "built again";
+    } else {
+      EXPECT_EQ(itemsAfter[cellID], items) << mountNarrow(cellID);
+    }
+  }
+  EXPECT_EQ(pageTexts(), made);
+  EXPECT_EQ(alertsText(), "");
+}

@@ -20,6 +20,8 @@
 #include "indesign/uiCode/shell/bridge/indtpZOLTUtilsDocData.h"
 #include "IDocument.h"
 #include "ui/DragDrop.h"
+#include "ScriptRunner.h"
+#include "dtpXMLElement.h"
 
 namespace {
 // The boxes of the variant dialog's rows as "x" checked or "-", "d" when disabled.
@@ -355,4 +357,53 @@ TEST_F(VariantMountTest, ChoosingAVariantInTheDropDownShowsOnlyItsLayers) {
   EXPECT_EQ(visibleLayers(), std::set<std::string>{"Products DE"});
   ASSERT_EQ(Driver::run(Step::pickEntry(panel, pv::kVariantDropDownWidgetID, 0)), "");
   EXPECT_EQ(visibleLayers(), all);
+}
+
+// The German market mounted through the menu: the server maps its "Products" to
+// "Products DE", and every frame there lists the German version, with no error
+// about unmapped layers. The save's page records then put that page under
+// VER-DE, and the plan still lacks its Austrian market.
+TEST_F(VariantMountTest, AMountedMarketsFramesListItsVersionAndTheSaveGroupsThePageUnderIt) {
+  UiLogRules rules = {{"generic/document/dtpPageItemPlaceInfo.cpp", "error"}};
+  writeUiLogOptions(processFolder(), logPath, rules);
+  takeLog();
+  openMarketPlan();
+  if (HasFatalFailure()) return;
+  mountGerman();
+  if (HasFatalFailure()) return;
+
+  const std::string all = dtpZOLTStringUtils::toUTF8(docCmd(document)->dumpDocumentToString(true));
+  std::size_t onGermanLayer = 0;
+  for (std::size_t at = all.find("<PAGEITEM "); at != std::string::npos; at = all.find("<PAGEITEM ", at + 1)) {
+    const std::string item = all.substr(at, all.find("</PAGEITEM>", at) - at);
+    if (item.find("LAYER=\"Products DE\"") == std::string::npos) continue;
+    ++onGermanLayer;
+    EXPECT_NE(item.find("<VERS O=\"VER-DE\""), std::string::npos) << item;
+  }
+  EXPECT_GT(onGermanLayer, 0u);
+  // Whichever of the plug-ins' logs it would have gone to.
+  std::string logs;
+  for (const auto& file : std::filesystem::directory_iterator(processFolder() / "logs")) logs += readFile(file.path());
+  EXPECT_EQ(logs.find("isn't mapped"), std::string::npos) << logs;
+  EXPECT_FALSE(docCmd(document)->getUnmountedVariants());
+
+  zhost::RunScriptParams params;
+  params.showErrorAlert = false;
+  std::string info;
+  bool hasResult = false;
+  ASSERT_EQ(zhost::ScriptRunner::RunText("docinfo.jsx", "app.documents[0].xmlAction('<getDocInfo zoom=\"10\" />');",
+                                         params, &info, &hasResult),
+            kSuccess)
+      << params.errorMessage;
+  dtpXMLElement root;
+  root.parseTree(dtpZOLTStringUtils::fromUTF8(info));
+  std::map<std::string, std::set<std::string>> placedByVersion;
+  for (const dtpXMLElement& page : root.children) {
+    const std::string version = dtpZOLTStringUtils::toUTF8(page.getAttributeRef(L"Version"));
+    for (const dtpXMLElement& placed : page.children)
+      if (placed.hasAttribute(L"ObjectID"))
+        placedByVersion[version].insert(dtpZOLTStringUtils::toUTF8(placed.getAttributeRef(L"ObjectID")));
+  }
+  EXPECT_TRUE(placedByVersion["VER-DE"].count("P-SPADE")) << info;
+  EXPECT_FALSE(placedByVersion.count("")) << info;
 }

@@ -3,6 +3,7 @@
 // Austrian versions, removed again, and the cells of the plan mounted one by one.
 
 #include "../support/LogicEventObserver.h"
+#include "IinZOLTLogicDocCmd.h"
 #include "VariantPlanFixture.h"
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTHostGlue.h"
@@ -204,4 +205,29 @@ TEST_F(VariantContentTest, CellActionsClearAndMountSingleCellsWithOneAlert) {
   EXPECT_TRUE(dtpVariantFlatPlanHandler::cellAction(*document, plan, {}, {99}, kAustrian));
   EXPECT_EQ(frames().count(frameOf(austrianLayer, L"P-HOSE", kAustrian, L"")), 1u);
   EXPECT_TRUE(zhost::testing::alerts().empty());
+}
+
+// The facade mounts every listed variant: the first failure alerts once, later
+// ones say nothing more, and a variant after them is still mounted.
+TEST_F(VariantContentTest, MountingVariantsGoesOnAfterFailuresWithOneAlert) {
+  mountGermanPage();
+  dtpPlanVariant unknown;
+  unknown.name = L"Nowhere";
+  unknown.versionObjectID = L"VER-NONE";
+  dtpPlanVariant austrian;
+  for (const dtpPlanVariant& variant : plan.pagePlan.planVariants)
+    if (variant.versionObjectID == kAustrian) austrian = variant;
+  ASSERT_EQ(austrian.versionObjectID, kAustrian);
+  InterfacePtr<IinZOLTLogicDocCmd> facade(doc->doc, PMIID(IinZOLTLogicDocCmd::kDefaultIID));
+  ASSERT_TRUE(facade);
+  zhost::testing::clearAlerts();
+
+  EXPECT_FALSE(facade->mountPlanVariants(plan, {unknown, unknown, austrian}));
+  const std::string mountError = dtpZOLTStringUtils::toUTF8(translateString("0xa7a00kZOLTMountPageErrorStringKey"));
+  const std::vector<std::string> alerted = alertTexts();
+  EXPECT_EQ(std::count_if(alerted.begin(), alerted.end(),
+                          [&](const std::string& text) { return text.find(mountError) != std::string::npos; }),
+            1);
+  EXPECT_EQ(frames().count(frameOf(austrianLayer, L"P-SPADE", kAustrian, L"")), 1u);
+  EXPECT_EQ(frames().count(frameOf(austrianLayer, L"P-HOSE", kAustrian, L"")), 1u);
 }

@@ -1,6 +1,7 @@
 #include "inZOLTLogicCmd.h"
 
 #include <memory>
+#include <vector>
 
 #include "CmdUtils.h"
 #include "HostRegistry.h"
@@ -29,6 +30,7 @@
 #include "inZOLTAssetUtils.h"
 #include "inZOLTCommandSequence.h"
 #include "inZOLTDocumentHelper.h"
+#include "inZOLTHostGlue.h"
 #include "inZOLTLogicAdornment.h"
 #include "inZOLTLogicUtils.h"
 #include "indtpZOLTUtils.h"
@@ -65,27 +67,45 @@ bool isAdorned(const UIDRef& item, bool& failed) {
   return false;
 }
 
-// The innermost element whose content (between its markers) holds the index;
-// the null reference for the story's own level.
-XMLReference contentElementAt(IXMLUtils* xmlUtils, const ITextModel* model, int32 index) {
-  InterfacePtr<IXMLReferenceData> data(xmlUtils->QueryXMLReferenceData(::GetUIDRef(model)));
-  if (!data) return XMLReference();
-  XMLReference found;
-  InterfacePtr<IIDXMLElement> level(data->GetReference().Instantiate());
-  while (level) {
-    InterfacePtr<IIDXMLElement> next;
-    for (int32 i = 0; i < level->GetChildCount() && !next; ++i) {
-      XMLReference child = level->GetNthChild(i);
-      TextIndex start = 0, end = 0;
-      if (xmlUtils->GetElementMarkerPositions(child, &start, &end) != kSuccess) continue;
-      if (start < index && index <= end) {
-        found = child;
-        next.reset(child.Instantiate());
-      }
-    }
-    level = std::move(next);
+// The tagged elements one level below the element, as the tagged-text iterator
+// sees them: only elements whose tag begins with "ZOLT" are tags, so another
+// element is no level of its own and its ZOLT elements count at this level.
+void taggedChildren(const XMLReference& parent, std::vector<XMLReference>& found) {
+  InterfacePtr<IIDXMLElement> element(parent.Instantiate());
+  if (!element) return;
+  for (int32 i = 0; i < element->GetChildCount(); ++i) {
+    const XMLReference child = element->GetNthChild(i);
+    InterfacePtr<IIDXMLElement> childElement(child.Instantiate());
+    if (!childElement) continue;
+    if (fromPMString(childElement->GetTagString()).rfind(L"ZOLT", 0) == 0)
+      found.push_back(child);
+    else
+      taggedChildren(child, found);
   }
-  return found;
+}
+
+// Whether the range [start, end] can be tagged without cutting a tagged element:
+// it descends into the element whose content holds it and must not reach into
+// or out of any element on the way.
+bool rangeCutsNoElement(IXMLUtils* xmlUtils, const ITextModel* model, int32 start, int32 end) {
+  InterfacePtr<IXMLReferenceData> data(xmlUtils->QueryXMLReferenceData(::GetUIDRef(model)));
+  if (!data) return true;
+  std::vector<XMLReference> level;
+  taggedChildren(data->GetReference(), level);
+  for (std::size_t i = 0; i < level.size(); ++i) {
+    // Markers at s and e: the element spans [s, e + 1], its content [s + 1, e].
+    TextIndex s = 0, e = 0;
+    if (xmlUtils->GetElementMarkerPositions(level[i], &s, &e) != kSuccess) continue;
+    if (start >= s + 1 && e >= end) {
+      const XMLReference inside = level[i];
+      level.clear();
+      taggedChildren(inside, level);
+      i = std::size_t(-1);
+      continue;
+    }
+    if ((s < start && start < e + 1) || (s < end && end < e + 1)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -305,7 +325,5 @@ bool inZOLTLogicCmd::canTagTextRange(const UIDRef& item, int32 start, int32 end)
   InterfacePtr<ITextModel> model(textHelper->getTextModel());
   InterfacePtr<IXMLUtils> xmlUtils(static_cast<IXMLUtils*>(UtilsBoss::QueryUtils(PMIID(IXMLUtils::kDefaultIID))));
   if (!model || !xmlUtils) return false;
-  // Both ends must lie in the content of the same innermost element: a range
-  // that reaches into or out of an element would split its tags.
-  return contentElementAt(xmlUtils, model, start) == contentElementAt(xmlUtils, model, end);
+  return rangeCutsNoElement(xmlUtils, model, start, end);
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "CAlert.h"
+#include "CmdUtils.h"
 #include "FileUtils.h"
 #include "HostRegistry.h"
 #include "IDocument.h"
@@ -27,7 +28,6 @@
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTLogicCmd.h"
 #include "inZOLTLogicUtils.h"
-#include "inZOLTPageFactory.h"
 #include "performPlace.h"
 #include "ui/Dialogs.h"
 
@@ -247,20 +247,31 @@ dtpLineStyleMap inZOLTLogicDocCmd::getLineStylesFrom(const IDFile& file) {
   InterfacePtr<IDocument> open(documents->FindDoc(file));
   if (open) return readStyles(open);
   if (!hasValidPath(file) && FileUtils::DoesFileExist(file)) return dtpLineStyleMap();
-  std::unique_ptr<dtpDocument> opened =
-      inZOLTPageFactory::openDocument(dtpZOLTStringUtils::fromUTF8(file.GetPath().GetUTF8String()), true);
-  auto* helper = opened ? dynamic_cast<inZOLTDocumentHelper*>(opened->getDocumentHelper()) : nullptr;
-  if (!helper || helper->getDocumentRef() == UIDRef()) {
+  // Opened invisibly and silently: a failure is reported once, below.
+  UIDRef openedRef;
+  InterfacePtr<ICommand> openCmd(CmdUtils::CreateCommand(ClassID(kOpenDocCmdBoss)));
+  InterfacePtr<IOpenFileCmdData> openData(openCmd);
+  if (openData) {
+    openData->Set(file, 0, 0, 0, 0);  // the file itself
+    if (CmdUtils::ProcessCommand(openCmd) == kSuccess) {
+      const UIDList* items = openCmd->GetItemList();
+      if (items && items->Length() == 1) openedRef = items->GetRef(0);
+    } else {
+      ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    }
+  }
+  if (!openedRef.GetDataBase()) {
     dtpLogErrorAlert(DTP_SRC, "Doc open failed");
     return dtpLineStyleMap();
   }
+  inZOLTDocumentHelper helper(openedRef);
   dtpLineStyleMap styles;
   {
     // Released before the document is closed, which frees it.
-    InterfacePtr<IDocument> document(helper->getDocumentRef(), PMIID(IDocument::kDefaultIID));
+    InterfacePtr<IDocument> document(helper.getDocumentRef(), PMIID(IDocument::kDefaultIID));
     styles = readStyles(document);
   }
-  helper->closeDocument(0, false);
+  helper.closeDocument(0, false);
   return styles;
 }
 

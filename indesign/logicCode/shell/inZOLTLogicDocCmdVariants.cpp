@@ -29,11 +29,14 @@ void forEachVariantItem(dtpDocument& document, const std::function<void(dtpPageI
   });
 }
 
-// An item mounted from a plan names the plan in its place record; its object
-// is what was placed.
-bool belongsTo(const dtpPageItem& item, const dtpObjectDetail& plan) {
-  return item.getPlaceDataHolder().PL == plan.objectRef.objectID;
-}
+// The plan an item was mounted from, as its place record names it. Read from
+// "PL", not from the record's object "O": after a plan mount "O" holds the
+// placed product, so by "O" no item would belong to its plan, the check for
+// unmounted variants would ask the server for plans named after products, and
+// a remount would fetch no plan and change nothing.
+std::wstring planOf(const dtpPageItem& item) { return item.getPlaceDataHolder().PL; }
+
+bool belongsTo(const dtpPageItem& item, const dtpObjectDetail& plan) { return planOf(item) == plan.objectRef.objectID; }
 
 const std::set<std::wstring>& variantsOf(const dtpPageItem& item) { return item.getZOLTPageItemData().versions; }
 
@@ -54,7 +57,7 @@ void inZOLTLogicDocCmd::remountItems(const dtpMountedCellTable& cells) {
   std::unique_ptr<dtpPageItem> first = inZOLTPageFactory::createPageItemFromID(*cells.begin()->second.items.begin());
   if (!first) return;
   const dtpZOLTPageItemDataHolder& link = first->getZOLTPageItemData();
-  const dtpZOLTObjectRef planRef = dtpZOLTObjectRef::createAssetObjectRef(first->getPlaceDataHolder().O.objectID, 2);
+  const dtpZOLTObjectRef planRef = dtpZOLTObjectRef::createAssetObjectRef(planOf(*first), 2);
   const dtpObjectDetailRequest request(dtpDBInterface::getMainWorkspaceID(), link.getContextID(), planRef,
                                        link.getContextID(), link.getVersionID(), std::wstring());
   const dtpObjectDetail plan = dtpObjectRetrievalInterface::getInstance().getSingleObjectDetail(request, true);
@@ -135,7 +138,7 @@ bool inZOLTLogicDocCmd::getUnmountedVariants() {
   if (!document) return true;
   std::map<std::wstring, std::set<std::wstring>> plans;
   forEachVariantItem(*document, [&](dtpPageItem& item) {
-    const std::wstring& planID = item.getPlaceDataHolder().O.objectID;
+    const std::wstring planID = planOf(item);
     if (planID.empty()) return;
     plans[planID].insert(variantsOf(item).begin(), variantsOf(item).end());
   });

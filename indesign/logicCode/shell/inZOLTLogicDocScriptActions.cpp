@@ -125,11 +125,12 @@ ErrorCode prepareExport(ICommand* cmd, const IDFile& file) {
   return kSuccess;
 }
 
-// Layer names a version's mapping maps.
+// The document layers a version's mapping maps its template layers to: the
+// layers that show the version in the document.
 std::set<std::wstring> mappedLayers(const std::wstring& versionID) {
   std::set<std::wstring> layers;
   dtpVersionDetail detail = dtpVersionInterface::getInstance().getVersionDetail(versionID);
-  for (const auto& mapping : detail.mappings) layers.insert(mapping.first);
+  for (const auto& mapping : detail.mappings) layers.insert(mapping.second.documentLayer);
   return layers;
 }
 

@@ -29,7 +29,7 @@ class inZOLTTextImportCmd : public Command {
   explicit inZOLTTextImportCmd(IPMUnknown* boss);
 
  protected:
-  bool CanJoin() const override { return false; }
+  bool LowMemIsOK() const override { return false; }
   void Do() override;
   PMString* CreateName() override;
   void SetUpTarget() override;

@@ -103,9 +103,7 @@ void indtpZOLTLogicEvent::handleScriptFile(const std::wstring& eventName) {
   zhost::RunScriptParams params;
   params.showErrorAlert = platform().showError;
   params.invokeDebugger = platform().invokeDebug;
-  if (zhost::ScriptRunner::RunFile(path, params) != kSuccess)
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "script file %s failed for event %s: %s", path.c_str(),
-                          dtpZOLTStringUtils::toUTF8(eventName).c_str(), params.errorMessage.c_str());
+  zhost::ScriptRunner::RunFile(path, params);
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "done script file %s\n", path.c_str());
 }
 

@@ -160,20 +160,4 @@ std::int32_t asInt(std::size_t value) {
   }
   return static_cast<std::int32_t>(value);
 }
-
-std::int64_t asInt64(std::size_t value) {
-  if (value >= (std::size_t{1} << 63)) {
-    dtpLogMessage(DTP_SRC, kLogError, "size_t too large for int64 %llu\n", static_cast<unsigned long long>(value));
-    return 0;
-  }
-  return static_cast<std::int64_t>(value);
-}
-
-long asLong(std::size_t value) {
-  if (value >= (std::size_t{1} << 63)) {
-    dtpLogMessage(DTP_SRC, kLogError, "size_t too large for long %lu\n", static_cast<unsigned long>(value));
-    return 0;
-  }
-  return static_cast<long>(value);
-}
 }  // namespace indtpZOLTUtils

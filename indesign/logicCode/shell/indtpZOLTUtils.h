@@ -32,6 +32,4 @@ void flushScheduledCommands();
 // Sizes to signed numbers; 0 (and an error entry) when the value does not fit.
 std::int32_t asInt32(std::size_t value);
 std::int32_t asInt(std::size_t value);
-std::int64_t asInt64(std::size_t value);
-long asLong(std::size_t value);
 }  // namespace indtpZOLTUtils
