@@ -685,44 +685,111 @@ std::set<std::wstring> dtpStringToZOLT::getWrappingTags(const std::wstring& text
 
 namespace {
 
-using CostRow = std::vector<std::uint32_t>;
+using Values = std::vector<std::uint32_t>;
 
-// The comparison table's next row, for one more character `c` of the reading.
-void stepForward(const CostRow& previous, CostRow& next, wchar_t c, const std::wstring& server) {
-  const std::size_t n = server.size();
-  const std::uint32_t* __restrict up = previous.data();
-  std::uint32_t* __restrict row = next.data();
-  const wchar_t* __restrict s = server.data();
-  row[0] = 0;
-  for (std::size_t j = 1; j <= n; ++j) row[j] = std::min(up[j - 1] + (c != s[j - 1] ? 1u : 0u), up[j] + 1);
-  for (std::size_t j = 1; j <= n; ++j) row[j] = std::min(row[j], row[j - 1] + 1);
+// One column of the comparison table against a pattern of m characters,
+// held as the differences between neighbouring cells (at most one apart),
+// 64 to a word: bit k of `up` (`down`) is set when cell k + 1 is one more
+// (less) than cell k. Cell 0 is `top`. One more character of the other text
+// costs a few word operations per 64 cells.
+struct Column {
+  std::uint32_t top = 0;
+  std::vector<std::uint64_t> up, down;
+};
+
+// Where each character occurs in the pattern.
+class Pattern {
+ public:
+  explicit Pattern(const std::wstring& text) : size(text.size()), words((text.size() + 63) / 64) {
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      std::vector<std::uint64_t>& bits = occurrences[text[k]];
+      bits.resize(words, 0);
+      bits[k / 64] |= std::uint64_t(1) << (k % 64);
+    }
+    none.assign(words, 0);
+  }
+  const std::vector<std::uint64_t>& of(wchar_t c) const {
+    const auto found = occurrences.find(c);
+    return found == occurrences.end() ? none : found->second;
+  }
+  std::size_t size;
+  std::size_t words;
+
+ private:
+  std::map<wchar_t, std::vector<std::uint64_t>> occurrences;
+  std::vector<std::uint64_t> none;
+};
+
+// The column after one more character (whose occurrences are `equal`); the
+// cell 0 changes by `topStep` (0 or 1). Answers the change of the last cell.
+// (The block step of Myers' bit-vector algorithm, as Hyyrö writes it.)
+int advance(Column& column, const std::vector<std::uint64_t>& equal, int topStep, std::size_t m) {
+  int carry = topStep;
+  int last = 0;
+  const std::size_t words = column.up.size();
+  const unsigned lastBit = unsigned((m - 1) % 64);
+  for (std::size_t w = 0; w < words; ++w) {
+    std::uint64_t eq = equal[w];
+    const std::uint64_t pv = column.up[w];
+    const std::uint64_t mv = column.down[w];
+    const std::uint64_t xv = eq | mv;
+    if (carry < 0) eq |= 1;
+    const std::uint64_t xh = (((eq & pv) + pv) ^ pv) | eq;
+    std::uint64_t ph = mv | ~(xh | pv);
+    std::uint64_t mh = pv & xh;
+    if (w + 1 == words) last = int((ph >> lastBit) & 1) - int((mh >> lastBit) & 1);
+    const int out = (ph >> 63) ? 1 : ((mh >> 63) ? -1 : 0);
+    ph <<= 1;
+    mh <<= 1;
+    if (carry < 0)
+      mh |= 1;
+    else if (carry > 0)
+      ph |= 1;
+    column.up[w] = mh | ~(xv | ph);
+    column.down[w] = ph & xv;
+    carry = out;
+  }
+  column.top += std::uint32_t(topStep);
+  return last;
 }
 
-// The same table read backwards: from the cost of finishing from each cell
-// of the row after `c` to that of the row before it. Every row's first
-// cell is 0 whatever lies above it, so a finish may start afresh there.
-void stepBackward(const CostRow& after, CostRow& before, wchar_t c, const std::wstring& server) {
-  const std::size_t n = server.size();
-  const std::uint32_t* __restrict down = after.data();
-  std::uint32_t* __restrict row = before.data();
-  const wchar_t* __restrict s = server.data();
-  for (std::size_t j = 0; j < n; ++j) row[j] = std::min(down[j] + 1, down[j + 1] + (c != s[j] ? 1u : 0u));
-  row[n] = down[n] + 1;
-  for (std::size_t j = n; j-- > 0;) row[j] = std::min(row[j], row[j + 1] + 1);
-  row[0] = std::min(row[0], down[0]);
+void toValues(const Column& column, std::size_t m, Values& values) {
+  values.resize(m + 1);
+  values[0] = column.top;
+  for (std::size_t k = 1; k <= m; ++k) {
+    const std::size_t w = (k - 1) / 64;
+    const unsigned bit = unsigned((k - 1) % 64);
+    values[k] = values[k - 1] + std::uint32_t((column.up[w] >> bit) & 1) - std::uint32_t((column.down[w] >> bit) & 1);
+  }
+}
+
+Column fromValues(const Values& values) {
+  const std::size_t m = values.size() - 1;
+  Column column;
+  column.top = values[0];
+  column.up.assign((m + 63) / 64, 0);
+  column.down.assign((m + 63) / 64, 0);
+  for (std::size_t k = 1; k <= m; ++k) {
+    const std::uint64_t bit = std::uint64_t(1) << ((k - 1) % 64);
+    if (values[k] > values[k - 1]) column.up[(k - 1) / 64] |= bit;
+    if (values[k] < values[k - 1]) column.down[(k - 1) / 64] |= bit;
+  }
+  return column;
 }
 
 }  // namespace
 
 std::size_t dtpStringToZOLT::distance(const std::wstring& a, const std::wstring& b) {
-  // Two rows of the table suffice; the first row and column stay 0.
-  CostRow previous(b.size() + 1, 0);
-  CostRow current(b.size() + 1, 0);
-  for (const wchar_t c : a) {
-    stepForward(previous, current, c, b);
-    std::swap(previous, current);
-  }
-  return previous[b.size()];
+  // The first row and column of the table stay 0: every column starts at 0
+  // and so does the first.
+  if (b.empty()) return 0;
+  const Pattern pattern(b);
+  Column column;
+  column.up.assign(pattern.words, 0);
+  column.down.assign(pattern.words, 0);
+  std::size_t last = 0;
+  for (const wchar_t c : a) last = std::size_t(std::ptrdiff_t(last) + advance(column, pattern.of(c), 0, b.size()));
+  return last;
 }
 
 namespace {
@@ -735,10 +802,11 @@ namespace {
 // Comparing every combination of readings, one table each, doubles the work
 // with every ambiguous run: a story with a hundred bold labels would never
 // end. Instead the table is read backwards once over all runs, keeping for
-// each row the least cost of finishing from each column by any readings that
-// follow (a run's readings give the least of their costs), then forwards
-// once, taking in each run the first reading that still reaches the least
-// distance.
+// the row at each run's end the least cost of finishing from each of its
+// cells by any readings that follow (a run's readings give the least of
+// their costs), and the least cost of starting afresh in the first column
+// of a later row; then forwards once, taking in each run the first reading
+// that still reaches the least distance.
 std::wstring chooseAcross(const std::vector<std::vector<std::wstring>>& runs, const std::wstring& server) {
   std::wstring out;
   if (server.empty()) {
@@ -751,38 +819,58 @@ std::wstring chooseAcross(const std::vector<std::vector<std::wstring>>& runs, co
     return out;
   }
   const std::size_t n = server.size();
-  CostRow cost(n + 1), scratch(n + 1);
-  for (std::size_t j = 0; j <= n; ++j) cost[j] = std::uint32_t(n - j);
-  const auto backward = [&](CostRow& row, const std::wstring& reading) {
+  // Backwards the table is read from its last cell: against the server value
+  // reversed, from the last character of the readings to the first.
+  const Pattern reversed(std::wstring(server.rbegin(), server.rend()));
+  struct Finish {
+    Column cost;                                           // cell n - j: the cost of finishing from cell j
+    std::uint32_t afresh = std::numeric_limits<std::uint32_t>::max();  // from the first cell of a later row
+    std::uint32_t first = 0;                               // the cost from cell 0
+  };
+  const auto backward = [&](Finish& finish, const std::wstring& reading) {
     for (std::size_t k = reading.size(); k-- > 0;) {
-      stepBackward(row, scratch, reading[k], server);
-      row.swap(scratch);
+      finish.afresh = std::min(finish.afresh, finish.first);
+      finish.first = std::uint32_t(std::int64_t(finish.first) + advance(finish.cost, reversed.of(reading[k]), 1, n));
     }
   };
-  std::vector<CostRow> after(runs.size());
+  Finish finish;
+  finish.cost.up.assign(reversed.words, ~std::uint64_t(0));
+  finish.cost.down.assign(reversed.words, 0);
+  finish.first = std::uint32_t(n);
+  std::vector<Finish> after(runs.size());
+  Values values, least;
   for (std::size_t i = runs.size(); i-- > 0;) {
     const auto& readings = runs[i];
     if (readings.size() == 1) {
-      backward(cost, readings.front());
+      backward(finish, readings.front());
       continue;
     }
-    after[i] = cost;
-    CostRow least(n + 1, std::numeric_limits<std::uint32_t>::max());
+    after[i] = finish;
+    Finish best;
+    least.assign(n + 1, std::numeric_limits<std::uint32_t>::max());
     for (const std::wstring& reading : readings) {
-      CostRow row = after[i];
-      backward(row, reading);
-      for (std::size_t j = 0; j <= n; ++j) least[j] = std::min(least[j], row[j]);
+      Finish trial = after[i];
+      backward(trial, reading);
+      toValues(trial.cost, n, values);
+      for (std::size_t j = 0; j <= n; ++j) least[j] = std::min(least[j], values[j]);
+      best.afresh = std::min({best.afresh, trial.afresh, trial.first});
     }
-    cost.swap(least);
+    best.cost = fromValues(least);
+    best.first = least[n];
+    finish = std::move(best);
   }
-  const std::uint32_t best = *std::min_element(cost.begin(), cost.end());
-  CostRow row(n + 1, 0);
-  const auto forward = [&](CostRow& current, const std::wstring& reading) {
-    for (const wchar_t c : reading) {
-      stepForward(current, scratch, c, server);
-      current.swap(scratch);
-    }
+  toValues(finish.cost, n, values);
+  const std::uint32_t distance =
+      std::min({*std::min_element(values.begin(), values.end()), finish.afresh, finish.first});
+
+  const Pattern pattern(server);
+  Column row;
+  row.up.assign(pattern.words, 0);
+  row.down.assign(pattern.words, 0);
+  const auto forward = [&](Column& column, const std::wstring& reading) {
+    for (const wchar_t c : reading) advance(column, pattern.of(c), 0, n);
   };
+  Values reached, finishing;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const auto& readings = runs[i];
     if (readings.size() == 1) {
@@ -790,23 +878,22 @@ std::wstring chooseAcross(const std::vector<std::vector<std::wstring>>& runs, co
       out += readings.front();
       continue;
     }
-    const std::wstring* chosen = &readings.front();
-    CostRow chosenRow;
+    toValues(after[i].cost, n, finishing);
+    const std::wstring* chosen = nullptr;
     for (const std::wstring& reading : readings) {
-      CostRow trial = row;
+      Column trial = row;
       forward(trial, reading);
-      std::uint32_t reach = std::numeric_limits<std::uint32_t>::max();
-      for (std::size_t j = 0; j <= n; ++j) reach = std::min(reach, trial[j] + after[i][j]);
-      if (reach == best) {
+      toValues(trial, n, reached);
+      std::uint32_t reach = std::min(after[i].afresh, after[i].first);
+      for (std::size_t j = 0; j <= n; ++j) reach = std::min(reach, reached[j] + finishing[n - j]);
+      if (reach == distance || &reading == &readings.back()) {
         chosen = &reading;
-        chosenRow.swap(trial);
+        row = std::move(trial);
         break;
       }
     }
-    if (chosenRow.empty()) forward(row, *chosen);
-    else row.swap(chosenRow);
     out += *chosen;
-    CostRow().swap(after[i]);
+    after[i] = Finish();
   }
   return out;
 }

@@ -39,7 +39,7 @@ class dtpStringToZOLT : public Observer {
   // character, and its runs have a handful of readings each.
   static constexpr std::size_t kMaxReadings = 1024;
   static constexpr std::size_t kWorkPerCharacter = 64;
-  static constexpr std::size_t kWorkBase = std::size_t(1) << 24;
+  static constexpr std::size_t kWorkBase = std::size_t(1) << 20;
   static constexpr std::size_t kMaxNestingDepth = 256;
 
   static dtpStringToZOLT& getInstance();

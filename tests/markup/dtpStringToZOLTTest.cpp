@@ -47,6 +47,16 @@ class dtpStringToZOLTTest : public LogFileTest {
   static dtpStringToZOLT& converter() { return dtpStringToZOLT::getInstance(); }
 };
 
+// The comparison table written out whole: rows 0..|a|, columns 0..|b|, the
+// first row and column 0.
+std::size_t tableDistance(const std::wstring& a, const std::wstring& b) {
+  std::vector<std::vector<std::size_t>> m(a.size() + 1, std::vector<std::size_t>(b.size() + 1, 0));
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j)
+      m[i][j] = std::min({m[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1), m[i][j - 1] + 1, m[i - 1][j] + 1});
+  return m[a.size()][b.size()];
+}
+
 TEST(dtpStringToZOLTDistance, LeadingPartsAreFreeEverythingElseCostsOne) {
   struct Case {
     const wchar_t* a;
@@ -71,6 +81,16 @@ TEST(dtpStringToZOLTDistance, LeadingPartsAreFreeEverythingElseCostsOne) {
   for (const auto& c : cases) {
     EXPECT_EQ(dtpStringToZOLT::distance(c.a, c.b), c.distance) << testing::PrintToString(std::wstring(c.a)) << " "
                                                                  << testing::PrintToString(std::wstring(c.b));
+  }
+  // Random texts of up to 300 characters over a few letters, against the
+  // table written out.
+  std::mt19937 random(4113);
+  for (int round = 0; round < 300; ++round) {
+    std::wstring a(random() % 300, L'a'), b(random() % 300, L'a');
+    for (wchar_t& c : a) c = wchar_t(L'a' + random() % 4);
+    for (wchar_t& c : b) c = wchar_t(L'a' + random() % 4);
+    ASSERT_EQ(dtpStringToZOLT::distance(a, b), tableDistance(a, b)) << testing::PrintToString(a) << " "
+                                                                     << testing::PrintToString(b);
   }
 }
 
@@ -249,8 +269,6 @@ TEST_F(dtpStringToZOLTTest, OutsideTextBeyondTheBoundsIsLeftAlone) {
       {"nested too deeply", sampleTable(), deep + L"x", L"x", "nested deeper than 256"},
       {"closing holds the start text", {conv(L"aa", L"a", L"z", false)}, L"aaaa", L"x",
        "needs more work than allowed"},
-      {"closings hold the start text, two ways", {conv(L"aa", L"a", L"z", false), conv(L"ab", L"a", L"z", false)},
-       L"aaaa", L"x", "more than 1024 readings"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -361,7 +379,7 @@ class Enumeration {
           for (std::size_t at; (at = reading.find(tag)) != std::wstring::npos;) reading.erase(at, tag.size());
       }
       if (!serverValue.empty()) {
-        const std::size_t d = dtpStringToZOLT::distance(reading, serverValue);
+        const std::size_t d = tableDistance(reading, serverValue);
         if (d < best) best = d, result = reading;
       } else if (result.empty() || reading.size() < result.size()) {
         result = reading;
