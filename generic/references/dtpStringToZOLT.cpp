@@ -380,7 +380,7 @@ std::size_t dtpStringToZOLT::tableSize() const {
 }
 
 bool dtpStringToZOLT::isPlain(wchar_t c) const {
-  return c != L'<' && c != L'>' && c != L'\n' && !isControl(c) && entries.count(c) == 0;
+  return c != L'<' && c != L'>' && !isControl(c) && entries.count(c) == 0;
 }
 
 bool dtpStringToZOLT::readStep(Reading& reading, std::vector<const ConversionEntry*>& matching, Work& work) const {
@@ -438,7 +438,8 @@ bool dtpStringToZOLT::finishRun(const std::wstring& raw, bool first, std::wstrin
   // begins with a plain character. Only the first run can hold tags that
   // wrap the whole text: it is cut off only when its leading tags are closed
   // before its end.
-  if (!runsSeparable || !work.spend(raw.size())) return false;
+  // A carriage return at its end may belong to a line feed that follows.
+  if (!runsSeparable || (!raw.empty() && raw.back() == L'\r') || !work.spend(raw.size())) return false;
   std::wstring text = raw;
   removeCarriageReturns(text);
   if (endsInsideTag(text)) return false;

@@ -2,8 +2,9 @@
 // Turns tagged text read back from a story into the server's markup again.
 // The server's conversion table maps each server tag to the host text that
 // stands for it; several entries may share one host text, and host formatting
-// may wrap more or less than the server value did, so every reading the table
-// allows is generated and the one closest to the server's value is kept.
+// may wrap more or less than the server value did, so of every reading the
+// table allows the one closest to the server's value is kept. Readings are
+// not compared one by one: that doubles the work with every ambiguous run.
 //
 // One process-wide converter; it rebuilds its tables whenever the server
 // connection changes.

@@ -292,10 +292,14 @@ TEST_F(dtpStringToZOLTTest, ManyAmbiguousRunsAreConverted) {
     const char* name;
     int labels;
     const wchar_t* between;  // after each label
+    const wchar_t* read;     // the same as read back
   } cases[] = {
-      {"a list of 11 labels (650 characters)", 11, L" Garden shears, 20 cm, ash grip.\r"},
-      {"a story of a hundred labels", 100, L" its item.\r"},
-      {"labels on lines of their own", 40, L"\r"},
+      {"a list of 11 labels (650 characters)", 11, L" Garden shears, 20 cm, ash grip.\r",
+       L" Garden shears, 20 cm, ash grip.\r"},
+      {"a story of a hundred labels", 100, L" its item.\r", L" its item.\r"},
+      {"labels on lines of their own", 40, L"\r", L"\r"},
+      {"labels on lines ended by CR LF", 40, L"\r\n", L"\n"},
+      {"labels on lines broken by forced line breaks", 40, L"\n", L"\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -304,10 +308,10 @@ TEST_F(dtpStringToZOLTTest, ManyAmbiguousRunsAreConverted) {
       const std::wstring label = L"Label " + std::to_wstring(k) + L":";
       text += kBold + label + kReset + c.between;
       const std::wstring tag = k % 3 ? L"strong" : L"b";
-      mixed += L"<" + tag + L">" + label + L"</" + tag + L">" + c.between;
-      shortest += L"<b>" + label + L"</b>" + c.between;
-      // The server value with a word changed in every line.
-      nearly += L"<" + tag + L">" + label + L"</" + tag + L">" + (k % 2 ? L" New" : L"") + c.between;
+      mixed += L"<" + tag + L">" + label + L"</" + tag + L">" + c.read;
+      shortest += L"<b>" + label + L"</b>" + c.read;
+      // The server value with a word changed in every other line.
+      nearly += L"<" + tag + L">" + label + L"</" + tag + L">" + (k % 2 ? L" New" : L"") + c.read;
     }
     for (const auto& [serverValue, expected] :
          {std::pair{mixed, mixed}, std::pair{std::wstring(), shortest}, std::pair{nearly, mixed}}) {
