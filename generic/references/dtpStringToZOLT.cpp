@@ -708,8 +708,12 @@ class Pattern {
       bits[k / 64] |= std::uint64_t(1) << (k % 64);
     }
     none.assign(words, 0);
+    for (const auto& [c, bits] : occurrences)
+      if (static_cast<std::uint32_t>(c) < kDirect) direct[static_cast<std::uint32_t>(c)] = &bits;
   }
   const std::vector<std::uint64_t>& of(wchar_t c) const {
+    const auto code = static_cast<std::uint32_t>(c);
+    if (code < kDirect) return direct[code] ? *direct[code] : none;
     const auto found = occurrences.find(c);
     return found == occurrences.end() ? none : found->second;
   }
@@ -717,7 +721,10 @@ class Pattern {
   std::size_t words;
 
  private:
+  // Most characters are looked up directly.
+  static constexpr std::uint32_t kDirect = 256;
   std::map<wchar_t, std::vector<std::uint64_t>> occurrences;
+  const std::vector<std::uint64_t>* direct[kDirect] = {};
   std::vector<std::uint64_t> none;
 };
 
