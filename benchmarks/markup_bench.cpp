@@ -1,7 +1,10 @@
 // Tagged text read back from a story turned into server markup: an ordinary
 // text of a given size (paragraphs with bold, italic and styled runs, tabs,
 // unmapped colour runs) against a conversion table of 100 entries, each with
-// its own start text, so the text has one reading. Characters per second.
+// its own start text, so the text has one reading; the same text with a few
+// runs that two entries share; and stories of bold labels, each of which two
+// entries share, against a server value as long as the story. Characters per
+// second.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -49,4 +52,58 @@ void BM_FindBestMatch(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(input.size()));
 }
 BENCHMARK(BM_FindBestMatch)->Arg(16000)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// Every 1000th paragraph has a heavy run, which "strong" and "heavy" share.
+void BM_FindBestMatchFewAmbiguousRuns(benchmark::State& state) {
+  dtpStringToZOLT& converter = dtpStringToZOLT::getInstance();
+  std::vector<dtpConvDetail> entries = table();
+  entries.emplace_back(L"OK", 0, 0, L"strong", L"<cTypeface:Heavy>", L"<cTypeface:>", true);
+  entries.emplace_back(L"OK", 0, 0, L"heavy", L"<cTypeface:Heavy>", L"<cTypeface:>", true);
+  converter.loadTables(entries);
+  std::wstring input;
+  const std::wstring paragraph = text(1);
+  for (int k = 0; input.size() < std::size_t(state.range(0)); ++k)
+    input += (k % 1000 == 999 ? L"<cTypeface:Heavy>Note<cTypeface:> " : L"") + paragraph;
+  const std::wstring serverValue = L"Border shears";
+  for (auto _ : state) {
+    std::wstring work = input;
+    if (!converter.findBestMatch(work, serverValue)) state.SkipWithError("refused");
+    benchmark::DoNotOptimize(work);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(input.size()));
+}
+BENCHMARK(BM_FindBestMatchFewAmbiguousRuns)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// A story of about `size` characters with `labels` bold labels, "b" and
+// "strong" sharing the host's bold, against the server value it came from
+// with one word changed in every other line.
+void BM_FindBestMatchBoldLabels(benchmark::State& state) {
+  dtpStringToZOLT& converter = dtpStringToZOLT::getInstance();
+  std::vector<dtpConvDetail> entries = table();
+  entries.emplace_back(L"OK", 0, 0, L"strong", L"<cTypeface:Bold>", L"<cTypeface:>", true);
+  converter.loadTables(entries);
+  const auto labels = std::size_t(state.range(1));
+  const std::size_t line = std::size_t(state.range(0)) / labels;
+  std::wstring input, serverValue;
+  for (std::size_t k = 0; k < labels; ++k) {
+    const std::wstring label = L"Label " + std::to_wstring(k) + L":";
+    std::wstring rest = L" a description of the item";
+    while (rest.size() + label.size() + 40 < line) rest += L", its size and its use";
+    rest += L".\r";
+    input += L"<cTypeface:Bold>" + label + L"<cTypeface:>" + rest;
+    const std::wstring tag = k % 3 ? L"strong" : L"b";
+    serverValue += L"<" + tag + L">" + label + L"</" + tag + L">" + (k % 2 ? L" new" : L"") + rest;
+  }
+  for (auto _ : state) {
+    std::wstring work = input;
+    if (!converter.findBestMatch(work, serverValue)) state.SkipWithError("refused");
+    benchmark::DoNotOptimize(work);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(input.size()));
+}
+BENCHMARK(BM_FindBestMatchBoldLabels)
+    ->Args({20000, 100})
+    ->Args({1114, 10})
+    ->Args({4055, 10})
+    ->Unit(benchmark::kMillisecond);
 }  // namespace

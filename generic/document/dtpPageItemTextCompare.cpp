@@ -121,7 +121,16 @@ bool dtpPageItemText::compareFrameUpdateDataWithDB(dtpFrameUpdateData& updateDat
       removed |= removeAll(value, L"<" + entry.name + L"/>");
     }
     if (removed) item.databaseValue = value;
-    item.placedValue = textHelper->retagText(item.placedValue, item.databaseValue);
+    bool converted = false;
+    std::wstring retagged = textHelper->retagText(item.placedValue, item.databaseValue, converted);
+    if (!converted) {
+      // A text the converter refuses has no server markup: it is neither
+      // listed as changed nor written back over the server value.
+      dtpLogMessage(DTP_SRC, kLogError, "%ls of %ls not compared: its text cannot be converted",
+                    item.attribute.getID().c_str(), objectDetail.objectRef.toString().c_str());
+      return true;
+    }
+    item.placedValue = std::move(retagged);
   }
   return item.databaseValue == item.placedValue;
 }

@@ -113,7 +113,9 @@ class dtpPageItemTextHelper {
   virtual void updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tableRef, const dtpTable& grid,
                                dtpPageItemTableHelper* tableHelper, const dtpUpdateOptions* options) = 0;
   virtual bool isSetHeightToContent() = 0;
-  virtual std::wstring retagText(const std::wstring& taggedText, const std::wstring& plainText) = 0;
+  // `converted` is false when the converter refused the text: it is then
+  // answered as given, host markup and not the server's.
+  virtual std::wstring retagText(const std::wstring& taggedText, const std::wstring& plainText, bool& converted) = 0;
   virtual void tagControlCharacters(std::wstring& text) = 0;
   // The stretches of [start, end) without host special characters; a range
   // that opens with a special character yields an empty stretch at start.

@@ -2,8 +2,9 @@
 // Turns tagged text read back from a story into the server's markup again.
 // The server's conversion table maps each server tag to the host text that
 // stands for it; several entries may share one host text, and host formatting
-// may wrap more or less than the server value did, so every reading the table
-// allows is generated and the one closest to the server's value is kept.
+// may wrap more or less than the server value did, so of every reading the
+// table allows the one closest to the server's value is kept. Readings are
+// not compared one by one: that doubles the work with every ambiguous run.
 //
 // One process-wide converter; it rebuilds its tables whenever the server
 // connection changes.
@@ -30,17 +31,17 @@ class dtpStringToZOLT : public Observer {
   };
 
   // Bounds against hostile text and tables, far above what real texts need:
-  // more than kMaxReadings readings, paired tags nested deeper than
-  // kMaxNestingDepth, comparisons that would fill more than
-  // kMaxComparisonCells table cells, or more work than kWorkBase plus
-  // kWorkPerCharacter steps (characters scanned, copied or moved) for each
-  // character of the text, the server value and the table make findBestMatch
-  // fail. An ordinary text of any length takes a few steps per character.
+  // more than kMaxReadings readings of one run of the text (the stretch
+  // between two places where every reading agrees on what follows), paired
+  // tags nested deeper than kMaxNestingDepth, or more work than kWorkBase
+  // plus kWorkPerCharacter steps (characters scanned, copied or moved) for
+  // each character of the text, the server value and the table make
+  // findBestMatch fail. An ordinary text of any length takes a few steps per
+  // character, and its runs have a handful of readings each.
   static constexpr std::size_t kMaxReadings = 1024;
   static constexpr std::size_t kWorkPerCharacter = 64;
-  static constexpr std::size_t kWorkBase = std::size_t(1) << 24;
+  static constexpr std::size_t kWorkBase = std::size_t(1) << 20;
   static constexpr std::size_t kMaxNestingDepth = 256;
-  static constexpr std::size_t kMaxComparisonCells = std::size_t(1) << 30;
 
   static dtpStringToZOLT& getInstance();
   // Drops the instance; the next getInstance builds a fresh one (tests only).
@@ -57,8 +58,9 @@ class dtpStringToZOLT : public Observer {
   void loadTables(const std::vector<dtpConvDetail>& details);
 
   // Replaces `text` by its server-markup reading closest to `serverValue`
-  // (the shortest non-empty one when the server value is empty). False, with
-  // an error logged and `text` unchanged, when the input is beyond the bounds.
+  // (the shortest non-empty one when the server value is empty); of equally
+  // close ones the first in order. False, with an error logged and `text`
+  // unchanged, when the input is beyond the bounds.
   bool findBestMatch(std::wstring& text, const std::wstring& serverValue) const;
 
   // Characters below 32 other than line feed and carriage return become their
@@ -86,18 +88,30 @@ class dtpStringToZOLT : public Observer {
  private:
   class Reading;
   class Work;
+  struct Run;
 
   dtpStringToZOLT();
 
-  // Every reading of `text` into `out`; false when a bound is exceeded.
-  bool generateCandidates(const std::wstring& text, std::set<std::wstring>& out, Work& work) const;
+  // The readings of `text`, run by run; false when a bound is exceeded
+  // (`tooMany` when it is the number of readings).
+  bool generateRuns(const std::wstring& text, std::vector<Run>& runs, Work& work, bool& tooMany) const;
   bool performReplace(Reading& reading, const ConversionEntry& entry, Work& work) const;
   bool applies(const Reading& reading, const ConversionEntry& entry) const;
-  bool fixCloseOrder(std::wstring& text, Work& work) const;
+  // One step of reading: a known tag, a control character or an unmapped tag
+  // taken, or the entries that replace the place collected in `matching`.
+  bool readStep(Reading& reading, std::vector<const ConversionEntry*>& matching, Work& work) const;
+  // The whole-text steps that end a reading; false beyond the nesting bound.
+  bool finishReading(std::wstring& text, Work& work) const;
+  // `raw` finished as its own run when nothing of it reaches into the text
+  // that follows, which begins with a plain character.
+  bool finishRun(const std::wstring& raw, bool first, std::wstring& out, Work& work) const;
+  // Taken as it is, and nothing reaches across it.
+  bool isPlain(wchar_t c) const;
+  bool fixCloseOrder(std::wstring& text, Work& work, bool* settled = nullptr) const;
   bool removeEmptyPairs(std::wstring& text, Work& work) const;
   std::size_t tableSize() const;
-  // The known server tag starting at `pos`, its length; 0 when none does.
-  std::size_t knownTagAt(const std::wstring& text, std::size_t pos) const;
+  // The known server tag starting the rest of `reading`, its length; 0 when none does.
+  std::size_t knownTagAt(const Reading& reading) const;
   bool isPairedName(const std::wstring& name) const;
   std::wstring startReplacement(const ConversionEntry& entry) const;
   std::wstring stopReplacement(const ConversionEntry& entry) const;
@@ -106,4 +120,6 @@ class dtpStringToZOLT : public Observer {
   std::set<std::wstring> knownTags;
   std::map<wchar_t, std::wstring> escapes;
   std::set<std::wstring> pairedNames;
+  // Paired names hold no '<' or '>', so the tags of a run end within it.
+  bool runsSeparable = true;
 };

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -7,6 +12,7 @@
 #include "dtpConvDetail.h"
 #include "dtpDBInterface.h"
 #include "dtpStringToZOLT.h"
+#include "inZOLTPageItemBaseTextStrings.h"
 
 namespace {
 
@@ -41,6 +47,16 @@ class dtpStringToZOLTTest : public LogFileTest {
   static dtpStringToZOLT& converter() { return dtpStringToZOLT::getInstance(); }
 };
 
+// The comparison table written out whole: rows 0..|a|, columns 0..|b|, the
+// first row and column 0.
+std::size_t tableDistance(const std::wstring& a, const std::wstring& b) {
+  std::vector<std::vector<std::size_t>> m(a.size() + 1, std::vector<std::size_t>(b.size() + 1, 0));
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j)
+      m[i][j] = std::min({m[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1), m[i][j - 1] + 1, m[i - 1][j] + 1});
+  return m[a.size()][b.size()];
+}
+
 TEST(dtpStringToZOLTDistance, LeadingPartsAreFreeEverythingElseCostsOne) {
   struct Case {
     const wchar_t* a;
@@ -65,6 +81,16 @@ TEST(dtpStringToZOLTDistance, LeadingPartsAreFreeEverythingElseCostsOne) {
   for (const auto& c : cases) {
     EXPECT_EQ(dtpStringToZOLT::distance(c.a, c.b), c.distance) << testing::PrintToString(std::wstring(c.a)) << " "
                                                                  << testing::PrintToString(std::wstring(c.b));
+  }
+  // Random texts of up to 300 characters over a few letters, against the
+  // table written out.
+  std::mt19937 random(4113);
+  for (int round = 0; round < 300; ++round) {
+    std::wstring a(random() % 300, L'a'), b(random() % 300, L'a');
+    for (wchar_t& c : a) c = wchar_t(L'a' + random() % 4);
+    for (wchar_t& c : b) c = wchar_t(L'a' + random() % 4);
+    ASSERT_EQ(dtpStringToZOLT::distance(a, b), tableDistance(a, b)) << testing::PrintToString(a) << " "
+                                                                     << testing::PrintToString(b);
   }
 }
 
@@ -223,30 +249,30 @@ TEST_F(dtpStringToZOLTTest, ControlCharacters) {
   EXPECT_EQ(text, L"abc");
 }
 
+// Input no real text reaches: a run with more readings than allowed (eleven
+// ambiguous runs with not one plain character between them), tags nested
+// deeper than allowed, and a table whose closings bring back their start
+// text, so that the text would grow for ever.
 TEST_F(dtpStringToZOLTTest, OutsideTextBeyondTheBoundsIsLeftAlone) {
-  std::wstring manyReadings;
-  for (int i = 0; i < 11; ++i) manyReadings += kBold + L"x" + kReset + L" ";  // 2^11 readings
-  std::wstring tenAmbiguous;
-  for (int i = 0; i < 10; ++i) tenAmbiguous += kBold + L"x" + kReset + L" ";  // 2^10 readings
+  std::wstring adjacent;
+  for (int i = 0; i < 11; ++i) adjacent += kBold + L"x" + kReset;
   std::wstring deep;
   for (std::size_t i = 0; i <= dtpStringToZOLT::kMaxNestingDepth; ++i) deep += L"<i>";
   struct Case {
     const char* name;
+    std::vector<dtpConvDetail> table;
     std::wstring text;
     std::wstring serverValue;
     const char* error;
   } cases[] = {
-      {"too many readings", manyReadings, L"x", "more than 1024 readings"},
-      {"nested too deeply", deep + L"x", L"x", "nested deeper than 256"},
-      {"comparison too large", tenAmbiguous, std::wstring(16384, L'x'), "too long to compare"},
-      // Each closing brings the start text back behind it: the text would grow for ever.
-      {"closing holds the start text", L"aaaa", L"x", "needs more work than allowed"},
+      {"too many readings in one run", sampleTable(), adjacent, L"x", "more than 1024 readings"},
+      {"nested too deeply", sampleTable(), deep + L"x", L"x", "nested deeper than 256"},
+      {"closing holds the start text", {conv(L"aa", L"a", L"z", false)}, L"aaaa", L"x",
+       "needs more work than allowed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    converter().loadTables(std::string(c.name) == "closing holds the start text"
-                               ? std::vector<dtpConvDetail>{conv(L"aa", L"a", L"z", false)}
-                               : sampleTable());
+    converter().loadTables(c.table);
     std::wstring text = c.text;
     EXPECT_FALSE(converter().findBestMatch(text, c.serverValue));
     EXPECT_EQ(text, c.text);
@@ -254,13 +280,229 @@ TEST_F(dtpStringToZOLTTest, OutsideTextBeyondTheBoundsIsLeftAlone) {
     EXPECT_NE(log.find(c.error), std::string::npos) << log;
     EXPECT_NE(log.find("left as it is"), std::string::npos) << log;
   }
-  // As many readings as allowed.
-  converter().loadTables(sampleTable());
-  std::wstring serverValue;
-  for (int i = 0; i < 10; ++i) serverValue += i % 3 ? L"<b>x</b> " : L"<strong>x</strong> ";
-  std::wstring text = tenAmbiguous;
-  EXPECT_TRUE(converter().findBestMatch(text, serverValue));
-  EXPECT_EQ(text, serverValue);
+}
+
+// The sample table's b and strong share the host's bold: every bold run
+// doubles the readings. Lists and stories with many bold labels are ordinary
+// text, converted whatever the number of readings: a reading equal to the
+// server value is the result, and against an empty server value the
+// shortest.
+TEST_F(dtpStringToZOLTTest, ManyAmbiguousRunsAreConverted) {
+  struct Case {
+    const char* name;
+    int labels;
+    const wchar_t* between;  // after each label
+    const wchar_t* read;     // the same as read back
+  } cases[] = {
+      {"a list of 11 labels (650 characters)", 11, L" Garden shears, 20 cm, ash grip.\r",
+       L" Garden shears, 20 cm, ash grip.\r"},
+      {"a story of a hundred labels", 100, L" its item.\r", L" its item.\r"},
+      {"labels on lines of their own", 40, L"\r", L"\r"},
+      {"labels on lines ended by CR LF", 40, L"\r\n", L"\n"},
+      {"labels on lines broken by forced line breaks", 40, L"\n", L"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::wstring text, mixed, shortest, nearly;
+    for (int k = 0; k < c.labels; ++k) {
+      const std::wstring label = L"Label " + std::to_wstring(k) + L":";
+      text += kBold + label + kReset + c.between;
+      const std::wstring tag = k % 3 ? L"strong" : L"b";
+      mixed += L"<" + tag + L">" + label + L"</" + tag + L">" + c.read;
+      shortest += L"<b>" + label + L"</b>" + c.read;
+      // The server value with a word changed in every other line.
+      nearly += L"<" + tag + L">" + label + L"</" + tag + L">" + (k % 2 ? L" New" : L"") + c.read;
+    }
+    for (const auto& [serverValue, expected] :
+         {std::pair{mixed, mixed}, std::pair{std::wstring(), shortest}, std::pair{nearly, mixed}}) {
+      std::wstring work = text;
+      ASSERT_TRUE(converter().findBestMatch(work, serverValue)) << takeLog();
+      EXPECT_EQ(work, expected);
+    }
+  }
+}
+
+// A table of 400 entries and a list of 100,000 characters, against its last
+// line and against an empty server value. Every reading ending in the last
+// line is at distance 0; the first of them in order has "b" wherever it can.
+TEST_F(dtpStringToZOLTTest, LargeTablesAreUsedWhole) {
+  std::vector<dtpConvDetail> table = sampleTable();
+  for (int k = 0; table.size() < 400; ++k)
+    table.push_back(conv(L"s" + std::to_wstring(k), L"<cStyle:S" + std::to_wstring(k) + L">", L"<cStyle:>"));
+  converter().loadTables(table);
+  std::wstring text, shortest, lastLine;
+  for (int k = 0; text.size() < 100000; ++k) {
+    const std::wstring n = std::to_wstring(k % 390);
+    text += kBold + L"Item " + n + kReset + L" in <cStyle:S" + n + L">style " + n + L"<cStyle:>\r";
+    lastLine = L"Item " + n + L"</strong> in <s" + n + L">style " + n + L"</s" + n + L">\r";
+    shortest += L"<b>Item " + n + L"</b> in <s" + n + L">style " + n + L"</s" + n + L">\r";
+  }
+  const std::wstring endsStrong =
+      shortest.substr(0, shortest.rfind(L"<b>")) + L"<strong>" + lastLine;
+  for (const auto& [serverValue, expected] :
+       {std::pair{L"<strong>" + lastLine, endsStrong}, std::pair{std::wstring(), shortest}}) {
+    std::wstring work = text;
+    ASSERT_TRUE(converter().findBestMatch(work, serverValue)) << takeLog();
+    EXPECT_EQ(work, expected);
+  }
+}
+
+// The conversion as the straightforward road reads it: every reading
+// enumerated, each compared whole with the server value; false beyond
+// `limit` readings.
+class Enumeration {
+ public:
+  Enumeration(const dtpStringToZOLT& converter, const std::vector<dtpConvDetail>& details) : converter(converter) {
+    for (const dtpConvDetail& detail : details) {
+      if (detail.convStart.empty()) continue;
+      knownTags.insert(L"<" + detail.name + L"/>");
+      knownTags.insert(L"<" + detail.name + L">");
+      knownTags.insert(L"</" + detail.name + L">");
+      int code = 0;
+      if (inZOLTPageItemBaseTextStrings::parseCharacterEscape(detail.convStart, code))
+        escapes[wchar_t(code)] = detail.convStart;
+      entries.emplace(detail.convStart[0], dtpStringToZOLT::ConversionEntry{detail.convStop.empty(), detail.convStart,
+                                                                            detail.convStop, detail.name,
+                                                                            detail.wrapInTags});
+    }
+  }
+
+  bool bestMatch(std::wstring& text, const std::wstring& serverValue, std::size_t limit) {
+    std::wstring untagged = text;
+    inZOLTPageItemBaseTextStrings::stripLeadingTags(nullptr, untagged);
+    std::set<std::wstring> readings;
+    steps = 0;
+    if (!generate(untagged, 0, readings, limit)) return false;
+    const std::set<std::wstring> wrapping = converter.getWrappingTags(serverValue);
+    std::wstring result;
+    std::size_t best = std::numeric_limits<std::size_t>::max();
+    for (std::wstring reading : readings) {
+      for (const std::wstring& name : converter.getWrappingTags(reading)) {
+        if (wrapping.count(name)) continue;
+        for (const std::wstring& tag : {L"<" + name + L">", L"</" + name + L">"})
+          for (std::size_t at; (at = reading.find(tag)) != std::wstring::npos;) reading.erase(at, tag.size());
+      }
+      if (!serverValue.empty()) {
+        const std::size_t d = tableDistance(reading, serverValue);
+        if (d < best) best = d, result = reading;
+      } else if (result.empty() || reading.size() < result.size()) {
+        result = reading;
+      }
+    }
+    text = result;
+    count = readings.size();
+    return true;
+  }
+  std::size_t count = 0;
+
+ private:
+  bool generate(std::wstring text, std::size_t pos, std::set<std::wstring>& out, std::size_t limit) {
+    while (pos < text.size()) {
+      if (++steps > 200000) return false;
+      bool known = false;
+      for (const std::wstring& tag : knownTags) {
+        if (text.compare(pos, tag.size(), tag) != 0) continue;
+        pos += tag.size();
+        known = true;
+        break;
+      }
+      if (known) continue;
+      const wchar_t c = text[pos];
+      if (c >= 0 && c < 32 && c != L'\n' && c != L'\r') {
+        const auto escape = escapes.find(c);
+        if (escape != escapes.end())
+          text.replace(pos, 1, escape->second);
+        else
+          text.erase(pos, 1);
+        continue;
+      }
+      bool replaced = false;
+      for (auto [it, end] = entries.equal_range(c); it != end; ++it) {
+        std::wstring copy = text;
+        std::size_t at = pos;
+        if (!converter.performReplace(at, copy, it->second)) continue;
+        replaced = true;
+        if (!generate(copy, at, out, limit)) return false;
+      }
+      if (replaced) return true;
+      if (!inZOLTPageItemBaseTextStrings::stripUnmapped(nullptr, pos, text)) ++pos;
+    }
+    std::wstring kept;
+    for (std::size_t k = 0; k < text.size(); ++k)
+      if (text[k] != L'\r' || k + 1 == text.size() || text[k + 1] != L'\n') kept += text[k];
+    text = kept;
+    converter.fixCloseOrder(text);
+    converter.removeEmptyPairs(text);
+    out.insert(text);
+    return out.size() <= limit;
+  }
+
+  const dtpStringToZOLT& converter;
+  std::multimap<wchar_t, dtpStringToZOLT::ConversionEntry> entries;
+  std::set<std::wstring> knownTags;
+  std::map<wchar_t, std::wstring> escapes;
+  std::size_t steps = 0;
+};
+
+// Random small texts, tables and server values: wherever the readings can be
+// counted by hand (a few hundred at most), the result is exactly that of
+// enumerating them all, the first of the nearest in order.
+TEST_F(dtpStringToZOLTTest, SameResultAsEnumeratingEveryReading) {
+  const std::vector<dtpConvDetail> pool = {
+      conv(L"b", kBold, kReset),      conv(L"strong", kBold, kReset), conv(L"i", kItalic, kReset),
+      conv(L"em", kItalic, kReset),   conv(L"tab", L"<0x0009>"),      conv(L"&lt;", L"\\<", L"", false),
+      conv(L"*", L"[", L"]", false),  conv(L"_", L"[", L"]", false),  conv(L"q", L"[", L"]"),
+      conv(L"dash", L"-"),            conv(L"nd", L"-", L"-"),        conv(L"u", L"<cU>", L"<cU:>"),
+  };
+  const std::vector<std::wstring> textPieces = {
+      kBold, kBold, kItalic, kReset, kReset, L"x", L"y", L" ", L"  z ", L"\t", L"\r\n", L"\r", L"\n",
+      L"\x01", L"<b>", L"</b>", L"<i>", L"</strong>", L"<cColor:Red>", L"<cColor:>", L"[", L"]", L"-",
+      L"\\<", L"<", L">", L"<cU>", L"<cU:>", L"<pstyle:P>"};
+  const std::vector<std::wstring> serverPieces = {L"<b>",  L"</b>", L"<strong>", L"</strong>", L"<i>", L"</i>",
+                                                  L"<em>", L"x",    L"y",        L" ",         L"z",   L"*"};
+  std::mt19937 random(54113);
+  const auto pick = [&](std::size_t n) { return std::size_t(random() % n); };
+  int compared = 0, ambiguous = 0, several = 0;
+  for (int round = 0; round < 4000; ++round) {
+    std::vector<dtpConvDetail> table;
+    for (const dtpConvDetail& entry : pool)
+      if (pick(3) != 0) table.push_back(entry);
+    std::shuffle(table.begin(), table.end(), random);
+    converter().loadTables(table);
+    std::wstring text;
+    for (std::size_t k = 1 + pick(14); k-- > 0;) text += textPieces[pick(textPieces.size())];
+    Enumeration enumeration(converter(), table);
+    std::wstring serverValue;
+    switch (pick(4)) {
+      case 0:
+        break;
+      case 1:
+      case 2: {
+        // A reading of the text, perhaps changed a little.
+        std::wstring reading = text;
+        if (!enumeration.bestMatch(reading, L"", 300)) continue;
+        serverValue = reading;
+        if (pick(2) && !serverValue.empty()) serverValue.insert(pick(serverValue.size()), L"y");
+        break;
+      }
+      default:
+        for (std::size_t k = pick(10); k-- > 0;) serverValue += serverPieces[pick(serverPieces.size())];
+    }
+    std::wstring expected = text;
+    if (!enumeration.bestMatch(expected, serverValue, 300)) continue;
+    std::wstring actual = text;
+    ASSERT_TRUE(converter().findBestMatch(actual, serverValue));
+    ASSERT_EQ(actual, expected) << "text " << testing::PrintToString(text) << "\nserver value "
+                                << testing::PrintToString(serverValue) << "\nreadings " << enumeration.count;
+    ++compared;
+    ambiguous += enumeration.count > 1;
+    several += enumeration.count > 4;
+  }
+  takeLog();
+  // The table covers what it should: most texts, many of them ambiguous.
+  EXPECT_GT(compared, 3000);
+  EXPECT_GT(ambiguous, 1000);
+  EXPECT_GT(several, 100);
 }
 
 // Texts far longer than a story range usually is are converted whole, in

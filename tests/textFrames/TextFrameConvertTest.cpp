@@ -10,11 +10,14 @@
 #include "../support/FrameUpdateEntries.h"
 #include "../textItem/TextItemFixture.h"
 #include "dtpAttributeValue.h"
+#include "dtpConvDetail.h"
 #include "dtpFrameUpdateData.h"
+#include "dtpFrameUpdateDataManipulator.h"
 #include "dtpObjectDetail.h"
 #include "dtpPageItemSections.h"
 #include "dtpQueryHolder.h"
 #include "dtpRef.h"
+#include "dtpStringToZOLT.h"
 #include "dtpZOLTTextIterator.h"
 #include "inZOLTPageFactory.h"
 
@@ -144,6 +147,37 @@ TEST_F(TextFrameConvertTest, TextValuesCompareByTheirCharacters) {
     EXPECT_EQ(item.compareFrameUpdateDataWithDB(record, update, dtpObjectDetail(), false), c.equal) << c.server;
     EXPECT_EQ(update.databaseValue, c.server);
   }
+}
+
+// For write-back the placed value is converted into server markup first. A
+// text the converter refuses (here a table whose closing brings back its
+// start text, so the text would grow for ever) has no server markup: it is
+// not listed as changed, so nothing of it is written over the server value.
+TEST_F(TextFrameConvertTest, ATextTheConverterRefusesIsNeitherListedNorWrittenBack) {
+  const UIDRef frame = textFrame(PMRect(0, 0, 300, 60), "aaaa");
+  const dtpFrameUpdateKey key(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), dtpZOLTObjectRef(L"P-1", L"Product"), L"");
+  struct Case {
+    const char* what;
+    std::vector<dtpConvDetail> table;
+    bool listed;
+  } cases[] = {
+      {"a text the converter refuses", {dtpConvDetail(L"OK", 0, 0, L"aa", L"a", L"z", false)}, false},
+      {"a text it converts", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dtpStringToZOLT::getInstance().loadTables(c.table);
+    dtpFrameUpdateItem update(dtpFrameUpdateItem::kAttribute, kName, 0, 4);
+    update.placedValue = L"aaaa";
+    update.databaseValue = L"Rake";
+    dtpFrameUpdateData record(dtpContextID(L"EN"), L"");
+    dtpFrameUpdateData::addFrameUpdateItem(record, key, update);
+    dtpFrameUpdateMap updates{{dtpPageItemIDData(frame), record}};
+    removeUnchangedFrameUpdates(updates, true);
+    EXPECT_EQ(updates.size(), c.listed ? 1u : 0u);
+    EXPECT_EQ(logged("Name of P-1"), !c.listed);
+  }
+  dtpStringToZOLT::resetForTesting();
 }
 
 TEST_F(TextFrameConvertTest, AConditionalItemWithoutATagInItsRangeReportsAndCountsAsEqual) {

@@ -158,8 +158,11 @@ TEST_F(TextHelperTest, HostFormattingIsReadBackAsTheServersMarkup) {
   };
   const Case cases[] = {
       {"a story range", [&] { return helper.getRetaggedText(0, 3, L"a<em>x</em>b"); }, L"a<em>x</em>b"},
-      {"a given text", [&] { return helper.retagText(L"<cstyle:Emphasis>x<cstyle:>", L"<em>x</em>"); },
-       L"<em>x</em>"},
+      {"a given text", [&] {
+         bool converted = false;
+         std::wstring text = helper.retagText(L"<cstyle:Emphasis>x<cstyle:>", L"<em>x</em>", converted);
+         return converted ? text : std::wstring();
+       }, L"<em>x</em>"},
       // Control characters become their escape, or go without one.
       {"control characters", [&] {
          std::wstring text = L"a\tb\x01" L"c\n";

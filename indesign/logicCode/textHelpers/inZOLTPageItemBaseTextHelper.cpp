@@ -301,9 +301,10 @@ std::wstring inZOLTPageItemBaseTextHelper::getRetaggedText(int64_t start, int64_
   return text;
 }
 
-std::wstring inZOLTPageItemBaseTextHelper::retagText(const std::wstring& taggedText, const std::wstring& plainText) {
+std::wstring inZOLTPageItemBaseTextHelper::retagText(const std::wstring& taggedText, const std::wstring& plainText,
+                                                     bool& converted) {
   std::wstring text = taggedText;
-  dtpStringToZOLT::getInstance().findBestMatch(text, plainText);
+  converted = dtpStringToZOLT::getInstance().findBestMatch(text, plainText);
   return text;
 }
 

@@ -60,7 +60,7 @@ class inZOLTPageItemBaseTextHelper : public dtpPageItemTextHelper, public inZOLT
   void updateTableCell(const dtpTable::Cell&, const dtpXMLElement&, const dtpTable&, dtpPageItemTableHelper*,
                        const dtpUpdateOptions*) override {}
   bool isSetHeightToContent() override { return false; }
-  std::wstring retagText(const std::wstring& taggedText, const std::wstring& plainText) override;
+  std::wstring retagText(const std::wstring& taggedText, const std::wstring& plainText, bool& converted) override;
   void tagControlCharacters(std::wstring& text) override;
   std::vector<std::pair<int64_t, int64_t>> getPlainTextRanges(int64_t start, int64_t end) override;
   void emptyHookC() override {}
