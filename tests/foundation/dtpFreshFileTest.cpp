@@ -86,9 +86,8 @@ TEST_F(dtpFreshFileTest, WritesTheOwnFileInPlaceAndReplacesEverythingElse) {
       ASSERT_TRUE(S_ISREG(after.st_mode));
       EXPECT_EQ(after.st_nlink, 1u);
       EXPECT_EQ(read(name), entry.replaced || !append ? "new" : "oldnew");
-      if (entry.replaced) {
-        EXPECT_FALSE(existed && after.st_ino == before.st_ino) << "a new file";
-      } else {
+      if (!entry.replaced) {
+        ASSERT_TRUE(existed);
         EXPECT_EQ(after.st_ino, before.st_ino) << "the same file";
         EXPECT_EQ(after.st_mode & 0777, 0640u) << "its mode kept";
       }

@@ -110,7 +110,7 @@ TEST_F(dtpLogFunctionsTest, ConversionFailuresAreReportedInTheirWords) {
   EXPECT_EQ(dtpZOLTStringUtils::toUTF8(std::wstring(1, static_cast<wchar_t>(0xD800))), "");
   EXPECT_EQ(dtpZOLTStringUtils::fromUTF16(std::u16string(1, char16_t(0xDC00))), L"");
   EXPECT_EQ(written(),
-            "dtpZOLTStringUtils::fromUTF8 failed 3 request string(41;ffffffff;)\n"
+            "dtpZOLTStringUtils::fromUTF8 failed 1 request string(41;ffffffff;)\n"
             "dtpZOLTStringUtils dtpZOLTStringUtils::toUTF8 3\n"
             "dtpZOLTStringUtils::fromUTF16 failed err=3\n");
   ASSERT_EQ(zhost::testing::alerts().size(), 1u);

@@ -166,8 +166,7 @@ TEST_F(dtpPlaceDataXML, MixedEntriesSurviveAWriteAndARead) {
     }
     EXPECT_EQ(reread.toXMLElement().toString(3), written);
   }
-  const std::string log = takeLog();
-  EXPECT_NE(log.find("placedata attribute texttype is not a number: \"zero\""), std::string::npos) << log;
+  EXPECT_EQ(takeLog(), "");
 
   // Object entries alone keep the object form.
   dtpPlaceData objects;
