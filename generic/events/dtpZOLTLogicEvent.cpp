@@ -400,26 +400,44 @@ std::string percentDecoded(const std::string& path) {
   return out;
 }
 
-// The name comes from a script: the request must stay on the configured server
-// and below its REST area, whatever escapes or separators the script uses.
-bool staysInRestArea(const std::string& name) {
-  if (name.find("://") != std::string::npos) return false;
-  for (unsigned char c : name)
-    if (c < 0x20 || c == 0x7f || c == ' ' || c == '\\') return false;
-  std::string path = percentDecoded(name.substr(0, name.find_first_of("?#")));
-  if (path.compare(0, 9, "/restapi/") != 0) return false;
-  for (unsigned char c : path)
-    if (c < 0x20 || c == 0x7f || c == '\\') return false;
-  if (path.find("//") != std::string::npos) return false;
+bool isControlByte(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
+// The path with its dot segments resolved, reading a backslash as a separator
+// too, as some servers do.
+std::string withoutDotSegments(const std::string& path) {
+  std::vector<std::string> kept;
   std::size_t start = 1;
-  while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    std::string segment = path.substr(start, end - start);
-    if (segment == "." || segment == "..") return false;
+  for (;;) {
+    const std::size_t end = path.find_first_of("/\\", start);
+    const std::string segment = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const bool last = end == std::string::npos;
+    if (segment == "..") {
+      if (!kept.empty()) kept.pop_back();
+    } else if (segment != ".") {
+      kept.push_back(segment);
+    }
+    if (last) {
+      if (segment == "." || segment == "..") kept.emplace_back();
+      break;
+    }
     start = end + 1;
   }
-  return true;
+  std::string resolved;
+  for (const std::string& segment : kept) resolved += "/" + segment;
+  return resolved.empty() ? "/" : resolved;
+}
+
+// The name comes from a script and the request carries the user's
+// credentials: its path must not leave the REST area once the server has
+// decoded its escapes and resolved its dot segments, and no control character
+// may reach the request line.
+bool staysInRestArea(const std::string& name) {
+  for (unsigned char c : name)
+    if (isControlByte(c)) return false;
+  const std::string path = percentDecoded(name.substr(0, name.find_first_of("?#")));
+  for (unsigned char c : path)
+    if (isControlByte(c)) return false;
+  return withoutDotSegments(path).compare(0, 9, "/restapi/") == 0;
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ const wchar_t* const kDefaultLogName = L"inZOLT.0.log";
 // Far beyond any preferences record: a recorded "Preferences.txt" larger than
 // this is refused.
 const std::size_t kMaxPlaybackPreferencesBytes = std::size_t{1} << 20;
+// Far beyond any options file, which holds a line per log category and
+// setting (a few kilobytes).
+const std::size_t kMaxOptionsBytes = std::size_t{64} << 20;
 
 // Recursive: initialisation reads the preferences, which log again.
 std::recursive_mutex& logMutex() {
@@ -182,14 +185,15 @@ void dtpLog::loadOptions(bool force) {
 
 void dtpLog::readOptions() {
   std::lock_guard<std::recursive_mutex> lock(logMutex());
-  std::FILE* f = std::fopen(optionsPath.c_str(), "rb");
-  if (!f) return;
+  // Read as recordings are: a FIFO at the name would hang the host, a link to
+  // an endless device would grow until killed.
+  std::string bytes;
+  if (readRecordedFile(optionsPath, kMaxOptionsBytes, bytes, true) != RecordedFile::read) return;
   // Line ends are dropped; blank lines (hand edits) do not end the reading.
   std::string text;
-  int c;
-  while ((c = std::fgetc(f)) != EOF)
-    if (c != '\n') text.push_back(static_cast<char>(c));
-  std::fclose(f);
+  text.reserve(bytes.size());
+  for (char c : bytes)
+    if (c != '\n') text.push_back(c);
 
   dtpXMLElement root;
   root.parseTree(wide(text));

@@ -1,6 +1,7 @@
 // Message record and playback: the traffic, action and connection files of the
 // comms folder, written while recording and read back during playback.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -39,10 +40,9 @@ void writeRecordFile(const std::string& path, const char* bytes, std::size_t len
 }
 
 // Recordings come from outside and are read whole: bounded far above what a
-// session records (a connection file holds three short lines, an action file
-// four bytes, a parameter file one action's place data).
+// session records (a connection file holds three short lines, a parameter
+// file one action's place data).
 const std::size_t kMaxRecordedConnectBytes = std::size_t{1} << 20;
-const std::size_t kMaxRecordedActionBytes = std::size_t{1} << 20;
 const std::size_t kMaxRecordedParameterBytes = std::size_t{64} << 20;
 
 // Requests carry the user's credentials; the copy on disk does not need them,
@@ -102,16 +102,15 @@ void dtpLog::recordDocument(dtpDocumentHelper* document, std::uint64_t number) {
   if (!document) return;
   std::wstring path = getProcessSubFolder(kCommsFolder) +
                       dtpZOLTStringUtils::fromUTF8(fileName(static_cast<std::int64_t>(number), "_Document.indd"));
-  dtpLogCategoryMessage(DTP_SRC, kLogDebug, "record", "to file %ls\n", path.c_str());
   document->saveDocumentAs(path, false);
 }
 
 std::size_t dtpLog::readStandAlone(char* buffer, std::size_t capacity) {
   std::string path = playbackFolder + fileName(advance(responseCounter), "_Response.txt");
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, "replay", "reading soap response from %s\n", path.c_str());
+  // Not blocking at the open: a FIFO at the name would wait for a writer.
   // One receive's worth at most.
-  RecordedFile opened = RecordedFile::notOpened;
-  const int fd = openRecordedFile(path, opened, false);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return 0;
   std::size_t placed = 0;
   while (placed < capacity) {
@@ -138,17 +137,25 @@ void dtpLog::readConnectDetails(std::wstring& server, std::wstring& user, std::s
 
 bool dtpLog::readActionInstruction(const std::string& name, int& action) {
   std::string path = playbackFolder + name;
-  std::string bytes;
-  const RecordedFile read = readRecordedFile(path, kMaxRecordedActionBytes, bytes);
-  if (read != RecordedFile::read) {
-    if (read == RecordedFile::refused) return false;
+  RecordedFile opened = RecordedFile::notOpened;
+  const int fd = openRecordedFile(path, opened, false);
+  if (fd < 0) {
+    if (opened == RecordedFile::refused) return false;
     std::string message = "Unable to find file " + path + "\n";
     dtpErrorAlert(DTP_SRC, message.c_str(), true);
     return false;
   }
-  if (bytes.size() < 4) return false;
+  unsigned char bytes[4];
+  std::size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = ::read(fd, bytes + got, sizeof bytes - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (got < sizeof bytes) return false;
   std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
+  for (int i = 3; i >= 0; --i) value = (value << 8) | bytes[i];
   action = static_cast<int>(value);
   return true;
 }

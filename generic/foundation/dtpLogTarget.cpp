@@ -157,7 +157,9 @@ void appendLine(const dtpLogTarget& target, std::int32_t level, const std::strin
   struct stat st {};
   std::uint64_t size = ::stat(target.file.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   std::FILE* f = nullptr;
-  // maxsize 0: no limit was given, so the file is not rotated by size.
+  // maxsize 0: no limit was given, so the file is not rotated by size. Read
+  // as a limit of 0 bytes, every entry would rotate the one before away and
+  // the log would keep a single entry.
   if (target.maxsize != 0 && size > target.maxsize) {
     target.rotate(false);
     f = openFreshFile(target.file);

@@ -19,9 +19,10 @@ struct State {
   Statistics statistics;
 };
 
+// Destroyed when the library unloads.
 State& state() {
-  static auto* s = new State;
-  return *s;
+  static State s;
+  return s;
 }
 
 // The active record at nesting level n (0 the outermost), or null.

@@ -1,10 +1,14 @@
 #include "xmlAction_logActions.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
+#include "dtpFreshFile.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "dtpPerformance.h"
@@ -136,10 +140,8 @@ std::wstring xmlAction_setLogConfig(const std::wstring& request) {
     text += static_cast<char>(c);
     if (c == '>') text += '\n';
   }
-  {
-    std::ofstream out(utf8(getProcessSubFolderFile(kProcessFolder, kOptionsFileName)), std::ios::trunc);
-    out << text;
-  }
+  // Not reported when it fails; a link at the name is replaced, not written through.
+  writeFreshFile(utf8(getProcessSubFolderFile(kProcessFolder, kOptionsFileName)), text);
   dtpProcessFolderChange::announce();
   return L"OK";
 }
@@ -179,8 +181,19 @@ std::wstring xmlAction_uploadLogFile(const std::wstring& request) {
                           name.c_str());
     return errorReply(EINVAL);
   }
-  std::FILE* file = std::fopen(utf8(folder + name).c_str(), "rb");
-  if (!file) return errorReply(errno);
+  // Neither a link out of the folder nor a FIFO that would wait for a writer.
+  const int fd = ::open(utf8(folder + name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errorReply(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return errorReply(EINVAL);
+  }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) {
+    ::close(fd);
+    return errorReply(errno);
+  }
   std::vector<unsigned char> bytes;
   unsigned char block[2048];
   std::size_t count = 0;

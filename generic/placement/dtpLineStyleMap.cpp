@@ -14,18 +14,6 @@ const wchar_t* const kStyleTag = L"ST";
 constexpr uint32_t kLegacyStrokeType = 23081;
 constexpr double kLegacyColourTint = 100;
 
-// The tree reader nests once per tag that is not self-closing (a closing tag
-// counts too), so their number bounds its depth.
-std::size_t countOpenTags(const std::wstring& text) {
-  std::size_t count = 0;
-  for (std::size_t open = text.find(L'<'); open != std::wstring::npos; open = text.find(L'<', open + 1)) {
-    const std::size_t close = text.find(L'>', open);
-    if (close == std::wstring::npos) break;
-    if (text[close - 1] != L'/') ++count;
-  }
-  return count;
-}
-
 }  // namespace
 
 // --- LineStyle
@@ -138,16 +126,7 @@ bool dtpLineStyleMap::fromString(const std::wstring& text) {
   // The current format carries VER on its first element; an older text may
   // hold the same letters in a style, which must not switch the reading.
   root.parseElement(text);
-  if (root.hasAttribute(L"VER")) {
-    if (countOpenTags(text) > kMaxOpenTags) {
-      dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
-                            "line styles nest more than %zu tags, only the insets read\n", kMaxOpenTags);
-      root.parseElement(text);
-      whole = false;
-    } else {
-      root.parseTree(text);
-    }
-  }
+  if (root.hasAttribute(L"VER")) root.parseTree(text);
   root.getDoubleAttribute(L"LI", LI);
   root.getDoubleAttribute(L"RI", RI);
   root.getDoubleAttribute(L"AI", AI);

@@ -80,9 +80,6 @@ class dtpLineStyleMap {
   static constexpr std::size_t kMaxStyles = 1000;
   // A style of the older format longer than this ends the reading.
   static constexpr std::size_t kMaxStyleLength = 16384;  // characters
-  // Tags that are not self-closing in text of the current format; the tree
-  // reader nests once for each.
-  static constexpr std::size_t kMaxOpenTags = 64;
 
   Styles styles;
   int32_t formatVersion = 1;

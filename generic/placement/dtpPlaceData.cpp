@@ -1,8 +1,5 @@
 #include "dtpPlaceData.h"
 
-#include <locale>
-#include <sstream>
-
 #include "dtpLogFunctions.h"
 
 namespace {
@@ -12,33 +9,13 @@ const wchar_t* const kAttribPlaceTag = L"attribplace";
 const wchar_t* const kObjectPlaceTag = L"objectplace";
 const wchar_t* const kObjectRefTag = L"objectref";
 
-// Numbers that a script or a stored record got wrong read as 0; say so.
-void warnIfNotANumber(const dtpXMLElement& element, const wchar_t* key) {
-  const std::wstring& value = element.getAttributeRef(key);
-  if (value.empty()) return;
-  std::wistringstream stream(value);
-  stream.imbue(std::locale::classic());
-  double number = 0;
-  if (!(stream >> number))
-    dtpLogMessage(DTP_SRC, kLogWarning, "placedata attribute %ls is not a number: \"%ls\"", key, value.c_str());
-}
-
 }  // namespace
 
 dtpPlaceData::dtpPlaceData() { reset(); }
 
 dtpPlaceData::dtpPlaceData(const dtpXMLElement& element) {
   reset();
-  if (element.name != kPlaceDataTag) {
-    dtpLogMessage(DTP_SRC, kLogWarning, "placedata expected, element \"%ls\" not read", element.name.c_str());
-    return;
-  }
-
-  for (const wchar_t* key : {L"snaptocol", L"placeingalley", L"usefreespace", L"overridedefaulttemplate",
-                             L"forceupdate", L"multiplacegap", L"preMountGapAdjust", L"assetsizevalue", L"x", L"y",
-                             L"deletebefore", L"deleteafter", L"assetsizeoption", L"continuationNotesSpreadNo",
-                             L"continuationNotesPosition", L"sectionNth", L"mountType"})
-    warnIfNotANumber(element, key);
+  if (element.name != kPlaceDataTag) return;
 
   element.getBoolAttribute(L"snaptocol", fSnapToColumn);
   element.getBoolAttribute(L"placeingalley", fPlaceInGalley);
@@ -90,15 +67,10 @@ dtpPlaceData::dtpPlaceData(const dtpXMLElement& element) {
                       static_cast<int>(child.children.size()));
       continue;
     }
-    const dtpXMLElement& refElement = child.children.front();
-    if (refElement.name != kObjectRefTag)
-      dtpLogMessage(DTP_SRC, kLogWarning, "%ls child \"%ls\" is no objectref: entry without object",
-                    child.name.c_str(), refElement.name.c_str());
-    const dtpZOLTObjectRef objectRef(refElement);
+    const dtpZOLTObjectRef objectRef(child.children.front());
     if (isAttrib) {
       int32_t textType = 0;
       child.getIntAttribute(L"texttype", textType);
-      warnIfNotANumber(child, L"texttype");
       addAttribPlace(objectRef, dtpAttribID(child), textType);
     } else {
       addObjectPlace(objectRef);

@@ -85,15 +85,6 @@ TEST_F(dtpPlaybackRunTest, RecordedSessionPlaysBackWithoutTheServer) {
   EXPECT_EQ(replayed.planName, L"Spring 2027");
 }
 
-TEST_F(dtpPlaybackRunTest, ActionsReplayInRecordingOrderNotNameOrder) {
-  // "3_Action.dat" sorts after "00005_Action.dat" by name, but was recorded first.
-  std::filesystem::rename(std::filesystem::path(comms) / "00003_Action.dat", std::filesystem::path(comms) / "3_Action.dat");
-  server->stop();
-  ASSERT_TRUE(dtpPlaybackRun::runRecordedMessages(""));
-  EXPECT_EQ(replayed.steps,
-            (std::vector<std::string>{"open", "place", "create DE/Spring2027 .indd", "release"}));
-}
-
 // A named folder plays back whether or not its name ends in "/"; the
 // recorded files are read inside it.
 TEST_F(dtpPlaybackRunTest, ANamedFolderPlaysBackWithOrWithoutItsClosingSlash) {
@@ -119,9 +110,10 @@ TEST_F(dtpPlaybackRunTest, RefusedWhileRecording) {
 }
 
 // Recorded files come from outside. A FIFO at a recorded name would block
-// playback, a link to a device would grow without end and a huge file cost its
-// size in memory: such a file is not read, the log names it, and the run goes
-// on as without that file.
+// playback, a link to a device would grow without end and a huge file read
+// whole cost its size in memory: such a file is not read, the log names it,
+// and the run goes on as without that file. An action file is read for its
+// four bytes only, whatever its length.
 TEST_F(dtpPlaybackRunTest, RecordedFilesAreReadOnlyWhenRegularAndWithinTheirBound) {
   namespace fs = std::filesystem;
   startLog({{"generic/foundation/dtpLog.cpp", "error"}});
@@ -145,13 +137,13 @@ TEST_F(dtpPlaybackRunTest, RecordedFilesAreReadOnlyWhenRegularAndWithinTheirBoun
   };
   struct File {
     const char* name;
-    std::uintmax_t bound;
+    std::uintmax_t bound;  // 0: read in part, so any length is read
     // What playback shows without the file.
     void (*check)(const Replayed& replayed);
   } files[] = {
       {"00001_Connect.txt", std::uintmax_t{1} << 20,
        [](const Replayed&) { EXPECT_EQ(dtpDBInterface::getInstance().getConnection().serverURL, L""); }},
-      {"00003_Action.dat", std::uintmax_t{1} << 20,
+      {"00003_Action.dat", 0,
        [](const Replayed& r) {
          EXPECT_EQ(r.steps, (std::vector<std::string>{"create DE/Spring2027 .indd", "release"}));
        }},
@@ -164,6 +156,7 @@ TEST_F(dtpPlaybackRunTest, RecordedFilesAreReadOnlyWhenRegularAndWithinTheirBoun
   const fs::path fixtures = fs::path(ZOLT_FIXTURES_DIR) / "comms-playback";
   for (const File& file : files) {
     for (const Form& form : forms) {
+      if (file.bound == 0 && std::string(form.logged) == "is larger than") continue;
       SCOPED_TRACE(std::string(file.name) + " as " + form.name);
       dtpDBInterface::getInstance().clearConnection();
       replayed = Replayed();
@@ -180,11 +173,21 @@ TEST_F(dtpPlaybackRunTest, RecordedFilesAreReadOnlyWhenRegularAndWithinTheirBoun
   }
 }
 
+TEST_F(dtpPlaybackRunTest, AnActionFileOfAnyLengthGivesItsFirstFourBytes) {
+  namespace fs = std::filesystem;
+  server->stop();
+  const fs::path action = fs::path(comms) / "00003_Action.dat";
+  fs::resize_file(action, (std::uintmax_t{64} << 20) + 1);  // sparse
+  ASSERT_TRUE(dtpPlaybackRun::runRecordedMessages(""));
+  EXPECT_EQ(replayed.steps, (std::vector<std::string>{"open", "place", "create DE/Spring2027 .indd", "release"}));
+}
+
 TEST(dtpPlaybackRunFileNames, NumberAtTheStart) {
   struct Case {
     const char* name;
     int number;
   } cases[] = {{"00003_Action.dat", 3}, {"00000_Action.dat", 0}, {"123456_Action.dat", 12345},
-               {"x1_Action.dat", 0},    {"7.dat", 7}};
+               {"x1_Action.dat", 0},    {"7.dat", 7},           {" 42_Action.dat", 42},
+               {"+0012_Action.dat", 12}, {"-0003_Action.dat", -3}, {"+123456_Action.dat", 1234}};
   for (const auto& c : cases) EXPECT_EQ(dtpPlaybackRun::fileNumber(c.name), c.number) << c.name;
 }

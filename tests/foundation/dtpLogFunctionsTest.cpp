@@ -97,6 +97,27 @@ TEST_F(dtpLogFunctionsTest, ErrorAlertKeepsPercentSigns) {
   EXPECT_EQ(zhost::testing::alerts()[0].text, "rate 100%d");
 }
 
+// A text the converters cannot take is reported in their own words: the two
+// UTF-8 directions in the log, the host's text with an alert as well.
+TEST_F(dtpLogFunctionsTest, ConversionFailuresAreReportedInTheirWords) {
+  std::filesystem::create_directories(processFolder() / "logs");
+  writeFile(optionsFile(), "<dtpLogOptions>\n\t<dtpLogFile targetName=\"t\" file=\"" +
+                               (processFolder() / "logs" / "t.log").string() +
+                               "\" maxsize=\"1M\" skipHeader=\"1\" />\n\t<dtpLogRule category=\"generic/dtpZOLTStringUtils\" "
+                               "level=\"error\" target=\"t\" />\n</dtpLogOptions>\n");
+  dtpLog::getInstance().initialise();
+  EXPECT_EQ(dtpZOLTStringUtils::fromUTF8("A\xff"), L"");
+  EXPECT_EQ(dtpZOLTStringUtils::toUTF8(std::wstring(1, static_cast<wchar_t>(0xD800))), "");
+  EXPECT_EQ(dtpZOLTStringUtils::fromUTF16(std::u16string(1, char16_t(0xDC00))), L"");
+  EXPECT_EQ(written(),
+            "dtpZOLTStringUtils::fromUTF8 failed 1 request string(41;ffffffff;)\n"
+            "dtpZOLTStringUtils dtpZOLTStringUtils::toUTF8 3\n"
+            "dtpZOLTStringUtils::fromUTF16 failed err=3\n");
+  ASSERT_EQ(zhost::testing::alerts().size(), 1u);
+  EXPECT_EQ(zhost::testing::alerts()[0].kind, zhost::AlertRecord::kError);
+  EXPECT_EQ(zhost::testing::alerts()[0].text, "dtpZOLTStringUtils::fromUTF16 failed err=3");
+}
+
 TEST_F(dtpLogFunctionsTest, LongMessagesAreCutAtCharacterBoundaries) {
   configure("info");
   struct {

@@ -1,4 +1,9 @@
+#include <fcntl.h>
+#include <unistd.h>
 #include <utime.h>
+
+#include <chrono>
+#include <future>
 
 #include "dtpLogTestFixture.h"
 #include "dtpProcessFolderChange.h"
@@ -93,6 +98,43 @@ TEST_F(dtpLogOptionsTest, BlankLinesDoNotEndTheFile) {
   std::string options = readFile(optionsFile());
   EXPECT_NE(options.find("<dtpLogRule category=\"cat\" level=\"debug\" target=\"main\" />"), std::string::npos);
   EXPECT_NE(options.find("<dtpDynamicConfig name=\"disablePrefetch\" value=\"1\" />"), std::string::npos);
+}
+
+// The options file is read only when it is a regular file: a FIFO at its name
+// does not hold up the start, nor does a link to an endless device; such a
+// file configures nothing. An options file far larger than any real one is
+// still read whole.
+TEST_F(dtpLogOptionsTest, OnlyARegularOptionsFileIsRead) {
+  std::filesystem::create_directories(processFolder() / "logs");
+  ASSERT_EQ(::mkfifo(optionsFile().c_str(), 0600), 0);
+  std::future<void> started = std::async(std::launch::async, [this] { log().initialise(); });
+  if (started.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ::close(::open(optionsFile().c_str(), O_WRONLY));  // lets the waiting start end
+    FAIL() << "the start waits for a writer of the FIFO";
+  }
+  started.get();
+  log().write(0, "cat", "", "nowhere", false);
+  EXPECT_FALSE(std::filesystem::exists(processFolder() / "logs" / "main.log"));
+
+  resetSingletons();
+  std::filesystem::remove(optionsFile());
+  std::filesystem::create_symlink("/dev/zero", optionsFile());
+  log().initialise();
+  log().write(0, "cat", "", "nowhere", false);
+  EXPECT_FALSE(std::filesystem::exists(processFolder() / "logs" / "main.log"));
+
+  resetSingletons();
+  std::filesystem::remove(optionsFile());
+  std::string options = fixture("writing.xml");
+  const std::string end = "</dtpLogOptions>";
+  std::string rules;
+  for (int i = 0; i < 20000; ++i)
+    rules += "\t<dtpLogRule category=\"category" + std::to_string(i) + "\" level=\"info\" target=\"main\" />\n";
+  options.insert(options.rfind(end), rules);
+  writeFile(optionsFile(), options);
+  log().initialise();
+  log().write(3, "category19999", "", "read to the end", false);
+  EXPECT_EQ(count(mainLog(), "read to the end"), 1u);
 }
 
 TEST_F(dtpLogOptionsTest, DynamicSettingsSurviveRewrites) {

@@ -2,7 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <cctype>
 #include <functional>
 
@@ -172,6 +177,26 @@ TEST_F(dtpLogRecordingTest, ResponsesAreReplayedOneFilePerReceive) {
   // No file: the end of the connection.
   EXPECT_EQ(log().readStandAlone(buffer, sizeof(buffer)), 0u);
   EXPECT_EQ(log().responseCounter, 4);
+}
+
+// Whatever lies at a response's name is opened without waiting: a FIFO with
+// no writer is an empty receive at once, and it is not refused with a report.
+TEST_F(dtpLogRecordingTest, AResponseFIFOIsAnEmptyReceiveAtOnce) {
+  std::filesystem::path folder = root / "recorded";
+  playbackFrom(folder);
+  ASSERT_EQ(::mkfifo((folder / "00001_Response.txt").c_str(), 0600), 0);
+  log().responseCounter = 1;
+  std::future<std::size_t> received = std::async(std::launch::async, [] {
+    char buffer[64];
+    return log().readStandAlone(buffer, sizeof buffer);
+  });
+  if (received.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ::close(::open((folder / "00001_Response.txt").c_str(), O_WRONLY));  // lets the waiting receive end
+    FAIL() << "the receive waits for a writer of the FIFO";
+  }
+  EXPECT_EQ(received.get(), 0u);
+  EXPECT_EQ(log().responseCounter, 2);
+  EXPECT_EQ(readFile(processFolder() / "logs" / "main.log").find("not a regular file"), std::string::npos);
 }
 
 TEST_F(dtpLogRecordingTest, ConnectDetails) {

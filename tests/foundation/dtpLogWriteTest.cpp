@@ -1,6 +1,8 @@
 #include <clocale>
 
 #include "FileLinks.h"
+#include "Unprivileged.h"
+#include "dtpFreshFile.h"
 #include "dtpLogTestFixture.h"
 #include "dtpProcessFolderChange.h"
 
@@ -60,6 +62,32 @@ TEST_F(dtpLogWriteTest, LogFilesAndOptionsReplaceALinkAtTheirName) {
   // A regular file of one name is appended to as before.
   log().write(3, "bare", "", "again", false);
   EXPECT_EQ(logText("bare.log"), "appended\nagain\n");
+}
+
+// A log file and the options the user made read-only stay as they are: the
+// entry is lost and the options are not written, as for any file that cannot
+// be opened.
+TEST_F(dtpLogWriteTest, ReadOnlyLogAndOptionsKeepTheirBytesAndMode) {
+  installOptions("writing.xml");
+  log().initialise();
+  const std::filesystem::path bare = processFolder() / "logs" / "bare.log";
+  writeFile(bare, "earlier\n");
+  const std::string options = readFile(optionsFile());
+  for (const auto& file : {bare, optionsFile()}) ::chmod(file.c_str(), 0444);
+  const int ran = zolttest::runUnprivileged(root, [this] {
+    log().write(3, "bare", "", "entry", false);
+    log().write(3, "newcategory", "", "learnt", false);
+    return writeFreshFile(optionsFile().string(), "<dtpLogOptions>\n</dtpLogOptions>\n") ? 1 : 0;
+  });
+  if (ran < 0) GTEST_SKIP() << "no ordinary user to run as";
+  EXPECT_EQ(ran, 0) << "writing the read-only options answers failure";
+  EXPECT_EQ(readFile(bare), "earlier\n");
+  EXPECT_EQ(readFile(optionsFile()), options);
+  for (const auto& file : {bare, optionsFile()}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u) << file;
+  }
 }
 
 TEST_F(dtpLogWriteTest, EmptyTextLeavesTheLineOpen) {
@@ -169,7 +197,8 @@ TEST_F(dtpLogWriteTest, RotationBySize) {
   EXPECT_EQ(logText("small.2.log"), "second\nthird\n" + big + "\n");
   EXPECT_FALSE(std::filesystem::exists(processFolder() / "logs" / "small.3.log"));
 
-  // Without maxsize the file has no size limit: it is never rotated by size.
+  // Without maxsize the file has no size limit: it is never rotated by size,
+  // so it keeps every entry, not only the last.
   log().write(3, "each", "", big, false);
   log().write(3, "each", "", "a", false);
   log().write(3, "each", "", "b", false);

@@ -174,16 +174,21 @@ TEST_F(dtpLineStyleMapTest, StyleValuesByFieldNumber) {
   EXPECT_FALSE(older == twoStyles());
 }
 
-TEST_F(dtpLineStyleMapTest, MalformedOrOversizedTextIsReportedAndWhatCouldBeReadIsKept) {
-  std::wstring deep = L"<IN VER=\"1\" LI=\"3\" >";
-  for (int i = 0; i < 70; ++i) deep += L"<n" + std::to_wstring(i) + L">";
-  deep += L"</IN>";
-  dtpLineStyleMap map = twoStyles();
-  EXPECT_FALSE(map.fromString(deep));
-  EXPECT_TRUE(map.styles.empty());
+// Text of the current format is read as an element tree however many of its
+// tags have a closing tag of their own.
+TEST_F(dtpLineStyleMapTest, StylesWithClosingTagsAreReadWhole) {
+  std::wstring text = L"<IN VER=\"1\" LI=\"3\" >";
+  for (int i = 0; i < 200; ++i) text += L"<ST NA=\"s" + std::to_wstring(i) + L"\" COL=\"Black\"></ST>";
+  text += L"</IN>";
+  dtpLineStyleMap map;
+  EXPECT_TRUE(map.fromString(text));
+  ASSERT_EQ(map.styles.size(), 200u);
+  EXPECT_EQ(map.styles[199].getStringValue(0), L"s199");
   EXPECT_EQ(map.LI, 3.0);
-  EXPECT_EQ(map.AI, 0.0);
-  EXPECT_NE(takeLog().find("line styles nest more than 64 tags, only the insets read"), std::string::npos);
+}
+
+TEST_F(dtpLineStyleMapTest, MalformedOrOversizedTextIsReportedAndWhatCouldBeReadIsKept) {
+  dtpLineStyleMap map = twoStyles();
 
   std::wstring many = L"<IN VER=\"1\" >";
   for (std::size_t i = 0; i <= dtpLineStyleMap::kMaxStyles; ++i) many += L"<ST NA=\"" + std::to_wstring(i) + L"\" />";

@@ -166,8 +166,7 @@ TEST_F(dtpPlaceDataXML, MixedEntriesSurviveAWriteAndARead) {
     }
     EXPECT_EQ(reread.toXMLElement().toString(3), written);
   }
-  const std::string log = takeLog();
-  EXPECT_NE(log.find("placedata attribute texttype is not a number: \"zero\""), std::string::npos) << log;
+  EXPECT_EQ(takeLog(), "");
 
   // Object entries alone keep the object form.
   dtpPlaceData objects;
@@ -255,27 +254,24 @@ TEST_F(dtpPlaceDataXML, EntryWithWrongChildCountIsSkippedAndTheOthersAreRead) {
   EXPECT_NE(takeLog().find("objectplace has wrong child element count 0\n"), std::string::npos);
 }
 
-TEST_F(dtpPlaceDataXML, BadInputIsReportedAndReadsAsDefaults) {
+TEST_F(dtpPlaceDataXML, BadInputReadsAsDefaultsWithoutAReport) {
   for (const wchar_t* text : {L"", L"not xml", L"<placedat x=\"1\"/>", L"<placedata x=\"1\""}) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(text)));
     const dtpPlaceData read{std::wstring(text)};
     EXPECT_EQ(read.getX(), 0.0);
     EXPECT_EQ(read.getAssetSizeOption(), 4);
     EXPECT_EQ(read.getPlaceEntryCount(), 0u);
-    EXPECT_NE(takeLog().find("placedata expected"), std::string::npos);
+    EXPECT_EQ(takeLog(), "");
   }
 }
 
-TEST_F(dtpPlaceDataXML, UnreadableNumbersAreReportedAndReadAsZero) {
+TEST_F(dtpPlaceDataXML, UnreadableNumbersReadAsZeroWithoutAReport) {
   const dtpPlaceData read{std::wstring(L"<placedata x=\"left\" y=\"12\" mountType=\"two\" mountSource=\"T\"/>")};
   EXPECT_EQ(read.getX(), 0.0);
   EXPECT_EQ(read.getY(), 12.0);
   EXPECT_EQ(read.getMountType(), 0);
   EXPECT_EQ(read.getMountSource(), L"T");
-  const std::string log = takeLog();
-  EXPECT_NE(log.find("placedata attribute x is not a number: \"left\""), std::string::npos) << log;
-  EXPECT_NE(log.find("placedata attribute mountType is not a number: \"two\""), std::string::npos) << log;
-  EXPECT_EQ(log.find("attribute y"), std::string::npos) << log;
+  EXPECT_EQ(takeLog(), "");
 }
 
 TEST_F(dtpPlaceDataXML, EntryWithoutObjectrefChildIsKeptWithAnEmptyObject) {
@@ -285,5 +281,5 @@ TEST_F(dtpPlaceDataXML, EntryWithoutObjectrefChildIsKeptWithAnEmptyObject) {
   ASSERT_EQ(read.getPlaceEntryCount(), 2u);
   EXPECT_TRUE(read.getCurrentObjectRef().isEmpty());
   EXPECT_EQ(read.getPlaceEntries()[1].objectRef, dtpZOLTObjectRef(L"b", L"P"));
-  EXPECT_NE(takeLog().find("objectplace child \"object\" is no objectref"), std::string::npos);
+  EXPECT_EQ(takeLog(), "");
 }

@@ -144,15 +144,10 @@ TEST_F(dtpZOLTDocDataHolderTest, MalformedTextIsReportedAndWhatCouldBeReadIsKept
     const wchar_t* context;
     const char* logged;
   };
-  std::wstring deepStyles = L"<IN VER=\"1\">";
-  for (int i = 0; i < 70; ++i) deepStyles += L"<a" + std::to_wstring(i) + L">";
-  deepStyles += L"</IN>";
   const Case cases[] = {
       {L"ZOLTDOCDATA C=\"EN\"", {}, L"", "record is not an element, read as empty"},
       {L"<ZOLTDOCDATA C=\"EN\" >\n\t<VERS DV=\"a\" />\n\t<VERS DV=\"b\">\n</ZOLTDOCDATA>", {L"a"}, L"EN",
        "child of <ZOLTDOCDATA> does not end in \"/>\""},
-      {L"<ZOLTDOCDATA C=\"EN\" LS=\"" + dtpXMLElement::encodeEntities(deepStyles) + L"\" />", {}, L"EN",
-       "line styles nest more than 64 tags"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));

@@ -98,6 +98,13 @@ class DocumentPDFUploadTest : public ServerScriptingTest {
     return pdf;
   }
   std::filesystem::path exportFile() const { return processFolder() / "tmp" / kExportName; }
+  // The exports' own folders left in the tmp folder.
+  std::vector<std::filesystem::path> exportFolders() const {
+    std::vector<std::filesystem::path> folders;
+    for (const auto& entry : std::filesystem::directory_iterator(processFolder() / "tmp"))
+      if (entry.path().filename().string().starts_with("inZOLTExport.")) folders.push_back(entry.path());
+    return folders;
+  }
 
   std::unique_ptr<PageItemDocument> doc;
 };
@@ -237,7 +244,10 @@ TEST_F(DocumentPDFUploadTest, AnExportTheHostCannotReadFailsAndKeepsItsFile) {
     zhost::testing::refuseFileStreams(false);
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output, "686592\n");  // 0xA7A00
-    EXPECT_GT(std::filesystem::file_size(exportFile()), 0u);
+    const std::vector<std::filesystem::path> kept = exportFolders();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_GT(std::filesystem::file_size(kept[0] / kExportName), 0u);
+    std::filesystem::remove_all(kept[0]);
     EXPECT_TRUE(server.requestsTo("/IntegrationAPI/fileupload").empty());
     std::string log = takeLog();
     EXPECT_NE(log.find("readStream"), std::string::npos) << log;
@@ -245,28 +255,40 @@ TEST_F(DocumentPDFUploadTest, AnExportTheHostCannotReadFailsAndKeepsItsFile) {
   }
 }
 
-// A link put at the export's name is replaced: the file it leads to keeps its
-// bytes, whichever export writes there.
-TEST_F(DocumentPDFUploadTest, TheExportReplacesALinkAtItsNameAndLeavesItsTargetAlone) {
+// Every export writes into a folder made for it (mode 0700) and removes it
+// afterwards, so whatever another process puts at the export's file name in
+// the shared tmp folder (a link of either kind, a folder) is neither written
+// through nor in the way.
+TEST_F(DocumentPDFUploadTest, EachExportWritesIntoAFolderOfItsOwn) {
   doc = std::make_unique<PageItemDocument>("linked");
   zhost::Text::insert(zhost::Text::story(zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(-250, -350, 250, -250))),
                       0, std::string("Border shears"));
   std::filesystem::create_directories(exportFile().parent_path());
   const std::filesystem::path target = root / "elsewhere.txt";
-  for (const auto& link : zolttest::kFileLinkKinds) {
+  struct Squatter {
+    const char* kind;
+    void (*make)(const std::filesystem::path& target, const std::filesystem::path& name);
+  };
+  const Squatter squatters[] = {
+      {zolttest::kFileLinkKinds[0].kind, zolttest::kFileLinkKinds[0].make},
+      {zolttest::kFileLinkKinds[1].kind, zolttest::kFileLinkKinds[1].make},
+      {"folder", [](const std::filesystem::path&, const std::filesystem::path& n) { std::filesystem::create_directory(n); }},
+  };
+  for (const Squatter& squatter : squatters) {
     for (const char* call : {"d.exportPDF('').substring(0, 4)",
                              "d.xmlAction('<savePDFToPath path=\"/proofs/a.pdf\" />')",
                              "d.xmlAction('<getProof jpeg=\"0\" />').substring(0, 4)"}) {
-      SCOPED_TRACE(std::string(link.kind) + ": " + call);
-      std::filesystem::remove(exportFile());
+      SCOPED_TRACE(std::string(squatter.kind) + ": " + call);
+      std::filesystem::remove_all(exportFile());
       std::ofstream(target, std::ios::binary | std::ios::trunc) << "not to be overwritten";
-      link.make(target, exportFile());
+      squatter.make(target, exportFile());
       ScriptRun run = runHere(writeScript("linked.jsx", connect() + "var d = app.documents[0];\nprint(" + call + ");\n"));
       ASSERT_EQ(run.status, 0) << run.errors;
       EXPECT_TRUE(run.output == "JVBE\n" || run.output == "OK\n") << run.output;  // base64 of "%PDF", or the upload
       std::ifstream in(target, std::ios::binary);
       EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not to be overwritten");
-      EXPECT_FALSE(std::filesystem::exists(exportFile()));
+      EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(exportFile()))) << "left where it was";
+      EXPECT_TRUE(exportFolders().empty()) << "the export's folder is removed";
     }
   }
 }

@@ -126,9 +126,11 @@ TEST_F(UiRecordsTest, APasswordLoginWhileRecordingLeavesTheConnectionWithoutTheP
   writeLogOptions(true);
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file) << "an older, longer record that must not survive\n";
-  ::chmod(file.c_str(), 0644);
   EXPECT_FALSE(dtpUIDBFacade::getInstance().authenticate(L"http://127.0.0.1:1", L"admin", "secret", L"", 0, L"", ""));
   EXPECT_EQ(readFile(file), "http://127.0.0.1:1\nadmin\n\n");
+  // A new record is private.
+  std::filesystem::remove(file);
+  EXPECT_FALSE(dtpUIDBFacade::getInstance().authenticate(L"http://127.0.0.1:1", L"admin", "secret", L"", 0, L"", ""));
   struct stat info {};
   ASSERT_EQ(::stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);

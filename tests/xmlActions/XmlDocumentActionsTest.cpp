@@ -15,6 +15,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class DocumentActionsTest : public PlaceFixture {
  protected:
@@ -108,7 +109,7 @@ TEST_F(DocumentActionsTest, WithoutADocumentTheObjectIsStillAskedForAndNothingIs
 }
 
 TEST_F(DocumentActionsTest, WhileRecordingEachPlaceRequestIsRecordedBeforeItIsPlaced) {
-  startLog({{"commsState", "msgrecord"}});
+  startLog({{"commsState", "msgrecord"}, {"record", "debug"}});
   dtpProcessFolderChange::announce();
   dtpLog& log = dtpLog::getInstance();
   ASSERT_TRUE(log.isRecording());
@@ -134,6 +135,10 @@ TEST_F(DocumentActionsTest, WhileRecordingEachPlaceRequestIsRecordedBeforeItIsPl
   EXPECT_THAT(parameters, HasSubstr("P-SPADE"));
   EXPECT_FALSE(log.recordDocumentPending);
   EXPECT_EQ(log.downloadCounter, 1);
+  // The record files name themselves in the log; the document copy does not.
+  const std::string logged = logText();
+  EXPECT_THAT(logged, HasSubstr("_Action.dat"));
+  EXPECT_THAT(logged, Not(HasSubstr("_Document.indd")));
   // The version is asked for first, as the playback will ask for it.
   const auto requests = server->requests();
   ASSERT_FALSE(requests.empty());

@@ -2,8 +2,15 @@
 // performance statistics, the log options file and the log files.
 #include <gmock/gmock.h>
 
-#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <future>
+
+#include "FileLinks.h"
 #include "XmlActionFixture.h"
 #include "dtpLog.h"
 #include "dtpXMLElement.h"
@@ -128,6 +135,40 @@ TEST_F(LogActionsTest, LogFilesAreListedAndServedOnlyFromTheLogsFolder) {
   }
   const std::wstring absolute = (processFolder() / "secret.log").wstring();
   EXPECT_EQ(global(L"<uploadLogFile logFileName=\"" + absolute + L"\"/>"), L"Error #" + std::to_wstring(EINVAL));
+}
+
+// A link planted at the options file's name, of either kind, is replaced: the
+// file it leads to keeps its bytes.
+TEST_F(LogActionsTest, NewOptionsReplaceALinkAtTheirName) {
+  const std::string options = "<dtpLogOptions></dtpLogOptions>";
+  const std::filesystem::path name = processFolder() / "inZOLTLogOptions.xml", victim = root / "victim";
+  for (const auto& link : zolttest::kFileLinkKinds) {
+    SCOPED_TRACE(link.kind);
+    zolttest::linkToVictim(link, victim, name);
+    EXPECT_EQ(global(L"<setLogConfig logFileSettings=\"" + base64Of(options) + L"\"/>"), L"OK");
+    EXPECT_EQ(zolttest::victimChanges(victim, name), "");
+    EXPECT_EQ(readFile(name), "<dtpLogOptions>\n</dtpLogOptions>\n");
+  }
+}
+
+// Only a regular file of the logs folder is served: a symbolic link there to a
+// file elsewhere is not followed, and a FIFO answers at once.
+TEST_F(LogActionsTest, AnUploadServesNoLinkAndDoesNotWaitOnAFIFO) {
+  const std::filesystem::path logs = processFolder() / "logs";
+  std::filesystem::create_directories(logs);
+  std::ofstream(root / "secret.txt") << "secret";
+  std::filesystem::create_symlink(root / "secret.txt", logs / "linked.log");
+  EXPECT_EQ(global(L"<uploadLogFile logFileName=\"linked.log\"/>"), L"Error #" + std::to_wstring(ELOOP));
+
+  const std::filesystem::path fifo = logs / "waiting.log";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::future<std::wstring> reply =
+      std::async(std::launch::async, [this] { return global(L"<uploadLogFile logFileName=\"waiting.log\"/>"); });
+  if (reply.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ::close(::open(fifo.c_str(), O_WRONLY));  // lets the waiting upload end
+    FAIL() << "the upload waits for a writer of the FIFO";
+  }
+  EXPECT_EQ(reply.get(), L"Error #" + std::to_wstring(EINVAL));
 }
 
 TEST_F(LogActionsTest, PerformanceReportsStatisticsInTheAskedUnit) {

@@ -1,6 +1,5 @@
 #include "dtpPlaybackRun.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -54,11 +53,7 @@ const dtpPlaybackRun::Hooks& dtpPlaybackRun::getHooks() { return hooksSlot(); }
 
 int dtpPlaybackRun::fileNumber(const std::string& fileName) {
   int number = 0;
-  for (std::size_t i = 0; i < fileName.size() && i < 5; ++i) {
-    char c = fileName[i];
-    if (c < '0' || c > '9') break;
-    number = number * 10 + (c - '0');
-  }
+  if (std::sscanf(fileName.c_str(), "%5d", &number) != 1) return 0;
   return number;
 }
 
@@ -102,9 +97,6 @@ bool dtpPlaybackRun::runRecordedMessages(const std::string& folder) {
     if (FileUtils::GetExtension(entry).GetUTF8String() != "dat") continue;
     actions.push_back(entry.GetFileName().GetUTF8String());
   }
-  // The recording numbers give the order of the session; a folder walk may not.
-  std::stable_sort(actions.begin(), actions.end(),
-                   [](const std::string& a, const std::string& b) { return fileNumber(a) < fileNumber(b); });
   for (const auto& name : actions) {
     int number = fileNumber(name);
     if (number > 0) replayRecordedAction(name, number);

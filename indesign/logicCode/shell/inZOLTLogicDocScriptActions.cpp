@@ -20,7 +20,6 @@
 #include "ITaggedText.h"
 #include "InterfacePtr.h"
 #include "dtpDocumentHelper.h"
-#include "dtpFreshFile.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "dtpObjectWriteInterface.h"
@@ -79,15 +78,29 @@ bool readExport(const IDFile& file, std::vector<unsigned char>& bytes) {
   return true;
 }
 
-// Whatever lies at the export's name (a link into another file included) is
-// replaced by a new empty file before the host writes there, so the export
-// never writes through it.
-bool freshExportFile(const IDFile& file) {
-  const int fd = createFreshFile(file.path());
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
-}
+// Each export goes into a folder made for it alone (mode 0700, a name no one
+// can guess) and removed afterwards. A file made fresh at the fixed name was
+// not enough: another process swapping the name for a link between its
+// creation and the export got the link's target overwritten.
+class ExportFolder {
+ public:
+  explicit ExportFolder(const IDFile& file) {
+    if (!file.path().empty()) folder = std::filesystem::path(file.path()).parent_path();
+  }
+  ExportFolder(const ExportFolder&) = delete;
+  ExportFolder& operator=(const ExportFolder&) = delete;
+  ~ExportFolder() {
+    std::error_code ignored;
+    if (!folder.empty() && !kept) std::filesystem::remove_all(folder, ignored);
+  }
+  bool made() const { return !folder.empty(); }
+  // A file the host gives no stream for stays for a look.
+  void keep() { kept = true; }
+
+ private:
+  std::filesystem::path folder;
+  bool kept = false;
+};
 
 bool fileIsEmpty(const std::string& path) {
   std::error_code error;
@@ -159,8 +172,12 @@ std::vector<std::string> splitString(const std::string& text, char delimiter) {
 }
 
 IDFile getPDFExportFile() {
-  std::filesystem::path folder(getProcessSubFolder(kTmpFolder));
-  return IDFile((folder / kExportFileName).string());
+  const std::filesystem::path tmp(getProcessSubFolder(kTmpFolder));
+  std::error_code ignored;
+  std::filesystem::create_directories(tmp, ignored);
+  std::string folder = (tmp / "inZOLTExport.XXXXXX").string();
+  if (!::mkdtemp(folder.data())) return IDFile();
+  return IDFile((std::filesystem::path(folder) / kExportFileName).string());
 }
 
 ErrorCode setPDFExportPrefs(ICommand* pdfExportCmd, const std::wstring& presetName) {
@@ -238,6 +255,7 @@ ErrorCode getPDFReturnData(const UIDRef& document, IScriptRequestData* data, ISc
                            const std::wstring& presetName, const std::wstring& serverPath,
                            const std::vector<int32>& pageNumbers) {
   IDFile file = getPDFExportFile();
+  ExportFolder folder(file);
   InterfacePtr<ICommand> pdfExportCmd(CmdUtils::CreateCommand(ClassID(kPDFExportCmdBoss)));
   if (!pdfExportCmd) {
     dtpSoftwareAssert(DTP_SRC, "pdfExportCmd");
@@ -249,15 +267,15 @@ ErrorCode getPDFReturnData(const UIDRef& document, IScriptRequestData* data, ISc
   if (ErrorCode prepared = prepareExport(pdfExportCmd, file)) return prepared;
   pdfExportCmd->SetItemList(UIDList(document));
   if (ErrorCode pages = setOutputPages(pdfExportCmd, document, pageNumbers)) return pages;
-  if (!freshExportFile(file) || !inZOLTLogicUtils::processCommand(pdfExportCmd)) return kSuccess;
+  if (!folder.made() || !inZOLTLogicUtils::processCommand(pdfExportCmd)) return kSuccess;
   std::vector<unsigned char> bytes;
   const auto& settings = dtpLog::getInstance().getDynamicSettings();
   auto setting = settings.find("getPDFReturnData");
   if (!fileIsEmpty(file.path()) && (setting == settings.end() || setting->second != "no_pdf") &&
-      !readExport(file, bytes))
+      !readExport(file, bytes)) {
+    folder.keep();
     return kZOLTLogicFailureError;
-  std::error_code ignored;
-  std::filesystem::remove(file.path(), ignored);
+  }
   std::string encoded = base64Encode(bytes.data(), bytes.size());
   if (!serverPath.empty()) {
     dtpObjectWriteInterface::writeFileToPath(serverPath, std::vector<unsigned char>(encoded.begin(), encoded.end()));
@@ -323,6 +341,7 @@ ErrorCode xmlAction_savePDFToPath(IScriptRequestData* data, IScript* target, Scr
     helper.setLayers(kept);
   }
   IDFile file = getPDFExportFile();
+  ExportFolder folder(file);
   InterfacePtr<ICommand> pdfExportCmd(CmdUtils::CreateCommand(ClassID(kPDFExportCmdBoss)));
   if (!pdfExportCmd) {
     dtpSoftwareAssert(DTP_SRC, "pdfExportCmd");
@@ -334,12 +353,11 @@ ErrorCode xmlAction_savePDFToPath(IScriptRequestData* data, IScript* target, Scr
   if (ErrorCode prepared = prepareExport(pdfExportCmd, file)) return prepared;
   pdfExportCmd->SetItemList(UIDList(document));
   if (ErrorCode pages = setOutputPages(pdfExportCmd, document, {})) return pages;
-  if (!freshExportFile(file) || !inZOLTLogicUtils::processCommand(pdfExportCmd)) return kSuccess;
+  if (!folder.made() || !inZOLTLogicUtils::processCommand(pdfExportCmd)) return kSuccess;
   std::vector<unsigned char> bytes;
-  if (!fileIsEmpty(file.path())) {
-    if (!readExport(file, bytes)) return kZOLTLogicFailureError;
-    std::error_code ignored;
-    std::filesystem::remove(file.path(), ignored);
+  if (!fileIsEmpty(file.path()) && !readExport(file, bytes)) {
+    folder.keep();
+    return kZOLTLogicFailureError;
   }
   dtpObjectWriteInterface::writeFileToPath(path, bytes);
   appendScriptReturnString(data, target, methodID, L"OK");
