@@ -169,8 +169,8 @@ TEST_F(SoapReplyBounds, MoreAttributesOrNameWorkThanTheBoundsAreRefusedInEveryEn
   }
   std::string htmlInCData;
   for (int i = 0; i < 300; ++i)
-    htmlInCData += value("", "<![CDATA[<p class=\"d" + std::to_string(i) + "\" style=\"s\"" +
-                                 attributes(200, "x", i * 200) + "><b>Rake</b> ]]] -- ?> </p>]]>");
+    htmlInCData += value("", "<![CDATA[<p><span class=\"d" + std::to_string(i) + "\" style=\"s\"" +
+                                 attributes(200, "x", i * 200) + "><b>Rake</b></span> ]]] -- ?> </p>]]>");
   const std::string markup = "<!--" + attributes(200) + " <a b=\"1\"> -->" + "<?pi" + attributes(200) + " ?>" +
                              value("", "DE");
   const ReplyCase cases[] = {
