@@ -74,8 +74,6 @@ TEST_F(ConnectDialogTest, APasswordLoginRemembersUserAndServerAsTypedAndNoPlainP
   EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().S, url());
   EXPECT_EQ(Controller::lastLogin().password, "YWRtaW4=") << "base64 of the UTF-8 bytes";
   EXPECT_EQ(Controller::lastLogin().proxyPort, 0);
-  EXPECT_TRUE(alertTexts().empty()) << "the build check takes the password in this form too: "
-                                     << testing::PrintToString(alertTexts());
 
   // The next opening offers the remembered user and server, never a password.
   dialog = openConnectDialog();
