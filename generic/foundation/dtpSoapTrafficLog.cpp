@@ -16,23 +16,18 @@ TrafficState& state() {
   return *s;
 }
 
-const std::string kBearer = "Authorization: Bearer ";
-const std::string kBasic = "Authorization: Basic ";
+const std::string kAuthorization = "Authorization:";
+const std::string kProxy = "Proxy-";
 const std::string kMask = "######";
 const std::string kCallMarker = "connectToDatabase(";
 
-std::size_t credentialEnd(const std::string& text, std::size_t from) {
-  std::size_t e = text.find_first_of(" \n\r", from);
-  return e == std::string::npos ? text.size() : e;
-}
-
-// Departs from matching the header texts exactly: header names and schemes
-// are read whatever their case, and libcurl writes the headers of an HTTP/2
-// request in lower case ("authorization: Bearer ..."), in its header block and
-// in one info line per header, so tokens and passwords reached the log whole.
-std::size_t findIgnoringCase(const std::string& text, const std::string& what) {
+// Header names are matched whatever their case: libcurl writes the headers of
+// an HTTP/2 request in lower case ("authorization: Bearer ..."), in its header
+// block and in one info line per header.
+std::size_t findIgnoringCase(const std::string& text, const std::string& what, std::size_t from = 0) {
   const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
-  const auto at = std::search(text.begin(), text.end(), what.begin(), what.end(),
+  if (from > text.size()) return std::string::npos;
+  const auto at = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), what.begin(), what.end(),
                               [&](char a, char b) { return lower(a) == lower(b); });
   return at == text.end() ? std::string::npos : static_cast<std::size_t>(at - text.begin());
 }
@@ -157,18 +152,31 @@ bool namesJsonMember(const std::string& text, const std::string& name) {
   return false;
 }
 
+// Masks everything after the header name to the line end, whatever the scheme
+// (Negotiate, NTLM, Digest and others reach a proxy), the spacing and the
+// credential's own characters; in libcurl's HTTP/2 info line
+// ("[authorization: Bearer ...]") the closing bracket stays. Every occurrence
+// on the line is masked.
 bool maskAuthorization(std::string& text) {
-  for (const std::string* header : {&kBearer, &kBasic}) {
-    std::size_t at = findIgnoringCase(text, *header);
-    if (at == std::string::npos) continue;
-    std::size_t p = at + header->size();
-    // A credential running to the end of the text is masked too: header lines
-    // reach us without their line end.
-    std::size_t e = credentialEnd(text, p);
-    text.replace(p, e - p, kMask);
-    return true;
+  bool masked = false;
+  for (std::size_t at = findIgnoringCase(text, kAuthorization); at != std::string::npos;
+       at = findIgnoringCase(text, kAuthorization, at)) {
+    std::size_t name = at;
+    if (name >= kProxy.size() && findIgnoringCase(text, kProxy, name - kProxy.size()) == name - kProxy.size())
+      name -= kProxy.size();
+    at += kAuthorization.size();
+    std::size_t lineEnd = text.find_first_of("\r\n", at);
+    if (lineEnd == std::string::npos) lineEnd = text.size();
+    std::size_t end = lineEnd;
+    if (name > 0 && text[name - 1] == '[') {
+      const std::size_t bracket = text.rfind(']', lineEnd - 1);
+      if (bracket != std::string::npos && bracket >= at) end = bracket;
+    }
+    text.replace(at, end - at, " " + kMask);
+    at += 1 + kMask.size();
+    masked = true;
   }
-  return false;
+  return masked;
 }
 
 bool maskBetween(std::string& text, const std::string& opening, const std::string& closing) {

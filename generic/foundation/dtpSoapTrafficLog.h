@@ -24,8 +24,8 @@ class dtpSoapTrafficLog {
   static constexpr std::int32_t kLevel = 4;
 };
 
-// Masks the credential of an Authorization header in place, its name and
-// scheme in any case; true when a Bearer or Basic header was found.
+// Masks the credentials of every Authorization or Proxy-Authorization header
+// of the line in place, the name in any case; true when one was found.
 bool maskAuthorization(std::string& text);
 
 // Masks what stands between every opening text and its closing text in place;

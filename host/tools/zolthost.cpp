@@ -90,6 +90,9 @@ int main(int argc, char** argv) {
     zhost::PlugInManager::startup();
     if (zhost::ScriptRunner::RunFile(script, params) != kSuccess) status = 1;
     zhost::PlugInManager::shutdown();
+    // Nobody sees an alert here: the error alerts go where the caller looks.
+    for (const zhost::AlertRecord& alert : zhost::testing::alerts())
+      if (alert.kind == zhost::AlertRecord::kError) std::fprintf(stderr, "zolthost: error alert: %s\n", alert.text.c_str());
   }
   std::fflush(stdout);
   // Closes the documents, releases the script objects and unloads the plug-ins.

@@ -19,26 +19,14 @@ const char* const BuildTimestamp::path = "/dtp/plugins/timestamp/indesign";
 BuildTimestamp::BuildTimestamp(const Catalogue& catalogue, std::string stampFile)
     : catalogue_(catalogue), stampFile_(std::move(stampFile)) {}
 
-bool BuildTimestamp::authorised(const HttpRequest& request) const {
-  std::string authorization = request.header("Authorization");
-  if (authorization.rfind("Bearer ", 0) == 0)
-    return catalogue_.checkToken(authorization.substr(7));
-  if (authorization.rfind("Basic ", 0) != 0)
-    return false;
-  std::string credentials = decodeBase64(authorization.substr(6)).value_or("");
-  auto colon = credentials.find(':');
-  return colon != std::string::npos &&
-         catalogue_.checkPassword(credentials.substr(0, colon), credentials.substr(colon + 1));
-}
-
 HttpResponse BuildTimestamp::serve(const HttpRequest& request) const {
   if (request.method != "GET") {
     HttpResponse r = HttpResponse::text(405, "time stamps are fetched with GET\n");
     r.setHeader("Allow", "GET");
     return r;
   }
-  if (!authorised(request))
-    return HttpResponse::text(401, "<html><body>401 Unauthorized</body></html>\n", "text/html");
+  if (auto refusal = RestAuth(catalogue_).refusal(request))
+    return *refusal;
   std::string name = request.path.substr(std::string(path).size());
   bool known = false;
   for (const char* package : packageNames)

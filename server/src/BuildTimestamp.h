@@ -17,12 +17,11 @@ public:
 
   static const char* const path;
 
-  // GET with Basic or Bearer authorization; 401 without, 404 for other names.
+  // GET with the credentials of the other routes outside "/restapi"; 401
+  // without, 404 for other names.
   HttpResponse serve(const HttpRequest& request) const;
 
 private:
-  bool authorised(const HttpRequest& request) const;
-
   const Catalogue& catalogue_;
   std::string stampFile_;
 };

@@ -14,7 +14,16 @@
 #include "HostTesting.h"
 #include "LoopbackHttpServer.h"
 #include "StandInServerTestFixture.h"
+#include "dtpAttributeGroupInterface.h"
 #include "dtpContextInterface.h"
+#include "dtpConvInterface.h"
+#include "dtpObjectDetailRequest.h"
+#include "dtpObjectRetrievalInterface.h"
+#include "dtpObjectTypeInterface.h"
+#include "dtpReferenceTypeInterface.h"
+#include "dtpTableTypeInterface.h"
+#include "dtpTaskInterface.h"
+#include "dtpVersionInterface.h"
 #include "dtpCurlWrapperWithAuthentication.h"
 #include "dtpObjectWriteInterface.h"
 #include "dtpWorkspaceInterface.h"
@@ -267,11 +276,33 @@ class StandInConnectionTest : public StandInServerTestFixture {
                                              dtpZOLTStringUtils::fromUTF8(user),
                                              base64Encode(password.data(), password.size()), L"", 0, L"", "");
   }
-  // Two SOAP services and two REST requests, as the services make them.
+  // The SOAP services of the connection, the object retrieval and the eight
+  // catalogue services, and two REST requests, as the services make them,
+  // their caches emptied first.
   static void callAll() {
+    dtpObjectRetrievalInterface::getInstance().clearCache(false);
+    dtpAttributeGroupInterface::resetForTesting();
+    dtpConvInterface::resetForTesting();
+    dtpObjectTypeInterface::resetForTesting();
+    dtpReferenceTypeInterface::resetForTesting();
+    dtpVersionInterface::resetForTesting();
     const dtpDBConnection& connection = dtpDBInterface::getInstance().getConnection();
+    const dtpContextID en(L"EN");
+    const dtpWorkspaceID main(L"Main");
     EXPECT_EQ(getContextList(connection)->size(), 2u);
     EXPECT_EQ(getWorkspaceList(connection)->size(), 3u);
+    dtpObjectRetrievalInterface::getInstance().getObjectDetailList(
+        {dtpObjectDetailRequest(main, en, dtpZOLTObjectRef(L"P-RAKE", L"Product"), en, L"", L"")});
+    dtpAttributeGroupInterface::getInstance().getAttributeGroupDetail(dtpDB_ID(L"Sales"), en, main, true);
+    dtpConvInterface::getInstance().getConvDetailList();
+    dtpObjectTypeInterface::getInstance().getObjectTypeList({L"Tool"}, true);
+    dtpReferenceTypeInterface::getInstance().getAssetReferenceTypeList(en);
+    dtpTableTypeInterface::getInstance().getTableTypeList(en, main, L"");
+    dtpTaskInterface::getInstance().getTaskList(L"VER-STD");
+    dtpVersionInterface::getInstance().getMapping({L"VER-STD"});
+    dtpObjectWriteDetail write;
+    write.objectRef = dtpZOLTObjectRef(L"P-NONE", L"Product");
+    dtpObjectWriteInterface::writeObject(write);
     for (int n = 0; n < 2; ++n) {
       std::vector<unsigned char> reply;
       dtpCurlWrapperWithAuthentication request("/restapi/sample/values.xml", "kZOLTErrorInRestapiCall", "rest get");
@@ -284,10 +315,18 @@ class StandInConnectionTest : public StandInServerTestFixture {
 // The stand-in server keeps connections alive: each call still comes on its own.
 TEST_F(StandInConnectionTest, EachServiceCallComesOnItsOwnConnection) {
   dtpDBInterface::getInstance().setConnection(account("admin", "admin"));
+  const char* const services[] = {"ContextWS",     "WorkspaceWS",   "ObjectRetrievalWS", "AttributeGroupWS",
+                                  "ConvWS",        "ObjectTypeWS",  "ReferenceTypeWS",   "TableTypeWS",
+                                  "WfmWS",         "VersionWS",     "ObjectWriteWS"};
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE(round);
+    server->clearRequests();
     callAll();
-    EXPECT_EQ(server->connectionsAccepted(), 4 * round);
+    for (const char* service : services) {
+      EXPECT_FALSE(server->requestsTo(std::string("/IntegrationAPI/") + service).empty()) << service;
+    }
+    EXPECT_EQ(server->requestsTo("/restapi/sample/values.xml").size(), 2u);
+    EXPECT_EQ(server->connectionsAccepted(), static_cast<int>(server->requests().size()));
   }
 }
 

@@ -297,7 +297,7 @@ TEST_F(SoapCallFrameTest, TrafficIsLoggedWithCredentialsMasked) {
   ASSERT_EQ(callContextList().error, SOAP_OK);
   std::string text = logText();
   EXPECT_NE(text.find("POST /IntegrationAPI/ContextWS HTTP/1.1"), std::string::npos);
-  EXPECT_NE(text.find("Authorization: Bearer ######"), std::string::npos);
+  EXPECT_NE(text.find("Authorization: ######"), std::string::npos);
   EXPECT_NE(text.find("<password>######</password>"), std::string::npos);
   EXPECT_NE(text.find("HTTP/1.1 200 Status"), std::string::npos);
   EXPECT_EQ(text.find("tok-secret"), std::string::npos);
@@ -409,7 +409,7 @@ TEST_F(SoapCallFrameTest, RecordedTrafficPlaysBackWithoutAServer) {
   }
   std::string request = readFile(comms / "00001_Request.txt");
   EXPECT_NE(request.find("POST /IntegrationAPI/ContextWS HTTP/1.1"), std::string::npos);
-  EXPECT_NE(request.find("Authorization: Bearer ######"), std::string::npos);
+  EXPECT_NE(request.find("Authorization: ######"), std::string::npos);
   EXPECT_NE(request.find("<password>######</password>"), std::string::npos);
   EXPECT_EQ(request.find("tok-rec"), std::string::npos);
   EXPECT_EQ(request.find(">secret<"), std::string::npos);

@@ -1,7 +1,7 @@
 // Replies the SOAP runtime would take minutes over (an element with tens of
 // thousands of attributes) or keep whatever their length are refused as they
-// arrive, with the fault report every failed call gives; an ordinary reply
-// still reads.
+// arrive, with the fault report every failed call gives, which says why; an
+// ordinary reply still reads, also one that carries a large document.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +14,7 @@ namespace {
 
 const char kAuthPath[] = "/IntegrationAPI/AuthenticationWS";
 const char kRetrievalPath[] = "/IntegrationAPI/ObjectRetrievalWS";
+const char kRefused[] = "SOAP FAULT: SOAP-ENV:Client The server's reply was refused as too large or too complex";
 
 std::string attributes(std::size_t count) {
   std::string text;
@@ -24,7 +25,7 @@ std::string attributes(std::size_t count) {
 class SoapReplyBoundsTest : public dtpLogonTestFixture {
  protected:
   void TearDown() override {
-    zoltSoapSetReplyBoundsForTesting(std::size_t{32} << 20, 128);
+    zoltSoapResetReplyBoundsForTesting();
     dtpLogonTestFixture::TearDown();
   }
 
@@ -66,23 +67,41 @@ TEST_F(SoapReplyBoundsTest, AnElementWithTooManyAttributesIsRefusedWithTheFaultR
     resetServices();
     server->answerRaw(kAuthPath, authReply(attributes(c.count)));
     EXPECT_EQ(logon(), !c.refused);
-    EXPECT_EQ(alerted("SOAP FAULT: SOAP-ENV:Client"), c.refused) << testing::PrintToString(alertTexts());
+    EXPECT_EQ(alerted(kRefused), c.refused) << testing::PrintToString(alertTexts());
 
     ASSERT_TRUE(logon());
     zhost::testing::clearAlerts();
     // The value element carries its object type besides.
     server->answerRaw(kRetrievalPath, objectReply(attributes(c.count - 1)), 10);
     EXPECT_EQ(objectDetails().size(), c.refused ? 0u : 1u);
-    EXPECT_EQ(alerted("SOAP FAULT: SOAP-ENV:Client"), c.refused) << testing::PrintToString(alertTexts());
+    EXPECT_EQ(alerted(kRefused), c.refused) << testing::PrintToString(alertTexts());
     server->resetFailures();
   }
+}
+
+// Documents and images come inline: a reply of some 40 MiB reads whole, at the
+// real bounds.
+TEST_F(SoapReplyBoundsTest, AReplyCarryingALargeDocumentIsRead) {
+  startServiceLog();
+  ASSERT_TRUE(logon());
+  zhost::testing::clearAlerts();
+  const std::size_t size = std::size_t{40} << 20;
+  server->answerRaw(kRetrievalPath,
+                    ZoltTestServer::envelope("<obj:getObjectListResponse><result><value objectType=\"Product\">"
+                                             "<status>OK</status><objectID>P-SPADE</objectID><name>" +
+                                             std::string(size, 'x') +
+                                             "</name></value></result></obj:getObjectListResponse>"));
+  const std::vector<dtpObjectDetail> details = objectDetails();
+  ASSERT_EQ(details.size(), 1u) << testing::PrintToString(alertTexts());
+  EXPECT_EQ(details[0].name.size(), size);
+  EXPECT_TRUE(zhost::testing::alerts().empty()) << testing::PrintToString(alertTexts());
 }
 
 // The reply's length bound is lowered here so that the replies stay small.
 TEST_F(SoapReplyBoundsTest, AReplyLongerThanTheBoundIsRefusedWithTheFaultReport) {
   startServiceLog();
   const std::size_t bound = 4 * 1024;
-  zoltSoapSetReplyBoundsForTesting(bound, 128);
+  zoltSoapSetReplyBoundsForTesting(bound, 128, std::uint64_t{1} << 28);
   struct Case {
     const char* name;
     std::size_t padding;
@@ -98,13 +117,13 @@ TEST_F(SoapReplyBoundsTest, AReplyLongerThanTheBoundIsRefusedWithTheFaultReport)
     resetServices();
     server->answerRaw(kAuthPath, authReply("", std::string(c.padding, ' ')));
     EXPECT_EQ(logon(), !c.refused);
-    EXPECT_EQ(alerted("SOAP FAULT: SOAP-ENV:Client"), c.refused) << testing::PrintToString(alertTexts());
+    EXPECT_EQ(alerted(kRefused), c.refused) << testing::PrintToString(alertTexts());
 
     ASSERT_TRUE(logon());
     zhost::testing::clearAlerts();
     server->answerRaw(kRetrievalPath, objectReply("", std::string(c.padding, ' ')), 10);
     EXPECT_EQ(objectDetails().size(), c.refused ? 0u : 1u);
-    EXPECT_EQ(alerted("SOAP FAULT: SOAP-ENV:Client"), c.refused) << testing::PrintToString(alertTexts());
+    EXPECT_EQ(alerted(kRefused), c.refused) << testing::PrintToString(alertTexts());
     server->resetFailures();
   }
 }

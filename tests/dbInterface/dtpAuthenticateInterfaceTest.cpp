@@ -54,7 +54,7 @@ TEST_F(dtpAuthenticateInterfaceTest, BuildMismatchIsReportedAndTheLogonStands) {
     std::string body;
     std::string detail;
   } cases[] = {
-      {"another build", "Tue Jan  5 10:00:00 UTC 2027\n", "Tue Jan  5 10:00:00 UTC 2027\n != "},
+      {"another build", "Tue Jan  5 10:00:00 UTC 2027", "Tue Jan  5 10:00:00 UTC 2027 != "},
       {"an error page", "<html><body>gone</body></html>", "0xa7a00kZOLTBuildMissmatch\n != "},
   };
   for (const auto& c : cases) {
@@ -72,8 +72,8 @@ TEST_F(dtpAuthenticateInterfaceTest, BuildMismatchIsReportedAndTheLogonStands) {
 
 TEST_F(dtpAuthenticateInterfaceTest, BuildTimestampIsTheDateLineOfThisBuild) {
   const std::string& stamp = dtpAuthenticateInterface::buildTimestamp;
-  EXPECT_EQ(stamp.size(), 29u) << stamp;
-  EXPECT_EQ(stamp.back(), '\n');
+  EXPECT_EQ(stamp.size(), 28u) << stamp;
+  EXPECT_NE(stamp.back(), '\n') << "the alert's detail would show an empty line";
   EXPECT_EQ(dtpAuthenticateInterface::getInstance().getBuildString(), stamp);
   EXPECT_EQ(dtpAuthenticateInterface::interfaceVersion, "8.13.0");
 }

@@ -207,10 +207,10 @@ TEST_F(dtpCurlWrapperTest, DebugTrafficIsMasked) {
     std::string data, logged;
   } cases[] = {
       {CURLINFO_HEADER_OUT, "GET /restapi/x HTTP/1.1\r\nAuthorization: Bearer eyJ.a.b\r\nAccept: */*\r\n",
-       "=> Send header GET /restapi/x HTTP/1.1\r\nAuthorization: Bearer ######\r\nAccept: */*"},
+       "=> Send header GET /restapi/x HTTP/1.1\r\nAuthorization: ######\r\nAccept: */*"},
       {CURLINFO_HEADER_OUT,
        "GET http://h/x HTTP/1.1\r\nAuthorization: Basic YW5uYTpwdw==\r\nProxy-Authorization: Basic cHU6cHc=\r\n",
-       "=> Send header GET http://h/x HTTP/1.1\r\nAuthorization: Basic ######\r\nProxy-Authorization: Basic ######"},
+       "=> Send header GET http://h/x HTTP/1.1\r\nAuthorization: ######\r\nProxy-Authorization: ######"},
       {CURLINFO_DATA_OUT, "grant_type=authorization_code&code=abc&redirect_uri=x", "=> Send data ### AUTHORIZATION CODE ###"},
       {CURLINFO_DATA_OUT, "code=abc&grant_type=authorization_code", "=> Send data ### AUTHORIZATION CODE ###"},
       {CURLINFO_DATA_OUT, "grant_type=refresh_token&refresh_token=r1", "=> Send data ### TOKEN REQUEST ###"},
@@ -268,7 +268,7 @@ TEST_F(dtpCurlWrapperTest, DebugTrafficIsMaskedWholeHoweverItIsCut) {
        {{CURLINFO_HEADER_OUT, "GET /restapi/x HTTP/1.1\r\nAuthorization: Bearer " + access.substr(0, 16000), 16384},
         {CURLINFO_DATA_OUT, access.substr(16000) + "\r\nAccept: */*\r\n\r\n", 16384}},
        access,
-       "Authorization: Bearer ######\r\nAccept: */*"},
+       "Authorization: ######\r\nAccept: */*"},
       {"token answer in 16 KB pieces",
        {{CURLINFO_HEADER_IN, "HTTP/1.1 200 OK\r\n", 100},
         {CURLINFO_HEADER_IN, "\r\n", 100},
@@ -327,7 +327,7 @@ TEST_F(dtpCurlWrapperTest, LongTokensLeaveNoPieceInTheDebugLog) {
   EXPECT_EQ(server.requests()[0].header("Authorization"), "Bearer " + access);
   EXPECT_EQ(server.requests()[0].body, request);
   const std::string log = logText();
-  EXPECT_NE(log.find("Authorization: Bearer ######"), std::string::npos);
+  EXPECT_NE(log.find("Authorization: ######"), std::string::npos);
   EXPECT_NE(log.find("### ACCESS TOKEN ###"), std::string::npos);
   EXPECT_EQ(leakedPiece(log, access), "");
   EXPECT_EQ(leakedPiece(log, refresh), "");
@@ -356,9 +356,9 @@ TEST_F(dtpCurlWrapperTest, CredentialsStayOutOfTheDebugLogOverHttp2) {
     std::vector<std::string> secrets;
     const char* masked;
   } cases[] = {
-      {"bearer", "", token, {token}, "authorization: Bearer ######"},
+      {"bearer", "", token, {token}, "authorization: ######"},
       {"basic", base64Encode(password.data(), password.size()), "",
-       {password, base64Encode(credentials.data(), credentials.size())}, "authorization: Basic ######"},
+       {password, base64Encode(credentials.data(), credentials.size())}, "authorization: ######"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

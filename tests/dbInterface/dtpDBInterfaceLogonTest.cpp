@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "Observer.h"
+#include "dtpContextInterface.h"
 #include "dtpLogonTestFixture.h"
 
 namespace {
@@ -272,4 +273,15 @@ TEST_F(dtpDBInterfaceLogonTest, ALongTokenGoesWholeOnEverySoapCall) {
     if (request.path.rfind("/IntegrationAPI/", 0) != 0) continue;
     EXPECT_EQ(request.header("Authorization"), "Bearer " + token) << request.path;
   }
+
+  // A call retried after a busy server sends the whole token again.
+  setPreferences(1);
+  server->clearRequests();
+  server->failWithStatus("/IntegrationAPI/ContextWS", 503);
+  waits.clear();
+  EXPECT_EQ(getContextList(db.getConnection())->size(), 2u);
+  EXPECT_EQ(waits.size(), 1u) << "retried once";
+  const auto contexts = server->requestsTo("/IntegrationAPI/ContextWS");
+  ASSERT_EQ(contexts.size(), 2u);
+  for (const auto& request : contexts) EXPECT_EQ(request.header("Authorization"), "Bearer " + token);
 }

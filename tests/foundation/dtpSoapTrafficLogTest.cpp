@@ -34,22 +34,36 @@ TEST_F(dtpSoapTrafficLogTest, MaskingTable) {
     const char* line;
     const char* masked;
   } cases[] = {
-      {"Authorization: Bearer eyJ.abc.def", "Authorization: Bearer ######"},
-      {"Authorization: Bearer tok more", "Authorization: Bearer ###### more"},
-      {"Authorization: Basic dXNlcjpwYXNz", "Authorization: Basic ######"},
-      {"Authorization: Basic dXNlcjpwYXNz x", "Authorization: Basic ###### x"},
-      {"Proxy-Authorization: Basic cHJveHk6cHc=", "Proxy-Authorization: Basic ######"},
-      // Names and schemes in any case, as HTTP/2 writes them and in libcurl's info lines.
-      {"authorization: Bearer eyJ.abc.def", "authorization: Bearer ######"},
-      {"h2h3 [authorization: Basic dXNlcjpwYXNz]", "h2h3 [authorization: Basic ######"},
-      {"proxy-authorization: BASIC cHJveHk6cHc=", "proxy-authorization: BASIC ######"},
+      // Everything after the header name to the line end, whatever the scheme,
+      // the spacing and the name's case (HTTP/2 writes it in lower case).
+      {"Authorization: Bearer eyJ.abc.def", "Authorization: ######"},
+      {"Authorization: Bearer tok more", "Authorization: ######"},
+      {"Authorization: Basic dXNlcjpwYXNz", "Authorization: ######"},
+      {"Proxy-Authorization: Basic cHJveHk6cHc=", "Proxy-Authorization: ######"},
+      {"authorization: Bearer eyJ.abc.def", "authorization: ######"},
+      {"proxy-authorization: BASIC cHJveHk6cHc=", "proxy-authorization: ######"},
+      {"Authorization: Negotiate YIIGhgYJKoZIhvcSAQICAQBuggZ1", "Authorization: ######"},
+      {"Proxy-Authorization: NTLM TlRMTVNTUAADAAAAGAAYAEgAAAA=", "Proxy-Authorization: ######"},
+      {"Authorization: Digest username=\"u\", realm=\"r\", nonce=\"n\", response=\"6629fae4\"",
+       "Authorization: ######"},
+      {"Authorization: Token abc", "Authorization: ######"},
+      {"Authorization:\tBearer tab", "Authorization: ######"},
+      {"Authorization:Basic none", "Authorization: ######"},
+      {"Authorization:   Bearer   spaced", "Authorization: ######"},
+      // libcurl's info line for an HTTP/2 header keeps its brackets.
+      {"h2h3 [authorization: Basic dXNlcjpwYXNz]", "h2h3 [authorization: ######]"},
+      {"[HTTP/2] [1] [authorization: Bearer eyJ.abc.def]", "[HTTP/2] [1] [authorization: ######]"},
+      {"[HTTP/2] [1] [proxy-authorization: Digest response=\"a]b\"]", "[HTTP/2] [1] [proxy-authorization: ######]"},
+      // Every occurrence on a line.
+      {"[authorization: Basic one] proxy-authorization: Basic two", "[authorization: ######] proxy-authorization: ######"},
+      {"x Authorization: Basic one Proxy-Authorization: Basic two", "x Authorization: ######"},
       {"<password>secret12</password>", "<password>######</password>"},
       {"<password>a much longer secret of forty characters</password>", "<password>######</password>"},
       {"<a><password>one</password><password>two</password></a>",
        "<a><password>######</password><password>######</password></a>"},
       {"<password></password><x>kept</x>", "<password>######</password><x>kept</x>"},
       {"<password>runs to the end", "<password>######"},
-      {"Authorization: Basic abc <password>pw</password>", "Authorization: Basic ###### <password>######</password>"},
+      {"<password>pw</password> Authorization: Basic abc", "<password>######</password> Authorization: ######"},
       {"<login password=\"pw1\" user=\"u\"/>", "<login password=\"######\" user=\"u\"/>"},
       {"{pass=\\\"pw\\\"}", "{pass=\\\"######\\\"}"},
       {"connectToDatabase(\"srv\", \"user\", \"s3cret\", 1)", "connectToDatabase(\"srv\", \"user\", \"######\", 1)"},
@@ -77,7 +91,7 @@ TEST_F(dtpSoapTrafficLogTest, PiecesBecomeLines) {
   send(nullptr, "ignored\n");
   send("other", "\n<password>shown</password>\n");
   EXPECT_EQ(written(),
-            "POST /IntegrationAPI/AuthenticationWS HTTP/1.1\nAuthorization: Bearer ######\n"
+            "POST /IntegrationAPI/AuthenticationWS HTTP/1.1\nAuthorization: ######\n"
             "<password>######</password>\nHTTP/1.1 200 OK\nend\n<password>shown</password>\n");
 }
 

@@ -32,6 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (retriever.accessToken.empty() && retriever.refreshToken.empty() &&
       (retriever.expiresIn != 60 || retriever.refreshExpiresIn != 60) && text.find("\"\"") == std::string::npos)
     std::abort();
+  // A token held holds only the token characters: it goes into headers.
+  for (const std::string* token : {&retriever.accessToken, &retriever.refreshToken}) {
+    const std::size_t end = token->find_last_not_of('=') + 1;
+    if (token->find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~+/") < end)
+      std::abort();
+  }
   // An answer naming a token, however its name is escaped, is never logged as it came.
   for (const char* name : {"access_token", "refresh_token", "id_token"})
     if (namesJsonMember(text, name) && inZOLTMaskedReply(text) != "### TOKEN ANSWER ###") std::abort();

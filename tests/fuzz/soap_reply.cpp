@@ -303,9 +303,9 @@ void setUpService() {
   static bool done = false;
   if (done) return;
   done = true;
-  // The reply length bound lowered to just above the largest seed, so that an
-  // input over it stays small.
-  zoltSoapSetReplyBoundsForTesting(96 * 1024, 128);
+  // The reply length bound lowered to just above the largest seed, and the
+  // work bound with it, so that an input over them stays small and quick.
+  zoltSoapSetReplyBoundsForTesting(96 * 1024, 128, std::uint64_t{1} << 22);
   // Nobody listens there: asset downloads that a reply asks for fail at once.
   dtpDBInterface::getInstance().setConnection(
       std::make_unique<dtpDBConnection>(L"http://127.0.0.1:9", L"user", "secret", L"", 0, L"", ""));

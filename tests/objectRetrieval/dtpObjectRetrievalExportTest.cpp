@@ -147,7 +147,9 @@ TEST_F(ExportTest, StatusRepliesDecideTheWait) {
       {"cancelled by the user", {{200, "<Process Progress=\"40\"/>"}}, true, false, {40}, 0, nullptr},
       {"no process element", {{200, "<Status state=\"running\"/>"}}, false, false, {}, 0,
        "response not as expected [<Status state=\"running\"/>]"},
-      {"cut-off process tag", {{200, "<Process Progress=\"40\""}}, false, false, {}, 0, "response not as expected"},
+      {"cut-off process tag: an empty element, polled again",
+       {{200, "<Process Progress=\"40\""}, {200, "<Process Finished=\"1\"/>"}}, false, true, {0, 100}, 1, nullptr},
+      {"text after the tag", {{200, "<Process Finished=\"true\"/>\n"}}, false, true, {100}, 0, nullptr},
       {"not UTF-8", {{200, "<Process Finished=\"\xFF\"/>"}}, false, false, {}, 0, "response not as expected []"},
       {"HTTP error", {{500, "<Process Finished=\"1\"/>"}}, false, false, {}, 0, nullptr},
   };
@@ -170,6 +172,8 @@ TEST_F(ExportTest, StatusRepliesDecideTheWait) {
     EXPECT_EQ(polls.size(), c.waits);
     auto requests = server->requests();
     ASSERT_EQ(requests.size(), c.replies.size());
+    // Each poll on a handle, and so a connection, of its own.
+    EXPECT_EQ(server->connectionsAccepted(), static_cast<int>(c.replies.size()));
     EXPECT_EQ(requests[0].target, "/restapi/bgpinstance/77/status" + kQuery);
     if (c.logged) {
       EXPECT_NE(logText().find(c.logged), std::string::npos) << logText();
@@ -279,6 +283,21 @@ TEST_F(ExportWithoutRecordingTest, DownloadsAreNotRecordedWithoutTheRecordingLev
   EXPECT_FALSE(service().downloadFile(id).empty());
   EXPECT_FALSE(std::filesystem::exists(commsFile("file_download1")));
   EXPECT_EQ(log.downloadCounter, 1);
+}
+
+// The recording level decides, also while a playback runs: a download made
+// then is recorded with the rest of what the level records.
+TEST_F(ExportTest, DownloadsAreRecordedAtTheRecordingLevelAlsoDuringAPlayback) {
+  ASSERT_TRUE(logonAsStored());
+  const std::string id = processID(service().startExportProcess(spade, context, workspace));
+  ASSERT_FALSE(id.empty());
+  dtpLog& log = dtpLog::getInstance();
+  log.startPlayback((root / "playback").string());
+  const std::vector<unsigned char> document = service().downloadFile(id);
+  log.stopPlayback();
+  EXPECT_FALSE(document.empty());
+  EXPECT_EQ(readFile(commsFile("file_download1")), text(document));
+  EXPECT_EQ(log.downloadCounter, 2);
 }
 
 TEST_F(ExportTest, AProcessThatNeverFinishesIsGivenUpAtTheTransferTimeOut) {

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "HostTesting.h"
 #include "PageItemDocument.h"
 #include "ScriptingFixture.h"
 #include "ZoltTestServer.h"
@@ -34,6 +35,30 @@ TEST_F(FacadeScriptTest, ConnectingAnswersWhetherTheLogonWasAccepted) {
   EXPECT_EQ(dtpZOLTStringUtils::toUTF8(dtpLog::getInstance().getLastError()).find("cannot log on"),
             std::string::npos)
       << dtpZOLTStringUtils::toUTF8(dtpLog::getInstance().getLastError());
+}
+
+// A script's password reaches the server in the form the connect dialog
+// sends: the logon, the build check outside "/restapi" and the REST calls
+// under it all take it, and no alert is raised.
+TEST_F(FacadeScriptTest, AScriptLogsOnWithThePasswordInTheDialogsForm) {
+  ZoltTestServer server;
+  ASSERT_TRUE(server.start()) << server.startError();
+  zhost::testing::clearAlerts();
+  ScriptRun run = runHere(writeScript(
+      "connect.jsx", "print(app.zoltLogicPlugin.connectToDatabase('" + server.baseUrl() + "', 'admin', 'admin'));\n"));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, "true\n");
+  const std::string stored = base64Encode("admin", 5);  // "YWRtaW4=", as the dialog hands it on
+  const auto logons = server.requestsTo("/IntegrationAPI/AuthenticationWS");
+  ASSERT_FALSE(logons.empty());
+  EXPECT_NE(logons[0].body.find("<password>" + stored + "</password>"), std::string::npos) << logons[0].body;
+  std::vector<ZoltTestServer::Request> stamps;
+  for (const auto& request : server.requests())
+    if (request.path.rfind("/dtp/plugins/timestamp/", 0) == 0) stamps.push_back(request);
+  ASSERT_EQ(stamps.size(), 1u);
+  const std::string credentials = "admin:" + stored;
+  EXPECT_EQ(stamps[0].header("Authorization"), "Basic " + base64Encode(credentials.data(), credentials.size()));
+  EXPECT_TRUE(zhost::testing::alerts().empty()) << zhost::testing::alerts().front().text;
 }
 
 TEST_F(FacadeScriptTest, DocumentAndPageMethodsRefuseBadParametersBeforeAnyWork) {

@@ -88,7 +88,8 @@ TEST_F(RestFront, EveryPlainCallNeedsKnownCredentials) {
       {"empty Bearer", "Bearer ", 401},
       {"token sent as Basic", "Basic " + base64("stand-in-access-token"), 401},
   };
-  const char* const targets[] = {"/restapi/sample/values.xml", "/IntegrationAPI/fileupload"};
+  const char* const targets[] = {"/restapi/sample/values.xml", "/IntegrationAPI/fileupload",
+                                 "/dtp/plugins/timestamp/indesign/zoltlink.osx.client.cc15.dmg"};
   for (const char* target : targets) {
     // A client sends the stored base64 form of the password on every path
     // but "/restapi", where it decodes it first.
@@ -102,7 +103,7 @@ TEST_F(RestFront, EveryPlainCallNeedsKnownCredentials) {
       if (!c.authorization.empty())
         headers.emplace_back("Authorization", c.authorization);
       ZoltTestServer::Reply reply;
-      if (std::string(target) == "/restapi/sample/values.xml") {
+      if (std::string(target) != "/IntegrationAPI/fileupload") {
         reply = server().send("GET", target, {}, headers);
       } else {
         auto [body, formHeaders] = multipart({{"path", "/a/b.txt", ""}, {"data", "x", "application/octet-stream"}}, headers);

@@ -197,7 +197,7 @@ TEST_F(FacadeServerTest, AReloadLogsOnAgainAndAnnouncesTheConnection) {
 // Another build of the logic plug-in: its library with another build stamp.
 TEST_F(FacadeServerTest, ALogicPlugInOfAnotherBuildRefusesBothLoginsWithTheBuildAlert) {
   const std::string stamp = indtpUIDBInterface::getUIBuildString();
-  const std::string other = "Thu Jan  1 00:00:00 UTC 1970\n";
+  const std::string other = "Thu Jan  1 00:00:00 UTC 1970";
   ASSERT_EQ(stamp.size(), other.size()) << stamp;
   const std::filesystem::path copy = root / "libzoltlink-logic.so";
   std::filesystem::copy_file(std::string(ZOLT_BINARY_DIR) + "/libzoltlink-logic.so", copy);

@@ -524,3 +524,57 @@ TEST_F(OpenIdLoginTest, FailuresOfTheLoginSayWhereToLookAndChangeNoPreferences) 
   EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().UN, L"kept");
   EXPECT_NE(takeLog().find("zoltIdleTask"), std::string::npos);
 }
+
+// A token goes into the header of every request: one with characters outside
+// the token characters is refused as it arrives, and the login fails as for a
+// bad token answer, sending nothing that carries it. (Tokens as standard
+// providers write them: TokenRetrieverTest.)
+TEST_F(OpenIdLoginTest, ATokenWithCharactersOutsideTheTokenCharactersLogsOnToNothing) {
+  loadLogic();
+  std::vector<inZOLTTokenRetriever> started;
+  inZOLTUIConnectDBDialogController::setRefreshStarter(
+      [&](const inZOLTTokenRetriever& retriever) { started.push_back(retriever); });
+  struct Case {
+    const char* what;
+    std::string access, refresh;
+    bool logsOn;
+  } cases[] = {
+      {"access token with a header line", R"(A\r\nX-Injected: 1)", "R", false},
+      {"refresh token with a header line", "A", R"(R\r\nX-Injected: 1)", false},
+      {"access token with a second request", R"(A\r\n\r\nGET /x HTTP/1.1\r\nX-Injected: 1)", "R", false},
+      {"access token with a blank", "A X-Injected", "R", false},
+      {"'=' inside the token", "A=X-Injected", "R", false},
+      {"the provider's own tokens", "", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server().resetFailures();
+    server().clearRequests();
+    started.clear();
+    zhost::testing::clearAlerts();
+    if (!c.logsOn) {
+      server().answerRaw("/auth/token",
+                         R"({"access_token":")" + c.access + R"(","refresh_token":")" + c.refresh +
+                             R"(","token_type":"Bearer","expires_in":300,"refresh_expires_in":1800})",
+                         1, 200, "application/json");
+    }
+    openIdControl(c.logsOn ? "session-state=yes\n" : "session-state=no\n");
+    EXPECT_EQ(controller.loginWithOpenID(url()), c.logsOn ? 0 : 0xA7B18) << takeLog();
+    EXPECT_EQ(started.size(), c.logsOn ? 1u : 0u);
+    if (c.logsOn) {
+      ASSERT_EQ(started.size(), 1u);
+      EXPECT_FALSE(started[0].accessToken.empty());
+      EXPECT_TRUE(indtpUIDBInterface::isConnected());
+    } else {
+      EXPECT_FALSE(indtpUIDBInterface::isConnected());
+      ASSERT_FALSE(zhost::testing::alerts().empty());
+      EXPECT_NE(zhost::testing::alerts().back().text.find("ConnectionFailed"), std::string::npos);
+    }
+    for (const auto& request : server().requests()) {
+      EXPECT_EQ(request.header("X-Injected"), "") << request.target;
+      for (const auto& [name, value] : request.headers)
+        EXPECT_EQ(value.find("X-Injected"), std::string::npos) << name << ": " << value;
+    }
+    EXPECT_EQ(server().requestsTo("/x").size(), 0u);
+  }
+}

@@ -132,18 +132,15 @@ TEST_F(StartupTest, StartUpOpensTheConnectDialogAndAPasswordLoginAnnouncesTheCon
   EXPECT_FALSE(dialog->IsOpen());
   EXPECT_TRUE(indtpUIDBInterface::isConnected());
   EXPECT_EQ(recorder.events.substr(0, 11), "connection;");
-  // The stand-in server serves no build stamp of its own, which the logic side
-  // reports; the dialog itself showed nothing.
-  PMString mismatch("0xa7a00kZOLTBuildMissmatch");
-  mismatch.Translate();
-  const std::string shown = mismatch.GetUTF8String();
-  for (const std::string& alert : alertTexts()) EXPECT_EQ(alert.substr(0, shown.size()), shown) << alert;
+  // The build check outside "/restapi" takes the password in the form the
+  // dialog hands on: no build alert, nor any other.
+  EXPECT_TRUE(alertTexts().empty()) << testing::PrintToString(alertTexts());
   EXPECT_TRUE(Driver::failures().empty());
 }
 
 TEST_F(StartupTest, ALogicPlugInOfAnotherBuildRefusesTheLoginAndTheDialogStaysOpen) {
   const std::string stamp = indtpUIDBInterface::getUIBuildString();
-  const std::string other = "Thu Jan  1 00:00:00 UTC 1970\n";
+  const std::string other = "Thu Jan  1 00:00:00 UTC 1970";
   ASSERT_EQ(stamp.size(), other.size()) << stamp;
   const std::filesystem::path copy = root / "libzoltlink-logic.so";
   std::filesystem::copy_file(std::string(ZOLT_BINARY_DIR) + "/libzoltlink-logic.so", copy);

@@ -1,6 +1,7 @@
 #include "dtpCurlWrapper.h"
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 
 #include "dtpLog.h"
@@ -121,10 +122,9 @@ void dtpCurlWrapper::setWriteCallback(curl_write_callback callback, void* userDa
 std::size_t dtpCurlWrapper::appendToBuffer(char* data, std::size_t size, std::size_t count, void* userData) {
   std::size_t length = size * count;
   if (auto* buffer = static_cast<std::vector<unsigned char>*>(userData)) {
-    // Departs from reserving exactly the new total: every piece then moved all
-    // the bytes received so far, and a reply grew with the square of its size
-    // (16 MB took half a minute, 100 MB some twenty). At least doubling keeps
-    // the moves linear in the reply.
+    // Grows at least by doubling: reserving exactly the new total moved all the
+    // bytes received so far with every piece, and a reply took time growing with
+    // the square of its size (16 MB half a minute, 100 MB some twenty).
     if (buffer->capacity() - buffer->size() < length)
       buffer->reserve(std::max(buffer->size() + length, 2 * buffer->capacity()));
     buffer->insert(buffer->end(), data, data + length);
@@ -132,9 +132,9 @@ std::size_t dtpCurlWrapper::appendToBuffer(char* data, std::size_t size, std::si
   return length;
 }
 
-// Departs from masking each piece as it comes: libcurl cuts a long header
-// block or body wherever its buffers end, and the pieces after the one naming
-// a token (its header or its JSON member) carried the rest of it into the log.
+// Masks each message whole: libcurl cuts a long header block or body wherever
+// its buffers end, and masked piece by piece, the pieces after the one naming a
+// token (its header or its JSON member) carried the rest of it into the log.
 int dtpCurlWrapper::curlDebug(CURL*, curl_infotype type, char* data, std::size_t size, void* userData) {
   int index = static_cast<int>(type);
   if (index < 0 || index > 6 || !data) return 0;
@@ -163,19 +163,27 @@ std::string dtpCurlWrapper::escapeURL(const std::wstring& text) {
 
 bool dtpCurlWrapper::perform() {
   if (!handle) return false;
-  const CURLcode code = curl_easy_perform(handle);
+  // A handle is never reused: each perform runs on a copy of the one set up,
+  // made for it and ended after it, so a wrapper that performs again (the
+  // export wait's polls) still makes a handle and a connection per request.
+  std::unique_ptr<CURL, void (*)(CURL*)> once(curl_easy_duphandle(handle), curl_easy_cleanup);
+  if (!once) {
+    dtpLogMessage(DTP_SRC, kLogError, "Problem creating curl connection\n");
+    return false;
+  }
+  const CURLcode code = curl_easy_perform(once.get());
   debugTraffic.flush();
   if (reportCurlCode(code)) return false;
 
   long responseCode = 0;
   double nameLookup = 0, connect = 0, preTransfer = 0, startTransfer = 0, total = 0, redirect = 0;
-  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &responseCode);
-  curl_easy_getinfo(handle, CURLINFO_NAMELOOKUP_TIME, &nameLookup);
-  curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME, &connect);
-  curl_easy_getinfo(handle, CURLINFO_PRETRANSFER_TIME, &preTransfer);
-  curl_easy_getinfo(handle, CURLINFO_STARTTRANSFER_TIME, &startTransfer);
-  curl_easy_getinfo(handle, CURLINFO_TOTAL_TIME, &total);
-  curl_easy_getinfo(handle, CURLINFO_REDIRECT_TIME, &redirect);
+  curl_easy_getinfo(once.get(), CURLINFO_RESPONSE_CODE, &responseCode);
+  curl_easy_getinfo(once.get(), CURLINFO_NAMELOOKUP_TIME, &nameLookup);
+  curl_easy_getinfo(once.get(), CURLINFO_CONNECT_TIME, &connect);
+  curl_easy_getinfo(once.get(), CURLINFO_PRETRANSFER_TIME, &preTransfer);
+  curl_easy_getinfo(once.get(), CURLINFO_STARTTRANSFER_TIME, &startTransfer);
+  curl_easy_getinfo(once.get(), CURLINFO_TOTAL_TIME, &total);
+  curl_easy_getinfo(once.get(), CURLINFO_REDIRECT_TIME, &redirect);
 
   const std::pair<const wchar_t*, double> timings[] = {
       {L"Name lookup", nameLookup},     {L"Connect", connect},
@@ -186,8 +194,8 @@ bool dtpCurlWrapper::perform() {
 
   if (dtpLog::getInstance().isEnabled(kLogDebug, kCategory)) {
     curl_off_t downloadSpeed = 0, uploadSpeed = 0;
-    curl_easy_getinfo(handle, CURLINFO_SPEED_DOWNLOAD_T, &downloadSpeed);
-    curl_easy_getinfo(handle, CURLINFO_SPEED_UPLOAD_T, &uploadSpeed);
+    curl_easy_getinfo(once.get(), CURLINFO_SPEED_DOWNLOAD_T, &downloadSpeed);
+    curl_easy_getinfo(once.get(), CURLINFO_SPEED_UPLOAD_T, &uploadSpeed);
     double download = static_cast<double>(downloadSpeed), upload = static_cast<double>(uploadSpeed);
     std::ostringstream info;
     info.imbue(std::locale::classic());

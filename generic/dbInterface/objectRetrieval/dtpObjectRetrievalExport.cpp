@@ -76,7 +76,7 @@ void dtpObjectRetrievalInterface::setExportWaitFunction(std::function<void(int)>
 
 void dtpObjectRetrievalInterface::recordDownload(const wchar_t* prefix, const std::vector<unsigned char>& content) {
   dtpLog& log = dtpLog::getInstance();
-  if (!log.isRecording()) return;
+  if (!log.isEnabled(kLogMsgRecord, "commsState")) return;
   inZOLTAssetUtils::writeFile(getProcessSubFolder(kCommsFolder) + prefix + std::to_wstring(log.downloadCounter),
                               content, true);
   ++log.downloadCounter;
@@ -146,15 +146,17 @@ bool dtpObjectRetrievalInterface::waitForProcessToFinish(const std::wstring& loc
     if (!request.perform()) return false;
     const std::wstring status = decode(reply);
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, "BGProcess", "Export status is: %ls", status.c_str());
-    // Only the tag is read; a cut-off tag is as unexpected as none.
     const std::size_t start = status.find(L"<Process");
-    const std::size_t tagEnd = start == std::wstring::npos ? start : status.find(L'>', start);
-    if (tagEnd == std::wstring::npos) {
+    if (start == std::wstring::npos) {
       dtpLogMessage(DTP_SRC, kLogError, "response not as expected [%ls]\n", status.c_str());
       return false;
     }
+    // Only the tag is parsed: with text after it (a line end, a closing tag)
+    // the element read empty, "Finished" was never seen and the wait never
+    // ended. A cut-off tag reads as an empty element.
+    const std::size_t tagEnd = status.find(L'>', start);
     dtpXMLElement process;
-    process.parseElement(status.substr(start, tagEnd + 1 - start));
+    process.parseElement(status.substr(start, tagEnd == std::wstring::npos ? tagEnd : tagEnd + 1 - start));
     if (process.hasAttribute(L"Finished")) {
       bar->setPosition(100);
       return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 struct soap;
 
@@ -10,10 +11,13 @@ struct soap;
 // the id onto itself) are reached.
 void zoltSoapLimitContext(struct soap* soap);
 
-// Replies longer than a bound, or with more attributes on an element (or twice
-// as many attribute names in all) than a bound, are refused as they arrive (SOAP_LENGTH,
-// SOAP_OCCURS), before the runtime's parsing, whose cost grows with the square
-// of their number, reaches them.
+// Replies longer than a bound, with more attributes on an element than a
+// bound, or whose attribute names would cost the runtime's parsing more work
+// than a budget are refused as the parser is about to read them (SOAP_LENGTH,
+// SOAP_OCCURS), compressed replies as they inflate; the fault text says the
+// server's reply was refused as too large or too complex.
 void zoltSoapBoundReplies(struct soap* soap);
-// Lowers the bounds, so that tests and fuzz inputs stay small.
-void zoltSoapSetReplyBoundsForTesting(std::size_t bytes, std::size_t attributes);
+// Lowers the bounds, so that tests and fuzz inputs stay small; the reset puts
+// the real ones back.
+void zoltSoapSetReplyBoundsForTesting(std::size_t bytes, std::size_t attributes, std::uint64_t work);
+void zoltSoapResetReplyBoundsForTesting();

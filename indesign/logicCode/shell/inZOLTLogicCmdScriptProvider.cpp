@@ -153,8 +153,14 @@ ErrorCode inZOLTLogicCmdScriptProvider::handleEvent_Connect(IScriptRequestData* 
     dtpSoftwareAssert(DTP_SRC, "inZOLTLogicCmd");
     return kZOLTLogicFailureError;
   }
-  bool connected = logicCmd->authenticate(server, user, password.GetUTF8String(), proxyServer, proxyPort, proxyUser,
-                                          proxyPassword.GetUTF8String());
+  // The passwords go on in the form the connect dialog gives them, the base64
+  // text of their UTF-8 bytes: handed on as given, a script's password reached
+  // the server in another form than the dialog's on every request outside
+  // "/restapi" (the logon, the build check) and was decoded into garbage for
+  // those under it, so one of the two roads failed on any one server.
+  const std::string plain = password.GetUTF8String(), proxyPlain = proxyPassword.GetUTF8String();
+  bool connected = logicCmd->authenticate(server, user, base64Encode(plain.data(), plain.size()), proxyServer,
+                                          proxyPort, proxyUser, base64Encode(proxyPlain.data(), proxyPlain.size()));
   // A refused logon is an answer, not an error: the script tests it, and the
   // server's reason is in the log.
   appendScriptReturnBool(data, target, kConnect, connected);

@@ -23,6 +23,17 @@ std::uint64_t toLifetime(const std::string& text) {
   return std::min<std::uint64_t>(std::stoull(text), inZOLTTokenRetriever::kMaxLifetime);
 }
 
+// A token goes into the Authorization header of every request: one holding a
+// line break would add header lines (or a whole request) of the provider's
+// choosing. Only the token characters of RFC 6750 are taken: letters, digits,
+// "-._~+/", and "=" at the end.
+void requireTokenCharacters(const std::string& token, const char* key) {
+  const std::size_t padding = token.find_last_not_of('=') + 1;
+  const bool valid = token.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~+/") >=
+                     padding;
+  if (!valid) throw std::invalid_argument(std::string(key) + " holds characters outside the token characters");
+}
+
 }  // namespace
 
 std::size_t inZOLTBoundedReply::append(char* data, std::size_t size, std::size_t count, void* reply) {
@@ -84,9 +95,14 @@ void inZOLTTokenRetriever::readAnswer(const std::string& text) {
   try {
     JSON answer;
     answer.read_json(text);
-    accessToken = answer.GetString("access_token");
+    const std::string access = answer.GetString("access_token");
+    requireTokenCharacters(access, "access_token");
     // A provider may issue no refresh token, or keep the one held (RFC 6749 §6).
-    if (answer.HasKey("refresh_token")) refreshToken = answer.GetString("refresh_token");
+    const bool refreshed = answer.HasKey("refresh_token");
+    const std::string refresh = refreshed ? answer.GetString("refresh_token") : refreshToken;
+    if (refreshed) requireTokenCharacters(refresh, "refresh_token");
+    accessToken = access;
+    refreshToken = refresh;
     expiresIn = getExpiry(answer, "expires_in");
     // Standard answers name no refresh lifetime: the access token's bounds the refresh.
     refreshExpiresIn = answer.HasKey("refresh_expires_in") ? getExpiry(answer, "refresh_expires_in") : expiresIn;
