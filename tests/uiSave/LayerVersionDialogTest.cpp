@@ -104,3 +104,54 @@ TEST_F(LayerVersionTest, AnotherPublicationAndAnOverriddenWorkspaceReachTheRowsA
   EXPECT_EQ(layerMap()[L"Layer 1"].versionID, L"VER-AUTUMN-FR") << alertTexts();
   EXPECT_EQ(layerMap()[L"Layer 1"].workspaceID.getID(), L"Spring2027");
 }
+
+// A market publication cannot be the target: choosing one is refused with its
+// alert and the target stays. The sample has none, so the chooser is asked
+// twice: once to learn its requests, then with every publication it is
+// answered marked as a market publication.
+TEST_F(LayerVersionTest, AMarketPublicationChosenAsTargetIsRefusedWithItsAlert) {
+  const Target chooser = Target::dialog(4320);
+  Driver::registerStep("lvu requests from here", [this](const Step&) {
+    server().clearRequests();
+    return std::string();
+  });
+  Driver::queue(look(kLvuLayerDialog, {kLvuTarget}));
+  Driver::queue(Step::custom("lvu requests from here", kLvuLayers));
+  Driver::queue(Step::press(kLvuLayers, kLvuPublication));
+  Driver::queue(Step::custom("select tree rows", chooser, 0xA7BD1, "Spring Catalogue 2027"));
+  Driver::queue(Step::press(chooser, 2));
+  Driver::queue(Step::press(kLvuLayers, 2));
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(kLvuLayerAction)), "");
+  ASSERT_THAT(Driver::failures(), ::testing::IsEmpty());
+  ASSERT_EQ(seen.size(), 1u);
+  const std::string target = seen[0].text;
+  ASSERT_NE(target, "Spring Catalogue 2027");
+  const std::string retrieval = "/IntegrationAPI/ObjectRetrievalWS";
+  std::vector<std::string> replies;
+  for (const auto& request : server().requestsTo(retrieval)) {
+    std::string reply = server().send("POST", request.target, request.body, request.headers).body;
+    const std::string no = "isMarketPublication=\"false\"", yes = "isMarketPublication=\"true\"";
+    for (std::size_t at = reply.find(no); at != std::string::npos; at = reply.find(no, at)) reply.replace(at, no.size(), yes);
+    replies.push_back(reply);
+  }
+  ASSERT_FALSE(replies.empty());
+  ASSERT_NE(std::string(replies.back()).find("isMarketPublication=\"true\""), std::string::npos) << replies.back();
+  Driver::registerStep("lvu market replies", [this, replies, retrieval](const Step&) {
+    for (const std::string& reply : replies) server().answerRaw(retrieval, reply);
+    return std::string();
+  });
+
+  zhost::testing::clearAlerts();
+  Driver::queue(Step::custom("lvu market replies", kLvuLayers));
+  Driver::queue(Step::press(kLvuLayers, kLvuPublication));
+  Driver::queue(Step::custom("select tree rows", chooser, 0xA7BD1, "Spring Catalogue 2027"));
+  Driver::queue(Step::press(chooser, 1));
+  Driver::queue(look(kLvuLayerDialog, {kLvuTarget}));
+  Driver::queue(Step::press(kLvuLayers, 2));
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(kLvuLayerAction)), "");
+  server().resetFailures();
+  EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
+  EXPECT_EQ(alertTexts(), "A market publication cannot be the target publication.|");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, target) << "the target stays";
+}
