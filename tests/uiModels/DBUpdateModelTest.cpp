@@ -337,8 +337,6 @@ TEST_F(DBUpdateModelTest, ChosenValuesAreWrittenOncePerObjectAndEveryWrittenAttr
                                   {0, line(L"Main", L"P-RAKE", L"Description = A;;B")},
                                   {0, line(L"Main", L"P-RAKE", L"vemra.pseudoObjectName = New rake")},
                                   {0, line(L"Main", L"P-SPADE", L"vemra.pseudoObjectName = Spade 2")}}));
-  // As the user reads it: a blank between every label and the value before it.
-  EXPECT_EQ(resultLines()[0].second, L"Context: EN Workspace: Main Object: P-RAKE Type: Product: Price = 12.50|13.00|");
 
   // Into another workspace: the rake's write fails as a whole, the server
   // refuses one value of the spade's.

@@ -242,7 +242,7 @@ TEST_F(PublicationTreeTest, ATopObjectWithoutOneChildOrAChildWithAHugeNameIsRefu
                                    pubObject("Publication", "P", std::string(5000, 'x')) +
                                    pubObject("Publication", "P2", std::string(4096, 'y'))));
   EXPECT_TRUE(controller.loadChildren({0}, 0));
-  const dtpPublicationTreeModel& model = dtpPublicationTreeModel::getInstance();
+  dtpPublicationTreeModel& model = dtpPublicationTreeModel::getInstance();
   ASSERT_EQ(model.getNode({0}).childCount, 2);
   EXPECT_EQ(model.getNode({0, 0}).objectRef.objectID, L"P1");
   EXPECT_EQ(model.getNode({0, 1}).objectRef.objectID, L"P2") << "a name at the bound is shown";

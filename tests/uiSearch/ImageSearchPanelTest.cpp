@@ -94,7 +94,8 @@ class UiSearchTreeSource : public CDragDropSource {
  public:
   using CDragDropSource::CDragDropSource;
   bool DoAddDragContent(IDragDropController* controller) override {
-    return inZOLTTreeViewDragDropSource::addDragContent(controller, {{0}}, nullptr);
+    const inZOLTTreeViewDragDropSource::AssetOptions options{2, 50};
+    return inZOLTTreeViewDragDropSource::addDragContent(controller, {{0}}, &options);
   }
 };
 ZHOST_IMPLEMENTATION(UiSearchTreeSource, 0xA7BFB);
@@ -121,6 +122,7 @@ TEST_F(UiSearchTest, AnImageDraggedAfterAnExportConfigurationIsPlacedAtOnce) {
   ASSERT_TRUE(tree);
   // Every layer locked: the logic plug-in refuses to place anything.
   ASSERT_NE(doc->newLayer("Products", true), kInvalidUID);
+  ASSERT_EQ(doc->lockLayer(0), kSuccess);
   ASSERT_EQ(doc->lockLayer(1), kSuccess);
   EXPECT_EQ(zhost::ui::dragAndDrop(tree, doc->db(), PMPoint(100, 100)), "") << "the export configuration waits";
 

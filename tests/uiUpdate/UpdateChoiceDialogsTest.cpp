@@ -3,6 +3,7 @@
 // transformation select dialog of a transformation row, and the invalid
 // transformations dialog that repairs the ticked entries of the document.
 
+#include "UiLogOptions.h"
 #include "UiUpdateFixture.h"
 #include "generic/uiModels/dtpAttrTreeController.h"
 #include "generic/uiModels/dtpAttrTreeModel.h"
@@ -91,17 +92,21 @@ TEST_F(UpdateChoiceDialogsTest, TheWholeDocumentIsUpdatedOnlyWhenSomethingToUpda
 // collects its table types down to the depth bound and returns, with one line.
 TEST_F(UpdateChoiceDialogsTest, ATickedTableTypeGroupThatListsItselfIsCollectedDownToTheBoundOnly) {
   PageItemDocument document("loop.indd");
+  writeUiLogOptions(processFolder(), logPath, {{"generic/uiModels/dtpAttrTreeController.cpp", "error"}});
+  dtpLog::resetForTesting();
+  dtpLog::getInstance().initialise();
   server().answerRaw("/IntegrationAPI/TableTypeWS",
                      ZoltTestServer::envelope("<tableType:getListResponse><result><value><id>LOOP</id>"
-                                              "<name>Loop</name><isGroup>true</isGroup></value><status>OK</status>"
+                                              "<name>Loop</name><isGroup>true</isGroup></value><value><id>SIZES</id>"
+                                              "<name>Sizes</name><isGroup>false</isGroup></value><status>OK</status>"
                                               "</result></tableType:getListResponse>"),
                      0);
-  // As the row's check box does when the user ticks the group below "Table types".
+  // As the row's check box does when the user ticks the group (listed first) below "Table types".
   Driver::registerStep("tick the loop", [](const Step&) {
     dtpAttrTreeController& controller = dtpAttrTreeController::getInstance();
     const dtpIntPath tables = dtpIntPath::getChild(controller.getRootPath(), dtpAttrTreeController::kTableTypes);
     controller.expandNode(tables);
-    if (dtpAttrTreeModel::getInstance().getNode(tables).childCount != 1) return std::string("no loop listed");
+    if (dtpAttrTreeModel::getInstance().getNode(tables).childCount != 2) return std::string("not the two listed");
     controller.setCheckState(dtpIntPath::getChild(tables, 0), true);
     return std::string();
   });
@@ -114,7 +119,7 @@ TEST_F(UpdateChoiceDialogsTest, ATickedTableTypeGroupThatListsItselfIsCollectedD
   EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
   const std::string log = takeLog();
   EXPECT_EQ(count(log, "table types deeper than 32 levels"), 1) << log;
-  EXPECT_TRUE(dtpAttrTreeController::getInstance().updateOptions.tableSet.empty());
+  EXPECT_EQ(dtpAttrTreeController::getInstance().updateOptions.tableSet, std::set<dtpAttribID>{dtpAttribID(L"SIZES")});
 }
 
 TEST_F(UpdateChoiceDialogsTest, ClearingTableContentsDisablesTheTableAttributesAndKeepsTheirTicks) {

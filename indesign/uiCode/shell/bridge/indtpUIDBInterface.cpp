@@ -53,9 +53,9 @@ const T& uiHeldCopy(T&& value) {
 }  // namespace
 
 // Queries the logic facade as `logic`, or returns the fallback after the assertion.
-#define ZOLT_LOGIC_OR_RETURN(answer)                              \
+#define ZOLT_LOGIC_OR_RETURN(...)                                 \
   InterfacePtr<IinZOLTLogicCmd> logic = queryUILogicCmd(DTP_SRC); \
-  if (!logic) return answer
+  if (!logic) return __VA_ARGS__
 
 namespace indtpUIDBInterface {
 
