@@ -1,8 +1,8 @@
 #target indesign
 // The desktop road, first half, as a person works at the layout host: the UI
 // plug-in starts and its connect dialog logs on, the publication view shows
-// the spring catalogue, and the kitchen's planned page becomes a new document
-// through the panel's menu, saved as the file ZOLT_PAGE.
+// the spring catalogue, and the garden section's sixth planned page becomes a new
+// document through the panel's menu, saved as the file ZOLT_PAGE.
 // Whoever runs it puts the server's address (ZOLT_SERVER), the folder of the
 // product images (ZOLT_ASSETS), the work folder (ZOLT_WORK), the page's file
 // (ZOLT_PAGE) and the folder for the pictures of the dialogs and panels used

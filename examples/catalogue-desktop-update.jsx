@@ -51,7 +51,7 @@ print("summary desktop-changed " + differing() + " piece(s) differ from the serv
 // user looks, chooses every item and applies.
 step("opening the changed frame", ui.queue("step", "expand tree row", 3200, "0xA7BE0", "Frame: Price"));
 step("opening its product", ui.queue("step", "expand tree row", 3200, "0xA7BE0",
-                                     "Context: EN Workspace: Main Object: P-SHEARS Type: Product"));
+                                     "Context: EN  Workspace: Main  Object: P-SHEARS  Type: Product"));
 step("opening its attributes", ui.queue("step", "expand tree row", 3200, "0xA7BE0", "Attributes"));
 step("opening the price", ui.queue("step", "expand tree row", 3200, "0xA7BE0", "Price"));
 step("choosing every item", ui.queue("check", 3200, "0xA7B34", true));

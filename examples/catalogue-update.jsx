@@ -31,7 +31,9 @@ function changes(report) {
   return found;
 }
 var before = changes(garden.xmlAction("<checkDBUpdate />"));
-print("summary changed " + (before.length == 0 ? "no piece differs" : before.length + " pieces differ: " + before.join(", ")));
+print("summary changed " + (before.length == 0 ? "no piece differs"
+                             : before.length + (before.length == 1 ? " piece differs: " : " pieces differ: ") +
+                                   before.join(", ")));
 
 // Every attribute, asset and table of the page from the server.
 if (!garden.update(true, true, true, false, [], [], [], false, true, false, false, false))

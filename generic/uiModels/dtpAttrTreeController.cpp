@@ -784,6 +784,8 @@ const dtpUpdateOptions& dtpAttrTreeController::resetOptions() {
 }
 
 void dtpAttrTreeController::collectTableTypes(const dtpDB_ID& parent, int32_t depth) {
+  // A group the server lists below itself would be collected without end,
+  // until the stack overflows and the host goes down with it.
   if (depth > kMaxDepth) {
     dtpLogMessage(DTP_SRC, kLogError, "table types deeper than %d levels below %ls: not collected further\n", kMaxDepth,
                   parent.getID().c_str());

@@ -436,8 +436,11 @@ dtpDBUpdateModel::UpdateMap dtpDBUpdateModel::getSelectedUpdateData(bool keepStr
     dtpFrameUpdateItem item(entry.item);
     if (!keepStructureMatch) item.structureMatch = false;
     dtpFrameUpdateData::addFrameUpdateItem(chosen[entry.pageItem], entry.key, item);
-    for (const auto& [frame, piece] : entry.storyPieces)
-      dtpFrameUpdateData::addFrameUpdateItem(chosen[frame], entry.key, piece);
+    for (const auto& [frame, piece] : entry.storyPieces) {
+      dtpFrameUpdateItem storyItem(piece);
+      if (!keepStructureMatch) storyItem.structureMatch = false;
+      dtpFrameUpdateData::addFrameUpdateItem(chosen[frame], entry.key, storyItem);
+    }
   }
   dtpObjectListUpdateModel::collectChosen(chosen);
   return chosen;

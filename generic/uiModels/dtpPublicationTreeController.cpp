@@ -24,12 +24,11 @@ ViewHandlers& viewHandlers() {
 
 dtpPublicationTreeModel& treeModel() { return dtpPublicationTreeModel::getInstance(); }
 
-// A listing with more children or longer names than a tree can show is refused whole.
+// A listing with more children than a tree can show, or of an object whose own
+// name is longer than one can show, is refused whole.
 bool acceptListing(const dtpObjectDetail& detail, const std::vector<dtpObjectDetail>& children) {
-  bool accepted = children.size() <= dtpPublicationTreeController::kMaxChildren &&
-                  detail.name.size() <= dtpPublicationTreeController::kMaxNameLength;
-  for (std::size_t at = 0; accepted && at < children.size(); ++at)
-    accepted = children[at].name.size() <= dtpPublicationTreeController::kMaxNameLength;
+  const bool accepted = children.size() <= dtpPublicationTreeController::kMaxChildren &&
+                        detail.name.size() <= dtpPublicationTreeController::kMaxNameLength;
   if (!accepted)
     dtpLogMessage(DTP_SRC, kLogError,
                   "children of %ls refused: more than %zu children or a name longer than %zu characters\n",
@@ -128,6 +127,12 @@ bool dtpPublicationTreeController::addChildren(const dtpIntPath& path, const dtp
     const int32_t kind = indtpUIDBInterface::getObjectTypeKind(child.objectRef);
     if (child.userTypeID == L"InDesign Document" || child.userTypeID == L"Quark Document" || kind == 1 || kind == 2)
       continue;
+    // Only the child itself is refused: its siblings stay in view.
+    if (child.name.size() > kMaxNameLength) {
+      dtpLogMessage(DTP_SRC, kLogError, "child %ls of %ls refused: a name longer than %zu characters\n",
+                    child.objectRef.toString().c_str(), detail.objectRef.toString().c_str(), kMaxNameLength);
+      continue;
+    }
     children.push_back(child);
   }
   if (!acceptListing(detail, children)) return false;

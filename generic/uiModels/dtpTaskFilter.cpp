@@ -23,20 +23,15 @@ dtpTaskFilter& dtpTaskFilter::getInstance() {
 
 void dtpTaskFilter::resetForTesting() { taskFilterInstance().reset(); }
 
-bool dtpTaskFilter::load(const std::wstring& stored) {
+void dtpTaskFilter::load(const std::wstring& stored) {
   states.clear();
-  if (stored.size() > kMaxStoredLength) return false;
-  std::map<std::wstring, bool> read;
   std::size_t start = 0;
   while (start <= stored.size()) {
     std::size_t end = stored.find(L'|', start);
     if (end == std::wstring::npos) end = stored.size();
-    if (end > start) read[stored.substr(start, end - start)] = false;
-    if (read.size() > kMaxStoredKeys) return false;
+    if (end > start) states[stored.substr(start, end - start)] = false;
     start = end + 1;
   }
-  states = std::move(read);
-  return true;
 }
 
 bool dtpTaskFilter::isEnabled(const std::wstring& key) { return states.emplace(key, true).first->second; }

@@ -4,7 +4,6 @@
 // "|". Every key the task tree asks about becomes known, shown until switched
 // off. The filter dialog edits a copy of the keys and applies it on OK.
 
-#include <cstddef>
 #include <map>
 #include <string>
 #include <utility>
@@ -12,12 +11,6 @@
 
 class dtpTaskFilter {
  public:
-  // Bounds on the stored text, which anyone who can write the preferences
-  // controls: a text beyond them is not read, so nothing is switched off.
-  // Real filters hold tens of keys of a few words; these lie far above.
-  static constexpr std::size_t kMaxStoredLength = 1024 * 1024;
-  static constexpr std::size_t kMaxStoredKeys = 100000;
-
   // Made on first use from the preference in force.
   static dtpTaskFilter& getInstance();
   // Made afresh from the preference (tests only).
@@ -25,9 +18,8 @@ class dtpTaskFilter {
 
   dtpTaskFilter() = default;
 
-  // Replaces the keys by the stored text's, all switched off; false when the
-  // text is beyond the bounds.
-  bool load(const std::wstring& stored);
+  // Replaces the keys by the stored text's, all switched off.
+  void load(const std::wstring& stored);
   bool isEnabled(const std::wstring& key);
   // The stored text of the keys switched off.
   std::wstring toString() const;

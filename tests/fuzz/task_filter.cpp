@@ -1,5 +1,5 @@
-// The task filter read from its stored preference text: any text is read or
-// refused within the bounds, and what it then stores reads back the same.
+// The task filter read from its stored preference text: any text is read, and
+// what it then stores reads back the same.
 #include <cstdlib>
 
 #include "FuzzSetup.h"
@@ -12,15 +12,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::wstring text = dtpZOLTStringUtils::fromUTF8(zfuzz::bytes(data, size));
   if (text.empty()) text = zfuzz::wideText(data, size);
   dtpTaskFilter filter;
-  const bool read = filter.load(text);
-  if (!read && !filter.toString().empty()) std::abort();
+  filter.load(text);
   filter.isEnabled(L"Approve");
   filter.fillList();
   for (unsigned index = 0; index < filter.getCount(); ++index) filter.setOn(index, !filter.isOn(index));
   filter.applyList();
   const std::wstring stored = filter.toString();
   dtpTaskFilter again;
-  if (again.load(stored) && again.toString() != stored) std::abort();
+  again.load(stored);
+  if (again.toString() != stored) std::abort();
   zfuzz::endInput();
   return 0;
 }

@@ -1,6 +1,8 @@
 // The bridge without the logic plug-in: every operation answers its fixed
 // empty result and logs the missing interface; and the judgement of replies.
 
+#include <set>
+
 #include "UiBridgeFixture.h"
 #include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 
@@ -81,11 +83,25 @@ TEST_F(BridgeFallbackTest, WithoutTheLogicPlugInEachOperationAnswersItsFallbackA
   EXPECT_TRUE(zhost::testing::alerts().empty()) << "a missing facade shows no alert";
 }
 
-TEST_F(BridgeFallbackTest, FallbacksAnsweredByReferenceAreTheSameObjectEachTime) {
-  EXPECT_EQ(&indtpUIDBInterface::getWorkspaceDetail(), &indtpUIDBInterface::getWorkspaceDetail());
-  EXPECT_EQ(&indtpUIDBInterface::getContextDetail(), &indtpUIDBInterface::getContextDetail());
+// Each operation answering by reference has a fallback of its own, the same
+// object on every call.
+TEST_F(BridgeFallbackTest, FallbacksAnsweredByReferenceAreOnePerOperationAndTheSameEachTime) {
+  namespace ui = indtpUIDBInterface;
   const dtpContextID context(L"EN");
-  EXPECT_EQ(&indtpUIDBInterface::getAssetReferenceList(context), &indtpUIDBInterface::getEntityReferenceList(context));
+  const dtpWorkspaceID workspace(L"Main");
+  const dtpZOLTObjectRef object(L"P-RAKE", L"Product");
+  EXPECT_EQ(&ui::getWorkspaceDetail(), &ui::getWorkspaceDetail());
+  EXPECT_EQ(&ui::getContextDetail(), &ui::getContextDetail());
+  const std::vector<const void*> lists = {&ui::getAssetReferenceList(context), &ui::getProductReferenceList(context),
+                                          &ui::getClassificationReferenceList(context),
+                                          &ui::getEntityReferenceList(context)};
+  const std::vector<const void*> texts = {&ui::getAttributeName(context, workspace, dtpAttribID(L"Price")),
+                                          &ui::getPrefetchedObjectUserType(object)};
+  for (const auto& answers : {lists, texts}) {
+    EXPECT_EQ(std::set<const void*>(answers.begin(), answers.end()).size(), answers.size());
+  }
+  EXPECT_EQ(lists[0], &ui::getAssetReferenceList(context));
+  EXPECT_EQ(texts[1], &ui::getPrefetchedObjectUserType(object));
 }
 
 TEST_F(BridgeFallbackTest, OnlyTheExactStatusOKPassesAndEveryOtherIsLoggedAndShown) {

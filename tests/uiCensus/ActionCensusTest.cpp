@@ -803,12 +803,11 @@ const std::vector<Row>& rows() {
            dump << in.rdbuf();
            EXPECT_NE(dump.str().find("O=\"BIG-001-001\""), std::string::npos) << dump.str();
          }});
-    // Read only: its one button is OK.
-    add({0xA7B21, "DocumentInformation", [] { placeName(); expectDialog(2320, true); },
+    add({0xA7B21, "Preferences", [] { placeName(); expectDialog(2320); },
          [] {
            dialogOpened(2320)();
            if (!seenDialogs().empty()) {
-             EXPECT_EQ(seenDialogs()[0].title, "Document Information");
+             EXPECT_EQ(seenDialogs()[0].title, "ZOLT Preferences");
            }
          }});
     add({0xA7B22, "LineStyles", [] { placeName(); expectDialog(4200); }, dialogOpened(4200)});

@@ -167,7 +167,7 @@ TEST_F(DBUpdateModelTest, ATableItsStorysTagReportsTooIsListedOnceAndChosenWithT
   // Frame 11's story tags the table that page item 12 is; frame 13's story
   // tags a table of its own.
   Update::UpdateMap updates;
-  addChange(updates, 11, productKey(L"P-SPADE"), tableChange(L"Sizes", false));
+  addChange(updates, 11, productKey(L"P-SPADE"), tableChange(L"Sizes", true));
   addChange(updates, 12, productKey(L"P-SPADE"), tableChange(L"Sizes", true));
   addChange(updates, 13, productKey(L"P-SPADE"), tableChange(L"Sizes", false));
   addChange(updates, 14, productKey(L"P-RAKE"), valueChange(L"Price", L"1", L"2"));
@@ -182,11 +182,15 @@ TEST_F(DBUpdateModelTest, ATableItsStorysTagReportsTooIsListedOnceAndChosenWithT
   EXPECT_EQ(describeUpdateTree(), "0(1(2(5(3))) 1(2(5(3(4 4)))))");
   EXPECT_EQ(Update::getNode({0}).pageItem, frameID(13));
 
+  // Chosen, the story's tag goes back too, its structure mark cleared on request like the table's.
   Update::setChosen({}, 1);
-  const Update::UpdateMap chosen = Update::getSelectedUpdateData(true);
-  for (const UID frame : {11, 12, 13, 14}) EXPECT_TRUE(chosen.contains(frameID(frame))) << frame.Get();
-  ASSERT_EQ(chosen.at(frameID(11)).items.at(productKey(L"P-SPADE")).size(), 1u);
-  EXPECT_FALSE(chosen.at(frameID(11)).items.at(productKey(L"P-SPADE"))[0].structureMatch);
+  for (const bool keep : {true, false}) {
+    const Update::UpdateMap chosen = Update::getSelectedUpdateData(keep);
+    for (const UID frame : {11, 12, 13, 14}) EXPECT_TRUE(chosen.contains(frameID(frame))) << frame.Get();
+    ASSERT_EQ(chosen.at(frameID(11)).items.at(productKey(L"P-SPADE")).size(), 1u);
+    EXPECT_EQ(chosen.at(frameID(11)).items.at(productKey(L"P-SPADE"))[0].structureMatch, keep);
+    EXPECT_EQ(chosen.at(frameID(12)).items.at(productKey(L"P-SPADE"))[0].structureMatch, keep);
+  }
   Update::selectNone();
   EXPECT_TRUE(Update::getSelectedUpdateData(true).empty());
 }
@@ -317,7 +321,7 @@ TEST_F(DBUpdateModelTest, ChosenValuesAreWrittenOncePerObjectAndEveryWrittenAttr
   EXPECT_THAT(writes[1].body, ::testing::HasSubstr("<name>Spade 2</name>"));
   EXPECT_EQ(count(writes[1].body, "<attribValue"), 0);
 
-  // Unlike the tree's object rows, a result line puts no blanks between its parts.
+  // Unlike the tree's object rows, a result line adds no blanks of its own between its parts.
   const auto line = [](const std::wstring& workspace, const std::wstring& object, const std::wstring& rest) {
     return tr("0xa7b00kinZOLTUIDBUContextKey") + L"EN" + tr("0xa7b00kinZOLTUIDBUWorkspaceKey") + workspace +
            tr("0xa7b00kinZOLTUIDBUObjecttKey") + object + tr("0xa7b00kinZOLTUIDBUObjectTypeKey") + L"Product: " +

@@ -223,7 +223,7 @@ TEST_F(PublicationModesTest, APlanChoiceNamesItsPathFromThePublicationDown) {
   EXPECT_FALSE(controller.fillPlanChoice({{0, 9}}, &state));
 }
 
-TEST_F(PublicationTreeTest, ATopObjectWithoutOneChildOrAListingWithAHugeNameIsRefusedWithAClearError) {
+TEST_F(PublicationTreeTest, ATopObjectWithoutOneChildOrAChildWithAHugeNameIsRefusedWithAClearError) {
   server().answerRaw(
       kRetrievalPath,
       pubList(pubObject("PublicationGroup", "TOP", "Top",
@@ -235,13 +235,19 @@ TEST_F(PublicationTreeTest, ATopObjectWithoutOneChildOrAListingWithAHugeNameIsRe
   EXPECT_EQ(count(log, "wrong number of children 2 - should be 1"), 2) << log;
   server().resetFailures();
 
-  // A child name longer than any tree shows: the listing is refused, the node keeps what it had.
+  // A child name longer than any tree shows: that child alone is refused, its siblings are shown.
   server().answerRaw(kRetrievalPath,
-                     pubAnswer("PublicationGroup", "G1", "One", pubObject("Publication", "P", std::string(5000, 'x'))));
-  EXPECT_FALSE(controller.loadChildren({0}, 0));
-  EXPECT_EQ(dtpPublicationTreeModel::getInstance().getNode({0}).childCount, 0);
+                     pubAnswer("PublicationGroup", "G1", "One",
+                               pubObject("Publication", "P1", "First") +
+                                   pubObject("Publication", "P", std::string(5000, 'x')) +
+                                   pubObject("Publication", "P2", std::string(4096, 'y'))));
+  EXPECT_TRUE(controller.loadChildren({0}, 0));
+  dtpPublicationTreeModel& model = dtpPublicationTreeModel::getInstance();
+  ASSERT_EQ(model.getNode({0}).childCount, 2);
+  EXPECT_EQ(model.getNode({0, 0}).objectRef.objectID, L"P1");
+  EXPECT_EQ(model.getNode({0, 1}).objectRef.objectID, L"P2") << "a name at the bound is shown";
   log = takeLog();
-  EXPECT_EQ(count(log, "a name longer than 4096 characters"), 1) << log;
+  EXPECT_EQ(count(log, "refused: a name longer than 4096 characters"), 1) << log;
 }
 
 TEST_F(PublicationTreeTest, ADialogScopeBuildsItsOwnTreeAndAConnectionChangeEmptiesTheViewsTree) {

@@ -38,7 +38,7 @@ TEST_F(TaskFilterTest, TheStoredTextSwitchesItsKeysOffAndIsWrittenBackFromTheKey
   };
   for (const Case& c : cases) {
     dtpTaskFilter filter;
-    EXPECT_TRUE(filter.load(c.stored));
+    filter.load(c.stored);
     EXPECT_EQ(filter.toString(), c.written) << c.stored;
     EXPECT_TRUE(filter.isEnabled(L"Unlisted")) << c.stored;
     EXPECT_EQ(filter.toString(), c.written) << c.stored;
@@ -102,31 +102,19 @@ TEST_F(TaskFilterTest, TheFilterReadsThePreferenceOnceOnFirstUse) {
   EXPECT_EQ(&dtpTaskFilter::getInstance(), &filter);
 }
 
-// A large real filter of thousands of keys is read whole; only a text far beyond
-// any real filter is refused, and then switches nothing off.
-TEST_F(TaskFilterTest, AStoredTextBeyondTheBoundsIsRefusedAndSwitchesNothingOff) {
-  auto keys = [](std::size_t count) {
-    std::wstring text;
-    for (std::size_t key = 0; key < count; ++key) text += (key ? L"|K" : L"K") + std::to_wstring(key);
-    return text;
-  };
-  struct Case {
-    std::wstring stored;
-    bool read;
-  };
-  const std::vector<Case> cases = {
-      {keys(5000), true},
-      {keys(dtpTaskFilter::kMaxStoredKeys), true},
-      {keys(dtpTaskFilter::kMaxStoredKeys + 1), false},
-      {L"K7|" + std::wstring(dtpTaskFilter::kMaxStoredLength - 3, L'x'), true},
-      {L"K7|" + std::wstring(dtpTaskFilter::kMaxStoredLength - 2, L'x'), false},
-  };
-  for (const Case& c : cases) {
-    dtpTaskFilter filter;
-    filter.load(L"Kept");
-    EXPECT_EQ(filter.load(c.stored), c.read) << c.stored.size();
-    EXPECT_TRUE(filter.isEnabled(L"Kept"));
-    EXPECT_EQ(filter.isEnabled(L"K7"), !c.read);
-    EXPECT_EQ(takeLog(), "");
-  }
+// A stored text is read whole however large: a filter of a hundred thousand
+// keys in a text of several megabytes switches every one of them off.
+TEST_F(TaskFilterTest, ALargeStoredTextIsReadWhole) {
+  std::wstring stored;
+  for (int key = 0; key < 100001; ++key) stored += (key ? L"|Key " : L"Key ") + std::to_wstring(key);
+  stored += L"|" + std::wstring(2 * 1024 * 1024, L'x');
+  dtpTaskFilter filter;
+  filter.load(L"Kept");
+  filter.load(stored);
+  EXPECT_TRUE(filter.isEnabled(L"Kept"));
+  EXPECT_FALSE(filter.isEnabled(L"Key 0"));
+  EXPECT_FALSE(filter.isEnabled(L"Key 100000"));
+  EXPECT_FALSE(filter.isEnabled(std::wstring(2 * 1024 * 1024, L'x')));
+  EXPECT_EQ(filter.toString().size(), stored.size());
+  EXPECT_EQ(takeLog(), "");
 }

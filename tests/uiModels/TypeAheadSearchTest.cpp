@@ -186,13 +186,14 @@ class TypeAheadServerTest : public UiModelsServerTest {
   dtpTypeAheadSearchState& state = dtpTypeAheadSearchState::getInstance();
 };
 
-TEST_F(TypeAheadServerTest, EachSearchableKeystrokeAsksOnceForAtMostTwentyMatchesBelowTheChosenObject) {
+TEST_F(TypeAheadServerTest, EachSearchableKeystrokeAsksOnceWithAResultLimitOfTwentyBelowTheChosenObject) {
   logInWithVersion();
   state.attributeSearch = false;
   // Whole server: every keystroke is a search.
   for (const std::wstring text : {L"I", L"It", L"Ite", L"Item"}) {
     state.runSearch(typed(text));
-    EXPECT_EQ(state.matches.size(), 20u) << "the cap, for " << text.size() << " characters";
+    // The stand-in server answers as many as the request's result limit; the model keeps them all.
+    EXPECT_EQ(state.matches.size(), 20u) << "the server's result limit, for " << text.size() << " characters";
   }
   EXPECT_EQ(typeAheadCalls(), 4u);
   const auto bodies = bodiesHolding(kRetrievalPath, "typeAheadSearch>");

@@ -208,6 +208,41 @@ TEST_F(PagePreviewTest, ThePictureIsDecodedAtItsRectangleAndCached) {
   EXPECT_EQ(takeLog().find("software assert"), std::string::npos);
 }
 
+// A file a provider takes but cannot read, and a view smaller than the
+// picture's margins, show "noimage.gif" instead of a page.
+TEST_F(PagePreviewTest, ABrokenPictureOrAViewSmallerThanItsMarginsShowsTheNoImagePicture) {
+  // A PNG whose signature and header are right and whose body is cut short.
+  const fs::path broken = root / "assets" / "images";
+  fs::create_directories(broken);
+  fs::copy_file(fs::path(ZOLT_FIXTURES_DIR) / "uiPages" / "cut.png", broken / "broken.png");
+  dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+  preferences.AL = dtpZOLTStringUtils::fromUTF8((root / "assets").string());
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+  dtpObjectDetail page = gardenPage();
+  page.assets = {pagesAsset(L"broken.png", 21, 30)};
+  data->setObjectDetail(page);
+  ASSERT_EQ(data->getFile().path(), (broken / "broken.png").string());
+  const auto expectNoImage = [&](zhost::ui::SnapshotPort& shown, double viewWidth, double viewHeight) {
+    ASSERT_EQ(shown.images().size(), 1u);
+    const PMRect r = shown.images()[0].rect;
+    EXPECT_DOUBLE_EQ(double(r.Left()) + double(r.Right()), viewWidth) << "centred";
+    EXPECT_DOUBLE_EQ(double(r.Top()) + double(r.Bottom()), viewHeight) << "centred";
+    ASSERT_FALSE(shown.fills().empty());
+    EXPECT_TRUE(pagesFillIs(shown.fills().back(), pagesColour(3))) << "no page outlined";
+  };
+  expectNoImage(draw(preview), 220, 200);
+  EXPECT_EQ(previewView().pixelBuffer(), nullptr) << "nothing cached of the broken file";
+
+  // The sample's page in a view 8 pixels wide: 5 on each side leaves less than nothing.
+  preferences.AL = dtpZOLTStringUtils::fromUTF8(assets.string());
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+  data->setObjectDetail(gardenPage());
+  preview->SetFrame(PMRect(0, 0, 8, 200));
+  expectNoImage(draw(preview), 8, 200);
+  EXPECT_EQ(previewView().pixelBuffer(), nullptr);
+  EXPECT_EQ(takeLog().find("software assert"), std::string::npos);
+}
+
 TEST_F(PagePreviewTest, ThePagesPanelPlacesBothViewsByThePreference) {
   IControlView* group = widget(kPagesPanel, kPagesGroup);
   IControlView* planned = widget(kPagesPanel, kPlannedView);

@@ -1,19 +1,19 @@
-// The preferences dialog: what it shows, what OK stores (and what the stored
-// record still holds after the host starts again), what Cancel leaves, and the
-// export of the shown settings.
+// The preferences dialog, opened from its menu item: what it shows, what OK
+// stores (and what the stored record still holds after the host starts again),
+// what Cancel leaves, and the export of the shown settings.
 
 #include <gmock/gmock.h>
 
 #include "UiChoosersFixture.h"
 #include "dtpProcessFolderChange.h"
 #include "inZOLTUIPreferencesDialog.h"
-#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "indtpZOLTUtilsAppData.h"
 #include "IDocument.h"
 #include "IPageItems.h"
 #include "ISession.h"
 #include "ScriptRunner.h"
+#include "ui/AppDriver.h"
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -47,7 +47,8 @@ class PreferencesDialogTest : public UiChoosersTest {
   static Step press(uint32 widget) { return Step::press(Target::dialog(kPrefs), widget); }
   static void run(const std::vector<Step>& steps) {
     for (const Step& step : steps) Driver::queue(step);
-    inZOLTUIUtils::showDialog(kPrefs, true);
+    EXPECT_EQ(zhost::ui::AppDriver::chooseAction(ActionID(0xA7B21)), "");
+    EXPECT_EQ(Driver::queued(), 0u) << "the menu item opened no preferences dialog";
   }
 };
 
@@ -111,6 +112,27 @@ TEST_F(PreferencesDialogTest, OKStoresTheEditedRecordWhichSurvivesARestartAndCan
   EXPECT_THAT(Driver::failures(), IsEmpty());
   EXPECT_THAT(drawnTexts(), ::testing::Contains("Remarks"));
   expectStored(indtpZOLTUtils::getZOLTAppDataHolder());
+}
+
+// Integer fields keep the whole part of what was typed; a number beyond 32 bits
+// is held at the integer's ends instead of wrapping to the other sign.
+TEST_F(PreferencesDialogTest, IntegerFieldsCutTheFractionAndHoldNumbersBeyondThirtyTwoBitsAtTheEnds) {
+  const struct {
+    const char* typed;
+    int32 stored;
+  } rows[] = {{"7.9", 7}, {"-7.9", -7}, {"2147483647", 2147483647}, {"3000000000", 2147483647},
+              {"-3000000000", -2147483647 - 1}, {"1e300", 2147483647}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.typed);
+    run({set(0xA7B3D, row.typed), set(0xA7B31, row.typed), set(0xA7BFF, row.typed), set(0xA7BFE, row.typed),
+         press(1)});
+    EXPECT_THAT(Driver::failures(), IsEmpty());
+    const dtpZOLTAppDataHolder stored = indtpZOLTUtils::getZOLTAppDataHolder();
+    EXPECT_EQ(stored.MDCC, row.stored);
+    EXPECT_EQ(stored.CS, row.stored);
+    EXPECT_EQ(stored.CTO, row.stored);
+    EXPECT_EQ(stored.STO, row.stored);
+  }
 }
 
 // The presentation source is stored as the index of the entry the list shows:

@@ -9,7 +9,10 @@
 #include "HostTesting.h"
 #include "IinZOLTLogicDocCmd.h"
 #include "UiSearchFixture.h"
+#include "generic/uiModels/dtpTreeController.h"
+#include "generic/uiModels/dtpTreeModel.h"
 #include "dtpZOLTStringUtils.h"
+#include "indesign/uiCode/dnd/inZOLTTreeViewDragDropSource.h"
 #include "ui/Actions.h"
 #include "ui/AppDriver.h"
 #include "ui/ActiveContext.h"
@@ -83,6 +86,55 @@ TEST_F(UiSearchTest, ASearchFindsAPhotoWhosePathAndAttributesShowAndADragPlacesI
   EXPECT_EQ(zhost::ui::dragAndDrop(widget(ids::kResultWidgetID), doc->db(), PMPoint(300, 300)),
             "the drag did not start");
   EXPECT_THAT(takeAssertions(), IsEmpty());
+}
+
+namespace {
+// Drags the structure tree's first node, as the tree's own source does.
+class UiSearchTreeSource : public CDragDropSource {
+ public:
+  using CDragDropSource::CDragDropSource;
+  bool DoAddDragContent(IDragDropController* controller) override {
+    const inZOLTTreeViewDragDropSource::AssetOptions options{2, 50};
+    return inZOLTTreeViewDragDropSource::addDragContent(controller, {{0}}, &options);
+  }
+};
+ZHOST_IMPLEMENTATION(UiSearchTreeSource, 0xA7BFB);
+ZHOST_CLASS(0xA7BFB, "kUiSearchTreeSourceBoss", {{PMIID(IDragDropSource::kDefaultIID), ImplementationID(0xA7BFB)}});
+}  // namespace
+
+// A host that keeps the drag's handler: an image dragged after an export
+// configuration is placed at once, so the user hears of its refusal.
+TEST_F(UiSearchTest, AnImageDraggedAfterAnExportConfigurationIsPlacedAtOnce) {
+  struct Kept {
+    Kept() { zhost::testing::keepDragHandlers(true); }
+    ~Kept() {
+      zhost::testing::keepDragHandlers(false);
+      dtpTreeController::resetForTesting();
+      dtpTreeModel::resetForTesting();
+    }
+  } kept;
+  dtpTreeModel::resetForTesting();
+  dtpTreeModel& model = dtpTreeModel::getInstance();
+  model.setRootNode(1);
+  model.storeNode({0}, dtpTreeNode(dtpZOLTObjectRef(L"EXP-1", L"ExportConfiguration"), L"export",
+                                   L"vemra.ExportManagerConfig", 0));
+  InterfacePtr<IPMUnknown> tree(CreateObject(ClassID(0xA7BFB), PMIID(IDragDropSource::kDefaultIID)));
+  ASSERT_TRUE(tree);
+  // Every layer locked: the logic plug-in refuses to place anything.
+  ASSERT_NE(doc->newLayer("Products", true), kInvalidUID);
+  ASSERT_EQ(doc->lockLayer(0), kSuccess);
+  ASSERT_EQ(doc->lockLayer(1), kSuccess);
+  EXPECT_EQ(zhost::ui::dragAndDrop(tree, doc->db(), PMPoint(100, 100)), "") << "the export configuration waits";
+
+  ASSERT_EQ(search("rose"), "");
+  drawPanel("rose.png");
+  const PMPoint corner = pictureCorner(0);
+  clickResult(double(corner.X()) + 10, double(corner.Y()) + 10, false);
+  ASSERT_EQ(data()->getSelectedIndex(), 0);
+  zhost::testing::clearAlerts();
+  EXPECT_EQ(zhost::ui::dragAndDrop(widget(ids::kResultWidgetID), doc->db(), PMPoint(100, 100)),
+            "the drop failed (error 1)");
+  EXPECT_THAT(searchLinkedFrames(doc->doc), IsEmpty());
 }
 
 TEST_F(UiSearchTest, FoundCountsAtTheLimitShowAPlusAndAnEmptySearchTextDoesNothing) {

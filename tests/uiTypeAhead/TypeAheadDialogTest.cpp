@@ -217,7 +217,7 @@ TEST_F(TypeAheadDialogTest, TheLastSearchResultsListItsMatchesAndRevealThePicked
     ASSERT_EQ(zhost::ui::AppDriver::chooseAction(ActionID(kLastSearchResultsAction)), "");
     EXPECT_EQ(Driver::failures(), std::vector<std::string>());
     EXPECT_GT(pictureBytes, 1000u);
-    EXPECT_TRUE(drew(std::to_string(matches.size()) + " results found")) << testing::PrintToString(drawnTexts());
+    EXPECT_TRUE(drew("Results found: " + std::to_string(matches.size()))) << testing::PrintToString(drawnTexts());
     for (const dtpTypeAheadMatch& match : matches) {
       EXPECT_TRUE(drew(dtpZOLTStringUtils::toUTF8(dtpTypeAheadSearchState::getRowText(match))))
           << testing::PrintToString(drawnTexts());
@@ -242,10 +242,11 @@ TEST_F(TypeAheadDialogTest, TheSearchResultDialogCountsItsResultsAndKeepsThePick
     int32 picked;
   };
   const Case cases[] = {
-      {49, "Result 7", "49 results found", 7},
-      {50, "Result 0", "50+ results found", 0},
-      {0, nullptr, "0 results found", -1},
-      {3, nullptr, "3 results found", -1},
+      {49, "Result 7", "Results found: 49", 7},
+      {50, "Result 0", "Results found: 50+", 0},
+      {0, nullptr, "Results found: 0", -1},
+      {1, nullptr, "Results found: 1", -1},
+      {3, nullptr, "Results found: 3", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.results);

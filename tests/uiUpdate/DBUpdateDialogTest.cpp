@@ -22,6 +22,7 @@ constexpr uint32 kSelectAll = 0xA7B34;
 constexpr uint32 kLayoutList = 0xA7B2D;
 constexpr uint32 kTargetWorkspace = 0xA7B2F;
 const char* const kWrite = "/IntegrationAPI/ObjectWriteWS";
+constexpr uint32 kWriteResultTree = 0xA7BE1;
 
 bool hasText(const std::vector<std::string>& texts, const std::string& part) {
   for (const std::string& text : texts)
@@ -167,6 +168,7 @@ TEST_F(DBUpdateDialogTest, WriteBackSendsTheChosenValuesAndShowsWhatTheServerRef
   Driver::queue(picture(kDialog, "write-back.png"));
   Driver::queue(Step::setChecked(dialog, kSelectAll, true));
   Driver::queue(Step::press(dialog, 1));
+  Driver::queue(Step::custom("expand tree row", Target::dialog(4310), kWriteResultTree, "Written - 2"));
   Driver::queue(picture(4310, "write-results.png"));
   Driver::queue(Step::press(Target::dialog(4310), 1));
   EXPECT_EQ(zhost::ui::AppDriver::chooseAction(ActionID(kWriteBackAction)), "");
@@ -179,6 +181,9 @@ TEST_F(DBUpdateDialogTest, WriteBackSendsTheChosenValuesAndShowsWhatTheServerRef
   EXPECT_THAT(all, ::testing::HasSubstr(">214.50<"));
   EXPECT_EQ(count(all, "<workspaceID>Main</workspaceID>"), 2) << "the blank entry keeps each object's workspace";
   EXPECT_TRUE(hasText(drawnTexts(), "Written - 2")) << ::testing::PrintToString(drawnTexts());
+  // Each result line as the user reads it (cut at the row's edge), a blank between its pieces.
+  EXPECT_TRUE(hasText(drawnTexts(), "Context: EN Workspace: Main Object: P-SHEARS Type: Product: Price = 13"))
+      << ::testing::PrintToString(drawnTexts());
 
   // Again, the server refusing the second object's write as a whole.
   const std::string accepted = server().send("POST", writes[0].target, writes[0].body, writes[0].headers).body;

@@ -3,6 +3,7 @@
 // transformation select dialog of a transformation row, and the invalid
 // transformations dialog that repairs the ticked entries of the document.
 
+#include "UiLogOptions.h"
 #include "UiUpdateFixture.h"
 #include "generic/uiModels/dtpAttrTreeController.h"
 #include "generic/uiModels/dtpAttrTreeModel.h"
@@ -85,6 +86,40 @@ TEST_F(UpdateChoiceDialogsTest, TheWholeDocumentIsUpdatedOnlyWhenSomethingToUpda
   const int32 leaves = controller.countLeaves(controller.getRootPath());
   EXPECT_GT(leaves, 0);
   EXPECT_TRUE(drawnHolds(texts, std::to_string(leaves) + " / " + std::to_string(leaves) + " chosen"));
+}
+
+// A table type group the server lists below itself, ticked in the dialog: OK
+// collects its table types down to the depth bound and returns, with one line.
+TEST_F(UpdateChoiceDialogsTest, ATickedTableTypeGroupThatListsItselfIsCollectedDownToTheBoundOnly) {
+  PageItemDocument document("loop.indd");
+  writeUiLogOptions(processFolder(), logPath, {{"generic/uiModels/dtpAttrTreeController.cpp", "error"}});
+  dtpLog::resetForTesting();
+  dtpLog::getInstance().initialise();
+  server().answerRaw("/IntegrationAPI/TableTypeWS",
+                     ZoltTestServer::envelope("<tableType:getListResponse><result><value><id>LOOP</id>"
+                                              "<name>Loop</name><isGroup>true</isGroup></value><value><id>SIZES</id>"
+                                              "<name>Sizes</name><isGroup>false</isGroup></value><status>OK</status>"
+                                              "</result></tableType:getListResponse>"),
+                     0);
+  // As the row's check box does when the user ticks the group (listed first) below "Table types".
+  Driver::registerStep("tick the loop", [](const Step&) {
+    dtpAttrTreeController& controller = dtpAttrTreeController::getInstance();
+    const dtpIntPath tables = dtpIntPath::getChild(controller.getRootPath(), dtpAttrTreeController::kTableTypes);
+    controller.expandNode(tables);
+    if (dtpAttrTreeModel::getInstance().getNode(tables).childCount != 2) return std::string("not the two listed");
+    controller.setCheckState(dtpIntPath::getChild(tables, 0), true);
+    return std::string();
+  });
+  const Target dialog = Target::dialog(kUpdate);
+  Driver::queue(Step::custom("tick the loop", dialog));
+  Driver::queue(Step::press(dialog, 1));
+  takeLog();
+  EXPECT_EQ(zhost::ui::AppDriver::chooseAction(ActionID(kWholeUpdateAction)), "");
+  server().resetFailures();
+  EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
+  const std::string log = takeLog();
+  EXPECT_EQ(count(log, "table types deeper than 32 levels"), 1) << log;
+  EXPECT_EQ(dtpAttrTreeController::getInstance().updateOptions.tableSet, std::set<dtpAttribID>{dtpAttribID(L"SIZES")});
 }
 
 TEST_F(UpdateChoiceDialogsTest, ClearingTableContentsDisablesTheTableAttributesAndKeepsTheirTicks) {
@@ -191,8 +226,8 @@ TEST_F(UpdateChoiceDialogsTest, TheObjectListTreeShowsBelowTheItemTreeAndItsTick
   inZOLTUIUtils::showDialogWithBoolData(3200, true, PMString("x"), false);
   EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
   EXPECT_TRUE(drawnHolds(drawnTexts(), "Repeat areas")) << ::testing::PrintToString(drawnTexts());
-  // The item's pieces are joined as they are, with no separator between them.
-  EXPECT_TRUE(drawnHolds(drawnTexts(), "Repeat area Context: ENWorkspace: MainObject: P-RAKEType: Product"))
+  // The item's pieces are joined as they are; the labels' texts bring the blanks between them.
+  EXPECT_TRUE(drawnHolds(drawnTexts(), "Repeat area Context: EN Workspace: Main Object: P-RAKE Type: Product"))
       << ::testing::PrintToString(drawnTexts());
   EXPECT_TRUE(drawnHolds(drawnTexts(), "1 / 1 chosen"));
   EXPECT_EQ(dtpObjectListUpdateModel::getChosenCount(), 1);

@@ -54,7 +54,9 @@ constexpr WidgetID kExport{0xA7B38};
 int32 entryOfSA(int32 value) { return value == 0 ? 0 : value == 2 ? 2 : 1; }
 int32 valueOfSAEntry(int32 entry) { return entry == 0 ? 0 : entry == 2 ? 2 : 1; }
 
-// The fraction cut off; values beyond the integer range are held at its ends.
+// The fraction cut off. Values beyond the integer range are held at its ends:
+// converting them as they are is undefined (on this machine a time-out of
+// 3000000000 seconds became a negative one).
 int32 prefsInteger(const PMReal& value) {
   const double cut = std::trunc(double(value));
   if (!(cut == cut)) return 0;

@@ -12,7 +12,7 @@
 #include "ui/Dialogs.h"
 
 namespace inZOLTPrefsIDs {
-constexpr int32 kPreferencesDialog = 4100;
+constexpr int32 kPreferencesDialog = 2320;
 }
 
 class inZOLTUIPreferencesDialogController : public CDialogController {

@@ -265,6 +265,8 @@ class inZOLTImageSearchWidgetDragDropSource : public CDragDropSource {
     }
     dtpPlaceData& record = placeData->getPlaceData();
     dtpUIDBFacade::getInstance().applyCurrentVersion(record);
+    // A kept handler still carries the mark of an earlier export-configuration drag.
+    record.setDeferredPlacement(false);
     record.addAttribPlace(object.objectRef, dtpAttribID(), 2);
     record.setAssetSizeOption(5);
     record.setAssetSizeValue(100);

@@ -22,8 +22,20 @@ InterfacePtr<IinZOLTLogicCmd> queryUILogicCmd(const char* file, int line, const 
   return logic;
 }
 
-// Empty answers that callers may hold by reference; never changed.
-template <class T>
+// The operations that answer by reference.
+enum ReferenceAnswer {
+  kWorkspaces,
+  kContexts,
+  kAssetReferences,
+  kProductReferences,
+  kClassificationReferences,
+  kEntityReferences,
+  kAttributeName,
+  kPrefetchedUserType
+};
+
+// Empty answers that callers may hold by reference, one per operation; never changed.
+template <class T, ReferenceAnswer Operation>
 const T& uiEmptyAnswer() {
   static const T empty;
   return empty;
@@ -31,7 +43,7 @@ const T& uiEmptyAnswer() {
 
 // The logic plug-in answers lists by value; the reference the UI gets is to
 // this copy, renewed by the next call of the same operation.
-template <class T, int Operation>
+template <class T, ReferenceAnswer Operation>
 const T& uiHeldCopy(T&& value) {
   static T copy;
   copy = std::move(value);
@@ -41,9 +53,9 @@ const T& uiHeldCopy(T&& value) {
 }  // namespace
 
 // Queries the logic facade as `logic`, or returns the fallback after the assertion.
-#define ZOLT_LOGIC_OR_RETURN(answer)                              \
+#define ZOLT_LOGIC_OR_RETURN(...)                                 \
   InterfacePtr<IinZOLTLogicCmd> logic = queryUILogicCmd(DTP_SRC); \
-  if (!logic) return answer
+  if (!logic) return __VA_ARGS__
 
 namespace indtpUIDBInterface {
 
@@ -82,13 +94,13 @@ void reload() {
 }
 
 const std::vector<dtpWorkspaceDetail>& getWorkspaceDetail() {
-  ZOLT_LOGIC_OR_RETURN(uiEmptyAnswer<std::vector<dtpWorkspaceDetail>>());
-  return uiHeldCopy<std::vector<dtpWorkspaceDetail>, 0>(logic->getWorkspaceDetail());
+  ZOLT_LOGIC_OR_RETURN(uiEmptyAnswer<std::vector<dtpWorkspaceDetail>, kWorkspaces>());
+  return uiHeldCopy<std::vector<dtpWorkspaceDetail>, kWorkspaces>(logic->getWorkspaceDetail());
 }
 
 const std::vector<dtpContextDetail>& getContextDetail() {
-  ZOLT_LOGIC_OR_RETURN(uiEmptyAnswer<std::vector<dtpContextDetail>>());
-  return uiHeldCopy<std::vector<dtpContextDetail>, 0>(logic->getContextDetail());
+  ZOLT_LOGIC_OR_RETURN(uiEmptyAnswer<std::vector<dtpContextDetail>, kContexts>());
+  return uiHeldCopy<std::vector<dtpContextDetail>, kContexts>(logic->getContextDetail());
 }
 
 std::wstring getContextName(const dtpContextID& contextID) {
@@ -114,23 +126,23 @@ dtpUserTypeDetail getUserTypeDetail(const dtpContextID& contextID, const dtpWork
 }
 
 const std::vector<dtpAttributeDetail>& getAssetReferenceList(const dtpContextID& contextID) {
-  ZOLT_LOGIC_OR_RETURN(uiEmptyAnswer<std::vector<dtpAttributeDetail>>());
-  return uiHeldCopy<std::vector<dtpAttributeDetail>, 0>(logic->getAssetReferenceList(contextID));
+  ZOLT_LOGIC_OR_RETURN(uiEmptyAnswer<std::vector<dtpAttributeDetail>, kAssetReferences>());
+  return uiHeldCopy<std::vector<dtpAttributeDetail>, kAssetReferences>(logic->getAssetReferenceList(contextID));
 }
 
 const std::vector<dtpAttributeDetail>& getProductReferenceList(const dtpContextID& contextID) {
-  ZOLT_LOGIC_OR_RETURN(uiEmptyAnswer<std::vector<dtpAttributeDetail>>());
-  return uiHeldCopy<std::vector<dtpAttributeDetail>, 1>(logic->getProductReferenceList(contextID));
+  ZOLT_LOGIC_OR_RETURN(uiEmptyAnswer<std::vector<dtpAttributeDetail>, kProductReferences>());
+  return uiHeldCopy<std::vector<dtpAttributeDetail>, kProductReferences>(logic->getProductReferenceList(contextID));
 }
 
 const std::vector<dtpAttributeDetail>& getClassificationReferenceList(const dtpContextID& contextID) {
-  ZOLT_LOGIC_OR_RETURN(uiEmptyAnswer<std::vector<dtpAttributeDetail>>());
-  return uiHeldCopy<std::vector<dtpAttributeDetail>, 2>(logic->getClassificationReferenceList(contextID));
+  ZOLT_LOGIC_OR_RETURN(uiEmptyAnswer<std::vector<dtpAttributeDetail>, kClassificationReferences>());
+  return uiHeldCopy<std::vector<dtpAttributeDetail>, kClassificationReferences>(logic->getClassificationReferenceList(contextID));
 }
 
 const std::vector<dtpAttributeDetail>& getEntityReferenceList(const dtpContextID& contextID) {
-  ZOLT_LOGIC_OR_RETURN(uiEmptyAnswer<std::vector<dtpAttributeDetail>>());
-  return uiHeldCopy<std::vector<dtpAttributeDetail>, 3>(logic->getEntityReferenceList(contextID));
+  ZOLT_LOGIC_OR_RETURN(uiEmptyAnswer<std::vector<dtpAttributeDetail>, kEntityReferences>());
+  return uiHeldCopy<std::vector<dtpAttributeDetail>, kEntityReferences>(logic->getEntityReferenceList(contextID));
 }
 
 std::vector<dtpAttributeDetail> getRefAttributes(const dtpContextID& contextID, const dtpWorkspaceID& workspaceID,
@@ -179,7 +191,7 @@ void cacheAttributeNames(const dtpContextID& contextID, const dtpWorkspaceID& wo
 
 const std::wstring& getAttributeName(const dtpContextID& contextID, const dtpWorkspaceID& workspaceID,
                                      const dtpAttribID& attribute) {
-  ZOLT_LOGIC_OR_RETURN(uiEmptyAnswer<std::wstring>());
+  ZOLT_LOGIC_OR_RETURN(uiEmptyAnswer<std::wstring, kAttributeName>());
   return logic->getAttributeName(contextID, workspaceID, attribute);
 }
 
@@ -222,8 +234,8 @@ int32 getObjectTypeKind(const dtpZOLTObjectRef& objectRef) {
 }
 
 const std::wstring& getPrefetchedObjectUserType(const dtpZOLTObjectRef& objectRef) {
-  ZOLT_LOGIC_OR_RETURN(uiEmptyAnswer<std::wstring>());
-  return uiHeldCopy<std::wstring, 0>(logic->getPrefetchedObjectUserType(objectRef));
+  ZOLT_LOGIC_OR_RETURN(uiEmptyAnswer<std::wstring, kPrefetchedUserType>());
+  return uiHeldCopy<std::wstring, kPrefetchedUserType>(logic->getPrefetchedObjectUserType(objectRef));
 }
 
 dtpObjectWriteDetail writeObject(const dtpObjectWriteDetail& request) {

@@ -2,8 +2,6 @@
 
 #include <cwctype>
 
-#include "dtpLogFunctions.h"
-
 namespace {
 
 const std::wstring kScheme = L"zolt://";
