@@ -27,7 +27,12 @@ bool dtpDocument::update(const dtpUpdateOptions& options) {
     }
   }
   dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::getInstance();
-  retrieval.prefetchData(queryHolder.getQueries(), true);
+  // An object whose fetch failed is no object without values: the frames stay
+  // as they are rather than being emptied.
+  if (!retrieval.prefetchData(queryHolder.getQueries(), true)) {
+    retrieval.clearCache(false);
+    return false;
+  }
 
   dtpUpdateCounts& counts = dtpUpdateCounts::getInstance();
   counts.reset();
@@ -90,8 +95,12 @@ dtpFrameUpdateMap dtpDocument::getFrameUpdateData(bool writeback) {
                   });
   dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::getInstance();
   if (!updates.empty()) {
-    retrieval.prefetchData(queryHolder.getQueries(), !writeback);
-    removeUnchangedFrameUpdates(updates, writeback);
+    // Compared with values that never came, every frame would be listed as
+    // changed, and write-back would offer them all: nothing is listed.
+    if (retrieval.prefetchData(queryHolder.getQueries(), !writeback))
+      removeUnchangedFrameUpdates(updates, writeback);
+    else
+      updates.clear();
   }
   if (writeback) retrieval.clearCache(true);
   return updates;

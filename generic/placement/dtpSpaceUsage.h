@@ -20,18 +20,14 @@ class dtpSpaceUsage {
     double right = 0;
     double bottom = 0;
   };
-  // Asset details in the order of their text form, each once: the same
-  // detail that two graphics of a frame show counts once.
-  struct AssetOrder {
-    bool operator()(const dtpAssetDetail& a, const dtpAssetDetail& b) const { return a.toString() < b.toString(); }
-  };
   struct RectEntry {
     int kind = 0;
     dtpZOLTObjectRef objectRef;
     dtpAttribID attribID;
     std::wstring text;
     std::vector<Area> areas;
-    std::set<dtpAssetDetail, AssetOrder> assets;
+    // Each once: the same detail that two graphics of a frame show counts once.
+    std::set<dtpAssetDetail> assets;
   };
   struct PointEntry {
     int kind = 0;

@@ -26,9 +26,10 @@ void dtpObjectRetrievalCallHook(struct soap* soap);
 
 // The standard frame of one call, under the service's source file and with
 // its test seam; the operation's name stands for the function in alerts.
+// False when a fault was reported.
 template <class Call, class Convert>
-void dtpRunObjectRetrievalCall(const char* method, const std::wstring& info, Call call, Convert convert,
+bool dtpRunObjectRetrievalCall(const char* method, const std::wstring& info, Call call, Convert convert,
                                SoapCallLine where = SoapCallLine::current()) {
-  runConnectedSoapCall<ObjectRetrievalWSBinding, dtpObjUserDetailHolder>(
+  return runConnectedSoapCall<ObjectRetrievalWSBinding, dtpObjUserDetailHolder>(
       {dtpObjectRetrievalSourceFile(), method, method, info, dtpObjectRetrievalCallHook, where}, call, convert);
 }

@@ -44,17 +44,18 @@ bool matches(const dtpObjectDetail& reply, const dtpObjectDetailRequest& request
 
 // --- prefetch
 
-void dtpObjectRetrievalInterface::prefetchData(const std::vector<dtpObjectDetailRequest>& requests, bool format) {
+bool dtpObjectRetrievalInterface::prefetchData(const std::vector<dtpObjectDetailRequest>& requests, bool format) {
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kPrefetchCategory, "enter with %d requests\n",
                         static_cast<int>(requests.size()));
   setFormatFlag(format);
   if (getClearCacheOnPrefetch()) clearCache(false);
 
+  bool fetched = true;
   if (dtpLog::getInstance().getDynamicConfig("disablePrefetch").empty()) {
     const std::wstring assetType = dtpZOLTObjectRef::createAssetObjectRef(std::wstring(), 0).objectTypeID;
     const dtpAttribID exportData = dtpAttribID::pseudoExportData();
     std::size_t next = 0;
-    while (next < requests.size()) {
+    while (fetched && next < requests.size()) {
       std::vector<dtpObjectDetailRequest> batch;
       for (; next < requests.size(); ++next) {
         const dtpObjectDetailRequest& request = requests[next];
@@ -71,9 +72,14 @@ void dtpObjectRetrievalInterface::prefetchData(const std::vector<dtpObjectDetail
 
       dtpLogCategoryMessage(DTP_SRC, kLogDebug, kPrefetchCategory, "asking for %d requests\n",
                             static_cast<int>(batch.size()));
-      const std::vector<dtpObjectDetail> replyList = getObjectDetailList(batch);
+      std::vector<dtpObjectDetail> replyList;
+      fetched = fetchObjectDetails(batch, {}, replyList);
       dtpLogCategoryMessage(DTP_SRC, kLogDebug, kPrefetchCategory, "got %d results\n",
                             static_cast<int>(replyList.size()));
+      // Filing a faulted batch's requests as empty would have every update
+      // blank its frames and answer success: nothing is filed, and the caller
+      // learns that the fetch failed.
+      if (!fetched) break;
 
       std::list<const dtpObjectDetail*> replies;
       for (const dtpObjectDetail& reply : replyList) replies.push_back(&reply);
@@ -121,6 +127,7 @@ void dtpObjectRetrievalInterface::prefetchData(const std::vector<dtpObjectDetail
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kPrefetchCategory, "done with %d requests\n",
                         static_cast<int>(requests.size()));
   setFormatFlag(true);
+  return fetched;
 }
 
 // --- getters

@@ -270,8 +270,11 @@ std::map<dtpPageItemIDData, dtpFrameUpdateData> inZOLTLogicCmd::getPageItemFrame
   if (pageItem && pageItem->coversTextRange(start, end))
     updates[dtpPageItemIDData(pageItem.get())] = pageItem->getUpdateData(queries, true);
   dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::getInstance();
-  retrieval.prefetchData(queries.getQueries(), false);
-  removeUnchangedFrameUpdates(updates, true);
+  // Compared with values that never came, the item would be listed as changed.
+  if (retrieval.prefetchData(queries.getQueries(), false))
+    removeUnchangedFrameUpdates(updates, true);
+  else
+    updates.clear();
   retrieval.clearCache(false);
   return updates;
 }
