@@ -251,14 +251,10 @@ UIDRef inZOLTLogicCmd::openDBDocument(const dtpZOLTObjectRef& object, const dtpC
 }
 
 UIDRef inZOLTLogicCmd::openDocumentOfObject(const dtpObjectDetail& detail) {
-  const dtpObjectDetailRequest request(dtpDBInterface::getMainWorkspaceID(), detail.contextID, detail.objectRef,
-                                       detail.contextID, std::wstring(), std::wstring());
-  auto paths = dtpObjectRetrievalInterface::getInstance().getPathsToObject(request);
-  if (paths.empty() || paths.front().size() < 2) return UIDRef();
-  const dtpObjectDetail& parent = paths.front()[paths.front().size() - 2];
   dtpDocument document(new inZOLTDocumentHelper());
-  document.openDBDocument(parent.objectRef, detail.contextID);
-  if (document.getDocumentHelper() && document.getDocumentHelper()->isValid()) document.importNotes();
+  document.openDocumentOfObject(dtpObjectDetailRequest(dtpDBInterface::getMainWorkspaceID(), detail.contextID,
+                                                       detail.objectRef, detail.contextID, std::wstring(),
+                                                       std::wstring()));
   return documentOf(document);
 }
 
