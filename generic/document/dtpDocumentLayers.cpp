@@ -8,6 +8,7 @@
 #include "dtpLogFunctions.h"
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpPageItemIterator.h"
+#include "dtpPrefetchOutcome.h"
 #include "dtpQueryHolder.h"
 #include "dtpSpaceUsage.h"
 #include "dtpUpdateCounts.h"
@@ -172,7 +173,8 @@ bool dtpDocument::layerAction(const dtpLayerVersionMap& layerMap, bool flagA, in
   dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::getInstance();
   // Values that never came would empty the frames: they and the document's
   // versions stay as they are.
-  if (!retrieval.prefetchData(queryHolder.getQueries(), true)) {
+  retrieval.prefetchData(queryHolder.getQueries(), true);
+  if (!dtpLastPrefetchFetched()) {
     retrieval.clearCache(false);
     return false;
   }
@@ -275,7 +277,8 @@ void dtpDocument::relinkDocument(const std::map<std::wstring, std::wstring>& idM
     forEachPageItem(updateFilter, [&](dtpPageItem& item, const dtpPageItemIterator&) {
       if (item.canModify()) item.addUpdateQueries(queryHolder, options, false);
     });
-    fetched = dtpObjectRetrievalInterface::getInstance().prefetchData(queryHolder.getQueries(), true);
+    dtpObjectRetrievalInterface::getInstance().prefetchData(queryHolder.getQueries(), true);
+    fetched = dtpLastPrefetchFetched();
   }
   // Values that never came would empty the relinked frames: they keep theirs.
   if (fetched) {

@@ -12,6 +12,7 @@
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpPageItemHelper.h"
 #include "dtpPageItemIterator.h"
+#include "dtpPrefetchOutcome.h"
 #include "dtpQueryHolder.h"
 #include "dtpUpdateCounts.h"
 #include "dtpUpdateOptions.h"
@@ -29,7 +30,8 @@ bool dtpDocument::update(const dtpUpdateOptions& options) {
   dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::getInstance();
   // An object whose fetch failed is no object without values: the frames stay
   // as they are rather than being emptied.
-  if (!retrieval.prefetchData(queryHolder.getQueries(), true)) {
+  retrieval.prefetchData(queryHolder.getQueries(), true);
+  if (!dtpLastPrefetchFetched()) {
     retrieval.clearCache(false);
     return false;
   }
@@ -97,7 +99,8 @@ dtpFrameUpdateMap dtpDocument::getFrameUpdateData(bool writeback) {
   if (!updates.empty()) {
     // Compared with values that never came, every frame would be listed as
     // changed, and write-back would offer them all: nothing is listed.
-    if (retrieval.prefetchData(queryHolder.getQueries(), !writeback))
+    retrieval.prefetchData(queryHolder.getQueries(), !writeback);
+    if (dtpLastPrefetchFetched())
       removeUnchangedFrameUpdates(updates, writeback);
     else
       updates.clear();

@@ -33,9 +33,7 @@ class dtpZOLTTextIterator;
 
 class dtpPageItemText : public dtpPageItem {
  public:
-  // Story tags nested deeper than this are left alone, with an error: the
-  // walks recurse once per level, and a story nested without end would
-  // overflow the stack and take the host down.
+  // Story tags nested deeper than this are left alone, with an error.
   static constexpr std::size_t kMaxTagDepth = 256;
 
   // Bits of the state word.

@@ -25,10 +25,6 @@ class dtpAssetDetail {
   // The same asset as the caches see it: reference type, asset object, name
   // and relative path agree; version, dates, sizes and content do not count.
   bool isSameAsset(const dtpAssetDetail& other) const;
-  // Three-way: reference type, then asset object, then the other fields in
-  // member order; 0 for equal details.
-  int compare(const dtpAssetDetail& other) const;
-  bool operator<(const dtpAssetDetail& other) const { return compare(other) < 0; }
 
   std::wstring name;
   dtpAttribID referenceType;  // only its attribute ID is filled from a reply

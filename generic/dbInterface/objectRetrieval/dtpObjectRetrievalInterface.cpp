@@ -62,13 +62,12 @@ void dtpObjectRetrievalInterface::update(Subject* subject) {
 std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::getObjectDetail(
     const std::vector<dtpObjectDetailRequest>& requests, const std::vector<dtpAssetDetail>& assetDetails) {
   std::vector<dtpObjectDetail> result;
-  fetchObjectDetails(requests, assetDetails, result);
+  dtpFetchObjectDetails(requests, assetDetails, result);
   return result;
 }
 
-bool dtpObjectRetrievalInterface::fetchObjectDetails(const std::vector<dtpObjectDetailRequest>& requests,
-                                                     const std::vector<dtpAssetDetail>& assetDetails,
-                                                     std::vector<dtpObjectDetail>& result) {
+bool dtpFetchObjectDetails(const std::vector<dtpObjectDetailRequest>& requests,
+                           const std::vector<dtpAssetDetail>& assetDetails, std::vector<dtpObjectDetail>& result) {
   dtpPerformance::Item timing(2, std::string("getObjectDetail"));
   for (const auto& request : requests) timing.addInfo(request.objectRef.toString());
 

@@ -53,9 +53,6 @@ class dtpObjectRetrievalInterface : public Observer {
   std::vector<dtpObjectDetail> getObjectDetail(const std::vector<dtpObjectDetailRequest>& requests,
                                                const std::vector<dtpAssetDetail>& assetDetails);
   std::vector<dtpObjectDetail> getObjectDetailList(const std::vector<dtpObjectDetailRequest>& requests);
-  // The same into `result`; false when the exchange ended in a fault.
-  bool fetchObjectDetails(const std::vector<dtpObjectDetailRequest>& requests,
-                          const std::vector<dtpAssetDetail>& assetDetails, std::vector<dtpObjectDetail>& result);
   // The one record the server sent, else a default record: its empty object
   // reference, not its status, tells that nothing came back. The format flag
   // is the given one for this call only.
@@ -181,10 +178,7 @@ class dtpObjectRetrievalInterface : public Observer {
   void clearCache(bool keepUserTypes);
 
   // Asks the server for the requests in few exchanges and files the replies.
-  // False when an exchange ended in a fault (shown once): prefetch stops there
-  // and files nothing for the requests not answered, so the caller must not
-  // read them as objects without values.
-  bool prefetchData(const std::vector<dtpObjectDetailRequest>& requests, bool format);
+  void prefetchData(const std::vector<dtpObjectDetailRequest>& requests, bool format);
   // The getters answer from the caches; on a miss they ask the server for the
   // one item and return it without filing it. The result is a reference into
   // a cache or into the getter's own record, valid until the next call of the

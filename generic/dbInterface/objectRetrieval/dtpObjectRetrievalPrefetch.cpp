@@ -9,6 +9,7 @@
 #include "dtpLogFunctions.h"
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpObjectRetrievalLog.h"
+#include "dtpPrefetchOutcome.h"
 
 namespace {
 
@@ -40,11 +41,16 @@ bool matches(const dtpObjectDetail& reply, const dtpObjectDetailRequest& request
   return request.versionObjectID.empty() || reply.versionObjectID == request.versionObjectID;
 }
 
+bool& lastPrefetchFetched() {
+  static bool fetched = true;
+  return fetched;
+}
+
 }  // namespace
 
 // --- prefetch
 
-bool dtpObjectRetrievalInterface::prefetchData(const std::vector<dtpObjectDetailRequest>& requests, bool format) {
+void dtpObjectRetrievalInterface::prefetchData(const std::vector<dtpObjectDetailRequest>& requests, bool format) {
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kPrefetchCategory, "enter with %d requests\n",
                         static_cast<int>(requests.size()));
   setFormatFlag(format);
@@ -73,7 +79,7 @@ bool dtpObjectRetrievalInterface::prefetchData(const std::vector<dtpObjectDetail
       dtpLogCategoryMessage(DTP_SRC, kLogDebug, kPrefetchCategory, "asking for %d requests\n",
                             static_cast<int>(batch.size()));
       std::vector<dtpObjectDetail> replyList;
-      fetched = fetchObjectDetails(batch, {}, replyList);
+      fetched = dtpFetchObjectDetails(batch, {}, replyList);
       dtpLogCategoryMessage(DTP_SRC, kLogDebug, kPrefetchCategory, "got %d results\n",
                             static_cast<int>(replyList.size()));
       // Filing a faulted batch's requests as empty would have every update
@@ -127,8 +133,10 @@ bool dtpObjectRetrievalInterface::prefetchData(const std::vector<dtpObjectDetail
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kPrefetchCategory, "done with %d requests\n",
                         static_cast<int>(requests.size()));
   setFormatFlag(true);
-  return fetched;
+  lastPrefetchFetched() = fetched;
 }
+
+bool dtpLastPrefetchFetched() { return lastPrefetchFetched(); }
 
 // --- getters
 

@@ -21,6 +21,7 @@
 #include "dtpObjectWriteInterface.h"
 #include "dtpPageItem.h"
 #include "dtpPageItemTextHelper.h"
+#include "dtpPrefetchOutcome.h"
 #include "dtpQueryHolder.h"
 #include "dtpVariantFlatPlanHandler.h"
 #include "dtpVersionInterface.h"
@@ -267,7 +268,8 @@ std::map<dtpPageItemIDData, dtpFrameUpdateData> inZOLTLogicCmd::getPageItemFrame
     updates[dtpPageItemIDData(pageItem.get())] = pageItem->getUpdateData(queries, true);
   dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::getInstance();
   // Compared with values that never came, the item would be listed as changed.
-  if (retrieval.prefetchData(queries.getQueries(), false))
+  retrieval.prefetchData(queries.getQueries(), false);
+  if (dtpLastPrefetchFetched())
     removeUnchangedFrameUpdates(updates, true);
   else
     updates.clear();
