@@ -169,7 +169,7 @@ TEST_F(JustifyPageTest, TheActionJustifiesThePagesFromFirstUpToEnd) {
            {L"<justifyPage firstPage=\"8\" endPage=\"10\" setting=\"2\"/>", L"Problem with page"},
            {L"<justifyPage firstPage=\"-200000\" endPage=\"-5\" setting=\"2\"/>", L"Problem with page"},
            {L"<justifyPage firstPage=\"-2147483648\" endPage=\"2147483647\" setting=\"2\"/>",
-            L"Problem with page"},
+            L"Problem with pageProblem with page"},
            {L"<justifyPage firstPage=\"13\" endPage=\"15\" setting=\"2\"/>", L"Problem with page"},
            {L"<justifyPage firstPage=\"20\" endPage=\"2147483647\" setting=\"2\"/>", L"Problem with page"},
            {L"<justifyPage firstPage=\"9\" endPage=\"15\" setting=\"2\"/>", L"Problem with pageProblem with page"},

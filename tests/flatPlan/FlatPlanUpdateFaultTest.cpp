@@ -8,17 +8,10 @@
 #include "FlatPlanFixture.h"
 #include "dtpDocumentHelper.h"
 #include "dtpFrameUpdateData.h"
-#include "dtpPageItemAsset.h"
-#include "dtpPageItemAssetHelper.h"
+#include "IGeometry.h"
 #include "dtpUpdateOptions.h"
 
 using ::testing::HasSubstr;
-
-namespace {
-
-const std::string kRetrievalService = "/IntegrationAPI/ObjectRetrievalWS";
-
-}  // namespace
 
 class FlatPlanUpdateFaultTest : public FlatPlanTest {
  protected:
@@ -34,13 +27,16 @@ class FlatPlanUpdateFaultTest : public FlatPlanTest {
     std::vector<std::string> all = texts(1);
     dtpDocumentHelper* helper = destination->getDocumentHelper();
     for (dtpPageItem* item : dtpFlatPlanHandler::getItemsOnPage(helper, 1)) {
-      if (auto* asset = dynamic_cast<dtpPageItemAsset*>(item))
-        for (const std::wstring& name : asset->getPageItemAssetHelper()->getAssetFilenames())
-          all.push_back("picture " + flatNarrow(name));
+      auto* host = dynamic_cast<inZOLTPageItemHelper*>(item->getPageItemHelper());
+      if (host && !item->getTextHelper())
+        all.push_back("picture frame holding " +
+                      std::to_string(InterfacePtr<IHierarchy>(host->getUIDRef())->GetChildCount()));
       delete item;
     }
     return all;
   }
+
+  static constexpr const char* kRetrieval = "/IntegrationAPI/ObjectRetrievalWS";
 
   int faultAlerts() {
     int count = 0;
@@ -52,9 +48,10 @@ class FlatPlanUpdateFaultTest : public FlatPlanTest {
 
 TEST_F(FlatPlanUpdateFaultTest, AFaultedPrefetchLeavesTheGardenPageAsItIsAndTheRoadAnswersFailure) {
   const std::vector<std::string> before = shown();
-  ASSERT_THAT(before, ::testing::Contains("Rake"));
-  ASSERT_THAT(before, ::testing::Contains("19.90"));
-  ASSERT_THAT(before, ::testing::Contains(HasSubstr("picture ")));
+  ASSERT_THAT(before, ::testing::Contains(HasSubstr("|Rake|")));
+  ASSERT_THAT(before, ::testing::Contains(HasSubstr("|19.90|")));
+  // The picture frames are compared too (the test's asset folder holds no image files).
+  ASSERT_THAT(before, ::testing::Contains(HasSubstr("picture frame")));
 
   dtpUpdateOptions all(true);
   all.displayUpdateCount = false;
@@ -82,7 +79,7 @@ TEST_F(FlatPlanUpdateFaultTest, AFaultedPrefetchLeavesTheGardenPageAsItIsAndTheR
     SCOPED_TRACE(road.name);
     zhost::testing::clearAlerts();
     server->clearRequests();
-    server->failWithFault(kRetrievalService, "SOAP-ENV:Server", "catalogue offline", 0);
+    server->failWithFault(kRetrieval, "SOAP-ENV:Server", "catalogue offline", 0);
     EXPECT_FALSE(road.run());
     server->resetFailures();
     EXPECT_EQ(shown(), before);

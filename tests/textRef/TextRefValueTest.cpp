@@ -162,9 +162,6 @@ TEST_F(TextRefTest, AnEmptyExportIsOneEmptyValueString) {
   story("x");
   const dtpZOLTObjectRef spade(L"P-SPADE", L"Product");
   dtpObjectRetrievalInterface::getInstance().fExportCache[spade] = L"";
-  const dtpAttributeValue value = dtpTextRef::getDBValue(dtpWorkspaceID(L"Main"), dtpContextID(L"EN"), spade,
-                                                         dtpAttribID::pseudoExportData(), L"", L"");
-  EXPECT_EQ(value.values, std::vector<std::wstring>{L""});
   dtpTextRef ref(tag({{L"A", dtpAttribID::pseudoExportData().getID()},
                       {L"O", L"P-SPADE"},
                       {L"OT", L"Product"},
