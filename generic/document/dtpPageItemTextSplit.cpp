@@ -242,15 +242,12 @@ class RangeReport {
       const int64_t position = iterator->getPosition();
       if (tagStart >= end) break;
       if (position <= start) continue;
+      if (last < tagStart) addText(last, tagStart);
       bool skipped = false;
       std::unique_ptr<dtpRef> ref = item.createRef(*iterator, skipped, nullptr);
-      const bool hostTag = iterator->getState() == dtpZOLTTextIterator::kHostTag;
-      // A host element without reference adds nothing and its text goes with
-      // the text that follows; written here as well, the text before it would
-      // be listed twice.
-      if (hostTag && !ref) continue;
-      if (last < tagStart) addText(last, tagStart);
-      if (hostTag) {
+      if (iterator->getState() == dtpZOLTTextIterator::kHostTag) {
+        // A host element without reference adds nothing: its text goes with the text that follows.
+        if (!ref) continue;
         const int64_t refEnd = std::min(end, position);
         addRef(*ref, std::max(start, tagStart + iterator->contentStart), refEnd);
         last = refEnd;

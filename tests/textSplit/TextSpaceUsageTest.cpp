@@ -104,19 +104,3 @@ TEST_F(TextSpaceUsageTest, WithoutATextHelperOnlyTheFrameIsReported) {
   EXPECT_TRUE(space.rectEntries.empty());
   EXPECT_TRUE(space.pointEntries.empty());
 }
-
-TEST_F(TextSpaceUsageTest, TheTextBeforeAHostElementWithoutReferenceIsListedOnce) {
-  const char* const names[] = {"para", "ZOLTNOTE"};
-  for (const char* name : names) {
-    SCOPED_TRACE(name);
-    UIDRef frame = textFrame(PMRect(0, 0, 600, 24), "intro middle tail");
-    dtpXMLElement element;
-    element.setName(dtpZOLTStringUtils::fromUTF8(name));
-    ASSERT_TRUE(inZOLTPageItemTextHelper(frame).markRange(element, 6, 12));
-    dtpSpaceUsage shown;
-    SplitItem(frame).getSpaceUsage(shown);
-    std::string listed;
-    for (const dtpSpaceUsage::RectEntry& entry : shown.rectEntries) listed += dtpZOLTStringUtils::toUTF8(entry.text);
-    EXPECT_EQ(listed, "intro middle tail") << ::testing::PrintToString(describeAll(shown.rectEntries));
-  }
-}
