@@ -8,6 +8,7 @@
 #include "dtpLogFunctions.h"
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpPageItemIterator.h"
+#include "dtpPrefetchOutcome.h"
 #include "dtpQueryHolder.h"
 #include "dtpSpaceUsage.h"
 #include "dtpUpdateCounts.h"
@@ -170,7 +171,13 @@ bool dtpDocument::layerAction(const dtpLayerVersionMap& layerMap, bool flagA, in
     }
   });
   dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::getInstance();
+  // Values that never came would empty the frames: they and the document's
+  // versions stay as they are.
   retrieval.prefetchData(queryHolder.getQueries(), true);
+  if (!dtpLastPrefetchFetched()) {
+    retrieval.clearCache(false);
+    return false;
+  }
   dtpUpdateCounts::getInstance().reset();
   const bool result = layerActionIteratorItems(inZOLTPageFactory::createPageItemIterator(filter, this), layerMap,
                                                true, flagA && kind != 2, kind, flagC && kind != 2);
@@ -263,6 +270,7 @@ void dtpDocument::relinkDocument(const std::map<std::wstring, std::wstring>& idM
                       dtpLogMessage(DTP_SRC, kLogWarning, "Page item cannot be modified - relink is skipping\n");
                   });
   const dtpPageItemIteratorFilter updateFilter(1, 1, 1, 0, 0, 0, 1, 1, 0, 0);
+  bool fetched = true;
   if (updateValues) {
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, kRelinkCategory, "build updateQuery\n");
     dtpQueryHolder queryHolder;
@@ -270,10 +278,16 @@ void dtpDocument::relinkDocument(const std::map<std::wstring, std::wstring>& idM
       if (item.canModify()) item.addUpdateQueries(queryHolder, options, false);
     });
     dtpObjectRetrievalInterface::getInstance().prefetchData(queryHolder.getQueries(), true);
+    fetched = dtpLastPrefetchFetched();
   }
-  forEachPageItem(updateFilter, [&](dtpPageItem& item, const dtpPageItemIterator&) {
-    if (item.canModify()) item.update(options);
-  });
+  // Values that never came would empty the relinked frames: they keep theirs.
+  if (fetched) {
+    forEachPageItem(updateFilter, [&](dtpPageItem& item, const dtpPageItemIterator&) {
+      if (item.canModify()) item.update(options);
+    });
+  } else {
+    dtpObjectRetrievalInterface::getInstance().clearCache(false);
+  }
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kRelinkCategory, "doing document\n");
   if (fHelper) fHelper->relinkDocument(documentArg, itemArg);
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kRelinkCategory, "done\n");

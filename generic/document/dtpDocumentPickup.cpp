@@ -13,7 +13,6 @@
 int dtpDocument::pickupPages(dtpDocument& source, const std::wstring& planID,
                              const std::vector<std::wstring>& versionIDs, const dtpObjectDetail& planDetail,
                              int32_t pageIndex) {
-  dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "dtpDocument::pickupPages");
   const int32_t count = fHelper ? fHelper->getNumPages() : 0;
   dtpDocumentHelper* sourceHelper = source.getDocumentHelper();
   if (pageIndex < 0 || pageIndex >= count || !sourceHelper) return count;

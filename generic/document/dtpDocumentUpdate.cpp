@@ -12,6 +12,7 @@
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpPageItemHelper.h"
 #include "dtpPageItemIterator.h"
+#include "dtpPrefetchOutcome.h"
 #include "dtpQueryHolder.h"
 #include "dtpUpdateCounts.h"
 #include "dtpUpdateOptions.h"
@@ -27,7 +28,13 @@ bool dtpDocument::update(const dtpUpdateOptions& options) {
     }
   }
   dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::getInstance();
+  // An object whose fetch failed is no object without values: the frames stay
+  // as they are rather than being emptied.
   retrieval.prefetchData(queryHolder.getQueries(), true);
+  if (!dtpLastPrefetchFetched()) {
+    retrieval.clearCache(false);
+    return false;
+  }
 
   dtpUpdateCounts& counts = dtpUpdateCounts::getInstance();
   counts.reset();
@@ -90,8 +97,13 @@ dtpFrameUpdateMap dtpDocument::getFrameUpdateData(bool writeback) {
                   });
   dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::getInstance();
   if (!updates.empty()) {
+    // Compared with values that never came, every frame would be listed as
+    // changed, and write-back would offer them all: nothing is listed.
     retrieval.prefetchData(queryHolder.getQueries(), !writeback);
-    removeUnchangedFrameUpdates(updates, writeback);
+    if (dtpLastPrefetchFetched())
+      removeUnchangedFrameUpdates(updates, writeback);
+    else
+      updates.clear();
   }
   if (writeback) retrieval.clearCache(true);
   return updates;

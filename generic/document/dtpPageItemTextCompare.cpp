@@ -109,7 +109,7 @@ bool dtpPageItemText::compareFrameUpdateDataWithDB(dtpFrameUpdateData& updateDat
   if (item.databaseValue.empty()) {
     item.databaseValue = dtpTextRef::getDBValueText(objectDetail.workspaceID, objectDetail.contextID,
                                                     objectDetail.objectRef, item.attribute, updateData.defaultVersion,
-                                                    item.separator, L"", getPlaceDataHolder().PL);
+                                                    item.separator, item.failText, getPlaceDataHolder().PL);
   }
   if (withConversions) {
     std::wstring value = item.databaseValue;

@@ -185,6 +185,8 @@ int dtpPageItemText::processRange(int64_t start, int64_t end, std::size_t depth)
     } else if (skipped) {
       ++count;
       if (!hasContentRange(*iterator)) continue;
+      // Each level recurses once: a story nested without end would overflow
+      // the stack and take the host down.
       if (depth + 1 >= kMaxTagDepth) {
         dtpLogMessage(DTP_SRC, kLogError, "Story tags nested deeper than %d are not walked\n", int(kMaxTagDepth));
         continue;

@@ -41,14 +41,6 @@ Extent extentOf(const std::vector<dtpPageItem*>& frames) {
   return extent;
 }
 
-// Where a page number lies among the document's pages: its index, the page
-// count past the last page (so that a range may run to the end), and -1 for
-// any number before the first page, however far.
-int32_t pageIndexOf(dtpDocumentHelper& helper, int32_t pageNumber) {
-  const int32_t index = helper.toPageIndex(pageNumber);
-  return index < 0 ? -1 : std::min(index, helper.getNumPages());
-}
-
 const dtpZOLTPageItemDataHolder& linkDataOf(const dtpJustifyPageHandler::MountRange& range) {
   static const dtpZOLTPageItemDataHolder none;
   return range.items.empty() ? none : range.items.front()->getZOLTPageItemData();
@@ -290,12 +282,18 @@ std::wstring dtpJustifyPageHandler::perform(dtpDocument& document, const std::ws
     element.getIntAttribute(L"firstPage", firstPage);
     element.getIntAttribute(L"endPage", endPage);
     element.getIntAttribute(L"setting", setting);
-    // The range is clamped to the document's pages: the missing pages before
-    // the first one fail once together instead of one by one.
-    const int32_t first = pageIndexOf(*helper, firstPage);
-    int32_t end = pageIndexOf(*helper, endPage);
-    if (first < 0 && firstPage < endPage) end = std::max(end, 0);
-    for (int32_t page = first; page < end; ++page) reply += justifyPage(document, page, setting);
+    // Missing pages before the first and past the last are each tried once,
+    // standing for all of them: one by one, a range reaching far beyond the
+    // document would keep the host busy for up to four billion pages.
+    const int32_t count = helper->getNumPages();
+    const int32_t first = helper->toPageIndex(firstPage);
+    const int32_t end = helper->toPageIndex(endPage);
+    if (first < end) {
+      if (first < 0) reply += justifyPage(document, -1, setting);
+      for (int32_t page = std::max(first, 0); page < std::min(end, count); ++page)
+        reply += justifyPage(document, page, setting);
+      if (end > count) reply += justifyPage(document, count, setting);
+    }
     if (reply.empty()) reply = L"OK";
   } else {
     reply = L"Actual document not found";

@@ -73,8 +73,10 @@ int32_t dtpAutoPlaceHandler2::handleObjectAutoPlace(const dtpZOLTObjectRef& obje
 void dtpAutoPlaceHandler2::setObjectPosMountLocation(const MountEntry& entry, bool relative) {
   dtpDocumentHelper* docHelper = destHelper();
   if (docHelper == nullptr) return;
+  // An index past the last page names no page either: taken, the current
+  // page would lie beyond the document and the object go onto another page.
   const int32_t pageIndex = docHelper->toPageIndex(entry.fPageNumber);
-  if (pageIndex < 0) return;
+  if (pageIndex < 0 || pageIndex >= docHelper->getNumPages()) return;
   fCurrentPageIndex = pageIndex;
   dtpPageInfo info;
   docHelper->getPageInfo(info, pageIndex);

@@ -276,7 +276,6 @@ bool dtpFlatPlanHandler::mountAssetCell(const std::vector<dtpVersionDetail>& ver
       dtpZOLTPageItemDataHolder data(frame->getZOLTPageItemData());
       data.setAssetSizeOption(4);
       frame->setZOLTPageItemData(data);
-      placeData.setAssetSizeOption(4);
       placed = frame->place(placeData, placeData.getX(), placeData.getY());
     }
     if (placed)

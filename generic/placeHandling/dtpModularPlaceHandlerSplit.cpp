@@ -297,7 +297,9 @@ void dtpModularPlaceHandler::adjustSplitPoint(List& items, double& splitPosition
         }
         smallestTop = std::min(smallestTop, top);
       }
-      // Without an item starting above the position there is no first part to measure.
+      // Without an item starting above the position there is no first part to
+      // measure: measured from DBL_MAX the size test always fails, and a frame
+      // starting at the end of the free space was kept past it.
       if (found && smallestTop != DBL_MAX) {
         double end = candidate;
         for (double position : positions)

@@ -3,8 +3,10 @@
 // bounds, placement record and layer, the areas of its linked content and the
 // links that have no geometry of their own.
 
+#include <ctime>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dtpAssetDetail.h"
@@ -20,10 +22,21 @@ class dtpSpaceUsage {
     double right = 0;
     double bottom = 0;
   };
-  // Asset details in the order of their text form, each once: the same
-  // detail that two graphics of a frame show counts once.
+  // The asset record's own order: reference type, then asset object, then
+  // the other fields in member order (not the text form, in which "IMG 1"
+  // comes before "IMG").
   struct AssetOrder {
-    bool operator()(const dtpAssetDetail& a, const dtpAssetDetail& b) const { return a.toString() < b.toString(); }
+    static auto rest(const dtpAssetDetail& d) {
+      const std::tm& t = d.editDate;
+      return std::forward_as_tuple(d.name, d.content, d.version, t.tm_year, t.tm_mon, t.tm_mday, t.tm_hour,
+                                   t.tm_min, t.tm_sec, t.tm_wday, t.tm_yday, t.tm_isdst, d.relativePath,
+                                   d.reservedFlag, d.reservedText, d.width, d.height, d.transformation);
+    }
+    bool operator()(const dtpAssetDetail& a, const dtpAssetDetail& b) const {
+      if (const int byType = a.referenceType.compareTo(b.referenceType)) return byType < 0;
+      if (const int byAsset = a.assetRef.compare(b.assetRef)) return byAsset < 0;
+      return rest(a) < rest(b);
+    }
   };
   struct RectEntry {
     int kind = 0;
@@ -31,6 +44,7 @@ class dtpSpaceUsage {
     dtpAttribID attribID;
     std::wstring text;
     std::vector<Area> areas;
+    // Each once: the same detail that two graphics of a frame show counts once.
     std::set<dtpAssetDetail, AssetOrder> assets;
   };
   struct PointEntry {

@@ -178,8 +178,9 @@ bool dtpTextRef::process(dtpZOLTTextIterator* iterator, dtpPageItemText* item, b
       placedText = true;
       countTextUpdate();
     }
-    // Only freshly placed text holds markers; inline assets placed before stay
-    // as they are. Markers without assets are removed too.
+    // Only freshly placed text holds markers. After a rewrite of the tagging
+    // alone the assets placed before are still there, and placing them again
+    // added one more anchored frame of each at every pass.
     if (placedText)
       placeInlineAssets(*item, value.assets, tagStart, getContextID(), getWorkspaceID(), getVersionID());
     iterator->resume(-1);

@@ -143,8 +143,7 @@ dtpAttributeValue dtpTextRef::getDBValue(const dtpWorkspaceID& workspace, const 
   dtpObjectRetrievalInterface& service = dtpObjectRetrievalInterface::getInstance();
   if (id.getID() == dtpAttribID::pseudoExportData().getID()) {
     const std::wstring content = service.getExportContent(object, context, workspace);
-    // A failed export is no value, not one empty value text.
-    return content.empty() ? dtpAttributeValue() : makeSingleValue(id, content);
+    return makeSingleValue(id, content);
   }
   return service.getAttributeValue(context, workspace, object, id, versionID, plannedPageID);
 }

@@ -228,10 +228,11 @@ TEST_F(AssetItemTest, FramesReportTheirObjectsSpaceAndLinkData) {
 }
 
 // A page description names the frame's assets in one order, however the
-// frame's graphics lie.
+// frame's graphics lie: by asset object, the shorter ID first on a common
+// start, not by the text form ("IMG, ..." after "IMG 1, ...").
 TEST_F(AssetItemTest, APageDescriptionNamesTheFramesAssetsInOneOrder) {
   double top = 0;
-  for (const std::vector<std::wstring>& filed : {std::vector<std::wstring>{L"A1", L"A2"}, {L"A2", L"A1"}}) {
+  for (const std::vector<std::wstring>& filed : {std::vector<std::wstring>{L"IMG", L"IMG 1"}, {L"IMG 1", L"IMG"}}) {
     SCOPED_TRACE(dtpZOLTStringUtils::toUTF8(filed[0]) + " filed first");
     UIDRef frame = assetFrame(linkData(product(), dtpAttribID(L"Image")), PMRect(0, top, 100, top + 100));
     top += 110;
@@ -241,7 +242,7 @@ TEST_F(AssetItemTest, APageDescriptionNamesTheFramesAssetsInOneOrder) {
     itemOf(frame)->getSpaceUsage(space);
     ASSERT_EQ(space.rectEntries.size(), 1u);
     const std::wstring usage = dtpPageInfo::writeUsage(space.rectEntries[0], L"");
-    const std::size_t first = usage.find(L"<AssetDetail O=\"A1\""), second = usage.find(L"<AssetDetail O=\"A2\"");
+    const std::size_t first = usage.find(L"<AssetDetail O=\"IMG\""), second = usage.find(L"<AssetDetail O=\"IMG 1\"");
     ASSERT_NE(first, std::wstring::npos) << dtpZOLTStringUtils::toUTF8(usage);
     ASSERT_NE(second, std::wstring::npos) << dtpZOLTStringUtils::toUTF8(usage);
     EXPECT_LT(first, second) << dtpZOLTStringUtils::toUTF8(usage);

@@ -352,6 +352,19 @@ TEST_F(AutopageMountTest, AnObjectIsMountedAtItsPosition) {
   engine->setObjectPosMountLocation(entry, false);
   EXPECT_DOUBLE_EQ(position(*engine).x, 300);
   EXPECT_FALSE(engine->getPlaceData().getFixedCellLocation());
+
+  // A page before the first or past the last is no page: the location stays.
+  for (int32_t missing : {-5, 9, 99}) {
+    SCOPED_TRACE(missing);
+    dtpAutoPlaceHandler2::MountEntry elsewhere = entry;
+    elsewhere.fPageNumber = missing;
+    elsewhere.fMountX = 20;
+    elsewhere.fMountY = 30;
+    engine->setObjectPosMountLocation(elsewhere, false);
+    EXPECT_EQ(engine->getCurrentPageIndex(), 0);
+    EXPECT_DOUBLE_EQ(position(*engine).x, 300);
+    EXPECT_DOUBLE_EQ(position(*engine).y, 50);
+  }
 }
 
 TEST_F(AutopageMountTest, ASectionEndsOnTheSideItAsksFor) {

@@ -161,18 +161,22 @@ TEST_F(JustifyPageTest, TheActionJustifiesThePagesFromFirstUpToEnd) {
   EXPECT_NEAR(topOf(frames[3]), before[3], 1e-9);
 
   // Numbered 10 to 13 now: the missing pages before the first fail once
-  // together, however many were asked for and however far the numbers reach,
-  // and a range may end past the last page. Setting 2 moves nothing on these
-  // pages (one range a column), so only missing pages fail.
+  // together, and so do those past the last, however many were asked for and
+  // however far the numbers reach. Setting 2 moves nothing on these pages (one
+  // range a column), so only missing pages fail.
   helper().setSectionStart(10);
   for (const Case& c : std::vector<Case>{
            {L"<justifyPage firstPage=\"8\" endPage=\"10\" setting=\"2\"/>", L"Problem with page"},
            {L"<justifyPage firstPage=\"-200000\" endPage=\"-5\" setting=\"2\"/>", L"Problem with page"},
            {L"<justifyPage firstPage=\"-2147483648\" endPage=\"2147483647\" setting=\"2\"/>",
-            L"Problem with page"},
+            L"Problem with pageProblem with page"},
+           {L"<justifyPage firstPage=\"13\" endPage=\"15\" setting=\"2\"/>", L"Problem with page"},
+           {L"<justifyPage firstPage=\"20\" endPage=\"2147483647\" setting=\"2\"/>", L"Problem with page"},
+           {L"<justifyPage firstPage=\"9\" endPage=\"15\" setting=\"2\"/>", L"Problem with pageProblem with page"},
+           {L"<justifyPage firstPage=\"13\" endPage=\"15\" setting=\"3\"/>", L"OK"},
            {L"<justifyPage firstPage=\"2147483647\" endPage=\"-2147483648\" setting=\"2\"/>", L"OK"}})
     run(c);
-  run({L"<justifyPage firstPage=\"13\" endPage=\"99\" setting=\"0\"/>", L"OK"});
+  run({L"<justifyPage firstPage=\"13\" endPage=\"99\" setting=\"0\"/>", L"Problem with page"});
   EXPECT_NEAR(topOf(frames[0]), before[0], 1e-9);
   EXPECT_NEAR(topOf(frames[3]), columns(3).columns[0].top, 1e-6);
 

@@ -167,7 +167,12 @@ TEST_F(DocumentCacheTest, ADocumentTheUserClosedOpensAgainFromItsFile) {
   EXPECT_THAT(takeLog(), HasSubstr("Document gone away but was still in use"));
   EXPECT_NE(reopened->getCachedDocHelper(), first->getCachedDocHelper());
   EXPECT_EQ(openDocuments("Page.indd"), 1);
-  // The stale handles release nothing of the new entry.
+  // A stale handle's helper stays allocated while the handle lives (read
+  // here, a freed one is caught by the address checker whatever the allocator
+  // reuses), so no new entry can take its address ...
+  EXPECT_FALSE(first->getCachedDocHelper()->isOpen());
+  EXPECT_FALSE(again->getCachedDocHelper()->isOpen());
+  // ... and the stale handles release nothing of the new entry.
   first.reset();
   again.reset();
   EXPECT_EQ(entries(), (Entries{"Page.indd 1"}));

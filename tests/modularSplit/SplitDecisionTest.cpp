@@ -48,6 +48,7 @@ TEST_F(ModularSplitTest, DoneItemsAndTheSplitFollowTheEndOfTheFreeSpace) {
       {"without the fixed location it goes on", {{'b', 60, 180}}, 120, false, 0, {}, {}, 60},
       {"a text of no height at the end of the column is done there", {{'t', 720, 720}}, 760, false, 0, {0}, {}, 720},
       {"a text of no height below the end of the column is not", {{'t', 730, 730}}, 760, false, 0, {}, {}, 760},
+      {"a frame starting at the end is not kept past it", {{'b', 120, 180}}, 120, false, 0, {}, {}, 120},
       {"a frame that cannot move stays, and the end lies below it", {{'b', 0, 50}, {'l', 60, 180}}, 120, false, 0,
        {0, 1}, {}, 180},
   };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ObjectRetrievalTestFixture.h"
+#include "dtpPrefetchOutcome.h"
 
 namespace {
 
@@ -256,16 +257,23 @@ TEST_F(PrefetchTest, BadStatusRepliesLeaveUnansweredRequestsUnfiled) {
   EXPECT_EQ(objectListCalls(), 1u);
 }
 
-TEST_F(PrefetchTest, AFaultLeavesTheBatchUnansweredAndFiledAsEmpty) {
+// An object whose fetch failed is no object without values: nothing is filed
+// for it, and the caller learns that the prefetch failed.
+TEST_F(PrefetchTest, AFaultFilesNothingForTheBatchAndTellsTheCaller) {
   server->failWithFault("/IntegrationAPI/ObjectRetrievalWS", "SOAP-ENV:Server", "database down");
   dtpObjectDetailRequest spade = request(product(L"P-SPADE"));
   spade.getSelector().attributes.insert(dtpAttribID(L"ProductName"));
   service().prefetchData({spade}, true);
+  EXPECT_FALSE(dtpLastPrefetchFetched());
   ASSERT_EQ(alertTexts().size(), 1u);
   EXPECT_NE(alertTexts()[0].find("database down"), std::string::npos);
-  EXPECT_EQ(count(log(), "No result for object P-SPADE"), 1u);
-  EXPECT_TRUE(value(product(L"P-SPADE"), dtpAttribID(L"ProductName")).values.empty());
+  EXPECT_EQ(count(log(), "No result for object"), 0u);
+  EXPECT_EQ(service().fAttrCache.count(key(product(L"P-SPADE"), dtpAttribID(L"ProductName"))), 0u);
   EXPECT_EQ(objectListCalls(), 1u);
+
+  service().prefetchData({spade}, true);
+  EXPECT_TRUE(dtpLastPrefetchFetched());
+  EXPECT_EQ(service().fAttrCache.count(key(product(L"P-SPADE"), dtpAttribID(L"ProductName"))), 1u);
 }
 
 TEST_F(PrefetchTest, ChildrenAreFiledUnderTheirOwnKeysOnly) {

@@ -180,6 +180,18 @@ TEST_F(TextFrameConvertTest, ATextTheConverterRefusesIsNeitherListedNorWrittenBa
   dtpStringToZOLT::resetForTesting();
 }
 
+TEST_F(TextFrameConvertTest, AnEmptyServerValueIsComputedWithTheReferencesDefaultText) {
+  TextItem item(textFrame(PMRect(0, 0, 300, 60), "-"));
+  dtpFrameUpdateData record;
+  dtpObjectDetail object;
+  object.objectRef = dtpZOLTObjectRef(L"P-SPADE", L"Product");
+  dtpFrameUpdateItem update(dtpFrameUpdateItem::kAttribute, dtpAttribID(L"Missing"), 0, 1);
+  update.placedValue = L"-";
+  update.failText = L"-";
+  EXPECT_TRUE(item.compareFrameUpdateDataWithDB(record, update, object, false));
+  EXPECT_EQ(update.databaseValue, L"-");
+}
+
 TEST_F(TextFrameConvertTest, AConditionalItemWithoutATagInItsRangeReportsAndCountsAsEqual) {
   TextItem item(textFrame(PMRect(0, 0, 300, 60), "plain text"));
   dtpFrameUpdateData record;

@@ -32,7 +32,8 @@ class TextItemTest : public LogFileTest {
  protected:
   TextItemTest() : LogFileTest("zolttextitem", "textitem", {{"dtpPageItemText::adjust", "debug"},
                                                             {"indesign/logicCode/shell/inZOLTTextIterator.cpp", "error"},
-                                                            {"generic/document/dtpPageItemTextProcess.cpp", "error"}}) {}
+                                                            {"generic/document/dtpPageItemTextProcess.cpp", "error"},
+                                                            {"generic/document/dtpPageItemTextPlace.cpp", "error"}}) {}
 
   void SetUp() override {
     LogFileTest::SetUp();

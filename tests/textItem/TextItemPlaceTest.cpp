@@ -80,6 +80,27 @@ TEST_F(TextItemPlaceTest, LeftOutHostTaggedElementsCountAsContent) {
   EXPECT_EQ(item.processFromIndex(0), 1);
 }
 
+TEST_F(TextItemPlaceTest, LeftOutElementsNestedBeyondTheBoundAreNotWalked) {
+  UIDRef frame = textFrame(PMRect(0, 0, 600, 120), "ab");
+  placeRecord(frame, dtpZOLTObjectRef(L"P1", L"Product"));
+  dtpUpdateOptions options;
+  options.allAttr = true;
+  options.objectRestriction = dtpZOLTObjectRef(L"P2", L"Product");
+  TextItem item(frame, &options);
+  const int levels = int(dtpPageItemText::kMaxTagDepth) + 1;
+  dtpXMLElement repeat;
+  repeat.setName(L"ZOLTREPEAT");
+  for (int i = 0; i < levels; ++i) ASSERT_TRUE(item.getTextHelper()->markRange(repeat, 0, 2 + 2 * i));
+  takeLog();
+  // Each level counts once; the walk stops one level short of the bound.
+  EXPECT_EQ(item.processRange(0, int64_t(text(frame).size())), int(dtpPageItemText::kMaxTagDepth));
+  const std::string log = takeLog();
+  const std::string line = "Story tags nested deeper than 256 are not walked";
+  const std::size_t at = log.find(line);
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;
+}
+
 TEST_F(TextItemPlaceTest, TextCopiedFromAnotherFrameTakesTheAskedRangeWithinTheSourceStory) {
   const std::string source = "abc" + ref("a1") + "def";
   const int64_t length = int64_t(source.size());

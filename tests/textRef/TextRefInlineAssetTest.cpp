@@ -28,12 +28,13 @@ dtpAssetDetail image(const std::wstring& id) {
 class TextRefInlineAssetTest : public TextRefTest {
  protected:
   // What a prefetch leaves for the Spade's attribute "Pictures".
-  void fileValue(const std::wstring& text, const std::vector<std::wstring>& assets) {
+  void fileValue(const std::wstring& text, const std::vector<std::wstring>& assets,
+                 const std::wstring& version = L"") {
     dtpAttributeValue value(dtpAttribID(L"Pictures"), text, L"");
     for (const std::wstring& id : assets) value.assets.push_back(image(id));
     dtpObjectRetrievalInterface::CacheKey key(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"),
-                                              dtpZOLTObjectRef(L"P-SPADE", L"Product"), dtpAttribID(L"Pictures"), L"",
-                                              L"");
+                                              dtpZOLTObjectRef(L"P-SPADE", L"Product"), dtpAttribID(L"Pictures"),
+                                              version, L"");
     dtpObjectRetrievalInterface::getInstance().fAttrCache[key] = value;
   }
   std::size_t mismatchReports() const {
@@ -107,4 +108,24 @@ TEST_F(TextRefInlineAssetTest, AssetsTakeTheMarkersFromTheLastAndTheRestGoesBehi
     EXPECT_EQ(anchoredAssets(), c.anchored);
     EXPECT_EQ(mismatchReports() - reports, c.mismatch ? 1u : 0u);
   }
+}
+
+// A pass that only rewrites the tagging leaves the placed text, whose markers
+// became assets the first time, and so the inline assets, as they are.
+TEST_F(TextRefInlineAssetTest, ARetagOnlyPassKeepsTheOneInlineAsset) {
+  story("x<ZOLTREF A=\"Pictures\" C=\"EN\" O=\"P-SPADE\" OT=\"Product\" W=\"Main\" />y");
+  fileValue(L"a VEMRA.InlineAsset b", {L"A1"});
+  ASSERT_TRUE(processFirst());
+  ASSERT_EQ(anchoredAssets(), std::vector<std::wstring>{L"A1"});
+  const std::string placed = shown();
+
+  fileValue(L"a VEMRA.InlineAsset b", {L"A1"}, L"VER-DE");
+  item->fVersion = L"VER-DE";
+  item->fState = dtpPageItemText::kSetVersion | dtpPageItemText::kRetagOnly;
+  const std::size_t reports = mismatchReports();
+  ASSERT_TRUE(processFirst());
+  EXPECT_EQ(firstRef().getVersionID(), L"VER-DE");
+  EXPECT_EQ(shown(), placed);
+  EXPECT_EQ(anchoredAssets(), std::vector<std::wstring>{L"A1"});
+  EXPECT_EQ(mismatchReports(), reports);
 }

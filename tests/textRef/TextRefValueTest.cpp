@@ -158,6 +158,20 @@ TEST_F(TextRefTest, AnEmptySeparatorIsTheServersMultiValueSeparator) {
   }
 }
 
+TEST_F(TextRefTest, AnEmptyExportIsOneEmptyValueString) {
+  story("x");
+  const dtpZOLTObjectRef spade(L"P-SPADE", L"Product");
+  dtpObjectRetrievalInterface::getInstance().fExportCache[spade] = L"";
+  dtpTextRef ref(tag({{L"A", dtpAttribID::pseudoExportData().getID()},
+                      {L"O", L"P-SPADE"},
+                      {L"OT", L"Product"},
+                      {L"C", L"EN"},
+                      {L"W", L"Main"}}),
+                 nullptr);
+  EXPECT_TRUE(ref.hasContent(item.get()));
+  dtpObjectRetrievalInterface::getInstance().clearCache(false);
+}
+
 TEST_F(TextRefTest, HasContentWithADefaultTextOrAServerValue) {
   story("x");
   struct Case {

@@ -45,8 +45,9 @@ void dtpConvInterface::loadCache() {
   const dtpDBConnection& connection = dtpDBInterface::getInstance().getConnection();
   if (!connection.isUsable()) return;
 
-  const std::size_t known = convDetails.size();
   conv__ConvDetailArray* reply = nullptr;
+  // The entries are written while the reply is read, under this function's name.
+  const char* function = __func__;
   runSoapCall<ConversionWSSoapBinding, UserDetailHolder<conv__UserDetail>>(
       connection, {__FILE__, __func__, "loadCache", L""},
       [&](ConversionWSSoapBinding& binding, conv__UserDetail* user) {
@@ -62,16 +63,13 @@ void dtpConvInterface::loadCache() {
                                dtpZOLTStringUtils::fromUTF8Ptr(entry->convStart),
                                dtpZOLTStringUtils::fromUTF8Ptr(entry->convStop),
                                entry->wrapInTags ? *entry->wrapInTags : false);
+          dtpLogMessage(__FILE__, __LINE__, function, kLogInfo, "dtpConvDetail: %ls, %d, %lld, %ls, %ls, %ls, %ls",
+                        detail.status.c_str(), detail.pubID, static_cast<long long>(detail.convNo),
+                        detail.name.c_str(), detail.convStart.c_str(), detail.convStop.c_str(),
+                        detail.wrapInTags ? L"true" : L"false");
           convDetails.push_back(std::move(detail));
         }
       });
-  // Logged here rather than in the reading, where the function name would be the lambda's.
-  for (std::size_t i = known; i < convDetails.size(); ++i) {
-    const dtpConvDetail& detail = convDetails[i];
-    dtpLogMessage(DTP_SRC, kLogInfo, "dtpConvDetail: %ls, %d, %lld, %ls, %ls, %ls, %ls", detail.status.c_str(),
-                  detail.pubID, static_cast<long long>(detail.convNo), detail.name.c_str(), detail.convStart.c_str(),
-                  detail.convStop.c_str(), detail.wrapInTags ? L"true" : L"false");
-  }
   needsReload = false;
 }
 

@@ -73,25 +73,23 @@ dtpTaskInfo dtpTaskInterface::toTaskInfo(const wfm__TaskInfo* info, const std::s
 std::vector<dtpTaskInfo> dtpTaskInterface::getTaskList(const std::wstring& versionID) {
   std::vector<dtpTaskInfo> tasks;
   const std::string version = Utils::toUTF8(versionID);
-  bool listed = false;
   wfm__TaskInfoArray* reply = nullptr;
+  // The entries are written while the reply is read, under this function's name.
+  const char* function = __func__;
   runConnectedSoapCall<WfmWSSoapBinding, WfmUser>(
       site("getTaskList"),
       [&](WfmWSSoapBinding& binding, wfm__UserDetail* user) { return binding.getTaskList(user, version, reply); },
       [&] {
         if (!reply) return;
-        listed = true;
         tasks.reserve(reply->values.size());
+        dtpLogCategoryMessage(__FILE__, __LINE__, function, kLogDebug, "TASK", "getTaskList");
         // Every task carries "OK", not the array's status.
-        for (const wfm__TaskInfo* info : reply->values)
-          if (info) tasks.push_back(toTaskInfo(info, nullptr));
+        for (const wfm__TaskInfo* info : reply->values) {
+          if (!info) continue;
+          tasks.push_back(toTaskInfo(info, nullptr));
+          dtpLogCategoryMessage(__FILE__, __LINE__, function, kLogDebug, "TASK", "%ls", tasks.back().toString().c_str());
+        }
       });
-  // Logged here rather than in the reading, where the function name would be the lambda's.
-  if (listed) {
-    dtpLogCategoryMessage(DTP_SRC, kLogDebug, "TASK", "getTaskList");
-    for (const dtpTaskInfo& task : tasks)
-      dtpLogCategoryMessage(DTP_SRC, kLogDebug, "TASK", "%ls", task.toString().c_str());
-  }
   return tasks;
 }
 

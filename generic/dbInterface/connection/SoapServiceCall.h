@@ -39,8 +39,9 @@ struct SoapCallSite {
 // its connection, ends with the call); retries; a fault is
 // reported and leaves the result alone. `call(binding, userDetail)` sends one
 // attempt, `convert` reads the reply, whose records go with the binding.
+// False when a fault was reported.
 template <class Binding, class UserHolder, class Call, class Convert>
-void runSoapCall(const dtpDBConnection& connection, const SoapCallSite& site, Call call, Convert convert) {
+bool runSoapCall(const dtpDBConnection& connection, const SoapCallSite& site, Call call, Convert convert) {
   Binding binding;
   getEndpoint(binding.endpoint, connection, binding.soap, site.method, site.info);
   if (binding.soap && site.hook) site.hook(binding.soap);
@@ -49,17 +50,18 @@ void runSoapCall(const dtpDBConnection& connection, const SoapCallSite& site, Ca
   if (status != SOAP_OK) {
     // Without a context nothing was sent, and there is nothing to report; the
     // fault text is the server's, never a format.
-    if (binding.soap)
-      dtpLogErrorAlert(site.file, static_cast<int>(site.where.line()), site.function, "%s", getSoapFaultText(binding.soap).c_str());
-    return;
+    if (!binding.soap) return true;
+    dtpLogErrorAlert(site.file, static_cast<int>(site.where.line()), site.function, "%s", getSoapFaultText(binding.soap).c_str());
+    return false;
   }
   convert();
+  return true;
 }
 
 // The same on the current connection; nothing is sent without a usable one.
 template <class Binding, class UserHolder, class Call, class Convert>
-void runConnectedSoapCall(const SoapCallSite& site, Call call, Convert convert) {
+bool runConnectedSoapCall(const SoapCallSite& site, Call call, Convert convert) {
   const dtpDBConnection& connection = dtpDBInterface::getInstance().getConnection();
-  if (!connection.isUsable()) return;
-  runSoapCall<Binding, UserHolder>(connection, site, call, convert);
+  if (!connection.isUsable()) return true;
+  return runSoapCall<Binding, UserHolder>(connection, site, call, convert);
 }

@@ -62,6 +62,12 @@ void dtpObjectRetrievalInterface::update(Subject* subject) {
 std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::getObjectDetail(
     const std::vector<dtpObjectDetailRequest>& requests, const std::vector<dtpAssetDetail>& assetDetails) {
   std::vector<dtpObjectDetail> result;
+  dtpFetchObjectDetails(requests, assetDetails, result);
+  return result;
+}
+
+bool dtpFetchObjectDetails(const std::vector<dtpObjectDetailRequest>& requests,
+                           const std::vector<dtpAssetDetail>& assetDetails, std::vector<dtpObjectDetail>& result) {
   dtpPerformance::Item timing(2, std::string("getObjectDetail"));
   for (const auto& request : requests) timing.addInfo(request.objectRef.toString());
 
@@ -70,7 +76,7 @@ std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::getObjectDetail(
   obj__ObjectDetailRetrieverArray retrieverArray;
   obj__AssetDetailArray assetArray;
   obj__ObjectDetailArray* reply = nullptr;
-  dtpRunObjectRetrievalCall(
+  return dtpRunObjectRetrievalCall(
       "getObjectDetail", std::wstring(),
       [&](ObjectRetrievalWSBinding& binding, obj__UserDetail* user) {
         if (retrieverArray.value.empty())
@@ -83,7 +89,6 @@ std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::getObjectDetail(
       [&] {
         if (reply) dtpObjectDetailConversion::convertObjectDetailList(reply->value, result);
       });
-  return result;
 }
 
 std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::getObjectDetailList(

@@ -4,9 +4,13 @@
 // standard frame that every ObjectRetrievalWS operation runs in.
 
 #include <string>
+#include <vector>
 
 #include "ObjectRetrievalWSBinding.h"
 #include "SoapServiceCall.h"
+#include "dtpAssetDetail.h"
+#include "dtpObjectDetail.h"
+#include "dtpObjectDetailRequest.h"
 #include "dtpLogFunctions.h"
 #include "dtpObjUserDetailHolder.h"
 
@@ -24,11 +28,17 @@ inline const char* dtpObjectRetrievalSourceFile() {
 // Hands each call's context to the test seam, when one is set.
 void dtpObjectRetrievalCallHook(struct soap* soap);
 
+// All requests in one obj:getObjectList exchange, appended to `result`;
+// false when the exchange ended in a fault (which is shown).
+bool dtpFetchObjectDetails(const std::vector<dtpObjectDetailRequest>& requests,
+                           const std::vector<dtpAssetDetail>& assetDetails, std::vector<dtpObjectDetail>& result);
+
 // The standard frame of one call, under the service's source file and with
 // its test seam; the operation's name stands for the function in alerts.
+// False when a fault was reported.
 template <class Call, class Convert>
-void dtpRunObjectRetrievalCall(const char* method, const std::wstring& info, Call call, Convert convert,
+bool dtpRunObjectRetrievalCall(const char* method, const std::wstring& info, Call call, Convert convert,
                                SoapCallLine where = SoapCallLine::current()) {
-  runConnectedSoapCall<ObjectRetrievalWSBinding, dtpObjUserDetailHolder>(
+  return runConnectedSoapCall<ObjectRetrievalWSBinding, dtpObjUserDetailHolder>(
       {dtpObjectRetrievalSourceFile(), method, method, info, dtpObjectRetrievalCallHook, where}, call, convert);
 }

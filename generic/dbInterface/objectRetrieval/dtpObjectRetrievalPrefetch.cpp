@@ -9,6 +9,7 @@
 #include "dtpLogFunctions.h"
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpObjectRetrievalLog.h"
+#include "dtpPrefetchOutcome.h"
 
 namespace {
 
@@ -40,6 +41,11 @@ bool matches(const dtpObjectDetail& reply, const dtpObjectDetailRequest& request
   return request.versionObjectID.empty() || reply.versionObjectID == request.versionObjectID;
 }
 
+bool& lastPrefetchFetched() {
+  static bool fetched = true;
+  return fetched;
+}
+
 }  // namespace
 
 // --- prefetch
@@ -50,11 +56,12 @@ void dtpObjectRetrievalInterface::prefetchData(const std::vector<dtpObjectDetail
   setFormatFlag(format);
   if (getClearCacheOnPrefetch()) clearCache(false);
 
+  bool fetched = true;
   if (dtpLog::getInstance().getDynamicConfig("disablePrefetch").empty()) {
     const std::wstring assetType = dtpZOLTObjectRef::createAssetObjectRef(std::wstring(), 0).objectTypeID;
     const dtpAttribID exportData = dtpAttribID::pseudoExportData();
     std::size_t next = 0;
-    while (next < requests.size()) {
+    while (fetched && next < requests.size()) {
       std::vector<dtpObjectDetailRequest> batch;
       for (; next < requests.size(); ++next) {
         const dtpObjectDetailRequest& request = requests[next];
@@ -71,9 +78,14 @@ void dtpObjectRetrievalInterface::prefetchData(const std::vector<dtpObjectDetail
 
       dtpLogCategoryMessage(DTP_SRC, kLogDebug, kPrefetchCategory, "asking for %d requests\n",
                             static_cast<int>(batch.size()));
-      const std::vector<dtpObjectDetail> replyList = getObjectDetailList(batch);
+      std::vector<dtpObjectDetail> replyList;
+      fetched = dtpFetchObjectDetails(batch, {}, replyList);
       dtpLogCategoryMessage(DTP_SRC, kLogDebug, kPrefetchCategory, "got %d results\n",
                             static_cast<int>(replyList.size()));
+      // Filing a faulted batch's requests as empty would have every update
+      // blank its frames and answer success: nothing is filed, and the caller
+      // learns that the fetch failed.
+      if (!fetched) break;
 
       std::list<const dtpObjectDetail*> replies;
       for (const dtpObjectDetail& reply : replyList) replies.push_back(&reply);
@@ -121,7 +133,10 @@ void dtpObjectRetrievalInterface::prefetchData(const std::vector<dtpObjectDetail
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kPrefetchCategory, "done with %d requests\n",
                         static_cast<int>(requests.size()));
   setFormatFlag(true);
+  lastPrefetchFetched() = fetched;
 }
+
+bool dtpLastPrefetchFetched() { return lastPrefetchFetched(); }
 
 // --- getters
 

@@ -22,6 +22,7 @@
 #include "dtpObjectWriteInterface.h"
 #include "dtpPageItem.h"
 #include "dtpPageItemTextHelper.h"
+#include "dtpPrefetchOutcome.h"
 #include "dtpQueryHolder.h"
 #include "dtpVariantFlatPlanHandler.h"
 #include "dtpVersionInterface.h"
@@ -271,14 +272,10 @@ UIDRef inZOLTLogicCmd::openDBDocument(const dtpZOLTObjectRef& object, const dtpC
 }
 
 UIDRef inZOLTLogicCmd::openDocumentOfObject(const dtpObjectDetail& detail) {
-  const dtpObjectDetailRequest request(dtpDBInterface::getMainWorkspaceID(), detail.contextID, detail.objectRef,
-                                       detail.contextID, std::wstring(), std::wstring());
-  auto paths = dtpObjectRetrievalInterface::getInstance().getPathsToObject(request);
-  if (paths.empty() || paths.front().size() < 2) return UIDRef();
-  const dtpObjectDetail& parent = paths.front()[paths.front().size() - 2];
   dtpDocument document(new inZOLTDocumentHelper());
-  document.openDBDocument(parent.objectRef, detail.contextID);
-  if (document.getDocumentHelper() && document.getDocumentHelper()->isValid()) document.importNotes();
+  document.openDocumentOfObject(dtpObjectDetailRequest(dtpDBInterface::getMainWorkspaceID(), detail.contextID,
+                                                       detail.objectRef, detail.contextID, std::wstring(),
+                                                       std::wstring()));
   return documentOf(document);
 }
 
@@ -290,8 +287,12 @@ std::map<dtpPageItemIDData, dtpFrameUpdateData> inZOLTLogicCmd::getPageItemFrame
   if (pageItem && pageItem->coversTextRange(start, end))
     updates[dtpPageItemIDData(pageItem.get())] = pageItem->getUpdateData(queries, true);
   dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::getInstance();
+  // Compared with values that never came, the item would be listed as changed.
   retrieval.prefetchData(queries.getQueries(), false);
-  removeUnchangedFrameUpdates(updates, true);
+  if (dtpLastPrefetchFetched())
+    removeUnchangedFrameUpdates(updates, true);
+  else
+    updates.clear();
   retrieval.clearCache(false);
   return updates;
 }
