@@ -30,10 +30,17 @@ dtpPlaceData placeDataOf(const dtpXMLElement& request) {
   return dtpPlaceData(copy);
 }
 
+// The value texts, then the assets' text forms, all joined by ", ".
 std::wstring joinedText(const dtpAttributeValue& value) {
   std::wstring text;
-  for (const std::wstring& part : value.values) text += (text.empty() ? L"" : L", ") + part;
-  for (const dtpAssetDetail& asset : value.assets) text += L", " + asset.toString();
+  bool first = true;
+  auto join = [&](const std::wstring& part) {
+    if (!first) text += L", ";
+    text += part;
+    first = false;
+  };
+  for (const std::wstring& part : value.values) join(part);
+  for (const dtpAssetDetail& asset : value.assets) join(asset.toString());
   return text;
 }
 

@@ -50,9 +50,8 @@ class ItemOrder {
       return true;
     }
     const bool result = above(a, b);
-    if (a.item != b.item)
-      dtpLogCheck(DTP_SRC, result != above(b, a), "contract failure, same result pA:%lx, pB:%lx\n",
-                  reinterpret_cast<unsigned long>(a.item), reinterpret_cast<unsigned long>(b.item));
+    dtpLogCheck(DTP_SRC, result != above(b, a), "contract failure, same result pA:%lx, pB:%lx\n",
+                reinterpret_cast<unsigned long>(a.item), reinterpret_cast<unsigned long>(b.item));
     return result;
   }
 

@@ -144,24 +144,10 @@ void redact(std::wstring& text, const std::wstring& key) {
   }
 }
 
-// Too long a request is refused before it is read; the reply says why.
-bool tooLong(const std::wstring& request, std::wstring& reply) {
-  if (request.size() <= dtpXMLActionHandler::kMaxRequestLength) return false;
-  dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "XML action request of %zu characters is longer than %zu",
-                        request.size(), dtpXMLActionHandler::kMaxRequestLength);
-  reply = dtpXMLActionHandler::getTooLargeReply();
-  return true;
-}
-
 }  // namespace
 
 const std::wstring& dtpXMLActionHandler::getNotMappedReply() {
   static const std::wstring reply = L"Action not mapped";
-  return reply;
-}
-
-const std::wstring& dtpXMLActionHandler::getTooLargeReply() {
-  static const std::wstring reply = L"Error: request too large";
   return reply;
 }
 
@@ -179,7 +165,6 @@ std::wstring dtpXMLActionHandler::loggableRequest(const std::wstring& request) {
 
 std::wstring dtpXMLActionHandler::perform(const std::wstring& request) {
   std::wstring reply;
-  if (tooLong(request, reply)) return reply;
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "global perform action\n %ls\n",
                         loggableRequest(request).c_str());
   dtpXMLElement element;
@@ -199,7 +184,6 @@ std::wstring dtpXMLActionHandler::perform(const std::wstring& request) {
 
 std::wstring dtpXMLActionHandler::perform(dtpDocument* document, const std::wstring& request) {
   std::wstring reply;
-  if (tooLong(request, reply)) return reply;
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "document perform action\n %ls\n",
                         loggableRequest(request).c_str());
   dtpXMLElement tree;

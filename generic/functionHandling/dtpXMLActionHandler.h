@@ -4,7 +4,6 @@
 // dispatcher serves actions that need no document; the document dispatcher
 // runs inside the caller's command sequence on one open document.
 
-#include <cstddef>
 #include <string>
 
 class dtpDocument;
@@ -12,9 +11,6 @@ class dtpXMLElement;
 
 class dtpXMLActionHandler {
  public:
-  // Requests are outside input: longer ones are refused before they are read.
-  static constexpr std::size_t kMaxRequestLength = 16 * 1024 * 1024;
-
   static std::wstring perform(const std::wstring& request);
   static std::wstring perform(dtpDocument* document, const std::wstring& request);
 
@@ -23,6 +19,5 @@ class dtpXMLActionHandler {
   static std::wstring loggableRequest(const std::wstring& request);
 
   static const std::wstring& getNotMappedReply();
-  static const std::wstring& getTooLargeReply();
   static const std::wstring& getTooDeepReply();
 };

@@ -118,8 +118,8 @@ std::wstring xmlAction_uploadPackage(const std::wstring& request) {
   if (!zipPackage(archive)) {
     // Reported by the packing.
   } else if (archive.empty()) {
-    // No document in the package folder: there is no archive, and nothing is sent.
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "uploadPackage: nothing to package\n");
+    // No document in the package folder: there is no archive. Sending the
+    // empty file would overwrite the server path and answer "OK" for nothing.
   } else if (!writeFileToServerPath(archive, element.getAttributeRef(L"path"))) {
     reply = L"OK";
     std::remove(archive.c_str());

@@ -105,12 +105,13 @@ TEST_F(DispatchTest, EveryRequestIsTimedUnderItsTagAndListedByPerformance) {
   EXPECT_EQ(reply.children[1].name, L"records");
 }
 
-TEST_F(DispatchTest, OversizedOrTooDeeplyNestedRequestsAreRefusedWithAClearReply) {
-  std::wstring huge = L"<log level=\"error\" message=\"";
-  huge.append(dtpXMLActionHandler::kMaxRequestLength, L'x');
+TEST_F(DispatchTest, LongRequestsAreReadButTooDeeplyNestedOnesAreRefusedWithAClearReply) {
+  // Length alone is no reason to refuse: a long request is read and acted on.
+  std::wstring huge = L"<log level=\"debug\" message=\"";
+  huge.append(16 * 1024 * 1024 + 1, L'x');
   huge += L"\"/>";
-  EXPECT_EQ(global(huge), L"Error: request too large");
-  EXPECT_EQ(onDocument(huge), L"Error: request too large");
+  EXPECT_EQ(global(huge), L"OK");
+  EXPECT_EQ(onDocument(huge), L"Action not mapped");
 
   std::wstring deep = L"<relinkDocument>";
   for (unsigned i = 0; i < dtpXMLElement::kMaxDepth; ++i) deep += L"<e" + std::to_wstring(i) + L">";

@@ -189,7 +189,8 @@ const std::wstring& dtpAttributeGroupInterface::getAttributeName(const dtpContex
   if (pseudo != pseudoAttributeNames.end()) return pseudo->second;
   const std::vector<dtpAttributeDetail> list = getAttributeList(context, workspace, {attribute});
   // The first record's name, whatever its ID: the server was asked for this one.
-  // A record without a name (the server's "Not found") leaves the ID.
+  // A record the server did not find ("Not found") has no name; cached as
+  // the name it would show every caller a blank, so the ID stands.
   std::wstring name = list.empty() || list.front().name.empty() ? attribute.getID() : list.front().name;
   return attributeNames.emplace(std::move(key), std::move(name)).first->second;
 }
@@ -204,6 +205,7 @@ void dtpAttributeGroupInterface::cacheAttributeNames(const dtpContextID& context
   }
   if (missing.empty()) return;
   for (const dtpAttributeDetail& detail : getAttributeList(context, workspace, missing)) {
+    // Not found: no name to cache; the ID stands for it below.
     if (detail.name.empty()) continue;
     attributeNames[{context, workspace, detail.attribID}] = detail.name;
     missing.erase(detail.attribID);
