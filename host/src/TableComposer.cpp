@@ -3,6 +3,7 @@
 
 #include "ComposerInternal.h"
 #include "HostRegistry.h"
+#include "IGeometry.h"
 #include "IOwnedItem.h"
 
 namespace zhost::table {
@@ -383,6 +384,32 @@ class CellParcelStateImpl final : public CPMUnknown<ITextParcelListState> {
     return std::max(line.start, line.start + line.span - 1);
   }
 };
+// A table frame's geometry: its bounds in its own inner space, and the matrix
+// from there to the pasteboard (table frames stand in no hierarchy).
+class TableFrameGeometryImpl final : public CPMUnknown<IGeometry> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  PMRect GetPathBoundingBox() const override { return bounds(); }
+  PMRect GetStrokeBoundingBox() const override { return bounds(); }
+  PMRect GetStrokeBoundingBox(const PMMatrix& matrix) const override { return matrix.TransformRect(bounds()); }
+  void SetPathBoundingBox(const PMRect&) override {}
+
+ private:
+  PMRect bounds() const {
+    PartOf p = partOf(this);
+    return p.part ? p.part->bounds : PMRect();
+  }
+};
+
+class TableFrameTransformImpl final : public CPMUnknown<ITransform> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  PMMatrix GetInnerToParentMatrix() const override {
+    PartOf p = partOf(this);
+    return p.part ? p.part->toPasteboard : PMMatrix();
+  }
+  void SetInnerToParentMatrix(const PMMatrix&) override {}
+};
 }  // namespace
 
 UID newTableFrame(IDataBase* db, UID table) {
@@ -395,10 +422,14 @@ void registerTableComposer() {
   HostRegistry& r = HostRegistry::instance();
   const std::string host = "host";
   constexpr uint32 kTableFrameDataImpl = 0x7F5CA;
+  constexpr uint32 kTableFrameGeometryImpl = 0x7F5CD;
+  constexpr uint32 kTableFrameTransformImpl = 0x7F5CE;
   registerHostImplementations({
       {kTableFrameImpl, "HostTableFrame", &layout::make<TableFrameImpl>, false},
       {kTableFrameOwnedImpl, "HostTableFrameOwnedItem", &layout::make<TableFrameOwnedImpl>, false},
       {kTableFrameDataImpl, "HostTableFrameData", &layout::make<TableFrameData>, true},
+      {kTableFrameGeometryImpl, "HostTableFrameGeometry", &layout::make<TableFrameGeometryImpl>, false},
+      {kTableFrameTransformImpl, "HostTableFrameTransform", &layout::make<TableFrameTransformImpl>, false},
       {kTableLayoutImpl, "HostTableLayout", &layout::make<TableLayoutImpl>, false},
       {kTableGeometryImpl, "HostTableGeometry", &layout::make<TableGeometryImpl>, false},
       {kCellParcelListImpl, "HostCellParcelList", &layout::make<CellParcelListImpl>, false},
@@ -407,7 +438,9 @@ void registerTableComposer() {
   auto on = [](uint32 iid, uint32 implID) { return std::make_pair(PMIID(iid), ImplementationID(implID)); };
   r.registerClass(ClassEntry{ClassID(kTableFrameBoss), "kTableFrameBoss",
                              {on(ITableFrame::kDefaultIID, kTableFrameImpl), on(IOwnedItem::kDefaultIID, kTableFrameOwnedImpl),
-                              on(IID_ITABLEFRAMEDATA, kTableFrameDataImpl)},
+                              on(IID_ITABLEFRAMEDATA, kTableFrameDataImpl),
+                              on(IGeometry::kDefaultIID, kTableFrameGeometryImpl),
+                              on(ITransform::kDefaultIID, kTableFrameTransformImpl)},
                              false},
                   host);
 }

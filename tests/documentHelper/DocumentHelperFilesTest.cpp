@@ -107,6 +107,19 @@ TEST_F(DocumentHelperFiles, FailedSaveAsIsReported) {
   EXPECT_TRUE(helper.getDocumentData().empty());
 }
 
+// The host tells of a cancelled save-as through its error code 2: no message,
+// and later commands still run.
+TEST_F(DocumentHelperFiles, ACancelledSaveAsAnswersFalseQuietlyAndLeavesNoError) {
+  Doc doc = makeDocument({1});
+  inZOLTDocumentHelper helper(doc.ref);
+  ErrorUtils::PMSetGlobalErrorCode(2);
+  EXPECT_FALSE(helper.saveDocumentAs(path("a.zdoc"), false));
+  EXPECT_TRUE(zhost::testing::alerts().empty());
+  EXPECT_TRUE(helper.createLayer(L"After"));
+  EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+}
+
 TEST_F(DocumentHelperFiles, OpenCopyAdoptAndClose) {
   Doc doc = makeDocument({1, 2}, "original");
   inZOLTDocumentHelper helper(doc.ref);

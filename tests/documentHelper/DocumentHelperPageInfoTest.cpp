@@ -61,9 +61,11 @@ TEST_F(DocumentHelperPageInfo, PageCoordinatesByNumberAppendPages) {
   ASSERT_EQ(doc.pages(), 5);
   EXPECT_EQ(PMRect(rect[0], rect[1], rect[2], rect[3]), doc.bounds(doc.page(4)));
 
-  // A number before the first page names no page.
+  // A number before the first page names no page, quietly.
+  takeLog();
   EXPECT_FALSE(helper.getPageNCoordinates(4, rect));
   EXPECT_EQ(doc.pages(), 5);
+  EXPECT_EQ(takeLog(), "");
 }
 
 TEST_F(DocumentHelperPageInfo, PageNumberAtALocation) {

@@ -101,6 +101,13 @@ TEST_F(DocumentHelperPreview, FailuresGiveNoPreview) {
       << alertTexts()[0];
   std::string log = takeLog();
   EXPECT_NE(log.find("Snapshot error drawing page. Document: doc, page index: 0."), std::string::npos) << log;
+  // Items asked for on a spread without items: the whole page was drawn, and the
+  // page is named by its index in the document.
+  zhost::testing::clearAlerts();
+  EXPECT_TRUE(helper.getPagePreview(2, true, 2000).empty());
+  ASSERT_EQ(alertTexts().size(), 1u);
+  EXPECT_EQ(alertTexts()[0].rfind("Error exporting to JPEG. Document: doc, page index: 2. Error Code: ", 0), 0u)
+      << alertTexts()[0];
 
   zhost::testing::clearAlerts();
   zhost::Documents::close(doc.db());

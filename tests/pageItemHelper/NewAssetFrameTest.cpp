@@ -231,8 +231,13 @@ TEST_F(NewAssetFrameTest, InlineFramesAreRefusedWithoutTextItemStoryOrRoom) {
   inZOLTPageItemAssetNewHelper helper;
   EXPECT_FALSE(helper.createInline(&notText, 0, 20, 20));
   EXPECT_FALSE(helper.createInline(nullptr, 0, 20, 20));
-  // Past the story's end: reported, nothing anchored.
+  // Past the story's end: reported, nothing anchored, and the frame made for
+  // it is not left in the document without a parent.
+  IDataBase* db = story.GetDataBase();
+  const UID before = db->NewUID(ClassID(kSplineItemBoss));
   EXPECT_FALSE(helper.createInline(&textItem, 5, 20, 20));
+  const UID after = db->NewUID(ClassID(kSplineItemBoss));
+  for (uint32 u = before.Get() + 1; u < after.Get(); ++u) EXPECT_FALSE(db->IsValidUID(UID(u))) << u;
   EXPECT_EQ(zhost::Text::text(story), "\r");
   EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
 

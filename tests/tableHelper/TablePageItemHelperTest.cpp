@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "IDocument.h"
+#include "IGeometry.h"
 #include "TableHelperFixture.h"
 #include "dtpPageItemTable.h"
 #include "dtpZOLTPageItemDataHolder.h"
@@ -69,12 +70,19 @@ TEST_F(TableHelperTest, TheLocationIsThatOfTheTableThePartOrTheCellItShows) {
       {"second part", part(table, 1), {}, PMRect(0, 150, 100, 210)},
       {"cell of the part", part(table, 0), {1, 1}, PMRect(50, 30, 100, 60)},
       {"cell of the other part", part(table, 0), {3, 0}, PMRect()},
+      {"cell of the second part", part(table, 1), {4, 1}, PMRect(50, 180, 100, 210)},
       {"no table", frames[0], {}, PMRect()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(inZOLTTablePageItemHelper(c.item, c.cell).getLocation(), c.location);
   }
+  // A cell is placed through its frame's geometry; without one it has no place.
+  takeLog();
+  zhost::testing::removeInterface(part(table, 1), PMIID(IGeometry::kDefaultIID));
+  EXPECT_EQ(inZOLTTablePageItemHelper(part(table, 1), {4, 1}).getLocation(), PMRect());
+  EXPECT_TRUE(logged("itemGeom"));
+  EXPECT_EQ(inZOLTTablePageItemHelper(part(table, 1)).getLocation(), PMRect(0, 150, 100, 210));
 
   inZOLTTablePageItemHelper helper(table);
   EXPECT_TRUE(helper.isInItemBox(10, 160));

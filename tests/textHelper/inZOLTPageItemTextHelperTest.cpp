@@ -3,6 +3,7 @@
 // a frame to its text, with heights worked out from 12-point lines.
 
 #include "IPageItems.h"
+#include "ITextFrame.h"
 #include "IinZOLTPageItemData.h"
 #include "ITableCommands.h"
 #include "TextHelperFixture.h"
@@ -91,6 +92,21 @@ TEST_F(TextHelperTest, CopiesItsWholeTextToTheHitPositionOfAnotherFrame) {
   EXPECT_EQ(text(target), "axyzb");
   Helper(textFrame(PMRect(100, 20, 160, 80))).copyInto(&to, 10, 100);
   EXPECT_EQ(text(target), "axyzb");
+}
+
+TEST_F(TextHelperTest, ItsTextCanBeToldToIgnoreTheWrapOfOtherItems) {
+  UIDRef frame = textFrame(PMRect(10, 20, 70, 80), "abc");
+  Helper helper(frame);
+  helper.setIgnoreTextWrap();
+  InterfacePtr<IMultiColumnTextFrame> textFrameOf(helper.getTextFrame());
+  InterfacePtr<ITextColumnSizer> sizer(textFrameOf, PMIID(ITextColumnSizer::kDefaultIID));
+  ASSERT_TRUE(sizer);
+  EXPECT_TRUE(sizer->GetIgnoreWrap());
+  EXPECT_TRUE(zhost::testing::alerts().empty());
+
+  takeLog();
+  Helper(doc->frame(PMRect(100, 20, 160, 80))).setIgnoreTextWrap();
+  EXPECT_TRUE(logged("thisTextFrame"));
 }
 
 TEST_F(TextHelperTest, AppliesAParagraphStyleByNameOrTheDefaultStyle) {

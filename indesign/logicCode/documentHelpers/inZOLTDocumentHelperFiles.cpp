@@ -131,6 +131,7 @@ bool inZOLTDocumentHelper::saveDocumentAs(const std::wstring& path, bool relativ
   if (code == kSuccess) code = ErrorUtils::PMGetGlobalErrorCode();
   if (code == kSuccess) return true;
   if (code == kCancelError) {
+    // Left set, the cancel code would make the host refuse every later command.
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     return false;
   }

@@ -106,10 +106,7 @@ bool inZOLTDocumentHelper::getPageNCoordinates(int32_t pageNumber, double rect[4
   }
   int32 index = pageNumber - getPageNumber(0);
   // A number before the first page names no page.
-  if (index < 0) {
-    dtpLogMessage(DTP_SRC, kLogError, "Invalid page number requested %d\n", pageNumber);
-    return false;
-  }
+  if (index < 0) return false;
   while (index >= pageList->GetPageCount()) {
     // Each round must add a page, or the loop would never end.
     int32 before = pageList->GetPageCount();

@@ -320,7 +320,8 @@ bool inZOLTDocumentHelper::unplaceElement(IIDXMLElement* placeElement, std::set<
     }
     removedAll = removePlacedItem(db, content, versionIDs) && removedAll;
   }
-  // A frame that stayed (a locked layer) keeps its placement: the caller's sequence can undo the rest.
+  // A frame that stayed (a locked layer) keeps its place element: deleting it would leave
+  // that frame placed with no record of its placement. The caller's sequence can undo the rest.
   if (!removedAll) return false;
   InterfacePtr<IXMLElementCommands> commands = queryElementCommands();
   if (!commands) {

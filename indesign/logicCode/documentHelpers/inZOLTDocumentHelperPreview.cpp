@@ -108,6 +108,7 @@ std::vector<unsigned char> inZOLTDocumentHelper::getPagePreview(int32_t pageInde
                       getDocumentName().c_str(), indexInSpread, int(code));
     }
   }
+  const bool itemsSnapshot = snapshot != nullptr;
   if (!snapshot) {
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "construct snapShotUtils 2\n");
     snapshot = std::make_unique<SnapshotUtilsEx>(UIDRef(db, pageUID), scale, scale, resolution, 72.0, 0.0, 1, false,
@@ -131,7 +132,7 @@ std::vector<unsigned char> inZOLTDocumentHelper::getPagePreview(int32_t pageInde
   memStream.reset();
   if (code != kSuccess)
     dtpLogErrorAlert(DTP_SRC, "Error exporting to JPEG. Document: %ls, page index: %d. Error Code: %d \n",
-                     getDocumentName().c_str(), itemsOnly ? indexInSpread : pageIndex, int(code));
+                     getDocumentName().c_str(), itemsSnapshot ? indexInSpread : pageIndex, int(code));
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "done\n");
   return result;
 }

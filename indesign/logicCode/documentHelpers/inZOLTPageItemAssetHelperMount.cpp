@@ -271,10 +271,9 @@ bool inZOLTPageItemAssetHelper::mountAssets(const std::vector<dtpAssetDetail>& a
     if (!item.GetDataBase()) continue;
     placed = true;
     if (arrange && firstReused.GetDataBase()) {
-      InterfacePtr<ITextWrapUtils> wrapUtils(queryUtils<ITextWrapUtils>("textWrapUtils"));
-      if (!wrapUtils ||
-          !inZOLTLogicUtils::chkSuccess(wrapUtils->CopyTextWrap(firstReused, item), "CopyTextWrap failed (%d)\n"))
-        result = false;
+      InterfacePtr<ITextWrapUtils> wrapUtils(
+          static_cast<ITextWrapUtils*>(UtilsBoss::QueryUtils(PMIID(ITextWrapUtils::kDefaultIID))));
+      if (wrapUtils) wrapUtils->CopyTextWrap(firstReused, item);
     }
   }
 

@@ -219,7 +219,8 @@ UIDRef inZOLTPageItemAssetNewHelper::createInlineFrame(ITextModel* story, int32_
   UIDRef frame = pathUtils->CreateRectangleSpline(UIDRef(), PMRect(0, 0, width, height), 2, 1,
                                                   inZOLTCompatUtils::makeCoordinateSpaceKind2(), ::GetDataBase(story));
   UIDRef anchored = makeInline(story, index, frame);
-  // A frame that could not be anchored is not left behind without parent.
+  // A frame that could not be anchored would stay in the document without a
+  // parent, unseen and saved with it.
   if (!anchored.GetDataBase() && frame.ExistsInDB()) inZOLTPageItemHelper(frame).destroy();
   return anchored;
 }

@@ -267,7 +267,15 @@ PMRect inZOLTTablePageItemHelper::getLocation() const {
   if (!frame->IsValid() || !frame->IsComposed()) return PMRect();
   if (cell.row == kBadCoord || cell.column == kBadCoord) return pasteboardBounds(frame);
   if (!frame->ContainsRow(cell.row) || !frame->ContainsColumn(cell.column)) return PMRect();
-  return frame->GetInnerToPasteboardMatrix().TransformRect(frame->GetCellBounds(GridAddress(cell.row, cell.column)));
+  InterfacePtr<IGeometry> itemGeom(frame, PMIID(IGeometry::kDefaultIID));
+  if (!itemGeom) {
+    dtpSoftwareAssert(DTP_SRC, "itemGeom");
+    return PMRect();
+  }
+  PMRect bounds = frame->GetCellBounds(GridAddress(cell.row, cell.column));
+  InterfacePtr<ITransform> transform(itemGeom, PMIID(ITransform::kDefaultIID));
+  TransformInnerRectToPasteboard(transform, &bounds);
+  return bounds;
 }
 
 UIDRef inZOLTTablePageItemHelper::getFrameUIDRef() const { return getAnchorItem(); }

@@ -405,7 +405,9 @@ double inZOLTPageItemBaseTextHelper::getUsedWidth() {
   };
   // The lines of table cells' texts follow the story's own lines, one cell after
   // the other: a walk stops before the first line of the next thread (a cell's
-  // thread ends at the limit, the story's own text at its primary span).
+  // thread ends at the limit, the story's own text at its primary span). Walking
+  // on to the limit's own line would count the next cell, or every cell of the
+  // story's tables, into this text's width.
   int64_t primarySpan = model->GetPrimaryStoryThreadSpan();
   int64_t stop = std::min(limit + 1, start < primarySpan ? primarySpan : limit);
   double answer = 0;

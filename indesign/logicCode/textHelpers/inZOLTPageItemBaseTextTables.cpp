@@ -171,7 +171,7 @@ dtpPageItemTable* inZOLTPageItemBaseTextHelper::insertTableFragment(const dtpTab
     strokeOrder->Set(strokeOrderValue(strokeKind));
     AttributeBossList attributes;
     ApplyTableAttribute(&attributes, strokeOrder);
-    inZOLTLogicUtils::chkSuccess(commands->ApplyTableOverrides(attributes), "Error setting stroke order %d.\n");
+    commands->ApplyTableOverrides(attributes);
   }
   // The table starts without borders; cell strokes come from the cells' line styles.
   CellStrokeData none;

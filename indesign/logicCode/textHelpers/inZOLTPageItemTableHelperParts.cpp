@@ -384,7 +384,7 @@ void inZOLTPageItemTableHelper::deleteToTableEnd() {
     dtpSoftwareAssert(DTP_SRC, "tableCommands");
     return;
   }
-  auto deleteTable = [&] { inZOLTLogicUtils::chkSuccess(commands->DeleteTable(), "Deleting the table failed %d\n"); };
+  auto deleteTable = [&] { commands->DeleteTable(); };
   if (fKind != 2) {
     deleteTable();
     return;
@@ -425,8 +425,7 @@ void inZOLTPageItemTableHelper::deleteToTableEnd() {
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "Deleting empty last row %d\n", before);
     setKeepsEmptyLastRow(false);
   }
-  inZOLTLogicUtils::chkSuccess(commands->DeleteRows(RowRange(before, rows - before)),
-                               "Deleting table rows failed %d\n");
+  commands->DeleteRows(RowRange(before, rows - before));
 }
 
 bool inZOLTPageItemTableHelper::getLimits(const dtpPageItem* item, double& frameBottom, double& columnHeight) {

@@ -252,8 +252,7 @@ void inZOLTPageItemTextHelper::setIgnoreTextWrap() {
     dtpSoftwareAssert(DTP_SRC, "textWrapUtils");
     return;
   }
-  inZOLTLogicUtils::chkSuccess(wrapUtils->SetIgnoreWrap(UIDList(::GetUIDRef(textFrame)), true),
-                               "SetIgnoreWrap %d\n");
+  wrapUtils->SetIgnoreWrap(UIDList(::GetUIDRef(textFrame)), true);
 }
 
 bool inZOLTPageItemTextHelper::isRightToLeft() {

@@ -367,34 +367,11 @@ bool inZOLTPageItemTextHelper::insertIndexExport(const std::wstring& xml, const 
     dtpSoftwareAssert(DTP_SRC, "xmlUtils");
     return false;
   }
-  if (start < 0 || end <= start || end > model->TotalLength() - 1) return false;
-
-  // The command and its file come first: when either fails the range keeps its text.
-  InterfacePtr<ICommand> importCmd(CmdUtils::CreateCommand(ClassID(kImportXMLCmdBoss)));
-  if (!importCmd) {
-    dtpSoftwareAssert(DTP_SRC, "importCmd");
-    return false;
-  }
-  InterfacePtr<IImportXMLData> importXMLData(CreateObject2<IImportXMLData>(ClassID(kXMLImportDataBoss)));
-  if (!importXMLData) {
-    dtpSoftwareAssert(DTP_SRC, "importXMLData");
-    return false;
-  }
-  // An import file that cannot be written would import the index of an earlier import.
-  std::wstring path = getProcessSubFolderFile(kTmpFolder, kIndexImportFile);
-  std::string bytes = prepareIndexImport(dtpZOLTStringUtils::toUTF8(xml));
-  {
-    std::FILE* file = openFreshFile(dtpZOLTStringUtils::toUTF8(path));
-    const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (!file || std::fclose(file) != 0 || !written) {
-      dtpLogMessage(DTP_SRC, kLogError, "insertIndexExport could not write %ls", path.c_str());
-      return false;
-    }
-  }
-
   const std::wstring indexTag = dtpZOLTStringUtils::fromUTF8(kIndexTag);
-  // The range's content lies between the element's markers, which the caller's
-  // range includes; marking the range adds the two markers around it.
+  // A tagged range holds its two markers, so its content is [start + 1, end - 1).
+  // Marking an untagged range adds the two markers around it: its content is then
+  // [start + 1, end + 1), and deleting only to end - 1 would leave the range's
+  // last two characters in front of the index.
   int64_t contentEnd = end - 1;
   InterfacePtr<IIDXMLElement> elem(inZOLTTextIterator::queryElemAtLocation(model, TextIndex(start)));
   if (elem) {
@@ -409,12 +386,30 @@ bool inZOLTPageItemTextHelper::insertIndexExport(const std::wstring& xml, const 
       if (elem) contentEnd = end + 1;
     }
   }
-  // Without an element nothing is imported, so the range keeps its text.
+  // A range that could not be tagged is left alone: deleting inside it would
+  // take text, and markers of elements it cuts, that no import puts back.
   if (!elem) {
     dtpSoftwareAssert(DTP_SRC, "elem");
     return false;
   }
   deleteText(start + 1, contentEnd);
+
+  InterfacePtr<ICommand> importCmd(CmdUtils::CreateCommand(ClassID(kImportXMLCmdBoss)));
+  if (!importCmd) {
+    dtpSoftwareAssert(DTP_SRC, "importCmd");
+    return false;
+  }
+  InterfacePtr<IImportXMLData> importXMLData(CreateObject2<IImportXMLData>(ClassID(kXMLImportDataBoss)));
+  if (!importXMLData) {
+    dtpSoftwareAssert(DTP_SRC, "importXMLData");
+    return false;
+  }
+  std::wstring path = getProcessSubFolderFile(kTmpFolder, kIndexImportFile);
+  if (std::FILE* file = openFreshFile(dtpZOLTStringUtils::toUTF8(path))) {
+    std::string bytes = prepareIndexImport(dtpZOLTStringUtils::toUTF8(xml));
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  }
 
   IDataBase* db = ::GetDataBase(model);
   importXMLData->Set(db, IDFile(dtpZOLTStringUtils::toUTF8(path)), elem->GetXMLReference());

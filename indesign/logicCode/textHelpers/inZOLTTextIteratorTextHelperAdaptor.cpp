@@ -10,6 +10,7 @@
 #include "dtpLogFunctions.h"
 #include "dtpPageItemIDData.h"
 #include "inZOLTLogicUtils.h"
+#include "inZOLTPageItemTextHelper.h"
 
 dtpPageItemTextHelper* inZOLTTextIteratorTextHelperAdaptor::clone() const {
   return new inZOLTTextIteratorTextHelperAdaptor(fTextModel, fTableModel);
@@ -61,16 +62,7 @@ std::vector<dtpPageItemIDData> inZOLTTextIteratorTextHelperAdaptor::getParts() {
     dtpSoftwareAssert(DTP_SRC, "frameList");
     return parts;
   }
-  // The page item of each column's text frame, once each, in thread order.
-  for (int32 i = 0; i < frameList->GetFrameCount(); ++i) {
-    InterfacePtr<ITextFrameColumn> column(frameList->QueryNthFrame(i));
-    InterfacePtr<IMultiColumnTextFrame> textFrame(column ? column->QueryMultiColumnTextFrame() : nil);
-    InterfacePtr<IHierarchy> hier(textFrame, PMIID(IHierarchy::kDefaultIID));
-    if (!hier) continue;
-    dtpPageItemIDData part(UIDRef(::GetDataBase(textFrame), hier->GetParentUID()));
-    if (std::find(parts.begin(), parts.end(), part) == parts.end()) parts.push_back(part);
-  }
-  return parts;
+  return inZOLTPageItemTextHelper::collectParts(frameList);
 }
 
 UIDRef inZOLTTextIteratorTextHelperAdaptor::getFrameUIDRef() {
