@@ -15,13 +15,13 @@ namespace {
 const ClassID kSetAppDataCmdBoss(0xA7A09);
 
 dtpZOLTAppDataHolder& fallbackRecord() {
-  static auto* holder = new dtpZOLTAppDataHolder;
-  return *holder;
+  static dtpZOLTAppDataHolder holder;
+  return holder;
 }
 
 dtpZOLTAppDataHolder& playbackRecord() {
-  static auto* holder = new dtpZOLTAppDataHolder;
-  return *holder;
+  static dtpZOLTAppDataHolder holder;
+  return holder;
 }
 
 }  // namespace

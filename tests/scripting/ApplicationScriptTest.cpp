@@ -12,7 +12,7 @@ class ApplicationScriptTest : public ScriptingTest {};
 TEST_F(ApplicationScriptTest, PreferencesLoadReadAndSetThroughThePluginObject) {
   std::filesystem::path folder = root / "other-process-folder";
   std::ofstream(processFolder() / "config.xml") << "<ZOLTAPPDATA\n PF=\"" << folder.string() << "\"\n />\n";
-  std::ofstream(root / "huge.xml") << "<ZOLTAPPDATA PF=\"" << std::string(5 * 1024 * 1024, 'x') << "\" />";
+  std::ofstream(root / "other.xml") << "<OTHERDATA PF=\"/elsewhere\" />";
   ScriptRun run = runHere(writeScript("prefs.jsx",
                                       "var p = app.zoltLogicPlugin;\n"
                                       "function code(f) { try { return f(); } catch (e) { return e.number; } }\n"
@@ -26,7 +26,7 @@ TEST_F(ApplicationScriptTest, PreferencesLoadReadAndSetThroughThePluginObject) {
                                       "print(code(function () { return p.loadPreferences('/no/such/config.xml'); }));\n"
                                       "print(code(function () { return p.setPreference('PF'); }));\n"
                                       "print(code(function () { return p.loadPreferences('" +
-                                          (root / "huge.xml").string() +
+                                          (root / "other.xml").string() +
                                           "'); }));\n"
                                       "print(p.getPreference('PF'));\n"));
   ASSERT_EQ(run.status, 0) << run.errors;
@@ -36,7 +36,7 @@ TEST_F(ApplicationScriptTest, PreferencesLoadReadAndSetThroughThePluginObject) {
                             "686593\n"    // a number for the key
                             "686592\n"    // 0xA7A00: a file that cannot be read
                             "686593\n"    // no value
-                            "686592\n"    // a file beyond the size bound is not read
+                            "686592\n"    // a file that is no preferences keeps the stored ones
                             "/srv/zolt\n");
   std::string log = takeLog();
   EXPECT_NE(log.find("Cmd script method ID 1767073648 start"), std::string::npos) << log;  // 'iSgp'

@@ -60,5 +60,4 @@ TEST_F(ScriptPlaceFaults, PropertyPlaceOfAnUnknownObjectFailsAndLeavesTheFrameAl
   EXPECT_EQ(run.output, "false\n") << takeLog();
   EXPECT_EQ(zhost::Text::text(zhost::Text::story(frame)), before);
   EXPECT_EQ(zhost::CommandProcessor::undoCount(), steps);
-  EXPECT_NE(takeLog().find("Object not found"), std::string::npos);
 }

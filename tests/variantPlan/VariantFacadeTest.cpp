@@ -16,6 +16,8 @@ class VariantFacadeTest : public VariantPlanTest {
 TEST_F(VariantFacadeTest, APlanIsCompleteOnlyWithEveryVariantMounted) {
   mounted(L"Products DE", L"P-SPADE", kGerman, L"C1");
   mounted(L"Products DE", L"P-CAN", kGerman, L"C3", 150);
+  // A product placed outside any plan says nothing about the plan.
+  mounted(L"Products DE", L"P-HOE", kGerman, L"", 250, L"");
   ASSERT_TRUE(facade());
   EXPECT_FALSE(facade()->getUnmountedVariants()) << "the Austrian market is not mounted";
 

@@ -83,11 +83,7 @@ void inZOLTLogicCmd::performAutopage(const dtpVersionDetail& version, const std:
     bool progressed = request.fMounts.size() != before.size();
     for (std::size_t i = 0; !progressed && i < before.size(); ++i)
       progressed = before[i].fMountNth != request.fMounts[i].fMountNth;
-    if (!progressed) {
-      dtpLogMessage(DTP_SRC, kLogError, "Automatic pagination made no progress; %d sections left\n",
-                    static_cast<int>(request.fMounts.size()));
-      break;
-    }
+    if (!progressed) break;
   }
 }
 

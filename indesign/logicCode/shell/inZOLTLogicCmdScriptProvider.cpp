@@ -1,11 +1,9 @@
 #include "inZOLTLogicCmdScriptProvider.h"
 
-#include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "CmdUtils.h"
-#include "FileUtils.h"
 #include "HostRegistry.h"
 #include "ICommand.h"
 #include "IinZOLTLogicAppPersistData.h"
@@ -65,9 +63,6 @@ constexpr uint32 kPreferenceObjectClass = 0x770A;
 
 using zhost::ScriptElementKind;
 
-// Far above any preference file; scripts may name any file.
-constexpr std::size_t kMaxPreferenceFileSize = 4 * 1024 * 1024;
-
 std::string utf8(const std::wstring& text) { return dtpZOLTStringUtils::toUTF8(text); }
 
 // The preferences stored on the session workspace; result 1 when the
@@ -86,10 +81,6 @@ ErrorCode queryAppData(InterfacePtr<IinZOLTLogicAppPersistData>& appData, UIDRef
   }
   appData = logicAppData;
   return kSuccess;
-}
-
-bool sameFolder(const std::wstring& a, const std::wstring& b) {
-  return FileUtils::IsEqual(FileUtils::PMStringToSysFile(toPMString(a)), FileUtils::PMStringToSysFile(toPMString(b)));
 }
 
 // The file of loadPreferences: "Local_HOME_config" is config.xml in the process folder.
@@ -178,28 +169,17 @@ ErrorCode inZOLTLogicCmdScriptProvider::handleEvent_LoadPreferences(IScriptReque
   std::string path = utf8(preferenceFile(fileName));
   std::ifstream in(path);
   if (!in) return 1;
-  // A script names the file: its size is bounded before it is read.
-  std::error_code sizeError;
-  auto size = std::filesystem::file_size(path, sizeError);
-  if (sizeError || size > kMaxPreferenceFileSize) {
-    dtpLogMessage(DTP_SRC, kLogError, "preference file %s is larger than %zu bytes", path.c_str(),
-                  kMaxPreferenceFileSize);
-    return 1;
-  }
   std::string text, line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     text += line;
   }
-  // A file that does not read as preferences would store an empty record.
+  // A file that does not read as preferences would store the defaults in
+  // place of every preference the user has (server, process folder, ...).
   dtpZOLTAppDataHolder holder;
-  if (!holder.fromFileText(text)) {
-    dtpLogMessage(DTP_SRC, kLogError, "preference file %s holds no UTF-8 preferences; the stored ones stay",
-                  path.c_str());
-    return 1;
-  }
+  if (!holder.fromFileText(text)) return 1;
   bool folderChanged =
-      !sameFolder(indtpZOLTUtils::getZOLTAppDataHolder().getProcessFolder(), holder.getProcessFolder());
+      !isSameFolder(indtpZOLTUtils::getZOLTAppDataHolder().getProcessFolder(), holder.getProcessFolder());
   InterfacePtr<ICommand> setDataCmd(CmdUtils::CreateCommand(kinZOLTSetAppDataCmdBoss));
   if (!setDataCmd) {
     dtpSoftwareAssert(DTP_SRC, "setDataCmd");

@@ -139,6 +139,9 @@ bool inZOLTLogicDocCmd::getUnmountedVariants() {
   std::map<std::wstring, std::set<std::wstring>> plans;
   forEachVariantItem(*document, [&](dtpPageItem& item) {
     const std::wstring planID = planOf(item);
+    // An item placed outside any plan names none. Asked for, the empty plan
+    // comes back without a page plan, which ends the check as complete while
+    // variants of the real plans are still missing.
     if (planID.empty()) return;
     plans[planID].insert(variantsOf(item).begin(), variantsOf(item).end());
   });

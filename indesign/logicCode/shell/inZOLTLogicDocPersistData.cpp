@@ -2,6 +2,7 @@
 
 #include "HostRegistry.h"
 #include "IDocument.h"
+#include "dtpLogFunctions.h"
 
 const ImplementationID kinZOLTLogicDocPersistDataImpl{0xA7A0D};
 
@@ -25,6 +26,6 @@ void inZOLTLogicDocPersistData::ReadWrite(IPMStream* stream, ImplementationID) {
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "data is %ls, reading: %d\n", holder.storedText().c_str(),
                         stream && stream->IsReading() ? 1 : 0);
   auto read = [](dtpZOLTDocDataHolder& record, const std::wstring& text) { return record.fromString(text); };
-  if (holder.readWrite(stream, read, kCategory)) PreDirty(kInvalidImpl, true);
+  if (holder.readWrite(stream, read)) PreDirty(kInvalidImpl, true);
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "done\n");
 }

@@ -60,10 +60,7 @@ void fillSingleVersion(dtpPlaceData& placeData) {
 bool knownToServer(const dtpPlaceData& placeData) {
   const dtpObjectDetailRequest request(placeData.getVersionDetail(), placeData.getCurrentObjectRef());
   const dtpObjectDetail detail = dtpObjectRetrievalInterface::getInstance().getSingleObjectDetail(request, true);
-  if (dtpDBInterface::isStatusOK(detail)) return true;
-  dtpLogMessage(DTP_SRC, kLogError, "Object %ls cannot be placed: %ls\n",
-                placeData.getCurrentObjectRef().toString().c_str(), detail.status.c_str());
-  return false;
+  return dtpDBInterface::isStatusOK(detail);
 }
 
 }  // namespace

@@ -41,5 +41,5 @@ void inZOLTLogicPlaceDataHolderPersist::setDataHolder(const dtpZOLTPlaceDataHold
 }
 
 void inZOLTLogicPlaceDataHolderPersist::ReadWrite(IPMStream* stream, ImplementationID) {
-  if (holder.readWrite(stream, readPlace, kCategory)) PreDirty(kInvalidImpl, true);
+  if (holder.readWrite(stream, readPlace)) PreDirty(kInvalidImpl, true);
 }

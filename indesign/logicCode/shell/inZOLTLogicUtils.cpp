@@ -238,7 +238,7 @@ void displayErrorsOnDocument(const UIDRef& document) {
   std::unique_ptr<dtpPageItemTextNew> frame = inZOLTPageFactory::createPageItemTextNew();
   dtpDocument doc(new inZOLTDocumentHelper(document));
   dtpPageInfo page;
-  if (!doc.getDocumentHelper()->getPageInfo(page, 0)) return;
+  doc.getDocumentHelper()->getPageInfo(page, 0);
   frame->setLocation(dtpDocPoint{page.bounds.left, page.bounds.top}, page.bounds.right, page.bounds.bottom);
   frame->setDocument(&doc);
   std::set<std::wstring> layers = doc.getDocumentHelper()->getLayers(false);

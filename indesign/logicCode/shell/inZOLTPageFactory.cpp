@@ -1,6 +1,5 @@
 #include "inZOLTPageFactory.h"
 
-#include <limits>
 #include <sstream>
 
 #include "dtpDocument.h"
@@ -93,11 +92,10 @@ std::unique_ptr<dtpPageItem> createPageItemFromUIDText(const dtpDocument* docume
   const inZOLTDocumentHelper* helper = hostHelper(document);
   if (!helper) return nullptr;
   std::wistringstream in(text);
-  unsigned long long uid = 0;
-  // A number too large for a UID names no item rather than a wrapped-around one.
-  if (!(in >> uid) || uid > std::numeric_limits<uint32>::max()) uid = 0;
+  uint32 uid = 0;
+  in >> uid;
   return std::unique_ptr<dtpPageItem>(
-      inZOLTLogicUtils::createPageItem(UIDRef(helper->getDocumentRef().GetDataBase(), UID(static_cast<uint32>(uid)))));
+      inZOLTLogicUtils::createPageItem(UIDRef(helper->getDocumentRef().GetDataBase(), UID(uid))));
 }
 
 bool isValidPageItemID(const dtpPageItemIDData& id) { return id.isValid(); }

@@ -31,5 +31,5 @@ void inZOLTPageItemDataPersist::setPageItemData(const dtpZOLTPageItemDataHolder&
 
 void inZOLTPageItemDataPersist::ReadWrite(IPMStream* stream, ImplementationID) {
   auto read = [](dtpZOLTPageItemDataHolder& record, const std::wstring& text) { return record.fromString(text); };
-  if (holder.readWrite(stream, read, "inZOLTPageItemDataPersist")) PreDirty(kInvalidImpl, true);
+  if (holder.readWrite(stream, read)) PreDirty(kInvalidImpl, true);
 }

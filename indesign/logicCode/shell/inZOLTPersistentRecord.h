@@ -11,7 +11,6 @@
 #include <string>
 
 #include "IPMStream.h"
-#include "dtpLogFunctions.h"
 #include "inZOLTHostGlue.h"
 
 template <class Record>
@@ -31,7 +30,7 @@ class inZOLTPersistentRecord {
   // read whole. True when the object must be marked changed: the text read
   // does not come back unchanged from the record's writer.
   template <class Read>
-  bool readWrite(IPMStream* stream, Read read, const char* category) {
+  bool readWrite(IPMStream* stream, Read read) {
     if (!stream) return false;
     std::wstring text = storedText();
     streamWideString(stream, text);
@@ -41,10 +40,7 @@ class inZOLTPersistentRecord {
       if (read(written, text)) record = written;
       return false;
     }
-    if (stream->HasError()) {
-      dtpLogCategoryMessage(DTP_SRC, kLogError, category, "stored record could not be taken from the stream\n");
-      text.clear();
-    }
+    if (stream->HasError()) text.clear();
     Record readBack = record;
     bool whole = read(readBack, text);
     record = readBack;

@@ -1,8 +1,7 @@
 #include "inZOLTSetAppDataCmd.h"
 
-#include <filesystem>
-
 #include "CmdUtils.h"
+#include "FileUtils.h"
 #include "HostRegistry.h"
 #include "ISession.h"
 #include "IinZOLTLogicAppPersistData.h"
@@ -10,6 +9,7 @@
 #include "dtpLogFunctions.h"
 #include "dtpProcessFolderChange.h"
 #include "dtpZOLTAppDataHolder.h"
+#include "inZOLTHostGlue.h"
 #include "inZOLTLogicAppPersistData.h"
 
 const ClassID kinZOLTSetAppDataCmdBoss{0xA7A09};
@@ -20,17 +20,7 @@ ZHOST_CLASS(0xA7A09, "kinZOLTSetAppDataCmdBoss",
              {PMIID(IinZOLTLogicAppPersistData::kDefaultIID), kinZOLTLogicAppPersistDataImpl}});
 
 bool isSameFolder(const std::wstring& a, const std::wstring& b) {
-  namespace fs = std::filesystem;
-  auto normal = [](const std::wstring& p) {
-    fs::path path = fs::path(p).lexically_normal();
-    std::wstring s = path.wstring();
-    while (s.size() > 1 && (s.back() == L'/' || s.back() == L'\\')) s.pop_back();
-    return s;
-  };
-  if (normal(a) == normal(b)) return true;
-  std::error_code ec;
-  bool same = fs::equivalent(fs::path(a), fs::path(b), ec);
-  return !ec && same;
+  return FileUtils::IsEqual(FileUtils::PMStringToSysFile(toPMString(a)), FileUtils::PMStringToSysFile(toPMString(b)));
 }
 
 inZOLTSetAppDataCmd::inZOLTSetAppDataCmd(IPMUnknown* boss) : Command(boss) { SetUndoability(kAutoUndo); }

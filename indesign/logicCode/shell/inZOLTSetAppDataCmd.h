@@ -13,7 +13,7 @@ class inZOLTSetAppDataCmd : public Command {
   bool processFolderChanged = false;
 
  protected:
-  bool CanJoin() const override { return false; }
+  bool LowMemIsOK() const override { return false; }
   void Do() override;
   void DoNotify() override;
   PMString* CreateName() override;

@@ -10,7 +10,7 @@ class inZOLTSetDocDataCmd : public Command {
   explicit inZOLTSetDocDataCmd(IPMUnknown* boss);
 
  protected:
-  bool CanJoin() const override { return false; }
+  bool LowMemIsOK() const override { return false; }
   void Do() override;
   void DoNotify() override;
   PMString* CreateName() override;

@@ -22,7 +22,7 @@ class inZOLTSetPageItemRecordCmd : public Command {
   // Copies the command's record onto one target.
   virtual void store(Data* target, const Data* record) = 0;
 
-  bool CanJoin() const override { return false; }
+  bool LowMemIsOK() const override { return false; }
   void Do() override {
     if (!doImpl()) ErrorUtils::PMSetGlobalErrorCode(kFailure);
   }

@@ -44,20 +44,20 @@ bool isRootOrHome(const std::string& folder) {
 
 namespace indtpZOLTUtils {
 const dtpZOLTDocDataHolder& getZOLTDocDataHolder(const dtpDocument* document) {
-  static const dtpZOLTDocDataHolder* const empty = new dtpZOLTDocDataHolder();
+  static const dtpZOLTDocDataHolder empty;
   const auto* helper = document ? dynamic_cast<const inZOLTDocumentHelper*>(document->getDocumentHelper()) : nullptr;
-  if (!helper || helper->getDocumentRef() == UIDRef::gNull) return *empty;
+  if (!helper || helper->getDocumentRef() == UIDRef::gNull) return empty;
   IDataBase* database = helper->getDocumentRef().GetDataBase();
   if (!database) {
     DTP_ASSERT(database);
-    return *empty;
+    return empty;
   }
   const UID root = database->GetRootUID();
-  if (root == kInvalidUID) return *empty;
+  if (root == kInvalidUID) return empty;
   InterfacePtr<IinZOLTLogicDocPersistData> logicDocData(database, root);
   if (!logicDocData) {
     DTP_ASSERT(logicDocData);
-    return *empty;
+    return empty;
   }
   // The record lives with the document's database.
   return logicDocData->getDataHolder();
@@ -65,10 +65,7 @@ const dtpZOLTDocDataHolder& getZOLTDocDataHolder(const dtpDocument* document) {
 
 void cleanTemporaryFolders() {
   std::wstring processFolder = getProcessSubFolder(kProcessFolder);
-  if (isRootOrHome(utf8(processFolder))) {
-    dtpLogMessage(DTP_SRC, kLogWarning, "Temporary folders of %ls not emptied\n", processFolder.c_str());
-    return;
-  }
+  if (isRootOrHome(utf8(processFolder))) return;
   deleteFilesInDirectory(getProcessSubFolder(kTmpFolder));
   deleteFilesInDirectory(getProcessSubFolder(kPackageFolder));
 }
