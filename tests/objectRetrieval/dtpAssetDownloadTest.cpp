@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "../dbInterface/StandInServerTestFixture.h"
@@ -77,6 +78,17 @@ TEST_F(AssetDownloadTest, MarkedAssetsAreDownloadedDuringConversion) {
     EXPECT_NE(requests[0].body.find(field), std::string::npos) << field;
   EXPECT_NE(logText().find("pSize 4096"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(commsFile("asset1"))) << "nothing recorded";
+}
+
+TEST_F(AssetDownloadTest, AnAnnouncedSizeBeyondMemoryStillDownloads) {
+  connectWithToken();
+  auto& service = dtpObjectRetrievalInterface::getInstance();
+  for (std::uint64_t announced : {std::uint64_t{4096}, std::numeric_limits<std::uint64_t>::max()}) {
+    SCOPED_TRACE(announced);
+    EXPECT_EQ(text(service.downloadAssetDetail(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), {L"A-SPADE", L"Asset"},
+                                               announced)),
+              kSpade);
+  }
 }
 
 TEST_F(AssetDownloadTest, ErrorAnswersAreNoContentAndIncompleteReferencesAreNotAsked) {

@@ -198,6 +198,19 @@ TEST_F(ObjectCachesTest, AFailedReplyAndAMissingSelectorAreReported) {
   service().addFilledDetailsToCache(detailOf(product(L"P-RAKE"), L"Rake"), L"", L"", nullptr);
   EXPECT_EQ(alertTexts(), std::vector<std::string>{"null selector passed to addFilledDetailsToCache"});
   EXPECT_FALSE(service().hasUserTypeID(product(L"P-RAKE")));
+
+  // A reference type without a sub-selector: its objects meet the same report,
+  // and the parent is still filed.
+  zhost::testing::clearAlerts();
+  const dtpAttribID::SourceRefID accessories(L"Accessories");
+  dtpObjectDetail parent = detailOf(product(L"P-SPADE"), L"Spade");
+  parent.objectsByReference[accessories] = {detailOf(product(L"P-CAN"), L"Can", {valueOf(dtpAttribID(L"A"), {L"x"})})};
+  dtpObjectDetailSelector selector;
+  selector.subSelectors[accessories] = nullptr;
+  service().addFilledDetailsToCache(parent, L"", L"", &selector);
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{"null selector passed to addFilledDetailsToCache"});
+  EXPECT_FALSE(service().hasUserTypeID(product(L"P-CAN")));
+  EXPECT_TRUE(service().hasUserTypeID(product(L"P-SPADE")));
 }
 
 TEST_F(ObjectCachesTest, DifferentAttributeGroupValuesKeepTheFirstAndAlert) {

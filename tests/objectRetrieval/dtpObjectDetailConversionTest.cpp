@@ -507,7 +507,7 @@ TEST_F(ConversionTest, ExpectedDownloadSize) {
       {"18446744073709551616", nullptr, 0},
       {"-5", nullptr, 0},
       {"12 KB", nullptr, 12},
-      {nullptr, w.number(-1), 0},
+      {nullptr, w.number(-1), 18446744073709551615ull},  // widened; the download bounds its reservation
   };
   for (const auto& c : cases) {
     obj__AssetDetail item;

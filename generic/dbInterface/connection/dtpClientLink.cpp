@@ -35,6 +35,8 @@ struct LinkKind {
 constexpr LinkKind kLinkKinds[] = {
     {1, L"product?", L"Product"}, {2, L"asset?", L"Asset"}, {3, L"classification?", L"Classification"}};
 
+// Sent as they stand, an ID holding "&editor=Asset" or "&id=" would change
+// the link's own parameters and open another object or editor.
 bool needsEscape(wchar_t c) {
   return c == L'%' || c == L'&' || c == L'=' || c == L'+' || c == L'#' || c < 0x20 || c == 0x7F;
 }
@@ -103,6 +105,7 @@ bool sendToClient(const std::string& link) {
       dtpLogMessage(DTP_SRC, kLogWarning, "desktop client at %s does not accept the link\n", path.c_str());
   } else if (peerIsOurs(fd, path)) {
     sent = writeAll(fd, link);
+    // A link that did not arrive is no success, though the write was made.
     if (!sent) dtpLogMessage(DTP_SRC, kLogError, "could not send the link to the desktop client: %s\n", strerror(errno));
   }
   close(fd);

@@ -387,8 +387,8 @@ std::uint64_t dtpObjectDetailConversion::expectedDownloadSize(const obj__AssetDe
     }
     return digits ? size : 0;
   }
-  // A negative size names no size.
-  if (item.size && *item.size > 0) return static_cast<std::uint64_t>(*item.size);
+  // Widened as it is signed; the download reserves no more than it can hold.
+  if (item.size) return static_cast<std::uint64_t>(static_cast<std::int64_t>(*item.size));
   return 0;
 }
 

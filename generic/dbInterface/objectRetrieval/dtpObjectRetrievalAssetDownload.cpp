@@ -13,8 +13,9 @@
 
 namespace {
 
-// The expected size only sizes the buffer in advance; a server that announces
-// more than this gets its bytes as they come.
+// The expected size only sizes the buffer in advance. Reserved as announced, a
+// size the host cannot hold (up to 2^64 - 1 in "sizeString") throws out of the
+// conversion; above this the bytes are taken as they come.
 const std::uint64_t kLargestReservation = 64u * 1024u * 1024u;
 
 std::wstring assetFileName(std::int32_t counter) { return L"asset" + std::to_wstring(counter); }
@@ -49,7 +50,7 @@ std::vector<unsigned char> dtpObjectRetrievalInterface::downloadAssetDetail(cons
       content.reserve(static_cast<std::size_t>(std::min(expectedSize, kLargestReservation)));
     }
     request.setWriteCallback(dtpCurlWrapper::appendToBuffer, &content);
-    // An error page is no asset.
+    // Kept, the server's error page would become the asset's content.
     if (!request.perform()) content.clear();
   }
 

@@ -92,6 +92,9 @@ void dtpObjectRetrievalInterface::addFilledDetailsToCache(const dtpObjectDetail&
 
   const dtpAttribID::SourceRefID children = dtpAttribID::pseudoChildrenAttribID(std::wstring()).getSourceRefID();
   for (const auto& [refType, subSelector] : selector->subSelectors) {
+    // A missing sub-selector would be read through a null pointer by the
+    // adders here: they see an empty one; the objects themselves meet the
+    // null-selector report below.
     static const dtpObjectDetailSelector nothingSelected;
     const dtpObjectDetailSelector* nested = subSelector ? subSelector.get() : &nothingSelected;
     static const std::vector<dtpObjectDetail> none;
@@ -123,7 +126,7 @@ void dtpObjectRetrievalInterface::addFilledDetailsToCache(const dtpObjectDetail&
         targetAttribute.getAttributeRefID() = dtpAttribID::AttributeRefID(refType.getID(), object.objectRef);
         addAttributesToCache(key.withAttribute(targetAttribute), object.attributeValues, *nested);
       }
-      addFilledDetailsToCache(object, versionObjectID, planID, nested);
+      addFilledDetailsToCache(object, versionObjectID, planID, subSelector.get());
     }
   }
 
