@@ -137,7 +137,7 @@ TEST_F(dtpZOLTDocDataHolderTest, DumpIsTheElementAsUTF8WithoutSeparators) {
             "<VERS DV=\"a\" /><VERS DV=\"b\" /></ZOLTDOCDATA>");
 }
 
-TEST_F(dtpZOLTDocDataHolderTest, MalformedTextIsReportedAndWhatCouldBeReadIsKept) {
+TEST_F(dtpZOLTDocDataHolderTest, MalformedTextKeepsWhatCouldBeRead) {
   struct Case {
     std::wstring text;
     std::vector<std::wstring> versions;
@@ -148,9 +148,8 @@ TEST_F(dtpZOLTDocDataHolderTest, MalformedTextIsReportedAndWhatCouldBeReadIsKept
   for (int i = 0; i < 70; ++i) deepStyles += L"<a" + std::to_wstring(i) + L">";
   deepStyles += L"</IN>";
   const Case cases[] = {
-      {L"ZOLTDOCDATA C=\"EN\"", {}, L"", "record is not an element, read as empty"},
-      {L"<ZOLTDOCDATA C=\"EN\" >\n\t<VERS DV=\"a\" />\n\t<VERS DV=\"b\">\n</ZOLTDOCDATA>", {L"a"}, L"EN",
-       "child of <ZOLTDOCDATA> does not end in \"/>\""},
+      {L"ZOLTDOCDATA C=\"EN\"", {}, L"", ""},
+      {L"<ZOLTDOCDATA C=\"EN\" >\n\t<VERS DV=\"a\" />\n\t<VERS DV=\"b\">\n</ZOLTDOCDATA>", {L"a"}, L"EN", ""},
       {L"<ZOLTDOCDATA C=\"EN\" LS=\"" + dtpXMLElement::encodeEntities(deepStyles) + L"\" />", {}, L"EN",
        "line styles nest more than 64 tags"},
   };
@@ -161,6 +160,9 @@ TEST_F(dtpZOLTDocDataHolderTest, MalformedTextIsReportedAndWhatCouldBeReadIsKept
     EXPECT_EQ(h.versions, c.versions);
     EXPECT_EQ(h.C.getID(), c.context);
     const std::string log = takeLog();
-    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    if (*c.logged == '\0')
+      EXPECT_EQ(log, "");
+    else
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
   }
 }
