@@ -27,7 +27,8 @@ int32_t leadingNumber(const std::wstring& name) {
   for (wchar_t c : name) {
     if (!std::iswdigit(c)) break;
     number = number * 10 + (c - L'0');
-    // A page number that large names no page.
+    // No page number is this large; read on, the digits would overflow and
+    // name some other page.
     if (number > 1000000) return 0;
   }
   return int32_t(number);

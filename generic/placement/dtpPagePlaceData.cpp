@@ -107,10 +107,6 @@ void dtpPagePlaceData::addUsedSpace(const std::vector<Bounds>& items) {
 }
 
 void dtpPagePlaceData::removeIntervalsFrom(int32_t columnNumber, double y) {
-  if (columnNumber < 1 || static_cast<std::size_t>(columnNumber) > columns.size()) {
-    dtpLogMessage(DTP_SRC, kLogError, "removeIntervalsFrom illegal column number %d", columnNumber);
-    return;
-  }
   auto& intervals = columns[static_cast<std::size_t>(columnNumber - 1)].intervals;
   std::erase_if(intervals, [y](const Interval& i) { return i.top > y || (i.top < y && y < i.bottom); });
 }

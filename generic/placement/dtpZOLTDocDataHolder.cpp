@@ -6,7 +6,6 @@
 
 namespace {
 
-const char* const kCategory = "dtpZOLTDocDataHolder";
 const wchar_t* const kVersionTag = L"VERS";
 
 dtpXMLElement versionElement(const std::wstring& version) {
@@ -74,28 +73,28 @@ void dtpZOLTDocDataHolder::writeTo(std::ostream& out) const {
 
 bool dtpZOLTDocDataHolder::fromString(const std::wstring& text) {
   dtpXMLElement e;
-  bool whole = dtpStoredRecord::parseElement(text, e, kCategory);
+  bool whole = dtpStoredRecord::parseElement(text, e);
   e.getContextIDAttribute(L"C", C);
   e.getWorkspaceIDAttribute(L"W", W);
   e.getObjectRefAttributes(L"O", L"OT", O);
   e.getObjectRefAttributes(L"PO", L"POT", PO);
   e.getAttribute(L"V", V);
-  DL = dtpStoredRecord::readInt(e, L"DL", kCategory);
+  DL = dtpStoredRecord::readInt(e, L"DL");
   whole = LS.fromString(e.getAttributeRef(L"LS")) && whole;
-  SI = dtpStoredRecord::readInt(e, L"SI", kCategory);
+  SI = dtpStoredRecord::readInt(e, L"SI");
 
   sizeRangeSet = false;
   if (DL == kProductTemplate &&
       (e.hasAttribute(L"Tiw") || e.hasAttribute(L"Taw") || e.hasAttribute(L"Tih") || e.hasAttribute(L"Tah"))) {
     sizeRangeSet = true;
-    Tiw = dtpStoredRecord::readDouble(e, L"Tiw", kCategory);
-    Taw = dtpStoredRecord::readDouble(e, L"Taw", kCategory);
-    Tih = dtpStoredRecord::readDouble(e, L"Tih", kCategory);
-    Tah = dtpStoredRecord::readDouble(e, L"Tah", kCategory);
+    Tiw = dtpStoredRecord::readDouble(e, L"Tiw");
+    Taw = dtpStoredRecord::readDouble(e, L"Taw");
+    Tih = dtpStoredRecord::readDouble(e, L"Tih");
+    Tah = dtpStoredRecord::readDouble(e, L"Tah");
   }
 
   versions.clear();
-  return dtpStoredRecord::scanChildren(text, e, kCategory,
+  return dtpStoredRecord::scanChildren(text, e,
                                        [this](const dtpXMLElement& child) {
                                          if (child.name != kVersionTag) return;
                                          const std::wstring& version = child.getAttributeRef(L"DV");

@@ -35,8 +35,8 @@ class dtpZOLTDocDataHolder {
   std::wstring toString() const;
   // Reads the element into this holder. The size range keeps its numbers
   // unless the text gives a product template's. False when the text could not
-  // be read whole (not an element, too long, children cut off, line styles
-  // unreadable): what was read is kept and the reason logged.
+  // be read whole (not an element, children cut off, line styles
+  // unreadable): what was read is kept.
   bool fromString(const std::wstring& text);
   // The same element as UTF-8, without separators, for the document dump.
   void writeTo(std::ostream& out) const;

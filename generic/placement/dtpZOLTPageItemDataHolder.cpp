@@ -9,7 +9,6 @@
 
 namespace {
 
-const char* const kCategory = "dtpZOLTPageItemDataHolder";
 const wchar_t* const kElementName = L"ZOLTPAGEDATA";
 const wchar_t* const kVersionTag = L"VERS";
 const wchar_t* const kCellOriginTag = L"CELLREF";
@@ -119,58 +118,57 @@ std::wstring dtpZOLTPageItemDataHolder::toString() const {
 
 bool dtpZOLTPageItemDataHolder::fromString(const std::wstring& text) {
   dtpXMLElement e;
-  bool whole = dtpStoredRecord::parseElement(text, e, kCategory);
+  bool whole = dtpStoredRecord::parseElement(text, e);
 
   e.getContextIDAttribute(L"C", C);
   e.getWorkspaceIDAttribute(L"W", W);
   e.getWorkspaceIDAttribute(L"OW", OW);
   e.getObjectRefAttributes(L"O", L"OT", O);
   A = dtpAttribID(e, L"A", L"Nth", L"TFM", L"DS", L"NF");
-  dtpStoredRecord::readInt(e, L"Nth", kCategory);  // only to report an unreadable price number
 
   // Through the setters, in this order: out-of-range values become 0, a
   // missing CSBO clears CSF and CSBO 2 lifts CSF 1.
   CS = CSF = CSBO = 0;
-  setCSValue(dtpStoredRecord::readInt(e, L"CS", kCategory));
-  setCSFValue(dtpStoredRecord::readInt(e, L"CSF", kCategory));
-  setCSBOValue(dtpStoredRecord::readInt(e, L"CSBO", kCategory));
+  setCSValue(dtpStoredRecord::readInt(e, L"CS"));
+  setCSFValue(dtpStoredRecord::readInt(e, L"CSF"));
+  setCSBOValue(dtpStoredRecord::readInt(e, L"CSBO"));
 
-  KWN = dtpStoredRecord::readBool(e, L"KWN", kCategory);
-  D = dtpStoredRecord::readBool(e, L"D", kCategory);
-  FH = dtpStoredRecord::readBool(e, L"FH", kCategory);
-  ASO = dtpStoredRecord::readInt(e, L"ASO", kCategory);
-  AS = dtpStoredRecord::readDouble(e, L"AS", kCategory);
-  AMS = dtpStoredRecord::readDouble(e, L"AMS", kCategory);
-  MAA = dtpStoredRecord::readBool(e, L"MAA", kCategory);
-  GA = dtpStoredRecord::readInt(e, L"GA", kCategory);
+  KWN = dtpStoredRecord::readBool(e, L"KWN");
+  D = dtpStoredRecord::readBool(e, L"D");
+  FH = dtpStoredRecord::readBool(e, L"FH");
+  ASO = dtpStoredRecord::readInt(e, L"ASO");
+  AS = dtpStoredRecord::readDouble(e, L"AS");
+  AMS = dtpStoredRecord::readDouble(e, L"AMS");
+  MAA = dtpStoredRecord::readBool(e, L"MAA");
+  GA = dtpStoredRecord::readInt(e, L"GA");
   e.getObjectRefAttributes(L"RO", L"ROT", RO);
   e.getAttribute(L"RV", RV);
   e.getAttribute(L"MO", MO);
   e.getContextIDAttribute(L"MC", MC);
-  FT = dtpStoredRecord::readInt(e, L"FT", kCategory);
-  FO = dtpStoredRecord::readInt(e, L"FO", kCategory);
-  SR = dtpStoredRecord::readInt(e, L"SR", kCategory);
+  FT = dtpStoredRecord::readInt(e, L"FT");
+  FO = dtpStoredRecord::readInt(e, L"FO");
+  SR = dtpStoredRecord::readInt(e, L"SR");
   e.getAttribute(L"NID", NID);
-  MAX = dtpStoredRecord::readDouble(e, L"MAX", kCategory);
-  GAP = dtpStoredRecord::readDouble(e, L"GAP", kCategory);
-  SID = dtpStoredRecord::readLong(e, L"SID", kCategory);
+  MAX = dtpStoredRecord::readDouble(e, L"MAX");
+  GAP = dtpStoredRecord::readDouble(e, L"GAP");
+  SID = dtpStoredRecord::readLong(e, L"SID");
   e.getObjectRefAttributes(L"PO", L"POT", PO);
   e.getAttribute(L"FID", FID);
-  IL = dtpStoredRecord::readBool(e, L"IL", kCategory);
-  IA = dtpStoredRecord::readInt(e, L"IA", kCategory);
-  AMB = dtpStoredRecord::readBool(e, L"AMB", kCategory);
-  RTL = dtpStoredRecord::readBool(e, L"RTL", kCategory);
+  IL = dtpStoredRecord::readBool(e, L"IL");
+  IA = dtpStoredRecord::readInt(e, L"IA");
+  AMB = dtpStoredRecord::readBool(e, L"AMB");
+  RTL = dtpStoredRecord::readBool(e, L"RTL");
 
   versions.clear();
   cellOrigins.clear();
   if (!whole) return false;
-  return dtpStoredRecord::scanChildren(text, e, kCategory, [this](const dtpXMLElement& child) {
+  return dtpStoredRecord::scanChildren(text, e, [this](const dtpXMLElement& child) {
     if (child.name == kVersionTag) {
       const std::wstring& version = child.getAttributeRef(L"O");
       if (!version.empty()) versions.insert(version);
     } else if (child.name == kCellOriginTag) {
       dtpCellOrigin origin;
-      origin.kind = dtpStoredRecord::readInt(child, L"RT", kCategory);
+      origin.kind = dtpStoredRecord::readInt(child, L"RT");
       child.getObjectRefAttributes(L"O", L"OT", origin.object);
       origin.attribute = dtpAttribID(child);
       child.getAttribute(L"CAT", origin.compositeAttributeTypeID);

@@ -9,7 +9,6 @@
 
 namespace {
 
-const char* const kCategory = "dtpZOLTPlaceDataHolder";
 
 // Cell coordinates are kept as whole numbers: plus 0.5, toward zero. A whole
 // number stays as it is, so that a record rebuilt from its own plan-cell mount
@@ -20,33 +19,33 @@ double whole(double value) { return value == std::trunc(value) ? value : std::tr
 
 dtpZOLTPlaceDataHolder::dtpZOLTPlaceDataHolder(const dtpXMLElement& e) {
   e.getObjectRefAttributes(L"O", L"OT", O);
-  X = dtpStoredRecord::readDouble(e, L"X", kCategory);
-  Y = dtpStoredRecord::readDouble(e, L"Y", kCategory);
+  X = dtpStoredRecord::readDouble(e, L"X");
+  Y = dtpStoredRecord::readDouble(e, L"Y");
   e.getAttribute(L"PL", PL);
-  CL = dtpStoredRecord::readDouble(e, L"CL", kCategory);
-  CT = dtpStoredRecord::readDouble(e, L"CT", kCategory);
-  CR = dtpStoredRecord::readDouble(e, L"CR", kCategory);
-  CB = dtpStoredRecord::readDouble(e, L"CB", kCategory);
+  CL = dtpStoredRecord::readDouble(e, L"CL");
+  CT = dtpStoredRecord::readDouble(e, L"CT");
+  CR = dtpStoredRecord::readDouble(e, L"CR");
+  CB = dtpStoredRecord::readDouble(e, L"CB");
   e.getAttribute(L"CID", CID);
   e.getAttribute(L"T", T);
   // Records written before the mount type existed mounted templates by ID (2).
   if (T.empty())
     MT = 0;
   else if (e.hasAttribute(L"MT"))
-    MT = dtpStoredRecord::readInt(e, L"MT", kCategory);
+    MT = dtpStoredRecord::readInt(e, L"MT");
   else
     MT = 2;
   e.getAttribute(L"S", S);
-  NS = dtpStoredRecord::readLong(e, L"NS", kCategory);
-  Xd = dtpStoredRecord::readDouble(e, L"Xd", kCategory);
-  Yd = dtpStoredRecord::readDouble(e, L"Yd", kCategory);
+  NS = dtpStoredRecord::readLong(e, L"NS");
+  Xd = dtpStoredRecord::readDouble(e, L"Xd");
+  Yd = dtpStoredRecord::readDouble(e, L"Yd");
   e.getObjectRefAttributes(L"AMO", L"AMOT", AMO);
 }
 
 namespace {
 dtpXMLElement parse(const std::wstring& text) {
   dtpXMLElement e;
-  dtpStoredRecord::parseElement(text, e, kCategory);
+  dtpStoredRecord::parseElement(text, e);
   return e;
 }
 }  // namespace

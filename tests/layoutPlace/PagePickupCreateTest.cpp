@@ -33,6 +33,7 @@ TEST_F(LayoutPlaceTest, ThePageNumberComesFromTheLeadingDigitsOfThePageObjectsNa
       {"digits followed by a letter", pageObjectReply("12b"), 12},
       {"no leading digits", pageObjectReply("Page 3"), 0},
       {"the number 0", pageObjectReply("0"), 0},
+      {"a number past any page", pageObjectReply("4294967297"), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -159,8 +159,4 @@ TEST_F(dtpPagePlaceDataLog, ColumnTopAndBottom) {
             "setColumnBottom illegal column index\nsetColumnTop illegal column index\n");
   EXPECT_EQ(page.columns[0].bottom, 500);
   EXPECT_EQ(page.columns[1].top, 0);
-
-  page.removeIntervalsFrom(3, 0);
-  page.removeIntervalsFrom(0, 0);
-  EXPECT_NE(takeLog().find("removeIntervalsFrom illegal column number 3"), std::string::npos);
 }

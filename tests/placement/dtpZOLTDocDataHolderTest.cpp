@@ -137,7 +137,7 @@ TEST_F(dtpZOLTDocDataHolderTest, DumpIsTheElementAsUTF8WithoutSeparators) {
             "<VERS DV=\"a\" /><VERS DV=\"b\" /></ZOLTDOCDATA>");
 }
 
-TEST_F(dtpZOLTDocDataHolderTest, MalformedTextIsReportedAndWhatCouldBeReadIsKept) {
+TEST_F(dtpZOLTDocDataHolderTest, MalformedTextKeepsWhatCouldBeRead) {
   struct Case {
     std::wstring text;
     std::vector<std::wstring> versions;
@@ -145,9 +145,8 @@ TEST_F(dtpZOLTDocDataHolderTest, MalformedTextIsReportedAndWhatCouldBeReadIsKept
     const char* logged;
   };
   const Case cases[] = {
-      {L"ZOLTDOCDATA C=\"EN\"", {}, L"", "record is not an element, read as empty"},
-      {L"<ZOLTDOCDATA C=\"EN\" >\n\t<VERS DV=\"a\" />\n\t<VERS DV=\"b\">\n</ZOLTDOCDATA>", {L"a"}, L"EN",
-       "child of <ZOLTDOCDATA> does not end in \"/>\""},
+      {L"ZOLTDOCDATA C=\"EN\"", {}, L"", ""},
+      {L"<ZOLTDOCDATA C=\"EN\" >\n\t<VERS DV=\"a\" />\n\t<VERS DV=\"b\">\n</ZOLTDOCDATA>", {L"a"}, L"EN", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));
@@ -156,6 +155,9 @@ TEST_F(dtpZOLTDocDataHolderTest, MalformedTextIsReportedAndWhatCouldBeReadIsKept
     EXPECT_EQ(h.versions, c.versions);
     EXPECT_EQ(h.C.getID(), c.context);
     const std::string log = takeLog();
-    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    if (*c.logged == '\0')
+      EXPECT_EQ(log, "");
+    else
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
   }
 }

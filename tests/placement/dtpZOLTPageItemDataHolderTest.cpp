@@ -7,7 +7,6 @@
 #include "dtpAssetDetail.h"
 #include "dtpAttribIDTestData.h"
 #include "dtpLog.h"
-#include "dtpStoredRecord.h"
 #include "dtpZOLTPageItemDataHolder.h"
 
 namespace {
@@ -319,27 +318,23 @@ TEST_F(dtpZOLTPageItemDataHolderTest, EqualityComparesEveryField) {
   }
 }
 
-TEST_F(dtpZOLTPageItemDataHolderTest, MalformedTextIsReportedAndWhatCouldBeReadIsKept) {
+TEST_F(dtpZOLTPageItemDataHolderTest, MalformedTextKeepsWhatCouldBeReadWithoutALogLine) {
   struct Case {
     const wchar_t* text;
     bool whole;
     std::set<std::wstring> versions;
     const wchar_t* object;
-    const char* logged;
   };
   const Case cases[] = {
-      {L"", false, {}, L"", ""},
-      {L"ZOLTPAGEDATA O=\"o\"", false, {}, L"", "record is not an element, read as empty"},
-      {L"<ZOLTPAGEDATA O=\"o\" OT=\"P\"", false, {}, L"", "record is not an element"},
-      {L"<ZOLTPAGEDATA O=\"o\" OT=\"P\"><VERS O=\"a\" />", false, {}, L"o",
-       "<ZOLTPAGEDATA> has no closing tag, its children not read"},
+      {L"", false, {}, L""},
+      {L"ZOLTPAGEDATA O=\"o\"", false, {}, L""},
+      {L"<ZOLTPAGEDATA O=\"o\" OT=\"P\"", false, {}, L""},
+      {L"<ZOLTPAGEDATA O=\"o\" OT=\"P\"><VERS O=\"a\" />", false, {}, L"o"},
       // The "/>" of c ends b: c is lost, as stored children must close themselves.
       {L"<ZOLTPAGEDATA O=\"o\" OT=\"P\"><VERS O=\"a\" /><VERS O=\"b\"><VERS O=\"c\" /></ZOLTPAGEDATA>", false,
-       {L"a", L"b"}, L"o", "child of <ZOLTPAGEDATA> is not self-closing, read up to the next \"/>\": \"<VERS O=\"b\">"},
-      {L"<ZOLTPAGEDATA O=\"o\" OT=\"P\"><VERS O=\"a\" /><VERS O=\"b\"></VERS></ZOLTPAGEDATA>", false, {L"a"}, L"o",
-       "child of <ZOLTPAGEDATA> does not end in \"/>\", it and what follows not read: \"<VERS O=\"b\"></VERS>\""},
-      {L"<ZOLTPAGEDATA><VERS /><VERS O=\"\" /><OTHER O=\"x\" />\n<VERS O=\"a\" /></ZOLTPAGEDATA>", true, {L"a"}, L"",
-       ""},
+       {L"a", L"b"}, L"o"},
+      {L"<ZOLTPAGEDATA O=\"o\" OT=\"P\"><VERS O=\"a\" /><VERS O=\"b\"></VERS></ZOLTPAGEDATA>", false, {L"a"}, L"o"},
+      {L"<ZOLTPAGEDATA><VERS /><VERS O=\"\" /><OTHER O=\"x\" />\n<VERS O=\"a\" /></ZOLTPAGEDATA>", true, {L"a"}, L""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
@@ -349,42 +344,32 @@ TEST_F(dtpZOLTPageItemDataHolderTest, MalformedTextIsReportedAndWhatCouldBeReadI
     EXPECT_EQ(h.O.objectID, c.object);
     EXPECT_TRUE(h.cellOrigins.empty());
     EXPECT_EQ(h.getAssetSizeOption(), 0);
-    const std::string log = takeLog();
-    if (*c.logged) {
-      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
-    }
+    EXPECT_EQ(takeLog(), "");
   }
-  // Nothing logs for empty text: it is no record at all.
-  dtpZOLTPageItemDataHolder empty;
-  empty.fromString(L"");
-  EXPECT_EQ(takeLog(), "");
 }
 
-TEST_F(dtpZOLTPageItemDataHolderTest, UnreadableNumbersAreReportedAndReadAsZero) {
-  const dtpZOLTPageItemDataHolder h = readItemHolder(L"<ZOLTPAGEDATA FT=\"seven\" FO=\"0\" GAP=\"2.5\" IL=\"yes\" />");
+TEST_F(dtpZOLTPageItemDataHolderTest, UnreadableNumbersReadAsZeroWithoutALogLine) {
+  const dtpZOLTPageItemDataHolder h =
+      readItemHolder(L"<ZOLTPAGEDATA FT=\"seven\" FO=\"0\" GAP=\"2.5\" IL=\"yes\" Nth=\"x\" />");
   EXPECT_EQ(h.FT, 0);
   EXPECT_EQ(h.GAP, 2.5);
   EXPECT_FALSE(h.IL);
-  const std::string log = takeLog();
-  EXPECT_NE(log.find("FT of <ZOLTPAGEDATA> is not a number: \"seven\", read as 0"), std::string::npos) << log;
-  EXPECT_NE(log.find("IL of <ZOLTPAGEDATA> is not a number: \"yes\""), std::string::npos) << log;
-  EXPECT_EQ(log.find("FO of"), std::string::npos) << log;
+  EXPECT_EQ(h.A.getPriceNumber(), 0);
+  EXPECT_EQ(takeLog(), "");
 }
 
-TEST_F(dtpZOLTPageItemDataHolderTest, OversizedRecordsAndChildListsAreBounded) {
-  const std::wstring huge =
-      L"<ZOLTPAGEDATA O=\"" + std::wstring(dtpStoredRecord::kMaxTextLength, L'x') + L"\" OT=\"P\" />";
+// A table frame's record carries one child per cell; large ones are read whole.
+TEST_F(dtpZOLTPageItemDataHolderTest, LargeRecordsAreReadWhole) {
+  const std::wstring longID(std::size_t{9} << 20, L'x');
   dtpZOLTPageItemDataHolder h = fullItemHolder();
-  EXPECT_FALSE(h.fromString(huge));
-  EXPECT_EQ(h.O.objectID, L"");
-  EXPECT_NE(takeLog().find("characters not read (at most 8388608)"), std::string::npos);
+  EXPECT_TRUE(h.fromString(L"<ZOLTPAGEDATA O=\"" + longID + L"\" OT=\"P\" />"));
+  EXPECT_EQ(h.O.objectID, longID);
 
+  const std::size_t count = 100001;
   std::wstring many = L"<ZOLTPAGEDATA >";
-  for (std::size_t i = 0; i <= dtpStoredRecord::kMaxChildren; ++i)
-    many += L"<VERS O=\"" + std::to_wstring(i) + L"\" />";
+  for (std::size_t i = 0; i < count; ++i) many += L"<VERS O=\"" + std::to_wstring(i) + L"\" />";
   many += L"</ZOLTPAGEDATA>";
-  EXPECT_FALSE(h.fromString(many));
-  EXPECT_EQ(h.versions.size(), dtpStoredRecord::kMaxChildren);
-  EXPECT_EQ(h.versions.count(std::to_wstring(dtpStoredRecord::kMaxChildren)), 0u);
-  EXPECT_NE(takeLog().find("<ZOLTPAGEDATA> has more than 100000 children, the rest not read"), std::string::npos);
+  EXPECT_TRUE(h.fromString(many));
+  EXPECT_EQ(h.versions.size(), count);
+  EXPECT_EQ(takeLog(), "");
 }

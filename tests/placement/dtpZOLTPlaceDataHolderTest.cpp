@@ -200,15 +200,15 @@ TEST_F(dtpZOLTPlaceDataHolderTest, SamePlacementIgnoresWhereTheItemEndedUpAndHow
   }
 }
 
-TEST_F(dtpZOLTPlaceDataHolderTest, UnreadableTextIsReportedAndReadsAsEmpty) {
+TEST_F(dtpZOLTPlaceDataHolderTest, UnreadableTextReadsAsEmptyWithoutALogLine) {
   EXPECT_EQ(dtpZOLTPlaceDataHolder(std::wstring(L"ZOLTPLACE O=\"a\"")), dtpZOLTPlaceDataHolder());
-  EXPECT_NE(takeLog().find("record is not an element, read as empty: \"ZOLTPLACE O=\"a\"\""), std::string::npos);
+  EXPECT_EQ(takeLog(), "");
 
   const dtpZOLTPlaceDataHolder r(std::wstring(L"<ZOLTPLACE O=\"a\" OT=\"P\" X=\"left\" NS=\"1e3\" />"));
   EXPECT_EQ(r.O, dtpZOLTObjectRef(L"a", L"P"));
   EXPECT_EQ(r.X, 0.0);
   EXPECT_EQ(r.NS, 1);  // the number at the start is read
-  EXPECT_NE(takeLog().find("X of <ZOLTPLACE> is not a number: \"left\", read as 0"), std::string::npos);
+  EXPECT_EQ(takeLog(), "");
 }
 
 TEST_F(dtpZOLTPlaceDataHolderTest, HostHolderKeepsItsRecordWhenGivenAnEqualOne) {

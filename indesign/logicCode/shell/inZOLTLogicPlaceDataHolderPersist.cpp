@@ -26,7 +26,7 @@ const char* const kCategory = "dtpZOLTPlaceDataHolder";
 // its element reader can.
 bool readPlace(dtpZOLTPlaceDataHolder& record, const std::wstring& text) {
   dtpXMLElement element;
-  bool whole = dtpStoredRecord::parseElement(text, element, kCategory);
+  bool whole = dtpStoredRecord::parseElement(text, element);
   record = dtpZOLTPlaceDataHolder(element);
   return whole;
 }
