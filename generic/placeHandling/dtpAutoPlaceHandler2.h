@@ -181,10 +181,6 @@ class dtpAutoPlaceHandler2 : public Observer, public dtpZOLTLogicEvent::ValueHan
   // Answers actionType and actionStage to event scripts.
   class Params : public dtpZOLTLogicEvent::ValueHandler {
    public:
-    // Limits on outside input; a request past them is read as far as they allow.
-    static constexpr std::size_t kMaxTextLength = 4 * 1024 * 1024;
-    static constexpr std::size_t kMaxChildren = 100000;
-
     Params() = default;
     explicit Params(const std::wstring& xml);
     Params(const Params&) = default;

@@ -59,11 +59,6 @@ dtpAutoPlaceHandler2::MountEntry readMount(const dtpXMLElement& element) {
 }  // namespace
 
 dtpAutoPlaceHandler2::Params::Params(const std::wstring& xml) {
-  if (xml.size() > kMaxTextLength) {
-    dtpLogMessage(DTP_SRC, kLogError, "autopage2 request of %zu characters is longer than %zu: not read",
-                  xml.size(), kMaxTextLength);
-    return;
-  }
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "params XML value %ls\n", xml.c_str());
   dtpXMLElement root;
   root.parseTree(xml);
@@ -80,15 +75,9 @@ dtpAutoPlaceHandler2::Params::Params(const std::wstring& xml) {
   root.getAttribute(L"beforePageInternalID", fBeforePageInternalID);
   root.getIntAttribute(L"reflowBoundaryPage", fReflowBoundaryPage);
 
-  if (root.children.size() > kMaxChildren) {
-    dtpLogMessage(DTP_SRC, kLogError, "autopage2 request has %zu child elements; only the first %zu are read",
-                  root.children.size(), kMaxChildren);
-  }
   // 0 nothing yet, 1 after the setup (unmounts allowed), 2 after a mount.
   int stage = 0;
-  std::size_t count = 0;
   for (const dtpXMLElement& child : root.children) {
-    if (++count > kMaxChildren) break;
     if (child.name == L"VersionList") {
       const std::wstring& id = child.getAttributeRef(L"versionID");
       if (!id.empty()) fVersionIDs.push_back(id);

@@ -166,10 +166,12 @@ TEST_F(AutopageRequestTest, BadRequestsGiveAnEmptyRequestWithAReason) {
   for (int i = 0; i < 300; ++i) deep += L"<e" + std::to_wstring(i) + L">";
   for (int i = 299; i >= 0; --i) deep += L"</e" + std::to_wstring(i) + L">";
   deep += L"</autopage2>";
+  // A list of many thousands of objects, each its own mount entry, is an
+  // ordinary request: read whole, however long.
   std::wstring many = L"<autopage2>";
-  for (std::size_t i = 0; i <= Params::kMaxChildren; ++i) many += L"<mount/>";
+  for (int i = 0; i < 100001; ++i) many += L"<mount mountObject=\"P-" + std::to_wstring(i) + L"\" mountObjectType=\"Product\"/>";
   many += L"</autopage2>";
-  const std::wstring huge = L"<autopage2>" + std::wstring(Params::kMaxTextLength, L' ') + L"<mount/></autopage2>";
+  const std::wstring huge = L"<autopage2>" + std::wstring(std::size_t{5} << 20, L' ') + L"<mount/></autopage2>";
 
   struct Case {
     const char* name;
@@ -182,8 +184,8 @@ TEST_F(AutopageRequestTest, BadRequestsGiveAnEmptyRequestWithAReason) {
       {"another root", L"<placedata V=\"VER-STD\"><mount/></placedata>", 0, 0, ""},
       {"a root name that only starts alike", L"<autopage2x><mount/></autopage2x>", 0, 0, ""},
       {"nested too deep", deep, 0, 0, "nest deeper than"},
-      {"too many children", many, Params::kMaxChildren, 1, "only the first 100000 are read"},
-      {"too long", huge, 0, 0, "longer than"},
+      {"a hundred thousand and one mounts", many, 100001, 1, ""},
+      {"five million characters", huge, 1, 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
