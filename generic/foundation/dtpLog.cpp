@@ -302,7 +302,8 @@ const dtpLogTarget* dtpLog::findTarget(std::int32_t level, const std::string& ca
   if (!matched && !targets.empty()) {
     ruleLevel = 1;
     targetName = targets.front().name;
-    // A nameless first target cannot be named by a rule: nothing to learn.
+    // A nameless first target cannot be named by a rule: a rule learnt for it
+    // would have no target, and every re-read would append another.
     if (!targetName.empty()) {
       rules.push_back({category, ruleLevel, targetName});
       writeOptions();

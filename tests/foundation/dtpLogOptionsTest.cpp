@@ -85,6 +85,18 @@ TEST_F(dtpLogOptionsTest, RuleWithoutTargetIsLearntOnlyOnce) {
   std::string options = readFile(optionsFile());
   EXPECT_EQ(count(options, learnt), 1u);
   EXPECT_EQ(count(options, "<dtpLogRule category=\"cat\" level=\"debug\" />"), 1u);
+
+  // A nameless first target cannot be named by a rule: a rule learnt for it
+  // would have no target either, and every re-read would learn another.
+  resetSingletons();
+  writeFile(optionsFile(), "<dtpLogOptions>\n\t<dtpLogFile file=\"" + (processFolder() / "logs" / "x.log").string() +
+                               "\" />\n</dtpLogOptions>\n");
+  log().initialise();
+  for (int reread = 0; reread < 3; ++reread) {
+    log().write(1, "cat", "", "entry", false);
+    log().loadOptions(true);
+  }
+  EXPECT_EQ(count(readFile(optionsFile()), "<dtpLogRule"), 0u);
 }
 
 // An empty line ends the reading: of a file with a blank line after its first
