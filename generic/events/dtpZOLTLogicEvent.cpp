@@ -362,8 +362,6 @@ const std::wstring kTablePluginData = L"tablePluginData";
 
 constexpr std::int32_t kTemplateMountType = 2;  // the mount source names a template
 
-const char* const kCategory = "dtpZOLTLogicEvent";
-
 // A name matches a prefix when it is longer than the prefix and begins with it.
 bool hasPrefix(const std::wstring& name, const std::wstring& prefix) {
   return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
@@ -452,11 +450,8 @@ bool dtpZOLTLogicEvent::getRestApiPath(const std::wstring& name, std::string& pa
 
 std::wstring dtpZOLTLogicEvent::getRestApiValue(const std::wstring& name) {
   std::string path;
-  if (!getRestApiPath(name, path)) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "REST value refused, path leaves the REST area: %s",
-                          dtpZOLTStringUtils::toUTF8(name).c_str());
-    return std::wstring();
-  }
+  // Refused as the server refuses a GET: an empty body, nothing reported.
+  if (!getRestApiPath(name, path)) return std::wstring();
   std::vector<unsigned char> body;
   dtpObjectRetrievalInterface::getInstance().executeRestAPIGet(path, 0, body);
   return dtpZOLTStringUtils::fromUTF8(std::string(body.begin(), body.end()));

@@ -14,13 +14,13 @@ Observer::~Observer() {
 }
 
 void Observer::attach(Subject* subject) {
-  if (subject == nullptr || subjects.count(subject) != 0) return;
+  if (subjects.count(subject) != 0) return;
   subject->observers.insert(this);
   subjects.insert(subject);
 }
 
 void Observer::detach(Subject* subject) {
-  if (subject == nullptr || subjects.count(subject) == 0) return;
+  if (subjects.count(subject) == 0) return;
   subject->observers.erase(this);
   subjects.erase(subject);
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -183,18 +184,30 @@ void dtpLog::loadOptions(bool force) {
   }
 }
 
-void dtpLog::readOptions() {
-  std::lock_guard<std::recursive_mutex> lock(logMutex());
+int dtpLog::readOptionsText(const std::string& path, std::string& text) {
   // Read as recordings are: a FIFO at the name would hang the host, a link to
   // an endless device would grow until killed.
   std::string bytes;
-  if (readRecordedFile(optionsPath, kMaxOptionsBytes, bytes, true) != RecordedFile::read) return;
-  // Line ends are dropped; blank lines (hand edits) do not end the reading.
-  std::string text;
-  text.reserve(bytes.size());
-  for (char c : bytes)
-    if (c != '\n') text.push_back(c);
+  errno = 0;
+  const RecordedFile read = readRecordedFile(path, kMaxOptionsBytes, bytes, true);
+  if (read == RecordedFile::notOpened) return errno != 0 ? errno : ENOENT;
+  if (read == RecordedFile::refused) return EINVAL;
+  // Lines without their line ends, up to the first empty line.
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == start) break;
+    if (end == std::string::npos) end = bytes.size();
+    text.append(bytes, start, end - start);
+    start = end + 1;
+  }
+  return 0;
+}
 
+void dtpLog::readOptions() {
+  std::lock_guard<std::recursive_mutex> lock(logMutex());
+  std::string text;
+  if (readOptionsText(optionsPath, text) != 0) return;
   dtpXMLElement root;
   root.parseTree(wide(text));
   if (root.name.empty()) return;
@@ -289,7 +302,8 @@ const dtpLogTarget* dtpLog::findTarget(std::int32_t level, const std::string& ca
   if (!matched && !targets.empty()) {
     ruleLevel = 1;
     targetName = targets.front().name;
-    // A nameless first target cannot be named by a rule: nothing to learn.
+    // A nameless first target cannot be named by a rule: a rule learnt for it
+    // would have no target, and every re-read would append another.
     if (!targetName.empty()) {
       rules.push_back({category, ruleLevel, targetName});
       writeOptions();
@@ -333,17 +347,12 @@ void dtpLog::initialise() {
 
   std::vector<QueuedEntry> pending;
   pending.swap(queue);
-  std::size_t dropped = droppedEntries;
-  queuedBytes = 0;
-  droppedEntries = 0;
   for (const QueuedEntry& e : pending) {
     if (e.wide)
       writeWide(e.level, e.category, e.source, e.wideText, false);
     else
       write(e.level, e.category, e.source, e.text, false);
   }
-  if (dropped > 0)
-    dtpLogMessage(DTP_SRC, kLogWarning, "%zu log entries made before the log was initialised were dropped", dropped);
   applyDynamicSettingsToPreferences();
 }
 
@@ -373,13 +382,6 @@ void dtpLog::writeEntry(std::int32_t level, const std::string& category, const s
                         const std::string* text, const std::wstring* wideText, bool monitor) {
   std::lock_guard<std::recursive_mutex> lock(logMutex());
   if (!initialised) {
-    std::size_t bytes = category.size() + source.size() + (text ? text->size() : 0) +
-                        (wideText ? wideText->size() * sizeof(wchar_t) : 0);
-    if (queue.size() >= kMaxQueuedEntries || bytes > kMaxQueuedBytes - queuedBytes) {
-      ++droppedEntries;
-      return;
-    }
-    queuedBytes += bytes;
     QueuedEntry e;
     e.wide = wideText != nullptr;
     e.level = level;

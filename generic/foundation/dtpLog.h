@@ -36,11 +36,6 @@ class dtpLog : public Observer {
     int target = -1;  // index into the targets, -1 for none
   };
 
-  // Before initialisation the first entries are queued, up to these bounds; the
-  // rest are counted, and the count is logged at initialisation.
-  static constexpr std::size_t kMaxQueuedEntries = 1000;
-  static constexpr std::size_t kMaxQueuedBytes = 1024 * 1024;
-
   static dtpLog& getInstance();
   // Destroys the instance and forgets the options check time (tests only).
   static void resetForTesting();
@@ -72,6 +67,10 @@ class dtpLog : public Observer {
   const dtpLogTarget* findTarget(std::int32_t level, const std::string& category);
   void loadOptions(bool force);
   void readOptions();
+  // The options file at path as one text: its lines without line ends, up to
+  // the first empty line. Answers 0, or the system error number when the file
+  // cannot be read (EINVAL for one that is not a regular file).
+  static int readOptionsText(const std::string& path, std::string& text);
   void applyOptionsElement(const std::wstring& tag, const dtpXMLElement& element);
   void writeOptions();
   void writeDefaultOptions();
@@ -148,6 +147,4 @@ class dtpLog : public Observer {
   bool shuttingDown = false;
   bool initialised = false;
   std::vector<QueuedEntry> queue;
-  std::size_t queuedBytes = 0;
-  std::size_t droppedEntries = 0;
 };

@@ -10,7 +10,9 @@
 namespace {
 constexpr std::size_t kBufferSize = 4096;
 
-// A cut at the buffer end must not leave half a UTF-8 character behind.
+// A cut at the buffer end must not leave half a UTF-8 character behind: the
+// file would get an invalid line, and the last error and the monitored text,
+// converted from UTF-8, would come out empty.
 std::size_t completeUTF8Length(const char* text, std::size_t length) {
   std::size_t start = length;
   int continuation = 0;

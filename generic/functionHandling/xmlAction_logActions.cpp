@@ -149,23 +149,9 @@ std::wstring xmlAction_setLogConfig(const std::wstring& request) {
 std::wstring xmlAction_getLogConfig() {
   dtpLogMessage(DTP_SRC, kLogDebug, "getLogConfig");
   const std::string path = utf8(getProcessSubFolderFile(kProcessFolder, kOptionsFileName));
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  if (!file) return errorReply(errno);
+  // Read as the log reads it: a FIFO at the name would block the action.
   std::string text;
-  std::string line;
-  bool ended = false;
-  for (int c; !ended && (c = std::fgetc(file)) != EOF;) {
-    if (c != '\n') {
-      line += static_cast<char>(c);
-      continue;
-    }
-    // The reading ends at the first empty line.
-    if (line.empty()) ended = true;
-    text += line;
-    line.clear();
-  }
-  text += line;
-  std::fclose(file);
+  if (const int error = dtpLog::readOptionsText(path, text)) return errorReply(error);
   return wide(base64Encode(text.data(), text.size()));
 }
 

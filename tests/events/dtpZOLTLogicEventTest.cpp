@@ -418,7 +418,6 @@ TEST_F(LogicEventTest, RestValuesStayInsideTheRestArea) {
     }
   }
 
-  // A refused name reads empty and says why in the log.
+  // A refused name reads empty, as a GET the server refuses.
   EXPECT_EQ(event().getValue(L"/restapi/../x"), L"");
-  EXPECT_EQ(count(logText(), "REST value refused"), 1u) << logText();
 }

@@ -135,6 +135,10 @@ TEST_F(dtpLogFunctionsTest, LongMessagesAreCutAtCharacterBoundaries) {
     dtpLogMessage(DTP_SRC, kLogInfo, "%s", c.message.c_str());
     EXPECT_EQ(written(), c.message.substr(0, c.logged) + "\n") << c.message.size();
   }
+  // The last error keeps the cut text.
+  const std::string straddling = std::string(4094, 'a') + "\xC3\xA9";
+  dtpLogMessage(DTP_SRC, kLogError, "%s", straddling.c_str());
+  EXPECT_EQ(dtpLog::getInstance().getLastError(), std::wstring(4094, L'a'));
 }
 
 TEST_F(dtpLogFunctionsTest, WideArgumentsAreWrittenAsUTF8) {

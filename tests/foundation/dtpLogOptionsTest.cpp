@@ -85,19 +85,29 @@ TEST_F(dtpLogOptionsTest, RuleWithoutTargetIsLearntOnlyOnce) {
   std::string options = readFile(optionsFile());
   EXPECT_EQ(count(options, learnt), 1u);
   EXPECT_EQ(count(options, "<dtpLogRule category=\"cat\" level=\"debug\" />"), 1u);
+
+  // A nameless first target cannot be named by a rule: a rule learnt for it
+  // would have no target either, and every re-read would learn another.
+  resetSingletons();
+  writeFile(optionsFile(), "<dtpLogOptions>\n\t<dtpLogFile file=\"" + (processFolder() / "logs" / "x.log").string() +
+                               "\" />\n</dtpLogOptions>\n");
+  log().initialise();
+  for (int reread = 0; reread < 3; ++reread) {
+    log().write(1, "cat", "", "entry", false);
+    log().loadOptions(true);
+  }
+  EXPECT_EQ(count(readFile(optionsFile()), "<dtpLogRule"), 0u);
 }
 
-TEST_F(dtpLogOptionsTest, BlankLinesDoNotEndTheFile) {
+// An empty line ends the reading: of a file with a blank line after its first
+// line only the unclosed root is read, which configures nothing.
+TEST_F(dtpLogOptionsTest, AnEmptyLineEndsTheReading) {
   installOptions("blank-line.xml");
   log().initialise();
-  log().write(4, "cat", "", "debug entry", false);
-  EXPECT_EQ(mainLog(), "debug entry\n");
-  EXPECT_EQ(log().getDynamicConfig("disablePrefetch"), "1");
-
-  log().write(1, "other", "", "learn", false);  // rewrites the file
-  std::string options = readFile(optionsFile());
-  EXPECT_NE(options.find("<dtpLogRule category=\"cat\" level=\"debug\" target=\"main\" />"), std::string::npos);
-  EXPECT_NE(options.find("<dtpDynamicConfig name=\"disablePrefetch\" value=\"1\" />"), std::string::npos);
+  log().write(1, "cat", "", "warning entry", false);
+  EXPECT_TRUE(log().getTargets().empty());
+  EXPECT_EQ(log().getDynamicConfig("disablePrefetch"), "");
+  EXPECT_EQ(mainLog(), "");
 }
 
 // The options file is read only when it is a regular file: a FIFO at its name

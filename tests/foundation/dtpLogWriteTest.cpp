@@ -115,36 +115,6 @@ TEST_F(dtpLogWriteTest, EntriesBeforeInitialisationAreQueued) {
   EXPECT_FALSE(log().isEnabled(5, "nothing"));
 }
 
-TEST_F(dtpLogWriteTest, QueueKeepsTheFirstEntriesAndCountsTheDroppedOnes) {
-  installOptions("writing.xml");
-  const std::size_t count = dtpLog::kMaxQueuedEntries + 5;
-  for (std::size_t i = 0; i < count; ++i) log().write(3, "bare", "", "e" + std::to_string(i), false);
-  log().initialise();
-  std::string expected;
-  for (std::size_t i = 0; i < dtpLog::kMaxQueuedEntries; ++i) expected += "e" + std::to_string(i) + "\n";
-  EXPECT_EQ(logText("bare.log"), expected);
-  std::string main = logText("main.log");
-  EXPECT_NE(main.find("WRN "), std::string::npos);
-  EXPECT_NE(main.find(" 5 log entries made before the log was initialised were dropped"), std::string::npos);
-
-  // Counted once: a later initialisation has nothing to report.
-  std::filesystem::remove(processFolder() / "logs" / "main.log");
-  advance(20);
-  log().update(&dtpProcessFolderChange::instance());
-  EXPECT_EQ(logText("main.log").find("dropped"), std::string::npos);
-}
-
-TEST_F(dtpLogWriteTest, QueueIsBoundedInSizeToo) {
-  installOptions("writing.xml");
-  log().write(3, "bare", "", "small", false);
-  log().write(3, "bare", "", std::string(dtpLog::kMaxQueuedBytes, 'x'), false);
-  log().writeWide(3, "bare", "", std::wstring(dtpLog::kMaxQueuedBytes / sizeof(wchar_t), L'y'), false);
-  log().writeWide(3, "bare", "", L"still fits", false);
-  log().initialise();
-  EXPECT_EQ(logText("bare.log"), "small\nstill fits\n");
-  EXPECT_NE(logText("main.log").find(" 2 log entries made before"), std::string::npos);
-}
-
 TEST_F(dtpLogWriteTest, WideTextIsWrittenWholeWhateverTheLocale) {
   std::setlocale(LC_ALL, "C");
   installOptions("writing.xml");

@@ -101,6 +101,20 @@ TEST_F(LogActionsTest, TheOptionsFileGoesBackAsBase64WithoutItsLineBreaks) {
   EXPECT_EQ(global(L"<getLogConfig/>"), L"Error #" + std::to_wstring(ENOENT));
 }
 
+// A FIFO at the options file's name answers at once instead of waiting for a writer.
+TEST_F(LogActionsTest, TheOptionsFileIsNotAwaitedOnAFIFO) {
+  const std::filesystem::path options = processFolder() / "inZOLTLogOptions.xml";
+  global(L"<getLogConfig/>");  // its log categories are learnt now, not over the FIFO
+  std::filesystem::remove(options);
+  ASSERT_EQ(::mkfifo(options.c_str(), 0600), 0);
+  std::future<std::wstring> reply = std::async(std::launch::async, [this] { return global(L"<getLogConfig/>"); });
+  if (reply.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ::close(::open(options.c_str(), O_WRONLY));  // lets the waiting action end
+    FAIL() << "getLogConfig waits for a writer of the FIFO";
+  }
+  EXPECT_EQ(reply.get(), L"Error #" + std::to_wstring(EINVAL));
+}
+
 TEST_F(LogActionsTest, LogFilesAreListedAndServedOnlyFromTheLogsFolder) {
   // The log itself writes elsewhere from here on.
   const std::string options = "<dtpLogOptions><dtpLogFile targetName=\"away\" file=\"" + (root / "away.log").string() +
