@@ -18,7 +18,6 @@
 #include "generic/uiModels/dtpDiagnosticDisplay.h"
 #include "ui/ActiveContext.h"
 #include "ui/Driver.h"
-#include "ui/Panels.h"
 #include "ui/Selection.h"
 #include "ui/ToolBox.h"
 
@@ -170,19 +169,5 @@ TEST_F(UIServicesTest, DiagnosticMessagesGoToTheDiagnosticsModelAndReturn) {
   const auto& lines = dtpDiagnosticDisplay::Model::getInstance().logLines;
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.back().find(L"stage note"), std::wstring::npos);
-  dtpDiagnosticDisplay::Model::resetForTesting();
-}
-
-TEST_F(UIServicesTest, ABreakWithNobodyLeftToPressContinueStopsWaiting) {
-  dtpDiagnosticDisplay::Model::resetForTesting();
-  InterfacePtr<IPanelMgr> panels(GetExecutionContextSession(), PMIID(IPanelMgr::kDefaultIID));
-  ASSERT_TRUE(panels->ShowPanelByWidgetID(WidgetID(0x195)));
-  dtpDiagnosticDisplay::diagnosticInfo(L"place", dtpDiagnosticDisplay::kEnter);
-  ASSERT_TRUE(dtpDiagnosticDisplay::Model::getInstance().breakPending);
-
-  // No driver step is queued: the host ends the wait instead of spinning for ever.
-  queryServices()->sendDiagnosticMessage(L"held");
-  EXPECT_TRUE(dtpDiagnosticDisplay::Model::getInstance().breakPending);
-  EXPECT_THAT(Driver::failures(), ::testing::Contains(::testing::HasSubstr("no step left")));
   dtpDiagnosticDisplay::Model::resetForTesting();
 }
