@@ -4,7 +4,6 @@
 
 #include "ISession.h"
 #include "IinZOLTUIServices.h"
-#include "dtpDiagnosticInfo.h"
 #include "UiUpdateFixture.h"
 #include "generic/uiModels/dtpDiagnosticDisplay.h"
 #include "ui/Panels.h"
@@ -51,8 +50,10 @@ TEST_F(DiagnosticBreakTest, AStageThatBreaksWithNobodyLeftToPressContinueStopsWa
   ASSERT_NE(services.get(), nullptr);
   // A new stage breaks on entering; no driver step is queued, so the host ends
   // the wait instead of the stage holding the host for ever.
-  dtpDiagnosticInfo stage(L"place");
-  services->sendDiagnosticInfo(stage, false);
+  dtpDiagnosticDisplay::diagnosticInfo(L"place", dtpDiagnosticDisplay::kEnter);
+  ASSERT_TRUE(dtpDiagnosticDisplay::Model::getInstance().breakPending);
+  services->sendDiagnosticMessage(L"held");
+  EXPECT_TRUE(dtpDiagnosticDisplay::Model::getInstance().breakPending);
   EXPECT_THAT(Driver::failures(), ::testing::Contains(::testing::HasSubstr("no step left")));
   Driver::clearFailures();
 }
