@@ -39,6 +39,8 @@ TEST_F(RefreshTaskTest, TheDelayIsHalfTheShorterLifetimeInWholeSeconds) {
   const Case cases[] = {
       {300, 1800, true, 150000}, {301, 1800, true, 150000}, {1800, 300, true, 150000},
       {60, 60, true, 30000},     {1, 1800, true, 0},        {300, 1800, false, 1000},
+      // A hostile lifetime: the milliseconds taken modulo 2^32 would be 0, a refresh at every turn.
+      {1ull << 40, 1ull << 40, true, 4294967000u},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.expires << "/" << c.refreshExpires << (c.tokens ? "" : " no tokens"));

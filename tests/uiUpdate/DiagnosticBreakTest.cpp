@@ -3,6 +3,7 @@
 // user sets there can hold a run.
 
 #include "ISession.h"
+#include "IinZOLTUIServices.h"
 #include "UiUpdateFixture.h"
 #include "generic/uiModels/dtpDiagnosticDisplay.h"
 #include "ui/Panels.h"
@@ -40,4 +41,19 @@ TEST_F(DiagnosticBreakTest, AnUpdateWithThePanelOpenNeitherShowsItsStagesThereNo
   EXPECT_TRUE(model.logLines.empty());
   EXPECT_FALSE(model.breakPending);
   EXPECT_EQ(Driver::failures(), std::vector<std::string>{});
+}
+
+TEST_F(DiagnosticBreakTest, AStageThatBreaksWithNobodyLeftToPressContinueStopsWaiting) {
+  EXPECT_EQ(Driver::run(Step::custom("show panel", Target::panel(kDiagPanel))), "");
+  InterfacePtr<IinZOLTUIServices> services(
+      static_cast<IinZOLTUIServices*>(UtilsBoss::QueryUtils(PMIID(IinZOLTUIServices::kDefaultIID))));
+  ASSERT_NE(services.get(), nullptr);
+  // A new stage breaks on entering; no driver step is queued, so the host ends
+  // the wait instead of the stage holding the host for ever.
+  dtpDiagnosticDisplay::diagnosticInfo(L"place", dtpDiagnosticDisplay::kEnter);
+  ASSERT_TRUE(dtpDiagnosticDisplay::Model::getInstance().breakPending);
+  services->sendDiagnosticMessage(L"held");
+  EXPECT_TRUE(dtpDiagnosticDisplay::Model::getInstance().breakPending);
+  EXPECT_THAT(Driver::failures(), ::testing::Contains(::testing::HasSubstr("no step left")));
+  Driver::clearFailures();
 }

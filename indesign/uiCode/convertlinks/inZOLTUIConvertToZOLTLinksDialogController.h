@@ -79,6 +79,7 @@ class inZOLTUIConvertToZOLTLinksDialogController : public CDialogController {
   std::vector<ZOLTCTemplate::WidgetRow*> placeDataRows;
   std::vector<ZOLTFTemplate::WidgetRow*> frameSettingRows;
   int32 laidOutRows = 0;
-  // Rows filled again during a change notify their widgets too; those are not the user's.
+  // Rows filled again during a change notify their widgets too; those are not the
+  // user's, and handling them filled the rows again without end until the stack overflowed.
   bool updatingRows = false;
 };

@@ -92,13 +92,9 @@ void waitForDiagnosticContinue() {
   }
   const dtpDiagnosticDisplay::Model& model = dtpDiagnosticDisplay::Model::getInstance();
   // The host runs its events meanwhile, so the panel's Continue can clear the break.
-  while (panels->IsPanelWithWidgetIDShown(WidgetID(kDiagnosticsPanelID)) && model.breakPending) {
-    if (task->YieldToEventLoop(0) < 0) {
-      dtpLogCategoryMessage(DTP_SRC, kLogError, "inZOLTUIServices",
-                            "diagnostics break left: the host ended the wait\n");
-      return;
-    }
-  }
+  // A negative answer means nobody is left to press Continue: waiting on would hang the host.
+  while (panels->IsPanelWithWidgetIDShown(WidgetID(kDiagnosticsPanelID)) && model.breakPending)
+    if (task->YieldToEventLoop(0) < 0) return;
 }
 
 }  // namespace

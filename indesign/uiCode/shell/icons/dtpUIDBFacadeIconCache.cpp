@@ -1,9 +1,8 @@
 // The facade's icon cache: the icons built into the plug-in, and the icons of
 // the server's object user types, asked for once per type.
 //
-// Emptied by every login and reload of the connection. The host's command for
-// changing the user-interface preferences must empty it too, once the UI's
-// command interceptor handles that command.
+// Emptied by every login and reload of the connection, and by the host's command
+// for changing the user-interface preferences, so that icons are built anew.
 
 #include <cstdint>
 #include <vector>
