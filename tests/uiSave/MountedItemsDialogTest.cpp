@@ -87,7 +87,7 @@ class MountedItemsTest : public UiSaveTest {
   std::size_t planRequests() const {
     std::size_t count = 0;
     for (const auto& request : server().requestsTo("/IntegrationAPI/ObjectRetrievalWS"))
-      if (request.body.find("<objectID>P-SPADE</objectID>") != std::string::npos) ++count;
+      if (request.body.find("<objectID>PP-1</objectID>") != std::string::npos) ++count;
     return count;
   }
 

@@ -254,7 +254,10 @@ TEST_F(ConnectDialogTest, ARecordingMadeThroughTheDialogPlaysBackWithTheLogonOfW
   // as an administrator's script would, which makes it read them at once.
   const auto setLogOptions = [this](const UiLogRules& rules) {
     writeUiLogOptions(processFolder(), logPath, rules, "4M");
-    const std::string options = readFile(processFolder() / "inZOLTLogOptions.xml");
+    // Sent as getLogConfig gives it, without line breaks: the action puts one
+    // after every '>', and the log stops reading at an empty line.
+    std::string options = readFile(processFolder() / "inZOLTLogOptions.xml");
+    std::erase(options, '\n');
     zhost::RunScriptParams params;
     params.showErrorAlert = false;
     std::string answer;
