@@ -39,17 +39,23 @@ std::wstring text(std::size_t size) {
   return out;
 }
 
-void BM_FindBestMatch(benchmark::State& state) {
-  dtpStringToZOLT& converter = dtpStringToZOLT::getInstance();
-  converter.loadTables(table());
-  const std::wstring input = text(std::size_t(state.range(0)));
-  const std::wstring serverValue = L"Border shears";
+// Each iteration converts a fresh copy: the conversion works in place.
+void convertEachIteration(benchmark::State& state, dtpStringToZOLT& converter, const std::wstring& input,
+                          const std::wstring& serverValue) {
   for (auto _ : state) {
     std::wstring work = input;
     if (!converter.findBestMatch(work, serverValue)) state.SkipWithError("refused");
     benchmark::DoNotOptimize(work);
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(input.size()));
+}
+
+void BM_FindBestMatch(benchmark::State& state) {
+  dtpStringToZOLT& converter = dtpStringToZOLT::getInstance();
+  converter.loadTables(table());
+  const std::wstring input = text(std::size_t(state.range(0)));
+  const std::wstring serverValue = L"Border shears";
+  convertEachIteration(state, converter, input, serverValue);
 }
 BENCHMARK(BM_FindBestMatch)->Arg(16000)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
@@ -65,12 +71,7 @@ void BM_FindBestMatchFewAmbiguousRuns(benchmark::State& state) {
   for (int k = 0; input.size() < std::size_t(state.range(0)); ++k)
     input += (k % 1000 == 999 ? L"<cTypeface:Heavy>Note<cTypeface:> " : L"") + paragraph;
   const std::wstring serverValue = L"Border shears";
-  for (auto _ : state) {
-    std::wstring work = input;
-    if (!converter.findBestMatch(work, serverValue)) state.SkipWithError("refused");
-    benchmark::DoNotOptimize(work);
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(input.size()));
+  convertEachIteration(state, converter, input, serverValue);
 }
 BENCHMARK(BM_FindBestMatchFewAmbiguousRuns)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
@@ -94,12 +95,7 @@ void BM_FindBestMatchBoldLabels(benchmark::State& state) {
     const std::wstring tag = k % 3 ? L"strong" : L"b";
     serverValue += L"<" + tag + L">" + label + L"</" + tag + L">" + (k % 2 ? L" new" : L"") + rest;
   }
-  for (auto _ : state) {
-    std::wstring work = input;
-    if (!converter.findBestMatch(work, serverValue)) state.SkipWithError("refused");
-    benchmark::DoNotOptimize(work);
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(input.size()));
+  convertEachIteration(state, converter, input, serverValue);
 }
 BENCHMARK(BM_FindBestMatchBoldLabels)
     ->Args({20000, 100})
