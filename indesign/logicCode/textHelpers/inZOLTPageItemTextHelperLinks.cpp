@@ -376,8 +376,7 @@ bool inZOLTPageItemTextHelper::insertIndexExport(const std::wstring& xml, const 
   InterfacePtr<IIDXMLElement> elem(inZOLTTextIterator::queryElemAtLocation(model, TextIndex(start)));
   if (elem) {
     if (fromPMString(elem->GetTagString()) != indexTag)
-      inZOLTLogicUtils::chkSuccess(xmlUtils->SetElementTag(elem->GetXMLReference(), toWideString(indexTag)),
-                                   "insertIndexExport SetElementTag failed %d\n");
+      xmlUtils->SetElementTag(elem->GetXMLReference(), toWideString(indexTag));
   } else {
     dtpXMLElement indexElement;
     indexElement.setName(indexTag);
@@ -437,8 +436,7 @@ bool inZOLTPageItemTextHelper::insertIndexExport(const std::wstring& xml, const 
   pmUnknownData->SetPMUnknown(importXMLData);
   if (!inZOLTLogicUtils::processCommand(importCmd)) return false;
 
-  inZOLTLogicUtils::chkSuccess(xmlUtils->SetElementTag(elem->GetXMLReference(), toWideString(element.name)),
-                               "insertIndexExport SetElementTag failed %d\n");
+  xmlUtils->SetElementTag(elem->GetXMLReference(), toWideString(element.name));
   updateTagging(element, start);
   return true;
 }

@@ -581,7 +581,10 @@ void inZOLTPageItemTextTableCellHelper::updateTableCell(const dtpTable::Cell& re
     }
     if (!anchored.empty()) return;
     InterfacePtr<IIDXMLElement> element(queryCellElement());
-    if (getFrameXMLReference().GetDataBase() && !element) return;
+    if (getFrameXMLReference().GetDataBase() && !element) {
+      dtpSoftwareAssert(DTP_SRC, "elem");
+      return;
+    }
     if (element && element->GetAttributeCount() > 0) {
       dtpXMLElement old = getFrameTextRef();
       dtpXMLElement markings;
