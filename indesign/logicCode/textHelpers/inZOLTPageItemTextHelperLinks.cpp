@@ -275,10 +275,7 @@ dtpPageItem* inZOLTPageItemTextHelper::createSplitPart(bool probe, bool* hasCont
         }
         sendBackwardCmd->SetItemList(UIDList(::GetUIDRef(partSpline)));
         if (!inZOLTLogicUtils::processCommand(sendBackwardCmd)) break;
-        int32 next = layerHier->GetChildIndex(::GetUID(partSpline));
-        // A command that leaves the part where it was would never end the walk.
-        if (next >= partIndex) break;
-        partIndex = next;
+        partIndex = layerHier->GetChildIndex(::GetUID(partSpline));
       }
     }
   }
