@@ -332,7 +332,8 @@ dtpPageItem* inZOLTPageItemTextHelper::duplicate() {
 
   // The copy takes the first part's place on the last part's page, as tall as
   // the whole thread. Corners are compared on their pages: pasteboard positions
-  // of two spreads differ by the spreads' distance.
+  // of two spreads differ by the spreads' distance, and moving by that
+  // difference put the copy back off the last part's page.
   UIDRef copyItem = hostItemOf(copy);
   PMPoint firstCorner, copyCorner;
   if (!copyItem.GetDataBase() || !cornerOnPage(first, firstPage, firstCorner) ||
