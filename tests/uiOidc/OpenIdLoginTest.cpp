@@ -154,7 +154,10 @@ TEST_F(OpenIdLoginTest, DiscoveryThatFailsOrReadsBadlyGivesNoConfiguration) {
       {"authorization endpoint over http", 200,
        R"({"authorization_endpoint":"HTTP://a/auth","token_endpoint":"HTTPS://a/token"})",
        "Open ID endpoint HTTP://a/auth is not https"},
-      {"over a megabyte", 200, std::string(1100 * 1024, ' '), "Reply longer than"},
+      // A megabyte is far above any discovery document: a reply past it is refused unread.
+      {"over a megabyte", 200,
+       std::string(1100 * 1024, ' ') + R"({"authorization_endpoint":"https://a/auth","token_endpoint":"https://a/token"})",
+       "does not support Open ID authentication"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
