@@ -317,8 +317,8 @@ TEST_F(AdaptorQuestionsTest, APlanWithMarketsMountsItsOnlyVariantOrTheVariantsCh
     for (int32 i = 0; i < dtpVariantHierarchyModel::getNumChildren(dtpIntPath()); ++i) {
       const dtpIntPath row{i};
       const std::wstring name = dtpVariantHierarchyModel::getNode(row).variant.name;
-      tree.push_back(name + (dtpVariantHierarchyModel::isCheckable(row) ? L"" : L" (mounted)"));
-      if (step.text.find(dtpZOLTStringUtils::toUTF8(name)) != std::string::npos)
+      tree.push_back(name + (dtpVariantHierarchyModel::isCheckable(row) ? L"" : L" (not offered)"));
+      if (dtpVariantHierarchyModel::isCheckable(row) && step.text.find(dtpZOLTStringUtils::toUTF8(name)) != std::string::npos)
         dtpVariantHierarchyModel::setChecked(row, true);
     }
     trees.push_back(tree);
@@ -337,14 +337,19 @@ TEST_F(AdaptorQuestionsTest, APlanWithMarketsMountsItsOnlyVariantOrTheVariantsCh
   EXPECT_TRUE(trees.empty());
   EXPECT_EQ(fakeDoc().requested, std::vector<std::wstring>{L"Main EN Planned Page PP-GARDEN-3"});
 
-  // Several: the dialog's tree offers them, the document's choices (the
-  // variants not yet mounted) checkable; what is checked is mounted.
-  fakeDoc().variants = {variantNamed(L"North"), variantNamed(L"South"), variantNamed(L"West")};
-  fakeDoc().choices = {variantNamed(L"North"), variantNamed(L"West")};
-  checkAndClose("North West");
+  // Several: the dialog's tree offers those missing from the document's
+  // choices; what is checked is mounted.
+  auto topVariant = [](const std::wstring& name) {
+    dtpPlanVariant variant = variantNamed(name);
+    variant.isDefault = true;
+    return variant;
+  };
+  fakeDoc().variants = {topVariant(L"North"), topVariant(L"South"), topVariant(L"West")};
+  fakeDoc().choices = {topVariant(L"South")};
+  checkAndClose("North South West");
   EXPECT_TRUE(indtpUIDTPAdaptor::openChooseMountVariantDialog(2, variants));
   EXPECT_EQ(namesOf(variants), (std::vector<std::wstring>{L"North", L"West"}));
-  EXPECT_EQ(trees, (std::vector<std::vector<std::wstring>>{{L"North", L"South (mounted)", L"West"}}));
+  EXPECT_EQ(trees, (std::vector<std::vector<std::wstring>>{{L"North", L"South (not offered)", L"West"}}));
   EXPECT_EQ(dtpVariantHierarchyModel::getDialogMode(), 4);
 
   // None checked: the mount does not go on.
