@@ -299,7 +299,9 @@ int dtpZOLTIconUtils::getCode(DataCursor& cursor, int codeWidth, bool reset) {
     bits.buffer[1] = bits.buffer[bits.lastByte - 1];
     int count = getDataBlock(cursor, &bits.buffer[2]);
     if (count < 0) {
-      // Counts as a full block; nothing after it is read.
+      // Counts as a full block; nothing after it is read: every further read
+      // past the end would fail again and raise another modal alert, one per
+      // block the image still asks for.
       count = 255;
       bits.failed = bits.done = true;
     } else if (count == 0) {
