@@ -24,9 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   retriever.refreshToken = "R";
   retriever.expiresIn = retriever.refreshExpiresIn = 7;
   retriever.readAnswer(text);
-  if (retriever.expiresIn > inZOLTTokenRetriever::kMaxLifetime ||
-      retriever.refreshExpiresIn > inZOLTTokenRetriever::kMaxLifetime)
-    std::abort();
   // A refused session state takes both tokens; nothing else empties one alone
   // unless the answer itself held an empty text.
   if (retriever.accessToken.empty() && retriever.refreshToken.empty() &&

@@ -342,6 +342,18 @@ TEST_F(TextFrameLinksTest, BadIndexInputAnswersFalseAndKeepsTheStory) {
   EXPECT_TRUE(logged("thisModel"));
 }
 
+// The imported index keeps its tag when the given element's name cannot be
+// set: the import stands, and no step reports the refused name.
+TEST_F(TextFrameLinksTest, AnIndexWhoseElementNameIsRefusedKeepsItsImportWithoutAnAlert) {
+  UIDRef frame = textFrame(PMRect(10, 20, 190, 200), "ab-old-cd");
+  Helper helper(frame);
+  zhost::testing::clearAlerts();
+  EXPECT_TRUE(helper.insertIndexExport(L"<AlphaIndex>new</AlphaIndex>", frameTag(L""), 2, 7));
+  EXPECT_EQ(withoutMarkers(frame), "abnewcd");
+  EXPECT_EQ(frameElementAt(frame, 2).name, L"AlphaIndex");
+  EXPECT_TRUE(zhost::testing::alerts().empty());
+}
+
 // The import file is made afresh: a link put at its name is replaced, and
 // whatever it points to keeps its bytes.
 TEST_F(TextFrameLinksTest, AnImportFileNameHoldingALinkIsReplacedNotWrittenThrough) {

@@ -320,7 +320,6 @@ TEST_F(GifDecoder, RefusesWhatIsNotAnImageItCanDecode) {
       {"only extensions, then the end", withHeader({'!', 0xFE, 2, 'h', 'i', 0, 'x'}), nullptr},
       {"image descriptor cut short", withHeader({',', 0, 0, 0, 0, 2, 0, 2}), nullptr},
       {"local palette cut short", localCut, nullptr},
-      {"zero width", withHeader({',', 0, 0, 0, 0, 0, 0, 2, 0, 0, 2, 0, ';'}), "GIF image of 0 x 2 pixels refused\n"},
       {"too many pixels", withHeader({',', 0, 0, 0, 0, 0, 16, 0, 16, 0, 2, 0, ';'}),
        "GIF image of 4096 x 4096 pixels refused\n"},
       {"minimum code size 12", withHeader({',', 0, 0, 0, 0, 2, 0, 2, 0, 0, 12, 1, 0, 0, ';'}),
@@ -332,6 +331,23 @@ TEST_F(GifDecoder, RefusesWhatIsNotAnImageItCanDecode) {
     EXPECT_FALSE(decode(c.data));
     EXPECT_FALSE(record->isDecoded());
     EXPECT_EQ(alertTexts(), c.alert ? std::vector<std::string>{c.alert} : std::vector<std::string>{});
+  }
+}
+
+// An image without pixels is read like any other: nothing to write, the
+// record answered with its size.
+TEST_F(GifDecoder, AnImageWithoutPixelsIsAnswered) {
+  Bytes small = encode({2, 2, 2, false, false, -1, [](int, int) { return 1; }});
+  Bytes header(small.begin(), small.begin() + 13 + 3 * 4);
+  for (auto [width, height] : {std::pair{0, 2}, std::pair{3, 0}, std::pair{0, 0}}) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    Bytes data = header;
+    data.insert(data.end(), {',', 0, 0, 0, 0, std::uint8_t(width), 0, std::uint8_t(height), 0, 0, 2, 1, 0x2C, 0, ';'});
+    zhost::testing::clearAlerts();
+    EXPECT_TRUE(decode(data));
+    EXPECT_EQ(record->width, width);
+    EXPECT_EQ(record->height, height);
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{}) << "a clear code and the end code are all there is";
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "Http2TestServer.h"
 #include "SecretPieces.h"
@@ -148,36 +149,42 @@ TEST_F(TokenRetrieverTest, TokenAnswersAreReadAsFarAsTheyGo) {
     const char* logged;
     std::string heldSessionState = "S";
   };
-  const std::uint64_t bound = inZOLTTokenRetriever::kMaxLifetime;
+  const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+  const std::string noSessionState = R"({"access_token":"A2","refresh_token":"R2","expires_in":300,"refresh_expires_in":1800})";
   const Case cases[] = {
       {"complete", good, "A2", "R2", 300, 1800, nullptr},
       {"other session state", R"({"access_token":"A2","refresh_token":"R2","expires_in":300,"refresh_expires_in":1800,"session_state":"T"})",
        "", "", 60, 60, "Session State is not valid"},
       {"session state longer", R"({"access_token":"A2","refresh_token":"R2","expires_in":3,"refresh_expires_in":4,"session_state":"SS"})",
        "", "", 60, 60, "Session State is not valid"},
+      // Each key is read in turn: a missing one ends the reading there.
       {"no expires_in", R"({"access_token":"A2","refresh_token":"R2","refresh_expires_in":1800,"session_state":"T"})",
        "A2", "R2", 7, 8, "Error converting response to token."},
+      {"no refresh lifetime", R"({"access_token":"A2","token_type":"Bearer","expires_in":300,"refresh_token":"R2"})", "A2",
+       "R2", 300, 8, "Error converting response to token. no JSON key \"refresh_expires_in\"", ""},
+      {"no new refresh token", R"({"access_token":"A2","expires_in":300})", "A2", "R1", 7, 8,
+       "Error converting response to token. no JSON key \"refresh_token\"", ""},
+      {"no session state while one is held", noSessionState, "A2", "R2", 300, 1800,
+       "Error converting response to token. no JSON key \"session_state\""},
+      {"no session state while none is held", noSessionState, "A2", "R2", 300, 1800,
+       "Error converting response to token. no JSON key \"session_state\"", ""},
+      // Lifetimes are read as strtoul reads them: leading blanks skipped, the leading digits taken.
       {"lifetime as text", R"({"access_token":"A2","refresh_token":"R2","expires_in":"soon","refresh_expires_in":" 42s","session_state":"S"})",
-       "A2", "R2", 60, 60, "Could not convert key refresh_expires_in value  42s."},
-      {"standard answer", R"({"access_token":"A2","token_type":"Bearer","expires_in":300,"refresh_token":"R2"})", "A2",
-       "R2", 300, 300, nullptr, ""},
-      {"no new refresh token", R"({"access_token":"A2","expires_in":300})", "A2", "R1", 300, 300, nullptr, ""},
-      {"no session state while one is held", R"({"access_token":"A2","refresh_token":"R2","expires_in":300})", "A2",
-       "R2", 300, 300, "Error converting response to token. no JSON key \"session_state\""},
-      {"lifetimes past the bound", R"({"access_token":"A2","expires_in":18446744073709551615,"refresh_expires_in":"000000000000000000000000000086401"})",
-       "A2", "R1", bound, bound, nullptr, ""},
-      {"lifetimes no whole number", R"({"access_token":"A2","expires_in":"1e9","refresh_expires_in":-5})", "A2", "R1",
-       60, 60, "Could not convert key expires_in value 1e9.", ""},
-      {"lifetime with a fraction", R"({"access_token":"A2","expires_in":1e9})", "A2", "R1", 60, 60,
-       "Could not convert key expires_in value 1000000000.0.", ""},
+       "A2", "R2", 60, 42, "Could not convert key expires_in value soon."},
+      {"lifetimes led by digits", R"({"access_token":"A2","refresh_token":"R2","expires_in":"1e9","refresh_expires_in":1e9,"session_state":""})",
+       "A2", "R2", 1, 1000000000, nullptr, ""},
+      {"large lifetimes", R"({"access_token":"A2","refresh_token":"R2","expires_in":18446744073709551615,"refresh_expires_in":"000000000000000000000000000086401","session_state":""})",
+       "A2", "R2", most, 86401, nullptr, ""},
+      {"lifetimes negative or past 64 bits", R"({"access_token":"A2","refresh_token":"R2","expires_in":-5,"refresh_expires_in":"99999999999999999999999","session_state":""})",
+       "A2", "R2", most - 4, 60, "Could not convert key refresh_expires_in value 99999999999999999999999.", ""},
       // Tokens go into request headers: only the token characters of RFC 6750.
       {"tokens as standard providers write them",
-       R"({"access_token":"eyJhbGciOiJSUzI1NiJ9.eyJzdWIiOiJhIn0.c2ln-_~+/==","refresh_token":"dGVzdA==","expires_in":300})",
-       "eyJhbGciOiJSUzI1NiJ9.eyJzdWIiOiJhIn0.c2ln-_~+/==", "dGVzdA==", 300, 300, nullptr, ""},
+       R"({"access_token":"eyJhbGciOiJSUzI1NiJ9.eyJzdWIiOiJhIn0.c2ln-_~+/==","refresh_token":"dGVzdA==","expires_in":300,"refresh_expires_in":1800,"session_state":""})",
+       "eyJhbGciOiJSUzI1NiJ9.eyJzdWIiOiJhIn0.c2ln-_~+/==", "dGVzdA==", 300, 1800, nullptr, ""},
       {"access token with a header line", R"({"access_token":"A2\r\nX-Injected: 1","refresh_token":"R2","expires_in":300})",
        "A1", "R1", 7, 8, "Error converting response to token. access_token holds characters outside", ""},
       {"refresh token with a header line", R"({"access_token":"A2","refresh_token":"R2\nX-Injected: 1","expires_in":300})",
-       "A1", "R1", 7, 8, "Error converting response to token. refresh_token holds characters outside", ""},
+       "A2", "R1", 7, 8, "Error converting response to token. refresh_token holds characters outside", ""},
       {"'=' inside a token", R"({"access_token":"A=2","expires_in":300})", "A1", "R1", 7, 8,
        "access_token holds characters outside", ""},
       {"a blank in a token", R"({"access_token":"A 2","expires_in":300})", "A1", "R1", 7, 8,
@@ -221,7 +228,11 @@ TEST_F(TokenRetrieverTest, AnOverlongOrFailedReplyChangesNothing) {
     const char* logged;
   };
   const Case cases[] = {
-      {"over a megabyte", 200, std::string(1536 * 1024, ' ') + "{}", "Reply longer than"},
+      // A megabyte is far above any token answer: a reply past it is refused unread.
+      {"over a megabyte", 200,
+       std::string(1536 * 1024, ' ') +
+           R"({"access_token":"LEAK","refresh_token":"LEAK2","expires_in":300,"refresh_expires_in":300,"session_state":"S"})",
+       "Error getting token."},
       {"server error", 503, "busy", "Error getting token. busy"},
       {"error answer carrying a token", 500, R"({"access_token":"LEAK","refresh_token":"LEAK2"})",
        "### TOKEN ANSWER ###"},

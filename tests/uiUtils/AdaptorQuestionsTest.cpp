@@ -17,6 +17,7 @@
 #include "UiUtilsFixture.h"
 #include "generic/uiModels/dtpVariantHierarchyModel.h"
 #include "indesign/uiCode/shell/bridge/indtpUIDTPAdaptor.h"
+#include "dtpZOLTStringUtils.h"
 #include "ui/Dialogs.h"
 #include "ui/Driver.h"
 #include "ui/Scheduler.h"
@@ -308,19 +309,25 @@ TEST_F(AdaptorQuestionsTest, APlanWithMarketsMountsItsOnlyVariantOrTheVariantsCh
           ClassID(kUtilsBoss), "", {{PMIID(IinZOLTLogicCmd::kDefaultIID), ImplementationID(0xA7BFA)}}, true},
       "uiUtilsFakeLogicCmd"));
   fakeDoc().pagePlans = {{2, L"PP-GARDEN-3"}};
+  // While the dialog is open: notes the variants the tree offers, each with
+  // whether it may be checked, then checks the named ones as a user would.
   std::vector<std::vector<std::wstring>> trees;
-  std::vector<dtpPlanVariant> checked;
-  indtpUIDTPAdaptor::Dialogs dialogs;
-  dialogs.setVariantDialogMode = [](bool, int32) {};
-  dialogs.buildVariantTree = [&](const std::vector<dtpPlanVariant>& variants,
-                                 const std::vector<dtpPlanVariant>& choices) {
-    std::vector<std::wstring> tree = namesOf(variants);
-    tree.push_back(L"|");
-    for (const auto& name : namesOf(choices)) tree.push_back(name);
+  zhost::ui::Driver::registerStep("check variants", [&](const zhost::ui::Step& step) -> std::string {
+    std::vector<std::wstring> tree;
+    for (int32 i = 0; i < dtpVariantHierarchyModel::getNumChildren(dtpIntPath()); ++i) {
+      const dtpIntPath row{i};
+      const std::wstring name = dtpVariantHierarchyModel::getNode(row).variant.name;
+      tree.push_back(name + (dtpVariantHierarchyModel::isCheckable(row) ? L"" : L" (not offered)"));
+      if (dtpVariantHierarchyModel::isCheckable(row) && step.text.find(dtpZOLTStringUtils::toUTF8(name)) != std::string::npos)
+        dtpVariantHierarchyModel::setChecked(row, true);
+    }
     trees.push_back(tree);
+    return "";
+  });
+  auto checkAndClose = [](const std::string& names) {
+    zhost::ui::Driver::queue(zhost::ui::Step::custom("check variants", zhost::ui::Target::dialog(4800), 0, names));
+    zhost::ui::Driver::queue(zhost::ui::Step::closeDialog(zhost::ui::Target::dialog(4800), true));
   };
-  dialogs.getCheckedVariants = [&] { return checked; };
-  indtpUIDTPAdaptor::setDialogs(dialogs);
 
   // One variant: taken without asking.
   fakeDoc().variants = {variantNamed(L"North")};
@@ -330,28 +337,26 @@ TEST_F(AdaptorQuestionsTest, APlanWithMarketsMountsItsOnlyVariantOrTheVariantsCh
   EXPECT_TRUE(trees.empty());
   EXPECT_EQ(fakeDoc().requested, std::vector<std::wstring>{L"Main EN Planned Page PP-GARDEN-3"});
 
-  // Several: the dialog's tree offers them with the document's choices; what is checked is mounted.
-  fakeDoc().variants = {variantNamed(L"North"), variantNamed(L"South"), variantNamed(L"West")};
-  fakeDoc().choices = {variantNamed(L"South")};
-  checked = {variantNamed(L"North"), variantNamed(L"West")};
-  zhost::ui::Driver::queue(zhost::ui::Step::closeDialog(zhost::ui::Target::dialog(4800), true));
+  // Several: the dialog's tree offers those missing from the document's
+  // choices; what is checked is mounted.
+  auto topVariant = [](const std::wstring& name) {
+    dtpPlanVariant variant = variantNamed(name);
+    variant.isDefault = true;
+    return variant;
+  };
+  fakeDoc().variants = {topVariant(L"North"), topVariant(L"South"), topVariant(L"West")};
+  fakeDoc().choices = {topVariant(L"South")};
+  checkAndClose("North South West");
   EXPECT_TRUE(indtpUIDTPAdaptor::openChooseMountVariantDialog(2, variants));
   EXPECT_EQ(namesOf(variants), (std::vector<std::wstring>{L"North", L"West"}));
-  EXPECT_EQ(trees, (std::vector<std::vector<std::wstring>>{{L"North", L"South", L"West", L"|", L"South"}}));
+  EXPECT_EQ(trees, (std::vector<std::vector<std::wstring>>{{L"North", L"South (not offered)", L"West"}}));
+  EXPECT_EQ(dtpVariantHierarchyModel::getDialogMode(), 4);
 
   // None checked: the mount does not go on.
-  checked.clear();
-  zhost::ui::Driver::queue(zhost::ui::Step::closeDialog(zhost::ui::Target::dialog(4800), true));
-  EXPECT_FALSE(indtpUIDTPAdaptor::openChooseMountVariantDialog(2, variants));
-  EXPECT_TRUE(variants.empty());
-
-  // The UI's own variant tree, where every node starts unchecked.
-  indtpUIDTPAdaptor::setDialogs({});
   variants = {variantNamed(L"kept")};
-  zhost::ui::Driver::queue(zhost::ui::Step::closeDialog(zhost::ui::Target::dialog(4800), true));
+  checkAndClose("");
   EXPECT_FALSE(indtpUIDTPAdaptor::openChooseMountVariantDialog(2, variants));
   EXPECT_TRUE(variants.empty());
-  EXPECT_EQ(dtpVariantHierarchyModel::getDialogMode(), 4);
   dtpVariantHierarchyModel::clear();
   EXPECT_TRUE(zhost::ui::Driver::failures().empty());
   EXPECT_EQ(takeAssertions(), std::vector<std::string>{});

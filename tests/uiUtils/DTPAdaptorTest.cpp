@@ -14,6 +14,7 @@
 #include "ISession.h"
 #include "KeyboardUtils.h"
 #include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
+#include "generic/uiModels/dtpVariantHierarchyModel.h"
 #include "dtpZOLTStringUtils.h"
 #include "ui/Scheduler.h"
 
@@ -21,17 +22,16 @@ class DTPAdaptorTest : public UiUtilsTest {
  protected:
   void SetUp() override {
     UiUtilsTest::SetUp();
-    indtpUIDTPAdaptor::Dialogs dialogs;
-    dialogs.setVariantDialogMode = [this](bool flag, int32 mode) {
-      modes.push_back(std::to_string(flag) + "/" + std::to_string(mode));
-    };
-    indtpUIDTPAdaptor::setDialogs(dialogs);
+    dtpVariantHierarchyModel::setDialogMode(true, 1);
   }
   void TearDown() override {
-    indtpUIDTPAdaptor::setDialogs({});
+    dtpVariantHierarchyModel::resetForTesting();
     UiUtilsTest::TearDown();
   }
-  std::vector<std::string> modes;
+  // The variant chooser is asked to offer only variants not yet mounted.
+  static bool variantModeSet() {
+    return dtpVariantHierarchyModel::getDialogMode() == 4 && !dtpVariantHierarchyModel::getMarkMounted();
+  }
 };
 
 TEST_F(DTPAdaptorTest, WithoutAFrontDocumentEveryOperationGivesItsNeutralAnswer) {
@@ -45,7 +45,7 @@ TEST_F(DTPAdaptorTest, WithoutAFrontDocumentEveryOperationGivesItsNeutralAnswer)
   indtpUIDTPAdaptor::importNotes();
   indtpUIDTPAdaptor::verifyPlansForPublication(dtpObjectDetail());
   EXPECT_EQ(variants.size(), 2u);
-  EXPECT_EQ(modes, (std::vector<std::string>{"0/4"}));
+  EXPECT_TRUE(variantModeSet());
   std::vector<std::string> expected;
   for (int i = 0; i < 7; ++i) expected.insert(expected.end(), {"doc", "logicDocCmd"});
   EXPECT_EQ(takeAssertions(), expected);
@@ -95,7 +95,7 @@ TEST_F(DTPAdaptorTest, APageWithoutAPlanIsMountedWithoutAVariantChoice) {
   EXPECT_TRUE(indtpUIDTPAdaptor::openChooseMountVariantDialog(1, variants));
   ASSERT_EQ(variants.size(), 1u);
   EXPECT_EQ(variants[0].name, L"kept");
-  EXPECT_EQ(modes, (std::vector<std::string>{"0/4"}));
+  EXPECT_TRUE(variantModeSet());
   EXPECT_TRUE(takeAssertions().empty());
 }
 

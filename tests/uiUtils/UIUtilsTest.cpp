@@ -215,6 +215,14 @@ TEST_F(UiUtilsTest, OnlyATemplateIsSavedAsAnOrdinaryDocumentUnderTheChosenFile) 
   inZOLTUIUtils::saveTemplateAsDocument(utilsContext());
   EXPECT_EQ(inZOLTUIUtils::getZOLTDocDataHolder().DL, 1);
 
+  // A file that cannot be written leaves the template as it was.
+  zhost::testing::queueChooserAnswer((root / "no-such-folder" / "saved.indd").string());
+  inZOLTUIUtils::saveTemplateAsDocument(utilsContext());
+  EXPECT_EQ(inZOLTUIUtils::getZOLTDocDataHolder().DL, 1);
+  EXPECT_EQ(inZOLTUIUtils::getZOLTDocDataHolder().O.objectID, L"5");
+  EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+  EXPECT_EQ(zhost::testing::alerts().size(), 1u);
+
   const std::string path = (root / "saved.indd").string();
   zhost::testing::queueChooserAnswer(path);
   inZOLTUIUtils::saveTemplateAsDocument(utilsContext());

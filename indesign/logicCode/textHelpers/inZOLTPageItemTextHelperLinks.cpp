@@ -275,10 +275,7 @@ dtpPageItem* inZOLTPageItemTextHelper::createSplitPart(bool probe, bool* hasCont
         }
         sendBackwardCmd->SetItemList(UIDList(::GetUIDRef(partSpline)));
         if (!inZOLTLogicUtils::processCommand(sendBackwardCmd)) break;
-        int32 next = layerHier->GetChildIndex(::GetUID(partSpline));
-        // A command that leaves the part where it was would never end the walk.
-        if (next >= partIndex) break;
-        partIndex = next;
+        partIndex = layerHier->GetChildIndex(::GetUID(partSpline));
       }
     }
   }
@@ -335,7 +332,8 @@ dtpPageItem* inZOLTPageItemTextHelper::duplicate() {
 
   // The copy takes the first part's place on the last part's page, as tall as
   // the whole thread. Corners are compared on their pages: pasteboard positions
-  // of two spreads differ by the spreads' distance.
+  // of two spreads differ by the spreads' distance, and moving by that
+  // difference put the copy back off the last part's page.
   UIDRef copyItem = hostItemOf(copy);
   PMPoint firstCorner, copyCorner;
   if (!copyItem.GetDataBase() || !cornerOnPage(first, firstPage, firstCorner) ||
@@ -376,8 +374,7 @@ bool inZOLTPageItemTextHelper::insertIndexExport(const std::wstring& xml, const 
   InterfacePtr<IIDXMLElement> elem(inZOLTTextIterator::queryElemAtLocation(model, TextIndex(start)));
   if (elem) {
     if (fromPMString(elem->GetTagString()) != indexTag)
-      inZOLTLogicUtils::chkSuccess(xmlUtils->SetElementTag(elem->GetXMLReference(), toWideString(indexTag)),
-                                   "insertIndexExport SetElementTag failed %d\n");
+      xmlUtils->SetElementTag(elem->GetXMLReference(), toWideString(indexTag));
   } else {
     dtpXMLElement indexElement;
     indexElement.setName(indexTag);
@@ -437,8 +434,7 @@ bool inZOLTPageItemTextHelper::insertIndexExport(const std::wstring& xml, const 
   pmUnknownData->SetPMUnknown(importXMLData);
   if (!inZOLTLogicUtils::processCommand(importCmd)) return false;
 
-  inZOLTLogicUtils::chkSuccess(xmlUtils->SetElementTag(elem->GetXMLReference(), toWideString(element.name)),
-                               "insertIndexExport SetElementTag failed %d\n");
+  xmlUtils->SetElementTag(elem->GetXMLReference(), toWideString(element.name));
   updateTagging(element, start);
   return true;
 }

@@ -59,19 +59,20 @@ InterfacePtr<I> queryUtils() {
   return InterfacePtr<I>(static_cast<I*>(UtilsBoss::QueryUtils(PMIID(I::kDefaultIID))));
 }
 
-// Each missing name is reported once per process and message.
+// Each missing name is reported once per process and message. The names and
+// the swatch cache go with the library.
 bool firstReport(std::set<std::wstring>& reported, const std::wstring& name) { return reported.insert(name).second; }
 std::set<std::wstring>& missingLineStyles() {
-  static std::set<std::wstring>* names = new std::set<std::wstring>();
-  return *names;
+  static std::set<std::wstring> names;
+  return names;
 }
 std::set<std::wstring>& missingColors() {
-  static std::set<std::wstring>* names = new std::set<std::wstring>();
-  return *names;
+  static std::set<std::wstring> names;
+  return names;
 }
 inZOLTPageItemTextTableCellHelper::SwatchCache& swatchCache() {
-  static auto* cache = new inZOLTPageItemTextTableCellHelper::SwatchCache();
-  return *cache;
+  static inZOLTPageItemTextTableCellHelper::SwatchCache cache;
+  return cache;
 }
 
 // The document's default swatch: the host's "None".
@@ -581,7 +582,10 @@ void inZOLTPageItemTextTableCellHelper::updateTableCell(const dtpTable::Cell& re
     }
     if (!anchored.empty()) return;
     InterfacePtr<IIDXMLElement> element(queryCellElement());
-    if (getFrameXMLReference().GetDataBase() && !element) return;
+    if (getFrameXMLReference().GetDataBase() && !element) {
+      dtpSoftwareAssert(DTP_SRC, "elem");
+      return;
+    }
     if (element && element->GetAttributeCount() > 0) {
       dtpXMLElement old = getFrameTextRef();
       dtpXMLElement markings;

@@ -337,12 +337,11 @@ void saveTemplateAsDocument(IActiveContext* context) {
     return;
   }
   // Stored under the chosen file, the template becomes an ordinary document.
+  // Where the file could not be written, marking it so anyway would cut a
+  // template that stayed a template off its server object; it is left as it
+  // was, and the host's error is reset so that later commands still run.
   if (files->SaveAs(::GetUIDRef(document), chooser.GetIDFile(), kSaveUIFlags) != kSuccess) {
-    PMString error = ErrorUtils::PMGetGlobalErrorString();
-    ErrorCode code = ErrorUtils::PMGetGlobalErrorCode();
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-    dtpLogErrorAlert(DTP_SRC, "Process Command failed (%d : %s)\n", static_cast<int>(code),
-                     error.GetUTF8String().c_str());
     return;
   }
   data.DL = 3;

@@ -174,12 +174,8 @@ bool showChooseVersionDialog(const dtpObjectDetail& record, int32 number) {
 }
 
 bool openChooseMountVariantDialog(int32 pageKey, std::vector<dtpPlanVariant>& variants) {
-  const Dialogs& dialogs = adaptorDialogs();
   // Mode 4: only variants the document does not use yet can be checked.
-  if (dialogs.setVariantDialogMode)
-    dialogs.setVariantDialogMode(false, 4);
-  else
-    dtpVariantHierarchyModel::setDialogMode(false, 4);
+  dtpVariantHierarchyModel::setDialogMode(false, 4);
   InterfacePtr<IinZOLTLogicDocCmd> docCmd = adaptorDocCmd();
   if (!docCmd) return false;
 
@@ -201,14 +197,11 @@ bool openChooseMountVariantDialog(int32 pageKey, std::vector<dtpPlanVariant>& va
     return true;
   }
   const std::vector<dtpPlanVariant> choices = docCmd->getVariantChoices(plan);
-  if (dialogs.buildVariantTree)
-    dialogs.buildVariantTree(planVariants, choices);
-  else
-    dtpVariantHierarchyModel::buildTree(planVariants, &choices);
+  dtpVariantHierarchyModel::buildTree(planVariants, &choices);
   PMString title("0xa7b00kinZOLTUIVariantDDDialogTitleKey");
   title.Translate();
   inZOLTUIUtils::showDialogWithTitle(kMountVariantDialogID, true, title);
-  variants = dialogs.getCheckedVariants ? dialogs.getCheckedVariants() : dtpVariantHierarchyModel::getCheckedVariants();
+  variants = dtpVariantHierarchyModel::getCheckedVariants();
   return !variants.empty();
 }
 

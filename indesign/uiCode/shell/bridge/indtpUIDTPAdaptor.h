@@ -22,7 +22,6 @@ namespace indtpUIDTPAdaptor {
 // The choose and change-version dialogs' controllers plug in here at the
 // plug-in's start-up; unset, each answers "not confirmed" with the assertion
 // "cvDialogController".
-// The variant tree is the UI's variant hierarchy model unless replaced here.
 struct Dialogs {
   // True when a different plan was chosen (plan in and out).
   std::function<bool(const dtpObjectDetail& publication, dtpPagePlanState& plan)> choosePlan;
@@ -31,11 +30,6 @@ struct Dialogs {
   std::function<void(dtpObjectDetail* publication)> choosePublication;
   // True when confirmed.
   std::function<bool(const dtpObjectDetail& record, int32 number)> chooseVersion;
-  // The variant tree behind the mount-variant dialog 4800.
-  std::function<void(bool flag, int32 mode)> setVariantDialogMode;
-  std::function<void(const std::vector<dtpPlanVariant>& variants, const std::vector<dtpPlanVariant>& choices)>
-      buildVariantTree;
-  std::function<std::vector<dtpPlanVariant>()> getCheckedVariants;
 };
 void setDialogs(const Dialogs& dialogs);
 const Dialogs& getDialogs();

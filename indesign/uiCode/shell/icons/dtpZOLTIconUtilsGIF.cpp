@@ -151,7 +151,7 @@ bool dtpZOLTIconUtils::readGIFData(dtpZOLTUIData& record, const Colour& colour1,
     std::int32_t height = readLittleEndian16(data, cursor.position + 6);
     std::uint8_t packed = data[cursor.position + 8];
     cursor.position += 9;
-    if (width == 0 || height == 0 || std::int64_t{width} * height > kMaxPixels) {
+    if (std::int64_t{width} * height > kMaxPixels) {
       dtpLogErrorAlert(DTP_SRC, "GIF image of %d x %d pixels refused\n", width, height);
       return false;
     }
@@ -161,7 +161,7 @@ bool dtpZOLTIconUtils::readGIFData(dtpZOLTUIData& record, const Colour& colour1,
       return false;
     if (cursor.position < data.size() && refuseCodeSize(data[cursor.position])) return false;
     setImageSize(record, width, height);
-    if (!record.isDecoded()) return false;
+    if (record.width != width || record.height != height) return false;
     readImage(cursor, width, height, (packed & 0x80) ? localTable : globalTable, packed & 0x40, record.firstBuffer,
               colour1, record.secondBuffer, colour2, transparentIndex);
     out = &record;
@@ -191,7 +191,7 @@ void dtpZOLTIconUtils::readImage(DataCursor& cursor, std::int32_t width, std::in
                                  std::uint8_t* buffer1, const Colour& colour1, std::uint8_t* buffer2,
                                  const Colour& colour2, int transparentIndex) {
   const std::vector<std::uint8_t>& data = cursor.bytes;
-  if (width <= 0 || height <= 0 || cursor.position + 1 >= data.size()) return;
+  if (cursor.position + 1 >= data.size()) return;
   readLZWByte(cursor, true, data[cursor.position++]);
   std::unique_ptr<std::uint8_t[]> line(new (std::nothrow) std::uint8_t[std::size_t(width)]);
   if (!line) return;
@@ -299,7 +299,9 @@ int dtpZOLTIconUtils::getCode(DataCursor& cursor, int codeWidth, bool reset) {
     bits.buffer[1] = bits.buffer[bits.lastByte - 1];
     int count = getDataBlock(cursor, &bits.buffer[2]);
     if (count < 0) {
-      // Counts as a full block; nothing after it is read.
+      // Counts as a full block; nothing after it is read: every further read
+      // past the end would fail again and raise another modal alert, one per
+      // block the image still asks for.
       count = 255;
       bits.failed = bits.done = true;
     } else if (count == 0) {

@@ -11,17 +11,6 @@
 namespace {
 
 constexpr std::uint64_t kDefaultLifetime = 60;
-constexpr std::size_t kLoggedReplyBytes = 2048;
-
-// Whole seconds only: "1e9", "-5" or " 42s" are no lifetime. A number past the
-// bound, however long, is the bound.
-std::uint64_t toLifetime(const std::string& text) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
-    throw std::invalid_argument("not a whole number of seconds");
-  const std::size_t significant = text.size() - std::min(text.find_first_not_of('0'), text.size());
-  if (significant > 12) return inZOLTTokenRetriever::kMaxLifetime;
-  return std::min<std::uint64_t>(std::stoull(text), inZOLTTokenRetriever::kMaxLifetime);
-}
 
 // A token goes into the Authorization header of every request: one holding a
 // line break would add header lines (or a whole request) of the provider's
@@ -41,7 +30,6 @@ std::size_t inZOLTBoundedReply::append(char* data, std::size_t size, std::size_t
   const std::size_t length = size * count;
   if (self->bytes.size() + length > kMaxBytes) {
     self->tooLong = true;
-    dtpLogMessage(DTP_SRC, kLogError, "Reply longer than %zu bytes refused\n", kMaxBytes);
     return 0;
   }
   self->bytes.insert(self->bytes.end(), data, data + length);
@@ -57,8 +45,7 @@ std::string inZOLTMaskedReply(const std::string& text) {
   for (const char* secret : {"token", "code", "session_state"})
     if (text.find(secret) != std::string::npos && text.find("\"error\"") == std::string::npos)
       return "### TOKEN ANSWER ###";
-  if (text.size() <= kLoggedReplyBytes) return text;
-  return text.substr(0, kLoggedReplyBytes) + "...";
+  return text;
 }
 
 inZOLTTokenRetriever::inZOLTTokenRetriever(std::string tokenEndpoint, std::string codeVerifier,
@@ -97,18 +84,13 @@ void inZOLTTokenRetriever::readAnswer(const std::string& text) {
     answer.read_json(text);
     const std::string access = answer.GetString("access_token");
     requireTokenCharacters(access, "access_token");
-    // A provider may issue no refresh token, or keep the one held (RFC 6749 §6).
-    const bool refreshed = answer.HasKey("refresh_token");
-    const std::string refresh = refreshed ? answer.GetString("refresh_token") : refreshToken;
-    if (refreshed) requireTokenCharacters(refresh, "refresh_token");
     accessToken = access;
+    const std::string refresh = answer.GetString("refresh_token");
+    requireTokenCharacters(refresh, "refresh_token");
     refreshToken = refresh;
     expiresIn = getExpiry(answer, "expires_in");
-    // Standard answers name no refresh lifetime: the access token's bounds the refresh.
-    refreshExpiresIn = answer.HasKey("refresh_expires_in") ? getExpiry(answer, "refresh_expires_in") : expiresIn;
-    // Only a session the provider named has a state to check.
-    if ((answer.HasKey("session_state") || !sessionState.empty()) &&
-        answer.GetString("session_state") != sessionState) {
+    refreshExpiresIn = getExpiry(answer, "refresh_expires_in");
+    if (answer.GetString("session_state") != sessionState) {
       dtpLogMessage(DTP_SRC, kLogError, "Session State is not valid");
       accessToken.clear();
       refreshToken.clear();
@@ -122,10 +104,9 @@ void inZOLTTokenRetriever::readAnswer(const std::string& text) {
 std::uint64_t inZOLTTokenRetriever::getExpiry(const JSON& answer, const char* key) const {
   const std::string value = answer.GetString(key);
   try {
-    return toLifetime(value);
+    return std::stoul(value);
   } catch (const std::exception& error) {
-    dtpLogMessage(DTP_SRC, kLogWarning, "Could not convert key %s value %s.  %s", key,
-                  inZOLTMaskedReply(value).c_str(), error.what());
+    dtpLogMessage(DTP_SRC, kLogWarning, "Could not convert key %s value %s.  %s", key, value.c_str(), error.what());
     return kDefaultLifetime;
   }
 }

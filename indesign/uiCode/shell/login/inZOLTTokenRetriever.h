@@ -21,11 +21,8 @@ class inZOLTTokenRetriever {
   std::string getToken(const std::string& code);
   // Takes a successful token answer; public for the fuzz target.
   void readAnswer(const std::string& text);
-  // Lifetimes past this are taken as this: a refresh at least twice a day.
-  static constexpr std::uint64_t kMaxLifetime = 24 * 60 * 60;
-
-  // Seconds of the key, at most kMaxLifetime; 60 when its value is no whole
-  // number. A missing key throws.
+  // Seconds of the key, read as strtoul reads them; 60 when no number is
+  // found. A missing key throws.
   std::uint64_t getExpiry(const JSON& answer, const char* key) const;
 
   bool isConfigured() const;
@@ -42,8 +39,9 @@ class inZOLTTokenRetriever {
   std::uint64_t refreshExpiresIn = 60;
 };
 
-// Collects a reply's bytes up to a bound: a longer reply fails the transfer
-// (libcurl's write error) rather than filling memory.
+// Collects a reply's bytes up to a bound far above any token answer or
+// discovery document: a provider sending without end would otherwise fill the
+// host's memory. A longer reply fails the transfer (libcurl's write error).
 struct inZOLTBoundedReply {
   static constexpr std::size_t kMaxBytes = 1024 * 1024;
   std::vector<unsigned char> bytes;
@@ -53,5 +51,5 @@ struct inZOLTBoundedReply {
   std::string text() const { return std::string(bytes.begin(), bytes.end()); }
 };
 
-// For logs: the text cut to a length, and nothing of it when it carries tokens.
+// For logs: the text, or nothing of it when it carries tokens.
 std::string inZOLTMaskedReply(const std::string& text);

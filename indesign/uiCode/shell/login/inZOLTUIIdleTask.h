@@ -20,12 +20,8 @@ class inZOLTUIIdleTask : public CIdleTaskThread {
 
   // Takes a copy of the login's token client and arms the task.
   void startRefresh(const inZOLTTokenRetriever& retriever);
-  // Milliseconds until the next refresh for the client's state; without a
-  // refresh token, until the access token expires.
+  // Milliseconds until the next refresh for the client's state.
   static uint32 refreshDelay(const inZOLTTokenRetriever& retriever);
-  // Whether the client holds an access token but no refresh token: nothing to
-  // refresh, the session ends when the access token does.
-  static bool endsWithAccessToken(const inZOLTTokenRetriever& retriever);
 
  private:
   inZOLTTokenRetriever retriever{{}, {}, {}, {}};
