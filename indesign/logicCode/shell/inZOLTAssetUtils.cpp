@@ -200,6 +200,7 @@ std::wstring writeData(const IDFile& file, const dtpAssetDetail& record) {
       static_cast<std::uint64_t>(st.st_size) == record.content.size())
     return path;
 
+  // A fresh file: a link at the name was written through into its target.
   FILE* out = openFreshFile(file.path());
   if (!out) return path;
   // Unbuffered, so that a chunk's count is what reached the file.
