@@ -317,7 +317,8 @@ void dtpAutoPlaceHandler2::applyPubTemplateToPage(int32_t destPageIndex) {
 
   // The copies keep their place relative to the page: the template page and
   // the destination page may lie elsewhere in their spreads (a left page of a
-  // two-page template spread onto a page of its own).
+  // two-page template spread onto a page of its own), and copied without an
+  // offset the furniture landed off the page.
   // Read by page index: a lookup by number may add pages, which applies the
   // template again.
   dtpPageInfo destPage;

@@ -571,8 +571,9 @@ int32_t dtpAutoPlaceHandler2::performMountResponse(const dtpMount::Response& res
 void dtpAutoPlaceHandler2::rollbackDocument(int32_t pageCountAtStart, const dtpMount::Request& request) {
   dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "dtpAutoPlaceHandler2::rollbackDocument(...)");
   // The item's frames go first: deleting pages moves the frames of the pages
-  // that stay, and the record would then no longer find them. Pages are kept
-  // while other recorded items remain on them.
+  // that stay, and the record would then no longer find them; and while the
+  // record still held the item, the pages added for it were never deleted.
+  // Pages are kept while other recorded items remain on them.
   dtpPageItemIteratorFilter filter(true, true, true, true, false, false, true, false, false, false);
   std::vector<std::unique_ptr<dtpPageItem>> mounted;
   if (std::unique_ptr<dtpPageItemIterator> iterator = inZOLTPageFactory::createPageItemIterator(filter, &fDestDoc)) {

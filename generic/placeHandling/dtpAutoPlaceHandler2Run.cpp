@@ -40,7 +40,8 @@ void deleteMatchingItems(dtpDocument& destination, const std::set<std::pair<dtpZ
   auto matches = [&](const dtpZOLTPlaceDataHolder& place) {
     return remove.count({place.O, place.T}) || remove.count({place.AMO, place.T});
   };
-  // An item the host would not delete is not tried again.
+  // An item the host would not delete (on a locked layer) is not tried again:
+  // matched on every new pass, it kept the deletion going without end.
   std::set<dtpPageItemIDData> tried;
   auto take = [&](dtpPageItem& item, const dtpZOLTPlaceDataHolder& place, bool child) {
     const dtpPageItemIDData id(&item);

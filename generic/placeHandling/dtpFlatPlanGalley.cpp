@@ -58,7 +58,8 @@ std::vector<dtpPageItem*> copyFromPageTemplate(dtpFlatPlanHandler::GalleyCellMou
 
 // Offsets that copy an item of the source to the same place on the destination
 // page. A copy keeps the item's spread coordinates, and the two pages need not
-// lie at the same place in their spreads.
+// lie at the same place in their spreads: copied without them, galley frames
+// and key letters landed beside the planned page.
 void samePlaceOnPage(dtpDocumentHelper* source, dtpDocumentHelper* destination, const dtpPageItemIDData& id,
                      int32_t destPageIndex, double& horizontal, double& vertical) {
   horizontal = vertical = 0;

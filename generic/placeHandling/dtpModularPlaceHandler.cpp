@@ -59,8 +59,10 @@ bool lastColumnHadContent() {
 
 // The left edge of the items the relocation moves. A page added to a spread
 // lays its pages out again and moves the items on them, but an item hanging off
-// its page stays: measured before and after the column walk, this tells how far
-// the old column's edge has moved for these items.
+// its page stays: taken from the old column's edge alone, the offset of such an
+// item was off by the page's move and it landed beside its column. Measured
+// before and after the column walk, this tells how far the old column's edge
+// has moved for these items.
 double movableItemsLeft(const dtpTemplateItem::List& items) {
   double left = std::numeric_limits<double>::max();
   for (const dtpTemplateItem* node : items) {
@@ -156,7 +158,8 @@ bool dtpModularPlaceHandler::place() {
   for (int iteration = 0; iteration < kMaxIterations && !items.empty(); ++iteration) {
     bool split = false;
     const auto columnCount = static_cast<int64_t>(fPagePlaceData.columns.size());
-    // The column walk leaves -1 behind when it gave up.
+    // The column walk leaves -1 behind when it gave up: read as an index, it
+    // reached before the first column.
     if (fCurrentColumn < 0 || fCurrentColumn >= columnCount) {
       dtpLogMessage(DTP_SRC, kLogError, "Index to place data (%d) is too big. Place Data size=%d",
                     static_cast<int>(fCurrentColumn), static_cast<int>(columnCount));

@@ -132,7 +132,8 @@ double dtpModularPlaceHandler::removeDoneItems(List& items, bool& split, bool fo
   dtpZOLTLogicEvent::getInstance().raiseCompletedMountItems(&done, this);
   storeDoneItems(splitList, done);
 
-  // The nodes that go on forget the done ones before those are deleted.
+  // The nodes that go on forget the done ones before those are deleted: their
+  // anchors and keep-with-next links pointed into freed nodes.
   const std::set<const dtpTemplateItem*> gone(done.begin(), done.end());
   items.erase(std::remove_if(items.begin(), items.end(), [&](dtpTemplateItem* node) { return gone.count(node); }),
               items.end());

@@ -89,8 +89,9 @@ void dtpVariantFlatPlanHandler::adaptCopiedItems(dtpPlaceHandler* handler, std::
     std::vector<dtpPageItem*> copies;
     dtpDocument* destination = handler->getDestinationDocument();
     dtpModularPlaceHandler modular(fTemplateDoc.get(), destination, &placeData);
-    // The priced frames go onto the placeholder's page, which need not be the
-    // page the calling handler started on.
+    // A fresh handler knows no page: its copies landed on the first page of
+    // the document, wherever the placeholder stood. They go onto the
+    // placeholder's page.
     if (!destination || !destination->getColumnData(dtpDocPoint{left, top}, modular.getPagePlaceData(), false))
       modular.getPagePlaceData() = handler->getPagePlaceData();
     bool layerMismatch = false;

@@ -443,3 +443,20 @@ TEST_F(AutopageMountTest, TheCurrentMountIsOneUndoableStep) {
   zhost::testing::refuseSequences(false);
   EXPECT_EQ(gCurrentMount, nullptr);
 }
+
+// Taking back a failed mount's frames: one the host will not delete (its layer
+// is locked) stays, and the taking back ends.
+TEST_F(AutopageMountTest, TakingBackAFailedMountEndsAtAFrameTheHostKeeps) {
+  auto engine = engineWithDocument();
+  auto kept = frameOnPage(*engine, 0, PMRect(36, 36, 200, 90), placeRecord(L"SEC-AUTOPAGE", 0, kFirstItem));
+  ASSERT_NE(kept, nullptr);
+  PageItemDocument view("view");
+  view.doc = dynamic_cast<inZOLTDocumentHelper*>(engine->getDestDoc().getDocumentHelper())->getDocumentRef();
+  ASSERT_EQ(view.lockLayer(0), kSuccess);
+
+  dtpPlaceData& placeData = engine->getPlaceData();
+  placeData.setAutopageMountObject(kFirstItem);
+  dtpPagePlaceData page = columnsOf(*engine, 0);
+  engine->removePaginatedItemsFromPage(engine->getDestDoc(), placeData, page, L"", false, true);
+  EXPECT_TRUE(kept->getPageItemHelper()->isValid());
+}

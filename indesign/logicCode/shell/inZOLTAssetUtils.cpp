@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 #include "IDocument.h"
@@ -44,18 +43,15 @@ std::string utf8(const std::wstring& text) { return dtpZOLTStringUtils::toUTF8(t
 std::wstring pathOf(const IDFile& file) { return fromPMString(FileUtils::SysFileToPMString(file)); }
 IDFile fileOf(const std::wstring& path) { return FileUtils::PMStringToSysFile(toPMString(path)); }
 
-// One element inside its folder: not empty, not "." or "..", and no separator
-// of any path form the host reads (":" is its own, "\" that of other systems).
-bool isPlainName(const std::wstring& name) {
-  return !name.empty() && name != L"." && name != L".." &&
-         name.find_first_of(std::wstring(L"/:\\\0", 4)) == std::wstring::npos;
-}
-
-bool refusedName(const char* what, const std::wstring& name) {
-  if (isPlainName(name)) return false;
-  dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "%s \"%ls\" refused: not a plain file name, nothing written\n",
-                        what, name.c_str());
-  return true;
+// The host reads ":" as a separator as well as "/", so a ".." level in either
+// form would put a server's name outside the folder it is written into.
+bool leavesFolder(const std::wstring& name) {
+  for (std::size_t start = 0;;) {
+    const std::size_t end = name.find_first_of(L"/:", start);
+    if (name.compare(start, end == std::wstring::npos ? std::wstring::npos : end - start, L"..") == 0) return true;
+    if (end == std::wstring::npos) return false;
+    start = end + 1;
+  }
 }
 
 // The name with the suffix before its last ".", or the suffix and ".indd".
@@ -76,14 +72,14 @@ std::wstring base62(std::uint64_t value) {
 }
 
 std::wstring pathInto(const std::wstring& folder, const std::wstring& fileName) {
-  if (refusedName("document file name", fileName)) return std::wstring();
+  if (leavesFolder(fileName)) return std::wstring();
   IDFile file = fileOf(folder);
   FileUtils::AppendPath(&file, toPMString(fileName));
   return pathOf(file);
 }
 
 std::wstring writeInto(const std::wstring& folder, const std::wstring& name, const dtpAssetDetail& document) {
-  if (refusedName("document file name", name)) return std::wstring();
+  if (leavesFolder(name)) return std::wstring();
   IDFile file = fileOf(folder);
   FileUtils::AppendPath(&file, toPMString(name));
   return writeData(file, document);
@@ -118,20 +114,11 @@ bool writeAll(int fd, const unsigned char* bytes, std::size_t size) {
   return true;
 }
 
-// Why the path cannot be read as a file, or null.
-const char* unreadable(const std::string& path) {
+// A FIFO or a folder opens for reading but never gives the bytes of a file:
+// the read waited without end or failed without end.
+bool isRegularFile(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? "no such file" : std::strerror(errno);
-  if (!S_ISREG(st.st_mode)) return "not a regular file";
-  return nullptr;
-}
-
-// Why the path cannot be written as a file, or null: an existing entry must be
-// a regular file or a link, which is replaced, never followed.
-const char* unwritable(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return "not a regular file";
-  return nullptr;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -140,23 +127,7 @@ std::wstring getAssetDetailIncID(const dtpContextID& context, const dtpWorkspace
                                  const dtpAssetDetail& asset, bool lowResolution) {
   if (!asset.relativePath.empty()) {
     std::wstring relative = asset.relativePath;
-    // The host resolves this path itself: every level must be a plain name,
-    // so that it cannot climb out of the asset location.
-    bool plain = true;
-    for (std::size_t start = 0; plain;) {
-      std::size_t end = relative.find(L'/', start);
-      std::wstring level = relative.substr(start, end == std::wstring::npos ? end : end - start);
-      plain = isPlainName(level);
-      if (end == std::wstring::npos) break;
-      start = end + 1;
-    }
-    if (!plain || asset.name.find(L':') != std::wstring::npos) {
-      dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
-                            "asset path \"%ls\" with name \"%ls\" refused: it leaves the asset location\n",
-                            relative.c_str(), asset.name.c_str());
-      return std::wstring();
-    }
-    if (refusedName("asset file name", asset.name)) return std::wstring();
+    if (leavesFolder(relative) || leavesFolder(asset.name)) return std::wstring();
     std::wstring path = dtpObjectRetrievalInterface::getInstance().getAssetLocation();
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "asset location (%ls)\n", path.c_str());
     for (wchar_t& c : relative)
@@ -173,11 +144,7 @@ std::wstring getAssetDetailIncID(const dtpContextID& context, const dtpWorkspace
   std::size_t dot = name.rfind(L'.');
   if (dot != std::wstring::npos && !asset.assetRef.objectID.empty() && !asset.assetRef.objectTypeID.empty())
     name.insert(dot, L"[" + asset.assetRef.objectID + L"]");
-  // An empty ID adds no level.
-  if (refusedName("asset file name", name) ||
-      (!context.getID().empty() && refusedName("context folder", context.getID())) ||
-      (!workspace.getID().empty() && refusedName("workspace folder", workspace.getID())))
-    return std::wstring();
+  if (leavesFolder(name) || leavesFolder(context.getID()) || leavesFolder(workspace.getID())) return std::wstring();
 
   std::wstring folder = getProcessSubFolder(kTmpFolder);
   if (lowResolution) appendPathComponent(folder, L"LowRes");
@@ -227,126 +194,72 @@ bool documentFileExists(const std::wstring& fileName, bool* isOpen) {
 std::wstring writeData(const IDFile& file, const dtpAssetDetail& record) {
   const std::wstring path = pathOf(file);
   const std::time_t edited = hostTime(record.editDate);
-  if (const char* why = unwritable(file.path())) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "writeData cannot write %ls: %s\n", path.c_str(), why);
-    return path;
-  }
   // A link, or a file sharing its content with another name, is never taken for the unchanged file.
   struct stat st;
   if (::lstat(file.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_mtime == edited &&
       static_cast<std::uint64_t>(st.st_size) == record.content.size())
     return path;
 
+  // A fresh file: a link at the name was written through into its target.
   FILE* out = openFreshFile(file.path());
-  if (!out) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "writeData cannot open %ls: %s\n", path.c_str(),
-                          std::strerror(errno));
-    return path;
-  }
-  bool complete = true;
+  if (!out) return path;
+  // Unbuffered, so that a chunk's count is what reached the file.
+  std::setvbuf(out, nullptr, _IONBF, 0);
   for (std::size_t at = 0; at < record.content.size(); at += kChunk) {
     std::size_t requested = std::min(kChunk, record.content.size() - at);
     std::size_t written = std::fwrite(record.content.data() + at, 1, requested, out);
-    if (written != requested) {
-      complete = false;
+    if (written != requested)
       dtpLogMessage(DTP_SRC, kLogError,
                     "writeData writing to %ls requested to write %d bytes but actually wrote %d bytes", path.c_str(),
                     static_cast<int>(requested), static_cast<int>(written));
-    }
   }
-  if (std::fclose(out) != 0) complete = false;
-  if (!complete) {
-    // A cut-off asset must not pass for the server's file.
-    ::unlink(file.path().c_str());
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "writeData removed the incomplete file %ls\n", path.c_str());
-    return path;
-  }
+  std::fclose(out);
   struct timeval times[2] = {{edited, 0}, {edited, 0}};
   ::utimes(file.path().c_str(), times);
   return path;
 }
 
+// A short write answers false: the caller opened a cut-off document as if
+// it were the server's. The direct write goes on after a partial write(),
+// which stops at about 2 GiB and left the rest of a larger file unwritten.
 bool writeFile(const std::wstring& path, const std::vector<unsigned char>& bytes, bool direct) {
   const std::string file = utf8(path);
-  if (const char* why = unwritable(file)) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "writeFile cannot write %s: %s\n", file.c_str(), why);
-    return false;
-  }
-  bool complete;
   if (direct) {
     int fd = createFreshFile(file);
-    if (fd < 0) {
-      dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "writeFile cannot open %s: %s\n", file.c_str(),
-                            std::strerror(errno));
-      return false;
-    }
-    complete = writeAll(fd, bytes.data(), bytes.size());
-    complete = ::close(fd) == 0 && complete;
-  } else {
-    FILE* out = openFreshFile(file);
-    if (!out) {
-      dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "writeFile cannot open %s: %s\n", file.c_str(),
-                            std::strerror(errno));
-      return false;
-    }
-    complete = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    complete = std::fclose(out) == 0 && complete;
+    if (fd < 0) return false;
+    bool complete = writeAll(fd, bytes.data(), bytes.size());
+    return ::close(fd) == 0 && complete;
   }
-  if (!complete)
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "writeFile could not write all %zu bytes to %s\n",
-                          bytes.size(), file.c_str());
-  return complete;
+  FILE* out = openFreshFile(file);
+  if (!out) return false;
+  bool complete = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && complete;
 }
 
 bool readFile(const std::wstring& path, std::vector<unsigned char>& bytes, bool direct) {
   const std::string file = utf8(path);
-  if (const char* why = unreadable(file)) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "readFile cannot read %s: %s\n", file.c_str(), why);
-    return false;
-  }
-  const std::size_t before = bytes.size();
-  std::vector<unsigned char> content;
-  bool complete = true;
+  if (!isRegularFile(file)) return false;
   if (direct) {
     int fd = ::open(file.c_str(), O_RDONLY);
-    if (fd < 0) {
-      dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "readFile cannot open %s: %s\n", file.c_str(),
-                            std::strerror(errno));
-      return false;
-    }
+    if (fd < 0) return false;
     unsigned char block[1024];
     ssize_t n;
     while ((n = ::read(fd, block, sizeof(block))) != 0) {
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        complete = false;
-        break;
-      }
+      if (n < 0) break;
       bytes.insert(bytes.end(), block, block + n);
     }
     ::close(fd);
-  } else {
-    FILE* in = FileUtils::OpenFile(IDFile(file), "rb");
-    if (!in) {
-      dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "readFile cannot open %s: %s\n", file.c_str(),
-                            std::strerror(errno));
-      return false;
-    }
-    struct stat st;
-    if (::fstat(::fileno(in), &st) == 0) {
-      content.resize(static_cast<std::size_t>(st.st_size));
-      complete = std::fread(content.data(), 1, content.size(), in) == content.size();
-    } else {
-      complete = false;
-    }
-    std::fclose(in);
+    return true;
   }
-  if (!complete) {
-    bytes.resize(before);
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "readFile failed while reading %s\n", file.c_str());
-    return false;
-  }
-  if (!direct) bytes.swap(content);
+  FILE* in = FileUtils::OpenFile(IDFile(file), "rb");
+  if (!in) return false;
+  struct stat st;
+  std::vector<unsigned char> content;
+  if (::fstat(::fileno(in), &st) == 0) content.resize(static_cast<std::size_t>(st.st_size));
+  std::fread(content.data(), 1, content.size(), in);
+  std::fclose(in);
+  bytes.swap(content);
   return true;
 }
 

@@ -3,9 +3,8 @@
 // writing what object retrieval downloaded unless an identical file is there,
 // and plain byte files.
 //
-// Names and IDs that come from the server become single path elements only:
-// a name the host could read as a path ("..", a "/", ":" or "\") is refused with an error
-// entry and an empty path, and nothing is written.
+// A name or ID from the server with a ".." level ("/" or ":" separated) gives
+// an empty path, and nothing is written.
 
 #include <string>
 #include <vector>
@@ -18,7 +17,7 @@ class dtpWorkspaceID;
 
 namespace inZOLTAssetUtils {
 // With a relative path: the asset in the shared asset location, as a
-// ":"-separated path, nothing checked. Otherwise the asset's file in the
+// ":"-separated path, nothing downloaded. Otherwise the asset's file in the
 // temporary folder (["LowRes"/]context/workspace/name[objectID].ext), written
 // when missing or changed.
 std::wstring getAssetDetailIncID(const dtpContextID& context, const dtpWorkspaceID& workspace,
@@ -40,18 +39,17 @@ std::wstring getPreferenceFolderPath(const std::wstring& fileName);
 bool documentFileExists(const std::wstring& fileName, bool* isOpen = nullptr);
 // Writes the record's content to the file unless it already has the record's
 // edit date and size; the file then gets the edit date. The file's path,
-// also when writing failed (logged; an incomplete file is removed).
+// also when writing failed.
 std::wstring writeData(const IDFile& file, const dtpAssetDetail& record);
 
 // Replaces the file with one of the bytes, creating it when missing; a link
 // lying at its name is replaced, not followed (as by writeData).
 // direct: through POSIX calls (mode 0666); otherwise through a host file.
-// False, with an error entry, when the file cannot be opened or not all bytes
-// were written.
+// False when the file cannot be opened or not all bytes were written.
 bool writeFile(const std::wstring& path, const std::vector<unsigned char>& bytes, bool direct);
 // direct: appends the whole file to the bytes; otherwise the bytes become the
-// file's content. False, with an error entry and the bytes unchanged, for a
-// missing file, one that is not a regular file, or a failed read.
+// file's content. False, with the bytes unchanged, for a missing file or one
+// that is not a regular file.
 bool readFile(const std::wstring& path, std::vector<unsigned char>& bytes, bool direct);
 
 // The counter of unique document names starts again at 0 (tests only).

@@ -127,6 +127,8 @@ int inZOLTTextIterator::next() {
       const int64_t tagStart = fBufferIndices[fBuffer.size()];
       fBufferIndices.resize(fBuffer.size());
       ++*fIterator;
+      // In story indices: a surrogate pair in the tag counts twice, and the
+      // tag's character count put its start one after the real one.
       fTagLength = fIterator->Position() - tagStart;
       fState = kTextTag;
       fCharsBeforeTag -= tagCharacters;
@@ -141,8 +143,11 @@ int inZOLTTextIterator::next() {
   }
 }
 
-// A special character inside the tag text says nothing about the text before
-// the tag: count again over that text alone.
+// A special character inside the tag text (a table in a condition's content)
+// says nothing about the text before the tag: subtracting the tag length alone
+// left a negative count, or one pointing into the tag, and deleting the
+// characters around the tag then cut into the tag. Count again over the text
+// before the tag.
 void inZOLTTextIterator::countSpecialCharacters() {
   fCharsBeforeTag = fCharsAfterPreviousTag = -1;
   for (std::size_t i = 0; i < fBuffer.size(); ++i) {
