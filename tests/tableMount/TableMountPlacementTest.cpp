@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "TableMountFixture.h"
+#include "dtpPageItemIterator.h"
+#include "dtpPageItemIteratorFilter.h"
+#include "dtpZOLTPageItemDataHolder.h"
+#include "inZOLTPageFactory.h"
 
 namespace {
 
@@ -182,4 +186,53 @@ TEST_F(TableMountTest, AFailedExchangeInTheMiddleEndsThePlacementWithWholeFragme
   EXPECT_NE(logText().find("Error state from server in call tableMounted No answer from the table-mount plug-in"),
             std::string::npos);
   EXPECT_TRUE(alerted("pagination service down"));
+}
+
+// A frame asked whether it can be split above the end of its placed table:
+// the table is paginated again as if the frame ended there, and when it is
+// then done the split moves up to the table's top, unless the table starts
+// the frame; a table that goes on leaves the position as it was.
+TEST_F(TableMountTest, ASplitThroughAFinishedTableMovesToItsTopUnlessTheTableStartsTheFrame) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool allowed;
+    bool movedToTop;
+  };
+  const Case cases[] = {
+      {"text before the table", "Specs\r", true, true},
+      {"the table starts the frame", "", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc = std::make_unique<PageItemDocument>("tablemount");
+    frames({720}, c.text);
+    MountTableRef ref(L"PagedShort");
+    startPlacement(ref);
+    bool failed = false;
+    ref.continuePlace(dtpTableRef::kFirstPlacement, item.get(), failed);
+    ASSERT_TRUE(ref.isPlaceComplete());
+    dtpZOLTPageItemDataHolder rules;
+    rules.setCSFValue(1);
+    inZOLTPageItemHelper(threaded.front()).setZOLTPageItemData(rules);
+
+    MountTextItem frame(threaded.front());
+    double top = 0, bottom = 0;
+    const dtpPageItemIteratorFilter tablesOnly(false, false, false, true, false, false, false, false, false, false);
+    std::unique_ptr<dtpPageItemIterator> children = inZOLTPageFactory::createChildIterator(tablesOnly, &frame);
+    ASSERT_TRUE(children && children->next());
+    std::unique_ptr<dtpPageItem> table(children->getCurrentItem());
+    double left = 0, right = 0;
+    ASSERT_TRUE(table && table->getBounds(left, top, right, bottom, false, false));
+    ASSERT_LT(top + 1, bottom);
+
+    server->clearRequests();
+    double position = bottom - 1;
+    EXPECT_EQ(frame.canSplitFrame(false, &position, true), c.allowed);
+    EXPECT_EQ(position, c.movedToTop ? top : bottom - 1);
+    EXPECT_EQ(tableMountCalls(), 1u);
+    // The frame keeps its bottom.
+    EXPECT_EQ(inZOLTPageItemHelper::getItemBounds(threaded.front()).Bottom(), -360 + 720);
+    item.reset();
+  }
 }
