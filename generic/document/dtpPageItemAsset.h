@@ -76,8 +76,8 @@ class dtpPageItemAsset : public dtpPageItem {
   // type, only the Nth when the attribute names a position.
   static std::vector<dtpAssetDetail> selectAssets(const std::vector<dtpAssetDetail>& details,
                                                   const dtpAttribID& attribute, bool isAssetObject);
-  // Width and height from a "zolt://...?width=..&height=.." URL, each 0 when
-  // it is no number; true when either was there.
+  // Width and height from a "zolt://...?width=..&height=.." URL; a value that
+  // is no positive number is left out. True when either was read.
   static bool parseAssetURLSize(double& width, double& height, const std::wstring& url);
 
  protected:

@@ -25,7 +25,12 @@ bool dtpPageItemAsset::parseAssetURLSize(double& width, double& height, const st
     if (equals == std::wstring::npos) continue;
     std::wstring name = parameter.substr(0, equals);
     if (name != L"width" && name != L"height") continue;
-    (name == L"width" ? width : height) = dtpZOLTStringUtils::toDouble(parameter.substr(equals + 1));
+    // A size of 0 or less (also text that is no number) makes no frame: the
+    // host refused the inline frame and the asset was not placed at all. Such
+    // a value is left out, so the frame keeps the size it had.
+    const double value = dtpZOLTStringUtils::toDouble(parameter.substr(equals + 1));
+    if (value <= 0) continue;
+    (name == L"width" ? width : height) = value;
     set = true;
   }
   return set;

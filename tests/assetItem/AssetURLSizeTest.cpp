@@ -28,13 +28,14 @@ TEST(AssetURLSizeTest, ReadsWidthAndHeightOfZoltURLsOnly) {
       {"plus is a blank", L"zolt://a?width=+100+&height=1e2", true, 100, 100},
       {"empty parameters", L"zolt://a?&&width=9&", true, 9, 2},
       {"second question mark belongs to the value", L"zolt://a?x=?&height=3", true, 1, 3},
-      // Each value is read as the number it begins with, 0 when it is none.
-      {"letters", L"zolt://a?width=abc&height=80", true, 0, 80},
+      // Each value is read as the number it begins with; one that makes no
+      // frame edge (0 or less, or no number) is left out.
+      {"letters", L"zolt://a?width=abc&height=80", true, 1, 80},
       {"trailing text", L"zolt://a?width=120px", true, 120, 2},
-      {"empty value", L"zolt://a?width=&height=", true, 0, 0},
-      {"zero and negative", L"zolt://a?width=0&height=-5", true, 0, -5},
-      {"no number that large", L"zolt://a?width=1e400", true, 0, 2},
-      {"not finite", L"zolt://a?width=inf&height=nan", true, 0, 0},
+      {"empty value", L"zolt://a?width=&height=", false, 1, 2},
+      {"zero and negative", L"zolt://a?width=0&height=-5", false, 1, 2},
+      {"no number that large", L"zolt://a?width=1e400", false, 1, 2},
+      {"not finite", L"zolt://a?width=inf&height=nan", false, 1, 2},
       {"large", L"zolt://a?width=100001", true, 100001, 2},
       {"a long URL", L"zolt://a?width=5&x=" + std::wstring(100000, L'x') + L"&height=6", true, 5, 6},
   };

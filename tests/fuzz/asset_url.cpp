@@ -1,5 +1,5 @@
 // Asset URLs from the server's transformation texts: a size is read only from
-// "zolt://" URLs, and only a finite number is ever taken.
+// "zolt://" URLs, and only a positive, finite number is ever taken.
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   double width = unset, height = unset;
   const bool read = dtpPageItemAsset::parseAssetURLSize(width, height, url);
   if (read != (!std::isnan(width) || !std::isnan(height))) std::abort();
-  if (std::isinf(width) || std::isinf(height)) std::abort();
+  for (double value : {width, height})
+    if (!std::isnan(value) && (std::isinf(value) || value <= 0)) std::abort();
   if (read && url.rfind(L"zolt://", 0) != 0) std::abort();
   zfuzz::endInput();
   return 0;
