@@ -156,7 +156,8 @@ dtpCachedDocHelper* dtpCachedDoc::openDefaultTemplate(dtpPlaceData& placeData, i
   for (const dtpMount::Info& info : response.mountInfos) {
     // Entries for the requested object itself, that mount something.
     if (!info.object.isEmpty() || info.mountOption == dtpMount::Info::kNoMount) continue;
-    // Only the last entry's document is handed on: an earlier one is let go.
+    // Only the last entry's document is handed on. An earlier one's reference
+    // was never given back, so its entry could never be evicted: it is let go.
     if (found) release(found);
     const dtpAssetDetail& asset = info.mountObject;
     found = openAsset(asset.assetRef.objectID, asset, kPlaceMode);

@@ -18,10 +18,6 @@ class dtpZOLTPageItemDataHolder;
 
 class dtpPageItemAsset : public dtpPageItem {
  public:
-  // Longest asset URL read for a size, and the largest size it may ask for (points).
-  static constexpr std::size_t kMaxAssetURLLength = 8192;
-  static constexpr double kMaxAssetURLSize = 100000;
-
   // Takes over both helpers, either of which may be null.
   dtpPageItemAsset(dtpPageItemHelper* helper, dtpPageItemAssetHelper* assetHelper);
   ~dtpPageItemAsset() override;
@@ -80,9 +76,8 @@ class dtpPageItemAsset : public dtpPageItem {
   // type, only the Nth when the attribute names a position.
   static std::vector<dtpAssetDetail> selectAssets(const std::vector<dtpAssetDetail>& details,
                                                   const dtpAttribID& attribute, bool isAssetObject);
-  // Width and height from a "zolt://...?width=..&height=.." URL; true when
-  // either was read. A value that is no positive number up to
-  // kMaxAssetURLSize is logged and left out.
+  // Width and height from a "zolt://...?width=..&height=.." URL; a value that
+  // is no positive number is left out. True when either was read.
   static bool parseAssetURLSize(double& width, double& height, const std::wstring& url);
 
  protected:

@@ -227,8 +227,10 @@ int dtpPageItemText::applyToTemplate(dtpPlaceData& placeData, bool flag, dtpTemp
         continue;
       }
       const bool isOwnFrame = id == ownID;
-      // This item stands for its own frame, so that a reference left waiting
-      // for room stays with the item the caller holds.
+      // This item stands for its own frame also when the map lacks it: an item
+      // made for the frame took the placing state and a reference left waiting
+      // for room with it when released, so the caller's later adjust of this
+      // item lost the rest of that content.
       std::unique_ptr<dtpPageItem> made;
       dtpPageItemText* frame = isOwnFrame ? this : nullptr;
       if (!frame && entry != itemMap.end()) frame = dynamic_cast<dtpPageItemText*>(entry->second.item);

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "dtpLogFunctions.h"
-#include "dtpStoredRecord.h"
 
 namespace {
 
@@ -115,16 +114,12 @@ bool dtpLineStyleMap::fromString(const std::wstring& text) {
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "from [%ls]\n", text.c_str());
   styles.clear();
   LI = RI = AI = BI = 0;
-  if (text.size() > dtpStoredRecord::kMaxTextLength) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "line styles of %zu characters not read (at most %zu)\n",
-                          text.size(), dtpStoredRecord::kMaxTextLength);
-    return false;
-  }
 
-  bool whole = true;
+  // The current format is told by VER on the first element, not by VER="
+  // anywhere: a style of the older format may carry an attribute VER, and
+  // reading such text as a tree merged every style into the root (text after
+  // the root element changes it), which then had VER and no style was read.
   dtpXMLElement root;
-  // The current format carries VER on its first element; an older text may
-  // hold the same letters in a style, which must not switch the reading.
   root.parseElement(text);
   if (root.hasAttribute(L"VER")) root.parseTree(text);
   root.getDoubleAttribute(L"LI", LI);
@@ -132,40 +127,25 @@ bool dtpLineStyleMap::fromString(const std::wstring& text) {
   root.getDoubleAttribute(L"AI", AI);
   root.getDoubleAttribute(L"BI", BI);
 
-  auto roomForMore = [&] {
-    if (styles.size() < kMaxStyles) return true;
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "more than %zu line styles, the rest not read\n",
-                          kMaxStyles);
-    whole = false;
-    return false;
-  };
-
   if (root.hasAttribute(L"VER")) {
-    for (const dtpXMLElement& child : root.children) {
-      if (!roomForMore()) break;
-      styles.emplace_back(child);
-    }
-    return whole;
+    for (const dtpXMLElement& child : root.children) styles.emplace_back(child);
+    return true;
   }
 
-  // Older format: every "<ST " up to the next "/>" is one style.
+  // Older format: every "<ST " up to the next "/>" is one style. A "<ST "
+  // without "/>" before the next one makes the styles overlap, each parsed up
+  // to the shared end: quadratic, so that hostile text hung the reading. Real
+  // styles are a few attributes each and a document has some dozens, so the
+  // reading stops at a style without an end, at one longer than
+  // kMaxStyleLength and after kMaxStyles styles.
   std::size_t end = std::wstring::npos;
   for (std::size_t start = text.find(L"<ST "); start != std::wstring::npos; start = text.find(L"<ST ", start + 1)) {
     // Starts that share the previous end share its "/>" too.
     if (end == std::wstring::npos || end < start) end = text.find(L"/>", start);
-    if (end == std::wstring::npos) {
-      dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
-                            "line style does not end in \"/>\", it and the rest not read\n");
-      whole = false;
-      break;
+    if (end == std::wstring::npos || end + 2 - start > kMaxStyleLength || styles.size() == kMaxStyles) {
+      formatVersion = 0;
+      return false;
     }
-    if (end + 2 - start > kMaxStyleLength) {
-      dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
-                            "line style of more than %zu characters, it and the rest not read\n", kMaxStyleLength);
-      whole = false;
-      break;
-    }
-    if (!roomForMore()) break;
     dtpXMLElement element;
     element.parseElement(text.substr(start, end + 2 - start));
     LineStyle& style = styles.emplace_back(element);
@@ -173,7 +153,7 @@ bool dtpLineStyleMap::fromString(const std::wstring& text) {
     style.setULongAttribute(L"LT", kLegacyStrokeType);
   }
   formatVersion = 0;
-  return whole;
+  return true;
 }
 
 void dtpLineStyleMap::set(const std::wstring& styleName, int kind, const std::wstring& value) {

@@ -57,8 +57,8 @@ class dtpLineStyleMap {
   // Format version 1 or more: the "IN" tree; below 1: the older format.
   std::wstring toString() const;
   // Replaces the styles and insets. The format version becomes 0 for text of
-  // the older format and is kept otherwise. False, with an error entry, when
-  // the text could not be read whole (too long, too deeply nested, too many
+  // the older format and is kept otherwise. False when text of the older
+  // format could not be read whole (a style without "/>", too long, too many
   // styles); what could be read is kept.
   bool fromString(const std::wstring& text);
 
@@ -76,9 +76,9 @@ class dtpLineStyleMap {
   // Replaces the styles of the same name in place and appends the others.
   void mergeStyles(const Styles& given);
 
-  // More styles than this are not read.
+  // Bounds of the older format's reading: more styles are not read, and a
+  // style longer than this ends the reading.
   static constexpr std::size_t kMaxStyles = 1000;
-  // A style of the older format longer than this ends the reading.
   static constexpr std::size_t kMaxStyleLength = 16384;  // characters
 
   Styles styles;

@@ -12,9 +12,6 @@ class dtpXMLElement;
 
 class dtpStoredRecord {
  public:
-  // Longest line-style text that is read.
-  static constexpr std::size_t kMaxTextLength = std::size_t{8} << 20;  // characters
-
   // The record's element (dtpXMLElement::parseElement). False for text that is
   // not an element, which then leaves the element empty.
   static bool parseElement(const std::wstring& text, dtpXMLElement& element);

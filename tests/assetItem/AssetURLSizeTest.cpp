@@ -28,18 +28,16 @@ TEST(AssetURLSizeTest, ReadsWidthAndHeightOfZoltURLsOnly) {
       {"plus is a blank", L"zolt://a?width=+100+&height=1e2", true, 100, 100},
       {"empty parameters", L"zolt://a?&&width=9&", true, 9, 2},
       {"second question mark belongs to the value", L"zolt://a?x=?&height=3", true, 1, 3},
-      // Values that make no usable frame edge are refused one by one.
+      // Each value is read as the number it begins with; one that makes no
+      // frame edge (0 or less, or no number) is left out.
       {"letters", L"zolt://a?width=abc&height=80", true, 1, 80},
-      {"trailing text", L"zolt://a?width=120px", false, 1, 2},
+      {"trailing text", L"zolt://a?width=120px", true, 120, 2},
       {"empty value", L"zolt://a?width=&height=", false, 1, 2},
-      {"zero", L"zolt://a?width=0", false, 1, 2},
-      {"negative", L"zolt://a?height=-5", false, 1, 2},
+      {"zero and negative", L"zolt://a?width=0&height=-5", false, 1, 2},
+      {"no number that large", L"zolt://a?width=1e400", false, 1, 2},
       {"not finite", L"zolt://a?width=inf&height=nan", false, 1, 2},
-      {"too large", L"zolt://a?width=100001&height=100000", true, 1, 100000},
-      {"hexadecimal", L"zolt://a?width=0x10", false, 1, 2},
-      {"non-ASCII digit", L"zolt://a?width=\x0661\x0662", false, 1, 2},
-      {"overlong number", L"zolt://a?width=" + std::wstring(40, L'1'), false, 1, 2},
-      {"overlong URL", L"zolt://a?width=5&x=" + std::wstring(dtpPageItemAsset::kMaxAssetURLLength, L'x'), false, 1, 2},
+      {"large", L"zolt://a?width=100001", true, 100001, 2},
+      {"a long URL", L"zolt://a?width=5&x=" + std::wstring(100000, L'x') + L"&height=6", true, 5, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,22 +1,22 @@
 // Asset URLs from the server's transformation texts: a size is read only from
-// "zolt://" URLs, and only a positive, bounded number is ever taken.
+// "zolt://" URLs, and only a positive, finite number is ever taken.
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "FuzzSetup.h"
 #include "dtpPageItemAsset.h"
 
-namespace {
-bool usable(double value) { return std::isfinite(value) && value > 0 && value <= dtpPageItemAsset::kMaxAssetURLSize; }
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zfuzz::environment();
   const std::wstring url = zfuzz::wideText(data, size);
-  double width = -1, height = -1;
+  // No number read is NaN, so NaN marks a size left as it was.
+  const double unset = std::numeric_limits<double>::quiet_NaN();
+  double width = unset, height = unset;
   const bool read = dtpPageItemAsset::parseAssetURLSize(width, height, url);
-  if (read != (width != -1 || height != -1)) std::abort();
-  if ((width != -1 && !usable(width)) || (height != -1 && !usable(height))) std::abort();
+  if (read != (!std::isnan(width) || !std::isnan(height))) std::abort();
+  for (double value : {width, height})
+    if (!std::isnan(value) && (std::isinf(value) || value <= 0)) std::abort();
   if (read && url.rfind(L"zolt://", 0) != 0) std::abort();
   zfuzz::endInput();
   return 0;

@@ -4,7 +4,6 @@
 
 #include "PlacementLogFixture.h"
 #include "dtpLineStyleMap.h"
-#include "dtpStoredRecord.h"
 
 namespace {
 
@@ -187,28 +186,41 @@ TEST_F(dtpLineStyleMapTest, StylesWithClosingTagsAreReadWhole) {
   EXPECT_EQ(map.LI, 3.0);
 }
 
-TEST_F(dtpLineStyleMapTest, MalformedOrOversizedTextIsReportedAndWhatCouldBeReadIsKept) {
+// The current format is read whole at any size. The older format's reading
+// stops, keeping what it read, where overlapping styles would each be parsed
+// to a shared end far away: at a style without an end, at one of more than
+// 16384 characters, after 1,000 styles. Neither writes a log line.
+TEST_F(dtpLineStyleMapTest, LargeTextIsReadWholeAndOnlyTheOlderFormatsReadingStops) {
   dtpLineStyleMap map = twoStyles();
+  std::wstring current = L"<IN VER=\"1\" >";
+  const std::wstring filler(4200, L'f');
+  for (std::size_t i = 0; i <= 2 * dtpLineStyleMap::kMaxStyles; ++i)
+    current += L"<ST NA=\"" + std::to_wstring(i) + L"\" custom=\"" + filler + L"\" />";
+  current += L"</IN>";
+  ASSERT_GT(current.size(), std::size_t{8} << 20);
+  EXPECT_TRUE(map.fromString(current));
+  ASSERT_EQ(map.styles.size(), 2 * dtpLineStyleMap::kMaxStyles + 1);
+  EXPECT_EQ(map.styles.back().getStringValue(0), std::to_wstring(2 * dtpLineStyleMap::kMaxStyles));
 
-  std::wstring many = L"<IN VER=\"1\" >";
+  struct Case {
+    const char* what;
+    std::wstring text;
+    std::size_t read;
+  };
+  std::wstring many = L"<IN />";
   for (std::size_t i = 0; i <= dtpLineStyleMap::kMaxStyles; ++i) many += L"<ST NA=\"" + std::to_wstring(i) + L"\" />";
-  many += L"</IN>";
-  EXPECT_FALSE(map.fromString(many));
-  EXPECT_EQ(map.styles.size(), dtpLineStyleMap::kMaxStyles);
-  EXPECT_NE(takeLog().find("more than 1000 line styles, the rest not read"), std::string::npos);
-
-  const std::wstring longStyle = L"<IN /><ST NA=\"a\" /><ST NA=\"" + std::wstring(20000, L'x') + L"\" /><ST NA=\"c\" />";
-  EXPECT_FALSE(map.fromString(longStyle));
-  ASSERT_EQ(map.styles.size(), 1u);
-  EXPECT_EQ(map.styles[0].getStringValue(0), L"a");
-  EXPECT_NE(takeLog().find("line style of more than 16384 characters, it and the rest not read"), std::string::npos);
-
-  // A style without "/>" ends the older format's reading.
-  EXPECT_FALSE(map.fromString(L"<IN /><ST NA=\"a\" /><ST NA=\"b\">"));
-  EXPECT_EQ(map.styles.size(), 1u);
-  EXPECT_NE(takeLog().find("line style does not end in \"/>\", it and the rest not read"), std::string::npos);
-
-  EXPECT_FALSE(map.fromString(L"<IN VER=\"1\" LI=\"" + std::wstring(dtpStoredRecord::kMaxTextLength, L'1') + L"\" />"));
-  EXPECT_EQ(map.LI, 0.0);
-  EXPECT_NE(takeLog().find("line styles of 8388628 characters not read"), std::string::npos);
+  const Case cases[] = {
+      {"more than 1000 styles", many, dtpLineStyleMap::kMaxStyles},
+      {"a style too long", L"<IN /><ST NA=\"a\" /><ST NA=\"" + std::wstring(20000, L'x') + L"\" /><ST NA=\"c\" />", 1},
+      {"a style without an end", L"<IN /><ST NA=\"a\" /><ST NA=\"b\"><ST NA=\"c\">", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dtpLineStyleMap older = twoStyles();
+    EXPECT_FALSE(older.fromString(c.text));
+    EXPECT_EQ(older.styles.size(), c.read);
+    EXPECT_EQ(older.styles.front().getStringValue(0), c.read == 1 ? L"a" : L"0");
+    EXPECT_EQ(older.formatVersion, 0);
+  }
+  EXPECT_EQ(takeLog(), "");
 }

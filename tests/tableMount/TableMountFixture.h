@@ -44,11 +44,12 @@ class MountTableRef : public dtpTableRef {
   }
 };
 
-// A text frame item whose adjust flag a test sets.
+// A text frame item whose adjust flag and continuing reference a test sets.
 class MountTextItem : public dtpPageItemText {
  public:
   explicit MountTextItem(const UIDRef& frame)
       : dtpPageItemText(new inZOLTPageItemHelper(frame), new inZOLTPageItemTextHelper(frame), nullptr) {}
+  using dtpPageItemText::fContinuingRef;
   using dtpPageItemText::fInAdjust;
 };
 

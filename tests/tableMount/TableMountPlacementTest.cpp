@@ -4,6 +4,11 @@
 #include <vector>
 
 #include "TableMountFixture.h"
+#include "dtpPageItemIterator.h"
+#include "dtpPageItemIteratorFilter.h"
+#include "dtpPageItemTableHelper.h"
+#include "dtpZOLTPageItemDataHolder.h"
+#include "inZOLTPageFactory.h"
 
 namespace {
 
@@ -182,4 +187,45 @@ TEST_F(TableMountTest, AFailedExchangeInTheMiddleEndsThePlacementWithWholeFragme
   EXPECT_NE(logText().find("Error state from server in call tableMounted No answer from the table-mount plug-in"),
             std::string::npos);
   EXPECT_TRUE(alerted("pagination service down"));
+}
+
+// A frame whose table goes on from it, asked whether it can be split inside
+// that table: the table is paginated again as if the frame ended there, and
+// when it is then done the split moves up to the table's top.
+TEST_F(TableMountTest, ASplitThroughATableThatIsDoneMovesToItsTop) {
+  frames({720}, "Specs\r");
+  MountTableRef ref(L"PagedShort");
+  const dtpTable placed = startPlacement(ref);
+  ASSERT_TRUE(placed.usesMountPlugin());
+  dtpZOLTPageItemDataHolder rules;
+  rules.setCSFValue(1);
+  inZOLTPageItemHelper(threaded.front()).setZOLTPageItemData(rules);
+
+  MountTextItem frame(threaded.front());
+  const dtpPageItemIteratorFilter tablesOnly(false, false, false, true, false, false, false, false, false, false);
+  std::unique_ptr<dtpPageItemIterator> children = inZOLTPageFactory::createChildIterator(tablesOnly, &frame);
+  ASSERT_TRUE(children && children->next());
+  std::unique_ptr<dtpPageItem> table(children->getCurrentItem());
+  auto* tableItem = dynamic_cast<dtpPageItemTable*>(table.get());
+  ASSERT_TRUE(tableItem && tableItem->getPageItemTableHelper());
+  // The table's reference keeps the placed table, as the presentation stores it.
+  dtpXMLElement stored = tableItem->getPageItemTableHelper()->getXMLElement();
+  stored.setAttribute(L"PV", placed.toXML());
+  tableItem->getPageItemTableHelper()->setXMLElement(stored);
+  double left = 0, top = 0, right = 0, bottom = 0;
+  ASSERT_TRUE(table->getBounds(left, top, right, bottom, false, false));
+  ASSERT_LT(top + 24, bottom);
+  ASSERT_GT(top, inZOLTPageItemHelper::getItemBounds(threaded.front()).Top());
+  // The reference placing the table goes on from this frame.
+  auto continuing = std::make_unique<MountTableRef>(L"PagedShort");
+  continuing->fRowsPlaced = ref.fRowsPlaced;
+  frame.fContinuingRef = std::move(continuing);
+
+  server->clearRequests();
+  double position = (top + bottom) / 2;
+  EXPECT_TRUE(frame.canSplitFrame(false, &position, true));
+  EXPECT_EQ(position, top);
+  EXPECT_EQ(tableMountCalls(), 1u);
+  // The frame keeps its bottom.
+  EXPECT_EQ(inZOLTPageItemHelper::getItemBounds(threaded.front()).Bottom(), -360 + 720);
 }

@@ -182,6 +182,23 @@ TEST_F(TextItemTemplateTest, AThreadIsPlacedOnceFrameByFrameFromWhereThePrevious
   EXPECT_TRUE(middle.getPageItemHelper());
 }
 
+// The item placing its own frame keeps the placing state, also when its frame
+// is missing from the map: a later adjust of this item places on with it.
+TEST_F(TextItemTemplateTest, AnItemMissingFromTheMapPlacesItsOwnFrameItself) {
+  makeTemplateThread(false, false);
+  TextItem head(frames[0]), middle(frames[1]);
+  dtpTemplateItemIDMap map = mapOf({&head});
+  dtpPlaceData placeData;
+  placeData.addObjectPlace(dtpZOLTObjectRef(L"P1", L"Product"));
+  EXPECT_EQ(middle.applyToTemplate(placeData, false, map, nullptr, nullptr), 1);
+  EXPECT_EQ(middle.fNewObject, dtpZOLTObjectRef(L"P1", L"Product"));
+  EXPECT_EQ(middle.fState & dtpPageItemText::kSetObject, dtpPageItemText::kSetObject);
+  // The head is the map's own item and takes the state too; the frames are all placed.
+  EXPECT_EQ(head.fNewObject, dtpZOLTObjectRef(L"P1", L"Product"));
+  EXPECT_EQ(map.size(), frames.size());
+  for (const auto& [id, entry] : map) EXPECT_FALSE(entry.present);
+}
+
 TEST_F(TextItemPlaceTest, APlacementRecordsTheObjectAndTheContextVersionAndWorkspaceOfTheLinkData) {
   using Bits = dtpPageItemText;
   const uint32_t all = Bits::kSetContext | Bits::kSetWorkspace | Bits::kSetObject | Bits::kSetVersion;
