@@ -299,10 +299,8 @@ bool dtpTable::fromXML(const std::wstring& text) {
   dtpXMLElement root;
   root.parseTree(text);
   if (root.name != L"table" || !isCompleteTableText(text)) {
-    // A cut-off or foreign text would lose rows, cells or the whole table.
-    if (!text.empty())
-      dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "dtpTable::fromXML: not a complete table element: %ls",
-                            text.substr(0, 200).c_str());
+    // A cut-off text would be read as a table without its last rows or cells,
+    // and the stored value written back without them.
     return false;
   }
 

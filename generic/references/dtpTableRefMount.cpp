@@ -318,12 +318,7 @@ dtpTableMount::Response dtpTableRef::getTableMountResponse(dtpDocument& document
                                                            const std::wstring& previousState, bool deleteEmptyRow) {
   dtpTableMount::Response response;
   dtpDocumentHelper* documentHelper = document.getDocumentHelper();
-  dtpPageItemHelper* frameHelper = frame ? frame->getPageItemHelper() : nullptr;
-  if (!documentHelper || !frameHelper) {
-    response.fPaginationReply = dtpTableMount::kError;
-    response.fState = L"No frame to measure the table in";
-    return response;
-  }
+  dtpPageItemHelper* frameHelper = frame->getPageItemHelper();
   const dtpTable& mountTable = getMountTable();
   double left = 0, top = 0, right = 0, bottom = 0;
   frame->getBounds(left, top, right, bottom, false, false);
@@ -345,7 +340,7 @@ dtpTableMount::Response dtpTableRef::getTableMountResponse(dtpDocument& document
   std::vector<double> measuredWidths;
   double rowHeightSum = 0;
   if (partHelper && !empty) {
-    const int32_t columns = std::min<int32_t>(int32_t(mountTable.fColumns.size()), partHelper->getNumCols());
+    const int32_t columns = int32_t(mountTable.fColumns.size());
     for (int32_t c = 0; c < columns; ++c) {
       double width = partHelper->getColWidth(c);
       measuredWidths.push_back(width);
