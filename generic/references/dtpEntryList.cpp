@@ -156,8 +156,8 @@ bool dtpEntryList::rebuild(dtpZOLTTextIterator*, dtpPageItemText* item, int64_t 
         at += storyLength(textHelper) - length;
       }
       // A copied range does not carry the marker element: it is marked anew.
-      // Unmarked, the copy was no entry to the next rebuild, which appended
-      // its item once more.
+      // Unmarked, the copy was no entry: the list lost it, and the next
+      // rebuild appended its item once more.
       textHelper.duplicateText(contentFrom, contentFrom + contentLength, at);
       textHelper.markRange(firstMarker, at, at + contentLength);
       retargetRange(at, at + contentLength + 2, index);

@@ -197,8 +197,7 @@ bool dtpTableRef::handleMountPlugin(dtpDocument& document, const std::vector<dtp
 
   dtpPageItemTableHelper* tableHelper = fTablePageItem ? fTablePageItem->getPageItemTableHelper() : nullptr;
   if (!tableHelper) return true;
-  // A failed exchange leaves no row waiting for rows that will never come.
-  if (reply == dtpTableMount::kContinueWithThis || reply == dtpTableMount::kError) deleteEmptyLastRow(*tableHelper);
+  if (reply == dtpTableMount::kContinueWithThis) deleteEmptyLastRow(*tableHelper);
 
   int64_t tableStart = 0, tableEnd = 0;
   if (!tableHelper->getPositionRange(tableStart, tableEnd)) return true;
@@ -377,11 +376,6 @@ dtpTableMount::Response dtpTableRef::getTableMountResponse(dtpDocument& document
     selector.assetForm = dtpObjectRetrievalInterface::getInstance().getAssetForm();
     selector.tableForm = 2;
     response = dtpObjectRetrievalInterface::getInstance().tableMounted(request, geometry);
-    if (response.status != L"OK" && response.fPaginationReply == dtpTableMount::kDone) {
-      // A call that failed answers Done: it must end the placement as an error, not as complete.
-      response.fPaginationReply = dtpTableMount::kError;
-      response.fState = L"No answer from the table-mount plug-in";
-    }
     const int32_t reply = response.fPaginationReply;
     if (reply != dtpTableMount::kDone && reply != dtpTableMount::kError) {
       if (response.fTable.fColumns.empty() || response.fTable.fRows.empty()) {
