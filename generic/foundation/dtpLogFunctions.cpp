@@ -62,7 +62,9 @@ const std::string& sourceRoot() {
 std::string trimSourcePath(const char* path) {
   std::string p = path ? path : "";
   // Our checkouts are not named after the build marker: a path inside this
-  // source tree is trimmed to the part inside it.
+  // source tree is trimmed to the part inside it. Left whole, one file's
+  // category was its checkout's absolute path in one unit and a "../"-relative
+  // path in another, so a rule for the file took only some of its entries.
   const std::string& root = sourceRoot();
   if (!root.empty() && p.size() > root.size() && p.compare(0, root.size(), root) == 0) {
     p.erase(0, root.size());

@@ -24,8 +24,8 @@ struct FolderState {
 };
 
 FolderState& folderState() {
-  static FolderState* s = new FolderState;
-  return *s;
+  static FolderState s;
+  return s;
 }
 
 bool endsInSeparator(const std::wstring& path) {

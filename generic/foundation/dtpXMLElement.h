@@ -53,7 +53,8 @@ class dtpXMLElement {
   // empty, an error is logged and the answer is false. True otherwise, also for
   // text that is no XML (which leaves the element empty as well).
   bool parseTree(const std::wstring& text);
-  // Far above any record or server reply; it bounds the reader's recursion.
+  // Far above any record or server reply. The reader recurses once per level,
+  // so deeper hostile text overflowed the stack.
   static constexpr unsigned kMaxDepth = 256;
 
   // 0 self-closing tag, 1 opening tag, 3 whole tree, 4 opening tag directly

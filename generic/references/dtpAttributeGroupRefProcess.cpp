@@ -140,7 +140,9 @@ void dtpAttributeGroupRef::collapse(dtpZOLTTextIterator* iterator, dtpPageItemTe
       if (rangeStart < tagStart) kept += textHelper.getText(rangeStart, tagStart, true);
       if (hasContentText) {
         // Pieces of the first entry with their positions, wrapped in their
-        // formatting once no iterator walks the story any more.
+        // formatting once no iterator walks the story any more. Its plain text
+        // is escaped too: the kept text comes back through the tagged-text
+        // import, which took a '<' of the text for markup.
         std::vector<std::pair<std::wstring, int64_t>> pieces{{escapeTaggedText(toString(1)), tagStart}};
         std::unique_ptr<dtpZOLTTextIterator> entries = inZOLTPageFactory::createTextIterator(&textHelper);
         if (entries) {

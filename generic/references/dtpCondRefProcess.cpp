@@ -144,7 +144,8 @@ bool dtpCondRef::process(dtpZOLTTextIterator* iterator, dtpPageItemText* item, b
   setTextDeleted(std::wstring());
   // The kept text comes back as tagged text: its tags and brackets escaped.
   auto plain = [&](int64_t from, int64_t to) { return escapeTaggedText(textHelper->getText(from, to, false)); };
-  // The references inside are kept as tags, so that they come back with the text.
+  // The references inside are kept as tags: kept as plain text they were lost
+  // with the hidden stretch, and the hidden condition was never checked again.
   auto kept = [&](int64_t from, int64_t to) {
     return escapeTaggedText(getTagText()) + keptText(*textHelper, from, to, 0) + escapeTaggedText(getCloseTag());
   };

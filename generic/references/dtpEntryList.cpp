@@ -107,7 +107,8 @@ bool dtpEntryList::rebuild(dtpZOLTTextIterator*, dtpPageItemText* item, int64_t 
     } else if (fRecords.size() == 1 || fRecords[1].remove) {
       textHelper.deleteText(record.start, record.end);
     } else {
-      // Together with the whole separator after it: the next entry begins the list.
+      // Together with the whole separator after it: cut one character short,
+      // the list began with a stray piece of separator, one more each time.
       textHelper.deleteText(record.start, fRecords[1].start);
     }
     counts.incrementCount(fUpdateType);
@@ -155,6 +156,8 @@ bool dtpEntryList::rebuild(dtpZOLTTextIterator*, dtpPageItemText* item, int64_t 
         at += storyLength(textHelper) - length;
       }
       // A copied range does not carry the marker element: it is marked anew.
+      // Unmarked, the copy was no entry: the list lost it, and the next
+      // rebuild appended its item once more.
       textHelper.duplicateText(contentFrom, contentFrom + contentLength, at);
       textHelper.markRange(firstMarker, at, at + contentLength);
       retargetRange(at, at + contentLength + 2, index);

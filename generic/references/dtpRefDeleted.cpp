@@ -11,7 +11,9 @@ const wchar_t* const kDeleteBeforeKey = L"DB";
 const wchar_t* const kDeleteAfterKey = L"DA";
 const wchar_t* const kTextDeletedKey = L"DELT";
 
-// Counts read from a story tag; a negative one deletes nothing.
+// Counts read from a story tag. A negative one counts as 0: it moved the range
+// start behind the tag start, so the tag's own text and closing marker went
+// and an empty tag was put inside the reference.
 int64_t deleteCount(const dtpXMLElement& element, const wchar_t* key) {
   int32_t count = 0;
   return std::max<int32_t>(element.getIntAttribute(key, count), 0);

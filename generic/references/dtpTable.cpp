@@ -81,20 +81,6 @@ void writeRow(std::wstring& out, const dtpTable::Row& row) {
   out += L'\n';
 }
 
-// The table's closing tag ends the text, unless the root closes itself.
-bool isCompleteTableText(const std::wstring& text) {
-  static const std::wstring closing = L"</table>";
-  std::size_t length = text.size();
-  while (length > 0 && (text[length - 1] == L' ' || (text[length - 1] >= L'\t' && text[length - 1] <= L'\r')))
-    --length;
-  if (length >= closing.size() && text.compare(length - closing.size(), closing.size(), closing) == 0) return true;
-  // "<table .../>": the first '>' closes the root.
-  std::size_t start = text.find(L"<table");
-  if (start == std::wstring::npos) return false;
-  std::size_t gt = text.find(L'>', start);
-  return gt != std::wstring::npos && gt + 1 == length && text[gt - 1] == L'/';
-}
-
 dtpTable::Cell readCell(const dtpXMLElement& td) {
   dtpTable::Cell cell;
   td.getIntAttribute(L"rowspan", cell.fRowSpan);
@@ -298,11 +284,7 @@ std::wstring dtpTable::toXML() const {
 bool dtpTable::fromXML(const std::wstring& text) {
   dtpXMLElement root;
   root.parseTree(text);
-  if (root.name != L"table" || !isCompleteTableText(text)) {
-    // A cut-off or foreign text would lose rows, cells or the whole table.
-    if (!text.empty())
-      dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "dtpTable::fromXML: not a complete table element: %ls",
-                            text.substr(0, 200).c_str());
+  if (root.name != L"table") {
     return false;
   }
 

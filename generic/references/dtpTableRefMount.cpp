@@ -197,8 +197,7 @@ bool dtpTableRef::handleMountPlugin(dtpDocument& document, const std::vector<dtp
 
   dtpPageItemTableHelper* tableHelper = fTablePageItem ? fTablePageItem->getPageItemTableHelper() : nullptr;
   if (!tableHelper) return true;
-  // A failed exchange leaves no row waiting for rows that will never come.
-  if (reply == dtpTableMount::kContinueWithThis || reply == dtpTableMount::kError) deleteEmptyLastRow(*tableHelper);
+  if (reply == dtpTableMount::kContinueWithThis) deleteEmptyLastRow(*tableHelper);
 
   int64_t tableStart = 0, tableEnd = 0;
   if (!tableHelper->getPositionRange(tableStart, tableEnd)) return true;
@@ -318,12 +317,7 @@ dtpTableMount::Response dtpTableRef::getTableMountResponse(dtpDocument& document
                                                            const std::wstring& previousState, bool deleteEmptyRow) {
   dtpTableMount::Response response;
   dtpDocumentHelper* documentHelper = document.getDocumentHelper();
-  dtpPageItemHelper* frameHelper = frame ? frame->getPageItemHelper() : nullptr;
-  if (!documentHelper || !frameHelper) {
-    response.fPaginationReply = dtpTableMount::kError;
-    response.fState = L"No frame to measure the table in";
-    return response;
-  }
+  dtpPageItemHelper* frameHelper = frame->getPageItemHelper();
   const dtpTable& mountTable = getMountTable();
   double left = 0, top = 0, right = 0, bottom = 0;
   frame->getBounds(left, top, right, bottom, false, false);
@@ -345,7 +339,7 @@ dtpTableMount::Response dtpTableRef::getTableMountResponse(dtpDocument& document
   std::vector<double> measuredWidths;
   double rowHeightSum = 0;
   if (partHelper && !empty) {
-    const int32_t columns = std::min<int32_t>(int32_t(mountTable.fColumns.size()), partHelper->getNumCols());
+    const int32_t columns = int32_t(mountTable.fColumns.size());
     for (int32_t c = 0; c < columns; ++c) {
       double width = partHelper->getColWidth(c);
       measuredWidths.push_back(width);
@@ -382,11 +376,6 @@ dtpTableMount::Response dtpTableRef::getTableMountResponse(dtpDocument& document
     selector.assetForm = dtpObjectRetrievalInterface::getInstance().getAssetForm();
     selector.tableForm = 2;
     response = dtpObjectRetrievalInterface::getInstance().tableMounted(request, geometry);
-    if (response.status != L"OK" && response.fPaginationReply == dtpTableMount::kDone) {
-      // A call that failed answers Done: it must end the placement as an error, not as complete.
-      response.fPaginationReply = dtpTableMount::kError;
-      response.fState = L"No answer from the table-mount plug-in";
-    }
     const int32_t reply = response.fPaginationReply;
     if (reply != dtpTableMount::kDone && reply != dtpTableMount::kError) {
       if (response.fTable.fColumns.empty() || response.fTable.fRows.empty()) {

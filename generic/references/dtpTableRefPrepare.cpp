@@ -73,8 +73,6 @@ std::unique_ptr<dtpPageItemAssetNew> createMeasuringFrame(const dtpPageItemText&
     else
       frame->setLocationFromItem(&item);
     if (frame->create() && frame->getPageItemAssetHelper()) return frame;
-    // Made without its asset side: not left behind in the document.
-    if (frame->isCreated()) frame->destroy();
   }
   dtpSoftwareAssert(DTP_SRC, "Failed to create asset for table asset size measuring");
   return nullptr;

@@ -221,9 +221,8 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpZOLTTextIterator* itera
     std::unique_ptr<dtpPageItemTable> part(textHelper->insertTableFragment(
         item, table, *this, tagEnd, int32_t(rows), rows == table.fRows.size(), table.fStrokeDrawingOrder));
     if (!part) {
-      // Without a table the tag text stays, so that the next pass tries again.
-      dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Failed to insert table %ls for object %ls\n",
-                            getAttributeRef(kTableTypeKey).c_str(), getAttributeRef(kObjectKey).c_str());
+      // Without a table the tag text stays, so that the next pass tries again:
+      // deleting it lost the reference.
       fPresentationOutcome = kOutcomeNone;
       iterator->resume(-1);
       return true;

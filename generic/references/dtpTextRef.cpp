@@ -52,7 +52,8 @@ dtpTextRef::~dtpTextRef() = default;
 std::wstring dtpTextRef::unescapeText(const std::wstring& key) const {
   std::wstring text = dtpVersionedRef::unescapeText(getAttributeRef(key));
   if (!text.empty()) return text;
-  // The conversion service answers its last entry when none has the name.
+  // Without a "multisep" entry the service answers the entry asked for last,
+  // and its start text would split the values where no separator stands.
   const dtpConvDetail& entry = dtpConvInterface::getInstance().getConvDetail(L"multisep");
   return entry.name == L"multisep" ? entry.convStart : std::wstring();
 }

@@ -41,9 +41,7 @@ std::wstring dtpVersionedRef::getCloseTagText() const { return std::wstring(); }
 dtpPlaceData dtpVersionedRef::getPlaceData() const {
   dtpPlaceData placeData = dtpRef::getPlaceData();
   placeData.resetWithContext(getOwnContextID());
-  const std::wstring& version = getAttributeRef(kVersionKey);
-  // An empty ID names no version record; the service would answer an empty one.
-  if (!version.empty()) placeData.setVersionDetail(dtpVersionInterface::getInstance().getVersionDetail(version));
+  placeData.setVersionDetail(dtpVersionInterface::getInstance().getVersionDetail(getVersionID()));
   return placeData;
 }
 

@@ -20,8 +20,11 @@ class dtpZOLTTextIterator : public dtpXMLElement {
   // What next() found.
   enum State { kNoTag = 0, kHostTag = 1, kTextTag = 2 };
 
-  // Bounds of outside text: open tags nested deeper, or a tag name longer,
-  // end the iteration with an error.
+  // Bounds of outside text, far above any real tag, that end the iteration
+  // with an error: processing a found tag recurses once per nesting level, so
+  // text nested without end overflowed the stack; and every character after a
+  // name ending in the same letter compared the whole closing name, so a huge
+  // name made the search quadratic.
   static constexpr std::size_t kMaxOpenTags = 256;
   static constexpr std::size_t kMaxTagNameLength = 256;
 

@@ -35,6 +35,7 @@ TEST_F(dtpLogFunctionsTest, TrimSourcePath) {
       {"/src/com.vemra.dtp.x/generic/../indesign/common/x.cpp", "indesign/common/x.cpp"},
       {"/plain/path/file.cpp", "/plain/path/file.cpp"},
       {__FILE__, "tests/foundation/dtpLogFunctionsTest.cpp"},  // this build spells every path alike
+      {"../../generic/dtpLog.cpp", "generic/dtpLog.cpp"},         // as a compiler cache spells it
       {"com.vemra.dtp.", "com.vemra.dtp."},
       {"a/..", ""},
       {nullptr, ""},

@@ -250,7 +250,8 @@ TEST_F(GroupRefsTest, EmptyGroupCollapsesAndExpandsAgain) {
     fileGroup({L"A", L"B"});
     std::wstring tag = kGroupTag;
     tag.insert(tag.size() - 1, c.deleteRange);
-    story(L"x" + tag + L"[v]</ZOLTGROUP>y");
+    // The template's own text holds markup characters, kept as text.
+    story(L"x" + tag + L"[v<0x0041>]</ZOLTGROUP>y");
     const dtpUpdateOptions options = forcedGroups(false);
     pass(&options);
     ASSERT_EQ(list(L"A").keys.size(), 2u);
@@ -273,6 +274,7 @@ TEST_F(GroupRefsTest, EmptyGroupCollapsesAndExpandsAgain) {
     const List again = list(L"A");
     EXPECT_EQ(again.state, dtpZOLTTextIterator::kHostTag);
     EXPECT_EQ(again.keys, std::vector<std::wstring>{L"C"});
+    EXPECT_NE(text().find("<0x0041>]"), std::string::npos) << text();
     EXPECT_EQ(text().front(), 'x');
     EXPECT_EQ(text().back(), 'y');
   }

@@ -181,6 +181,7 @@ TEST_F(RefStoryTest, OnlyAnEmptyReferenceWithADeleteRangeLeaves) {
       {"a default text is shown instead", {{L"DB", L"2"}, {L"TF", L"-"}}, false, true, L""},
       {"a reference with content stays", {{L"DB", L"2"}}, true, true, L""},
       {"no delete range", {}, false, true, L""},
+      {"a count below zero deletes nothing", {{L"DB", L"-1"}}, false, true, L""},
       {"no text helper", {{L"DB", L"2"}}, false, false, L""},
   };
   for (const Case& c : cases) {

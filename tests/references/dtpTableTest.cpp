@@ -350,7 +350,7 @@ TEST(dtpTable, FromXMLLeavesTableUnchangedOnOtherText) {
       L"",
       L"<tables ><col W=\"5\" /></tables>",
       L"not xml at all",
-      // Cut off: reading it would drop the second row without notice.
+      // Cut off: what follows the root's opening tag is read into its name.
       L"<table W=\"3\" >\n\t<col W=\"5\" />\n\t<tr >\n\t\t<td ></td>\n\t</tr>\n\t<tr >\n\t\t<td >",
   };
   for (const wchar_t* text : texts) {

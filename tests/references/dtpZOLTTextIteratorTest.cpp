@@ -171,10 +171,10 @@ TEST(dtpZOLTTextIterator, PositionEndAndAdvanceSteerTheSearch) {
 }
 
 // Outside text may nest tags or make names without end; the search stops with
-// an error instead of growing without bound.
+// an error instead of recursing that deep or comparing that long a name.
 TEST(dtpZOLTTextIterator, BoundsNestingAndNameLength) {
-  std::wstring deep;
-  for (std::size_t i = 0; i < dtpZOLTTextIterator::kMaxOpenTags + 1; ++i) deep += L"<ZOLTCOND>";
+  std::wstring deep = L"<ZOLTREF A=\"1\" />";
+  for (std::size_t i = 0; i < dtpZOLTTextIterator::kMaxOpenTags; ++i) deep = L"<ZOLTCOND>" + deep + L"</ZOLTCOND>";
   std::wstring longName = L"<ZOLT" + std::wstring(dtpZOLTTextIterator::kMaxTagNameLength, L'N') + L" />";
   const std::wstring after = L"<ZOLTREF A=\"1\" />";
   for (const std::wstring& bad : {deep, longName}) {

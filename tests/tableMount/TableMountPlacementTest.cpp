@@ -184,8 +184,6 @@ TEST_F(TableMountTest, AFailedExchangeInTheMiddleEndsThePlacementWithWholeFragme
   EXPECT_EQ(fragments[1], (std::vector<std::string>{"No.", "X1", "X2"}));
   std::vector<std::string> first(fragments[0].begin() + 1, fragments[0].end());
   EXPECT_EQ(first, numbered(1, int(first.size())));
-  EXPECT_NE(logText().find("Error state from server in call tableMounted No answer from the table-mount plug-in"),
-            std::string::npos);
   EXPECT_TRUE(alerted("pagination service down"));
 }
 

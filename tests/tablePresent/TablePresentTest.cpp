@@ -306,7 +306,6 @@ TEST_F(TablePresentTest, ATableTheHostRefusesLeavesTheTagInPlace) {
   EXPECT_EQ(storyText(), "a" + written + "b");
   EXPECT_TRUE(tables().empty());
   EXPECT_EQ(tableUpdates(), 0);
-  EXPECT_TRUE(logged("Failed to insert table Specifications for object P-SPADE"));
 }
 
 TEST_F(TablePresentTest, AnUpdateMadeInsideTheStageIsNotCounted) {

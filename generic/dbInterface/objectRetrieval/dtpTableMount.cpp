@@ -5,21 +5,6 @@
 
 namespace dtpTableMount {
 
-namespace {
-
-// Cells of removed rows may still cover columns of the rows below by their
-// row span; those pointers would dangle once the row is gone.
-void forgetCellsOf(dtpTable& table, const dtpTable::Row& removed) {
-  if (removed.fCells.empty()) return;
-  const dtpTable::Cell* first = removed.fCells.data();
-  const dtpTable::Cell* last = first + removed.fCells.size();
-  for (dtpTable::Row& row : table.fRows)
-    for (dtpTable::Cell*& cell : row.fColumnCells)
-      if (cell >= first && cell < last) cell = nullptr;
-}
-
-}  // namespace
-
 Request::Request(const std::wstring& state, bool mountedOnLeftPage, bool nextMountIsLeftPage, double frameWidth,
                  double frameHeight, double pageColumnHeight)
     : frameWidth(frameWidth),
@@ -53,10 +38,7 @@ void FilteredTable::rebuild(bool reset) {
       continue;
     }
     filter.index = -1;
-    if (i < static_cast<int64_t>(visibleTable.fRows.size())) {
-      forgetCellsOf(visibleTable, visibleTable.fRows[i]);
-      visibleTable.fRows.erase(visibleTable.fRows.begin() + i);
-    }
+    if (i < static_cast<int64_t>(visibleTable.fRows.size())) visibleTable.fRows.erase(visibleTable.fRows.begin() + i);
   }
 
   i = 0;
