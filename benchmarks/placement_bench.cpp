@@ -3,13 +3,17 @@
 // reply says where the next goes on, into documents made from a publication
 // template of two-column pages, the last page's columns balanced; the parts
 // are kept as files. Counters: pages per minute, and the ObjectRetrievalWS
-// calls the server recorded per product.
+// calls the server recorded per product, all requests and connections per
+// product, and a digest of every request (method, target, body) in order, so
+// that a change of speed can be checked to send the same calls.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
+#include <cstdint>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "BenchHome.h"
 #include "PageItemDocument.h"
@@ -89,7 +93,8 @@ static void BM_PaginateHundredProducts(benchmark::State& state) {
     return;
   }
   int64_t pages = 0;
-  std::size_t retrievalCalls = 0;
+  std::size_t retrievalCalls = 0, allRequests = 0, connections = 0;
+  std::uint64_t digest = 0;
   for (auto _ : state) {
     state.PauseTiming();
     s.server.clearRequests();
@@ -123,10 +128,23 @@ static void BM_PaginateHundredProducts(benchmark::State& state) {
     }
     state.PauseTiming();
     retrievalCalls += s.server.requestsTo("/IntegrationAPI/ObjectRetrievalWS").size();
+    const std::vector<ZoltTestServer::Request> sent = s.server.requests();
+    allRequests += sent.size();
+    connections += std::size_t(s.server.connectionsAccepted());
+    digest = 1469598103934665603ull;
+    for (const ZoltTestServer::Request& request : sent)
+      for (const std::string* part : {&request.method, &request.target, &request.body})
+        for (const char c : *part + '\n') digest = (digest ^ std::uint8_t(c)) * 1099511628211ull;
     state.ResumeTiming();
   }
   state.counters["pages_per_minute"] = benchmark::Counter(double(pages) * 60, benchmark::Counter::kIsRate);
   state.counters["retrieval_calls_per_product"] =
       benchmark::Counter(double(retrievalCalls) / 100, benchmark::Counter::kAvgIterations);
+  state.counters["requests_per_product"] =
+      benchmark::Counter(double(allRequests) / 100, benchmark::Counter::kAvgIterations);
+  state.counters["connections_per_product"] =
+      benchmark::Counter(double(connections) / 100, benchmark::Counter::kAvgIterations);
+  // Five digits of the digest of the last iteration's requests.
+  state.counters["request_digest"] = double(digest % 100000);
 }
 BENCHMARK(BM_PaginateHundredProducts)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -90,6 +90,8 @@ class ZHOST_API HostRegistry {
   bool registerPlugIn(const PlugInResources& resources, PluginID plugIn, const std::string& owner);
   // Forgets everything not registered by the host itself.
   void removePlugIns();
+  // Changes whenever a served interface may have gone (registering never takes one away).
+  uint32 generation() const { return fGeneration; }
   std::vector<std::string> problems() const { return fProblems; }
 
  private:
@@ -111,6 +113,7 @@ class ZHOST_API HostRegistry {
   std::vector<std::pair<ServiceKind, std::pair<ClassID, std::string>>> fServices;
   std::vector<std::pair<ScriptProviderEntry, std::string>> fScriptProviders;
   std::vector<std::string> fProblems;
+  uint32 fGeneration = 0;
 };
 
 // The plug-in's view of what a loaded library offers.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "HostInternal.h"
@@ -38,6 +39,7 @@ Boss::Boss(ClassID classID, DataBase* db, UID uid) : fClass(classID), fDB(db), f
 Boss::~Boss() {
   // Implementations may still release other objects; keep this one alive meanwhile.
   fRefs = 1 << 30;
+  fAnswered.clear();
   fImpls.clear();
 }
 
@@ -71,9 +73,18 @@ HostImplementation* Boss::implementationByID(ImplementationID id) const {
 
 HostImplementation* Boss::implementation(PMIID interfaceID) const {
   if (fRemoved.count(interfaceID) || state().removedFromClass.count({fClass, interfaceID})) return nullptr;
-  ImplementationID id = HostRegistry::instance().implementationFor(fClass, interfaceID);
+  const HostRegistry& registry = HostRegistry::instance();
+  if (fAnsweredGeneration != registry.generation()) {
+    fAnswered.clear();
+    fAnsweredGeneration = registry.generation();
+  }
+  for (const auto& [iid, impl] : fAnswered)
+    if (iid == interfaceID) return impl;
+  ImplementationID id = registry.implementationFor(fClass, interfaceID);
   if (id == kInvalidImpl) return nullptr;
-  return implementationByID(id);
+  HostImplementation* impl = implementationByID(id);
+  if (impl) fAnswered.emplace_back(interfaceID, impl);
+  return impl;
 }
 
 IPMUnknown* Boss::QueryInterface(PMIID interfaceID) const {
@@ -117,7 +128,20 @@ DataBase::~DataBase() { clear(); }
 
 void DataBase::clear() {
   // Objects may refer to each other while they go; drop them in UID order.
-  while (!fObjects.empty()) fObjects.erase(fObjects.begin());
+  while (!fObjects.empty()) {
+    index(fObjects.begin()->first, nullptr);
+    fObjects.erase(fObjects.begin());
+  }
+}
+
+void DataBase::index(UID uid, Boss* boss) {
+  const uint32 n = uid.Get();
+  if (n >= kIndexedUIDs) return;
+  if (n >= fIndex.size()) {
+    if (!boss) return;
+    fIndex.resize(std::max<std::size_t>(n + 1, fIndex.size() * 2), nullptr);
+  }
+  fIndex[n] = boss;
 }
 
 ClassID DataBase::GetClass(UID uid) const {
@@ -126,6 +150,7 @@ ClassID DataBase::GetClass(UID uid) const {
 }
 
 Boss* DataBase::boss(UID uid) const {
+  if (uid.Get() < kIndexedUIDs) return uid.Get() < fIndex.size() ? fIndex[uid.Get()] : nullptr;
   auto found = fObjects.find(uid);
   return found == fObjects.end() ? nullptr : found->second.get();
 }
@@ -140,6 +165,7 @@ Boss* DataBase::createObject(UID uid, ClassID classID, std::map<ImplementationID
   auto boss = std::make_unique<Boss>(classID, this, uid);
   boss->setPending(std::move(state));
   Boss* raw = boss.get();
+  index(uid, raw);
   fObjects[uid] = std::move(boss);
   if (uid.Get() >= fNext) fNext = uid.Get() + 1;
   return raw;
@@ -154,6 +180,7 @@ void DataBase::eraseObject(UID uid) {
     found->second->detach();
     fDetached.push_back(std::move(found->second));
   }
+  index(uid, nullptr);
   fObjects.erase(found);
 }
 

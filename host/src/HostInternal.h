@@ -76,6 +76,10 @@ class Boss final : public IPMUnknown {
   mutable std::map<ImplementationID, std::unique_ptr<HostImplementation>> fImpls;
   mutable std::map<ImplementationID, Tokens> fPending;
   std::set<PMIID> fRemoved;
+  // Interfaces already answered, so that repeated queries skip the registry;
+  // valid for one registry generation.
+  mutable std::vector<std::pair<PMIID, HostImplementation*>> fAnswered;
+  mutable uint32 fAnsweredGeneration = 0;
 };
 
 class DataBase final : public IDataBase {
@@ -84,7 +88,7 @@ class DataBase final : public IDataBase {
   ~DataBase() override;
   UID GetRootUID() const override { return fRoot; }
   ClassID GetClass(UID uid) const override;
-  bool IsValidUID(UID uid) const override { return fObjects.count(uid) != 0; }
+  bool IsValidUID(UID uid) const override { return boss(uid) != nullptr; }
   IPMUnknown* Instantiate(UID uid, PMIID interfaceID) override;
   UID NewUID(ClassID classID) override;
   void DeleteUID(UID uid) override;
@@ -109,6 +113,10 @@ class DataBase final : public IDataBase {
   std::string fName;
   std::string fFile;
   std::map<UID, std::unique_ptr<Boss>> fObjects;
+  // fObjects by UID number for the UIDs below kIndexedUIDs, kept in step with it.
+  std::vector<Boss*> fIndex;
+  static constexpr uint32 kIndexedUIDs = 1u << 20;
+  void index(UID uid, Boss* boss);
   // Deleted objects that were still referenced; freed with the database.
   std::vector<std::unique_ptr<Boss>> fDetached;
   uint32 fNext = 1;

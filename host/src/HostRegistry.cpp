@@ -167,6 +167,7 @@ bool HostRegistry::registerPlugIn(const PlugInResources& resources, PluginID plu
 }
 
 void HostRegistry::removePlugIns() {
+  ++fGeneration;
   for (auto it = fNames.begin(); it != fNames.end();)
     it = it->second.owner == kHostOwner ? std::next(it) : fNames.erase(it);
   for (auto it = fImplementations.begin(); it != fImplementations.end();)

@@ -53,6 +53,13 @@ TEST_F(HostCore, BossAnswersItsInterfacesAndForgetsRemovedOnes) {
   EXPECT_EQ(CmdUtils::CreateCommand(ClassID(0xEE0FF)), nullptr);
 }
 
+TEST_F(HostCore, AnInterfaceGoesWithThePlugInThatServedIt) {
+  UIDRef object = newTestObject(db);
+  ASSERT_TRUE(InterfacePtr<ITestValue>(object, PMIID(IID_ITESTVALUE)));
+  zhost::HostRegistry::instance().removePlugIns();
+  EXPECT_FALSE(InterfacePtr<ITestValue>(object, PMIID(IID_ITESTVALUE)));
+}
+
 TEST_F(HostCore, AnObjectDeletedWhileHeldStaysSafeToRelease) {
   UIDRef object = newTestObject(db);
   InterfacePtr<ITestValue> value(object, PMIID(IID_ITESTVALUE));

@@ -109,6 +109,32 @@ TEST_F(HostDocument, SaveIsDeterministicAndOpenRestoresTheModel) {
   EXPECT_EQ(read(second), text);
 }
 
+TEST_F(HostDocument, ObjectsFarAlongTheUIDsAreFoundAndForgotten) {
+  ASSERT_TRUE(zhost::testing::registerLinkedPlugIn(PluginID(hosttest::kPrefix)));
+  UIDRef doc = zhost::Documents::newDocument("far");
+  const UID near = hosttest::newTestObject(doc.GetDataBase()).GetUID();
+  auto path = folder / "far.zdoc";
+  ASSERT_EQ(zhost::Documents::save(doc.GetDataBase(), path.string()), kSuccess);
+  std::string text = read(path);
+  const size_t next = text.find("\nnext ");
+  ASSERT_NE(next, std::string::npos);
+  text.replace(next, text.find('\n', next + 1) - next, "\nnext 5000000");
+  std::ofstream(path, std::ios::trunc) << text;
+
+  UIDRef opened;
+  ASSERT_EQ(zhost::Documents::open(path.string(), &opened), kSuccess);
+  IDataBase* db = opened.GetDataBase();
+  const UID far = hosttest::newTestObject(db).GetUID();
+  ASSERT_EQ(far.Get(), 5000000u);
+  for (UID uid : {near, far}) {
+    EXPECT_TRUE(db->IsValidUID(uid)) << uid.Get();
+    EXPECT_TRUE(InterfacePtr<hosttest::ITestValue>(db, uid, PMIID(hosttest::IID_ITESTVALUE))) << uid.Get();
+    db->DeleteUID(uid);
+    EXPECT_FALSE(db->IsValidUID(uid)) << uid.Get();
+    EXPECT_FALSE(InterfacePtr<hosttest::ITestValue>(db, uid, PMIID(hosttest::IID_ITESTVALUE))) << uid.Get();
+  }
+}
+
 TEST_F(HostDocument, UnreadableFilesOpenNothing) {
   UIDRef doc = zhost::Documents::newDocument("x");
   auto good = folder / "good.zdoc";
