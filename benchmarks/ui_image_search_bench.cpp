@@ -1,9 +1,10 @@
-// The image search panel against the stand-in server's photo archive of 1,000
-// photos, each with its own file: opening the archive (1,000 results) and a
-// search that matches all of them (the first 150 come back), each until the
-// first page of results is drawn. The counters tell how many preview files
-// were decoded for that page and how many server requests it took; every file
-// is decoded once, when its picture is first drawn.
+// The image search panel against the stand-in server's photo archives of 1,000
+// and 10,000 photos, each with its own file: opening an archive (all its
+// photos are results) and a search that matches all of the smaller one's
+// photos (the first 150 come back), each until the first page of results is
+// drawn. The counters tell how many preview files were decoded for that page
+// and how many server requests it took; every file is decoded once, when its
+// picture is first drawn.
 #include <benchmark/benchmark.h>
 
 #include "ISession.h"
@@ -98,13 +99,16 @@ void firstPage(benchmark::State& state, Show show, int32 expected) {
 
 }  // namespace
 
-static void BM_OpenArchiveOf1000Photos(benchmark::State& state) {
+// "Photo archive" holds 1,000 photos, "Large photo archive" 10,000.
+static void BM_OpenArchive(benchmark::State& state) {
+  const bool large = state.range(0) == 10000;
   dtpObjectDetail archive;
-  archive.objectRef = dtpZOLTObjectRef(L"CL-ARCHIVE", L"Classification");
-  archive.name = L"Photo archive";
-  firstPage(state, [&](IinZOLTImageSearchWidgetData& data) { data.showClassification(archive); }, 1000);
+  archive.objectRef = dtpZOLTObjectRef(large ? L"CL-ARCHIVE-LARGE" : L"CL-ARCHIVE", L"Classification");
+  archive.name = large ? L"Large photo archive" : L"Photo archive";
+  firstPage(state, [&](IinZOLTImageSearchWidgetData& data) { data.showClassification(archive); },
+            int32(state.range(0)));
 }
-BENCHMARK(BM_OpenArchiveOf1000Photos)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenArchive)->ArgName("photos")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_SearchTheArchive(benchmark::State& state) {
   firstPage(state, [](IinZOLTImageSearchWidgetData& data) { data.search(L"archive photo", false, false); }, 150);

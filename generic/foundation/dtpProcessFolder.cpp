@@ -78,6 +78,9 @@ bool fileExists(const std::wstring& path) {
 }
 
 void ensureFolderExists(const std::wstring& path) {
+  // A path that resolves has every level in place: one look instead of one per
+  // level. A backslash separates levels here but not for the system.
+  if (!path.empty() && path.find(L'\\') == std::wstring::npos && fileExists(path)) return;
   std::wstring full = path;
   if (!endsInSeparator(full)) full += L'/';
   for (std::size_t i = 0; i < full.size(); ++i) {

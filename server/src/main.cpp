@@ -9,6 +9,7 @@
 #include "StandInServer.h"
 #include "TlsStream.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cerrno>
@@ -50,6 +51,11 @@ bool parseNumber(const char* text, long low, long high, long& out) {
 } // namespace
 
 int main(int argc, char** argv) {
+  // Every reply is built whole before it is sent, megabytes for a large list:
+  // memory freed after one is kept for the next rather than handed back to the
+  // system and faulted in afresh.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   int port = 0;
   long readTimeout = 5, maxOpenFiles = 0;
   std::string dataDir = ZOLT_SERVER_DATA_DIR;

@@ -263,6 +263,10 @@ void dtpObjectDetailConversion::convertObjectDetailList(const std::vector<obj__O
     for (const obj__ObjectDetail* item : items) converted.push_back(convertObjectDetail(item));
   });
   if (!within) return;
+  if (details.empty()) {
+    details.swap(converted);
+    return;
+  }
   details.reserve(details.size() + converted.size());
   for (dtpObjectDetail& detail : converted) details.push_back(std::move(detail));
 }
@@ -272,14 +276,13 @@ dtpObjectDetail dtpObjectDetailConversion::convertObjectDetail(const obj__Object
   if (!item) return detail;
   if (!convertWithinBounds([&] {
         NestingGuard nesting(item);
-        if (nesting.ok()) detail = convertObjectDetailWithin(item);
+        if (nesting.ok()) convertObjectDetailWithin(item, detail);
       }))
     return dtpObjectDetail();
   return detail;
 }
 
-dtpObjectDetail dtpObjectDetailConversion::convertObjectDetailWithin(const obj__ObjectDetail* item) {
-  dtpObjectDetail detail;
+void dtpObjectDetailConversion::convertObjectDetailWithin(const obj__ObjectDetail* item, dtpObjectDetail& detail) {
   PathGuard<obj__ObjectDetail> guard(detailPath(), item);
 
   detail.status = Utils::fromUTF8(item->status);
@@ -344,7 +347,6 @@ dtpObjectDetail dtpObjectDetailConversion::convertObjectDetailWithin(const obj__
     detail.autoPageObjects.reserve(item->autoPage->objects.size());
     for (const obj__ObjectRef* object : item->autoPage->objects) detail.autoPageObjects.push_back(convertObjectRef(object));
   }
-  return detail;
 }
 
 dtpAttributeValue dtpObjectDetailConversion::convertAttributeValue(const obj__AttributeValue* item,

@@ -56,7 +56,8 @@ class dtpObjectDetailConversion {
   // an error alert: a list call appends nothing, a single record is the
   // default one.
  private:
-  static dtpObjectDetail convertObjectDetailWithin(const obj__ObjectDetail* item);
+  // Fills `detail`, a fresh record: converting in place spares a record per object.
+  static void convertObjectDetailWithin(const obj__ObjectDetail* item, dtpObjectDetail& detail);
   static dtpPlanVariant convertPlanVariantWithin(const obj__PlanVariant* item);
 
  public:
