@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <vector>
 #include <sys/time.h>
 
 #include "../support/LogFileTestFixture.h"
@@ -26,8 +27,9 @@ dtpAssetDetail asset(const std::wstring& name, const std::string& content = "byt
   dtpAssetDetail a;
   a.name = name;
   a.content.assign(content.begin(), content.end());
-  a.editDate.tm_year = 124;  // 2024-03-05 06:07:08
-  a.editDate.tm_mon = 2;
+  // The server's edit date: full year, month 1 to 12.
+  a.editDate.tm_year = 2024;
+  a.editDate.tm_mon = 3;
   a.editDate.tm_mday = 5;
   a.editDate.tm_hour = 6;
   a.editDate.tm_min = 7;
@@ -158,6 +160,12 @@ TEST_F(inZOLTAssetUtilsTest, AnUnchangedFileIsNotWrittenAgain) {
   const dtpAssetDetail a = asset(L"photo.jpg", "original");
   ASSERT_EQ(inZOLTAssetUtils::getAssetDetailIncID(dtpContextID(L"C"), dtpWorkspaceID(L"W"), a, false), file.wstring());
   const std::time_t edited = modified(file);
+  // The file carries the server's edit date, 2024-03-05 06:07:08 local time.
+  std::tm local{};
+  ::localtime_r(&edited, &local);
+  EXPECT_EQ(std::vector<int>({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                              local.tm_sec}),
+            std::vector<int>({2024, 3, 5, 6, 7, 8}));
   struct Case {
     const char* what;
     std::string content;  // put in place of the file's, same size

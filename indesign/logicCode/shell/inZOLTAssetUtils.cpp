@@ -97,8 +97,11 @@ bool isOpenInHost(const IDFile& file) {
   return open != nil;
 }
 
+// The record holds the full year and the month 1 to 12, as the server writes them.
 std::time_t hostTime(const std::tm& date) {
   std::tm local = date;
+  local.tm_year -= 1900;
+  local.tm_mon -= 1;
   local.tm_isdst = -1;
   return std::mktime(&local);
 }
