@@ -181,8 +181,6 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
     if (requests.empty()) return true;
     std::vector<dtpObjectDetail> replies = facade.getObjectList(requests);
     if (replies.size() != requests.size()) {
-      dtpLogMessage(DTP_SRC, kLogError, "preview reply: %zu objects for %zu requests\n", replies.size(),
-                    requests.size());
       dtpErrorAlert(DTP_SRC, "0xa7b00kZOLTImageSearchUnexpectedReplyKey");
       return false;
     }
