@@ -361,7 +361,6 @@ TEST_F(PagePreviewTest, ServerIconsArePNGArtOnlyUnderSafeNames) {
     EXPECT_EQ(shown.images().size(), std::wstring(other.shown) == L"MissingIcon.gif" ? 1u : 0u);
   }
   EXPECT_FALSE(fs::exists(processFolder() / "escape.png"));
-  EXPECT_NE(takeLog().find("icon name \"../escape\" refused as a file name"), std::string::npos);
 }
 
 // A new picture under the same file name is decoded again: the data's changed

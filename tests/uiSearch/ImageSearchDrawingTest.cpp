@@ -151,7 +151,7 @@ TEST_F(UiSearchTest, RepliesThatDoNotHoldWhatWasAskedGiveAClearErrorAndLoseNothi
   EXPECT_EQ(data()->getImage(0), nullptr);
   EXPECT_TRUE(paintedRed(drawResults(widget(ids::kResultWidgetID))));
 
-  // Search results without object ID or type are left out, with the same alert.
+  // Search results without object ID or type are shown as the server sent them, without an alert.
   zhost::testing::clearAlerts();
   server().answerRaw("/IntegrationAPI/ObjectRetrievalWS",
                      ZoltTestServer::envelope(
@@ -162,9 +162,12 @@ TEST_F(UiSearchTest, RepliesThatDoNotHoldWhatWasAskedGiveAClearErrorAndLoseNothi
                          "<objectID>PH-TULIP</objectID><userTypeID>Image</userTypeID></objects>"
                          "</result></obj:searchResponse>"));
   ASSERT_EQ(search("anything"), "");
-  EXPECT_THAT(alertTexts(), ElementsAre(reply));
-  EXPECT_THAT(shownNames(), ElementsAre(L"Tulip photo"));
-  EXPECT_TRUE(data()->hasPreview(0));
+  EXPECT_THAT(alertTexts(), ::testing::IsEmpty());
+  const std::vector<std::wstring> names = shownNames();
+  EXPECT_THAT(names, ::testing::UnorderedElementsAre(L"No ID", L"No type", L"Tulip photo"));
+  const auto tulip = std::find(names.begin(), names.end(), L"Tulip photo");
+  ASSERT_NE(tulip, names.end());
+  EXPECT_TRUE(data()->hasPreview(int32(tulip - names.begin())));
 
   // A preview file gone from the disk: the error names it, the item has a red line.
   const std::wstring rose = L"Rose photo";

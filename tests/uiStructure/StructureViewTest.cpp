@@ -40,7 +40,8 @@ TEST_F(StructureViewTest, OpensOnTheTopLevelExpandsOneLevelPerRequestAndSelects)
   showPanel();
   EXPECT_EQ(structureRows(), (std::vector<std::string>{"Bulk groups", "Wide group", "Catalogues 2027"}));
   EXPECT_EQ(widgetText(kStructurePanel, inZOLTStructureIDs::kHeaderTextWidgetID), "Spring / Standard");
-  EXPECT_EQ(objectLists(), 1u);
+  // The log-on rebuilt the panel, hidden as it was, with the top level: showing it asks nothing more.
+  EXPECT_EQ(objectLists(), 0u);
 
   server().clearRequests();
   ASSERT_EQ(onStructure("expand tree row", "Bulk groups"), "");
@@ -476,8 +477,9 @@ TEST_F(StructureViewTest, ASelectedAssetOrProductShowsTheAssetsLocalFileAsPrevie
   preferences.UDAP = false;
   preferences.AL = dtpZOLTStringUtils::fromUTF8(assets.string());
   indtpZOLTUtils::setZOLTAppDataHolder(preferences);
-  // A tree whose top holds the sample product.
+  // A tree whose top holds the sample product, in place of the one the log-on loaded.
   dtpTreeModel& model = dtpTreeModel::getInstance();
+  model.deleteChild(dtpIntPath());
   model.setRootNode(1);
   model.storeNode({0}, dtpTreeNode(item(L"P-SPADE"), L"P-SPADE", L"", 0));
   ASSERT_TRUE(dtpTreeController::getInstance().loadChildren({0}));

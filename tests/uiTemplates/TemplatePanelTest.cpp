@@ -2,6 +2,7 @@
 // attribute links the selected frame, a tag under the text selection is edited
 // in place, and the panel menu changes the document's template type.
 
+#include "IinZOLTPlaceData.h"
 #include "UiTemplatesFixture.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "indesign/uiCode/templates/inZOLTUITemplatePanelObserver.h"
@@ -106,6 +107,23 @@ TEST_F(TemplatePanelTest, AClickOnAnAssetAttributeLinksTheSelectedFrameAndTheFra
   EXPECT_TRUE(selected.empty());
 }
 
+TEST_F(TemplatePanelTest, TheTreesRecordHoldsTheSelectedRowsOnlyHoweverManySelectionsPass) {
+  show(kTemplatePanel);
+  select({graphicFrame});
+  ASSERT_EQ(onTree("expand tree row", "Object attributes"), "");
+  ASSERT_EQ(onTree("select tree rows", "Asset content"), "");
+  // Text selections off any tag leave the tree as it is, one selection message each.
+  const UIDRef story = zhost::Text::story(textFrame);
+  zhost::Text::insert(story, 0, "plain text");
+  for (int32 at = 1; at <= 3; ++at) ASSERT_TRUE(zhost::ui::selectText(story, at, at));
+  ASSERT_EQ(selectedRowNames(), std::vector<std::wstring>{L"Asset content"});
+  InterfacePtr<IinZOLTPlaceData> held(widget(kTemplatePanel, ids::kAttribTreeWidgetID),
+                                      PMIID(IinZOLTPlaceData::kDefaultIID));
+  ASSERT_TRUE(held);
+  ASSERT_EQ(held->getPlaceData().getPlaceEntryCount(), 1u);
+  EXPECT_EQ(held->getPlaceData().getPlaceEntries().front().attribID.getID(), L"vemra.asset.content");
+}
+
 TEST_F(TemplatePanelTest, ATagUnderTheTextSelectionShowsItsOwnRowsAndIsRewrittenAtOnce) {
   show(kTemplatePanel);
   const UIDRef story = zhost::Text::story(textFrame);
@@ -135,6 +153,24 @@ TEST_F(TemplatePanelTest, ATagUnderTheTextSelectionShowsItsOwnRowsAndIsRewritten
 
 // The panel menu's insert actions open the tag options dialog; OK puts a tag
 // of that kind with the options typed around the selected text.
+TEST_F(TemplatePanelTest, ARepeatTagUnderTheSelectionIsShownWithoutBeingRewritten) {
+  show(kTemplatePanel);
+  const UIDRef story = zhost::Text::story(textFrame);
+  zhost::Text::insert(story, 0, "<ZOLTREPEAT NF=\"Asset\" RS=\", \">abc</ZOLTREPEAT>");
+  InterfacePtr<IinZOLTLogicDocCmd> cmd(doc->doc, PMIID(IinZOLTLogicDocCmd::kDefaultIID));
+  int32 tagStart = -1;
+  const dtpPlaceData before = cmd->getTextSelectionData(textFrame, 30, 31, &tagStart);
+  ASSERT_EQ(before.getTextRefKind(), 0) << "the stand-in logic reads the repeat tag";
+  ASSERT_EQ(before.getRepeatSeparators().dataFilter, L"Asset");
+
+  // Showing the tag refills the data filter list; the tag keeps its filter.
+  ASSERT_TRUE(zhost::ui::selectText(story, 30, 31));
+  EXPECT_EQ(textOf(kTemplatePanel, ids::kDataFilterWidgetID), "Asset");
+  const dtpPlaceData after = cmd->getTextSelectionData(textFrame, 30, 31, nullptr);
+  EXPECT_EQ(after.getRepeatSeparators().dataFilter, L"Asset");
+  EXPECT_EQ(after.getRepeatSeparator(), L", ");
+}
+
 TEST_F(TemplatePanelTest, OKInTheTagOptionsDialogPutsTheTagWithItsOptionsAroundTheSelectedText) {
   show(kTemplatePanel);
   const Target dialog = Target::dialog(3180);

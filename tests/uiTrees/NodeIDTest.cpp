@@ -54,12 +54,13 @@ TEST_F(UiTreesTest, NodeIDsStreamTheirPathOnly) {
   EXPECT_EQ(inZOLTUIIntNodeID::of(read)->getPath(), dtpIntPath({4, 0, 2}));
   EXPECT_EQ(inZOLTUIIntNodeID::of(read)->getTreeType(), 9);
 
-  // Damaged records: a count out of range reads as the root, a short one keeps what was there.
+  // Damaged records: a negative count reads as the root; a count beyond the record, however
+  // large, keeps what the record held.
   struct Case {
     const char* stored;
     dtpIntPath path;
   };
-  for (const Case& c : {Case{"i:-1 i:4", {}}, Case{"i:5000 i:4", {}}, Case{"i:3 i:4", {4}}, Case{"", {}}}) {
+  for (const Case& c : {Case{"i:-1 i:4", {}}, Case{"i:5000 i:4", {4}}, Case{"i:2147483647 i:4 i:1", {4, 1}}, Case{"i:3 i:4", {4}}, Case{"", {}}}) {
     std::vector<zhost::TokenStream::Token> tokens;
     ASSERT_TRUE(zhost::TokenStream::fromText(c.stored, tokens)) << c.stored;
     auto damaged = zhost::TokenStream::reader(tokens);

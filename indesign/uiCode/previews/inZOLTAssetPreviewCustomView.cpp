@@ -91,7 +91,6 @@ bool inZOLTAssetPreviewCustomView::buildNoImage(const RealAGMColor& background) 
 }
 
 int32 inZOLTAssetPreviewCustomView::createPreview(const IDFile& file, int32 width, int32 height, std::uint8_t grey) {
-  if (width < 1 || height < 1 || width > zhost::ui::kMaxPreviewSide || height > zhost::ui::kMaxPreviewSide) return 1;
   std::unique_ptr<zhost::ByteStream> stream = StreamUtil::CreateFileStreamRead(file, 1, kAssetAnyFileCode, kAssetAnyFileCode);
   if (!stream) return 1;
   InterfacePtr<IImportPreview> preview;

@@ -32,7 +32,9 @@ class inZOLTPagePreviewData : public CPMUnknown<IinZOLTPagePreviewData> {
   bool hasPicture() const override { return picture; }
 
   PMRect getPictureRect(double viewWidth, double viewHeight) const override {
-    // A picture without a size takes the view within the margin; the provider fits it there.
+    // A picture without a size takes the view within the margin, where the
+    // provider fits it: scaled by its zero size it would be infinite, and its
+    // NaN size turned into whole pixels is undefined.
     if (!(width > 0) || !(height > 0))
       return PMRect(kPreviewMargin, kPreviewMargin, std::max(kPreviewMargin, viewWidth - kPreviewMargin), std::max(kPreviewMargin, viewHeight - kPreviewMargin));
     double scale = (viewWidth - 2 * kPreviewMargin) / width;

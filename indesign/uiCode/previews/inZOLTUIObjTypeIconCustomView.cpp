@@ -20,7 +20,8 @@ constexpr int32 kIconNormalColour = 3, kIconHighlightColour = 16;
 constexpr int32 kIconTmpSubFolder = 2;
 constexpr const char* kIconViewCategory = "inZOLTUIObjTypeIconCustomView";
 const std::uint8_t kIconPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-// Icon names come from the server: one that would leave the tmp folder is not written.
+// Icon names come from the server: written as they come, one could put the
+// file anywhere the user may write; such a name is not written.
 bool iconFileNameAllowed(const std::wstring& name) {
   return name != L"." && name != L".." && name.find_first_of(L"/\\:") == std::wstring::npos &&
          name.find(L'\0') == std::wstring::npos;
@@ -42,11 +43,7 @@ void inZOLTUIObjTypeIconCustomView::afterApplyToWidget() {
   if (!record || record->isDecoded() || record->bytes.size() <= 8 ||
       std::memcmp(record->bytes.data(), kIconPngSignature, 8) != 0)
     return;
-  if (!iconFileNameAllowed(name)) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kIconViewCategory, "icon name \"%ls\" refused as a file name\n",
-                          name.c_str());
-    return;
-  }
+  if (!iconFileNameAllowed(name)) return;
   const std::wstring path = getProcessSubFolderFile(kIconTmpSubFolder, name + L".png");
   const IDFile file(toPMString(path).GetUTF8String());
   inZOLTAssetUtils::writeBytesToFile(file, record->bytes);

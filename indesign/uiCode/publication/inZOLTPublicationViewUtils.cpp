@@ -404,7 +404,10 @@ std::map<std::wstring, dtpPagePlan> getMountedPlans(IinZOLTLogicDocCmd* docCmd, 
   std::map<std::wstring, dtpPagePlan> plans;
   if (!docCmd) return plans;
   for (const auto& mount : docCmd->getItemsMountedFromPlan(planID)) {
-    // The templates' furniture is marked with the plan but fills no cell.
+    // The templates' furniture is marked with the plan but fills no cell: taken
+    // as a cell it matches no mount of the server's plan, so every mounted plan
+    // read as changed since its mount, and the planned page showed a nameless
+    // cell as differing.
     const bool furniture = mount.cellID.empty() && std::all_of(mount.objects.begin(), mount.objects.end(),
                                                                [](const dtpZOLTObjectRef& o) { return o.objectID.empty(); });
     if (!mount.plannedPage.empty() && !furniture) plans[mount.plannedPage].cells.push_back(pvuMountedCell(mount));

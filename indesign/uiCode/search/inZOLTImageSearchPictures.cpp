@@ -49,11 +49,9 @@ std::unique_ptr<Picture> makeImagePreview(const std::wstring& path) {
     AcquireWaitCursor wait;
     decoded = preview->Create24bitRGBPreview(picture->pixels.data(), kSearchPreviewSize, kSearchPreviewSize, stream.get(), true);
   }
-  // A file the provider took but could not read has no picture, not a white one.
-  if (decoded != kSuccess) {
-    dtpLogMessage(DTP_SRC, kLogError, "no preview of %ls: %s\n", path.c_str(), zhost::ui::lastPreviewError().c_str());
-    return nullptr;
-  }
+  // A file the provider took but could not read would show as a white
+  // picture, a preview that is none: it has no picture (the red line).
+  if (decoded != kSuccess) return nullptr;
   return picture;
 }
 

@@ -82,15 +82,6 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
     parameters.resultCount = searchIDs::kMaxResults;
     parameters.searchUnder = classification.objectRef;
     std::vector<dtpObjectDetail> results = dtpUIDBFacade::getInstance().search(parameters, false);
-    // A result without its object reference can be neither opened nor placed.
-    const auto incomplete = std::remove_if(results.begin(), results.end(),
-                                           [](const dtpObjectDetail& d) { return d.objectRef.isEmpty(); });
-    if (incomplete != results.end()) {
-      dtpLogMessage(DTP_SRC, kLogError, "search reply: %zu objects without object ID or type left out\n",
-                    std::size_t(results.end() - incomplete));
-      results.erase(incomplete, results.end());
-      dtpErrorAlert(DTP_SRC, "0xa7b00kZOLTImageSearchUnexpectedReplyKey");
-    }
     searchSortForDisplay(results);
     showObjects(results);
   }
@@ -181,8 +172,6 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
     if (requests.empty()) return true;
     std::vector<dtpObjectDetail> replies = facade.getObjectList(requests);
     if (replies.size() != requests.size()) {
-      dtpLogMessage(DTP_SRC, kLogError, "preview reply: %zu objects for %zu requests\n", replies.size(),
-                    requests.size());
       dtpErrorAlert(DTP_SRC, "0xa7b00kZOLTImageSearchUnexpectedReplyKey");
       return false;
     }

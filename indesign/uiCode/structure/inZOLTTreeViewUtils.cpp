@@ -187,14 +187,7 @@ void showObject(const std::vector<dtpZOLTObjectRef>& path) {
 }
 
 void installControllerView() {
-  // A hidden panel is left alone: its tree refreshes itself when it is shown.
-  const auto whenShown = [](void (*act)()) {
-    return [act] {
-      InterfacePtr<IControlView> panel(queryStructurePanel());
-      if (panel && panel->IsVisible()) act();
-    };
-  };
-  dtpTreeController::setView({whenShown(&emptyTree), whenShown(&refreshView)});
+  dtpTreeController::setView({&emptyTree, &refreshView});
   // The logic plug-in writes the asset's file (downloaded with the detail)
   // in the detail's context and workspace.
   dtpTreeController::setAssetPathResolver([](const dtpObjectDetail& detail, const dtpAssetDetail& asset) {

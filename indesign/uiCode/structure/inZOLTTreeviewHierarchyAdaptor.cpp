@@ -25,7 +25,7 @@ struct ShowOptions {
 bool showOptions(const IPMUnknown* boss, const char* operation, ShowOptions& options) {
   InterfacePtr<IinZOLTUIStructureTreeOptions> treeOptions(boss, PMIID(IinZOLTUIStructureTreeOptions::kDefaultIID));
   if (!treeOptions) {
-    dtpSoftwareAssert(DTP_SRC, (std::string("treeOptions in ") + operation).c_str());
+    dtpSoftwareAssert(__FILE__, __LINE__, operation, "treeOptions");
     return false;
   }
   options = ShowOptions();
@@ -35,25 +35,19 @@ bool showOptions(const IPMUnknown* boss, const char* operation, ShowOptions& opt
   }
   return true;
 }
-
-// Node IDs of different structure tree views never compare equal.
-int32 nextTreeType() {
-  static int32 next = 0x10000;
-  return ++next;
-}
 }  // namespace
 
 class inZOLTTreeviewHierarchyAdaptor : public inZOLTUIIntNodeHierarchyAdaptor {
  public:
-  explicit inZOLTTreeviewHierarchyAdaptor(IPMUnknown* boss)
-      : inZOLTUIIntNodeHierarchyAdaptor(boss), treeType(nextTreeType()) {}
+  using inZOLTUIIntNodeHierarchyAdaptor::inZOLTUIIntNodeHierarchyAdaptor;
 
   NodeID_rv GetRootNode() const override {
     dtpTreeController::getInstance().loadRoot();
     return inZOLTUIIntNodeHierarchyAdaptor::GetRootNode();
   }
 
-  int32 getNodeType() const override { return treeType; }
+  // One type per adapter boss, so that nodes of two trees never compare equal.
+  int32 getNodeType() const override { return int32(::GetUID(this).Get()); }
 
   std::size_t getNumChildren(const dtpIntPath& path) const override {
     ShowOptions options;
@@ -92,9 +86,6 @@ class inZOLTTreeviewHierarchyAdaptor : public inZOLTUIIntNodeHierarchyAdaptor {
     TreeNodePtr<inZOLTUIIntNodeID> id(node);
     return id && dtpTreeController::getInstance().loadChildren(id->getPath()) ? 1 : 0;
   }
-
- private:
-  const int32 treeType;
 };
 
 ZHOST_IMPLEMENTATION(inZOLTTreeviewHierarchyAdaptor, 0xA7B07);

@@ -59,7 +59,7 @@ class inZOLTTaskPanelActionComponent : public CActionComponent {
           enabled = selected && lockState == 2;
           break;
         case taskIDs::kDetailsAction:
-          enabled = selected && dtpZOLTTaskPanelUtils::hasVariables(task);
+          enabled = selected && indtpUIDBInterface::isConnected() && dtpZOLTTaskPanelUtils::hasVariables(task);
           break;
         case taskIDs::kShowInStructureAction:
         case taskIDs::kShowInPublicationAction:

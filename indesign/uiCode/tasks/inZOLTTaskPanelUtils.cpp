@@ -82,7 +82,6 @@ bool showDetailsDialog(int32 mode, const dtpTaskInfo& task) {
   TaskDialogState& state = taskDialogState();
   state.mode = mode;
   state.confirmed = false;
-  dtpSaveDocToDBWidgetSupport::resetSaveSettings();
   PMString title(titleKeyOf(mode));
   title.Translate();
   inZOLTUIUtils::showDialogWithTitle(inZOLTTaskIDs::kDetailDialogRsrc, true, title);

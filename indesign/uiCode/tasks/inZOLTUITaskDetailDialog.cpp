@@ -63,9 +63,8 @@ class inZOLTUITaskDetailDialogController : public CDialogController {
 
   void UserCancelled() override { inZOLTTaskPanelUtils::setDialogResult(false); }
 
-  void InitializeDialogFields(IActiveContext* given) override {
+  void InitializeDialogFields(IActiveContext* context) override {
     dtpSaveDocToDBWidgetSupport::resetSaveSettings();
-    IActiveContext* context = inZOLTSaveDocToDBWidgetSupport::dialogContext(given);
     if (!context) {
       dtpSoftwareAssert(DTP_SRC, "pContext");
       return;
@@ -129,8 +128,7 @@ class inZOLTUITaskDetailDialogController : public CDialogController {
     variableTree.changeRoot(true);
   }
 
-  void ApplyDialogFields(IActiveContext* given, const WidgetID&) override {
-    IActiveContext* context = inZOLTSaveDocToDBWidgetSupport::dialogContext(given);
+  void ApplyDialogFields(IActiveContext* context, const WidgetID&) override {
     if (!context) {
       dtpSoftwareAssert(DTP_SRC, "pContext");
       return;
@@ -184,7 +182,7 @@ class inZOLTUITaskDetailDialogController : public CDialogController {
     dtpZOLTObjectRef section;
     const std::vector<dtpIntPath> selected = sectionTree.getSelectedNodes();
     dtpTreeModel& model = dtpTreeModel::getInstance();
-    if (selected.size() == 1 && model.isValid(selected.front())) section = model.getNode(selected.front()).objectRef;
+    if (selected.size() == 1) section = model.getNode(selected.front()).objectRef;
     dtpSaveDocToDBWidgetSupport::setSaveSettings(saveSupport.findDataChoice(saveOption.getSelection()), section,
                                                  secondBox.isSelected());
     return true;

@@ -166,7 +166,8 @@ void inZOLTUITemplateFramePaletteObserver::HandleSelectionUpdate(const ClassID& 
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kPaletteCategory, "Enter \n");
   InterfacePtr<IinZOLTUISuite> suite = queryPaletteSuite();
   InterfacePtr<IControlView> changedView(theSubject, PMIID(IControlView::kDefaultIID));
-  // The rows refill their lists while they update.
+  // The rows refill their lists while they update: taken as a change of a
+  // list, each refill would update the rows again, without end (a crash).
   if (changedView && theChange.Get() == inZOLTTemplateIDs::kListEntriesChangedMessage) return;
   inZOLTUITemplateFrameData frameData(suite.get(), changedView.get());
   showTemplateType(suite.get(), changedView.get());

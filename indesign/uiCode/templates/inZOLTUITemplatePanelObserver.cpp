@@ -168,7 +168,8 @@ void inZOLTUITemplatePanelObserver::HandleSelectionUpdate(const ClassID& theChan
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kPanelCategory, "Enter HandleSelectionUpdate %x\n", unsigned(theChange.Get()));
   InterfacePtr<IinZOLTUISuite> suite = queryPanelSuite();
   InterfacePtr<IControlView> changed(theSubject, PMIID(IControlView::kDefaultIID));
-  // The rows refill their lists while they update.
+  // The rows refill their lists while they update: taken as a change of a
+  // list, each refill would update the rows again, without end (a crash).
   if (changed && theChange.Get() == templateIds::kListEntriesChangedMessage) return;
 
   dtpPlaceData selectionData;
@@ -227,7 +228,8 @@ void inZOLTUITemplatePanelObserver::HandleSelectionUpdate(const ClassID& theChan
       return;
     }
     dtpPlaceData& next = treeData->getPlaceData();
-    // The record holds the tree's selection, not every selection seen so far.
+    // Appending alone would pile every earlier message's entries into the
+    // record the tree's drag places: it holds the tree's selection only.
     next.clearPlaceEntries();
     for (const dtpIntPath& path : tree.getSelectedNodes())
       dtpAttrTreeController::getInstance().addNodeToPlaceData(next, path, dtpZOLTObjectRef());

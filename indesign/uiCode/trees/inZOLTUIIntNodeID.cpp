@@ -19,15 +19,12 @@ void transferIntNodePath(IPMStream* stream, dtpIntPath& path) {
   const bool reading = stream->IsReading();
   if (reading) path.indices.clear();
   stream->XferInt32(count);
-  if (reading && (count < 0 || count > inZOLTUIIntNodeID::kMaxStreamedPath)) {
-    // A damaged or foreign record: read as the root rather than allocate without bound.
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kIntNodeIDCategory, "Path length %d out of range\n", count);
-    return;
-  }
   for (int32 i = 0; i < count; ++i) {
     int32 value = std::size_t(i) < path.size() && !reading ? path[std::size_t(i)] : -1;
     stream->XferInt32(value);
     if (reading) {
+      // A damaged count (up to 2^31) would otherwise append past the record's
+      // end until memory runs out; the path holds what the record held.
       if (stream->HasError()) return;
       path.indices.push_back(value);
     }

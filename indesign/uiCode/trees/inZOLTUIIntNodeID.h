@@ -10,8 +10,6 @@
 class inZOLTUIIntNodeID : public NodeIDClass {
  public:
   static constexpr NodeType kNodeType = 0xA7B11;
-  // A stored path longer than this reads as the root.
-  static constexpr int32 kMaxStreamedPath = 4096;
 
   inZOLTUIIntNodeID(int32 treeType, const dtpIntPath& path) : path(path), treeType(treeType) {}
   ~inZOLTUIIntNodeID() override = default;
