@@ -61,7 +61,8 @@ dtpTemplateItem::dtpTemplateItem(const SavedItem& saved, NodeMap& nodes, dtpTemp
   horizontalDistance = saved.horizontalDistance;
   verticalMode = saved.verticalMode;
   horizontalMode = saved.horizontalMode;
-  // A frame that is gone is not registered, so that nothing anchors to it again.
+  // A frame that is gone is not registered: its bounds could not be read, so
+  // a node anchored to it would be pulled up to the top of the pasteboard.
   if (pageItem) nodes[saved.id] = this;
   for (const SavedItem& child : saved.children)
     if (!isNullID(child.id)) children.push_back(new dtpTemplateItem(child, nodes, this));

@@ -8,10 +8,13 @@
 
 #include "../assetItem/AssetItemFixture.h"
 #include "HostTesting.h"
+#include "ITextFrame.h"
+#include "ITextModel.h"
 #include "dtpDocument.h"
 #include "dtpUpdateOptions.h"
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTDocumentHelper.h"
+#include "inZOLTPageFactory.h"
 
 using namespace assetItems;
 
@@ -202,6 +205,25 @@ TEST_F(DocumentUpdateTest, AFailingFrameUpdateStopsBeforeTheNextFrame) {
 
   EXPECT_FALSE(document->applyFrameUpdateData({{dtpPageItemIDData(first), data}, {dtpPageItemIDData(second), data}}));
   EXPECT_EQ(linked(second), std::vector<std::wstring>{L"A2"});
+}
+
+TEST_F(DocumentUpdateTest, AFrameUpdateOutsideTheFramesTextStillUpdatesAndReportsFailure) {
+  // Two threaded frames; the story fits the first, so the second holds none of it.
+  const UIDRef first = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(0, 0, 400, 60));
+  const UIDRef second = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(0, 100, 400, 160));
+  ASSERT_TRUE(zhost::Text::link(zhost::Text::multiColumnItem(first), zhost::Text::multiColumnItem(second)));
+  zhost::Text::insert(zhost::Text::story(first), 0, "[<ZOLTREF A=\"a1\" O=\"P1\" OT=\"Product\" TF=\"dflt\" />]");
+  std::unique_ptr<dtpPageItem> shown = inZOLTPageFactory::createPageItemFromID(dtpPageItemIDData(second));
+  ASSERT_TRUE(shown);
+  ASSERT_FALSE(shown->coversTextRange(1, 2));
+  dtpFrameUpdateData data;
+  dtpFrameUpdateData::addFrameUpdateItem(data, dtpFrameUpdateKey(), dtpFrameUpdateItem(1, dtpAttribID(L"a1"), 1, 2));
+
+  EXPECT_FALSE(document->applyFrameUpdateData({{dtpPageItemIDData(second), data}}));
+  // The story the second frame shares took the reference's value all the same.
+  const std::string story = zhost::Text::text(zhost::Text::story(first));
+  EXPECT_EQ(story.find("ZOLTREF"), std::string::npos) << story;
+  EXPECT_NE(story.find("dflt"), std::string::npos) << story;
 }
 
 TEST_F(DocumentUpdateTest, TidyingClearsTheDropVersionListByTheSaveKind) {
