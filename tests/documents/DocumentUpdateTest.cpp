@@ -13,7 +13,11 @@
 #include "dtpDocument.h"
 #include "dtpUpdateOptions.h"
 #include "dtpZOLTStringUtils.h"
+#include "dtpPageItemAssetNew.h"
+#include "dtpPageItemText.h"
 #include "inZOLTDocumentHelper.h"
+#include "inZOLTPageItemAssetNewHelper.h"
+#include "inZOLTPageItemTextHelper.h"
 #include "inZOLTPageFactory.h"
 
 using namespace assetItems;
@@ -207,23 +211,27 @@ TEST_F(DocumentUpdateTest, AFailingFrameUpdateStopsBeforeTheNextFrame) {
   EXPECT_EQ(linked(second), std::vector<std::wstring>{L"A2"});
 }
 
-TEST_F(DocumentUpdateTest, AFrameUpdateOutsideTheFramesTextStillUpdatesAndReportsFailure) {
-  // Two threaded frames; the story fits the first, so the second holds none of it.
-  const UIDRef first = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(0, 0, 400, 60));
+TEST_F(DocumentUpdateTest, AnItemOutsideTheFramesTextFailsTheUpdateButTheFramesOtherItemsStillApply) {
+  // Two threaded frames: the first line fills the first, the reference opens the second.
+  const UIDRef first = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(0, 0, 60, 12));
   const UIDRef second = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(0, 100, 400, 160));
   ASSERT_TRUE(zhost::Text::link(zhost::Text::multiColumnItem(first), zhost::Text::multiColumnItem(second)));
-  zhost::Text::insert(zhost::Text::story(first), 0, "[<ZOLTREF A=\"a1\" O=\"P1\" OT=\"Product\" TF=\"dflt\" />]");
+  const UIDRef story = zhost::Text::story(first);
+  zhost::Text::insert(story, 0, "aaaaaaaaa\r<ZOLTREF A=\"a1\" O=\"P1\" OT=\"Product\" TF=\"dflt\">old</ZOLTREF>");
+  const int64_t at = int64_t(zhost::Text::text(story).find("old"));
   std::unique_ptr<dtpPageItem> shown = inZOLTPageFactory::createPageItemFromID(dtpPageItemIDData(second));
   ASSERT_TRUE(shown);
-  ASSERT_FALSE(shown->coversTextRange(1, 2));
+  ASSERT_FALSE(shown->coversTextRange(0, 1));
+  ASSERT_TRUE(shown->coversTextRange(at, at + 3));
   dtpFrameUpdateData data;
-  dtpFrameUpdateData::addFrameUpdateItem(data, dtpFrameUpdateKey(), dtpFrameUpdateItem(1, dtpAttribID(L"a1"), 1, 2));
+  for (const int64_t start : {int64_t(0), at})
+    dtpFrameUpdateData::addFrameUpdateItem(data, dtpFrameUpdateKey(),
+                                           dtpFrameUpdateItem(1, dtpAttribID(L"a1"), start, start + 3));
 
   EXPECT_FALSE(document->applyFrameUpdateData({{dtpPageItemIDData(second), data}}));
-  // The story the second frame shares took the reference's value all the same.
-  const std::string story = zhost::Text::text(zhost::Text::story(first));
-  EXPECT_EQ(story.find("ZOLTREF"), std::string::npos) << story;
-  EXPECT_NE(story.find("dflt"), std::string::npos) << story;
+  const std::string after = zhost::Text::text(story);
+  EXPECT_NE(after.find("dflt"), std::string::npos) << after;
+  EXPECT_EQ(after.find("old"), std::string::npos) << after;
 }
 
 TEST_F(DocumentUpdateTest, TidyingClearsTheDropVersionListByTheSaveKind) {
