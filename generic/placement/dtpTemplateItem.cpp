@@ -344,7 +344,8 @@ double dtpTemplateItem::getBottom(double distance) const {
 }
 
 // A node without item follows its horizontal anchor; a chain of such nodes
-// that comes back on itself ends at the recorded edge.
+// that comes back on itself ends at the recorded edge (followed on, deleted
+// members anchored to each other recursed without end).
 double dtpTemplateItem::sideWithoutItem(double distance, bool rightSide) const {
   std::set<const dtpTemplateItem*> seen;
   const dtpTemplateItem* node = this;
