@@ -13,11 +13,7 @@
 #include "dtpDocument.h"
 #include "dtpUpdateOptions.h"
 #include "dtpZOLTStringUtils.h"
-#include "dtpPageItemAssetNew.h"
-#include "dtpPageItemText.h"
 #include "inZOLTDocumentHelper.h"
-#include "inZOLTPageItemAssetNewHelper.h"
-#include "inZOLTPageItemTextHelper.h"
 #include "inZOLTPageFactory.h"
 
 using namespace assetItems;
@@ -230,8 +226,10 @@ TEST_F(DocumentUpdateTest, AnItemOutsideTheFramesTextFailsTheUpdateButTheFramesO
 
   EXPECT_FALSE(document->applyFrameUpdateData({{dtpPageItemIDData(second), data}}));
   const std::string after = zhost::Text::text(story);
-  EXPECT_NE(after.find("dflt"), std::string::npos) << after;
+  // The reference shows its default text now, no longer its markup.
   EXPECT_EQ(after.find("old"), std::string::npos) << after;
+  EXPECT_EQ(after.find("ZOLTREF"), std::string::npos) << after;
+  EXPECT_NE(after.find("dflt"), std::string::npos) << after;
 }
 
 TEST_F(DocumentUpdateTest, TidyingClearsTheDropVersionListByTheSaveKind) {
