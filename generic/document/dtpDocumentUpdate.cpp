@@ -184,10 +184,8 @@ bool dtpDocument::applyFrameUpdateData(const dtpFrameUpdateMap& updates) {
       std::unique_ptr<dtpPageItem> part = inZOLTPageFactory::createPageItemFromID(*id);
       if (!part) continue;
       for (const dtpFrameUpdateItem& item : withoutOverlaps(data->second)) {
-        if (!part->coversTextRange(item.start, item.end) || !part->update(optionsFor(item))) {
-          result = false;
-          break;
-        }
+        const bool covered = part->coversTextRange(item.start, item.end);
+        if (!part->update(optionsFor(item)) || !covered) result = false;
       }
     }
   }

@@ -38,7 +38,7 @@ void dtpPageItemAsset::collectObjectRefs(std::set<dtpZOLTObjectRef>& objects) {
 
 void dtpPageItemAsset::getMountedLayerVersionData(dtpLayerVersionMap& layerMap) {
   if (!helper) return;
-  const dtpVersionedRef reference(getZOLTPageItemData(), nullptr);
+  const dtpVersionedRef reference = helper->getVersionedRef();
   if (reference.isValid())
     setLayerMap(reference, layerMap, helper->getLayerName());
   else

@@ -100,8 +100,7 @@ double dtpPageItemTable::setRowData(dtpPageItemText* textItem, const dtpTable& t
         for (int i = run.start; i < upTo; ++i) total += tableHelper->getRowHeight(i) - run.size;
       run.start = -1;
     };
-    const int last = std::min(end, int(table.fRows.size()));
-    for (int r = std::max(first, 0); r < last; ++r) {
+    for (int r = first; r < end; ++r) {
       const dtpTable::Row& row = table.fRows[r];
       for (size_t c = 0; c < row.fCells.size(); ++c) {
         std::unique_ptr<dtpPageItemText> cell(tableHelper->getItemAt(r, int32_t(c)));
@@ -167,7 +166,7 @@ void dtpPageItemTable::adjustSpannedRowHeights(dtpPageItemText* textItem, const 
     return false;
   };
 
-  for (int r = std::max(first, 0); r < std::min(end, rows); ++r) {
+  for (int r = first; r < end; ++r) {
     const dtpTable::Row& row = table.fRows[r];
     if (row.fHeight.size > 0) continue;
     int span = 0;

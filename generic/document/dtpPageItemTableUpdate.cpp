@@ -454,6 +454,7 @@ bool dtpPageItemTable::layerActionWithObject(const dtpZOLTObjectRef& objectRef, 
   }
   dtpUpdateOptions options = layerOptions();
   std::unique_ptr<dtpPageItemText> text = createTemporaryTextItem(&options);
+  const std::unique_ptr<dtpZOLTTextIterator> iterator(tableHelper->createZOLTTextIterator());
   if (!flag) {
     text->setStateFromLayerEntry(*entry);
     options.forced = true;

@@ -61,7 +61,8 @@ dtpTemplateItem::dtpTemplateItem(const SavedItem& saved, NodeMap& nodes, dtpTemp
   horizontalDistance = saved.horizontalDistance;
   verticalMode = saved.verticalMode;
   horizontalMode = saved.horizontalMode;
-  // A frame that is gone is not registered, so that nothing anchors to it again.
+  // A frame that is gone is not registered: its bounds could not be read, so
+  // a node anchored to it would be pulled up to the top of the pasteboard.
   if (pageItem) nodes[saved.id] = this;
   for (const SavedItem& child : saved.children)
     if (!isNullID(child.id)) children.push_back(new dtpTemplateItem(child, nodes, this));
@@ -343,7 +344,8 @@ double dtpTemplateItem::getBottom(double distance) const {
 }
 
 // A node without item follows its horizontal anchor; a chain of such nodes
-// that comes back on itself ends at the recorded edge.
+// that comes back on itself ends at the recorded edge (followed on, deleted
+// members anchored to each other recursed without end).
 double dtpTemplateItem::sideWithoutItem(double distance, bool rightSide) const {
   std::set<const dtpTemplateItem*> seen;
   const dtpTemplateItem* node = this;

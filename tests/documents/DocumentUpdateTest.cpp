@@ -8,10 +8,13 @@
 
 #include "../assetItem/AssetItemFixture.h"
 #include "HostTesting.h"
+#include "ITextFrame.h"
+#include "ITextModel.h"
 #include "dtpDocument.h"
 #include "dtpUpdateOptions.h"
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTDocumentHelper.h"
+#include "inZOLTPageFactory.h"
 
 using namespace assetItems;
 
@@ -202,6 +205,31 @@ TEST_F(DocumentUpdateTest, AFailingFrameUpdateStopsBeforeTheNextFrame) {
 
   EXPECT_FALSE(document->applyFrameUpdateData({{dtpPageItemIDData(first), data}, {dtpPageItemIDData(second), data}}));
   EXPECT_EQ(linked(second), std::vector<std::wstring>{L"A2"});
+}
+
+TEST_F(DocumentUpdateTest, AnItemOutsideTheFramesTextFailsTheUpdateButTheFramesOtherItemsStillApply) {
+  // Two threaded frames: the first line fills the first, the reference opens the second.
+  const UIDRef first = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(0, 0, 60, 12));
+  const UIDRef second = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(0, 100, 400, 160));
+  ASSERT_TRUE(zhost::Text::link(zhost::Text::multiColumnItem(first), zhost::Text::multiColumnItem(second)));
+  const UIDRef story = zhost::Text::story(first);
+  zhost::Text::insert(story, 0, "aaaaaaaaa\r<ZOLTREF A=\"a1\" O=\"P1\" OT=\"Product\" TF=\"dflt\">old</ZOLTREF>");
+  const int64_t at = int64_t(zhost::Text::text(story).find("old"));
+  std::unique_ptr<dtpPageItem> shown = inZOLTPageFactory::createPageItemFromID(dtpPageItemIDData(second));
+  ASSERT_TRUE(shown);
+  ASSERT_FALSE(shown->coversTextRange(0, 1));
+  ASSERT_TRUE(shown->coversTextRange(at, at + 3));
+  dtpFrameUpdateData data;
+  for (const int64_t start : {int64_t(0), at})
+    dtpFrameUpdateData::addFrameUpdateItem(data, dtpFrameUpdateKey(),
+                                           dtpFrameUpdateItem(1, dtpAttribID(L"a1"), start, start + 3));
+
+  EXPECT_FALSE(document->applyFrameUpdateData({{dtpPageItemIDData(second), data}}));
+  const std::string after = zhost::Text::text(story);
+  // The reference shows its default text now, no longer its markup.
+  EXPECT_EQ(after.find("old"), std::string::npos) << after;
+  EXPECT_EQ(after.find("ZOLTREF"), std::string::npos) << after;
+  EXPECT_NE(after.find("dflt"), std::string::npos) << after;
 }
 
 TEST_F(DocumentUpdateTest, TidyingClearsTheDropVersionListByTheSaveKind) {

@@ -161,8 +161,8 @@ TEST_F(TemplateTreeTest, ASavedTreeIsRebuiltWithItsAnchorsAndMembers) {
     data.GA = 1;
     data.A.setSourceRefID(L"Versions", L"");
     link(group, data);
-    const UIDRef upper = frame({200, 0, 300, 40});
-    const UIDRef lower = frame({200, 50, 300, 90});
+    const UIDRef upper = frame({200, 100, 300, 140});
+    const UIDRef lower = frame({200, 150, 300, 190});
     dtpTemplateItem::List list = topNodes({upper, lower, group});
     locate(list);
     dtpTemplateItem* tree = list[2];
@@ -185,7 +185,10 @@ TEST_F(TemplateTreeTest, ASavedTreeIsRebuiltWithItsAnchorsAndMembers) {
     EXPECT_EQ(rebuilt[1]->getVerticalDistance(), 10);
     EXPECT_EQ(rebuilt[1]->getVerticalAnchors(),
               anchorGone ? std::set<dtpTemplateItem*>{} : std::set<dtpTemplateItem*>{rebuilt[0].get()});
-    EXPECT_EQ(rebuilt[1]->getRecordedTop(), 50);
+    EXPECT_EQ(rebuilt[1]->getRecordedTop(), 150);
+    // The frame below stays where it is, whether or not its anchor is left.
+    adjustAll({rebuilt[0].get(), rebuilt[1].get()}, 500);
+    EXPECT_EQ(boxOf(lower), (Box{200, 150, 300, 190}));
 
     const dtpTemplateItem& group2 = *rebuilt[2];
     EXPECT_TRUE(group2.isSourcedGroup());
