@@ -323,8 +323,6 @@ class inZOLTUINewLineStyleDialogController : public CDialogController {
       choice.clearSelection(false);
     }
     SetTextControlData(kNewName, PMString());
-    // Each field shows the number OK stores when it is left alone.
-    for (const WidgetID& id : {kNewWeight, kNewLI, kNewRI, kNewAI, kNewBI}) SetTextValue(id, PMReal(0));
     SetTextValue(kNewTint, PMReal(100));
     SetTextValue(kNewGapTint, PMReal(100));
     if (InterfacePtr<IStrokeTypeUIUtils> strokeTypes = lineStrokeTypeUtils())
