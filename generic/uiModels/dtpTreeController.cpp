@@ -249,7 +249,6 @@ bool dtpTreeController::setObjectNode(const dtpIntPath& path, const dtpObjectDet
       return true;
     }
   }
-  dropDescendants(path);
   model.storeNode(path, dtpTreeNode(detail.objectRef, name, detail.userTypeID, childCount == -1 ? 0 : childCount));
   return true;
 }
@@ -264,15 +263,8 @@ bool dtpTreeController::setLeafNode(const dtpIntPath& path, const dtpZOLTObjectR
         node.localPath == localPath)
       return false;
   }
-  dropDescendants(path);
   model.storeNode(path, dtpTreeNode(kind, owner, source, text, localPath));
   return true;
-}
-
-void dtpTreeController::dropDescendants(const dtpIntPath& path) {
-  dtpTreeModel& model = dtpTreeModel::getInstance();
-  auto at = model.nodes.upper_bound(path);
-  while (at != model.nodes.end() && at->first.startsWith(path)) at = model.nodes.erase(at);
 }
 
 void dtpTreeController::cacheAttributeNames(const dtpObjectDetail& detail) {

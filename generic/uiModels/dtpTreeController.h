@@ -69,8 +69,4 @@ class dtpTreeController : public Observer {
  private:
   dtpTreeController();
   ~dtpTreeController() override = default;
-  // Forgets what lay below a node that now stands for something else: kept,
-  // those nodes sat past the new node's count, so emptying the tree on a
-  // connection change left them, and they came back below a later node there.
-  void dropDescendants(const dtpIntPath& path);
 };
