@@ -434,18 +434,11 @@ std::string listReply(const std::string& id, const std::string& name, const std:
 }
 }  // namespace
 
-// Catalogue listings of tens of thousands of objects, long names and a group
-// that lists itself open as the server gives them.
-TEST_F(StructureViewTest, LargeListingsLongNamesAndAGroupBelowItselfOpenAsGiven) {
+// A group that lists itself and a long name open as the server gives them
+// (listings of tens of thousands: StructureTreeTest).
+TEST_F(StructureViewTest, LongNamesAndAGroupBelowItselfOpenAsGiven) {
   logIn();
   showPanel();
-
-  std::vector<std::string> many;
-  for (int at = 0; at < 25000; ++at) many.push_back("X" + std::to_string(at) + ":x");
-  server().answerRaw(kRetrievalPath, listReply("WIDE", "Wide group", many));
-  ASSERT_EQ(onStructure("expand tree row", "Wide group"), "");
-  EXPECT_EQ(structureRows().size(), 25003u);
-  onStructure("collapse tree row", "Wide group");
 
   server().answerRaw(kRetrievalPath, listReply("BIG", "Bulk groups", {"BIG:Loop"}));
   ASSERT_EQ(onStructure("expand tree row", "Bulk groups"), "");
