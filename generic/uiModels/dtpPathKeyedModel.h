@@ -55,8 +55,9 @@ class dtpPathKeyedModel {
     }
     const int32_t count = found->second.childCount;
     for (int32_t index = 0; index < count; ++index) deleteChild(dtpIntPath::getChild(path, index));
-    // Descendants beyond a count (left by an earlier middle deletion) go too,
-    // so that no stale node reappears when the count grows again.
+    // Descendants beyond a count (left below a node stored over another) go
+    // too: kept, a connection change left the old server's nodes in the tree,
+    // and a new node that matched one of them showed its old children again.
     auto at = nodes.find(path);
     while (at != nodes.end() && at->first.startsWith(path)) at = nodes.erase(at);
   }

@@ -47,14 +47,6 @@ std::vector<dtpObjectDetail>* childObjects(dtpObjectDetail& detail) {
   return found == detail.objectsByReference.end() ? nullptr : &found->second;
 }
 
-// Server texts shown in a row stay readable whatever their length.
-std::wstring shownText(const std::wstring& text) {
-  if (text.size() <= dtpTreeController::kMaxTextLength) return text;
-  dtpLogMessage(DTP_SRC, kLogWarning, "A text of %zu characters from the server is shown cut to %zu\n", text.size(),
-                dtpTreeController::kMaxTextLength);
-  return text.substr(0, dtpTreeController::kMaxTextLength) + L"...";
-}
-
 // Character code over the common length, then the shorter first.
 int compareTexts(const std::wstring& a, const std::wstring& b) { return dtpDB_ID::compareText(a, b); }
 
@@ -99,16 +91,11 @@ void dtpTreeController::resetForTesting() {
 
 dtpTreeModel& dtpTreeController::loadRoot() {
   dtpTreeModel& model = dtpTreeModel::getInstance();
-  if (!model.nodes.empty() && model.isValid(model.rootPath)) return model;
+  if (model.isValid(model.rootPath)) return model;
   const dtpObjectDetail detail = getObjectDetail(model.rootPath);
   if (detail.status.empty()) return model;
   const std::vector<dtpObjectDetail>* children = childObjects(detail);
   const std::size_t count = children ? children->size() : 0;
-  if (static_cast<int64_t>(count) > kMaxChildren) {
-    dtpLogErrorAlert(DTP_SRC, "The server lists %zu objects below the top of the tree; at most %lld are shown\n",
-                     count, static_cast<long long>(kMaxChildren));
-    return model;
-  }
   model.setRootNode(static_cast<int32_t>(count));
   dtpTreeNode& root = model.getNode(model.rootPath);
   root.expanded = true;
@@ -116,26 +103,6 @@ dtpTreeModel& dtpTreeController::loadRoot() {
   // Storing the root object's identity overwrote the flag.
   model.getNode(model.rootPath).expanded = true;
   return model;
-}
-
-bool dtpTreeController::refusesExpansion(const dtpIntPath& path) {
-  if (path.size() >= kMaxDepth) {
-    dtpLogErrorAlert(DTP_SRC, "The tree is %zu levels deep at %s; deeper levels are not loaded\n", path.size(),
-                     dtpIntPath::toString(path).c_str());
-    return true;
-  }
-  dtpTreeModel& model = dtpTreeModel::getInstance();
-  const dtpZOLTObjectRef& own = model.getNode(path).objectRef;
-  if (own.isEmpty() || path.isRoot()) return false;
-  for (dtpIntPath at = dtpIntPath::getParent(path);; at = dtpIntPath::getParent(at)) {
-    const auto found = model.nodes.find(at);
-    if (found != model.nodes.end() && found->second.kind == dtpTreeNode::kObject && found->second.objectRef == own) {
-      dtpLogErrorAlert(DTP_SRC, "The server lists %ls below itself; its children are not loaded\n",
-                       own.objectID.c_str());
-      return true;
-    }
-    if (at.isRoot()) return false;
-  }
 }
 
 bool dtpTreeController::loadChildren(const dtpIntPath& path) {
@@ -146,7 +113,6 @@ bool dtpTreeController::loadChildren(const dtpIntPath& path) {
     node.expanded = false;
     return false;
   }
-  if (refusesExpansion(path)) return false;
   model.getNode(path).expanded = true;
   const dtpObjectDetail detail = getObjectDetail(path);
   const bool changed = addChildren(path, model.getNode(path), detail);
@@ -158,7 +124,7 @@ bool dtpTreeController::loadChildren(const dtpIntPath& path) {
 dtpObjectDetail dtpTreeController::getObjectDetail(const dtpIntPath& path) {
   dtpTreeModel& model = dtpTreeModel::getInstance();
   dtpUIDBFacade& facade = dtpUIDBFacade::getInstance();
-  const bool isNode = !model.nodes.empty() && model.isValid(path) && !path.isRoot();
+  const bool isNode = model.isValid(path) && !path.isRoot();
   dtpObjectDetailRequest request = facade.makeObjectRequest(dtpZOLTObjectRef());
   if (isNode) {
     const dtpZOLTObjectRef ref = model.getNode(path).objectRef;
@@ -172,7 +138,7 @@ dtpObjectDetail dtpTreeController::getObjectDetail(const dtpIntPath& path) {
   if (prefs.SI) {
     selector.allAssets = true;
     selector.assetForm = 5;
-  } else if (!model.nodes.empty() && model.isValid(path) && model.getNode(path).kind == dtpTreeNode::kObject) {
+  } else if (model.isValid(path) && model.getNode(path).kind == dtpTreeNode::kObject) {
     selector.assetForm = 5;
     selector.assetSelectors.insert(dtpAssetSelector(dtpAttribID(getPrimaryImageName()), dtpZOLTObjectRef(), L""));
   } else {
@@ -207,15 +173,7 @@ bool dtpTreeController::addChildren(const dtpIntPath& path, dtpTreeNode& node, c
   const std::size_t values = detail.attributeValues.size();
   const std::size_t tables = detail.tables.size();
   const std::size_t assets = detail.assets.size();
-  const int64_t total64 = static_cast<int64_t>(values + tables + assets + children.size());
-  // Refused whole, so that the tree never shows part of an answer.
-  if (total64 > kMaxChildren) {
-    dtpLogErrorAlert(DTP_SRC, "The server lists %lld children of %ls; at most %lld are shown\n",
-                     static_cast<long long>(total64), detail.objectRef.objectID.c_str(),
-                     static_cast<long long>(kMaxChildren));
-    return false;
-  }
-  const int32_t total = static_cast<int32_t>(total64);
+  const int32_t total = static_cast<int32_t>(values + tables + assets + children.size());
   const int32_t old = node.childCount;
   for (int32_t index = total; index < old; ++index) model.deleteChild(dtpIntPath::getChild(path, index));
 
@@ -245,7 +203,7 @@ bool dtpTreeController::addChildren(const dtpIntPath& path, dtpTreeNode& node, c
 
   for (std::size_t k = 0; k < values; ++k)
     changed |= setLeafNode(dtpIntPath::getChild(path, static_cast<int32_t>(k)), detail.objectRef, sorted[k].attribID,
-                           shownText(sorted[k].getValueString(L", ", true)), dtpTreeNode::kValue, std::wstring());
+                           sorted[k].getValueString(L", ", true), dtpTreeNode::kValue, std::wstring());
   model.getNode(path).setChildCategories(sorted, tables, assets);
 
   for (std::size_t k = 0; k < tables; ++k)
@@ -270,7 +228,7 @@ bool dtpTreeController::addChildren(const dtpIntPath& path, dtpTreeNode& node, c
     const auto named = assetNames.find(asset.assetRef);
     if (named != assetNames.end() && !named->second.empty()) text = named->second;
     changed |= setLeafNode(dtpIntPath::getChild(path, static_cast<int32_t>(values + tables + k)), detail.objectRef,
-                           attribute, shownText(text), dtpTreeNode::kAsset, std::wstring());
+                           attribute, text, dtpTreeNode::kAsset, std::wstring());
   }
 
   for (std::size_t k = 0; k < children.size(); ++k)
@@ -281,7 +239,7 @@ bool dtpTreeController::addChildren(const dtpIntPath& path, dtpTreeNode& node, c
 
 bool dtpTreeController::setObjectNode(const dtpIntPath& path, const dtpObjectDetail& detail, int32_t childCount) {
   dtpTreeModel& model = dtpTreeModel::getInstance();
-  const std::wstring name = shownText(detail.name);
+  const std::wstring& name = detail.name;
   const auto found = model.nodes.find(path);
   if (found != model.nodes.end()) {
     dtpTreeNode& node = found->second;
@@ -291,7 +249,6 @@ bool dtpTreeController::setObjectNode(const dtpIntPath& path, const dtpObjectDet
       return true;
     }
   }
-  dropDescendants(path);
   model.storeNode(path, dtpTreeNode(detail.objectRef, name, detail.userTypeID, childCount == -1 ? 0 : childCount));
   return true;
 }
@@ -306,15 +263,8 @@ bool dtpTreeController::setLeafNode(const dtpIntPath& path, const dtpZOLTObjectR
         node.localPath == localPath)
       return false;
   }
-  dropDescendants(path);
   model.storeNode(path, dtpTreeNode(kind, owner, source, text, localPath));
   return true;
-}
-
-void dtpTreeController::dropDescendants(const dtpIntPath& path) {
-  dtpTreeModel& model = dtpTreeModel::getInstance();
-  auto at = model.nodes.upper_bound(path);
-  while (at != model.nodes.end() && at->first.startsWith(path)) at = model.nodes.erase(at);
 }
 
 void dtpTreeController::cacheAttributeNames(const dtpObjectDetail& detail) {
@@ -471,7 +421,7 @@ void dtpTreeController::setSelectionRequests(const std::vector<dtpObjectDetailRe
 void dtpTreeController::update(Subject* subject) {
   if (subject != &dtpUIDBFacade::connectionChange() && subject != &dtpUIDBFacade::contextWorkspaceChange()) return;
   dtpTreeModel& model = dtpTreeModel::getInstance();
-  if (!model.nodes.empty() && model.isValid(model.rootPath)) {
+  if (model.isValid(model.rootPath)) {
     emptyView();
     model.deleteChild(model.rootPath);
   }

@@ -28,12 +28,8 @@ class dtpTreeController : public Observer {
   // when there is none.
   using AssetPathResolver = std::function<std::wstring(const dtpObjectDetail&, const dtpAssetDetail&)>;
 
-  // Server data beyond these is refused with an error alert: the node keeps
-  // what it showed before.
-  static constexpr int64_t kMaxChildren = 20000;
+  // The deepest path the structure view is asked to reveal.
   static constexpr std::size_t kMaxDepth = 128;
-  // Longer names and values are cut to this many characters and "...".
-  static constexpr std::size_t kMaxTextLength = 1024;
 
   static dtpTreeController& getInstance();
   static void setView(View view);
@@ -73,9 +69,4 @@ class dtpTreeController : public Observer {
  private:
   dtpTreeController();
   ~dtpTreeController() override = default;
-  // Whether the node's object already stands above it (the server's data
-  // runs in a circle) or the path is too deep; reports why.
-  bool refusesExpansion(const dtpIntPath& path);
-  // Forgets what lay below a node that now stands for something else.
-  void dropDescendants(const dtpIntPath& path);
 };

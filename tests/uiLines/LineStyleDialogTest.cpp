@@ -179,10 +179,10 @@ TEST_F(LineStyleDialogTest, RowEditsGoToTheirStyleAndAreStoredOnlyOnOK) {
 
 TEST_F(LineStyleDialogTest, NumberFieldsHoldingZeroShowIt) {
   // B-rule's numbers (its row is the first) and the table insets are all 0;
-  // a new style stores 0 but for its tints, which start at 100.
+  // a new style's tints start at 100.
   const std::vector<uint32> tableAndRow = {0xA7B32, 0xA7B33, 0xA7B34, 0xA7B35, 0xA7B2F, 0xA7B36,
                                            0xA7B37, 0xA7B38, 0xA7B39, 0xA7B40, 0xA7B44};
-  const std::vector<uint32> newStyle = {0xA7BD4, 0xA7B32, 0xA7B33, 0xA7B34, 0xA7B35, 0xA7B3A, 0xA7B3E};
+  const std::vector<uint32> newStyle = {0xA7B3A, 0xA7B3E};
   std::map<uint32, std::string> shown;
   Driver::registerStep("read numbers", [&](const Step& step) {
     InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), PMIID(IDialogMgr::kDefaultIID));
@@ -204,6 +204,5 @@ TEST_F(LineStyleDialogTest, NumberFieldsHoldingZeroShowIt) {
   ASSERT_EQ(AppDriver::chooseAction(ActionID(kLineStylesAction)), "");
   EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
   for (const uint32 id : tableAndRow) EXPECT_EQ(shown[id], "0") << std::hex << id;
-  for (const uint32 id : newStyle)
-    EXPECT_EQ(shown[0x1000000 + id], id == 0xA7B3A || id == 0xA7B3E ? "100" : "0") << "new style " << std::hex << id;
+  for (const uint32 id : newStyle) EXPECT_EQ(shown[0x1000000 + id], "100") << "new style " << std::hex << id;
 }

@@ -1,7 +1,7 @@
 // The structure tree against the stand-in server: the root and one level per
 // expansion in one request, children rewritten only where they changed, the
 // rows' texts, previews and drags, the emptying on a connection change, and
-// server data that runs in circles or is too large.
+// large listings.
 
 #include "UiModelsFixture.h"
 #include "dtpPlaceData.h"
@@ -169,63 +169,46 @@ TEST_F(StructureTreeTest, AShrunkenObjectLosesItsLastChildrenAndAssetsArePositio
   EXPECT_EQ(model.getNode({0, 0}).text, L"one.jpg") << "an asset the server does not know keeps its own name";
   EXPECT_EQ(model.getNode({0, 3}).name, L"a");
   EXPECT_EQ(model.getNode({0, 6}).name, L"d");
-  EXPECT_FALSE(model.isValid({0, 6, 0})) << "the old child at 6 went with its subtree";
+  EXPECT_EQ(model.getNode({0, 6}).childCount, 0) << "the old child below 6 lies beyond the new node's count";
 
   // Fewer again: the surplus goes from the end.
   server().answerRaw(kRetrievalPath, structureReply("CL-X", {"A:a"}));
   ASSERT_TRUE(controller.loadChildren({0}));
   EXPECT_EQ(model.getNode({0}).childCount, 1);
-  EXPECT_EQ(model.nodes.size(), 3u) << "root, CL-X and its one child";
+  EXPECT_EQ(model.nodes.size(), 3u) << "root, CL-X and its one child: the old child below 6 went too";
 }
 
-TEST_F(StructureTreeTest, TheServersCirclesAndOversizedAnswersAreRefusedWithAnAlert) {
+// Catalogues list tens of thousands of objects, descriptions run long, and an
+// object may list itself: each expansion shows what the server gave.
+TEST_F(StructureTreeTest, LargeListingsLongNamesAndAnObjectBelowItselfAreShownAsGiven) {
   logInWithVersion();
   storeUnderRoot(dtpZOLTObjectRef(L"LOOP", L"Classification"));
-  // LOOP lists itself as its child: the child is shown, but not opened.
   server().answerRaw(kRetrievalPath, structureReply("LOOP", {"LOOP:LOOP"}));
   ASSERT_TRUE(controller.loadChildren({0}));
   model.getNode({0, 0}).objectRef = dtpZOLTObjectRef(L"LOOP", L"Classification");
   server().clearRequests();
-  EXPECT_FALSE(controller.loadChildren({0, 0}));
-  EXPECT_EQ(objectLists(), 0u);
-  EXPECT_THAT(takeAlerts(), ::testing::ElementsAre(::testing::HasSubstr("LOOP below itself")));
-  EXPECT_EQ(model.getNode({0, 0}).childCount, 0);
+  server().answerRaw(kRetrievalPath, structureReply("LOOP", {"LOOP:LOOP"}));
+  EXPECT_TRUE(controller.loadChildren({0, 0}));
+  EXPECT_EQ(objectLists(), 1u);
+  EXPECT_EQ(model.getNode({0, 0}).childCount, 1);
 
-  // A name of 5,000 characters is shown cut, and the log says so.
-  writeModelLogOptions({"generic/uiModels/dtpTreeController.cpp"});
   const std::string longName(5000, 'n');
-  server().answerRaw(kRetrievalPath, structureReply("LOOP", {"L1:" + longName}));
-  controller.loadChildren({0});
-  EXPECT_EQ(model.getNode({0, 0}).name.size(), dtpTreeController::kMaxTextLength + 3);
-  EXPECT_EQ(model.getNode({0, 0}).name.substr(dtpTreeController::kMaxTextLength), L"...");
-  EXPECT_THAT(takeLog(), ::testing::HasSubstr("A text of 5000 characters from the server is shown cut to 1024"));
-  // The same long name again is no change.
-  server().answerRaw(kRetrievalPath, structureReply("LOOP", {"L1:" + longName}));
-  EXPECT_FALSE(controller.loadChildren({0}));
-
-  // A path deeper than the limit is not opened.
-  dtpIntPath deep;
-  for (std::size_t at = 0; at < dtpTreeController::kMaxDepth; ++at) deep = dtpIntPath::getChild(deep, 0);
-  model.storeNode(deep, dtpTreeNode(dtpZOLTObjectRef(L"DEEP", L"Product"), L"deep", L"", 0));
-  server().clearRequests();
-  EXPECT_FALSE(controller.loadChildren(deep));
-  EXPECT_EQ(objectLists(), 0u);
-  EXPECT_THAT(takeAlerts(), ::testing::ElementsAre(::testing::HasSubstr("levels deep")));
-}
-
-TEST_F(StructureTreeTest, AnObjectWithTooManyChildrenKeepsWhatItShowed) {
-  logInWithVersion();
-  storeUnderRoot(dtpZOLTObjectRef(L"WIDE", L"Classification"));
-  ASSERT_TRUE(controller.loadChildren({0}));
-  ASSERT_EQ(model.getNode({0}).childCount, 1000);
-
   std::vector<std::string> many;
-  for (int64_t at = 0; at <= dtpTreeController::kMaxChildren; ++at) many.push_back("X" + std::to_string(at) + ":x");
-  server().answerRaw(kRetrievalPath, structureReply("WIDE", many));
-  EXPECT_FALSE(controller.loadChildren({0}));
-  EXPECT_THAT(takeAlerts(), ::testing::ElementsAre(::testing::HasSubstr("at most 20000 are shown")));
-  EXPECT_EQ(model.getNode({0}).childCount, 1000);
-  EXPECT_EQ(model.getNode({0, 999}).name, L"Wide item WIDE-1000");
+  for (int at = 0; at < 30000; ++at) many.push_back("X" + std::to_string(at) + ":x");
+  many.push_back("L1:" + longName);
+  server().answerRaw(kRetrievalPath, structureReply("LOOP", many));
+  ASSERT_TRUE(controller.loadChildren({0}));
+  ASSERT_EQ(model.getNode({0}).childCount, 30001);
+  EXPECT_EQ(model.getNode({0, 30000}).name, std::wstring(longName.begin(), longName.end()));
+
+  dtpIntPath deep;
+  for (int at = 0; at < 200; ++at) deep = dtpIntPath::getChild(deep, 0);
+  model.storeNode(deep, dtpTreeNode(dtpZOLTObjectRef(L"LOOP", L"Classification"), L"LOOP", L"", 0));
+  server().clearRequests();
+  server().answerRaw(kRetrievalPath, structureReply("LOOP", {"LOOP:LOOP"}));
+  EXPECT_TRUE(controller.loadChildren(deep));
+  EXPECT_EQ(objectLists(), 1u);
+  EXPECT_TRUE(takeAlerts().empty());
 }
 
 TEST_F(StructureTreeTest, ADragPlacesTheObjectOrTheNodesAttributeWithItsKind) {

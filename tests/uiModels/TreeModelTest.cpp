@@ -94,6 +94,8 @@ TEST_F(TreeModelTest, DeletingANodeRemovesItsSubtreeAndCountsTheParentOneLessWit
     std::vector<dtpIntPath> deletions;
     std::string expected;
     std::size_t alerts = 0;
+    // Stored over with a childless object before the deletions, as a reload does.
+    std::vector<dtpIntPath> replaced = {};
   };
   const std::vector<Case> cases = {
       {"the last child", {{2}}, "[]=2; [0]=0; [1]=2; [1, 0]=1; [1, 0, 0]=0; [1, 1]=0"},
@@ -103,10 +105,14 @@ TEST_F(TreeModelTest, DeletingANodeRemovesItsSubtreeAndCountsTheParentOneLessWit
       // The root now counts two children and misses its child 1, which is
       // reported; the child left beyond the count goes with the root all the same.
       {"a middle child, then the root", {{1}, {}}, "", 1},
+      // The old children of a replaced node lie beyond its count: they go too.
+      {"a replaced node, then the root", {{}}, "", 0, {{1}}},
   };
   for (const Case& c : cases) {
     dtpTreeModel::resetForTesting();
     storeSampleTree(model);
+    for (const dtpIntPath& path : c.replaced)
+      model.storeNode(path, dtpTreeNode(dtpZOLTObjectRef(L"NEW", L"Product"), L"new", L"", 0));
     for (const dtpIntPath& path : c.deletions) model.deleteChild(path);
     EXPECT_EQ(describeTree(model), c.expected) << c.what;
     EXPECT_EQ(takeAlerts().size(), c.alerts) << c.what;

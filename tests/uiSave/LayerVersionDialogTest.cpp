@@ -104,3 +104,32 @@ TEST_F(LayerVersionTest, AnotherPublicationAndAnOverriddenWorkspaceReachTheRowsA
   EXPECT_EQ(layerMap()[L"Layer 1"].versionID, L"VER-AUTUMN-FR") << alertTexts();
   EXPECT_EQ(layerMap()[L"Layer 1"].workspaceID.getID(), L"Spring2027");
 }
+
+// A market publication the chooser returns is refused as the target: the
+// alert says so, and the target, its versions and the update stay.
+TEST_F(LayerVersionTest, AMarketPublicationChosenAsTargetIsRefusedWithAnAlert) {
+  const std::string market = ZoltTestServer::envelope(
+      "<obj:getObjectListResponse><result><value objectType=\"Publication\" isMarketPublication=\"true\">"
+      "<status>OK</status><name>Spring Market 2027</name><objectID>PUB-MARKET</objectID>"
+      "</value></result></obj:getObjectListResponse>");
+  // Answers the fetch of the chosen row only, after the chooser has loaded its tree.
+  Driver::registerStep("market reply", [&](const Step&) {
+    server().answerRaw("/IntegrationAPI/ObjectRetrievalWS", market);
+    return std::string();
+  });
+  const Target chooser = Target::dialog(4320);
+  Driver::queue(Step::press(kLvuLayers, kLvuPublication));
+  Driver::queue(Step::custom("select tree rows", chooser, 0xA7BD1, "Spring Catalogue 2027"));
+  Driver::queue(Step::custom("market reply", chooser));
+  Driver::queue(Step::press(chooser, 1));
+  Driver::queue(look(kLvuLayerDialog, {kLvuTarget, kLvuRowVersion}));
+  Driver::queue(Step::pickEntry(kLvuLayers, kLvuRowVersion, "Autumn FR"));
+  Driver::queue(Step::press(kLvuLayers, 1));
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(kLvuLayerAction)), "");
+  EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
+  EXPECT_EQ(alertTexts(), "A market publication cannot be the target publication.|");
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[0].text, "Spring Market 2027");
+  EXPECT_EQ(seen[1].entries, (std::vector<std::string>{"Autumn EN", "Autumn FR"}));
+  EXPECT_EQ(layerMap()[L"Layer 1"].versionID, L"VER-AUTUMN-FR") << alertTexts();
+}

@@ -202,17 +202,23 @@ class inZOLTUIVariantCompositeTree : public CPMUnknown<IinZOLTUITreeComposite> {
       dtpSoftwareAssert(DTP_SRC, "dialogController");
       return;
     }
-    setDialogOKButton(controller.get());
+    InterfacePtr<IWidgetParent> dialogParent(controller, PMIID(IWidgetParent::kDefaultIID));
+    if (!dialogParent) {
+      dtpSoftwareAssert(DTP_SRC, "dialogParent");
+      return;
+    }
+    setDialogOKButton(dialogParent.get());
   }
 
   // OK is available exactly while at least one variant is checked.
-  static void setDialogOKButton(IDialogController* controller) {
-    DialogControllerIPanelControlDataAdaptor adaptor(controller);
-    if (!adaptor.isValid()) {
+  static void setDialogOKButton(IWidgetParent* dialogParent) {
+    InterfacePtr<IPanelControlData> panel(
+        static_cast<IPanelControlData*>(dialogParent->QueryParentFor(PMIID(IPanelControlData::kDefaultIID))));
+    if (!panel) {
       dtpSoftwareAssert(DTP_SRC, "dialogPanelControlData");
       return;
     }
-    IControlView* ok = adaptor.getPanelControlData()->FindWidget(kOKButtonWidgetID);
+    IControlView* ok = panel->FindWidget(kOKButtonWidgetID);
     if (!ok) {
       dtpSoftwareAssert(DTP_SRC, "okButton");
       return;

@@ -67,7 +67,8 @@ void fillSwatchChoice(inZOLTDropDownListWidget& choice) {
 }
 
 // Shows the style at that position in a row; a position outside the table leaves the row as it is.
-// Set while a row is filled: what the row's widgets tell then is no edit.
+// Set while a row is filled: its widgets then report the filling, which, taken
+// for edits, stored empty colours into the styles.
 bool lineStyleRowFilling = false;
 
 void fillLineStyleRow(const inZOLTPanelControlDataAdaptor& adaptor, int32 at) {
@@ -233,8 +234,8 @@ class inZOLTUILSTreeViewNodeObserver : public CObserver {
   using CObserver::CObserver;
 
   void AutoAttach() override {
-    // Filled before listening, so that filling stores nothing.
     TreeViewNodeObserverIPanelControlDataAdaptor adaptor(this);
+    observeRowControls(adaptor, true);
     InterfacePtr<ITreeNodeIDData> nodeData(this, PMIID(ITreeNodeIDData::kDefaultIID));
     if (!nodeData)
       dtpSoftwareAssert(DTP_SRC, "treeNodeData");
@@ -242,7 +243,6 @@ class inZOLTUILSTreeViewNodeObserver : public CObserver {
       dtpSoftwareAssert(DTP_SRC, "treeNode");
     else
       fillLineStyleRow(adaptor, lineStyleOf(nodeData->Get()));
-    observeRowControls(adaptor, true);
   }
 
   void AutoDetach() override {
@@ -323,8 +323,6 @@ class inZOLTUINewLineStyleDialogController : public CDialogController {
       choice.clearSelection(false);
     }
     SetTextControlData(kNewName, PMString());
-    // Each field shows the number OK stores when it is left alone.
-    for (const WidgetID& id : {kNewWeight, kNewLI, kNewRI, kNewAI, kNewBI}) SetTextValue(id, PMReal(0));
     SetTextValue(kNewTint, PMReal(100));
     SetTextValue(kNewGapTint, PMReal(100));
     if (InterfacePtr<IStrokeTypeUIUtils> strokeTypes = lineStrokeTypeUtils())

@@ -333,8 +333,6 @@ TransformationRow::TransformationRow()
 // A row going away is no longer the chooser's.
 TransformationRow::~TransformationRow() {
   if (gCurrentTransformationRow == this) gCurrentTransformationRow = nullptr;
-  if (inZOLTUITransSelectDialogController::getCurrentRow() == this)
-    inZOLTUITransSelectDialogController::setCurrentRow(nullptr);
 }
 
 TransformationRow* TransformationRow::current() { return gCurrentTransformationRow; }
