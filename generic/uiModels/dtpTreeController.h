@@ -28,9 +28,6 @@ class dtpTreeController : public Observer {
   // when there is none.
   using AssetPathResolver = std::function<std::wstring(const dtpObjectDetail&, const dtpAssetDetail&)>;
 
-  // The deepest path the structure view is asked to reveal.
-  static constexpr std::size_t kMaxDepth = 128;
-
   static dtpTreeController& getInstance();
   static void setView(View view);
   static void setAssetPathResolver(AssetPathResolver resolver);

@@ -152,14 +152,6 @@ TEST_F(StructureViewTest, RevealingAPathOpensThePanelAndStopsWithAnAlertAtAMissi
   EXPECT_THAT(alerts[0], ::testing::HasSubstr("BIG-404-001"));
   EXPECT_EQ(selectedNames(), std::vector<std::string>{"Group BIG-003"});
 
-  // A path deeper than the tree opens is refused before any request.
-  server().clearRequests();
-  std::vector<dtpZOLTObjectRef> deep(dtpTreeController::kMaxDepth + 1, kBig);
-  deep.back() = item(L"DEEP");
-  inZOLTTreeViewUtils::showObject(deep);
-  EXPECT_THAT(takeAlerts(), ::testing::ElementsAre(::testing::HasSubstr("DEEP")));
-  EXPECT_EQ(objectLists(), 0u);
-
   // An empty path changes nothing.
   inZOLTTreeViewUtils::showObject({});
   EXPECT_EQ(selectedNames(), std::vector<std::string>{"Group BIG-003"});

@@ -23,11 +23,6 @@ std::vector<dtpIntPath> inZOLTStructureTreeWidget::getSelectedNodes() const {
 
 void inZOLTStructureTreeWidget::showObject(const std::vector<dtpZOLTObjectRef>& path) {
   if (path.empty()) return;
-  // Deeper than the tree opens: refused at once, not one level at a time.
-  if (path.size() > dtpTreeController::kMaxDepth) {
-    dtpAlertWithDetail(DTP_SRC, "0xa7b00kUnableToShowObjectKey", path.back().objectID, 3);
-    return;
-  }
   InterfacePtr<ITreeViewMgr> manager(controlView, PMIID(ITreeViewMgr::kDefaultIID));
   if (!manager) {
     dtpSoftwareAssert(DTP_SRC, "treeViewMgr");
