@@ -29,8 +29,9 @@ class ScriptPlaceFaults : public ServerScriptingTest {
 };
 }  // namespace
 
-// The product template's frames lie on "Products", which the version does not map.
-TEST_F(ScriptPlaceFaults, APlacementThatCopiesNothingAnswersFailure) {
+// The product template's frames lie on "Products", which the version does not
+// map: nothing is copied, which the placement alerts and counts as placed.
+TEST_F(ScriptPlaceFaults, APlacementThatCopiesNothingAlertsAndAnswersThePlaceData) {
   PageItemDocument doc("unmapped-layer");
   serveVersionOfOtherLayer();
   const char* const placedata =
@@ -43,8 +44,8 @@ TEST_F(ScriptPlaceFaults, APlacementThatCopiesNothingAnswersFailure) {
                           "print('[' + page.xmlAction('" + placedata + "') + ']');\n"));
   server.resetFailures();
   ASSERT_EQ(run.status, 0) << run.errors << takeLog();
-  // A failed placement answers no place data.
-  EXPECT_EQ(run.output, "[undefined]\n") << takeLog();
+  EXPECT_EQ(run.output.rfind("[<placedata ", 0), 0u) << run.output << takeLog();
+  EXPECT_NE(takeLog().find("0xa7a00kZOLTLayerMismatchKey"), std::string::npos);
 }
 
 TEST_F(ScriptPlaceFaults, PropertyPlaceOfAnUnknownObjectFailsAndLeavesTheFrameAlone) {
