@@ -1,5 +1,5 @@
-// Script placements that cannot place what they were asked for say so,
-// instead of answering success with nothing or a bare tag in the document.
+// Script placements that cannot place what they were asked for say so: by
+// an alert, or by answering failure without a bare tag in the document.
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,10 @@ TEST_F(ScriptPlaceFaults, APlacementThatCopiesNothingAlertsAndAnswersThePlaceDat
   server.resetFailures();
   ASSERT_EQ(run.status, 0) << run.errors << takeLog();
   EXPECT_EQ(run.output.rfind("[<placedata ", 0), 0u) << run.output << takeLog();
-  EXPECT_NE(takeLog().find("0xa7a00kZOLTLayerMismatchKey"), std::string::npos);
+  bool alerted = false;
+  for (const auto& alert : zhost::testing::alerts())
+    alerted = alerted || alert.text.find("Nothing was mounted") != std::string::npos;
+  EXPECT_TRUE(alerted);
 }
 
 TEST_F(ScriptPlaceFaults, PropertyPlaceOfAnUnknownObjectFailsAndLeavesTheFrameAlone) {
