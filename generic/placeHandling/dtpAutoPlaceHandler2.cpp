@@ -47,11 +47,16 @@ std::set<dtpPageItem*> getItemsOnPage(dtpDocumentHelper* docHelper, int32_t page
 
 std::set<dtpPageItem*> getItemsOnPage(dtpDocumentHelper* docHelper, const dtpPageItemIteratorFilter& filter,
                                       int32_t pageIndex) {
+  return getItemsOnPage(docHelper, filter, pageIndex, DTP_SRC);
+}
+
+std::set<dtpPageItem*> getItemsOnPage(dtpDocumentHelper* docHelper, const dtpPageItemIteratorFilter& filter,
+                                      int32_t pageIndex, const char* file, int line, const char* function) {
   std::set<dtpPageItem*> items;
   std::unique_ptr<dtpPageItemIterator> iterator(
       docHelper ? docHelper->createPageItemIteratorForNthPage(filter, pageIndex) : nullptr);
   if (!iterator) {
-    dtpLogMessage(DTP_SRC, kLogError, "Problem with iterator creation.\n");
+    dtpLogMessage(file, line, function, kLogError, "Problem with iterator creation.\n");
     return items;
   }
   while (iterator->next()) {

@@ -423,6 +423,9 @@ std::set<dtpPageItem*> getItemsOnPage(dtpDocumentHelper* docHelper, int32_t page
 // The same under a filter of the caller's; an error line when no walk can be made.
 std::set<dtpPageItem*> getItemsOnPage(dtpDocumentHelper* docHelper, const dtpPageItemIteratorFilter& filter,
                                       int32_t pageIndex);
+// The same with the error line logged in the caller's own category.
+std::set<dtpPageItem*> getItemsOnPage(dtpDocumentHelper* docHelper, const dtpPageItemIteratorFilter& filter,
+                                      int32_t pageIndex, const char* file, int line, const char* function);
 // Deletes the page's items applied by an earlier publication template pass.
 void removeTemplateItemsFromPage(dtpDocument& document, int32_t pageIndex);
 // Drops (and frees) the items of frame types 8 to 11; with deleteItems the host items go too.

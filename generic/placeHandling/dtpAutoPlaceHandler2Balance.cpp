@@ -566,7 +566,8 @@ bool dtpAutoPlaceHandler2::columnBalancingStart(dtpDocument& destination, dtpPla
       if (page.columns[c].left <= balance.balanceStartX + 0.5 && page.columns[c].right > balance.balanceStartX)
         found = static_cast<int64_t>(c) + 1;
     if (!found) {
-      dtpLogMessage(__FILE__, __LINE__, "getColumnAtPoint", kLogDebug, "CAN'T CALCULATE COLUMN OF POINT ON PAGE!!!!");
+      dtpLogCategoryMessage(__FILE__, __LINE__, "getColumnAtPoint", kLogDebug, "columnBalancing",
+                            "CAN'T CALCULATE COLUMN OF POINT ON PAGE!!!!");
       found = 1;
     }
     state.fColumnToBalanceFrom = found;
@@ -622,7 +623,7 @@ double dtpAutoPlaceHandler2::getColumnUsedHeight(const std::vector<uint32_t>& re
 }
 
 // Restarting puts the run back from the balance start; the point is the
-// highest record of the start column met in this pass.
+// highest record of the start column met while the restart is pending.
 void dtpAutoPlaceHandler2::recordRestartPoint(const dtpPlaceData::LastPlacedPositionData& record,
                                               const dtpPlaceData& placeData) {
   const dtpPlaceData::ColumnBalanceState& balance = placeData.getColumnBalanceState();

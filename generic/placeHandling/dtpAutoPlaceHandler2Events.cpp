@@ -383,7 +383,6 @@ void dtpAutoPlaceHandler2::setPlaceData(const dtpMount::Info& info, const dtpZOL
                              gap);
   balance.balanceMode = info.columnHandlingModel;
   balance.balanceGapMM = info.balanceGap;
-  balance.balanceGap = helper ? helper->convertMillimetresToPoints(info.balanceGap) : info.balanceGap;
 }
 
 int32_t dtpAutoPlaceHandler2::tracePerformMount(int32_t code, const dtpMount::Response& response) {

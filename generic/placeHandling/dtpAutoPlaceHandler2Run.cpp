@@ -354,8 +354,6 @@ void dtpAutoPlaceHandler2::removePaginatedItemsFromPage(dtpDocument& destination
   const int32_t startBalancePage = balance.currentBalancePage;
   const int32_t columnCount = static_cast<int32_t>(page.columns.size());
   bool firstMet = false;
-  // The restart point is found afresh in this pass.
-  if (balancing) state.fRestartPending = false;
   bool done = false;
   bool firstPage = true;
   while (!done) {

@@ -330,7 +330,7 @@ void dtpFlatPlanHandler::copyPageFurniture(const dtpObjectDetail& plannedPage, c
 }
 
 std::set<dtpPageItem*> dtpFlatPlanHandler::getItemsOnPage(dtpDocumentHelper* helper, int32_t pageIndex) {
-  return ::getItemsOnPage(helper, kPageItemsFilter, pageIndex);
+  return ::getItemsOnPage(helper, kPageItemsFilter, pageIndex, DTP_SRC);
 }
 
 // ---- documents from plans ----
@@ -384,13 +384,6 @@ dtpDocumentHelper* dtpFlatPlanHandler::createDocFromPlan(const dtpObjectDetail& 
   const dtpPagePlan& plan = plannedPage.pagePlan;
   if (plan.publicationTemplateObjectID.isEmpty()) {
     dtpErrorAlert(DTP_SRC, "0xa7a00kZOLTNoPublicationTemplateStringKey");
-    return nullptr;
-  }
-  // A plan whose name is no page number would leave a saved document with a
-  // page 0 that cannot carry the plan: refused before anything is made.
-  const int32_t page = getPlannedPageNumber(plannedPage);
-  if (page < 1) {
-    dtpLogErrorAlert(DTP_SRC, "Invalid source page number [%d], page is < 1", page);
     return nullptr;
   }
   const std::wstring name = getDocName(plannedPage, suffix);

@@ -103,10 +103,7 @@ bool dtpModularPlaceHandler::place() {
   prepareToPlace();
   dtpPlaceData::ColumnBalanceState& balance = fPlaceData->getColumnBalanceState();
   if (balance.outOfSpace) return false;
-  if (fPlaceData->getLayerVersionCheckState() == 1) {
-    fPlaceData->addEmptyPlacement();
-    return true;
-  }
+  if (fPlaceData->getLayerVersionCheckState() == 1) return true;
   fPlaceData->getVersionDetails() = getVersionMapping();
 
   std::vector<dtpPageItem*> copied;
@@ -116,13 +113,11 @@ bool dtpModularPlaceHandler::place() {
   if (layerMismatch) {
     for (dtpPageItem* item : copied) delete item;
     dtpErrorAlert(DTP_SRC, "0xa7a00kZOLTLayerMismatchKey");
-    fPlaceData->addEmptyPlacement();
     return true;
   }
   if (copied.empty()) {
     if (pageHeight != 0 && fDestHelper) fDestHelper->setPageHeight(pageHeight);
     dtpErrorAlert(DTP_SRC, "0xa7a00kZOLTNoDataMountedKey");
-    fPlaceData->addEmptyPlacement();
     return true;
   }
 
@@ -159,7 +154,7 @@ bool dtpModularPlaceHandler::place() {
     bool split = false;
     const auto columnCount = static_cast<int64_t>(fPagePlaceData.columns.size());
     // The column walk leaves -1 behind when it gave up: read as an index, it
-    // reached before the first column.
+    // reached before the first column. The placement ends here.
     if (fCurrentColumn < 0 || fCurrentColumn >= columnCount) {
       dtpLogMessage(DTP_SRC, kLogError, "Index to place data (%d) is too big. Place Data size=%d",
                     static_cast<int>(fCurrentColumn), static_cast<int>(columnCount));
@@ -432,6 +427,10 @@ void dtpModularPlaceHandler::moveItemsToNewLocation(List& items, int64_t pageInd
                                                     double limit, double columnLeftBefore) {
   trace("dtpModularPlaceHandler::moveItemsToNewLocation(...)");
   dtpDiagnosticInfo diagnostic(L"Move Items to New Location");
+  // A column walk that gave up leaves -1 behind: read as an index, it reached
+  // before the first column. With no column to move to, the items stay where
+  // they stand.
+  if (fCurrentColumn < 0) return;
   std::set<dtpPageItem*> moving;
   double oldOffset = std::numeric_limits<double>::max();
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -453,10 +452,11 @@ void dtpModularPlaceHandler::moveItemsToNewLocation(List& items, int64_t pageInd
     if (finest)
       logItemLocations(moving, "item location before moveItems - l: %.10f, t: %.10f, r: %.10f, b: %.10f");
     if (pageChanged) fDestHelper->moveItems(pageIndex, moving, 0, 0);
-    const double columnLeft =
-        fCurrentColumn >= 0 && fCurrentColumn < static_cast<int64_t>(fPagePlaceData.columns.size())
-            ? fPagePlaceData.columns[static_cast<std::size_t>(fCurrentColumn)].left
-            : fPagePlaceData.left;
+    // A walk that may not add a page stops past the last column, at the
+    // bottom of the page it stood on: the items go there, from the page's left.
+    const double columnLeft = fCurrentColumn < static_cast<int64_t>(fPagePlaceData.columns.size())
+                                  ? fPagePlaceData.columns[static_cast<std::size_t>(fCurrentColumn)].left
+                                  : fPagePlaceData.left;
     double smallestTop = std::numeric_limits<double>::max();
     double smallestLeft = std::numeric_limits<double>::max();
     for (dtpPageItem* item : moving) {

@@ -208,3 +208,32 @@ TEST_F(ColumnBalancingTest, RecordsBelongToTheColumnTheirLeftEdgeIsInWithHalfAPo
   EXPECT_THAT(logText(), HasSubstr("getItemsInColumn WARNING Illegal columnNumber has been supplied column(-1) "
                                    "columns on page(2)"));
 }
+
+TEST_F(ColumnBalancingTest, ABalanceFromAStartNodeStartsInTheColumnUnderItsX) {
+  struct Case {
+    const char* what;
+    double x;
+    int64_t column;
+    bool unknown;
+  };
+  const Case cases[] = {
+      {"in the second column", page.columns[1].left + 20, 2, false},
+      {"half a point left of the second column", page.columns[1].left - 0.5, 2, false},
+      {"right of every column", page.columns[1].right + 40, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine& e = newEngine(true);
+    dtpPlaceData& pd = placeData(e);
+    pd.resetLastPlacedPositionData(0);
+    pd.getColumnBalanceState().balanceMode = 3;
+    pd.getColumnBalanceState().balanceStartX = c.x;
+    balance(e).fStartFromStartNode = true;
+    takeLog();
+    EXPECT_FALSE(e.columnBalancingStart(*document, pd, page));
+    EXPECT_EQ(balance(e).fColumnToBalanceFrom, c.column);
+    const std::string log = takeLog();
+    EXPECT_EQ(log.find("CAN'T CALCULATE COLUMN OF POINT ON PAGE!!!!") != std::string::npos, c.unknown) << log;
+    EXPECT_THAT(log, HasSubstr("Balancing from a reflow calc column(" + std::to_string(c.column) + ")"));
+  }
+}

@@ -187,3 +187,51 @@ TEST_F(PaginationEventsTest, ScriptsAreToldTheSectionAndItsTopSectionAskedOnce) 
   EXPECT_EQ(paths, 1u);
   EXPECT_EQ(e.getValue(L"ParentSectionObjectID").first, false);
 }
+
+TEST_F(PaginationEventsTest, AMountInfosGapsAreTakenRelativeToThePreviousMountsGap) {
+  newDocument(1);
+  dtpDocumentHelper* helper = document->getDocumentHelper();
+  auto points = [&](double mm) { return helper->convertMillimetresToPoints(mm); };
+  struct Case {
+    const char* what;
+    double previous;  // the gap of the mount before, -1 for none
+    int32_t method;
+    double overrideGap;
+    double adjust;  // millimetres
+  };
+  const Case cases[] = {
+      {"first mount: left as it was", -1, 0, 3, 7},
+      {"to at least the gap, from below", 4, 2, 6, 2},
+      {"to at least the gap, already above", 6, 2, 4, 0},
+      {"to at most the gap, from above", 6, 1, 4, -2},
+      {"to at most the gap, already below", 4, 1, 6, 0},
+      {"the gap itself", 4, 0, 3, 3},
+      {"an unknown method", 4, 5, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine& e = newEngine(true);
+    dtpPlaceData& pd = placeData(e);
+    pd.setPreMountGapAdjust(points(7));
+    dtpMount::Info info;
+    info.object = dtpZOLTObjectRef(L"P-1", L"Product");
+    if (c.previous >= 0) {
+      info.mountGap = c.previous;
+      e.setPlaceData(info, dtpZOLTObjectRef(), true, 0);
+    }
+    info.overrideGapCalcMethod = c.method;
+    info.overrideGap = c.overrideGap;
+    info.mountGap = 5;
+    info.columnHandlingModel = 3;
+    info.balanceGap = 10;
+    // The balance gap in points is converted once the placement is done.
+    pd.getColumnBalanceState().balanceGap = 14;
+    e.setPlaceData(info, dtpZOLTObjectRef(), true, 0);
+    EXPECT_NEAR(pd.getPreMountGapAdjust(), points(c.adjust), 1e-9);
+    EXPECT_NEAR(pd.getMultiplaceGap(), points(5), 1e-9);
+    EXPECT_EQ(pd.getColumnBalanceState().balanceMode, 3);
+    EXPECT_EQ(pd.getColumnBalanceState().balanceGapMM, 10);
+    EXPECT_EQ(pd.getColumnBalanceState().balanceGap, 14);
+    engines.clear();
+  }
+}

@@ -232,6 +232,22 @@ TEST_F(FlatPlanTest, PagesThatCannotCarryThePlanAreRefusedBeforeAnythingIsCopied
   }
 }
 
+// No walk over a page that is not there: no items, and the line is the flat
+// plan's own.
+TEST_F(FlatPlanTest, ThePageItemsOfAMissingPageAreNoneAndLoggedByTheFlatPlan) {
+  const std::filesystem::path own = processFolder() / "logs" / "flatplan.log";
+  writeFile(optionsFile(), "<dtpLogOptions>\n<dtpLogFile targetName=\"main\" file=\"" +
+                               (processFolder() / "logs" / "main.log").string() +
+                               "\" maxsize=\"10M\" skipHeader=\"1\" />\n<dtpLogFile targetName=\"own\" file=\"" +
+                               own.string() + "\" maxsize=\"10M\" skipHeader=\"1\" />\n<dtpLogRule category=\"" +
+                               sourceCategory("generic/placeHandling/dtpFlatPlanHandler.cpp") +
+                               "\" level=\"error\" target=\"own\" />\n</dtpLogOptions>\n");
+  dtpLog::getInstance().loadOptions(true);
+  dtpLog::getInstance().initialise();
+  EXPECT_TRUE(dtpFlatPlanHandler::getItemsOnPage(destination->getDocumentHelper(), 99).empty());
+  EXPECT_THAT(readFile(own), HasSubstr("Problem with iterator creation."));
+}
+
 TEST_F(FlatPlanTest, APageBeyondTheLastIsAddedBeforeItIsMounted) {
   dtpObjectDetail page = plannedPage(L"PP-FLAT-2");
   page.name = L"6";
@@ -283,27 +299,22 @@ TEST_F(FlatPlanTest, ADocumentIsMadeFromThePlanOnTheRightPageOfThePublicationTem
   made->close(true);
 }
 
-// A planned page is named by its page number; without one no page of a new
-// document could carry the plan.
-TEST_F(FlatPlanTest, APlanWhoseNameIsNoPageNumberMakesNoDocument) {
+// A planned page is named by its page number; without one the page of the new
+// document cannot carry the plan, which is alerted, and the document is
+// answered all the same.
+TEST_F(FlatPlanTest, ADocumentIsAnsweredEvenWhenItsPageCannotCarryThePlan) {
   for (const wchar_t* name : {L"Kitchen, page 1", L"0", L"-3"}) {
     SCOPED_TRACE(flatNarrow(name));
     dtpObjectDetail page = plannedPage(L"PP-FLAT-3");
     page.name = name;
-    const std::size_t documents = zhost::Documents::all().size();
     zhost::testing::clearAlerts();
     std::unique_ptr<dtpDocumentHelper> made(
         dtpFlatPlanHandler::createDocFromPlan(page, dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), L".indd"));
-    EXPECT_EQ(made, nullptr);
-    ASSERT_EQ(zhost::testing::alerts().size(), 1u);
-    EXPECT_THAT(zhost::testing::alerts()[0].text, HasSubstr("Invalid source page number"));
-    EXPECT_EQ(zhost::Documents::all().size(), documents);
-    const std::filesystem::path folder(indtpZOLTUtils::getDocumentFolder());
-    if (std::filesystem::exists(folder)) {
-      for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        EXPECT_EQ(entry.path().filename().string().find("GardenFlat"), std::string::npos) << entry.path();
-      }
-    }
+    ASSERT_NE(made, nullptr);
+    // A negative number is also refused by the host as the section's start.
+    ASSERT_FALSE(zhost::testing::alerts().empty());
+    EXPECT_THAT(zhost::testing::alerts().back().text, HasSubstr("Invalid source page number"));
+    made->close(true);
   }
 }
 

@@ -192,6 +192,22 @@ TEST_F(ModularPlaceTest, APlacementThatRunsOutOfSpaceIsUndoneWithItsSequence) {
   sequence->end();
 }
 
+// The last column of the last page, and the host adds no page: the column
+// walk gives up, and the placement ends there with the module where it stands.
+TEST_F(ModularPlaceTest, APlacementEndsWhenNoPageCanBeAddedAfterTheLastColumn) {
+  ASSERT_NE(templateDocument(), nullptr);
+  zhost::testing::removeInterfaceFromClass(ClassID(kNewPageCmdBoss), PMIID(ICommand::kDefaultIID));
+  dtpPlaceData data = placeData;
+  data.setMountPosition(kColumn1Left, kColumnBottom - 60);
+  EXPECT_FALSE(place(data));
+  EXPECT_TRUE(alerted("took > 100 loops....  Something is wrong here."));
+  EXPECT_NE(takeLog().find("Index to place data (-1) is too big. Place Data size=0"), std::string::npos);
+  const std::vector<Frame> found = frames();
+  ASSERT_EQ(found.size(), 4u);
+  for (const Frame& frame : found) EXPECT_EQ(frame.page, 0);
+  EXPECT_EQ(found[0].box, (ModuleBox{kColumn1Left, kColumnBottom - 60, kColumn1Left + 180, kColumnBottom + 30}));
+}
+
 namespace {
 // Counts the copies the variant plan is asked to adapt.
 class CountingAdaptor : public InstalledPlaceAdaptor {

@@ -83,7 +83,7 @@ TEST_F(PlaceEntryTest, EachObjectGoesThroughTheHandlerItsRequestAsksFor) {
   }
 }
 
-TEST_F(PlaceEntryTest, AnObjectWhoseTemplateCopiesNothingLetsTheNextOnesBePlacedAndIsCounted) {
+TEST_F(PlaceEntryTest, AnObjectWhoseTemplateCopiesNothingIsPlacedAndTheNextOnesFollow) {
   saveTemplate("empty.indd", nullptr);
   dtpPlaceData data = productPlaceData(L"P-SPADE");
   data.addObjectPlace(dtpZOLTObjectRef(L"P-RAKE", L"Product"));
@@ -95,13 +95,11 @@ TEST_F(PlaceEntryTest, AnObjectWhoseTemplateCopiesNothingLetsTheNextOnesBePlaced
   both.insert(both.end(), each.begin(), each.end());
   EXPECT_EQ(placeRecording(data), both) << takeLog();
   EXPECT_EQ(data.getCurrentIndex(), 2u);
-  EXPECT_EQ(data.getEmptyPlacements(), 2);
   EXPECT_TRUE(alerted("0xa7a00kZOLTNoDataMountedKey"));
 
   // The engines take it as placed.
   data.setCurrentIndex(0);
   EXPECT_TRUE(dtpPlaceHandler::placeCurrentEntry(destDoc.get(), data, L""));
-  EXPECT_EQ(data.getEmptyPlacements(), 4);
 }
 
 TEST_F(PlaceEntryTest, WithoutATemplateNothingIsPlacedAndTheEntryStays) {

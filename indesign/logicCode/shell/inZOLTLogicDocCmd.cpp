@@ -126,7 +126,6 @@ bool inZOLTLogicDocCmd::autopage(dtpDocument* document, dtpPlaceData& placeData,
                                  const std::wstring& /*layerName: placeDragDrop sets it on the place data*/) {
   placeData.setCurrentIndex(0);
   if (placeData.getPlaceEntryCount() == 0) return false;
-  const int32_t emptyBefore = placeData.getEmptyPlacements();
   bool placed = false;
   do {
     std::unique_ptr<inZOLTCommandSequence> sequence;
@@ -137,8 +136,7 @@ bool inZOLTLogicDocCmd::autopage(dtpDocument* document, dtpPlaceData& placeData,
     if (sequence) sequence->end();
     if (!placed) return false;
   } while (placeData.getCurrentIndex() < placeData.getPlaceEntryCount());
-  // An entry that placed nothing is no success for the one who asked.
-  return placed && placeData.getEmptyPlacements() == emptyBefore;
+  return placed;
 }
 
 bool inZOLTLogicDocCmd::update(const dtpUpdateOptions& options, const UIDRef& item) {
