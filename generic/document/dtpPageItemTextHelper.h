@@ -61,6 +61,15 @@ class dtpPageItemTextHelper {
                                     int64_t end) = 0;
   virtual bool replaceResolvedAttrib(const std::wstring& text, int64_t start, int64_t end) = 0;
   virtual bool replaceText(const std::wstring& text, int64_t start, int64_t end) = 0;
+  // Imports the text at start, then deletes the old range where the import moved it.
+  bool replaceTagText(const std::wstring& text, int64_t start, int64_t end) {
+    if (end < start) return false;
+    int64_t first = 0, last = 0, before = 0, after = 0;
+    getTextRange(first, last, before);
+    if (!text.empty()) insertText(text, start, false);
+    getTextRange(first, last, after);
+    return deleteText(start + after - before, end + after - before);
+  }
   virtual bool duplicateText(int64_t start, int64_t end, int64_t destination) = 0;
   virtual bool markRange(const dtpXMLElement& tag, int64_t start, int64_t end) = 0;
   virtual void adjustRangeForDelete(int64_t start, int64_t end) = 0;

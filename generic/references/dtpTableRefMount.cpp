@@ -79,7 +79,9 @@ void fillGeometry(dtpTableMount::Request& geometry, dtpDocumentHelper& document,
 }
 
 // Where the table's text begins: a tagged table's element puts a marker (no
-// plain character) just before its anchor.
+// plain character) just before its anchor. Measured from the anchor, a table
+// at the story start never had nothing before it, and the break went inside
+// its element: the table was pushed on frame after frame, leaving them empty.
 int64_t elementStart(dtpPageItemText* frame, int64_t anchor) {
   dtpPageItemTextHelper* text = frame ? frame->getTextHelper() : nullptr;
   if (text && anchor > 0 && text->getText(anchor - 1, anchor, false).empty()) return anchor - 1;
@@ -255,8 +257,7 @@ bool dtpTableRef::handleMountPlugin(dtpDocument& document, const std::vector<dtp
     }
       [[fallthrough]];
     case dtpTableMount::kTryThis:
-      // The new table goes where the old one's text began, its element's marker included.
-      position = elementStart(frames[std::min(index, frames.size() - 1)], tableStart);
+      position = tableStart;
       tableHelper->deleteToTableEnd();
       [[fallthrough]];
     case dtpTableMount::kContinueWithThis: {

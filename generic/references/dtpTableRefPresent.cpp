@@ -70,20 +70,20 @@ bool canInsertTableNow(dtpPageItemText& item, dtpPageItemTextHelper& textHelper,
   double left = 0, top = 0, right = 0, bottom = 0;
   if (helper) helper->getBounds(left, top, right, bottom);
   const int pageIndex = helper ? helper->getPageIndex() : -1;
-  if (pageIndex == -1) {
-    dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "Page item is not on the page - delaying insert of table.");
-    return false;
-  }
   double columnBottom = 0;
   dtpPagePlaceData page;
   std::unique_ptr<dtpDocument> document = inZOLTPageFactory::getDocument(&item);
   dtpDocumentHelper* documentHelper = document ? document->getDocumentHelper() : nullptr;
   // A page without columns says no more than one whose columns cannot be read.
-  if (documentHelper && documentHelper->getColumnData(page, pageIndex, false, {}) && !page.columns.empty())
+  if (documentHelper && documentHelper->getColumnData(page, pageIndex, false, {}) && !page.columns.empty()) {
     columnBottom = page.columns.front().bottom;
-  else
+  } else if (pageIndex != -1) {
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory,
                           "Page item is on page index %d but we couldn't get column data. ", pageIndex);
+  } else {
+    dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "Page item is not on the page - delaying insert of table.");
+    return false;
+  }
   dtpLogCategoryMessage(DTP_SRC, kLogFinest, kCategory, "Text Frame Location: l=%f, t=%f, r=%f, b=%f. columnBottom: %f",
                         left, top, right, bottom, columnBottom);
 

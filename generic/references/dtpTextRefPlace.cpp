@@ -233,11 +233,7 @@ bool dtpTextRef::process(dtpZOLTTextIterator* iterator, dtpPageItemText* item, b
     if (tagForm == dtpZOLTTextIterator::kHostTag) {
       textHelper->replaceResolvedAttrib(tagText, tagStart, tagEnd);
     } else {
-      // The tag text goes in first, then the old range behind it goes.
-      const int64_t before = storyEnd(*textHelper);
-      textHelper->insertText(tagText, tagStart, false);
-      const int64_t inserted = storyEnd(*textHelper) - before;
-      textHelper->deleteText(tagStart + inserted, tagEnd + inserted);
+      textHelper->replaceTagText(tagText, tagStart, tagEnd);
     }
     iterator->resume(-1);
     countTextUpdate();

@@ -227,3 +227,23 @@ TEST_F(TableMountTest, ASplitThroughATableThatIsDoneMovesToItsTop) {
   // The frame keeps its bottom.
   EXPECT_EQ(inZOLTPageItemHelper::getItemBounds(threaded.front()).Bottom(), -360 + 720);
 }
+
+// A table the plug-in tries again goes into the element the old one leaves, so
+// no empty element stays behind it before the text that follows.
+TEST_F(TableMountTest, ATableTriedAgainTakesThePlaceOfTheOldOne) {
+  frames({720}, "Wide\r");
+  MountTableRef ref(L"PagedWide");
+  startPlacement(ref);
+  int64_t start = 0, end = 0;
+  ASSERT_TRUE(ref.getTablePageItem()->getPageItemTableHelper()->getPositionRange(start, end));
+  dtpPageItemTextHelper* text = item->getTextHelper();
+  ASSERT_TRUE(text->insertText(L"After", end + 1, true));
+
+  bool failed = false;
+  ref.continuePlace(dtpTableRef::kFirstPlacement, item.get(), failed);
+  EXPECT_FALSE(failed);
+  EXPECT_NE(logText().find("(TryThis)"), std::string::npos);
+  ASSERT_EQ(firstColumns(), (std::vector<std::vector<std::string>>{{"No.", "1", "2", "3", "4", "5", "6"}}));
+  // The story's own text; the cells' texts follow it.
+  EXPECT_EQ(text->getTextChars(0, 13), L"Wide\r\uFEFF\x16\uFEFF" L"After");
+}
