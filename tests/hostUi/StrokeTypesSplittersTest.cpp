@@ -139,6 +139,21 @@ TEST_F(StrokeSplitterTest, ASplitterGrowsWithItsDialogAndKeepsItsFixedPane) {
   }
   EXPECT_NE(Driver::run(Step::custom("resize", Target::dialog(kStrokesDialog), 0, "240x240")), "")
       << "a dialog that is not open";
+
+  // A frame set to a new size is a resize; one only moved leaves the children be.
+  IDialog* dialog = open(kStrokesDialog);
+  ASSERT_TRUE(dialog);
+  InterfacePtr<IControlView> panel(dialog->GetDialogPanel(), PMIID(IControlView::kDefaultIID));
+  ASSERT_TRUE(panel);
+  const PMRect frame = panel->GetFrame();
+  panel->SetFrame(PMRect(frame.Left(), frame.Top(), frame.Right(), double(frame.Bottom()) + 30), true);
+  EXPECT_EQ(frameOf(dialog, kOKButtonWidgetID), (std::vector<double>{10, 196, 90, 216}));
+  EXPECT_EQ(frameOf(dialog, kSplitter), (std::vector<double>{10, 36, 190, 186}));
+  panel->SetFrame(PMRect(double(frame.Left()) + 5, double(frame.Top()) + 5, double(frame.Right()) + 5,
+                         double(frame.Bottom()) + 35),
+                  true);
+  EXPECT_EQ(frameOf(dialog, kOKButtonWidgetID), (std::vector<double>{10, 196, 90, 216}));
+  ASSERT_EQ(Driver::run(Step::closeDialog(Target::dialog(kStrokesDialog), true)), "");
 }
 
 TEST_F(StrokeSplitterTest, SplitterDataStaysWithinTheSplitterAndMovesThePanesOnlyThroughItsController) {

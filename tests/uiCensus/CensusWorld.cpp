@@ -187,9 +187,11 @@ void World::SetUp() {
   ASSERT_NO_FATAL_FAILURE(setTaskPanelClock(kPanelTime));
   zhost::PlugInManager::startup();
   storeStandardVersion();
-  // The panels are open before the log-on, so that they follow the connection.
+  // The panels are open before the log-on, so that they follow the connection
+  // (the host reads the task tree's rows when it first draws it).
   for (int32 panel : {kStructurePanel, kPublicationPanel, kTaskPanel, kTemplatePanel, kImageSearchPanel})
     ASSERT_EQ(showPanel(panel), "") << std::hex << panel;
+  treeRows(kTaskPanel, kTaskTree, kTaskRowName);
 
   // The start-up opens the connect dialog at the first idle turn.
   ASSERT_EQ(zhost::ui::idle(), kSuccess);

@@ -89,6 +89,27 @@ TEST_F(TaskPanelTest, RowNamesColoursAndFontsFollowTheTask) {
   EXPECT_EQ(tips[2], "Left - Proof");
 }
 
+// Rows are reused: a group drawn in the widget of an overdue task held by
+// nobody keeps none of that task's red or emphasised font.
+TEST_F(TaskPanelTest, AGroupInARowThatShowedAnOverdueTaskIsDrawnPlain) {
+  serveTasks(TaskXml{"R1", "Cat", "Proof", "", false, deadlineXml(2000)}.xml() +
+             TaskXml{"R2", "Cat", "Proof", "", false, deadlineXml(2000)}.xml() +
+             TaskXml{"R3", "Cat", "Proof", "", false, deadlineXml(2000)}.xml());
+  expandAll();
+  ASSERT_EQ(looks(), (std::vector<RowLooks>{{"Publication: Cat (3/3)"},
+                                            {"Proof: Check R1", true, true},
+                                            {"Proof: Check R2", true, true},
+                                            {"Proof: Check R3", true, true}}));
+  // The first group stays open; the rows below it now show groups.
+  serveTasks(TaskXml{"R4", "Cat", "Proof", "admin"}.xml() + TaskXml{"R5", "Fair", "Proof", "admin"}.xml() +
+             TaskXml{"R6", "Shop", "Proof", "admin"}.xml() + TaskXml{"R7", "", "Proof", "admin"}.xml());
+  EXPECT_EQ(looks(), (std::vector<RowLooks>{{"Publication: Cat (0/1)"},
+                                            {"Proof: Check R4"},
+                                            {"Publication: Fair (0/1)"},
+                                            {"Publication: Shop (0/1)"},
+                                            {"Without publication (0/1)"}}));
+}
+
 // Overdue is judged by the panel's clock: red from the minute after the deadline.
 TEST_F(TaskPanelTest, ATaskIsRedOnceItsDeadlineLiesBeforeThePanelsClock) {
   struct Case {

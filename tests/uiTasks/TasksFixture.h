@@ -120,8 +120,10 @@ class TasksTest : public UiModelsFixture<ZoltTestServerSuite> {
     preferences.STFCP = false;
     preferences.TKF.clear();
     indtpZOLTUtils::setZOLTAppDataHolder(preferences);
-    // Shown before the log-on, so that the tree follows the connection from then on.
+    // Shown and drawn before the log-on, so that the tree follows the connection
+    // from then on (the host reads a tree's rows when it first draws it).
     ASSERT_TRUE(panels()->ShowPanelByWidgetID(WidgetID(uint32(tasksIDs::kPanel))));
+    rows();
     authenticateWithStandardVersion();
     server().clearRequests();
   }

@@ -46,6 +46,8 @@ TEST_F(FramePaletteTest, ATemplateOfEachKindShowsTheRowsThatApplyToTheSelectionS
   EXPECT_EQ(stateOf(kFramePalette, ids::kFrameDataFilterWidgetID), "disabled");
   const double grown = double(panelView(kFramePalette)->GetFrame().Bottom());
   EXPECT_GE(grown, 5.0 + 23.0 * double(textRows.size()) + 21.0 - 1e-8) << "the palette grows to its rows";
+  EXPECT_GE(topOf(kFramePalette, ids::kFrameTitleWidgetID), 5.0 + 23.0 * double(textRows.size()))
+      << "the title keeps to the palette's foot, below the rows";
   expectPicture(kFramePalette, "framePaletteTextFrame", {"Product template", "Keep with next", "Data source"});
 
   select({graphicFrame});

@@ -302,6 +302,9 @@ TEST_F(TemplatePanelTest, TheTreeTakesWhatTheRowsLeaveOfThePanelUntilItWouldBeTo
     // The last row, its gap of 5, and 21 to the panel's bottom.
     EXPECT_DOUBLE_EQ(topOf(kTemplatePanel, ids::kRepeatSeparatorWidgetID) + 18 + 5 + 21, height);
     EXPECT_DOUBLE_EQ(double(tree->GetFrame().Bottom()), height - 21 - 5 - rowsHeight);
+    // The caption and the search button keep to the panel's foot, below the rows.
+    EXPECT_DOUBLE_EQ(topOf(kTemplatePanel, ids::kCaptionWidgetID), height - 19);
+    EXPECT_DOUBLE_EQ(topOf(kTemplatePanel, ids::kSearchButtonWidgetID), height - 19);
   }
   // A tree of 60 or less would be of no use: the panel grows to the rows instead.
   const double treeHeight = double(tree->GetFrame().Height());

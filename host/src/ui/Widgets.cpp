@@ -470,7 +470,11 @@ WidgetID CControlView::GetWidgetID() const { return viewData(this).id; }
 void CControlView::SetWidgetID(const WidgetID& id) { viewData(this).id = id; }
 PMRect CControlView::GetFrame() const { return viewData(this).frame; }
 void CControlView::SetFrame(const PMRect& frame, bool invalidate) {
+  const PMRect before = viewData(this).frame;
   viewData(this).frame = frame;
+  // A new size is a resize: splitters and bound children follow it.
+  if (double(before.Width()) != double(frame.Width()) || double(before.Height()) != double(frame.Height()))
+    zhost::ui::resizeSplitters(this, before);
   if (invalidate) Invalidate();
 }
 void CControlView::MoveTo(const PMPoint& where, bool invalidate) {
@@ -487,11 +491,7 @@ void CControlView::Show(bool doShow) {
   Invalidate();
   if (handler) doShow ? handler->DidShow() : handler->DidHide();
 }
-void CControlView::Resize(const PMPoint& dimensions, bool invalidate) {
-  const PMRect before = GetFrame();
-  IControlView::Resize(dimensions, invalidate);
-  zhost::ui::resizeSplitters(this, before);
-}
+void CControlView::Resize(const PMPoint& dimensions, bool invalidate) { IControlView::Resize(dimensions, invalidate); }
 void CControlView::Hide() { Show(false); }
 bool CControlView::IsVisible(bool checkParents) const {
   if (!viewData(this).visible) return false;

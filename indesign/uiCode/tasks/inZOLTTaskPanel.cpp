@@ -25,15 +25,6 @@ class inZOLTTaskPanelControlView : public PalettePanelView {
     return PMPoint(std::max(double(dimensions.X()), taskIDs::kPanelMinWidth),
                    std::max(double(dimensions.Y()), taskIDs::kPanelMinHeight));
   }
-
-  // From the first showing on the task list follows the connection; a list
-  // not loaded yet is loaded now.
-  void Show(bool doShow) override {
-    PalettePanelView::Show(doShow);
-    if (!doShow) return;
-    dtpTaskTreeController& controller = dtpTaskTreeController::getInstance();
-    if (controller.isStale() && indtpUIDBInterface::isConnected()) controller.reload();
-  }
 };
 ZHOST_IMPLEMENTATION(inZOLTTaskPanelControlView, 0xA7B2D);
 

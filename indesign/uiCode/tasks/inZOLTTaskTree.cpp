@@ -133,7 +133,8 @@ class inZOLTTaskTreeViewWidgetMgr : public CTreeViewWidgetMgr {
 
     if (node.kind == 1) {
       setTaskRowText(nameText, taskGroupName(path, node));
-      // A row widget reused from a task row must not keep that task's looks.
+      // Rows are reused: a group drawn in a row that showed an overdue task
+      // nobody held kept its red and emphasised font, as if it were that task.
       InterfacePtr<IUIColorSpec> colour(nameText, PMIID(IUIColorSpec::kDefaultIID));
       if (colour) colour->SetUIColor(0, kTaskTextColour), colour->SetUIColor(1, kTaskHighlightColour);
       InterfacePtr<IUIFontSpec> font(nameText, PMIID(IUIFontSpec::kDefaultIID));
@@ -144,15 +145,9 @@ class inZOLTTaskTreeViewWidgetMgr : public CTreeViewWidgetMgr {
     if (expander) {
       const double left = double(GetIndentForNode(inZOLTUIIntNodeID::make(inZOLTTaskIDs::kTaskTreeType, path)));
       expander->MoveTo(PMPoint(left, double(expander->GetFrame().Top())), true);
-      double nameLeft = double(expander->GetFrame().Right());
-      // A shown icon sits between the expander and the name.
-      if (icon && icon->IsVisible(false)) {
-        icon->MoveTo(PMPoint(nameLeft + 2, double(icon->GetFrame().Top())), true);
-        nameLeft = double(icon->GetFrame().Right()) + 2;
-      }
       if (nameText) {
         PMRect frame = nameText->GetFrame();
-        frame.Left(nameLeft);
+        frame.Left(expander->GetFrame().Right());
         nameText->SetFrame(frame, true);
       }
     }

@@ -447,7 +447,8 @@ void AssetScaleRow::readValues(const dtpZOLTPageItemDataHolder& data) {
 void AssetScaleRow::storeValue(dtpZOLTPageItemDataHolder& data, IControlView* changedView) {
   if (!isOwnChange(changedView)) return;
   const double value = number.getValue();
-  // An edit is told twice; the warning is for a new value only.
+  // The host tells one edit twice (0x774, then 0x78B with the same text):
+  // warning on both showed the alert twice for one edit, so only a new value warns.
   if (value >= 5 && value < 25 && value != data.getAssetSizeValue())
     dtpErrorAlert(DTP_SRC, "0xa7b00kinZOLTTPScaleWarningKey");
   data.setAssetSizeOption(data.getAssetSizeOption(), value);

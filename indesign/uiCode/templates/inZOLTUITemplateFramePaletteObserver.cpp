@@ -224,8 +224,6 @@ void inZOLTUITemplateFramePaletteObserver::HandleSelectionUpdate(const ClassID& 
     }
     ++index;
   }
-  // The title sits in the margin below the rows.
-  if (title.getControlView()) title.moveTopTo(top);
   InterfacePtr<IControlView> view(this, PMIID(IControlView::kDefaultIID));
   if (view) {
     PMRect frame = view->GetFrame();

@@ -299,10 +299,6 @@ void inZOLTUITemplatePanelObserver::fitTree(double contentBottom) {
   }
   PMRect frame = view->GetFrame();
   const double panelBottom = double(frame.Bottom());
-  // The caption and the search button keep to the margin below the rows.
-  const double footerTop = std::max(panelBottom, contentBottom) - 19;
-  caption.moveTopTo(footerTop);
-  searchButton.moveTopTo(footerTop);
   const double margin = panelBottom - contentBottom - 21;
   inZOLTAttribTreeWidget& tree = treeRow->getTree();
   const bool treeShown = tree.getControlView() && tree.isVisible();
