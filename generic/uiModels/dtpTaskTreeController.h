@@ -44,8 +44,6 @@ class dtpTaskTreeController : public Observer {
   void endTask(const dtpIntPath& path, bool isCancel);
   static bool isMountPlanProcess(const std::wstring& process);
 
-  bool isStale() const { return stale; }
-
  private:
   dtpTaskTreeController();
   // (total, unlocked)

@@ -86,7 +86,10 @@ TEST_F(TaskTreeTest, TasksAreGroupedByPublicationThroughTheFilterAndCounted) {
                  taskXml("t9", "A", "Proof", "", "Mount plan", "Page 5 in 'Cat'", true));
   dtpTaskTreeController& controller = dtpTaskTreeController::getInstance();
   controller.reload();
-  EXPECT_FALSE(controller.isStale());
+  // Fetched: the model is answered without asking again.
+  const std::size_t fetches = bodiesHolding("/IntegrationAPI/WfmWS", "<wfm:getTaskList>").size();
+  controller.getModel();
+  EXPECT_EQ(bodiesHolding("/IntegrationAPI/WfmWS", "<wfm:getTaskList>").size(), fetches);
   EXPECT_EQ(refreshes, 1);
   EXPECT_EQ(describeTaskTree(), L"6/8 | A(3/4): t1 t3 Page 3 in 'Cat' Page 5 in 'Cat' | B(0/1): t2 | Cat(1/1): Page 3 "
                                 L"| (2/2): t4 Page 4 in 'Cat");
@@ -198,10 +201,9 @@ TEST_F(TaskTreeTest, CompleteSendsTheMarkedVariablesWithValuesAndACancelledRetur
 
 class TaskTreeOfflineTest : public UiModelsTest {};
 
-TEST_F(TaskTreeOfflineTest, WithoutAConnectionTheTreeHoldsOnlyTheRootAndStaysStale) {
+TEST_F(TaskTreeOfflineTest, WithoutAConnectionTheTreeHoldsOnlyTheRoot) {
   dtpTaskTreeController& controller = dtpTaskTreeController::getInstance();
   controller.reload();
-  EXPECT_TRUE(controller.isStale());
   const dtpTaskTreeModel& model = controller.getModel();
   ASSERT_EQ(model.nodes.size(), 1u);
   EXPECT_EQ(model.getNode({}).kind, 0);
