@@ -126,7 +126,9 @@ TEST_F(SaveActionsTest, AFetchedDocumentNeedsAPlainFileNameAndAnOpenableFile) {
     std::size_t fetches;
     int status;  // of the fetch
   };
-  const Case cases[] = {{L"../outside.indd", 0, 200}, {L"", 0, 200}, {L"not-a-document.indd", 1, 200},
+  // Only a name leaving the folder is refused before the fetch; an empty one
+  // names the folder itself, which is neither written nor opened.
+  const Case cases[] = {{L"../outside.indd", 0, 200}, {L"", 1, 200}, {L"not-a-document.indd", 1, 200},
                         {L"refused.indd", 1, 404}};
   const std::filesystem::path documents = formerHome / "Documents";
   std::filesystem::create_directories(documents);
@@ -140,7 +142,8 @@ TEST_F(SaveActionsTest, AFetchedDocumentNeedsAPlainFileNameAndAnOpenableFile) {
     EXPECT_EQ(server->requests().size(), c.fetches);
     EXPECT_TRUE(writeCalls("preDocumentWrite").empty());
     // What came is stored as the document, but a refused fetch's error page is not.
-    if (c.fetches) { EXPECT_EQ(std::filesystem::exists(documents / c.name), c.status < 400); }
+    if (c.fetches && !c.name.empty()) { EXPECT_EQ(std::filesystem::exists(documents / c.name), c.status < 400); }
+    EXPECT_TRUE(std::filesystem::is_directory(documents));
     server->resetFailures();
   }
 }
