@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "IPMStream.h"
 #include "ISession.h"
@@ -153,6 +154,35 @@ TEST_F(TreeTest, RowsScrolledAwayAreRecycledWithTheirObservers) {
     EXPECT_EQ(mgr->GetFirstShownRow(), c.first) << c.row;
   }
   EXPECT_EQ(tree().created, 5);
+}
+
+// A node's row is found again after the rows moved, appeared or went.
+TEST_F(TreeTest, ScrollingToANodeFollowsItsRowAsTheRowsChange) {
+  tree().counts = {{{}, 50}, {{0}, 10}};
+  auto mgr = showTree();
+  struct Case {
+    std::function<void()> change;
+    Path target;
+    int32 first;  // the first row shown after scrolling to the target's row, as the top row
+  };
+  const Case cases[] = {
+      {[] {}, {40}, 40},
+      {[&] { mgr->ExpandNode(node({0})); }, {40}, 50},
+      {[] {}, {0, 9}, 10},
+      {[&] { mgr->CollapseNode(node({0})); }, {40}, 40},
+      {[] {}, {0, 9}, 40},  // no row: the tree stays where it is
+      {[&] {
+         tree().counts[{}] = 30;
+         mgr->ChangeRoot(true);
+       },
+       {29}, 29},
+      {[] {}, {40}, 29},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    cases[i].change();
+    mgr->ScrollToNode(node(cases[i].target), ITreeViewMgr::kScrollToTop);
+    EXPECT_EQ(mgr->GetFirstShownRow(), cases[i].first) << "case " << i;
+  }
 }
 
 TEST_F(TreeTest, NodeChangedAndChangeRootAskTheAdapterAgain) {

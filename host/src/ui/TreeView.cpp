@@ -122,6 +122,23 @@ class ITreeViewState : public IPMUnknown {
     NodeIDList selection;  // in the order selected
     std::vector<Row> rows;
     int32 firstRow = 0;
+    // The first row of each node, made when first asked after the rows changed.
+    std::map<NodeID, int32> rowOfNode;
+    bool rowsIndexed = false;
+    // -1 when the node has no row.
+    int32 rowOf(const NodeID& node) {
+      if (!rowsIndexed) {
+        rowOfNode.clear();
+        for (size_t i = 0; i < rows.size(); ++i) rowOfNode.emplace(rows[i].node, int32(i));
+        rowsIndexed = true;
+      }
+      auto found = rowOfNode.find(node);
+      return found == rowOfNode.end() ? -1 : found->second;
+    }
+    void rowsChanged() {
+      rowsIndexed = false;
+      rowOfNode.clear();
+    }
     std::vector<Shown> shown;
     std::multimap<uint32, InterfacePtr<IControlView>> pool;  // by widget type
     std::map<uint32, double> heights;                        // of a row, by widget type
@@ -171,6 +188,7 @@ class TreeViewStateImpl final : public CPMUnknown<ITreeViewState> {
     fData.expanded.clear();
     fData.selection.clear();
     fData.rows.clear();
+    fData.rowsChanged();
     fData.firstRow = 0;
     sync({}, true, 0);
   }
@@ -189,6 +207,7 @@ class TreeViewStateImpl final : public CPMUnknown<ITreeViewState> {
  private:
   void readRows() {
     fData.rows.clear();
+    fData.rowsChanged();
     InterfacePtr<ITreeViewHierarchyAdapter> adapter(this, PMIID(ITreeViewHierarchyAdapter::kDefaultIID));
     if (adapter && fData.root.IsValid()) addChildren(adapter.get(), fData.root, 0);
   }
@@ -471,11 +490,7 @@ class TreeViewMgrImpl final : public CPMUnknown<ITreeViewMgr> {
   }
 
  private:
-  static int32 rowOf(ITreeViewState::Data& d, const NodeID& node) {
-    for (size_t i = 0; i < d.rows.size(); ++i)
-      if (d.rows[i].node == node) return int32(i);
-    return -1;
-  }
+  static int32 rowOf(ITreeViewState::Data& d, const NodeID& node) { return d.rowOf(node); }
   static bool isShown(ITreeViewState::Data& d, int32 row) {
     return std::any_of(d.shown.begin(), d.shown.end(), [&](auto& s) { return s.row == row; });
   }
