@@ -120,6 +120,20 @@ TEST(ObjectTypeWSWire, IconsAreReadByTheirAttributes) {
   EXPECT_EQ(r->value[2]->objectUserTypeID, nullptr);
 }
 
+TEST(ObjectTypeWSWire, IconArrayWithoutEntriesIsAnEmptyList) {
+  const char* arrays[] = {"<return/>", "<result></result>", "<r><other status=\"OK\"/></r>"};
+  for (const char* array : arrays) {
+    ObjectTypeWSSoapBinding b;
+    SoapWire wire(b.soap);
+    wire.reply(SoapWire::envelope(std::string("<objt:getObjectUserTypeIconResponse>") + array +
+                                  "</objt:getObjectUserTypeIconResponse>"));
+    objt__ObjectUserTypeIconArray* r = nullptr;
+    ASSERT_EQ(b.getObjectUserTypeIcon(nullptr, nullptr, false, r), SOAP_OK) << array;
+    ASSERT_NE(r, nullptr) << array;
+    EXPECT_TRUE(r->value.empty()) << array;
+  }
+}
+
 TEST(ObjectTypeWSWire, UserTypeDetailInfoNilOrAbsent) {
   const char* infos[] = {"<info xsi:nil=\"true\"/>", ""};
   for (const char* info : infos) {
