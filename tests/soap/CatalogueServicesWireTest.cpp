@@ -106,11 +106,12 @@ TEST(ObjectTypeWSWire, IconsAreReadByTheirAttributes) {
       "<value objectUserTypeID=\"U1\" icon=\"R0lGOD==\" status=\"OK\"><iconName>child ignored</iconName></value>"
       "<value xsi:nil=\"true\"/>"
       "<value iconName=\"std-page\" status=\"OK\"/>"
+      "<value objectUserTypeID=\"U4\"/>"
       "</return></objt:getObjectUserTypeIconResponse>"));
   objt__ObjectUserTypeIconArray* r = nullptr;
   ASSERT_EQ(b.getObjectUserTypeIcon(nullptr, nullptr, true, r), SOAP_OK);
   ASSERT_NE(r, nullptr);
-  ASSERT_EQ(r->value.size(), 3u);
+  ASSERT_EQ(r->value.size(), 4u);
   EXPECT_EQ(*r->value[0]->objectUserTypeID, "U1");
   EXPECT_EQ(*r->value[0]->icon, "R0lGOD==");
   EXPECT_EQ(r->value[0]->iconName, nullptr);
@@ -118,6 +119,22 @@ TEST(ObjectTypeWSWire, IconsAreReadByTheirAttributes) {
   EXPECT_EQ(r->value[1], nullptr);
   EXPECT_EQ(*r->value[2]->iconName, "std-page");
   EXPECT_EQ(r->value[2]->objectUserTypeID, nullptr);
+  EXPECT_EQ(*r->value[3]->objectUserTypeID, "U4");
+  EXPECT_EQ(r->value[3]->status, "");
+}
+
+TEST(ObjectTypeWSWire, IconArrayWithoutEntriesIsAnEmptyList) {
+  const char* arrays[] = {"<return/>", "<result></result>", "<r><other status=\"OK\"/></r>"};
+  for (const char* array : arrays) {
+    ObjectTypeWSSoapBinding b;
+    SoapWire wire(b.soap);
+    wire.reply(SoapWire::envelope(std::string("<objt:getObjectUserTypeIconResponse>") + array +
+                                  "</objt:getObjectUserTypeIconResponse>"));
+    objt__ObjectUserTypeIconArray* r = nullptr;
+    ASSERT_EQ(b.getObjectUserTypeIcon(nullptr, nullptr, false, r), SOAP_OK) << array;
+    ASSERT_NE(r, nullptr) << array;
+    EXPECT_TRUE(r->value.empty()) << array;
+  }
 }
 
 TEST(ObjectTypeWSWire, UserTypeDetailInfoNilOrAbsent) {

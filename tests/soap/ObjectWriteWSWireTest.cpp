@@ -186,8 +186,10 @@ TEST(ObjectWriteWSWire, MalformedResultAttributeFailsTheCall) {
   SoapWire wire(b.soap);
   wire.reply(SoapWire::envelope("<objw:writeResponse><r><attributes result=\"many\"><attribID>A</attribID>"
                                 "</attributes></r></objw:writeResponse>"));
-  objw__ObjectWriteDetail* reply = nullptr;
+  objw__ObjectWriteDetail earlier;
+  objw__ObjectWriteDetail* reply = &earlier;
   EXPECT_EQ(b.write(nullptr, nullptr, reply), SOAP_TYPE);
+  EXPECT_EQ(reply, nullptr);
 }
 
 TEST(ObjectWriteWSWire, DocumentWriteReplyIsOneStringByPosition) {

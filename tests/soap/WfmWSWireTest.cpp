@@ -105,22 +105,25 @@ TEST(WfmWSWire, TaskInfoReadsAttributesAndChildrenInAnyOrder) {
   EXPECT_EQ(t2.deadline, nullptr);
 }
 
-TEST(WfmWSWire, FlagTextsOfTaskInfo) {
+TEST(WfmWSWire, FlagAndNumberTextsOfTaskInfo) {
   struct Case {
     const char* flag;
+    const char* priority;
     int status;
-  } cases[] = {{"1", SOAP_OK}, {"true", SOAP_OK}, {"yes", SOAP_TYPE}, {"", SOAP_EMPTY}};
+  } cases[] = {{"1", "1", SOAP_OK},        {"true", "-2147483648", SOAP_OK}, {"yes", "1", SOAP_TYPE},
+               {"", "1", SOAP_EMPTY},      {"1", "2147483648", SOAP_TYPE},   {"1", "-2147483649", SOAP_TYPE}};
   for (const auto& c : cases) {
     WfmWSSoapBinding b;
     SoapWire wire(b.soap);
-    wire.reply(SoapWire::envelope(std::string("<wfm:lockTaskResponse><s><status>OK</status>"
-                                              "<taskInfo priority=\"1\" canRelease=\"0\" zoltFlowSpecifics=\"") +
-                                  c.flag + "\"><taskID>T</taskID></taskInfo></s></wfm:lockTaskResponse>"));
+    wire.reply(SoapWire::envelope(std::string("<wfm:lockTaskResponse><s><status>OK</status><taskInfo priority=\"") +
+                                  c.priority + "\" canRelease=\"0\" zoltFlowSpecifics=\"" + c.flag +
+                                  "\"><taskID>T</taskID></taskInfo></s></wfm:lockTaskResponse>"));
     wfm__TaskInfoStatus* r = nullptr;
-    ASSERT_EQ(b.lockTask(nullptr, "T", r), c.status) << c.flag;
+    ASSERT_EQ(b.lockTask(nullptr, "T", r), c.status) << c.flag << " " << c.priority;
     if (c.status == SOAP_OK) {
       ASSERT_NE(r->taskInfo, nullptr);
       EXPECT_TRUE(r->taskInfo->zoltFlowSpecifics);
+      EXPECT_EQ(r->taskInfo->priority, std::stoi(c.priority));
     }
   }
 }
@@ -138,13 +141,15 @@ TEST(WfmWSWire, StatusReplyWithoutTaskAndWithoutPart) {
     EXPECT_EQ(r->taskInfo, nullptr);
     EXPECT_NE(wire.lastBody().find("<isCancel>true</isCancel></wfm:releaseTask>"), std::string::npos);
   }
-  {
+  const char* partless[] = {"<wfm:releaseTaskResponse/>",
+                            "<wfm:releaseTaskResponse><s xsi:nil=\"true\"/></wfm:releaseTaskResponse>"};
+  for (const char* response : partless) {
     WfmWSSoapBinding b;
     SoapWire wire(b.soap);
-    wire.reply(SoapWire::envelope("<wfm:releaseTaskResponse/>"));
+    wire.reply(SoapWire::envelope(response));
     wfm__TaskInfoStatus* r = nullptr;
-    ASSERT_EQ(b.releaseTask(nullptr, "T", true, nullptr, r), SOAP_OK);
-    EXPECT_EQ(r, nullptr);
+    ASSERT_EQ(b.releaseTask(nullptr, "T", true, nullptr, r), SOAP_OK) << response;
+    EXPECT_EQ(r, nullptr) << response;
   }
 }
 
