@@ -204,7 +204,6 @@ std::vector<dtpZOLTPlaceDataHolder::PlanCellMount> dtpZOLTPlannedPageData::getMo
   const dtpPagePlan* comparison = comparisonPlan();
   if (!entry || !comparison || entry->comparisonCells.empty()) return items;
   const uint64_t cellIndex = entry->comparisonCells.front();
-  if (cellIndex >= comparison->cells.size()) return items;
   const dtpPageCell& cell = comparison->cells[cellIndex];
 
   dtpZOLTPlaceDataHolder::PlanCellMount record;
@@ -286,7 +285,6 @@ bool dtpZOLTPlannedPageData::isEntryChanged(uint32_t index) const {
   for (std::size_t k = 0; k < entry->planCells.size(); ++k) {
     const uint64_t planIndex = entry->planCells[k];
     const uint64_t comparisonIndex = entry->comparisonCells[k];
-    if (planIndex >= plannedPage.pagePlan.cells.size() || comparisonIndex >= comparison->cells.size()) return true;
     const std::vector<dtpCellMount> planMounts = planMountsByObject(plannedPage.pagePlan.cells[planIndex]);
     const std::vector<dtpCellMount> comparisonMounts = planMountsByObject(comparison->cells[comparisonIndex]);
     if (planMounts.size() != comparisonMounts.size()) return true;
