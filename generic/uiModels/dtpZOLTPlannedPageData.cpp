@@ -222,7 +222,8 @@ std::vector<dtpZOLTPlaceDataHolder::PlanCellMount> dtpZOLTPlannedPageData::getMo
     items.push_back(record);
   }
   // A text marker or a note was mounted as its text: the record names it so
-  // that taking the cell off finds its frame.
+  // that taking the cell off finds its frame; without it every remount left
+  // the old text beside the new one.
   if (cell.mounts.empty() && (cell.mode == 1 || cell.mode == 2) && !cell.text.empty()) {
     record.objects = {cell.mode == 1 ? dtpZOLTObjectRef::createCellTextObjectRef(cell.text)
                                      : dtpZOLTObjectRef::createPlanNoteObjectRef(cell.text)};
