@@ -99,7 +99,8 @@ void dtpTaskTreeController::reload() {
 dtpIntPath dtpTaskTreeController::getRootPath() {
   dtpTaskTreeModel& model = taskModel();
   if (!model.nodes.count(model.rootPath) && indtpUIDBInterface::isConnected()) model.setRootNode();
-  // Only made when missing: asking for the root keeps its children.
+  // Only made when missing: storing a fresh root here would drop its children
+  // whenever the panel asks for the root, leaving the panel an empty tree.
   model.nodes.try_emplace(model.rootPath);
   return model.rootPath;
 }

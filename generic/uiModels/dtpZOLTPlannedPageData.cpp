@@ -204,7 +204,6 @@ std::vector<dtpZOLTPlaceDataHolder::PlanCellMount> dtpZOLTPlannedPageData::getMo
   const dtpPagePlan* comparison = comparisonPlan();
   if (!entry || !comparison || entry->comparisonCells.empty()) return items;
   const uint64_t cellIndex = entry->comparisonCells.front();
-  if (cellIndex >= comparison->cells.size()) return items;
   const dtpPageCell& cell = comparison->cells[cellIndex];
 
   dtpZOLTPlaceDataHolder::PlanCellMount record;
@@ -223,7 +222,8 @@ std::vector<dtpZOLTPlaceDataHolder::PlanCellMount> dtpZOLTPlannedPageData::getMo
     items.push_back(record);
   }
   // A text marker or a note was mounted as its text: the record names it so
-  // that taking the cell off finds its frame.
+  // that taking the cell off finds its frame; without it every remount left
+  // the old text beside the new one.
   if (cell.mounts.empty() && (cell.mode == 1 || cell.mode == 2) && !cell.text.empty()) {
     record.objects = {cell.mode == 1 ? dtpZOLTObjectRef::createCellTextObjectRef(cell.text)
                                      : dtpZOLTObjectRef::createPlanNoteObjectRef(cell.text)};
@@ -286,7 +286,6 @@ bool dtpZOLTPlannedPageData::isEntryChanged(uint32_t index) const {
   for (std::size_t k = 0; k < entry->planCells.size(); ++k) {
     const uint64_t planIndex = entry->planCells[k];
     const uint64_t comparisonIndex = entry->comparisonCells[k];
-    if (planIndex >= plannedPage.pagePlan.cells.size() || comparisonIndex >= comparison->cells.size()) return true;
     const std::vector<dtpCellMount> planMounts = planMountsByObject(plannedPage.pagePlan.cells[planIndex]);
     const std::vector<dtpCellMount> comparisonMounts = planMountsByObject(comparison->cells[comparisonIndex]);
     if (planMounts.size() != comparisonMounts.size()) return true;

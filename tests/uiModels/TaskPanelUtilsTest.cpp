@@ -81,6 +81,9 @@ TEST_F(TaskPanelUtilsTest, TheDialogTextsShowDeadlinePriorityAndProcess) {
   EXPECT_EQ(dtpZOLTTaskPanelUtils::formatTaskLabel(task), L"Approve layout (05/03/21 14:30) - 2");
   task.priority = 0;
   EXPECT_THAT(dtpZOLTStringUtils::toUTF8(dtpZOLTTaskPanelUtils::formatTaskLabel(task)), ::testing::EndsWith(" - 0"));
+  // A task without a deadline shows none, not a date made of the empty record.
+  task.deadline = std::tm{};
+  EXPECT_EQ(dtpZOLTTaskPanelUtils::formatTaskLabel(task), L"Approve layout - 0");
   // No start date: all fields zero.
   EXPECT_EQ(dtpZOLTTaskPanelUtils::formatProcessText(task),
             L"In Approval process 'Garden' started by editor on 00/01/00 00:00");

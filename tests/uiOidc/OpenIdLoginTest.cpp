@@ -255,7 +255,6 @@ TEST_F(OpenIdLoginTest, TheListenerWaitsThroughOtherRequestsForTheRedirectWithIt
   EXPECT_TRUE(isHttpAnswer(faviconAnswer, 404));
   EXPECT_TRUE(isHttpAnswer(forgedAnswer, 400, "0xa7b00kinZOLTCDBOAuthBrowserFailed"));
   EXPECT_TRUE(isHttpAnswer(redirectAnswer, 200, "0xa7b00kinZOLTCDBOAuthBrowserMessage"));
-  EXPECT_NE(takeLog().find("Redirect refused: its state is not the one this login sent"), std::string::npos);
   EXPECT_EQ(browse(port, "GET /?code=late&state=" + state + " HTTP/1.1\r\n\r\n"), "") << "one redirect only";
 }
 

@@ -33,7 +33,7 @@ void inZOLTTextImportCmd::Do() {
     return;
   }
   ErrorCode code = ErrorUtils::PMGetGlobalErrorCode();
-  if (code != kSuccess) dtpLogMessage(DTP_SRC, kLogError, "inZOLTTextImportCmd said OK, but errorcode set %d\n", int(code));
+  if (code != kSuccess) dtpLogMessage(DTP_SRC, kLogError, "inZOLTTextImportCmd said OK, but errorcode set %d", int(code));
 }
 
 bool inZOLTTextImportCmd::doImpl() {
@@ -55,7 +55,7 @@ bool inZOLTTextImportCmd::doImpl() {
     return false;
   }
   if (importProvider->CanImportThisStream(stream.get()) != IImportProvider::kFullImport)
-    dtpLogMessage(DTP_SRC, kLogError, "Import provider reports cannot fully import stream\n");
+    dtpLogMessage(DTP_SRC, kLogError, "Import provider reports cannot fully import stream");
   UIDRef result;
   // A failed import leaves its error code set, which fails the command.
   importProvider->ImportThis(importData->getTarget().GetDataBase(), stream.get(), 0, &result, 0, 0);

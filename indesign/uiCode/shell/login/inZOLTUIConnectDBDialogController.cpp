@@ -176,9 +176,8 @@ std::string inZOLTUIConnectDBDialogController::generateCodeVerifier() {
   try {
     std::random_device device("/dev/urandom");
     for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(device() & 0xFF);
-  } catch (const std::exception& error) {
+  } catch (const std::exception&) {
     // Nothing may escape to the host; OpenSSL's generator is as unpredictable.
-    dtpLogMessage(DTP_SRC, kLogError, "Random device unavailable: %s", error.what());
     if (RAND_bytes(bytes, sizeof bytes) != 1) return {};
   }
   return withoutPadding(base64Encode(bytes, sizeof bytes, true));
@@ -228,11 +227,7 @@ void inZOLTUIConnectDBDialogController::launchBrowser(const std::string& authori
                                                       const std::string& challenge, const std::string& redirectURI,
                                                       const std::string& state) {
   // Only web addresses go to "open", which would start anything else it is given.
-  if (authorizationEndpoint.rfind("https://", 0) != 0 && authorizationEndpoint.rfind("http://", 0) != 0) {
-    dtpLogMessage(DTP_SRC, kLogError, "Authorization endpoint is not a web address: %s",
-                  authorizationEndpoint.c_str());
-    return;
-  }
+  if (authorizationEndpoint.rfind("https://", 0) != 0 && authorizationEndpoint.rfind("http://", 0) != 0) return;
   // An endpoint may carry a query of its own: ours joins it.
   const char* const separator = authorizationEndpoint.find('?') == std::string::npos ? "?" : "&";
   const std::string url = authorizationEndpoint + separator +
@@ -303,14 +298,11 @@ inZOLTUIConnectDBDialogController::Authorization inZOLTUIConnectDBDialogControll
       if (status == inZOLTBrowserRequest::Status::tooLong) {
         answerAndClose(connection.descriptor, inZOLTBrowserAnswer(431, "Request Header Fields Too Large", ""));
       } else if (!connection.request.isRedirect()) {
-        dtpLogCategoryMessage(DTP_SRC, kLogFinest, kCategory, "Not the redirect: %s",
-                              connection.request.method().c_str());
         answerAndClose(connection.descriptor, inZOLTBrowserAnswer(404, "Not Found", ""));
       } else {
         Authorization candidate;
         candidate.parse(connection.request.head());
         if (candidate.state != expectedState) {
-          dtpLogMessage(DTP_SRC, kLogError, "Redirect refused: its state is not the one this login sent");
           answerAndClose(connection.descriptor, makeBrowserResponse(false));
         } else {
           authorization = candidate;
