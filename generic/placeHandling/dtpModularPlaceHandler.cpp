@@ -103,7 +103,10 @@ bool dtpModularPlaceHandler::place() {
   prepareToPlace();
   dtpPlaceData::ColumnBalanceState& balance = fPlaceData->getColumnBalanceState();
   if (balance.outOfSpace) return false;
-  if (fPlaceData->getLayerVersionCheckState() == 1) return true;
+  if (fPlaceData->getLayerVersionCheckState() == 1) {
+    fPlaceData->addEmptyPlacement();
+    return true;
+  }
   fPlaceData->getVersionDetails() = getVersionMapping();
 
   std::vector<dtpPageItem*> copied;
@@ -113,11 +116,13 @@ bool dtpModularPlaceHandler::place() {
   if (layerMismatch) {
     for (dtpPageItem* item : copied) delete item;
     dtpErrorAlert(DTP_SRC, "0xa7a00kZOLTLayerMismatchKey");
+    fPlaceData->addEmptyPlacement();
     return true;
   }
   if (copied.empty()) {
     if (pageHeight != 0 && fDestHelper) fDestHelper->setPageHeight(pageHeight);
     dtpErrorAlert(DTP_SRC, "0xa7a00kZOLTNoDataMountedKey");
+    fPlaceData->addEmptyPlacement();
     return true;
   }
 

@@ -130,6 +130,7 @@ dtpPlaceData& dtpPlaceData::operator=(const dtpPlaceData& other) {
   fSectionIndex = other.fSectionIndex;
   fAutopageMountObject = other.fAutopageMountObject;
   fCurrentIndex = other.fCurrentIndex;
+  fEmptyPlacements = other.fEmptyPlacements;
   fPlaceEntries = other.fPlaceEntries;
   fVersionDetails = other.fVersionDetails;
 

@@ -177,6 +177,11 @@ class dtpPlaceData {
   // 0 not run yet, 1 mismatch found, 2 no mismatch.
   uint32_t getLayerVersionCheckState() const { return fLayerVersionCheckState; }
   void setLayerVersionCheckState(uint32_t state) { fLayerVersionCheckState = state; }
+  // Object entries whose placement copied nothing (no template frame, or a
+  // layer that holds another version). The engines count them as placed and
+  // go on; a caller that reports success to a person or a script asks here.
+  int32_t getEmptyPlacements() const { return fEmptyPlacements; }
+  void addEmptyPlacement() { ++fEmptyPlacements; }
   // Set for a drag that a scheduled command places later, not the drop itself.
   bool getDeferredPlacement() const { return fDeferredPlacement; }
   void setDeferredPlacement(bool deferred) { fDeferredPlacement = deferred; }
@@ -301,6 +306,7 @@ class dtpPlaceData {
   uint32_t fLayerVersionCheckState = 0;
   int32_t fEntryLimit = 0;
   bool fDeferredPlacement = false;
+  int32_t fEmptyPlacements = 0;
   dtpContextID fContextID;
   dtpVersionDetail fVersionDetail;
   std::vector<std::wstring> fVersionIDs;

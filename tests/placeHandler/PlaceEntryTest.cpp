@@ -83,7 +83,7 @@ TEST_F(PlaceEntryTest, EachObjectGoesThroughTheHandlerItsRequestAsksFor) {
   }
 }
 
-TEST_F(PlaceEntryTest, AnObjectWhoseTemplateCopiesNothingIsPlacedAndTheNextOnesFollow) {
+TEST_F(PlaceEntryTest, AnObjectWhoseTemplateCopiesNothingLetsTheNextOnesBePlacedAndIsCounted) {
   saveTemplate("empty.indd", nullptr);
   dtpPlaceData data = productPlaceData(L"P-SPADE");
   data.addObjectPlace(dtpZOLTObjectRef(L"P-RAKE", L"Product"));
@@ -95,6 +95,7 @@ TEST_F(PlaceEntryTest, AnObjectWhoseTemplateCopiesNothingIsPlacedAndTheNextOnesF
   both.insert(both.end(), each.begin(), each.end());
   EXPECT_EQ(placeRecording(data), both) << takeLog();
   EXPECT_EQ(data.getCurrentIndex(), 2u);
+  EXPECT_EQ(data.getEmptyPlacements(), 2);
   EXPECT_TRUE(alerted("0xa7a00kZOLTNoDataMountedKey"));
 
   // The engines take it as placed.

@@ -1,5 +1,5 @@
-// Script placements that cannot place what they were asked for say so: by
-// an alert, or by answering failure without a bare tag in the document.
+// Script placements that cannot place what they were asked for say so,
+// instead of answering success with nothing or a bare tag in the document.
 
 #include <gtest/gtest.h>
 
@@ -29,9 +29,8 @@ class ScriptPlaceFaults : public ServerScriptingTest {
 };
 }  // namespace
 
-// The product template's frames lie on "Products", which the version does not
-// map: nothing is copied, which the placement alerts and counts as placed.
-TEST_F(ScriptPlaceFaults, APlacementThatCopiesNothingAlertsAndAnswersThePlaceData) {
+// The product template's frames lie on "Products", which the version does not map.
+TEST_F(ScriptPlaceFaults, APlacementThatCopiesNothingAnswersFailure) {
   PageItemDocument doc("unmapped-layer");
   serveVersionOfOtherLayer();
   const char* const placedata =
@@ -44,11 +43,8 @@ TEST_F(ScriptPlaceFaults, APlacementThatCopiesNothingAlertsAndAnswersThePlaceDat
                           "print('[' + page.xmlAction('" + placedata + "') + ']');\n"));
   server.resetFailures();
   ASSERT_EQ(run.status, 0) << run.errors << takeLog();
-  EXPECT_EQ(run.output.rfind("[<placedata ", 0), 0u) << run.output << takeLog();
-  bool alerted = false;
-  for (const auto& alert : zhost::testing::alerts())
-    alerted = alerted || alert.text.find("Nothing was mounted") != std::string::npos;
-  EXPECT_TRUE(alerted);
+  // A failed placement answers no place data.
+  EXPECT_EQ(run.output, "[undefined]\n") << takeLog();
 }
 
 TEST_F(ScriptPlaceFaults, PropertyPlaceOfAnUnknownObjectFailsAndLeavesTheFrameAlone) {

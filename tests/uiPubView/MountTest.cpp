@@ -305,8 +305,10 @@ TEST_F(PubMountTest, APlanIsMountedOnTheCurrentPageOfAnOpenedBlankDocument) {
   EXPECT_EQ(mountStates(), statesOf("--++---+"));
 }
 
-// A server that names the page otherwise than by its page number.
-TEST_F(PubMountTest, APlanNamedWithoutAPageNumberMakesNoDocumentAndMountsNothing) {
+// A server that names the page otherwise than by its page number: the
+// document is made from the publication template all the same, and the alert
+// says why the plan is not in it.
+TEST_F(PubMountTest, APlanNamedWithoutAPageNumberMakesADocumentWithNothingOfThePlan) {
   logIn();
   openFlatPage(L"Lawn tools");
   if (HasFatalFailure()) return;
@@ -314,9 +316,9 @@ TEST_F(PubMountTest, APlanNamedWithoutAPageNumberMakesNoDocumentAndMountsNothing
   zhost::testing::clearAlerts();
   ASSERT_EQ(choose(pv::kCreateDocFromPlan), "");
   EXPECT_NE(alertsText().find("Invalid source page number [0], page is < 1"), std::string::npos);
-  EXPECT_EQ(frontDocument(), nullptr);
-  EXPECT_EQ(zhost::Documents::all().size(), documents);
-  EXPECT_TRUE(std::filesystem::is_empty(root / "home" / "Documents"));
+  ASSERT_NE(frontDocument(), nullptr);
+  EXPECT_EQ(zhost::Documents::all().size(), documents + 1);
+  EXPECT_THAT(mountedCells(), ::testing::IsEmpty());
 
   // Into a blank document: refused with the same alert, nothing placed.
   layoutfixture::Doc doc = openDocument();

@@ -126,6 +126,7 @@ bool inZOLTLogicDocCmd::autopage(dtpDocument* document, dtpPlaceData& placeData,
                                  const std::wstring& /*layerName: placeDragDrop sets it on the place data*/) {
   placeData.setCurrentIndex(0);
   if (placeData.getPlaceEntryCount() == 0) return false;
+  const int32_t emptyBefore = placeData.getEmptyPlacements();
   bool placed = false;
   do {
     std::unique_ptr<inZOLTCommandSequence> sequence;
@@ -136,7 +137,10 @@ bool inZOLTLogicDocCmd::autopage(dtpDocument* document, dtpPlaceData& placeData,
     if (sequence) sequence->end();
     if (!placed) return false;
   } while (placeData.getCurrentIndex() < placeData.getPlaceEntryCount());
-  return placed;
+  // The engines answer true for an entry that placed nothing, so that the next
+  // ones are placed; answered as success here, a drop or a script's placement
+  // would claim content that never reached the page.
+  return placed && placeData.getEmptyPlacements() == emptyBefore;
 }
 
 bool inZOLTLogicDocCmd::update(const dtpUpdateOptions& options, const UIDRef& item) {
