@@ -38,6 +38,26 @@ Setting& setting() {
   return instance;
 }
 
+// The setting, or none when it could not be made: the benchmark is then skipped.
+Setting* ready(benchmark::State& state) {
+  Setting& s = setting();
+  if (s.error.empty()) return &s;
+  state.SkipWithError(s.error.c_str());
+  return nullptr;
+}
+
+void countRequests(benchmark::State& state, Setting& s) {
+  state.counters["requests"] =
+      benchmark::Counter(static_cast<double>(s.server.requests().size()), benchmark::Counter::kAvgIterations);
+}
+
+// A 10,000-child expansion takes longer than the default measuring time, so
+// it would be timed once, cold, against many warm runs of the smaller ones:
+// every size is warmed up first and measured for the same time.
+void warmedUp(benchmark::internal::Benchmark* b) {
+  b->ArgName("children")->MinWarmUpTime(1.0)->MinTime(3.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 // The object below the root, as expanding the root leaves it.
 void storeUnderRoot(const std::wstring& id, const std::wstring& name = {}) {
   dtpTreeModel::resetForTesting();
@@ -58,11 +78,9 @@ std::string nameOf(int64_t children) {
 }  // namespace
 
 static void BM_ExpandNode(benchmark::State& state) {
-  Setting& s = setting();
-  if (!s.error.empty()) {
-    state.SkipWithError(s.error.c_str());
-    return;
-  }
+  Setting* setup = ready(state);
+  if (!setup) return;
+  Setting& s = *setup;
   dtpTreeController& controller = dtpTreeController::getInstance();
   s.server.clearRequests();
   for (auto _ : state) {
@@ -74,21 +92,13 @@ static void BM_ExpandNode(benchmark::State& state) {
       break;
     }
   }
-  state.counters["requests"] =
-      benchmark::Counter(static_cast<double>(s.server.requests().size()), benchmark::Counter::kAvgIterations);
+  countRequests(state, s);
 }
-// A 10,000-child expansion takes longer than the default measuring time, so
-// it would be timed once, cold, against many warm runs of the smaller ones:
-// every size is warmed up first and measured for the same time.
 BENCHMARK(BM_ExpandNode)
-    ->ArgName("children")
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
-    ->MinWarmUpTime(1.0)
-    ->MinTime(3.0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->Apply(warmedUp);
 
 namespace {
 IPanelMgr* panels() {
@@ -135,11 +145,9 @@ std::string expandThroughView(int64_t children) {
 // The same expansion through the structure view panel: a click on the row's
 // expander, by the UI driver.
 static void BM_ExpandNodeThroughView(benchmark::State& state) {
-  Setting& s = setting();
-  if (!s.error.empty()) {
-    state.SkipWithError(s.error.c_str());
-    return;
-  }
+  Setting* setup = ready(state);
+  if (!setup) return;
+  Setting& s = *setup;
   s.server.clearRequests();
   for (auto _ : state) {
     state.PauseTiming();
@@ -151,26 +159,19 @@ static void BM_ExpandNodeThroughView(benchmark::State& state) {
       break;
     }
   }
-  state.counters["requests"] =
-      benchmark::Counter(static_cast<double>(s.server.requests().size()), benchmark::Counter::kAvgIterations);
+  countRequests(state, s);
 }
 BENCHMARK(BM_ExpandNodeThroughView)
-    ->ArgName("children")
     ->Arg(1000)
     ->Arg(10000)
-    ->MinWarmUpTime(1.0)
-    ->MinTime(3.0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->Apply(warmedUp);
 
 // Every row of the opened object scrolled into view in turn and its widget
 // asked for, as a reader of the whole tree does.
 static void BM_VisitEveryRowThroughView(benchmark::State& state) {
-  Setting& s = setting();
-  if (!s.error.empty()) {
-    state.SkipWithError(s.error.c_str());
-    return;
-  }
+  Setting* setup = ready(state);
+  if (!setup) return;
+  Setting& s = *setup;
   const std::string error = showFresh(state.range(0)) ? expandThroughView(state.range(0)) : "the panel did not show";
   if (!error.empty()) {
     state.SkipWithError(error.c_str());
@@ -190,24 +191,17 @@ static void BM_VisitEveryRowThroughView(benchmark::State& state) {
       }
     }
   }
-  state.counters["requests"] =
-      benchmark::Counter(static_cast<double>(s.server.requests().size()), benchmark::Counter::kAvgIterations);
+  countRequests(state, s);
 }
 BENCHMARK(BM_VisitEveryRowThroughView)
-    ->ArgName("children")
     ->Arg(1000)
     ->Arg(10000)
-    ->MinWarmUpTime(1.0)
-    ->MinTime(3.0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->Apply(warmedUp);
 
 static void BM_ExpandUnchangedNodeAgain(benchmark::State& state) {
-  Setting& s = setting();
-  if (!s.error.empty()) {
-    state.SkipWithError(s.error.c_str());
-    return;
-  }
+  Setting* setup = ready(state);
+  if (!setup) return;
+  Setting& s = *setup;
   dtpTreeController& controller = dtpTreeController::getInstance();
   storeUnderRoot(nodeWith(state.range(0)));
   controller.loadChildren({0});
@@ -215,27 +209,20 @@ static void BM_ExpandUnchangedNodeAgain(benchmark::State& state) {
   int changes = 0;
   for (auto _ : state)
     if (controller.loadChildren({0})) ++changes;
-  state.counters["requests"] =
-      benchmark::Counter(static_cast<double>(s.server.requests().size()), benchmark::Counter::kAvgIterations);
+  countRequests(state, s);
   state.counters["changes"] = changes;
 }
 BENCHMARK(BM_ExpandUnchangedNodeAgain)
-    ->ArgName("children")
     ->Arg(100)
     ->Arg(1000)
-    ->MinWarmUpTime(1.0)
-    ->MinTime(3.0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->Apply(warmedUp);
 
 // One keystroke of "Item BIG-007-01", over the whole server (below 0) or
 // below the group BIG-007 (below 1), where the first two send nothing.
 static void BM_TypeAheadKeystroke(benchmark::State& state) {
-  Setting& s = setting();
-  if (!s.error.empty()) {
-    state.SkipWithError(s.error.c_str());
-    return;
-  }
+  Setting* setup = ready(state);
+  if (!setup) return;
+  Setting& s = *setup;
   dtpTypeAheadSearchState& search = dtpTypeAheadSearchState::getInstance();
   search.searchUnder = state.range(0) ? dtpZOLTObjectRef(L"BIG-007", L"Classification") : dtpZOLTObjectRef();
   const std::wstring text = L"Item BIG-007-01";
@@ -250,8 +237,7 @@ static void BM_TypeAheadKeystroke(benchmark::State& state) {
     search.runSearch(request);
     matches += search.matches.size();
   }
-  state.counters["requests"] =
-      benchmark::Counter(static_cast<double>(s.server.requests().size()), benchmark::Counter::kAvgIterations);
+  countRequests(state, s);
   state.counters["matches"] = benchmark::Counter(static_cast<double>(matches), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TypeAheadKeystroke)
