@@ -139,6 +139,25 @@ TEST_F(SoapCallFrameTest, TransportSettings) {
   }
 }
 
+// Calls run at once (the refresh task beside the UI or a script) each keep
+// the proxy their own call set.
+TEST_F(SoapCallFrameTest, CallsAliveAtOnceKeepTheirOwnProxy) {
+  startLog({});
+  setPreferences(5);
+  ContextWSSoapBinding first;
+  getEndpoint(first.endpoint, dtpDBConnection(L"h", L"u", "p", L"a.local", 1, L"ua", base64Encode("pa", 2)),
+              first.soap, "op", L"");
+  ContextWSSoapBinding second;
+  getEndpoint(second.endpoint,
+              dtpDBConnection(L"h", L"u", "p", L"a-much-longer-proxy-name.example.org", 2,
+                              L"a-much-longer-proxy-user-name", base64Encode("a-much-longer-password", 22)),
+              second.soap, "op", L"");
+  EXPECT_STREQ(first.soap->proxy_host, "a.local");
+  EXPECT_STREQ(first.soap->proxy_userid, "ua");
+  EXPECT_STREQ(first.soap->proxy_passwd, "pa");
+  EXPECT_STREQ(second.soap->proxy_host, "a-much-longer-proxy-name.example.org");
+}
+
 TEST_F(SoapCallFrameTest, RetryPolicy) {
   startLog({{sourceCategory("generic/dbInterface/connection/SoapRetryCounter.cpp"), "info"}});
   struct Case {

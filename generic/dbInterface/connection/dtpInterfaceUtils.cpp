@@ -267,6 +267,8 @@ void setKeepAlive(struct soap* soap, bool isHttps, const dtpDBConnection& connec
 
   if (!connection.proxyHost.empty()) {
     // Copies in the context: they live as long as the call that uses them.
+    // Texts shared by every call were overwritten by the next call with a
+    // proxy while an earlier one, still running, pointed at them.
     std::vector<unsigned char> decoded = base64Decode(connection.proxyPassword);
     std::string password(decoded.begin(), decoded.end());
     password = password.c_str();  // up to the first zero byte
