@@ -17,8 +17,21 @@ dtpPageItemAsset::~dtpPageItemAsset() { delete assetHelper; }
 
 std::string dtpPageItemAsset::getTypeName() const { return "ASSET"; }
 
-// The host's asset frames carry no cell origins of their own.
-std::vector<dtpCellOrigin> dtpPageItemAsset::getCellOrigins() const { return {}; }
+std::vector<dtpCellOrigin> dtpPageItemAsset::getCellOrigins() const {
+  return assetHelper ? assetHelper->getCellOrigins() : std::vector<dtpCellOrigin>();
+}
+
+void dtpPageItemAsset::setPageItemIDData(const dtpPageItemIDData& id) {
+  dtpPageItem::setPageItemIDData(id);
+  if (assetHelper) assetHelper->setPageItemIDData(id);
+}
+
+void dtpPageItemAsset::setLocked(bool locked) {
+  dtpPageItem::setLocked(locked);
+  if (assetHelper) assetHelper->setLocked(locked);
+}
+
+bool dtpPageItemAsset::isLocked() const { return dtpPageItem::isLocked() || (assetHelper && assetHelper->isLocked()); }
 
 // The asset item's queries leave their own entries.
 void dtpPageItemAsset::leavePageItemData(dtpQueryHolder& /*queryHolder*/) {}

@@ -53,6 +53,10 @@ class dtpPageItemAsset : public dtpPageItem {
   void updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tableRef, const dtpTable& table,
                        dtpPageItemTableHelper* tableHelper, const dtpUpdateOptions* options) override;
   bool canModify() const override;
+  // These go to the asset helper too, after the base.
+  void setPageItemIDData(const dtpPageItemIDData& id) override;
+  void setLocked(bool locked) override;
+  bool isLocked() const override;
   std::string getTypeName() const override;
   // A frame showing one of the object's assets by file name keeps only that
   // asset's reference type (made); any other is filled with the colour (framesLeft).

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "dtpAssetDetail.h"
+class dtpCellOrigin;
 class dtpPageItemHelper;
+class dtpPageItemIDData;
 class dtpZOLTPageItemDataHolder;
 
 class dtpPageItemAssetHelper {
@@ -19,7 +21,7 @@ class dtpPageItemAssetHelper {
   };
 
   virtual ~dtpPageItemAssetHelper() = default;
-  virtual void reserved1() {}
+  virtual void setPageItemIDData(const dtpPageItemIDData& id) = 0;
   virtual bool clear() = 0;
   virtual bool mountAssets(const std::vector<dtpAssetDetail>& assets, const dtpZOLTPageItemDataHolder& frameData,
                            dtpPageItemHelper* frameHelper, bool replace, bool arrange) = 0;
@@ -27,9 +29,9 @@ class dtpPageItemAssetHelper {
   virtual bool canModify() const = 0;
   virtual std::vector<dtpAssetDetail> getBasicAssetDetails(bool withFile) const = 0;
   virtual void setZOLTPageItemData(const dtpZOLTPageItemDataHolder& data) = 0;
-  virtual std::vector<dtpAssetDetail> reserved2() const { return {}; }
-  virtual void reserved3() {}
-  virtual int reserved4() const { return 0; }
+  virtual std::vector<dtpCellOrigin> getCellOrigins() const = 0;
+  virtual void setLocked(bool locked) = 0;
+  virtual bool isLocked() const = 0;
   virtual void resetAssetPath(const std::vector<dtpAssetDetail>& assets) = 0;
   virtual std::set<std::wstring> getAssetFilenames() const = 0;
   virtual bool sizeFrameToContent() = 0;

@@ -127,13 +127,13 @@ double columnAreaBottom(const dtpPagePlaceData& page) {
   return bottom;
 }
 
-bool columnBottomOf(const dtpPageItem* item, int pageIndex, double& bottom) {
-  std::unique_ptr<dtpDocument> document = inZOLTPageFactory::getDocument(item);
-  if (!document || !document->getDocumentHelper()) return false;
+// Column data that cannot be read leaves the record empty, with a bottom of 0.
+double columnBottomOf(const dtpPageItem* item, int pageIndex) {
   dtpPagePlaceData page;
-  if (!document->getDocumentHelper()->getColumnData(page, pageIndex, false, {})) return false;
-  bottom = columnAreaBottom(page);
-  return true;
+  std::unique_ptr<dtpDocument> document = inZOLTPageFactory::getDocument(item);
+  if (document && document->getDocumentHelper())
+    document->getDocumentHelper()->getColumnData(page, pageIndex, false, {});
+  return columnAreaBottom(page);
 }
 
 void moveTile(dtpPageItem* item, double dx, double dy) {
@@ -289,8 +289,7 @@ bool dtpPageItem::reflowItems(const std::vector<dtpPageItem*>& items) {
   }
   bool changed = false;
   for (const auto& [pageIndex, pageItems] : pages) {
-    double limit = 0;
-    if (!columnBottomOf(this, pageIndex, limit)) continue;
+    const double limit = columnBottomOf(this, pageIndex);
     fSectionOffset = 0;
     if (reflowItems(pageItems, limit)) changed = true;
   }
@@ -298,9 +297,7 @@ bool dtpPageItem::reflowItems(const std::vector<dtpPageItem*>& items) {
 }
 
 bool dtpPageItem::reflowMountedItems() {
-  double limit = 0;
-  if (!helper || !columnBottomOf(this, helper->getPageIndex(), limit)) return false;
-  return reflowItems(fMountedItems, limit);
+  return reflowItems(fMountedItems, columnBottomOf(this, helper ? helper->getPageIndex() : -1));
 }
 
 bool dtpPageItem::canSplit(bool strict, double* position, bool fromEnd) {

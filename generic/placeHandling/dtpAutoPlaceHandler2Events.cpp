@@ -116,15 +116,17 @@ void dtpAutoPlaceHandler2::handleAfterMountEvent() {
   trace("dtpAutoPlaceHandler2::handleAfterMountEvent()");
   fMountingState = 0;
   dtpPlaceHandler* handler = dtpZOLTLogicEvent::getInstance().getPlaceHandler();
+  if (!handler) return;
+  // Without a destination there is no page to read, change or delete: the
+  // calls through the missing helper would crash.
   dtpDocumentHelper* helper = fDestDoc.getDocumentHelper();
-  if (!handler || !helper) return;
   const dtpPlaceData::ColumnBalanceState& balance = fPlaceData.getColumnBalanceState();
-  if (balance.balanceMode == 3) {
+  if (balance.balanceMode == 3 && helper) {
     dtpPagePlaceData page;
     helper->getColumnDataForItem(page, fPlaceData.getX(), fPlaceData.getY(), false);
     imposeBalancedBottom(page);
     const dtpPagePlaceData& model = fPlaceData.getTemplateColumnModel();
-    if (!page.columns.empty() && !page.hasSameColumns(model)) {
+    if (!page.hasSameColumns(model)) {
       const bool placed = !helper->getPlacedItems(helper->getPageNumber(static_cast<int32_t>(page.pageIndex))).empty();
       if (!placed || fPlaceData.getY() + 0.001 < page.bottom) {
         helper->setColumns(static_cast<int32_t>(page.pageIndex), model);
@@ -148,7 +150,7 @@ void dtpAutoPlaceHandler2::handleAfterMountEvent() {
   } else {
     fCurrentPageIndex = static_cast<int32_t>(pageIndex);
     setDestDocPageID();
-    fColumn = static_cast<uint64_t>(std::max<int64_t>(column, 0));
+    fColumn = static_cast<uint64_t>(column);
     fNthInColumn = 0;
     fNthOnPage = 0;
     fSplitToNewPage = true;
@@ -157,7 +159,7 @@ void dtpAutoPlaceHandler2::handleAfterMountEvent() {
     // A page the handler only stepped onto holds nothing of this run yet.
     const bool keep = fMountRecord.hasColumnsFrom(static_cast<int32_t>(pageIndex)) ||
                       (!fParams.fActualDocID.empty() && fMountRecord.hasPage(static_cast<int32_t>(pageIndex)));
-    if (!keep) helper->deletePages(static_cast<int32_t>(pageIndex), -1, nullptr, 0);
+    if (!keep && helper) helper->deletePages(static_cast<int32_t>(pageIndex), -1, nullptr, 0);
   }
   fPlaceData.setMountPosition(x, y);
 }
@@ -224,10 +226,10 @@ void dtpAutoPlaceHandler2::handleCompletedMountItemsEvent() {
       if (pageIndex == fCurrentPageIndex && column != static_cast<int64_t>(fColumn)) {
         if (fBalanceState.fBalanceFinished) {
           fBalanceState.fBalanceFinished = false;
-          fColumn = static_cast<uint64_t>(std::max<int64_t>(column, 0));
+          fColumn = static_cast<uint64_t>(column);
         } else {
           if (balance.balancingActive)
-            fColumn = static_cast<uint64_t>(std::max<int64_t>(column, 0));
+            fColumn = static_cast<uint64_t>(column);
           else
             fMountedOnOtherColumn = true;
           fSplitPageIndex = pageIndex;
@@ -251,7 +253,7 @@ void dtpAutoPlaceHandler2::handleAfterRelocateMountItemsEvent() {
   const bool balancing = fPlaceData.getColumnBalanceState().balancingActive;
   if (pageIndex == fCurrentPageIndex) {
     if (column == static_cast<int64_t>(fColumn)) return;
-    fColumn = static_cast<uint64_t>(std::max<int64_t>(column, 0));
+    fColumn = static_cast<uint64_t>(column);
     fNthInColumn = 1;
     fSplitPageIndex = pageIndex;
     if (fMountingState != 2 && !balancing) fMountedOnOtherColumn = true;
@@ -259,7 +261,7 @@ void dtpAutoPlaceHandler2::handleAfterRelocateMountItemsEvent() {
   }
   fCurrentPageIndex = static_cast<int32_t>(pageIndex);
   setDestDocPageID();
-  fColumn = static_cast<uint64_t>(std::max<int64_t>(column, 0));
+  fColumn = static_cast<uint64_t>(column);
   fNthInColumn = 1;
   fNthOnPage = 1;
   if (fMountingState != 2) {

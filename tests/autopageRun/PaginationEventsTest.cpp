@@ -137,6 +137,9 @@ TEST_F(PaginationEventsTest, RelocationsAndMountsFollowThePlaceHandler) {
       {"relocated within the column", dtpZOLTLogicEvent::kAfterRelocateMountItems, 0, 0, 1, 0, 0, 5, 3},
       {"relocated to the next column", dtpZOLTLogicEvent::kAfterRelocateMountItems, 0, 1, 1, 0, 1, 1, 3},
       {"relocated to the next page", dtpZOLTLogicEvent::kAfterRelocateMountItems, 1, 0, 1, 1, 0, 1, 3},
+      // The handler stands in no column: the next mount request names none (-1).
+      {"relocated out of every column", dtpZOLTLogicEvent::kAfterRelocateMountItems, 0, -1, 1, 0,
+       static_cast<uint64_t>(-1), 1, 3},
       {"mounted into the next column", dtpZOLTLogicEvent::kAfterMount, 0, 1, 1, 0, 1, 0, 3},
       // Nothing recorded from the new page on: the pages the handler only
       // stepped onto go.
@@ -165,6 +168,59 @@ TEST_F(PaginationEventsTest, RelocationsAndMountsFollowThePlaceHandler) {
     EXPECT_DOUBLE_EQ(pd.getY(), 200);
     engines.clear();
   }
+}
+
+TEST_F(PaginationEventsTest, UnderBalancingAMountGivesItsEmptyPageTheTemplatesColumns) {
+  struct Case {
+    const char* what;
+    bool withoutColumns;
+  };
+  const Case cases[] = {{"a page of two columns", false}, {"a page without columns", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    newDocument(2);
+    Engine& e = newEngine(false);
+    dtpPlaceData& pd = placeData(e);
+    // The template's model is one column: the page's first, widened over both.
+    dtpPagePlaceData model = columnsOf(1);
+    ASSERT_EQ(model.columns.size(), 2u);
+    model.columns.front().right = model.columns.back().right;
+    model.columns.pop_back();
+    pd.getTemplateColumnModel() = model;
+    pd.getColumnBalanceState().balanceMode = 3;
+    if (c.withoutColumns) ASSERT_EQ(host->setPageColumns(1, {}), kSuccess);
+    currentPage(e) = 1;
+    const dtpPagePlaceData::Column& first = model.columns.front();
+    pd.setMountPosition(first.left + 10, first.top + 10);
+    {
+      StandingHandler handler(document.get(), &pd, 1, 0);
+      event().raiseAfterMount(&pd, document.get(), &handler);
+    }
+    const dtpPagePlaceData page = columnsOf(1);
+    ASSERT_EQ(page.columns.size(), 1u);
+    EXPECT_NEAR(page.columns.front().right - page.columns.front().left, first.right - first.left, 0.001);
+    engines.clear();
+  }
+}
+
+TEST_F(PaginationEventsTest, AMountFollowsThePlaceHandlerWithoutADestinationDocument) {
+  newDocument(3);
+  engines.push_back(std::make_unique<Engine>(Engine::Params(L"<autopage2 V=\"VER-STD\"/>"), false, nullptr, 0));
+  zhost::testing::clearAlerts();
+  Engine& e = *engines.back();
+  dtpPlaceData& pd = placeData(e);
+  pd.getColumnBalanceState().balanceMode = 3;
+  pd.setMountPosition(100, 200);
+  nthInColumn(e) = 5;
+  {
+    StandingHandler handler(document.get(), &pd, 1, 1);
+    event().raiseAfterMount(&pd, document.get(), &handler);
+  }
+  EXPECT_EQ(currentPage(e), 1);
+  EXPECT_EQ(e.getColumn(), 1u);
+  EXPECT_EQ(nthInColumn(e), 0);
+  EXPECT_DOUBLE_EQ(pd.getX(), 100);
+  EXPECT_DOUBLE_EQ(pd.getY(), 200);
 }
 
 TEST_F(PaginationEventsTest, ScriptsAreToldTheSectionAndItsTopSectionAskedOnce) {

@@ -78,6 +78,36 @@ TEST_F(SectionTilingTest, MountedTilesAreLaidOutBelowTheColumnsOfTheirPage) {
   EXPECT_EQ(boxOf(*seed), (Box{0, 360, 100, 410}));
 }
 
+TEST_F(SectionTilingTest, TilesOffThePageAreLaidOutAgainstABottomOf0) {
+  // Beside the page (it ends at x 306): no page, no column data to read.
+  struct Case {
+    const char* what;
+    bool mounted;  // the seed's mounted tiles, else page by page
+    Box seed, low;
+    Box tiled;  // the low tile afterwards
+  };
+  const Case cases[] = {
+      {"mounted tiles", true, {400, -300, 500, -250}, {400, -100, 500, -50}, {400, -240, 500, -190}},
+      {"tiles page by page", false, {400, -300, 500, -250}, {400, -100, 500, -50}, {400, -240, 500, -190}},
+      // Its top would come below 0: it keeps its top.
+      {"a tile held back at 0", false, {400, 100, 500, 150}, {400, 300, 500, 350}, {400, 300, 500, 350}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto seed = item(frame(c.seed));
+    auto low = item(frame(c.low));
+    ASSERT_EQ(low->getPageItemHelper()->getPageIndex(), -1);
+    dtpZOLTPageItemDataHolder data = sectionData(1, publication());
+    data.GAP = 10;
+    seed->setZOLTPageItemData(data);
+    seed->addMountedItem(seed.get());
+    seed->addMountedItem(low.get());
+    const bool moved = c.mounted ? seed->reflowMountedItems() : seed->reflowItems({seed.get(), low.get()});
+    EXPECT_EQ(moved, c.tiled != c.low);
+    EXPECT_EQ(boxOf(*low), c.tiled);
+  }
+}
+
 TEST_F(SectionTilingTest, PartsAreTheFramesOfTheSectionOnTheSeedsLayer) {
   doc->newLayer("Other", false);
   const UIDRef seedFrame = frame({0, 0, 100, 50});

@@ -74,6 +74,13 @@ struct PageItemDocument {
   }
   ErrorCode lockLayer(int32 layerIndex) const { return setFlag(kLockLayerCmdBoss, layer(layerIndex), true); }
   ErrorCode lockPosition(const UIDRef& item) const { return setFlag(kLockPositionCmdBoss, item.GetUID(), true); }
+  // Two positions per column from the margin origin; none leaves the page without columns.
+  ErrorCode setPageColumns(int32 pageIndex, const std::vector<PMReal>& positions) const {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kSetPageColumnsCmdBoss)));
+    cmd->SetItemList(UIDList(db(), InterfacePtr<IPageList>(doc, PMIID(IPageList::kDefaultIID))->GetNthPageUID(pageIndex)));
+    InterfacePtr<IPageColumnsCmdData>(cmd, PMIID(IPageColumnsCmdData::kDefaultIID))->Set(positions, false);
+    return CmdUtils::ProcessCommand(cmd);
+  }
 
   UIDRef rootElement() const {
     InterfacePtr<IXMLUtils> utils(static_cast<IXMLUtils*>(UtilsBoss::QueryUtils(PMIID(IXMLUtils::kDefaultIID))));

@@ -150,6 +150,23 @@ TEST_F(TablePresentTest, AnInsertionWaitsWhileTheFrameCannotShowTheTag) {
   }
 }
 
+TEST_F(TablePresentTest, APageWithoutColumnsCountsAsOneWhoseColumnsCannotBeRead) {
+  ASSERT_EQ(doc->setPageColumns(0, {}), kSuccess);
+  const dtpXMLElement element = tag(kSpecifications, kSpade, pluginTableXML());
+  // The frame crosses the column bottom of 0 that is taken instead.
+  story(tagText(element), PMRect(-270, -300, 270, 300));
+  std::unique_ptr<dtpZOLTTextIterator> iterator = firstTag();
+  ASSERT_NE(iterator, nullptr);
+  dtpTableRef ref(*iterator, nullptr);
+
+  EXPECT_TRUE(ref.process(iterator.get(), item.get(), false));
+  const std::string log = logText();
+  EXPECT_NE(log.find("Page item is on page index 0 but we couldn't get column data. "), std::string::npos);
+  EXPECT_NE(log.find("columnBottom: 0.000000"), std::string::npos);
+  EXPECT_EQ(ref.getPresentationOutcome(), dtpTableRef::kOutcomeInserted);
+  EXPECT_EQ(tables().size(), 1u);
+}
+
 TEST_F(TablePresentTest, APlacedTableFollowsTheServerThroughItsOwnText) {
   story("ab");
   const std::wstring current = fetchedXML(tag(kSpecifications));

@@ -14,6 +14,7 @@
 #include "IinZOLTPageItemData.h"
 #include "InterfacePtr.h"
 #include "dtpAssetDetail.h"
+#include "dtpCellOrigin.h"
 #include "dtpLogFunctions.h"
 #include "dtpZOLTPageItemDataHolder.h"
 #include "inZOLTCompatUtils.h"
@@ -67,6 +68,8 @@ bool inZOLTPageItemAssetHelper::canModify() const {
   }
   return !itemLockData->GetLock(1);
 }
+
+std::vector<dtpCellOrigin> inZOLTPageItemAssetHelper::getCellOrigins() const { return {}; }
 
 std::vector<dtpAssetDetail> inZOLTPageItemAssetHelper::getBasicAssetDetails(bool withFile) const {
   std::vector<dtpAssetDetail> details;

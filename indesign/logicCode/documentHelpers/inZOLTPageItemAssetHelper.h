@@ -10,6 +10,11 @@ class inZOLTPageItemAssetHelper : public dtpPageItemAssetHelper {
  public:
   explicit inZOLTPageItemAssetHelper(const UIDRef& frame) : fItem(frame) {}
 
+  // The host frame needs none of these: they do nothing, or answer empty.
+  void setPageItemIDData(const dtpPageItemIDData& /*id*/) override {}
+  std::vector<dtpCellOrigin> getCellOrigins() const override;
+  void setLocked(bool /*locked*/) override {}
+  bool isLocked() const override { return false; }
   bool clear() override;
   bool mountAssets(const std::vector<dtpAssetDetail>& assets, const dtpZOLTPageItemDataHolder& frameData,
                    dtpPageItemHelper* frameHelper, bool replace, bool arrange) override;

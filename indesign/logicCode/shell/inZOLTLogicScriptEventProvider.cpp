@@ -219,12 +219,14 @@ ErrorCode inZOLTLogicScriptEventProvider::associate(IScriptRequestData* data) {
     const dtpPageItemHelper* helper = node->getPageItem()->getPageItemHelper();
     const std::int32_t pageIndex = helper ? helper->getPageIndex() : -1;
     double top = 0, left = 0, right = 0, bottom = 0;
-    if (pageIndex < 0)
+    if (pageIndex < 0) {
       dtpLogCategoryMessage(DTP_SRC, kLogWarning, kCategory, "page item has invalid page index");
-    else if (inZOLTDocumentHelper(event.getDocumentRef()).getPageDimensions(top, left, right, bottom, pageIndex))
+    } else {
       // The new item may push the module's lower items down: the module is
       // laid out again against the page's bottom edge.
+      inZOLTDocumentHelper(event.getDocumentRef()).getPageDimensions(top, left, right, bottom, pageIndex);
       dtpModularPlaceHandler::adjust(*event.getMountItems(), true, bottom);
+    }
   }
   return kSuccess;
 }

@@ -59,12 +59,12 @@ void inZOLTTextIterator::createIterator(int64_t position) {
     dtpSoftwareAssert(DTP_SRC, "textModel");
     return;
   }
-  fIterator = std::make_unique<TextIterator>(fModel, TextIndex(std::clamp<int64_t>(position, 0, fStoryEnd)));
+  fIterator = std::make_unique<TextIterator>(fModel, TextIndex(std::min(position, fStoryEnd)));
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, " is now [%x]\n", logged(fIterator.get()));
 }
 
 void inZOLTTextIterator::moveTo(int64_t position) {
-  *fIterator = TextIterator(fModel, TextIndex(std::clamp<int64_t>(position, 0, fStoryEnd)));
+  *fIterator = TextIterator(fModel, TextIndex(std::min(position, fStoryEnd)));
 }
 
 int inZOLTTextIterator::next() {
