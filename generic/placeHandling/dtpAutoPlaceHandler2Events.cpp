@@ -195,7 +195,7 @@ void dtpAutoPlaceHandler2::handleCompletedMountItemsEvent() {
       dtpPageItem* pageItem = item ? item->getPageItem() : nullptr;
       if (!pageItem || !pageItem->getPageItemHelper()) continue;
       double l = 0, t = 0, r = 0, b = 0;
-      if (!pageItem->getBounds(l, t, r, b, false, false)) continue;
+      pageItem->getBounds(l, t, r, b, false, false);
       if (!any) {
         pageIndex = pageItem->getPageItemHelper()->getPageIndex();
         left = l, top = t, right = r, bottom = b;
@@ -279,10 +279,12 @@ void dtpAutoPlaceHandler2::handleSplitMountedItemEvent() {
   const dtpPlaceData::ColumnBalanceState& balance = fPlaceData.getColumnBalanceState();
   recordMountedItem(item, balance.balancingActive);
   if (dtpPlaceHandler* handler = event.getPlaceHandler()) extendSectionHistory(handler->getPagePlaceData().pageIndex);
+  // The record is stored at the item's page, which only its helper knows: an
+  // item without one was a null call.
   if (balance.balanceMode != 3 || !item->getPageItemHelper()) return;
   const int32_t runCount = getNextRunCount();
   double l = 0, t = 0, r = 0, b = 0;
-  if (!item->getBounds(l, t, r, b, false, false)) return;
+  item->getBounds(l, t, r, b, false, false);
   dtpPlaceData::LastPlacedPositionData record = balanceRecord(fPlaceData, l, t, r, b);
   record.runCount = runCount;
   record.firstFlag = true;

@@ -122,6 +122,19 @@ TEST_F(PaginationEventsTest, MountedItemsAreRecordedWithOneBalanceRecordAroundTh
   EXPECT_TRUE(mountRecord(again).hasColumnsFrom(0));
 }
 
+TEST_F(PaginationEventsTest, ASplitItemWithoutAHelperIsRecordedWithoutABalanceRecord) {
+  newDocument(2);
+  Engine& e = newEngine(false);
+  dtpPlaceData& pd = placeData(e);
+  pd.resetLastPlacedPositionData(0);
+  pd.getColumnBalanceState().balanceMode = 3;
+  dtpPageItem item;
+  event().raiseSplitMountedItem(&item);
+  EXPECT_EQ(mountingState(e), 2);
+  pd.setCurrentBalancePage(0);
+  EXPECT_EQ(pd.getLastPlacedPositionDataSize(), 0u);
+}
+
 TEST_F(PaginationEventsTest, RelocationsAndMountsFollowThePlaceHandler) {
   struct Case {
     const char* what;
