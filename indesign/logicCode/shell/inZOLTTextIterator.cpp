@@ -105,7 +105,7 @@ int inZOLTTextIterator::next() {
     const UTF32TextChar c = **fIterator;
 
     if (c == TextChar::kXMLMarker && fHostTags && fOpenTags.empty()) {
-      if (getXMLAtLocation(position) && name.compare(0, 4, L"ZOLT") == 0 && fTagLength > 0) {
+      if (getXMLAtLocation(position) && name.compare(0, 4, L"ZOLT") == 0) {
         *fIterator += int32(fTagLength);
         fState = kHostTag;
         return fState;
