@@ -85,15 +85,7 @@ dtpObjectListUpdateModel::Node& dtpObjectListUpdateModel::root() {
 
 dtpObjectListUpdateModel::Node& dtpObjectListUpdateModel::nodeAt(const dtpIntPath& path) {
   Node* node = &root();
-  for (const int32_t index : path.indices) {
-    // A path past the counts gets an empty node that takes no choice.
-    if (index < 0 || static_cast<std::size_t>(index) >= node->children.size()) {
-      static Node beyond;
-      beyond = Node(kRoot);
-      return beyond;
-    }
-    node = &node->children[static_cast<std::size_t>(index)];
-  }
+  for (const int32_t index : path.indices) node = &node->children[static_cast<std::size_t>(index)];
   return *node;
 }
 

@@ -141,6 +141,9 @@ bool dtpPublicationTreeController::addChildren(const dtpIntPath& path, const dtp
   const auto count = static_cast<int32_t>(children.size());
   for (int32_t index = count; index < old; ++index) {
     const dtpIntPath child = dtpIntPath::getChild(path, index);
+    // A new root counts the children the listing held before the documents,
+    // products and assets were left out, and those were never stored: deleting
+    // them showed the user an error alert each time the tree was built.
     if (model.isValid(child)) model.deleteChild(child);
   }
   updateNode(path, detail.objectRef, detail.name, detail.userTypeID, detail, count);

@@ -18,9 +18,7 @@ dtpTaskTreeController::PanelHandlers& handlersOfPanel() {
 
 dtpTaskTreeModel& taskModel() { return dtpTaskTreeModel::getInstance(); }
 
-// The dialog edits the process-wide dialog task, which the panel fills first.
 bool showDialog(int32_t mode, const dtpTaskInfo& task) {
-  dtpZOLTTaskPanelUtils::setDialogTask(task);
   const auto& show = handlersOfPanel().showDetailsDialog;
   return show ? show(mode, task) : false;
 }
@@ -198,19 +196,15 @@ void dtpTaskTreeController::endTask(const dtpIntPath& path, bool isCancel) {
     reload();
     return;
   }
-  const dtpTaskInfo::ID taskID = node.task.taskID;
-  const bool confirmed = showDialog(isCancel ? 2 : 3, node.task);
-  // The panel may have rebuilt the tree while its dialog ran.
-  dtpTaskTreeNode& shown = storedNode(path);
-  if (confirmed) {
+  if (showDialog(isCancel ? 2 : 3, node.task)) {
     std::vector<dtpTaskInfo::Variable> sent;
     for (const dtpTaskInfo::Variable& variable : dtpZOLTTaskPanelUtils::getDialogTask().variables)
       if (!variable.value.empty() && (variable.marking == 'R' || variable.marking == 'O')) sent.push_back(variable);
     const std::wstring note = handlersOfPanel().getNote ? handlersOfPanel().getNote() : std::wstring();
-    indtpUIDBInterface::releaseTask(taskID, isCancel, sent, note);
+    indtpUIDBInterface::releaseTask(node.task.taskID, isCancel, sent, note);
     reload();
     return;
   }
-  if (!saved.empty() && saved.size() == shown.task.variables.size())
-    for (std::size_t index = 0; index < saved.size(); ++index) shown.task.setVariableValue(index, saved[index].value);
+  if (!saved.empty() && saved.size() == node.task.variables.size())
+    for (std::size_t index = 0; index < saved.size(); ++index) node.task.setVariableValue(index, saved[index].value);
 }

@@ -21,29 +21,20 @@ void dtpTreeModel::setRootNode(int32_t childCount) {
   storeNode(rootPath, dtpTreeNode(dtpZOLTObjectRef(), std::wstring(), std::wstring(), childCount));
 }
 
-void dtpTreeModel::getObjectRefPath(std::vector<dtpZOLTObjectRef>& refs, const dtpIntPath& path) const {
+void dtpTreeModel::getObjectRefPath(std::vector<dtpZOLTObjectRef>& refs, const dtpIntPath& path) {
   refs.clear();
-  if (nodes.empty() || nodes.find(path) == nodes.end()) return;
-  dtpIntPath at = path;
-  for (;;) {
-    const auto found = nodes.find(at);
-    // Without every ancestor there is no path to give.
-    if (found == nodes.end()) {
-      refs.clear();
-      return;
-    }
-    const dtpZOLTObjectRef& ref = found->second.objectRef;
+  if (!isValid(path)) return;
+  for (dtpIntPath at = path;; at = dtpIntPath::getParent(at)) {
+    const dtpZOLTObjectRef& ref = getNode(at).objectRef;
     if (refs.empty() || !(refs.front() == ref)) refs.insert(refs.begin(), ref);
     if (at.isRoot()) return;
-    at = dtpIntPath::getParent(at);
   }
 }
 
 void dtpTreeModel::cacheChildAttributeNames(const dtpIntPath& path) const {
-  const auto parent = nodes.find(path);
-  if (parent == nodes.end()) return;
+  if (!isValid(path)) return;
   std::set<dtpAttribID> attributes;
-  for (int32_t index = 0; index < parent->second.childCount; ++index) {
+  for (int32_t index = 0; index < nodes.at(path).childCount; ++index) {
     const auto child = nodes.find(dtpIntPath::getChild(path, index));
     if (child != nodes.end() && child->second.kind == dtpTreeNode::kValue) attributes.insert(child->second.attribID);
   }

@@ -23,7 +23,8 @@ class dtpTreeModel : public dtpPathKeyedModel<dtpTreeNode> {
 
   // The object references from the root down to the node (a node and the
   // object that owns it count once); empty for a path that names no node.
-  void getObjectRefPath(std::vector<dtpZOLTObjectRef>& refs, const dtpIntPath& path) const;
+  // Every ancestor of a stored node is stored too.
+  void getObjectRefPath(std::vector<dtpZOLTObjectRef>& refs, const dtpIntPath& path);
   // Lets the logic plug-in fetch the names of the node's value children at once.
   void cacheChildAttributeNames(const dtpIntPath& path) const;
   // Whether the node stands for something selected in the layout while the

@@ -115,6 +115,23 @@ TEST_F(PublicationTreeTest, APlannedPageIsKnownByTheUserTypeItIsListedWith) {
   EXPECT_EQ(dtpPublicationTreeModel::getInstance().getNode({1}).kind, dtpPublicationTreeNode::kPlannedPage);
 }
 
+TEST_F(PublicationTreeTest, ChildrenLeftOutOfTheRootsFirstListingRaiseNoAlert) {
+  server().answerRaw(
+      kRetrievalPath,
+      pubList(pubObject("PublicationGroup", "TOP", "Top",
+                        pubObject("PublicationGroup", "G", "Group",
+                                  pubObject("Publication", "PUB", "Pub") + pubObject("Product", "P1", "Spade") +
+                                      pubObject("Asset", "D1", "Layout", "", "InDesign Document") +
+                                      pubObject("PublicationSection", "S2", "S2")))));
+  dtpPublicationTreeModel& model = controller.getTreeModel();
+  ASSERT_TRUE(model.isValid({}));
+  EXPECT_EQ(model.getNode({}).childCount, 2);
+  EXPECT_EQ(model.getNode({0}).name, L"Pub");
+  EXPECT_EQ(model.getNode({1}).name, L"S2");
+  EXPECT_FALSE(model.isValid({2}));
+  EXPECT_TRUE(takeAlerts().empty());
+}
+
 // A publication whose versions the server lists first, two sections with
 // planned pages, a product and a document that the tree leaves out.
 class PublicationModesTest : public PublicationTreeTest {

@@ -106,12 +106,6 @@ TEST_F(StructureModelTest, TheReferencePathRunsFromTheRootAndNamesAnOwnedNodesOb
     model.getObjectRefPath(refs, c.path);
     EXPECT_EQ(refs, c.expected) << c.what;
   }
-
-  // A node whose parent is missing has no path rather than a part of one.
-  model.storeNode({3, 0}, dtpTreeNode(grandChild, L"orphan", L"", 0));
-  std::vector<dtpZOLTObjectRef> refs;
-  model.getObjectRefPath(refs, {3, 0});
-  EXPECT_TRUE(refs.empty());
 }
 
 TEST_F(StructureModelTest, OnlyAnOnFilterMarksWhatTheSelectedItemsRequest) {

@@ -118,15 +118,20 @@ TEST_F(TaskTreeTest, AcceptReleasesTheLockOnlyWhenTheDialogIsCancelledAndReloads
   for (const Case& c : {Case{"cancelled", false, 1}, Case{"confirmed", true, 0}}) {
     SCOPED_TRACE(c.name);
     std::vector<int32_t> modes;
-    dtpTaskTreeController::setPanelHandlers(
-        {[&](int32_t mode, const dtpTaskInfo&) { modes.push_back(mode); return c.confirm; }, nullptr, nullptr, nullptr});
+    std::wstring shown;
+    dtpTaskTreeController::setPanelHandlers({[&](int32_t mode, const dtpTaskInfo& task) {
+                                               modes.push_back(mode);
+                                               shown = task.taskID.getID();
+                                               return c.confirm;
+                                             },
+                                             nullptr, nullptr, nullptr});
     dtpTaskTreeController& controller = dtpTaskTreeController::getInstance();
     controller.reload();  // the sample's tasks T-100 and T-101
     ASSERT_EQ(dtpTaskTreeModel::getInstance().getNode({0, 0}).task.taskID.getID(), L"T-100");
     server().clearRequests();
     controller.acceptTask({0, 0});
     EXPECT_EQ(modes, std::vector<int32_t>{1});
-    EXPECT_EQ(dtpZOLTTaskPanelUtils::getDialogTask().taskID.getID(), L"T-100");
+    EXPECT_EQ(shown, L"T-100");
     ASSERT_EQ(releases().size(), c.releases);
     if (c.releases) {
       EXPECT_THAT(releases()[0], ::testing::HasSubstr("<taskID>T-100</taskID><isCancel>true</isCancel>"));
@@ -159,8 +164,10 @@ TEST_F(TaskTreeTest, CompleteSendsTheMarkedVariablesWithValuesAndACancelledRetur
       "<variables><name>d</name><type>0</type><value>y</value><description>D</description><marking>68</marking></variables>";
   dtpTaskTreeController& controller = dtpTaskTreeController::getInstance();
 
-  dtpTaskTreeController::setPanelHandlers({[](int32_t mode, const dtpTaskInfo&) {
+  // As the panel's dialog does: the dialog edits its own copy of the task.
+  dtpTaskTreeController::setPanelHandlers({[](int32_t mode, const dtpTaskInfo& task) {
                                              EXPECT_EQ(mode, 3);
+                                             dtpZOLTTaskPanelUtils::setDialogTask(task);
                                              dtpZOLTTaskPanelUtils::setDisplayVariableValue(
                                                  dtpZOLTTaskPanelUtils::getDialogTask(), 1, L"typed");
                                              return true;

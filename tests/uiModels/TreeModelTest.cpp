@@ -74,9 +74,15 @@ TEST_F(TreeModelTest, AnEmptyModelLogsEachLookUpWhileAnAbsentPathOfAFilledOneIsQ
   EXPECT_FALSE(model.isValid({1, 0, 12}));
   EXPECT_FALSE(model.isValid({}));
   EXPECT_FALSE(model.isRoot({}));
+  std::vector<dtpZOLTObjectRef> refs = {dtpZOLTObjectRef(L"OLD", L"Product")};
+  model.getObjectRefPath(refs, {4, 1});
+  EXPECT_TRUE(refs.empty());
+  model.cacheChildAttributeNames({2});
   const std::string log = takeLog();
   EXPECT_EQ(count(log, "Path 1, 0, 12 invalid - tree is empty"), 1) << log;
   EXPECT_EQ(count(log, "Path  invalid - tree is empty"), 2) << log;
+  EXPECT_EQ(count(log, "Path 4, 1 invalid - tree is empty"), 1) << log;
+  EXPECT_EQ(count(log, "Path 2 invalid - tree is empty"), 1) << log;
 
   storeSampleTree(model);
   takeLog();  // the root's own look-up found the model empty
