@@ -8,11 +8,16 @@
 
 #include <string>
 
+#include "ISession.h"
+#include "InterfacePtr.h"
 #include "UiBridgeFixture.h"
 #include "ZoltTestCertificates.h"
 #include "ZoltTestServer.h"
 #include "dtpZOLTStringUtils.h"
 #include "indesign/uiCode/shell/login/inZOLTUIConnectDBDialogController.h"
+#include "indesign/uiCode/shell/login/inZOLTUIIdleTask.h"
+#include "ui/IdleTask.h"
+#include "ui/Resources.h"
 
 class OidcTlsSuite : public ::testing::Test {
  protected:
@@ -41,6 +46,14 @@ class UiOidcTest : public UiBridgeFixture<OidcTlsSuite> {
  protected:
   void SetUp() override {
     UiBridgeFixture::SetUp();
+    // Registered again, this time with the plug-in's resource files: the
+    // session then holds the refresh task the login starts. Without the
+    // string table, alerts and answers show their keys.
+    zhost::testing::resetHost();
+    ASSERT_EQ(zhost::ui::loadPlugInResources(std::string(ZOLT_BINARY_DIR) + "/libzoltlink-ui.resources",
+                                             PluginID(0xA7B00), "zoltlink-ui", zhost::linkedResources()),
+              "");
+    zhost::StringTable::clear();
     server().resetFailures();
     server().clearRequests();
     openIdControl(kProviderDefaults);
@@ -50,10 +63,8 @@ class UiOidcTest : public UiBridgeFixture<OidcTlsSuite> {
     ::setenv("PATH", (std::string(ZOLT_OPEN_DIR) + ":" + savedPath).c_str(), 1);
     ::setenv("ZOLT_TEST_CA", certificates().caCertificate().c_str(), 1);
     writeOidcLogOptions();
-    inZOLTUIConnectDBDialogController::setRefreshStarter(nullptr);
   }
   void TearDown() override {
-    inZOLTUIConnectDBDialogController::setRefreshStarter(nullptr);
     ::setenv("PATH", savedPath.c_str(), 1);
     ::unsetenv("ZOLT_TEST_CA");
     UiBridgeFixture::TearDown();
@@ -75,6 +86,12 @@ class UiOidcTest : public UiBridgeFixture<OidcTlsSuite> {
   static constexpr const char* kProviderDefaults =
       "access-lifetime=300\nrefresh-lifetime=1800\nrevoke=all\nauthorize-query=\nhttp-endpoints=no\n"
       "refresh-token=yes\nrefresh-expires-in=yes\nsession-state=yes\n";
+
+  // The refresh task on the session, which a login starts with its token client.
+  static inZOLTUIIdleTask* sessionTask() {
+    InterfacePtr<IIdleTask> task(GetExecutionContextSession(), PMIID(inZOLTUIIdleTask::kDefaultIID));
+    return static_cast<inZOLTUIIdleTask*>(task.get());  // the session keeps it
+  }
 
   static ZoltTestServer::Reply openIdControl(const std::string& body) {
     return server().send("POST", "/_control/openid", body);
