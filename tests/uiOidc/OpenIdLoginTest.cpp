@@ -261,6 +261,26 @@ TEST_F(OpenIdLoginTest, TheListenerWaitsThroughOtherRequestsForTheRedirectWithIt
   EXPECT_EQ(browse(port, "GET /?code=late&state=" + state + " HTTP/1.1\r\n\r\n"), "") << "one redirect only";
 }
 
+// The listener takes the first address "localhost" resolves to that binds;
+// where none binds there is no login through the browser.
+TEST_F(OpenIdLoginTest, TheListenerBindsWhereLocalhostResolvesOrNowhere) {
+  const std::filesystem::path hosts = root / "hosts";
+  std::ofstream(hosts) << "192.0.2.1 localhost\n";  // an address of no interface here
+  const int outcome = inOwnMountNamespace({{hosts, "/etc/hosts"}}, [this] {
+    takeLog();
+    if (controller.openListenSocket() != -1 || controller.socket != -1) return 2;
+    const std::string log = takeLog();
+    if (log.find("Attempting to bind to 192.0.2.1:0") == std::string::npos) return 3;
+    return log.find("Could not find an interface to bind to.") == std::string::npos ? 4 : 0;
+  });
+  if (outcome == kNoNamespace) GTEST_SKIP() << "no mount namespace for /etc/hosts";
+  EXPECT_EQ(outcome, 0) << "2: a listener; 3, 4: a line missing";
+
+  takeLog();
+  ASSERT_GT(controller.openListenSocket(), 0);
+  EXPECT_NE(takeLog().find("Attempting to bind to "), std::string::npos);
+}
+
 TEST_F(OpenIdLoginTest, TheRedirectEndsTheWaitAndIsAnsweredWhenItHoldsACode) {
   std::string cookies;
   for (int i = 0; i < 150; ++i) cookies += "; session" + std::to_string(i) + "=" + std::string(60, 'x');
@@ -305,6 +325,24 @@ TEST_F(OpenIdLoginTest, TheRedirectEndsTheWaitAndIsAnsweredWhenItHoldsACode) {
   EXPECT_EQ(controller.waitForAuthorization(progress, "S").code, "");
   EXPECT_EQ(controller.socket, -1) << "cancelling closes the listener";
   zhost::testing::cancelProgressBars(false);
+}
+
+// A browser may be gone (its tab closed) by the time the answer goes out: the
+// write fails and is logged, the code is taken all the same.
+TEST_F(OpenIdLoginTest, ABrowserGoneBeforeTheAnswerLeavesTheHostRunning) {
+  const int port = controller.openListenSocket();
+  ASSERT_GT(port, 0);
+  const int gone = connectToLocalhost(port);
+  ASSERT_GE(gone, 0);
+  const std::string redirect = "GET /?code=c&state=S HTTP/1.1\r\n\r\n";
+  ASSERT_EQ(::send(gone, redirect.data(), redirect.size(), MSG_NOSIGNAL), static_cast<ssize_t>(redirect.size()));
+  const linger reset{1, 0};
+  ::setsockopt(gone, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  ::close(gone);
+  TaskProgressBar progress(PMString("t"), 5, kTrue, kTrue);
+  takeLog();
+  EXPECT_EQ(controller.waitForAuthorization(progress, "S").code, "c");
+  EXPECT_NE(takeLog().find("Error writing response to browser.  Error code "), std::string::npos);
 }
 
 TEST_F(OpenIdLoginTest, SilentConnectionsAreDroppedWithoutEndingTheWait) {

@@ -6,15 +6,8 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <limits>
 
 #include "Http2TestServer.h"
@@ -47,38 +40,6 @@ std::string hashedName(const std::string& certificateFile) {
   char name[16];
   std::snprintf(name, sizeof name, "%08lx.0", X509_subject_name_hash(certificate.get()));
   return name;
-}
-
-constexpr int kNoNamespace = 77;
-
-// Runs the check in a child process that sees `folder` in place of libcurl's
-// built-in CA folder, in a mount namespace of its own; answers the check's
-// result, or kNoNamespace when the system gives no such namespace.
-int withSystemCAFolder(const std::filesystem::path& folder, const std::function<int()>& check) {
-  const pid_t child = ::fork();
-  if (child < 0) return kNoNamespace;
-  if (child == 0) {
-    if (::unshare(CLONE_NEWNS) != 0) {
-      const std::string uid = std::to_string(::getuid()), gid = std::to_string(::getgid());
-      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(kNoNamespace);
-      std::ofstream("/proc/self/setgroups") << "deny";
-      std::ofstream("/proc/self/uid_map") << uid << " " << uid << " 1";
-      std::ofstream("/proc/self/gid_map") << gid << " " << gid << " 1";
-    }
-    CURL* handle = curl_easy_init();
-    char* builtIn = nullptr;
-    curl_easy_getinfo(handle, CURLINFO_CAPATH, &builtIn);
-    const std::string systemFolder = builtIn ? builtIn : "";
-    curl_easy_cleanup(handle);
-    if (systemFolder.empty() || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount(folder.c_str(), systemFolder.c_str(), nullptr, MS_BIND, nullptr) != 0)
-      ::_exit(kNoNamespace);
-    ::_exit(check());
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
@@ -410,7 +371,13 @@ TEST_F(TokenRetrieverTest, TheDiscoveryAndTokenRequestsTrustNothingButTheBundle)
   std::filesystem::create_directories(folder);
   std::filesystem::copy_file(certificates().caCertificate(), folder / hashedName(certificates().caCertificate()));
   server().clearRequests();
-  const int outcome = withSystemCAFolder(folder, [&] {
+  CURL* handle = curl_easy_init();
+  char* builtIn = nullptr;
+  curl_easy_getinfo(handle, CURLINFO_CAPATH, &builtIn);
+  const std::string systemFolder = builtIn ? builtIn : "";
+  curl_easy_cleanup(handle);
+  if (systemFolder.empty()) GTEST_SKIP() << "libcurl has no CA folder of its own";
+  const int outcome = inOwnMountNamespace({{folder, systemFolder}}, [&] {
     // libcurl itself trusts what the folder holds.
     CURL* probe = curl_easy_init();
     const std::string probeURL = server().baseUrl() + "/probe";

@@ -54,8 +54,7 @@ void closeDescriptor(int& descriptor) {
 }
 
 void answerBrowser(int descriptor, const std::string& response) {
-  // The browser may have gone: that must not end the host with SIGPIPE.
-  if (::send(descriptor, response.data(), response.size(), MSG_NOSIGNAL) < 0)
+  if (::write(descriptor, response.data(), response.size()) < 0)
     dtpLogMessage(DTP_SRC, kLogError, "Error writing response to browser.  Error code %d", errno);
 }
 
