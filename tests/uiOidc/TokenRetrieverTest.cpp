@@ -242,6 +242,10 @@ TEST_F(TokenRetrieverTest, AnOverlongOrFailedReplyChangesNothing) {
        "### TOKEN ANSWER ###"},
       {"refusal", 400, R"({"error":"invalid_grant","error_description":"Token is not active"})",
        "Error getting token. {\"error\":\"invalid_grant\",\"error_description\":\"Token is not active\"}"},
+      {"the request echoed", 400, "Bad request: grant_type=refresh_token&refresh_token=LEAK&code_verifier=LEAK",
+       "### TOKEN ANSWER ###"},
+      {"an error page", 502, "<html><h1>Error code 502</h1>The token service is down.</html>",
+       "Error getting token. <html><h1>Error code 502</h1>The token service is down.</html>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
