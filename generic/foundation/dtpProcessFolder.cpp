@@ -9,7 +9,6 @@
 #include <map>
 #include <vector>
 
-#include "HostUserFolder.h"
 #include "ISession.h"
 #include "dtpLogFunctions.h"
 #include "dtpZOLTAppDataHolder.h"
@@ -43,9 +42,6 @@ const std::map<std::int32_t, std::wstring>& nameTable() {
 }  // namespace
 
 std::wstring getUserFolder() {
-  // The folder a test or the runner gave the host stands for the account's.
-  if (std::optional<std::string> given = zhost::userFolder())
-    return dtpZOLTStringUtils::fromUTF8(*given);
   long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   if (size == -1) {
     dtpLogErrorAlert(DTP_SRC, "sysconf Could not get suggested initial value for the size of the password entry buffer");

@@ -16,8 +16,7 @@ enum dtpProcessSubFolder : std::int32_t {
   kFolioFolder = 6
 };
 
-// The user's home folder from the password database (tests give one through
-// the host); empty on failure.
+// The user's home folder from the password database; empty on failure.
 std::wstring getUserFolder();
 // Appends a component, with one separator between; returns the path.
 std::wstring& appendPathComponent(std::wstring& path, const std::wstring& name);

@@ -1,7 +1,7 @@
 // What reaches the login's loopback listener from the browser, or from
 // anything else on this machine: a request head in one or two pieces (cut at a
-// line "----"). It is read within its bound, and the target and the values
-// taken from it stay within what was sent.
+// line "----"). It is read as far as the listener reads one, and the target
+// and the values taken from it stay within what was sent.
 #include <cstdlib>
 
 #include "FuzzSetup.h"
@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.add(piece.data(), piece.size());
     sent += piece.size();
   }
-  if (request.head().size() > inZOLTBrowserRequest::kMaxHeadBytes + 1) std::abort();
-  if (request.status() == inZOLTBrowserRequest::Status::tooLong && sent <= inZOLTBrowserRequest::kMaxHeadBytes)
+  if (request.head().size() > inZOLTBrowserRequest::kMaxHeadBytes) std::abort();
+  if (sent >= inZOLTBrowserRequest::kMaxHeadBytes && request.status() != inZOLTBrowserRequest::Status::complete)
     std::abort();
   const std::string target = request.target();
   if (target.find_first_of(" \r\n") != std::string::npos) std::abort();
@@ -26,8 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (value && (value->find_first_of("&#") != std::string::npos || target.find(*value) == std::string::npos))
       std::abort();
   }
-  const std::string answer = inZOLTBrowserAnswer(404, "Not Found", request.method());
-  if (answer.rfind("HTTP/1.1 404 Not Found\r\n", 0) != 0) std::abort();
   zfuzz::endInput();
   return 0;
 }

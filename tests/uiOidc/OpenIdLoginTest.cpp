@@ -3,6 +3,7 @@
 // through the test "open" ending with the logic plug-in logged in.
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -21,16 +22,31 @@
 
 namespace {
 
-// Connects to the loopback port, sends the bytes (none: just connects) and
+// A connection to localhost at the port, as a browser makes one for the
+// redirect URI: each address the name resolves to in turn; -1 when none takes it.
+int connectToLocalhost(int port) {
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* addresses = nullptr;
+  if (::getaddrinfo("localhost", std::to_string(port).c_str(), &hints, &addresses) != 0) return -1;
+  int fd = -1;
+  for (const addrinfo* address = addresses; address && fd < 0; address = address->ai_next) {
+    fd = ::socket(address->ai_family, address->ai_socktype, address->ai_protocol);
+    if (fd >= 0 && ::connect(fd, address->ai_addr, address->ai_addrlen) != 0) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  ::freeaddrinfo(addresses);
+  return fd;
+}
+
+// Connects to the listener's port, sends the bytes (none: just connects) and
 // answers what came back before the listener closed.
 std::string browse(int port, const std::string& request) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const int fd = connectToLocalhost(port);
   std::string answer;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+  if (fd >= 0) {
     if (!request.empty()) ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     ::shutdown(fd, SHUT_WR);
     char buffer[512];
@@ -43,16 +59,14 @@ std::string browse(int port, const std::string& request) {
 // A raw connection to the loopback listener, as a browser opens one.
 class BrowserSocket {
  public:
-  explicit BrowserSocket(int port) : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  explicit BrowserSocket(int port) : fd(connectToLocalhost(port)) {
+    EXPECT_GE(fd, 0);
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   }
-  ~BrowserSocket() { ::close(fd); }
+  ~BrowserSocket() {
+    if (fd >= 0) ::close(fd);
+  }
   BrowserSocket(const BrowserSocket&) = delete;
   BrowserSocket& operator=(const BrowserSocket&) = delete;
 
@@ -83,23 +97,8 @@ class BrowserSocket {
   int fd;
 };
 
-// A whole HTTP/1.1 response with the status, closing the connection, whose
-// HTML body holds the text.
-::testing::AssertionResult isHttpAnswer(const std::string& answer, int status, const std::string& text = "") {
-  const std::size_t headEnd = answer.find("\r\n\r\n");
-  if (headEnd == std::string::npos) return ::testing::AssertionFailure() << "no head: " << answer;
-  const std::string head = answer.substr(0, headEnd + 2);
-  const std::string body = answer.substr(headEnd + 4);
-  const std::string statusLine = "HTTP/1.1 " + std::to_string(status) + " ";
-  if (head.rfind(statusLine, 0) != 0 || head.find("\r\n") <= statusLine.size())
-    return ::testing::AssertionFailure() << "status line: " << head;
-  for (const std::string& header : {std::string("\r\nContent-Type: text/html; charset=utf-8\r\n"),
-                                    "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n",
-                                    std::string("\r\nConnection: close\r\n")})
-    if (head.find(header) == std::string::npos) return ::testing::AssertionFailure() << "no" << header << "in " << head;
-  if (body.find(text) == std::string::npos) return ::testing::AssertionFailure() << "body: " << body;
-  return ::testing::AssertionSuccess();
-}
+// What the browser's redirect is answered with, the message untranslated.
+const std::string kBrowserAnswer = "HTTP/1.1\n\n0xa7b00kinZOLTCDBOAuthBrowserMessage";
 
 bool urlSafeAlphabet(const std::string& text) {
   return text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") ==
@@ -145,6 +144,9 @@ TEST_F(OpenIdLoginTest, DiscoveryThatFailsOrReadsBadlyGivesNoConfiguration) {
   };
   const Case cases[] = {
       {"not found", 404, "no", "does not support Open ID authentication"},
+      // The discovery sends no secret, so its reply holds none: shown as received.
+      {"error page", 502, "<html>Error code 502: no token endpoint</html>",
+       "Open ID Configuration Response <html>Error code 502: no token endpoint</html>"},
       {"not JSON", 200, "<html/>", "Exception reading Open ID configuration"},
       {"one endpoint", 200, R"({"authorization_endpoint":"https://a/auth"})", "Exception reading Open ID configuration"},
       {"endpoint not text", 200, R"({"authorization_endpoint":"https://a","token_endpoint":null})",
@@ -195,14 +197,14 @@ TEST_F(OpenIdLoginTest, TheRedirectYieldsTheCodeAndSessionStateAsCarried) {
       {"code only", "GET /?code=abc HTTP/1.1\r\nHost: localhost\r\n\r\n", true, "abc", ""},
       {"session state first", "GET /?session_state=s1&code=c1&state=st HTTP/1.1\r\n\r\n", true, "c1", "s1", "st"},
       {"escapes kept", "GET /cb?code=a%2Bb&session_state=x%3D HTTP/1.1\r\n\r\n", true, "a%2Bb", "x%3D"},
-      {"no request line", "/?code=abc", false, "", ""},
-      {"code only in a header", "GET /favicon.ico HTTP/1.1\r\nReferer: http://localhost:1/?code=abc&state=s\r\n\r\n",
-       false, "", ""},
-      {"header after the target", "GET /?state=s HTTP/1.1\r\nReferer: http://idp/?code=abc\r\n\r\n", false, "", "",
-       "s"},
-      {"fragment ends the query", "GET /?code=c#state=s HTTP/1.1\r\n\r\n", true, "c", "", ""},
-      {"error redirect", "GET /?error=access_denied&session_state=s HTTP/1.1\r\n\r\n", false, "", ""},
-      {"challenge is no code", "GET /?code_challenge=x&xcode=y HTTP/1.1\r\n\r\n", false, "", ""},
+      {"the query alone", "/?code=abc", true, "abc", ""},
+      {"the first word holding a code", "GET /?state=s HTTP/1.1\r\nReferer: http://idp/?code=abc\r\n\r\n", true,
+       "abc\r\n\r\n", "", "s"},
+      {"the target's code before a header's", "GET /?code=c&state=s HTTP/1.1\r\nReferer: http://idp/?code=x\r\n\r\n",
+       true, "c", "", "s"},
+      {"a fragment stays in the code", "GET /?code=c#state=s HTTP/1.1\r\n\r\n", true, "c#state=s", "", ""},
+      {"error redirect", "GET /?error=access_denied&session_state=s&state=t HTTP/1.1\r\n\r\n", false, "", "", "t"},
+      {"the challenge holds no \"code=\"", "GET /?code_challenge=x&xcode=y HTTP/1.1\r\n\r\n", true, "y", ""},
       {"nothing", "", false, "", ""},
   };
   for (const Case& c : cases) {
@@ -220,10 +222,14 @@ TEST_F(OpenIdLoginTest, TheRedirectYieldsTheCodeAndSessionStateAsCarried) {
 TEST_F(OpenIdLoginTest, TheListenerWaitsThroughOtherRequestsForTheRedirectWithItsState) {
   const int port = controller.openListenSocket();
   ASSERT_GT(port, 0);
-  sockaddr_in bound{};
+  sockaddr_storage bound{};
   socklen_t length = sizeof bound;
   ASSERT_EQ(::getsockname(controller.socket, reinterpret_cast<sockaddr*>(&bound), &length), 0);
-  EXPECT_EQ(ntohl(bound.sin_addr.s_addr), INADDR_LOOPBACK) << "never reachable from another machine";
+  const bool loopback =
+      bound.ss_family == AF_INET6
+          ? IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<sockaddr_in6*>(&bound)->sin6_addr)
+          : (ntohl(reinterpret_cast<sockaddr_in*>(&bound)->sin_addr.s_addr) >> 24) == IN_LOOPBACKNET;
+  EXPECT_TRUE(loopback) << "on an address of localhost, never reachable from another machine";
 
   const std::string state = "state-of-this-login";
   std::string faviconAnswer, forgedAnswer, redirectAnswer;
@@ -247,32 +253,51 @@ TEST_F(OpenIdLoginTest, TheListenerWaitsThroughOtherRequestsForTheRedirectWithIt
   EXPECT_EQ(authorization.code, "c");
   EXPECT_EQ(authorization.sessionState, "s");
   EXPECT_EQ(controller.socket, -1);
-  EXPECT_GE(controller.browser, 0) << "the browser waits for the outcome";
-  controller.answerBrowser(true);
   browser.join();
-  EXPECT_EQ(controller.browser, -1);
 
-  EXPECT_TRUE(isHttpAnswer(faviconAnswer, 404));
-  EXPECT_TRUE(isHttpAnswer(forgedAnswer, 400, "0xa7b00kinZOLTCDBOAuthBrowserFailed"));
-  EXPECT_TRUE(isHttpAnswer(redirectAnswer, 200, "0xa7b00kinZOLTCDBOAuthBrowserMessage"));
+  EXPECT_EQ(faviconAnswer, "") << "closed unanswered";
+  EXPECT_EQ(forgedAnswer, "") << "closed unanswered";
+  EXPECT_EQ(redirectAnswer, kBrowserAnswer);
   EXPECT_EQ(browse(port, "GET /?code=late&state=" + state + " HTTP/1.1\r\n\r\n"), "") << "one redirect only";
 }
 
-TEST_F(OpenIdLoginTest, TheRedirectEndsTheWaitAndTheBrowserLearnsTheOutcome) {
+// The listener takes the first address "localhost" resolves to that binds;
+// where none binds there is no login through the browser.
+TEST_F(OpenIdLoginTest, TheListenerBindsWhereLocalhostResolvesOrNowhere) {
+  const std::filesystem::path hosts = root / "hosts";
+  std::ofstream(hosts) << "192.0.2.1 localhost\n";  // an address of no interface here
+  const int outcome = inOwnMountNamespace({{hosts, "/etc/hosts"}}, [this] {
+    takeLog();
+    if (controller.openListenSocket() != -1 || controller.socket != -1) return 2;
+    const std::string log = takeLog();
+    if (log.find("Attempting to bind to 192.0.2.1:0") == std::string::npos) return 3;
+    return log.find("Could not find an interface to bind to.") == std::string::npos ? 4 : 0;
+  });
+  if (outcome == kNoNamespace) GTEST_SKIP() << "no mount namespace for /etc/hosts";
+  EXPECT_EQ(outcome, 0) << "2: a listener; 3, 4: a line missing";
+
+  takeLog();
+  ASSERT_GT(controller.openListenSocket(), 0);
+  EXPECT_NE(takeLog().find("Attempting to bind to "), std::string::npos);
+}
+
+TEST_F(OpenIdLoginTest, TheRedirectEndsTheWaitAndIsAnsweredWhenItHoldsACode) {
+  std::string cookies;
+  for (int i = 0; i < 150; ++i) cookies += "; session" + std::to_string(i) + "=" + std::string(60, 'x');
   struct Case {
     const char* what;
     std::string request;
     std::string code;
-    bool signedIn;
-    int status;
-    const char* message;
+    const char* answer;  // nullptr: not looked at
+    bool failureLogged;
   };
   const Case cases[] = {
-      {"signed in", "GET /?code=c&state=S HTTP/1.1\r\n\r\n", "c", true, 200, "0xa7b00kinZOLTCDBOAuthBrowserMessage"},
-      {"code refused later", "GET /?code=c&state=S HTTP/1.1\r\n\r\n", "c", false, 400,
-       "0xa7b00kinZOLTCDBOAuthBrowserFailed"},
-      {"access denied", "GET /?error=access_denied&state=S HTTP/1.1\r\n\r\n", "", false, 400,
-       "0xa7b00kinZOLTCDBOAuthBrowserFailed"},
+      {"a code", "GET /?code=c&state=S HTTP/1.1\r\n\r\n", "c", kBrowserAnswer.c_str(), false},
+      {"access denied", "GET /?error=access_denied&state=S HTTP/1.1\r\n\r\n", "", "", true},
+      // Other servers on this machine leave their cookies for localhost: the
+      // head grows past what is read, the request line comes first.
+      {"a head of many cookies", "GET /?code=c&state=S HTTP/1.1\r\nCookie: a=b" + cookies + "\r\n\r\n", "c", nullptr,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -285,10 +310,13 @@ TEST_F(OpenIdLoginTest, TheRedirectEndsTheWaitAndTheBrowserLearnsTheOutcome) {
       answer = redirect.answer();
     });
     TaskProgressBar progress(PMString("t"), 5, kTrue, kTrue);
+    takeLog();
     EXPECT_EQ(controller.waitForAuthorization(progress, "S").code, c.code);
-    controller.answerBrowser(c.signedIn);
     browser.join();
-    EXPECT_TRUE(isHttpAnswer(answer, c.status, c.message));
+    if (c.answer) {
+      EXPECT_EQ(answer, c.answer);
+    }
+    EXPECT_EQ(takeLog().find("Failed to retrieve authentication code") != std::string::npos, c.failureLogged);
   }
 
   ASSERT_GT(controller.openListenSocket(), 0);
@@ -299,12 +327,30 @@ TEST_F(OpenIdLoginTest, TheRedirectEndsTheWaitAndTheBrowserLearnsTheOutcome) {
   zhost::testing::cancelProgressBars(false);
 }
 
+// A browser may be gone (its tab closed) by the time the answer goes out: the
+// write fails and is logged, the code is taken all the same.
+TEST_F(OpenIdLoginTest, ABrowserGoneBeforeTheAnswerLeavesTheHostRunning) {
+  const int port = controller.openListenSocket();
+  ASSERT_GT(port, 0);
+  const int gone = connectToLocalhost(port);
+  ASSERT_GE(gone, 0);
+  const std::string redirect = "GET /?code=c&state=S HTTP/1.1\r\n\r\n";
+  ASSERT_EQ(::send(gone, redirect.data(), redirect.size(), MSG_NOSIGNAL), static_cast<ssize_t>(redirect.size()));
+  const linger reset{1, 0};
+  ::setsockopt(gone, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  ::close(gone);
+  TaskProgressBar progress(PMString("t"), 5, kTrue, kTrue);
+  takeLog();
+  EXPECT_EQ(controller.waitForAuthorization(progress, "S").code, "c");
+  EXPECT_NE(takeLog().find("Error writing response to browser.  Error code "), std::string::npos);
+}
+
 TEST_F(OpenIdLoginTest, SilentConnectionsAreDroppedWithoutEndingTheWait) {
   std::atomic<int> seconds{0};
   controller.clock = [&seconds] { return std::chrono::steady_clock::time_point(std::chrono::seconds(seconds.load())); };
   const int port = controller.openListenSocket();
   ASSERT_GT(port, 0);
-  // A request answered at once: every connection opened before it has been taken.
+  // A request closed at once: every connection opened before it has been taken.
   auto favicon = [port] {
     BrowserSocket request(port);
     request.send("GET /favicon.ico HTTP/1.1\r\n\r\n");
@@ -322,7 +368,7 @@ TEST_F(OpenIdLoginTest, SilentConnectionsAreDroppedWithoutEndingTheWait) {
       silent.push_back(std::make_unique<BrowserSocket>(port));
       favicon();
     }
-    EXPECT_TRUE(isHttpAnswer(favicon(), 404));
+    EXPECT_EQ(favicon(), "");
     oldestDropped = silent[0]->closedByListener(5000);
     nextKept = !silent[1]->closedByListener(0);
     BrowserSocket redirect(port);
@@ -371,17 +417,11 @@ TEST_F(OpenIdLoginTest, TheBrowserGetsTheAuthorizationUrlAsItsOneArgument) {
 TEST_F(OpenIdLoginTest, TheBrowserMessageIsEscapedForHtml) {
   zhost::StringTable::set("0xa7b00kinZOLTCDBOAuthBrowserMessage", "Signed in <b>\"ZOLT\" & 'you'</b>, caf\u00e9");
   const std::string body = "Signed in &lt;b&gt;&quot;ZOLT&quot; &amp; &apos;you&apos;&lt;/b&gt;, caf\u00e9";
-  EXPECT_EQ(controller.makeBrowserResponse(true),
-            "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                std::to_string(body.size()) + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body);
-  EXPECT_TRUE(isHttpAnswer(controller.makeBrowserResponse(false), 400, "0xa7b00kinZOLTCDBOAuthBrowserFailed"));
+  EXPECT_EQ(controller.makeBrowserResponse(), "HTTP/1.1\n\n" + body);
 }
 
 TEST_F(OpenIdLoginTest, TheWholeLoginThroughTheBrowserEndsLoggedInThroughTheFacade) {
   loadLogic();
-  std::vector<inZOLTTokenRetriever> started;
-  inZOLTUIConnectDBDialogController::setRefreshStarter(
-      [&](const inZOLTTokenRetriever& retriever) { started.push_back(retriever); });
   dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
   preferences.UN = L"admin";
   indtpZOLTUtils::setZOLTAppDataHolder(preferences);
@@ -401,8 +441,9 @@ TEST_F(OpenIdLoginTest, TheWholeLoginThroughTheBrowserEndsLoggedInThroughTheFaca
             std::string::npos);
   EXPECT_NE(authorizeTarget.find("&redirect_uri=http%3A%2F%2Flocalhost%3A"), std::string::npos);
   EXPECT_EQ(authorizeTarget.find("&state=") + 7 + 43, authorizeTarget.size()) << "an unguessable state";
-  ASSERT_EQ(started.size(), 1u);
-  const inZOLTTokenRetriever& retriever = started[0];
+  // The session's refresh task holds the login's token client and waits.
+  EXPECT_EQ(zhost::ui::installedTaskCount(), 1);
+  const inZOLTTokenRetriever& retriever = sessionTask()->retriever;
   EXPECT_TRUE(retriever.hasTokens());
   EXPECT_EQ(retriever.getLifetime(), 300u);
   EXPECT_NE(authorizeTarget.find(controller.makeCodeChallenge(retriever.codeVerifier)), std::string::npos);
@@ -430,9 +471,6 @@ TEST_F(OpenIdLoginTest, TheWholeLoginThroughTheBrowserEndsLoggedInThroughTheFaca
 
 TEST_F(OpenIdLoginTest, TheLoginWorksWithTheShapesOfStandardProviders) {
   loadLogic();
-  std::vector<inZOLTTokenRetriever> started;
-  inZOLTUIConnectDBDialogController::setRefreshStarter(
-      [&](const inZOLTTokenRetriever& retriever) { started.push_back(retriever); });
   struct Case {
     const char* what;
     const char* shape;
@@ -453,15 +491,16 @@ TEST_F(OpenIdLoginTest, TheLoginWorksWithTheShapesOfStandardProviders) {
     SCOPED_TRACE(c.what);
     openIdControl(kProviderDefaults);
     ASSERT_EQ(openIdControl(c.shape).status, 200);
-    started.clear();
+    sessionTask()->retriever = inZOLTTokenRetriever({}, {}, {}, {});
     server().clearRequests();
     takeLog();
     ASSERT_EQ(controller.loginWithOpenID(url()), 0) << takeLog();
     EXPECT_TRUE(indtpUIDBInterface::isConnected());
-    ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].refreshToken.empty(), !c.refreshToken);
-    EXPECT_EQ(started[0].expiresIn, c.expiresIn);
-    EXPECT_EQ(started[0].getLifetime(), c.lifetime);
+    const inZOLTTokenRetriever& started = sessionTask()->retriever;
+    ASSERT_TRUE(started.isConfigured()) << "the refresh started";
+    EXPECT_EQ(started.refreshToken.empty(), !c.refreshToken);
+    EXPECT_EQ(started.expiresIn, c.expiresIn);
+    EXPECT_EQ(started.getLifetime(), c.lifetime);
     const std::string log = takeLog();
     if (c.logged) {
       EXPECT_NE(log.find(c.logged), std::string::npos) << log;
@@ -481,7 +520,6 @@ TEST_F(OpenIdLoginTest, TheLoginWorksWithTheShapesOfStandardProviders) {
 
 TEST_F(OpenIdLoginTest, FailuresOfTheLoginSayWhereToLookAndChangeNoPreferences) {
   loadLogic();
-  inZOLTUIConnectDBDialogController::setRefreshStarter([](const inZOLTTokenRetriever&) {});
   struct Case {
     const char* what;
     std::function<void()> arrange;
@@ -529,7 +567,7 @@ TEST_F(OpenIdLoginTest, FailuresOfTheLoginSayWhereToLookAndChangeNoPreferences) 
   }
 
   // Without the refresh task the logic side is logged in but the dialog stays.
-  inZOLTUIConnectDBDialogController::setRefreshStarter(nullptr);
+  zhost::testing::removeInterface(GetExecutionContextSession(), PMIID(inZOLTUIIdleTask::kDefaultIID));
   server().resetFailures();
   takeLog();
   EXPECT_EQ(controller.loginWithOpenID(url()), 0xA7B18);
@@ -544,9 +582,6 @@ TEST_F(OpenIdLoginTest, FailuresOfTheLoginSayWhereToLookAndChangeNoPreferences) 
 // providers write them: TokenRetrieverTest.)
 TEST_F(OpenIdLoginTest, ATokenWithCharactersOutsideTheTokenCharactersLogsOnToNothing) {
   loadLogic();
-  std::vector<inZOLTTokenRetriever> started;
-  inZOLTUIConnectDBDialogController::setRefreshStarter(
-      [&](const inZOLTTokenRetriever& retriever) { started.push_back(retriever); });
   struct Case {
     const char* what;
     std::string access, refresh;
@@ -563,7 +598,6 @@ TEST_F(OpenIdLoginTest, ATokenWithCharactersOutsideTheTokenCharactersLogsOnToNot
     SCOPED_TRACE(c.what);
     server().resetFailures();
     server().clearRequests();
-    started.clear();
     zhost::testing::clearAlerts();
     if (!c.logsOn) {
       server().answerRaw("/auth/token",
@@ -573,10 +607,9 @@ TEST_F(OpenIdLoginTest, ATokenWithCharactersOutsideTheTokenCharactersLogsOnToNot
     }
     openIdControl(c.logsOn ? "session-state=yes\n" : "session-state=no\n");
     EXPECT_EQ(controller.loginWithOpenID(url()), c.logsOn ? 0 : 0xA7B18) << takeLog();
-    EXPECT_EQ(started.size(), c.logsOn ? 1u : 0u);
+    EXPECT_EQ(zhost::ui::installedTaskCount(), c.logsOn ? 1 : 0) << "the refresh started";
     if (c.logsOn) {
-      ASSERT_EQ(started.size(), 1u);
-      EXPECT_FALSE(started[0].accessToken.empty());
+      EXPECT_FALSE(sessionTask()->retriever.accessToken.empty());
       EXPECT_TRUE(indtpUIDBInterface::isConnected());
     } else {
       EXPECT_FALSE(indtpUIDBInterface::isConnected());

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "Http2TestServer.h"
+#include "LoopbackHttpServer.h"
 #include "SecretPieces.h"
 #include "UiOidcFixture.h"
 #include "dtpCurlWrapper.h"
@@ -241,6 +242,10 @@ TEST_F(TokenRetrieverTest, AnOverlongOrFailedReplyChangesNothing) {
        "### TOKEN ANSWER ###"},
       {"refusal", 400, R"({"error":"invalid_grant","error_description":"Token is not active"})",
        "Error getting token. {\"error\":\"invalid_grant\",\"error_description\":\"Token is not active\"}"},
+      {"the request echoed", 400, "Bad request: grant_type=refresh_token&refresh_token=LEAK&code_verifier=LEAK",
+       "### TOKEN ANSWER ###"},
+      {"an error page", 502, "<html><h1>Error code 502</h1>The token service is down.</html>",
+       "Error getting token. <html><h1>Error code 502</h1>The token service is down.</html>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -254,6 +259,71 @@ TEST_F(TokenRetrieverTest, AnOverlongOrFailedReplyChangesNothing) {
     const std::string log = takeLog();
     EXPECT_NE(log.find(c.logged), std::string::npos) << log.substr(0, 2000);
     EXPECT_EQ(log.find("LEAK"), std::string::npos);
+  }
+}
+
+// A bound on what a provider sends stops only what no provider sends: answers
+// far larger than real ones (a few kilobytes) are read whole.
+TEST_F(TokenRetrieverTest, RepliesOfRealSizeAreReadWhole) {
+  std::string claims;
+  for (int i = 0; i < 8000; ++i) claims += (i ? ",\"claim_" : "\"claim_") + std::to_string(i) + "\"";
+  const std::string discovery = R"({"issuer":"https://a","authorization_endpoint":"https://a/auth",)"
+                                R"("token_endpoint":"https://a/token","claims_supported":[)" + claims + "]}";
+  ASSERT_GT(discovery.size(), 100u * 1024);
+  server().answerRaw("/auth/openid-configuration", discovery, 1, 200, "application/json");
+  inZOLTUIConnectDBDialogController controller;
+  const inZOLTOpenIDConfiguration configuration = controller.getOpenIDConfiguration(url());
+  EXPECT_TRUE(configuration.isValid());
+  EXPECT_EQ(configuration.tokenEndpoint, "https://a/token");
+
+  // An access token carrying thousands of group claims.
+  const std::string access = "eyJhbGciOiJSUzI1NiJ9." + std::string(256 * 1024, 'x') + ".c2ln";
+  server().answerRaw("/auth/token",
+                     R"({"access_token":")" + access +
+                         R"(","refresh_token":"R2","expires_in":300,"refresh_expires_in":1800,"session_state":"S"})",
+                     1, 200, "application/json");
+  inZOLTTokenRetriever retriever(tokenEndpoint(), kTokenVerifier, kTokenRedirect, "S");
+  retriever.refreshToken = "R1";
+  EXPECT_EQ(retriever.getToken(""), access);
+  EXPECT_EQ(retriever.refreshToken, "R2");
+}
+
+// The token request carries the verifier or the refresh token: a provider's
+// redirect is followed to another https address, never off TLS.
+TEST_F(TokenRetrieverTest, ARedirectIsFollowedOnlyToHttps) {
+  const TestCertificate certificate{readFile(certificates().serverCertificate()), readFile(certificates().serverKey())};
+  LoopbackHttpServer plain;
+  ASSERT_TRUE(plain.start());
+  struct Case {
+    const char* what;
+    int status;
+    std::string location;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"302 to http", 302, plain.url("http") + "/auth/token", false},
+      {"307 to http", 307, plain.url("http") + "/auth/token", false},
+      {"307 to https", 307, tokenEndpoint(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopbackHttpServer provider;
+    ASSERT_TRUE(provider.start(&certificate));
+    provider.reply(c.status, "", "Location: " + c.location + "\r\n");
+    server().clearRequests();
+    inZOLTTokenRetriever retriever(provider.url("https") + "/token", kTokenVerifier, kTokenRedirect, "S");
+    retriever.accessToken = "kept";
+    retriever.refreshToken = "held-refresh-token";
+    retriever.getToken("");
+    ASSERT_EQ(provider.requests().size(), 1u);
+    EXPECT_TRUE(plain.requests().empty()) << plain.requests()[0].body;
+    const auto followed = server().requestsTo("/auth/token");
+    ASSERT_EQ(followed.size(), c.followed ? 1u : 0u);
+    if (c.followed) {
+      EXPECT_EQ(followed[0].method, "POST");
+      EXPECT_NE(followed[0].body.find("refresh_token=held-refresh-token"), std::string::npos);
+    }
+    EXPECT_EQ(retriever.accessToken, "kept") << "nothing taken from a refused redirect or a refused refresh";
   }
 }
 
@@ -275,7 +345,7 @@ TEST_F(TokenRetrieverTest, ConfiguredAndHoldingTokensNeedEveryPart) {
   EXPECT_TRUE(retriever.hasTokens());
 }
 
-// An authority placed where libcurl looks by default (the system's
+// An authority placed where libcurl looks by default (the system's CA folder,
 // /etc/ssl/certs) never stands in for the bundle in the UI's own requests.
 TEST_F(TokenRetrieverTest, TheDiscoveryAndTokenRequestsTrustNothingButTheBundle) {
   // Of another name: OpenSSL looks an issuer up by its name.
@@ -284,33 +354,49 @@ TEST_F(TokenRetrieverTest, TheDiscoveryAndTokenRequestsTrustNothingButTheBundle)
                          " -out " + other.string() + " -subj /CN=another-authority -days 2 2>/dev/null")
                             .c_str()),
             0);
-  const std::filesystem::path folder = root / "authorities";
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(certificates().caCertificate(), folder / hashedName(certificates().caCertificate()));
-
-  struct Case {
-    const char* what;
-    bool bundleHoldsTheServersAuthority;
-    bool defaultFolderHoldsIt;
-  };
-  const Case cases[] = {
-      {"in the bundle", true, false},
-      {"only in the default folder", false, true},
-  };
   inZOLTUIConnectDBDialogController controller;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::ofstream(processFolder() / "cacerts.pem", std::ios::trunc)
-        << readFile(c.bundleHoldsTheServersAuthority ? std::filesystem::path(certificates().caCertificate()) : other);
-    dtpCurlWrapper::setUIDefaultCAFolderForTesting(c.defaultFolderHoldsIt ? folder.string() : "");
-    server().clearRequests();
-    EXPECT_EQ(controller.getOpenIDConfiguration(url()).isValid(), c.bundleHoldsTheServersAuthority);
+  auto askBoth = [&controller] {
+    const bool discovered = controller.getOpenIDConfiguration(url()).isValid();
     inZOLTTokenRetriever retriever = retrieverFor("");
     retriever.refreshToken = "R";
     retriever.getToken("");
-    EXPECT_EQ(server().requests().size(), c.bundleHoldsTheServersAuthority ? 2u : 0u);
-  }
-  dtpCurlWrapper::setUIDefaultCAFolderForTesting("");
+    return discovered;
+  };
+
+  // The server's authority in the bundle: both requests go out.
+  std::ofstream(processFolder() / "cacerts.pem", std::ios::trunc) << readFile(certificates().caCertificate());
+  EXPECT_TRUE(askBoth());
+  EXPECT_EQ(server().requests().size(), 2u);
+
+  // The server's authority only in the system's CA folder, as a child process
+  // with a mount namespace of its own sees it.
+  std::ofstream(processFolder() / "cacerts.pem", std::ios::trunc) << readFile(other);
+  const std::filesystem::path folder = root / "authorities";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(certificates().caCertificate(), folder / hashedName(certificates().caCertificate()));
+  server().clearRequests();
+  CURL* handle = curl_easy_init();
+  char* builtIn = nullptr;
+  curl_easy_getinfo(handle, CURLINFO_CAPATH, &builtIn);
+  const std::string systemFolder = builtIn ? builtIn : "";
+  curl_easy_cleanup(handle);
+  if (systemFolder.empty()) GTEST_SKIP() << "libcurl has no CA folder of its own";
+  const int outcome = inOwnMountNamespace({{folder, systemFolder}}, [&] {
+    // libcurl itself trusts what the folder holds.
+    CURL* probe = curl_easy_init();
+    const std::string probeURL = server().baseUrl() + "/probe";
+    curl_easy_setopt(probe, CURLOPT_URL, probeURL.c_str());
+    curl_easy_setopt(probe, CURLOPT_CAINFO, other.c_str());
+    const CURLcode probed = curl_easy_perform(probe);
+    curl_easy_cleanup(probe);
+    if (probed != CURLE_OK) return 2;
+    return askBoth() ? 3 : 0;
+  });
+  if (outcome == kNoNamespace) GTEST_SKIP() << "no mount namespace for the system's CA folder";
+  EXPECT_NE(outcome, 2) << "the system's CA folder did not hold the authority";
+  EXPECT_EQ(outcome, 0);
+  EXPECT_EQ(server().requestsTo("/probe").size(), 1u);
+  EXPECT_EQ(server().requests().size(), 1u) << "neither the discovery nor the token request went out";
 }
 
 // To a provider that offers HTTP/2, libcurl speaks it and logs the request's

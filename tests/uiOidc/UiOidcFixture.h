@@ -4,15 +4,59 @@
 // "open" first on PATH, and the UI's own log of the login at finest level.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "ISession.h"
+#include "InterfacePtr.h"
 #include "UiBridgeFixture.h"
 #include "ZoltTestCertificates.h"
 #include "ZoltTestServer.h"
 #include "dtpZOLTStringUtils.h"
 #include "indesign/uiCode/shell/login/inZOLTUIConnectDBDialogController.h"
+#include "indesign/uiCode/shell/login/inZOLTUIIdleTask.h"
+#include "ui/IdleTask.h"
+#include "ui/Resources.h"
+
+// What inOwnMountNamespace answers when the system gives no such namespace.
+constexpr int kNoNamespace = 77;
+
+// Runs the check in a child process with a mount namespace of its own, in
+// which each file or folder given stands in place of the system's named
+// beside it (/etc/hosts, the system's CA folder); answers the check's result.
+inline int inOwnMountNamespace(const std::vector<std::pair<std::filesystem::path, std::string>>& placed,
+                               const std::function<int()>& check) {
+  const pid_t child = ::fork();
+  if (child < 0) return kNoNamespace;
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0) {
+      const std::string uid = std::to_string(::getuid()), gid = std::to_string(::getgid());
+      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(kNoNamespace);
+      std::ofstream("/proc/self/setgroups") << "deny";
+      std::ofstream("/proc/self/uid_map") << uid << " " << uid << " 1";
+      std::ofstream("/proc/self/gid_map") << gid << " " << gid << " 1";
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(kNoNamespace);
+    for (const auto& [source, target] : placed)
+      if (::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) ::_exit(kNoNamespace);
+    ::_exit(check());
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 class OidcTlsSuite : public ::testing::Test {
  protected:
@@ -41,6 +85,14 @@ class UiOidcTest : public UiBridgeFixture<OidcTlsSuite> {
  protected:
   void SetUp() override {
     UiBridgeFixture::SetUp();
+    // Registered again, this time with the plug-in's resource files: the
+    // session then holds the refresh task the login starts. Without the
+    // string table, alerts and answers show their keys.
+    zhost::testing::resetHost();
+    ASSERT_EQ(zhost::ui::loadPlugInResources(std::string(ZOLT_BINARY_DIR) + "/libzoltlink-ui.resources",
+                                             PluginID(0xA7B00), "zoltlink-ui", zhost::linkedResources()),
+              "");
+    zhost::StringTable::clear();
     server().resetFailures();
     server().clearRequests();
     openIdControl(kProviderDefaults);
@@ -50,10 +102,8 @@ class UiOidcTest : public UiBridgeFixture<OidcTlsSuite> {
     ::setenv("PATH", (std::string(ZOLT_OPEN_DIR) + ":" + savedPath).c_str(), 1);
     ::setenv("ZOLT_TEST_CA", certificates().caCertificate().c_str(), 1);
     writeOidcLogOptions();
-    inZOLTUIConnectDBDialogController::setRefreshStarter(nullptr);
   }
   void TearDown() override {
-    inZOLTUIConnectDBDialogController::setRefreshStarter(nullptr);
     ::setenv("PATH", savedPath.c_str(), 1);
     ::unsetenv("ZOLT_TEST_CA");
     UiBridgeFixture::TearDown();
@@ -75,6 +125,12 @@ class UiOidcTest : public UiBridgeFixture<OidcTlsSuite> {
   static constexpr const char* kProviderDefaults =
       "access-lifetime=300\nrefresh-lifetime=1800\nrevoke=all\nauthorize-query=\nhttp-endpoints=no\n"
       "refresh-token=yes\nrefresh-expires-in=yes\nsession-state=yes\n";
+
+  // The refresh task on the session, which a login starts with its token client.
+  static inZOLTUIIdleTask* sessionTask() {
+    InterfacePtr<IIdleTask> task(GetExecutionContextSession(), PMIID(inZOLTUIIdleTask::kDefaultIID));
+    return static_cast<inZOLTUIIdleTask*>(task.get());  // the session keeps it
+  }
 
   static ZoltTestServer::Reply openIdControl(const std::string& body) {
     return server().send("POST", "/_control/openid", body);

@@ -15,10 +15,6 @@ const char* const kInvalid =
 
 class RefreshTaskTest : public UiShellTest {
  protected:
-  static inZOLTUIIdleTask* sessionTask() {
-    InterfacePtr<IIdleTask> task(GetExecutionContextSession(), PMIID(inZOLTUIIdleTask::kDefaultIID));
-    return static_cast<inZOLTUIIdleTask*>(task.get());  // the session keeps it
-  }
   static size_t refreshes() { return server().requestsTo("/auth/token").size(); }
   // Logs in through the test browser; the login starts the session's task.
   void loginWithOpenID() {
@@ -96,18 +92,11 @@ TEST_F(RefreshTaskTest, RefreshesAtHalfTheLifetimeKeepsGoingThroughFailuresAndSt
 
 TEST_F(RefreshTaskTest, AnAnswerForAnotherSessionEndsTheConnectionAndTheTask) {
   startWithoutDialog();
-  std::vector<inZOLTTokenRetriever> started;
-  Controller::setRefreshStarter([&](const inZOLTTokenRetriever& retriever) { started.push_back(retriever); });
   loginWithOpenID();
-  Controller::setRefreshStarter(nullptr);
-  ASSERT_EQ(started.size(), 1u);
-  EXPECT_EQ(zhost::ui::installedTaskCount(), 0) << "the starter took the client";
+  ASSERT_EQ(zhost::ui::installedTaskCount(), 1);
 
-  inZOLTTokenRetriever other = started[0];
-  other.sessionState = "another-session";
-  other.expiresIn = 1;  // due at once
-  sessionTask()->startRefresh(other);
-  zhost::ui::advanceClock(0);
+  sessionTask()->retriever.sessionState = "another-session";
+  zhost::ui::advanceClock(150000);
   EXPECT_EQ(refreshes(), 1u);
   EXPECT_FALSE(indtpUIDBInterface::isConnected());
   EXPECT_EQ(zhost::ui::installedTaskCount(), 0);

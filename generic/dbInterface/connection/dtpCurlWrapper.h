@@ -20,9 +20,6 @@ class dtpCurlWrapper : public dtpPerformance::Item {
   dtpCurlWrapper(const std::string& url, const char* errorMessageKey, const char* operationName);
   dtpCurlWrapper(const std::string& url, const std::string& body, const char* errorMessageKey,
                  const char* operationName);
-  // zoltlink-ui only: a CA folder standing for libcurl's compiled-in one in
-  // the two requests above (tests); empty for none.
-  static void setUIDefaultCAFolderForTesting(std::string folder);
   ~dtpCurlWrapper() override;
   dtpCurlWrapper(const dtpCurlWrapper&) = delete;
   dtpCurlWrapper& operator=(const dtpCurlWrapper&) = delete;

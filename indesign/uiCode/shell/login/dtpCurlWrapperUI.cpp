@@ -9,18 +9,12 @@ namespace {
 
 const char* const kCategory = "CurlWrapper";
 
-std::string& defaultCAFolder() {
-  static std::string folder;
-  return folder;
-}
-
 CURL* newHandle() {
   CURL* handle = curl_easy_init();
   if (!handle) {
     dtpLogMessage(DTP_SRC, kLogError, "Problem creating curl connection\n");
     return nullptr;
   }
-  if (!defaultCAFolder().empty()) curl_easy_setopt(handle, CURLOPT_CAPATH, defaultCAFolder().c_str());
   return handle;
 }
 
@@ -43,8 +37,6 @@ void setDebugOptions(CURL* handle, dtpCurlWrapper::DebugTraffic* traffic) {
 }
 
 }  // namespace
-
-void dtpCurlWrapper::setUIDefaultCAFolderForTesting(std::string folder) { defaultCAFolder() = std::move(folder); }
 
 dtpCurlWrapper::dtpCurlWrapper(const std::string& url, const char* errorMessageKey, const char* operationName)
     : dtpCurlWrapper(errorMessageKey, operationName) {

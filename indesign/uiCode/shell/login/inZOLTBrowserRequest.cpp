@@ -12,12 +12,10 @@ bool isToken(const std::string& text) {
 
 inZOLTBrowserRequest::Status inZOLTBrowserRequest::add(const char* data, std::size_t size) {
   if (status_ != Status::partial) return status_;
-  // Bytes past the bound are never kept; one more than it tells the head is too long.
-  head_.append(data, std::min(size, kMaxHeadBytes + 1 - head_.size()));
-  if (head_.find("\r\n\r\n") != std::string::npos || head_.find("\n\n") != std::string::npos)
+  head_.append(data, std::min(size, kMaxHeadBytes - head_.size()));
+  if (head_.size() == kMaxHeadBytes || head_.find("\r\n\r\n") != std::string::npos ||
+      head_.find("\n\n") != std::string::npos)
     status_ = Status::complete;
-  else if (head_.size() > kMaxHeadBytes)
-    status_ = Status::tooLong;
   return status_;
 }
 
@@ -64,10 +62,4 @@ std::optional<std::string> inZOLTQueryValue(const std::string& target, const std
     start = end + 1;
   }
   return std::nullopt;
-}
-
-std::string inZOLTBrowserAnswer(int status, const char* reason, const std::string& html) {
-  return "HTTP/1.1 " + std::to_string(status) + " " + reason +
-         "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + std::to_string(html.size()) +
-         "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + html;
 }

@@ -8,11 +8,13 @@
 
 class inZOLTBrowserRequest {
  public:
-  // A browser's redirect is a few hundred bytes; a head past this is refused.
-  static constexpr std::size_t kMaxHeadBytes = 8192;
-  enum class Status { partial, complete, tooLong };
+  // What is read of one request, as into a terminated buffer of 2048 bytes;
+  // the request line and the redirect's query come first.
+  static constexpr std::size_t kMaxHeadBytes = 2047;
+  enum class Status { partial, complete };
 
-  // Adds received bytes; complete once the empty line ending the head is in.
+  // Adds received bytes; complete once the empty line ending the head is in,
+  // or the bytes fill what is read.
   Status add(const char* data, std::size_t size);
   Status status() const { return status_; }
   const std::string& head() const { return head_; }
@@ -34,6 +36,3 @@ class inZOLTBrowserRequest {
 // The first value of the query parameter in the target, exactly as carried
 // (not decoded); nothing when the target has no such parameter.
 std::optional<std::string> inZOLTQueryValue(const std::string& target, const std::string& name);
-
-// A whole HTTP/1.1 response that closes the connection, with an HTML body.
-std::string inZOLTBrowserAnswer(int status, const char* reason, const std::string& html);

@@ -42,9 +42,9 @@ std::string inZOLTMaskedReply(const std::string& text) {
   for (const char* key : {"access_token", "refresh_token", "id_token", "code", "session_state"})
     if (text.find(std::string("\"") + key + "\"") != std::string::npos || namesJsonMember(text, key))
       return "### TOKEN ANSWER ###";
-  for (const char* secret : {"token", "code", "session_state"})
-    if (text.find(secret) != std::string::npos && text.find("\"error\"") == std::string::npos)
-      return "### TOKEN ANSWER ###";
+  // Tokens in other forms (a form-encoded answer, the request echoed back).
+  for (const char* secret : {"access_token", "refresh_token", "id_token", "code=", "code_verifier"})
+    if (text.find(secret) != std::string::npos) return "### TOKEN ANSWER ###";
   return text;
 }
 

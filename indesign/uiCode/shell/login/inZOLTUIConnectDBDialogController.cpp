@@ -1,6 +1,7 @@
 #include "inZOLTUIConnectDBDialogController.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -42,11 +43,6 @@ constexpr std::size_t kRequestBuffer = 2048;
 constexpr std::size_t kMaxBrowserConnections = 8;
 constexpr std::chrono::seconds kSilentConnection{10};
 
-inZOLTUIConnectDBDialogController::RefreshStarter& refreshStarter() {
-  static inZOLTUIConnectDBDialogController::RefreshStarter starter;
-  return starter;
-}
-
 std::string withoutPadding(std::string text) {
   text.erase(std::remove(text.begin(), text.end(), '='), text.end());
   return text;
@@ -57,11 +53,9 @@ void closeDescriptor(int& descriptor) {
   descriptor = -1;
 }
 
-void answerAndClose(int& descriptor, const std::string& response) {
-  // The browser may have gone: that must not end the host with SIGPIPE.
-  if (::send(descriptor, response.data(), response.size(), MSG_NOSIGNAL) < 0)
+void answerBrowser(int descriptor, const std::string& response) {
+  if (::write(descriptor, response.data(), response.size()) < 0)
     dtpLogMessage(DTP_SRC, kLogError, "Error writing response to browser.  Error code %d", errno);
-  closeDescriptor(descriptor);
 }
 
 struct BrowserConnection {
@@ -74,14 +68,7 @@ struct BrowserConnection {
 
 inZOLTUIConnectDBDialogController::inZOLTUIConnectDBDialogController(IPMUnknown* boss) : CDialogController(boss) {}
 
-inZOLTUIConnectDBDialogController::~inZOLTUIConnectDBDialogController() {
-  closeDescriptor(browser);
-  closeDescriptor(socket);
-}
-
-void inZOLTUIConnectDBDialogController::setRefreshStarter(RefreshStarter starter) {
-  refreshStarter() = std::move(starter);
-}
+inZOLTUIConnectDBDialogController::~inZOLTUIConnectDBDialogController() { closeDescriptor(socket); }
 
 std::int32_t inZOLTUIConnectDBDialogController::loginWithOpenID(const std::wstring& server) {
   const inZOLTOpenIDConfiguration configuration = getOpenIDConfiguration(server);
@@ -98,8 +85,7 @@ std::int32_t inZOLTUIConnectDBDialogController::loginWithOpenID(const std::wstri
   const std::string redirectURI = "http%3A%2F%2Flocalhost%3A" + std::to_string(port);
 
   TaskProgressBar progress(PMString("0xa7b00kinZOLTCDBOAuthTitle"), 5, kTrue, kTrue);
-  auto fail = [this, &progress] {
-    answerBrowser(false);
+  auto fail = [&progress] {
     progress.Abort();
     dtpErrorAlert(DTP_SRC, "0xa7b00kinZOLTCDBConnectionFailed");
     return kServerWidget;
@@ -120,18 +106,13 @@ std::int32_t inZOLTUIConnectDBDialogController::loginWithOpenID(const std::wstri
 
   progress.StartTask(PMString("0xa7b00kinZOLTCDBOAuthTokenReceived"));
   if (!dtpUIDBFacade::getInstance().authenticate(configuration.serverURL, token)) return fail();
-  answerBrowser(true);
 
-  if (refreshStarter()) {
-    refreshStarter()(retriever);
-  } else {
-    InterfacePtr<IIdleTask> task(GetExecutionContextSession(), PMIID(inZOLTUIIdleTask::kDefaultIID));
-    if (!task) {
-      dtpSoftwareAssert(DTP_SRC, "zoltIdleTask");
-      return kServerWidget;
-    }
-    static_cast<inZOLTUIIdleTask*>(task.get())->startRefresh(retriever);
+  InterfacePtr<IIdleTask> task(GetExecutionContextSession(), PMIID(inZOLTUIIdleTask::kDefaultIID));
+  if (!task) {
+    dtpSoftwareAssert(DTP_SRC, "zoltIdleTask");
+    return kServerWidget;
   }
+  static_cast<inZOLTUIIdleTask*>(task.get())->startRefresh(retriever);
 
   dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
   preferences.UN.clear();
@@ -166,8 +147,7 @@ inZOLTOpenIDConfiguration inZOLTUIConnectDBDialogController::getOpenIDConfigurat
                 "authentication.",
                 url.c_str());
   if (dtpLog::getInstance().isEnabled(kLogDebug, kCategory))
-    dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "Open ID Configuration Response %s",
-                          inZOLTMaskedReply(reply.text()).c_str());
+    dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "Open ID Configuration Response %s", reply.text().c_str());
   return {};
 }
 
@@ -197,18 +177,31 @@ std::string inZOLTUIConnectDBDialogController::makeCodeChallenge(const std::stri
 
 int inZOLTUIConnectDBDialogController::openListenSocket() {
   closeDescriptor(socket);
-  // The loopback address itself, not whatever "localhost" resolves to: the
-  // listener must never be reachable from another machine.
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  if (dtpLog::getInstance().isEnabled(kLogDebug, kCategory))
-    dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "Attempting to bind to %s:%s", "127.0.0.1", "0");
-  // Not inherited by the browser started from here.
-  socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (socket >= 0 && ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+  addrinfo hints{};
+  hints.ai_flags = AI_PASSIVE;
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = 0;
+  addrinfo* addresses = nullptr;
+  if (const int error = ::getaddrinfo("localhost", nullptr, &hints, &addresses); error != 0) {
+    dtpLogMessage(DTP_SRC, kLogError, "Error getting address information for localhost. Error: %s",
+                  ::gai_strerror(error));
+    return -1;
+  }
+  for (const addrinfo* address = addresses; address; address = address->ai_next) {
+    if (dtpLog::getInstance().isEnabled(kLogDebug, kCategory)) {
+      char host[64] = "";
+      char service[8] = "";
+      ::getnameinfo(address->ai_addr, address->ai_addrlen, host, sizeof host, service, sizeof service,
+                    NI_NUMERICHOST | NI_NUMERICSERV);
+      dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "Attempting to bind to %s:%s", host, service);
+    }
+    socket = ::socket(address->ai_family, address->ai_socktype, address->ai_protocol);
+    if (socket < 0) continue;
+    if (::bind(socket, address->ai_addr, address->ai_addrlen) == 0) break;
     closeDescriptor(socket);
+  }
+  ::freeaddrinfo(addresses);
   if (socket < 0) {
     dtpLogMessage(DTP_SRC, kLogError, "Could not find an interface to bind to.");
     return -1;
@@ -220,7 +213,8 @@ int inZOLTUIConnectDBDialogController::openListenSocket() {
     closeDescriptor(socket);
     return -1;
   }
-  return ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+  return bound.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
+                                     : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
 }
 
 void inZOLTUIConnectDBDialogController::launchBrowser(const std::string& authorizationEndpoint,
@@ -295,24 +289,18 @@ inZOLTUIConnectDBDialogController::Authorization inZOLTUIConnectDBDialogControll
       }
       const auto status = connection.request.add(buffer, static_cast<std::size_t>(received));
       if (status == inZOLTBrowserRequest::Status::partial) continue;
-      if (status == inZOLTBrowserRequest::Status::tooLong) {
-        answerAndClose(connection.descriptor, inZOLTBrowserAnswer(431, "Request Header Fields Too Large", ""));
-      } else if (!connection.request.isRedirect()) {
-        answerAndClose(connection.descriptor, inZOLTBrowserAnswer(404, "Not Found", ""));
-      } else {
-        Authorization candidate;
-        candidate.parse(connection.request.head());
-        if (candidate.state != expectedState) {
-          answerAndClose(connection.descriptor, makeBrowserResponse(false));
-        } else {
-          authorization = candidate;
-          if (authorization.code.empty()) dtpLogMessage(DTP_SRC, kLogError, "Failed to retrieve authentication code");
-          closeDescriptor(browser);
-          browser = connection.descriptor;
-          connection.descriptor = -1;
-          redirected = true;
-        }
+      // Anything but this login's redirect (a favicon, a forged redirect) is closed unanswered.
+      Authorization candidate;
+      const bool found = candidate.parse(connection.request.head());
+      if (connection.request.isRedirect() && candidate.state == expectedState) {
+        authorization = candidate;
+        redirected = true;
+        if (found)
+          answerBrowser(connection.descriptor, makeBrowserResponse());
+        else
+          dtpLogMessage(DTP_SRC, kLogError, "Failed to retrieve authentication code");
       }
+      closeDescriptor(connection.descriptor);
       connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i));
     }
     if (redirected || (watched[0].revents & POLLIN) == 0) continue;
@@ -331,18 +319,25 @@ inZOLTUIConnectDBDialogController::Authorization inZOLTUIConnectDBDialogControll
 }
 
 bool inZOLTUIConnectDBDialogController::Authorization::parse(const std::string& request) {
+  for (const std::string& token : dtpZOLTStringUtils::split(request, " ")) {
+    if (!code.empty()) break;
+    if (token.find("code=") == std::string::npos) continue;
+    for (const std::string& part : dtpZOLTStringUtils::split(token, "&")) {
+      if (code.empty())
+        if (const std::size_t at = part.find("code="); at != std::string::npos) code = part.substr(at + 5);
+      if (sessionState.empty())
+        if (const std::size_t at = part.find("session_state="); at != std::string::npos)
+          sessionState = part.substr(at + 14);
+    }
+  }
   inZOLTBrowserRequest head;
   head.add(request.data(), request.size());
-  const std::string target = head.target();
-  code = inZOLTQueryValue(target, "code").value_or("");
-  sessionState = inZOLTQueryValue(target, "session_state").value_or("");
-  state = inZOLTQueryValue(target, "state").value_or("");
+  state = inZOLTQueryValue(head.target(), "state").value_or("");
   return !code.empty();
 }
 
-std::string inZOLTUIConnectDBDialogController::makeBrowserResponse(bool signedIn) {
-  const std::string message = dtpZOLTStringUtils::toUTF8(translateString(
-      signedIn ? "0xa7b00kinZOLTCDBOAuthBrowserMessage" : "0xa7b00kinZOLTCDBOAuthBrowserFailed"));
+std::string inZOLTUIConnectDBDialogController::makeBrowserResponse() {
+  const std::string message = dtpZOLTStringUtils::toUTF8(translateString("0xa7b00kinZOLTCDBOAuthBrowserMessage"));
   std::string escaped;
   for (char c : message) {
     switch (c) {
@@ -354,9 +349,5 @@ std::string inZOLTUIConnectDBDialogController::makeBrowserResponse(bool signedIn
       default: escaped += c;
     }
   }
-  return signedIn ? inZOLTBrowserAnswer(200, "OK", escaped) : inZOLTBrowserAnswer(400, "Bad Request", escaped);
-}
-
-void inZOLTUIConnectDBDialogController::answerBrowser(bool signedIn) {
-  if (browser >= 0) answerAndClose(browser, makeBrowserResponse(signedIn));
+  return "HTTP/1.1\n\n" + escaped;
 }

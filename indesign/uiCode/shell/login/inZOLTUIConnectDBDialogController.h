@@ -11,7 +11,6 @@
 #include "ui/Dialogs.h"
 
 class BaseProgressBar;
-class inZOLTTokenRetriever;
 
 class inZOLTUIConnectDBDialogController : public CDialogController {
  public:
@@ -46,8 +45,7 @@ class inZOLTUIConnectDBDialogController : public CDialogController {
   // What the browser's redirect delivered, exactly as carried (not decoded).
   struct Authorization {
     virtual ~Authorization() = default;
-    // Whether the request's target held a code; the rest of the head (a
-    // Referer, say) is never read for one.
+    // Whether the request held a code; the state is read from the target's query.
     bool parse(const std::string& request);
 
     std::string code;
@@ -72,28 +70,19 @@ class inZOLTUIConnectDBDialogController : public CDialogController {
 
   inZOLTOpenIDConfiguration getOpenIDConfiguration(const std::wstring& server);
   std::string generateCodeVerifier();
-  // The port of a fresh loopback listener on 127.0.0.1, or -1.
+  // The port of a fresh listener on the first address of "localhost" that binds, or -1.
   int openListenSocket();
   std::string makeCodeChallenge(const std::string& verifier);
   // Starts the desktop's "open" with the authorization URL as its one argument.
   void launchBrowser(const std::string& authorizationEndpoint, const std::string& challenge,
                      const std::string& redirectURI, const std::string& state);
   // Waits for the browser's redirect carrying the state sent: other requests
-  // (a favicon, a silent pre-connection) are answered or dropped on the way,
-  // a redirect with another state is refused. Closes the listener and every
-  // connection but the redirect's, which is kept in `browser` to be answered.
+  // (a favicon, a silent pre-connection, a redirect with another state) are
+  // closed unanswered on the way. Answers a redirect holding a code, and
+  // closes the listener and every connection.
   Authorization waitForAuthorization(BaseProgressBar& progress, const std::string& expectedState);
-  // The HTTP response telling the browser whether the login succeeded.
-  std::string makeBrowserResponse(bool signedIn);
-  // Answers the redirect's connection, when one waits, and closes it.
-  void answerBrowser(bool signedIn);
-
-  // Where the login hands its token client to the refresh task: the task on
-  // the session (interface 0xA7B08) unless a starter is set here (tests);
-  // without either the login reports "zoltIdleTask" and stops before storing
-  // the preferences.
-  using RefreshStarter = std::function<void(const inZOLTTokenRetriever&)>;
-  static void setRefreshStarter(RefreshStarter starter);
+  // What the browser's redirect is answered with.
+  std::string makeBrowserResponse();
 
   std::int32_t loginWithPassword(const std::wstring& server, const std::wstring& user, const PMString& password);
   // What a password login sends, read from the fields: the proxy values only
@@ -101,7 +90,6 @@ class inZOLTUIConnectDBDialogController : public CDialogController {
   LastLogin typedLogin(const std::wstring& server, const std::wstring& user, const PMString& password) const;
 
   int socket = -1;
-  int browser = -1;
   bool loginFailed = false;
   // When a connection to the listener was accepted, for dropping silent ones.
   std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };

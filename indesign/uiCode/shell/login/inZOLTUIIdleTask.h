@@ -23,6 +23,6 @@ class inZOLTUIIdleTask : public CIdleTaskThread {
   // Milliseconds until the next refresh for the client's state.
   static uint32 refreshDelay(const inZOLTTokenRetriever& retriever);
 
- private:
+  // The task's own copy of the login's token client.
   inZOLTTokenRetriever retriever{{}, {}, {}, {}};
 };
