@@ -4,8 +4,11 @@
 // photos (the first 150 come back), each until the first page of results is
 // drawn. The counters tell how many preview files were decoded for that page
 // and how many server requests it took; every file is decoded once, when its
-// picture is first drawn.
+// picture is first drawn. An opening finds the previews stored by the one
+// before, unless it is a first opening, which stores every preview anew.
 #include <benchmark/benchmark.h>
+
+#include <set>
 
 #include "ISession.h"
 #include "indesign/uiCode/search/IinZOLTImageSearchWidgetData.h"
@@ -60,9 +63,10 @@ Setting& setting() {
   return instance;
 }
 
-// Runs `show` and draws the first page, each iteration from a fresh panel.
-template <class Show>
-void firstPage(benchmark::State& state, Show show, int32 expected) {
+// Runs `show` and draws the first page, each iteration from a fresh panel;
+// `prepare` runs before each, untimed.
+template <class Show, class Prepare = void (*)()>
+void firstPage(benchmark::State& state, Show show, int32 expected, Prepare prepare = [] {}) {
   Setting& s = setting();
   if (!s.error.empty()) {
     state.SkipWithError(s.error.c_str());
@@ -72,6 +76,7 @@ void firstPage(benchmark::State& state, Show show, int32 expected) {
   for (auto _ : state) {
     state.PauseTiming();
     s.data()->showClassification(dtpObjectDetail());
+    prepare();
     s.server.clearRequests();
     const std::size_t before = inZOLTImageSearchPictures::previewsDecoded();
     state.ResumeTiming();
@@ -97,18 +102,42 @@ void firstPage(benchmark::State& state, Show show, int32 expected) {
   state.counters["requests"] = benchmark::Counter(double(requests), benchmark::Counter::kAvgIterations);
 }
 
-}  // namespace
-
 // "Photo archive" holds 1,000 photos, "Large photo archive" 10,000.
-static void BM_OpenArchive(benchmark::State& state) {
-  const bool large = state.range(0) == 10000;
+dtpObjectDetail archiveOf(int64_t photos) {
+  const bool large = photos == 10000;
   dtpObjectDetail archive;
   archive.objectRef = dtpZOLTObjectRef(large ? L"CL-ARCHIVE-LARGE" : L"CL-ARCHIVE", L"Classification");
   archive.name = large ? L"Large photo archive" : L"Photo archive";
+  return archive;
+}
+
+}  // namespace
+
+// The first opening of a size stores its previews: it is not timed, so that
+// every measured opening of either size finds them stored.
+static void BM_OpenArchive(benchmark::State& state) {
+  const dtpObjectDetail archive = archiveOf(state.range(0));
+  static std::set<int64_t> opened;
+  if (setting().error.empty() && opened.insert(state.range(0)).second) setting().data()->showClassification(archive);
   firstPage(state, [&](IinZOLTImageSearchWidgetData& data) { data.showClassification(archive); },
             int32(state.range(0)));
 }
 BENCHMARK(BM_OpenArchive)->ArgName("photos")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every preview is downloaded and stored: the stored ones go before each opening.
+static void BM_OpenArchiveFirstTime(benchmark::State& state) {
+  const dtpObjectDetail archive = archiveOf(state.range(0));
+  const std::filesystem::path previews = setting().home / "zolt-dtp" / "indesign" / "tmp" / "LowRes";
+  firstPage(
+      state, [&](IinZOLTImageSearchWidgetData& data) { data.showClassification(archive); }, int32(state.range(0)),
+      [&] { std::filesystem::remove_all(previews); });
+}
+BENCHMARK(BM_OpenArchiveFirstTime)
+    ->ArgName("photos")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 static void BM_SearchTheArchive(benchmark::State& state) {
   firstPage(state, [](IinZOLTImageSearchWidgetData& data) { data.search(L"archive photo", false, false); }, 150);

@@ -53,9 +53,13 @@ bool parseNumber(const char* text, long low, long high, long& out) {
 int main(int argc, char** argv) {
   // Every reply is built whole before it is sent, megabytes for a large list:
   // memory freed after one is kept for the next rather than handed back to the
-  // system and faulted in afresh.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  // system and faulted in afresh. So no block is mapped on its own (a reply of
+  // ten thousand pictures lies above the highest mapping threshold), and the
+  // connections' threads share the one heap instead of heaps of their own,
+  // which are handed back whole once emptied.
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_ARENA_MAX, 1);
   int port = 0;
   long readTimeout = 5, maxOpenFiles = 0;
   std::string dataDir = ZOLT_SERVER_DATA_DIR;

@@ -1,5 +1,6 @@
 #include "SoapContextLimits.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <unordered_set>
@@ -121,6 +122,17 @@ int scanReply(struct soap* soap, const char* bytes, std::size_t length) {
   scan->bytes += length;
   if (scan->bytes > gMaxReplyBytes) return refuse(soap, SOAP_LENGTH);
   for (std::size_t i = 0; i < length; ++i) {
+    // Text, inline documents among it, counts only where it ends.
+    if (scan->state == ReplyScan::text) {
+      const void* open = std::memchr(bytes + i, '<', length - i);
+      const std::size_t skipped = (open ? static_cast<std::size_t>(static_cast<const char*>(open) - bytes) : length) - i;
+      if (skipped) {
+        scan->last[0] = skipped > 1 ? bytes[i + skipped - 2] : scan->last[1];
+        scan->last[1] = bytes[i + skipped - 1];
+        i += skipped;
+        if (i == length) break;
+      }
+    }
     const char c = bytes[i];
     switch (scan->state) {
       case ReplyScan::text:

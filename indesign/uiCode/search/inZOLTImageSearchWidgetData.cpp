@@ -29,9 +29,9 @@ constexpr double kSearchHitTolerance = 1e-8;
 // Classifications first; objects of one type by name.
 void searchSortForDisplay(std::vector<dtpObjectDetail>& objects) {
   // Kinds are asked once per object, not once per comparison.
-  std::vector<std::pair<bool, const dtpObjectDetail*>> keyed;
+  std::vector<std::pair<bool, dtpObjectDetail*>> keyed;
   keyed.reserve(objects.size());
-  for (const dtpObjectDetail& object : objects)
+  for (dtpObjectDetail& object : objects)
     keyed.emplace_back(indtpUIDBInterface::getObjectTypeKind(object.objectRef) == kSearchDataClassificationKind, &object);
   // Objects of other types than classifications count as equal; ordering them
   // by type keeps the order strict, which the sort needs.
@@ -43,7 +43,7 @@ void searchSortForDisplay(std::vector<dtpObjectDetail>& objects) {
   });
   std::vector<dtpObjectDetail> sorted;
   sorted.reserve(objects.size());
-  for (const auto& entry : keyed) sorted.push_back(*entry.second);
+  for (const auto& entry : keyed) sorted.push_back(std::move(*entry.second));
   objects.swap(sorted);
 }
 }  // namespace
@@ -56,19 +56,23 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
     dtpUIDBFacade& facade = dtpUIDBFacade::getInstance();
     dtpObjectDetailRequest request = facade.makeObjectRequest(classification.objectRef);
     request.getChildSelector();
-    const std::vector<dtpObjectDetail> replies = facade.getObjectList({request});
+    std::vector<dtpObjectDetail> replies = facade.getObjectList({request});
     if (replies.size() != 1) return;
     std::vector<dtpObjectDetail> children;
     const auto found =
         replies[0].objectsByReference.find(dtpAttribID::pseudoChildrenAttribID(std::wstring()).getSourceRefID());
-    if (found != replies[0].objectsByReference.end())
-      for (const dtpObjectDetail& child : found->second) {
-        const int32 kind = indtpUIDBInterface::getObjectTypeKind(child.objectRef);
-        if (kind == kSearchDataAssetKind || kind == kSearchDataClassificationKind) children.push_back(child);
-      }
+    if (found != replies[0].objectsByReference.end()) {
+      children = std::move(found->second);
+      children.erase(std::remove_if(children.begin(), children.end(),
+                                    [](const dtpObjectDetail& child) {
+                                      const int32 kind = indtpUIDBInterface::getObjectTypeKind(child.objectRef);
+                                      return kind != kSearchDataAssetKind && kind != kSearchDataClassificationKind;
+                                    }),
+                     children.end());
+    }
     searchSortForDisplay(children);
     this->classification = classification;
-    showObjects(children);
+    showObjects(std::move(children));
   }
 
   void search(const std::wstring& text, bool caseSensitive, bool freeText) override {
@@ -83,7 +87,7 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
     parameters.searchUnder = classification.objectRef;
     std::vector<dtpObjectDetail> results = dtpUIDBFacade::getInstance().search(parameters, false);
     searchSortForDisplay(results);
-    showObjects(results);
+    showObjects(std::move(results));
   }
 
   int32 getMaxResults() const override { return searchIDs::kMaxResults; }
@@ -139,10 +143,10 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
     std::unique_ptr<inZOLTImageSearchPictures::Picture> picture;
   };
 
-  void showObjects(const std::vector<dtpObjectDetail>& objects) {
+  void showObjects(std::vector<dtpObjectDetail> objects) {
     items.clear();
     items.reserve(objects.size());
-    for (const dtpObjectDetail& object : objects) items.push_back(Item{object, {}, {}, nullptr});
+    for (dtpObjectDetail& object : objects) items.push_back(Item{std::move(object), {}, {}, nullptr});
     downloadPreviews();
     selected = -1;
     notify(searchIDs::kSelectionChangedMessage);
@@ -177,14 +181,14 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
     }
     for (std::size_t k = 0; k < replies.size(); ++k) {
       Item& item = items[asked[k]];
-      const dtpObjectDetail& reply = replies[k];
+      dtpObjectDetail& reply = replies[k];
       if (reply.assets.empty() || reply.assets.front().content.empty()) {
         item.iconName = item.detail.userTypeID;
         continue;
       }
       item.previewPath =
           indtpUIDBInterface::getAssetDetailIncID(version.contextID, version.workspaceID, reply.assets.front(), true);
-      item.detail.attributeValues = reply.attributeValues;
+      item.detail.attributeValues = std::move(reply.attributeValues);
     }
     return true;
   }
