@@ -351,10 +351,17 @@ namespace {
 const char* const kMagic = "zhost-document";
 constexpr int kVersion = 2;
 
-std::string hex(uint32 n) {
-  char b[16];
-  std::snprintf(b, sizeof b, "0x%X", n);
-  return b;
+// "0x" and the number in upper-case hexadecimal digits.
+void appendHex(std::string& out, uint32 n) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  char digits[8];
+  int count = 0;
+  do {
+    digits[count++] = kDigits[n & 0xF];
+    n >>= 4;
+  } while (n);
+  out += "0x";
+  while (count > 0) out += digits[--count];
 }
 }  // namespace
 
@@ -383,18 +390,27 @@ static bool writeFreshFile(const std::string& path, const std::string& bytes) {
 ErrorCode Documents::save(IDataBase* idb, const std::string& path) {
   auto* db = dynamic_cast<DataBase*>(idb);
   if (!db) return kFailure;
-  std::ostringstream out;
+  std::string out;
   std::vector<TokenStream::Token> name{TokenStream::Token{'t', 0, 0, utf8ToUTF16(db->GetName())}};
-  out << kMagic << ' ' << kVersion << '\n';
-  out << "name " << TokenStream::toText(name) << '\n';
-  out << "root " << db->GetRootUID().Get() << '\n';
-  out << "next " << db->nextUID() << '\n';
+  out += kMagic;
+  out += ' ' + std::to_string(kVersion) + '\n';
+  out += "name ";
+  TokenStream::appendText(name, out);
+  out += "\nroot " + std::to_string(db->GetRootUID().Get()) + '\n';
+  out += "next " + std::to_string(db->nextUID()) + '\n';
   for (auto& [uid, boss] : db->objects()) {
-    out << "object " << uid.Get() << " class " << hex(boss->classID().Get()) << '\n';
-    for (auto& [implID, tokens] : boss->persistentState())
-      out << "  impl " << hex(implID.Get()) << ' ' << TokenStream::toText(tokens) << '\n';
+    out += "object " + std::to_string(uid.Get()) + " class ";
+    appendHex(out, boss->classID().Get());
+    out += '\n';
+    for (auto& [implID, tokens] : boss->persistentState()) {
+      out += "  impl ";
+      appendHex(out, implID.Get());
+      out += ' ';
+      TokenStream::appendText(tokens, out);
+      out += '\n';
+    }
   }
-  if (!writeFreshFile(path, out.str())) return kFailure;
+  if (!writeFreshFile(path, out)) return kFailure;
   db->SetModified(false);
   if (db != state().sessionDB) db->setFilePath(path);
   return kSuccess;
