@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "CmdUtils.h"
 #include "HostInternal.h"
@@ -416,6 +415,16 @@ ErrorCode Documents::save(IDataBase* idb, const std::string& path) {
   return kSuccess;
 }
 
+// The next word of the line from `at`, blank-separated as a stream reads
+// words; empty when the line has no more.
+static std::string nextWord(const std::string& line, size_t& at) {
+  auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (at < line.size() && blank(line[at])) ++at;
+  const size_t start = at;
+  while (at < line.size() && !blank(line[at])) ++at;
+  return line.substr(start, at - start);
+}
+
 // The database of a file, or nil when the file is not a readable database.
 static DataBase* readDataBase(const std::string& path, ErrorCode* error = nullptr) {
   std::ifstream file(path, std::ios::binary);
@@ -444,9 +453,9 @@ static DataBase* readDataBase(const std::string& path, ErrorCode* error = nullpt
     return true;
   };
   while (std::getline(file, line)) {
-    std::istringstream words(line);
-    std::string word, a, b, c;
-    words >> word;
+    size_t at = 0;
+    const std::string word = nextWord(line, at);
+    std::string a, b, c;
     if (word == "name") {
       Tokens t;
       // The token follows the word; a line of the word alone has none.
@@ -454,18 +463,24 @@ static DataBase* readDataBase(const std::string& path, ErrorCode* error = nullpt
         return nullptr;
       name = utf16ToUTF8(t[0].text);
     } else if (word == "root") {
-      if (!(words >> a) || !number(a, root)) return nullptr;
+      a = nextWord(line, at);
+      if (a.empty() || !number(a, root)) return nullptr;
     } else if (word == "next") {
-      if (!(words >> a) || !number(a, next)) return nullptr;
+      a = nextWord(line, at);
+      if (a.empty() || !number(a, next)) return nullptr;
     } else if (word == "object") {
       Object o;
-      if (!(words >> a >> b >> c) || b != "class" || !number(a, o.uid) || !number(c, o.cls) || o.uid == 0) return nullptr;
+      a = nextWord(line, at);
+      b = nextWord(line, at);
+      c = nextWord(line, at);
+      if (c.empty() || b != "class" || !number(a, o.uid) || !number(c, o.cls) || o.uid == 0) return nullptr;
       if (!HostRegistry::instance().isClass(ClassID(o.cls))) return nullptr;
       if (!objects.empty() && objects.back().uid >= o.uid) return nullptr;
       objects.push_back(std::move(o));
     } else if (word == "impl") {
       uint32 id = 0;
-      if (objects.empty() || !(words >> a) || !number(a, id)) return nullptr;
+      a = nextWord(line, at);
+      if (objects.empty() || a.empty() || !number(a, id)) return nullptr;
       size_t at = line.find(a) + a.size();
       Tokens t;
       if (!TokenStream::fromText(line.substr(at), t)) return nullptr;
