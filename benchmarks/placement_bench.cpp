@@ -5,7 +5,9 @@
 // are kept as files. Counters: pages per minute, and the ObjectRetrievalWS
 // calls the server recorded per product, all requests and connections per
 // product, and a digest of every request (method, target, body) in order, so
-// that a change of speed can be checked to send the same calls.
+// that a change of speed can be checked to send the same calls. Two settings:
+// the preferences' default (no document cache, no run name), and a run name
+// with a document cache of ten, where templates stay open from run to run.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -22,8 +24,10 @@
 #include "dtpCachedDoc.h"
 #include "dtpDocumentHelper.h"
 #include "dtpLog.h"
+#include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTDocumentHelper.h"
+#include "indtpZOLTUtils.h"
 
 namespace {
 
@@ -86,12 +90,19 @@ std::wstring replyValue(const std::wstring& reply, const std::wstring& name) {
 
 }  // namespace
 
-static void BM_PaginateHundredProducts(benchmark::State& state) {
+// cacheSize: the preferences' document cache; runName: the request's
+// processInternalID, empty for none.
+static void paginateHundredProducts(benchmark::State& state, int cacheSize, const std::wstring& runName) {
   PaginationSetting& s = paginationSetting();
   if (!s.error.empty()) {
     state.SkipWithError(s.error.c_str());
     return;
   }
+  // Each setting starts from an empty cache, whichever ran before.
+  dtpCachedDoc::releaseAll();
+  dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+  preferences.CS = cacheSize;
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
   int64_t pages = 0;
   std::size_t retrievalCalls = 0, allRequests = 0, connections = 0;
   std::uint64_t digest = 0;
@@ -101,8 +112,9 @@ static void BM_PaginateHundredProducts(benchmark::State& state) {
     state.ResumeTiming();
     std::wstring firstPage = L"1", mountNth;
     for (int runs = 0; runs < 50; ++runs) {
-      std::wstring request = L"<autopage2 V=\"VER-STD\" firstPage=\"" + firstPage +
-                             L"\"><mount sectionID=\"SEC-AUTOPAGE\" balanceAfterPlace=\"1\"";
+      std::wstring request = L"<autopage2 V=\"VER-STD\" firstPage=\"" + firstPage + L"\"";
+      if (!runName.empty()) request += L" processInternalID=\"" + runName + L"\"";
+      request += L"><mount sectionID=\"SEC-AUTOPAGE\" balanceAfterPlace=\"1\"";
       if (!mountNth.empty()) request += L" mountNth=\"" + mountNth + L"\"";
       request += L"/></autopage2>";
       state.PauseTiming();
@@ -147,4 +159,11 @@ static void BM_PaginateHundredProducts(benchmark::State& state) {
   // Five digits of the digest of the last iteration's requests.
   state.counters["request_digest"] = double(digest % 100000);
 }
+
+static void BM_PaginateHundredProducts(benchmark::State& state) { paginateHundredProducts(state, 0, {}); }
 BENCHMARK(BM_PaginateHundredProducts)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+static void BM_PaginateHundredProductsNamedRunCacheTen(benchmark::State& state) {
+  paginateHundredProducts(state, 10, L"Paginate run");
+}
+BENCHMARK(BM_PaginateHundredProductsNamedRunCacheTen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -59,6 +59,8 @@ class ZHOST_API TokenStream final : public IPMStream {
   bool atEnd() const { return fPos >= fTokens.size(); }
   // One line, deterministic: i:5 b:1 r:1.5 u:3 t:"text" separated by blanks.
   static std::string toText(const std::vector<Token>& tokens);
+  // The same line added to the end of `out`.
+  static void appendText(const std::vector<Token>& tokens, std::string& out);
   // False when the text is not such a line.
   static bool fromText(const std::string& text, std::vector<Token>& tokens);
 

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "CmdUtils.h"
 #include "HostInternal.h"
@@ -351,10 +350,17 @@ namespace {
 const char* const kMagic = "zhost-document";
 constexpr int kVersion = 2;
 
-std::string hex(uint32 n) {
-  char b[16];
-  std::snprintf(b, sizeof b, "0x%X", n);
-  return b;
+// "0x" and the number in upper-case hexadecimal digits.
+void appendHex(std::string& out, uint32 n) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  char digits[8];
+  int count = 0;
+  do {
+    digits[count++] = kDigits[n & 0xF];
+    n >>= 4;
+  } while (n);
+  out += "0x";
+  while (count > 0) out += digits[--count];
 }
 }  // namespace
 
@@ -383,21 +389,40 @@ static bool writeFreshFile(const std::string& path, const std::string& bytes) {
 ErrorCode Documents::save(IDataBase* idb, const std::string& path) {
   auto* db = dynamic_cast<DataBase*>(idb);
   if (!db) return kFailure;
-  std::ostringstream out;
+  std::string out;
   std::vector<TokenStream::Token> name{TokenStream::Token{'t', 0, 0, utf8ToUTF16(db->GetName())}};
-  out << kMagic << ' ' << kVersion << '\n';
-  out << "name " << TokenStream::toText(name) << '\n';
-  out << "root " << db->GetRootUID().Get() << '\n';
-  out << "next " << db->nextUID() << '\n';
+  out += kMagic;
+  out += ' ' + std::to_string(kVersion) + '\n';
+  out += "name ";
+  TokenStream::appendText(name, out);
+  out += "\nroot " + std::to_string(db->GetRootUID().Get()) + '\n';
+  out += "next " + std::to_string(db->nextUID()) + '\n';
   for (auto& [uid, boss] : db->objects()) {
-    out << "object " << uid.Get() << " class " << hex(boss->classID().Get()) << '\n';
-    for (auto& [implID, tokens] : boss->persistentState())
-      out << "  impl " << hex(implID.Get()) << ' ' << TokenStream::toText(tokens) << '\n';
+    out += "object " + std::to_string(uid.Get()) + " class ";
+    appendHex(out, boss->classID().Get());
+    out += '\n';
+    for (auto& [implID, tokens] : boss->persistentState()) {
+      out += "  impl ";
+      appendHex(out, implID.Get());
+      out += ' ';
+      TokenStream::appendText(tokens, out);
+      out += '\n';
+    }
   }
-  if (!writeFreshFile(path, out.str())) return kFailure;
+  if (!writeFreshFile(path, out)) return kFailure;
   db->SetModified(false);
   if (db != state().sessionDB) db->setFilePath(path);
   return kSuccess;
+}
+
+// The next word of the line from `at`, blank-separated as a stream reads
+// words; empty when the line has no more.
+static std::string nextWord(const std::string& line, size_t& at) {
+  auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (at < line.size() && blank(line[at])) ++at;
+  const size_t start = at;
+  while (at < line.size() && !blank(line[at])) ++at;
+  return line.substr(start, at - start);
 }
 
 // The database of a file, or nil when the file is not a readable database.
@@ -428,9 +453,9 @@ static DataBase* readDataBase(const std::string& path, ErrorCode* error = nullpt
     return true;
   };
   while (std::getline(file, line)) {
-    std::istringstream words(line);
-    std::string word, a, b, c;
-    words >> word;
+    size_t at = 0;
+    const std::string word = nextWord(line, at);
+    std::string a, b, c;
     if (word == "name") {
       Tokens t;
       // The token follows the word; a line of the word alone has none.
@@ -438,18 +463,24 @@ static DataBase* readDataBase(const std::string& path, ErrorCode* error = nullpt
         return nullptr;
       name = utf16ToUTF8(t[0].text);
     } else if (word == "root") {
-      if (!(words >> a) || !number(a, root)) return nullptr;
+      a = nextWord(line, at);
+      if (a.empty() || !number(a, root)) return nullptr;
     } else if (word == "next") {
-      if (!(words >> a) || !number(a, next)) return nullptr;
+      a = nextWord(line, at);
+      if (a.empty() || !number(a, next)) return nullptr;
     } else if (word == "object") {
       Object o;
-      if (!(words >> a >> b >> c) || b != "class" || !number(a, o.uid) || !number(c, o.cls) || o.uid == 0) return nullptr;
+      a = nextWord(line, at);
+      b = nextWord(line, at);
+      c = nextWord(line, at);
+      if (c.empty() || b != "class" || !number(a, o.uid) || !number(c, o.cls) || o.uid == 0) return nullptr;
       if (!HostRegistry::instance().isClass(ClassID(o.cls))) return nullptr;
       if (!objects.empty() && objects.back().uid >= o.uid) return nullptr;
       objects.push_back(std::move(o));
     } else if (word == "impl") {
       uint32 id = 0;
-      if (objects.empty() || !(words >> a) || !number(a, id)) return nullptr;
+      a = nextWord(line, at);
+      if (objects.empty() || a.empty() || !number(a, id)) return nullptr;
       size_t at = line.find(a) + a.size();
       Tokens t;
       if (!TokenStream::fromText(line.substr(at), t)) return nullptr;

@@ -1,3 +1,5 @@
+#include <charconv>
+#include <cstdio>
 #include <map>
 
 #include "IPMStream.h"
@@ -235,30 +237,39 @@ void TokenStream::XferText(std::u16string& value) {
 
 std::string TokenStream::toText(const std::vector<Token>& tokens) {
   std::string out;
+  appendText(tokens, out);
+  return out;
+}
+
+void TokenStream::appendText(const std::vector<Token>& tokens, std::string& out) {
+  static const char kDigits[] = "0123456789ABCDEF";
   char buffer[64];
+  bool first = true;
   for (const Token& t : tokens) {
-    if (!out.empty()) out += ' ';
+    if (!first) out += ' ';
+    first = false;
     out += t.kind;
     out += ':';
     if (t.kind == 'r') {
-      std::snprintf(buffer, sizeof buffer, "%.17g", t.real);
-      out += buffer;
+      const int length = std::snprintf(buffer, sizeof buffer, "%.17g", t.real);
+      out.append(buffer, size_t(length));
     } else if (t.kind == 't') {
       out += '"';
       for (char16_t c : t.text) {
         if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
           out += char(c);
         } else {
-          std::snprintf(buffer, sizeof buffer, "\\u%04X", unsigned(c));
-          out += buffer;
+          const char escaped[6] = {'\\', 'u', kDigits[(c >> 12) & 0xF], kDigits[(c >> 8) & 0xF],
+                                   kDigits[(c >> 4) & 0xF], kDigits[c & 0xF]};
+          out.append(escaped, sizeof escaped);
         }
       }
       out += '"';
     } else {
-      out += std::to_string(t.integer);
+      const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, t.integer);
+      out.append(buffer, written.ptr);
     }
   }
-  return out;
 }
 
 bool TokenStream::fromText(const std::string& text, std::vector<Token>& tokens) {

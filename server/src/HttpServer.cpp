@@ -277,10 +277,21 @@ bool HttpServer::listen(int port, std::string& error) {
 }
 
 void HttpServer::run() {
-  while (!stopping_) {
-    int fd = acceptConnection(listenFd_);
-    if (fd < 0)
-      break;
+  ++waiting_;
+  acceptAndServe(true);
+}
+
+// A thread that served its connection waits for the next one itself, so a
+// client calling one connection after another meets a thread already
+// running instead of one started for it.
+void HttpServer::acceptAndServe(bool keep) {
+  constexpr int kSpareThreads = 4;
+  for (;;) {
+    int fd = stopping_ ? -1 : acceptConnection(listenFd_);
+    if (fd < 0) {
+      --waiting_;
+      return;
+    }
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     // Bounds every read and write, the TLS handshake's included.
@@ -288,14 +299,19 @@ void HttpServer::run() {
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     auto connection = std::make_unique<Connection>(Connection{fd, ++accepted_});
-    try {
-      std::thread([this, c = connection.get()] { serveConnection(std::unique_ptr<Connection>(c)); }).detach();
-      connection.release();
-    } catch (const std::system_error&) {
-      // No thread left: refuse this one and wait for running connections to end.
-      ::close(fd);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (--waiting_ == 0) {
+      ++waiting_;
+      try {
+        std::thread([this] { acceptAndServe(false); }).detach();
+      } catch (const std::system_error&) {
+        // No thread left: new connections stay queued until this one ends.
+        --waiting_;
+      }
     }
+    serveConnection(std::move(connection));
+    if (!keep && waiting_ >= kSpareThreads)
+      return;
+    ++waiting_;
   }
 }
 

@@ -53,9 +53,9 @@ private:
 // A reply whose header would carry a line break or NUL byte becomes a 500.
 std::string serialiseResponse(const HttpResponse& response, bool closeAfter);
 
-// A loopback HTTP/1.1 server: one thread per connection, keep-alive, chunked
-// request bodies. Every request goes to one handler, marked with the number of
-// the connection that carried it.
+// A loopback HTTP/1.1 server: one thread per open connection, keep-alive,
+// chunked request bodies. Every request goes to one handler, marked with the
+// number of the connection that carried it.
 class HttpServer {
 public:
   using Handler = std::function<HttpResponse(const HttpRequest&)>;
@@ -83,6 +83,9 @@ private:
     std::uint64_t number;
   };
 
+  // Accepts and serves connections until stop(); `keep` says whether the
+  // thread stays when enough others wait for connections.
+  void acceptAndServe(bool keep);
   void serveConnection(std::unique_ptr<Connection> connection);
   void serveRequests(Connection& connection, ByteStream& stream);
   bool awaitRequest(Connection& connection, const ByteStream& stream, const HttpRequestReader& reader);
@@ -93,7 +96,9 @@ private:
   int port_ = 0;
   int readTimeoutMs_ = 5000;
   std::atomic<bool> stopping_{false};
-  std::uint64_t accepted_ = 0;
+  std::atomic<std::uint64_t> accepted_{0};
+  // Threads waiting in accept; one is always there while any can be started.
+  std::atomic<int> waiting_{0};
 };
 
 } // namespace zoltserver
