@@ -17,9 +17,19 @@ extern "C" ZHOST_API int getpwuid_r(uid_t uid, struct passwd* entry, char* buffe
   static const Lookup lookup = reinterpret_cast<Lookup>(::dlsym(RTLD_NEXT, "getpwuid_r"));
   const int code = lookup(uid, entry, buffer, size, result);
   const std::optional<std::string> given = zhost::userFolder();
-  if (code != 0 || !*result || !given || uid != ::getuid()) return code;
+  if (!given || uid != ::getuid()) return code;
   static thread_local std::string home;
+  static thread_local std::string none;
   home = *given;
+  // The given folder stands even where the system's database cannot be read
+  // (a test that has used up its file descriptors).
+  if (code != 0 || !*result) {
+    *entry = passwd();
+    entry->pw_name = entry->pw_passwd = entry->pw_gecos = entry->pw_shell = none.data();
+    entry->pw_uid = uid;
+    entry->pw_gid = ::getgid();
+    *result = entry;
+  }
   entry->pw_dir = home.data();
-  return code;
+  return 0;
 }
