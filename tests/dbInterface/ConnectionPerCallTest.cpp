@@ -2,8 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include <openssl/pem.h>
@@ -13,6 +17,7 @@
 #include "ConnectionTestFixture.h"
 #include "HostTesting.h"
 #include "LoopbackHttpServer.h"
+#include "OwnMountNamespace.h"
 #include "StandInServerTestFixture.h"
 #include "dtpAttributeGroupInterface.h"
 #include "dtpContextInterface.h"
@@ -202,38 +207,39 @@ std::unique_ptr<X509, void (*)(X509*)> readCertificate(const std::string& pem) {
 }
 
 // Whether OpenSSL's default authorities (with SSL_CERT_FILE and SSL_CERT_DIR
-// as set now), or those of caFolder, verify the certificate.
-bool trustedBeyondTheBundle(const std::string& certificatePEM, const std::string& caFolder) {
+// as set now, otherwise the system's) verify the certificate.
+bool trustedBeyondTheBundle(const std::string& certificatePEM) {
   auto certificate = readCertificate(certificatePEM);
   std::unique_ptr<X509_STORE, void (*)(X509_STORE*)> store(X509_STORE_new(), X509_STORE_free);
   if (!certificate || !store || X509_STORE_set_default_paths(store.get()) != 1) return false;
-  if (!caFolder.empty() && X509_STORE_load_locations(store.get(), nullptr, caFolder.c_str()) != 1) return false;
   std::unique_ptr<X509_STORE_CTX, void (*)(X509_STORE_CTX*)> check(X509_STORE_CTX_new(), X509_STORE_CTX_free);
   return check && X509_STORE_CTX_init(check.get(), store.get(), certificate.get(), nullptr) == 1 &&
          X509_verify_cert(check.get()) == 1;
 }
 
-}  // namespace
-
-// An authority that the environment or a CA folder names, as the system's
-// /etc/ssl/certs does, never stands in for the bundle.
-TEST_F(CallTlsTest, NothingButTheBundleIsTrusted) {
-  // A CA folder as OpenSSL reads one: each authority under the hash of its name.
-  const std::filesystem::path folder = root / "authorities";
+// A CA folder as OpenSSL reads one: the authority under the hash of its name.
+std::filesystem::path caFolderHolding(const std::filesystem::path& folder, const TestCertificateAuthority& authority) {
   std::filesystem::create_directories(folder);
   char hash[16];
-  std::snprintf(hash, sizeof hash, "%08lx.0", X509_subject_name_hash(readCertificate(stranger.certificatePEM()).get()));
-  writeFile(folder / hash, stranger.certificatePEM());
-  const std::string file = (folder / hash).string();
+  std::snprintf(hash, sizeof hash, "%08lx.0",
+                X509_subject_name_hash(readCertificate(authority.certificatePEM()).get()));
+  std::ofstream(folder / hash, std::ios::binary) << authority.certificatePEM();
+  return folder / hash;
+}
 
+}  // namespace
+
+// An authority that the environment names never stands in for the bundle.
+TEST_F(CallTlsTest, NothingButTheBundleIsTrusted) {
+  const std::filesystem::path folder = root / "authorities";
+  const std::string file = caFolderHolding(folder, stranger).string();
   struct Case {
     const char* name;
-    const char* variable;  // or the default CA folder of the requests
+    const char* variable;
     std::string value;
   } cases[] = {
       {"SSL_CERT_FILE names it", "SSL_CERT_FILE", file},
       {"SSL_CERT_DIR names a folder that holds it", "SSL_CERT_DIR", folder.string()},
-      {"the default CA folder holds it", nullptr, folder.string()},
   };
   for (Client client : {Client::Soap, Client::Rest}) {
     for (const auto& c : cases) {
@@ -243,19 +249,61 @@ TEST_F(CallTlsTest, NothingButTheBundleIsTrusted) {
       ASSERT_TRUE(server.start(&certificate));
       writeFile(bundle(), authority.certificatePEM());
       connect(server.url("https"));
-      if (c.variable)
-        setenv(c.variable, c.value.c_str(), 1);
-      else
-        dtpCurlWrapperWithAuthentication::setDefaultCAFolderForTesting(c.value);
+      const char* saved = std::getenv(c.variable);
+      const std::string savedValue = saved ? saved : "";
+      setenv(c.variable, c.value.c_str(), 1);
       // The placed authority is one the TLS library would otherwise use.
-      EXPECT_TRUE(trustedBeyondTheBundle(certificate.certificatePEM, c.variable ? "" : c.value));
+      EXPECT_TRUE(trustedBeyondTheBundle(certificate.certificatePEM));
       queueAnswer(server, client);
       EXPECT_FALSE(call(client));
       EXPECT_TRUE(server.requests().empty());
+      if (saved)
+        setenv(c.variable, savedValue.c_str(), 1);
+      else
+        unsetenv(c.variable);
+    }
+  }
+}
+
+// Nor does an authority in the system's CA folder (/etc/ssl/certs), where
+// libcurl and the TLS library look by default, as a child process with a
+// mount namespace of its own sees it.
+TEST_F(CallTlsTest, NothingInTheSystemsCAFolderIsTrusted) {
+  const std::filesystem::path folder = root / "authorities";
+  caFolderHolding(folder, stranger);
+  CURL* handle = curl_easy_init();
+  char* builtIn = nullptr;
+  curl_easy_getinfo(handle, CURLINFO_CAPATH, &builtIn);
+  const std::string systemFolder = builtIn ? builtIn : "";
+  curl_easy_cleanup(handle);
+  if (systemFolder.empty()) GTEST_SKIP() << "libcurl has no CA folder of its own";
+  std::vector<std::pair<std::filesystem::path, std::string>> placed = {{folder, systemFolder}};
+  std::error_code unknown;
+  const std::filesystem::path openSslFolder = std::filesystem::canonical(X509_get_default_cert_dir(), unknown);
+  if (!unknown && openSslFolder != std::filesystem::canonical(systemFolder, unknown))
+    placed.emplace_back(folder, openSslFolder.string());
+
+  writeFile(bundle(), authority.certificatePEM());
+  for (Client client : {Client::Soap, Client::Rest}) {
+    SCOPED_TRACE(nameOf(client));
+    TestCertificate certificate = stranger.issueServerCertificate();
+    // The server runs in the child too: a thread of this process could hold a
+    // lock of the allocator as the child is made, and leave it locked there.
+    const int outcome = inOwnMountNamespace(placed, [&] {
+      // Only the system's folder counts, as on a machine that names no other.
       unsetenv("SSL_CERT_FILE");
       unsetenv("SSL_CERT_DIR");
-      dtpCurlWrapperWithAuthentication::setDefaultCAFolderForTesting({});
-    }
+      if (!trustedBeyondTheBundle(certificate.certificatePEM)) return 2;
+      LoopbackHttpServer server;
+      if (!server.start(&certificate)) return 4;
+      connect(server.url("https"));
+      queueAnswer(server, client);
+      return call(client) || !server.requests().empty() ? 3 : 0;
+    });
+    if (outcome == kNoNamespace) GTEST_SKIP() << "no mount namespace for the system's CA folder";
+    EXPECT_NE(outcome, 2) << "the system's CA folder did not hold the authority";
+    EXPECT_NE(outcome, 4) << "the server did not start";
+    EXPECT_EQ(outcome, 0) << "the request went out";
   }
 }
 

@@ -218,6 +218,17 @@ TEST_F(dtpCurlWrapperTest, DebugTrafficIsMasked) {
       {CURLINFO_DATA_IN, "{\"refresh_token\":\"r\"}", "<= Recv data ### ACCESS TOKEN ###"},
       {CURLINFO_DATA_IN, "{\"status\":\"done\"}", "<= Recv data {\"status\":\"done\"}"},
       {CURLINFO_TEXT, "Connected to h\n", "== Info: Connected to h"},
+      // Form-encoded: a token answer, and requests a refusal page may echo.
+      {CURLINFO_DATA_IN, "access_token=fA1&token_type=Bearer&expires_in=300", "<= Recv data ### ACCESS TOKEN ###"},
+      {CURLINFO_DATA_IN, "scope=openid&id_token=fI1", "<= Recv data ### ACCESS TOKEN ###"},
+      {CURLINFO_DATA_IN, "Internal error: access%5Ftoken=fE1", "<= Recv data ### ACCESS TOKEN ###"},
+      {CURLINFO_DATA_IN, "Bad request: code=fC1&redirect_uri=x", "<= Recv data ### AUTHORIZATION CODE ###"},
+      {CURLINFO_DATA_OUT, "client_id=indesign&code_verifier=fV1", "=> Send data ### TOKEN REQUEST ###"},
+      {CURLINFO_DATA_OUT, "username=anna&password=fP1", "=> Send data ### TOKEN REQUEST ###"},
+      {CURLINFO_DATA_OUT, "client_id=indesign&client%5Fsecret=fS1", "=> Send data ### TOKEN REQUEST ###"},
+      // Names that only end in one of them are no credentials.
+      {CURLINFO_DATA_IN, "error=invalid&errorcode=17&postcode=12345&new_password_required=no",
+       "<= Recv data error=invalid&errorcode=17&postcode=12345&new_password_required=no"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.logged);
@@ -228,7 +239,8 @@ TEST_F(dtpCurlWrapperTest, DebugTrafficIsMasked) {
     EXPECT_NE(added.find(c.logged), std::string::npos) << added;
   }
   std::string all = logText();
-  for (const char* secret : {"eyJ.a.b", "YW5uYTpwdw==", "cHU6cHc=", "code=abc", "r1", "\"t\""})
+  for (const char* secret :
+       {"eyJ.a.b", "YW5uYTpwdw==", "cHU6cHc=", "code=abc", "r1", "\"t\"", "fA1", "fI1", "fE1", "fC1", "fV1", "fP1", "fS1"})
     EXPECT_EQ(all.find(secret), std::string::npos) << secret;
   std::string before = logText();
   std::string ignored = "x";
@@ -285,6 +297,12 @@ TEST_F(dtpCurlWrapperTest, DebugTrafficIsMaskedWholeHoweverItIsCut) {
         {CURLINFO_DATA_OUT, "grant_type=refresh_token&refresh_token=" + refresh + "&client_id=indesign", 4096}},
        refresh,
        "=> Send data ### TOKEN REQUEST ###"},
+      {"form-encoded token answer to a failed request, its name cut in two",
+       {{CURLINFO_HEADER_IN, "HTTP/1.1 500 Internal Server Error\r\n\r\n", 100},
+        {CURLINFO_DATA_IN, "expires_in=300&access_to", 1000},
+        {CURLINFO_DATA_IN, "ken=" + access + "&token_type=Bearer", 16384}},
+       access,
+       "<= Recv data ### ACCESS TOKEN ###"},
       {"refusal naming the token escaped",
        {{CURLINFO_DATA_IN, "{\"error\":\"invalid_grant\",\"access\\u005ftoken\":\"" + access.substr(0, 64) + "\"}",
          4096}},

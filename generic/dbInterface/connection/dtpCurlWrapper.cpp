@@ -1,6 +1,9 @@
 #include "dtpCurlWrapper.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 
@@ -37,18 +40,56 @@ bool maskHeaderLines(std::string& text) {
   return masked;
 }
 
+bool isFormNameCharacter(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || (c != '\0' && std::strchr("_%+-.~", c));
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Whether the text holds a form field of one of the names ("name=" at the
+// start, after "&" or after any other separator), its name decoded as a form
+// reader decodes it ("access%5Ftoken" is access_token).
+bool namesFormField(const std::string& text, std::initializer_list<const char*> names) {
+  for (std::size_t equals = text.find('='); equals != std::string::npos; equals = text.find('=', equals + 1)) {
+    std::size_t start = equals;
+    while (start > 0 && isFormNameCharacter(text[start - 1])) --start;
+    std::string name;
+    for (std::size_t at = start; at < equals; ++at) {
+      const int high = text[at] == '%' && at + 2 < equals ? hexValue(text[at + 1]) : -1;
+      const int low = high < 0 ? -1 : hexValue(text[at + 2]);
+      if (low >= 0) {
+        name += static_cast<char>(high * 16 + low);
+        at += 2;
+      } else {
+        name += text[at] == '+' ? ' ' : text[at];
+      }
+    }
+    for (const char* wanted : names)
+      if (name == wanted) return true;
+  }
+  return false;
+}
+
 // Header lines, then the body rules, whether or not a header was masked: a
-// text may hold a header block and a body.
+// text may hold a header block and a body. Credentials are masked in
+// form-encoded texts as in JSON ones: a token answer may come form-encoded,
+// and a server's error page may echo the request it refused.
 void maskCredentials(std::string& text) {
   maskHeaderLines(text);
   if (text.find("authorization_code&code=") != std::string::npos ||
-      text.find("grant_type=authorization_code") != std::string::npos) {
+      text.find("grant_type=authorization_code") != std::string::npos || namesFormField(text, {"code"})) {
     text = "### AUTHORIZATION CODE ###";
   } else if (namesJsonMember(text, "access_token") || namesJsonMember(text, "refresh_token") ||
-             namesJsonMember(text, "id_token")) {
+             namesJsonMember(text, "id_token") || namesFormField(text, {"access_token", "id_token"})) {
     text = "### ACCESS TOKEN ###";
   } else if (text.find("grant_type=") != std::string::npos || text.find("refresh_token=") != std::string::npos ||
-             text.find("client_secret=") != std::string::npos) {
+             text.find("client_secret=") != std::string::npos ||
+             namesFormField(text, {"refresh_token", "code_verifier", "client_secret", "password"})) {
     // Any other token request: refresh tokens and client secrets stay out of the log.
     text = "### TOKEN REQUEST ###";
   }

@@ -35,12 +35,6 @@ struct dtpCurlWrapperWithAuthentication::FilePart {
 
 namespace {
 
-// Stands for libcurl's compiled-in default CA folder when a test sets it.
-std::string& defaultCAFolder() {
-  static std::string folder;
-  return folder;
-}
-
 std::string upToZero(const std::vector<unsigned char>& bytes) {
   std::string text(bytes.begin(), bytes.end());
   return std::string(text.c_str());
@@ -57,7 +51,6 @@ dtpCurlWrapperWithAuthentication::dtpCurlWrapperWithAuthentication(const std::st
     dtpLogMessage(DTP_SRC, kLogError, "Problem creating curl connection\n");
     return;
   }
-  if (!defaultCAFolder().empty()) curl_easy_setopt(handle, CURLOPT_CAPATH, defaultCAFolder().c_str());
   headerList = setUpRequest(path);
   if (dtpLog::getInstance().isEnabled(kLogDebug, "CurlWrapper")) {
     curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, curlDebug);
@@ -70,10 +63,6 @@ dtpCurlWrapperWithAuthentication::~dtpCurlWrapperWithAuthentication() {
   // The handle goes with the base; it must not use the form afterwards.
   if (handle && formAttached) curl_easy_setopt(handle, CURLOPT_MIMEPOST, nullptr);
   if (mime) curl_mime_free(mime);
-}
-
-void dtpCurlWrapperWithAuthentication::setDefaultCAFolderForTesting(std::string folder) {
-  defaultCAFolder() = std::move(folder);
 }
 
 curl_slist* dtpCurlWrapperWithAuthentication::setUpRequest(const std::string& path) {

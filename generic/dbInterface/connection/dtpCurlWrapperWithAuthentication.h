@@ -28,10 +28,6 @@ class dtpCurlWrapperWithAuthentication : public dtpCurlWrapper {
   // The response headers come in front of the body in the reply.
   void includeHeaders();
 
-  // Puts a folder in place of libcurl's default CA folder (the system's
-  // /etc/ssl/certs), as new handles start with it; empty: libcurl's own.
-  static void setDefaultCAFolderForTesting(std::string folder);
-
  protected:
   curl_slist* setUpRequest(const std::string& path);
 
