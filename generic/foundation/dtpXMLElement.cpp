@@ -5,6 +5,7 @@
 #include <locale>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string_view>
 
 #include "dtpLogFunctions.h"
@@ -85,13 +86,25 @@ void appendDecoded(std::wstring& out, const wchar_t* text, std::size_t first, st
   if (p < stop) out.append(p, stop);
 }
 
+// text[first, end) decoded into value, allocated once at its size where it has
+// no entity.
+void assignDecoded(std::wstring& value, const wchar_t* text, std::size_t first, std::size_t end, std::size_t textEnd) {
+  if (first >= end) {
+    value.clear();
+  } else if (!find(text + first, text + end, L'&')) {
+    value.assign(text + first, end - first);
+  } else {
+    value.clear();
+    appendDecoded(value, text, first, end, textEnd);
+  }
+}
+
 // The attribute key, then its value decoded in place: no temporary value string.
 // Records are written in name order, so the end is the usual place of a new key.
-void setDecoded(std::map<std::wstring, std::wstring>& attributes, std::wstring&& key, const wchar_t* text,
-                std::size_t first, std::size_t end, std::size_t textEnd) {
-  std::wstring& value = attributes.try_emplace(attributes.end(), std::move(key))->second;
-  value.clear();
-  if (first < end) appendDecoded(value, text, first, end, textEnd);
+void setDecoded(dtpXMLAttributes& attributes, std::wstring_view key, const wchar_t* text, std::size_t first,
+                std::size_t end, std::size_t textEnd) {
+  std::wstring& value = attributes.try_emplace(key).first->second;
+  assignDecoded(value, text, first, end, textEnd);
 }
 
 // The first "</name>" at or after from. Each '<' is looked at once, so the
@@ -416,8 +429,8 @@ class ClosingTags {
 // element are relative to the base of the view it was read from.
 class TreeReader {
  public:
-  TreeReader(const wchar_t* text, std::size_t size, ClosingTags& tags)
-      : fText(text), fSize(size), fTags(tags), fBase(hashBase()) {
+  TreeReader(const wchar_t* text, std::size_t size, ClosingTags& tags, std::vector<dtpXMLElement>& children)
+      : fText(text), fSize(size), fTags(tags), fChildren(children), fBase(hashBase()) {
     tags.reset(text, size);
   }
 
@@ -443,11 +456,29 @@ class TreeReader {
     const std::size_t nameStart = p;
     std::uint64_t hash = root ? fRootHash : 0;
     while (p < limit && isNameChar(t[p])) hash = hashStep(hash, t[p++], fBase);
-    if (p > nameStart) e.name.append(t + nameStart, p - nameStart);
-    if (root) fRootHash = hash;
+    const std::size_t nameLength = p - nameStart;
+    if (root) {
+      if (nameLength) e.name.append(t + nameStart, nameLength);
+      fRootHash = hash;
+      return readRest(e, p, base, limit, depth, true, nameStart, e.name.size(), hash);
+    }
+    // A child's name is set after its attributes and children, so that its
+    // blocks come in the order a copy of the tree makes them.
+    const bool read = readRest(e, p, base, limit, depth, false, nameStart, nameLength, hash);
+    if (nameLength) e.name.assign(t + nameStart, nameLength);
+    return read;
+  }
+
+  // The rest of the node after its name: attributes, content range, children.
+  // nameLength is the length of the name the closing tag must carry.
+  bool readRest(dtpXMLElement& e, std::size_t& p, std::size_t base, std::size_t limit, unsigned depth, bool root,
+                std::size_t nameStart, std::size_t nameLength, std::uint64_t hash) {
+    const wchar_t* t = fText;
 
     // Attribute keys are the name characters before a non-space, so they may be
-    // broken by white space; only then are they gathered in fKey.
+    // broken by white space; only then are they gathered in fKey. The tag's
+    // attributes are noted first and added together, in one block.
+    fPending.clear();
     std::size_t keyStart = 0;
     std::size_t keyLength = 0;
     bool keyGathered = false;
@@ -479,8 +510,14 @@ class TreeReader {
           quote = p;
           waiting = false;
         } else {
-          std::wstring key = keyGathered ? fKey : std::wstring(t + keyStart, keyLength);
-          setDecoded(e.attributes, std::move(key), t, quote + 1, p, limit);
+          if (keyGathered) {
+            // Rare: added at once, after those noted before it, so that a later
+            // value of the same name still wins.
+            addPending(e.attributes, limit);
+            setDecoded(e.attributes, fKey, t, quote + 1, p, limit);
+          } else {
+            fPending.push_back({keyStart, keyLength, quote + 1, p});
+          }
           keyLength = 0;
           keyGathered = false;
           nameMode = true;
@@ -488,6 +525,7 @@ class TreeReader {
         }
       }
     }
+    addPending(e.attributes, limit);
     const std::size_t gt = p;
     p = endedAtGt ? gt + 1 : limit + 1;
     e.contentStart = static_cast<int64_t>(p - base);
@@ -500,7 +538,7 @@ class TreeReader {
     if (p <= limit) {
       std::uint32_t group;
       if (!root) {
-        group = fTags.group(t + nameStart, e.name.size(), hash);
+        group = fTags.group(t + nameStart, nameLength, hash);
       } else {
         // The root's name only grows; it is looked up again only when it did.
         if (fRootGroupFor != e.name.size() || !fRootLookedUp) {
@@ -519,9 +557,19 @@ class TreeReader {
     e.contentEnd = static_cast<int64_t>(end - base);
     if (end > p) {
       if (!readChildren(e, p, end, depth)) return false;
-      p = end + 3 + e.name.size();
+      p = end + 3 + nameLength;
     }
     return true;
+  }
+
+  // Adds the attributes noted for the current tag, in text order.
+  void addPending(dtpXMLAttributes& attributes, std::size_t limit) {
+    if (fPending.empty()) return;
+    const wchar_t* t = fText;
+    attributes.reserve(attributes.size() + fPending.size());
+    for (const Pending& a : fPending)
+      setDecoded(attributes, std::wstring_view(t + a.keyStart, a.keyLength), t, a.valueStart, a.valueEnd, limit);
+    fPending.clear();
   }
 
   bool readChildren(dtpXMLElement& e, std::size_t first, std::size_t end, unsigned depth) {
@@ -531,18 +579,33 @@ class TreeReader {
     if (!open || !find(open, t + end, L'>')) return true;
     if (depth >= dtpXMLElement::kMaxDepth) return false;
     std::size_t p = static_cast<std::size_t>(open - t);
+    // The children are gathered above those of the enclosing elements and then
+    // moved into a list of their exact size: no list grows and is freed.
+    const std::size_t gathered = fChildren.size();
     while (p < end) {
-      dtpXMLElement& child = e.children.emplace_back();
+      dtpXMLElement child;
       if (!readNode(child, p, first, end, depth + 1, false)) return false;
-      if (child.name.empty()) e.children.pop_back();
+      if (!child.name.empty()) fChildren.push_back(std::move(child));
     }
+    const auto from = fChildren.begin() + static_cast<std::ptrdiff_t>(gathered);
+    e.children.reserve(e.children.size() + (fChildren.size() - gathered));
+    e.children.insert(e.children.end(), std::make_move_iterator(from), std::make_move_iterator(fChildren.end()));
+    fChildren.erase(from, fChildren.end());
     return true;
   }
 
   const wchar_t* fText;
   std::size_t fSize;
   ClosingTags& fTags;
+  std::vector<dtpXMLElement>& fChildren;
   const std::uint64_t fBase;
+  struct Pending {
+    std::size_t keyStart;
+    std::size_t keyLength;
+    std::size_t valueStart;
+    std::size_t valueEnd;
+  };
+  std::vector<Pending> fPending;
   std::wstring fKey;
   std::uint64_t fRootHash = 0;
   bool fRootLookedUp = false;
@@ -576,6 +639,16 @@ const std::wstring& sharedEmpty() {
   return *empty;
 }
 }  // namespace
+
+std::wstring& dtpXMLAttributes::at(std::wstring_view key) {
+  return const_cast<std::wstring&>(std::as_const(*this).at(key));
+}
+
+const std::wstring& dtpXMLAttributes::at(std::wstring_view key) const {
+  const_iterator it = find(key);
+  if (it == end()) throw std::out_of_range("dtpXMLAttributes::at");
+  return it->second;
+}
 
 dtpXMLElement::dtpXMLElement() = default;
 dtpXMLElement::dtpXMLElement(const dtpXMLElement& other) = default;
@@ -621,7 +694,7 @@ void dtpXMLElement::parseElement(const std::wstring& text) {
       if (mark == npos) {
         mark = i + 1;
       } else {
-        setDecoded(attributes, std::wstring(t + keyStart, keyLength), t, mark, i, n);
+        setDecoded(attributes, std::wstring_view(t + keyStart, keyLength), t, mark, i, n);
         keyLength = 0;
         mark = npos;
       }
@@ -641,10 +714,12 @@ bool dtpXMLElement::parseTree(const std::wstring& text) {
 
   // The closing tag tables are kept for the next parse on this thread.
   thread_local ClosingTags tags;
-  TreeReader reader(text.data(), text.size(), tags);
+  thread_local std::vector<dtpXMLElement> children;
+  TreeReader reader(text.data(), text.size(), tags, children);
   // Repeated passes: a leading declaration is read into the root as well.
   bool read = reader.readRoot(*this, length);
   tags.release();
+  children.clear();
   if (read) return true;
 
   name.clear();
@@ -735,7 +810,7 @@ const std::wstring& dtpXMLElement::getAttributeRef(const std::wstring& key) cons
 }
 
 namespace {
-const std::wstring* valueOf(const std::map<std::wstring, std::wstring>& attributes, const std::wstring& key) {
+const std::wstring* valueOf(const dtpXMLAttributes& attributes, const std::wstring& key) {
   auto it = attributes.find(key);
   return it == attributes.end() ? nullptr : &it->second;
 }

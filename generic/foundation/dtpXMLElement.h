@@ -13,11 +13,176 @@
 // is: name characters are ASCII letters and digits, white space is
 // space, \t, \n, \v, \f, \r. Numbers are read and written in the POSIX format.
 
+#include <algorithm>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
+
+// An element's attributes: an ordered map of wide names to wide values (ascending
+// name order, one value per name) with the interface of std::map that callers
+// use, held in one sorted block. Elements have a few attributes each, so one
+// block per element instead of one per attribute keeps a parsed tree small.
+class dtpXMLAttributes {
+ public:
+  using key_type = std::wstring;
+  using mapped_type = std::wstring;
+  using value_type = std::pair<std::wstring, std::wstring>;
+  using size_type = std::size_t;
+  using difference_type = std::ptrdiff_t;
+  using reference = value_type&;
+  using const_reference = const value_type&;
+  using Map = std::map<std::wstring, std::wstring>;
+  using iterator = std::vector<value_type>::iterator;
+  using const_iterator = std::vector<value_type>::const_iterator;
+  using reverse_iterator = std::vector<value_type>::reverse_iterator;
+  using const_reverse_iterator = std::vector<value_type>::const_reverse_iterator;
+
+  dtpXMLAttributes() = default;
+  dtpXMLAttributes(std::initializer_list<value_type> values) { insert(values); }
+  dtpXMLAttributes(const Map& map) : fEntries(map.begin(), map.end()) {}
+  template <typename It>
+  dtpXMLAttributes(It first, It last) {
+    insert(first, last);
+  }
+  dtpXMLAttributes& operator=(std::initializer_list<value_type> values) {
+    clear();
+    insert(values);
+    return *this;
+  }
+  dtpXMLAttributes& operator=(const Map& map) {
+    fEntries.assign(map.begin(), map.end());
+    return *this;
+  }
+  operator Map() const { return Map(begin(), end()); }
+
+  iterator begin() noexcept { return fEntries.begin(); }
+  iterator end() noexcept { return fEntries.end(); }
+  const_iterator begin() const noexcept { return fEntries.begin(); }
+  const_iterator end() const noexcept { return fEntries.end(); }
+  const_iterator cbegin() const noexcept { return fEntries.cbegin(); }
+  const_iterator cend() const noexcept { return fEntries.cend(); }
+  reverse_iterator rbegin() noexcept { return fEntries.rbegin(); }
+  reverse_iterator rend() noexcept { return fEntries.rend(); }
+  const_reverse_iterator rbegin() const noexcept { return fEntries.rbegin(); }
+  const_reverse_iterator rend() const noexcept { return fEntries.rend(); }
+
+  bool empty() const noexcept { return fEntries.empty(); }
+  size_type size() const noexcept { return fEntries.size(); }
+  void clear() noexcept { fEntries.clear(); }
+  void reserve(size_type n) { fEntries.reserve(n); }
+
+  iterator lower_bound(std::wstring_view key) {
+    return fEntries.begin() + (std::as_const(*this).lower_bound(key) - fEntries.cbegin());
+  }
+  const_iterator lower_bound(std::wstring_view key) const {
+    // Names are mostly added in order, so the last one is checked first.
+    if (fEntries.empty() || std::wstring_view(fEntries.back().first) < key) return fEntries.end();
+    const_iterator first = fEntries.begin();
+    for (size_type n = fEntries.size(); n > 0;) {
+      size_type half = n / 2;
+      if (std::wstring_view(first[static_cast<difference_type>(half)].first) < key) {
+        first += static_cast<difference_type>(half + 1);
+        n -= half + 1;
+      } else {
+        n = half;
+      }
+    }
+    return first;
+  }
+  iterator upper_bound(std::wstring_view key) {
+    iterator it = lower_bound(key);
+    return it != end() && it->first == key ? it + 1 : it;
+  }
+  const_iterator upper_bound(std::wstring_view key) const {
+    const_iterator it = lower_bound(key);
+    return it != end() && it->first == key ? it + 1 : it;
+  }
+  iterator find(std::wstring_view key) {
+    iterator it = lower_bound(key);
+    return it != end() && it->first == key ? it : end();
+  }
+  const_iterator find(std::wstring_view key) const {
+    const_iterator it = lower_bound(key);
+    return it != end() && it->first == key ? it : end();
+  }
+  size_type count(std::wstring_view key) const { return find(key) != end() ? 1 : 0; }
+  bool contains(std::wstring_view key) const { return find(key) != end(); }
+  std::wstring& at(std::wstring_view key);
+  const std::wstring& at(std::wstring_view key) const;
+  std::wstring& operator[](const std::wstring& key) { return try_emplace(key).first->second; }
+  std::wstring& operator[](std::wstring&& key) { return try_emplace(std::move(key)).first->second; }
+
+  template <typename K, typename... Args>
+  std::pair<iterator, bool> try_emplace(K&& key, Args&&... args) {
+    const std::wstring_view k(key);
+    iterator it = lower_bound(k);
+    if (it != end() && it->first == k) return {it, false};
+    it = fEntries.emplace(it, std::piecewise_construct, std::forward_as_tuple(std::forward<K>(key)),
+                          std::forward_as_tuple(std::forward<Args>(args)...));
+    return {it, true};
+  }
+  template <typename K, typename... Args>
+  iterator try_emplace(const_iterator /*hint*/, K&& key, Args&&... args) {
+    return try_emplace(std::forward<K>(key), std::forward<Args>(args)...).first;
+  }
+  template <typename K, typename V>
+  std::pair<iterator, bool> insert_or_assign(K&& key, V&& value) {
+    auto [it, added] = try_emplace(std::forward<K>(key), std::forward<V>(value));
+    if (!added) it->second = std::forward<V>(value);
+    return {it, added};
+  }
+  template <typename K, typename V>
+  std::pair<iterator, bool> emplace(K&& key, V&& value) {
+    return try_emplace(std::forward<K>(key), std::forward<V>(value));
+  }
+  template <typename P>
+  std::pair<iterator, bool> emplace(P&& pair) {
+    return try_emplace(std::forward<P>(pair).first, std::forward<P>(pair).second);
+  }
+  std::pair<iterator, bool> insert(const value_type& value) { return try_emplace(value.first, value.second); }
+  std::pair<iterator, bool> insert(value_type&& value) {
+    return try_emplace(std::move(value.first), std::move(value.second));
+  }
+  template <typename P>
+  std::pair<iterator, bool> insert(const P& pair) {
+    return try_emplace(pair.first, pair.second);
+  }
+  template <typename It>
+  void insert(It first, It last) {
+    for (; first != last; ++first) try_emplace(first->first, first->second);
+  }
+  void insert(std::initializer_list<value_type> values) { insert(values.begin(), values.end()); }
+
+  iterator erase(const_iterator position) { return fEntries.erase(position); }
+  iterator erase(const_iterator first, const_iterator last) { return fEntries.erase(first, last); }
+  size_type erase(std::wstring_view key) {
+    const_iterator it = std::as_const(*this).find(key);
+    if (it == cend()) return 0;
+    fEntries.erase(it);
+    return 1;
+  }
+  void swap(dtpXMLAttributes& other) noexcept { fEntries.swap(other.fEntries); }
+
+  friend bool operator==(const dtpXMLAttributes& a, const dtpXMLAttributes& b) { return a.fEntries == b.fEntries; }
+  friend bool operator==(const dtpXMLAttributes& a, const Map& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const value_type& x, const auto& y) {
+             return x.first == y.first && x.second == y.second;
+           });
+  }
+  friend auto operator<=>(const dtpXMLAttributes& a, const dtpXMLAttributes& b) {
+    return a.fEntries <=> b.fEntries;
+  }
+
+ private:
+  std::vector<value_type> fEntries;
+};
 
 class dtpDB_ID;
 class dtpContextID;
@@ -27,7 +192,7 @@ class dtpZOLTObjectRef;
 class dtpXMLElement {
  public:
   // Ascending name order, one value per name.
-  std::map<std::wstring, std::wstring> attributes;
+  dtpXMLAttributes attributes;
   // Document order; each child a plain dtpXMLElement (subclass data is not kept).
   std::vector<dtpXMLElement> children;
   std::wstring name;
