@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <functional>
 #include <locale>
 #include <random>
 #include <sstream>
@@ -99,13 +100,48 @@ void assignDecoded(std::wstring& value, const wchar_t* text, std::size_t first, 
   }
 }
 
-// The attribute key, then its value decoded in place: no temporary value string.
-// Records are written in name order, so the end is the usual place of a new key.
-void setDecoded(dtpXMLAttributes& attributes, std::wstring_view key, const wchar_t* text, std::size_t first,
-                std::size_t end, std::size_t textEnd) {
-  std::wstring& value = attributes.try_emplace(key).first->second;
-  assignDecoded(value, text, first, end, textEnd);
-}
+}  // namespace
+
+// The readers add a tag's attributes in text order, as they come, and put them
+// in name order once the tag is read: a tag with many attributes in any order
+// is read in n log n steps, not n squared.
+struct dtpXMLAttributesReader {
+  using Entry = dtpXMLAttributes::value_type;
+
+  // Room for n more, in one block when the attributes have none yet.
+  static void reserve(dtpXMLAttributes& a, std::size_t n) {
+    a.reserveBlock(n);
+    a.fOrder.reserve(a.fOrder.size() + n);
+  }
+
+  // text[first, end) decoded as the value of key, after the others.
+  static void append(dtpXMLAttributes& a, std::wstring_view key, const wchar_t* text, std::size_t first,
+                     std::size_t end, std::size_t textEnd) {
+    Entry* entry = a.make(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
+    a.place(a.fOrder.size(), entry);
+    assignDecoded(entry->second, text, first, end, textEnd);
+  }
+
+  // Ascending name order again; of the entries of one name the last added is kept.
+  static void restoreOrder(dtpXMLAttributes& a) {
+    std::vector<Entry*>& order = a.fOrder;
+    auto less = [](const Entry* x, const Entry* y) { return std::wstring_view(x->first) < std::wstring_view(y->first); };
+    auto unordered = std::adjacent_find(order.begin(), order.end(),
+                                        [&](const Entry* x, const Entry* y) { return !less(x, y); });
+    if (unordered == order.end()) return;
+    std::stable_sort(order.begin(), order.end(), less);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (i + 1 < order.size() && !less(order[i], order[i + 1]))
+        a.destroy(order[i]);
+      else
+        order[kept++] = order[i];
+    }
+    order.resize(kept);
+  }
+};
+
+namespace {
 
 // The first "</name>" at or after from. Each '<' is looked at once, so the
 // search is linear however many tags nearly match.
@@ -514,7 +550,7 @@ class TreeReader {
             // Rare: added at once, after those noted before it, so that a later
             // value of the same name still wins.
             addPending(e.attributes, limit);
-            setDecoded(e.attributes, fKey, t, quote + 1, p, limit);
+            dtpXMLAttributesReader::append(e.attributes, fKey, t, quote + 1, p, limit);
           } else {
             fPending.push_back({keyStart, keyLength, quote + 1, p});
           }
@@ -526,6 +562,8 @@ class TreeReader {
       }
     }
     addPending(e.attributes, limit);
+    // The root's attributes are put in order once its passes are done.
+    if (!root) dtpXMLAttributesReader::restoreOrder(e.attributes);
     const std::size_t gt = p;
     p = endedAtGt ? gt + 1 : limit + 1;
     e.contentStart = static_cast<int64_t>(p - base);
@@ -566,9 +604,10 @@ class TreeReader {
   void addPending(dtpXMLAttributes& attributes, std::size_t limit) {
     if (fPending.empty()) return;
     const wchar_t* t = fText;
-    attributes.reserve(attributes.size() + fPending.size());
+    dtpXMLAttributesReader::reserve(attributes, fPending.size());
     for (const Pending& a : fPending)
-      setDecoded(attributes, std::wstring_view(t + a.keyStart, a.keyLength), t, a.valueStart, a.valueEnd, limit);
+      dtpXMLAttributesReader::append(attributes, std::wstring_view(t + a.keyStart, a.keyLength), t, a.valueStart,
+                                     a.valueEnd, limit);
     fPending.clear();
   }
 
@@ -640,8 +679,73 @@ const std::wstring& sharedEmpty() {
 }
 }  // namespace
 
-std::wstring& dtpXMLAttributes::at(std::wstring_view key) {
-  return const_cast<std::wstring&>(std::as_const(*this).at(key));
+dtpXMLAttributes::dtpXMLAttributes(const dtpXMLAttributes& other) {
+  reserveBlock(other.size());
+  fOrder.reserve(other.size());
+  try {
+    for (const value_type& entry : other) fOrder.push_back(make(entry));
+  } catch (...) {
+    clear();
+    throw;
+  }
+}
+
+dtpXMLAttributes::dtpXMLAttributes(const Map& map) {
+  reserveBlock(map.size());
+  fOrder.reserve(map.size());
+  try {
+    for (const auto& [key, value] : map) fOrder.push_back(make(key, value));
+  } catch (...) {
+    clear();
+    throw;
+  }
+}
+
+void dtpXMLAttributes::clear() noexcept {
+  for (value_type* entry : fOrder) destroy(entry);
+  fOrder.clear();
+  ::operator delete(fBlock);
+  fBlock = nullptr;
+}
+
+void dtpXMLAttributes::destroy(value_type* entry) noexcept {
+  // A slot of the block is not used again: its entry was made in its turn.
+  const std::less<const value_type*> before;
+  if (fBlock && !before(entry, slots()) && before(entry, slots() + fBlock->capacity))
+    entry->~value_type();
+  else
+    delete entry;
+}
+
+void dtpXMLAttributes::place(std::size_t at, value_type* entry) {
+  try {
+    fOrder.insert(fOrder.begin() + static_cast<std::ptrdiff_t>(at), entry);
+  } catch (...) {
+    destroy(entry);
+    throw;
+  }
+}
+
+void dtpXMLAttributes::reserveBlock(std::size_t n) {
+  if (fBlock || n == 0) return;
+  fBlock = static_cast<Block*>(::operator new(sizeof(Block) + n * sizeof(value_type)));
+  fBlock->capacity = n;
+  fBlock->used = 0;
+}
+
+dtpXMLAttributes::iterator dtpXMLAttributes::erase(const_iterator position) {
+  const std::ptrdiff_t at = position.fAt - fOrder.data();
+  destroy(fOrder[static_cast<std::size_t>(at)]);
+  fOrder.erase(fOrder.begin() + at);
+  return begin() + at;
+}
+
+dtpXMLAttributes::iterator dtpXMLAttributes::erase(const_iterator first, const_iterator last) {
+  const std::ptrdiff_t from = first.fAt - fOrder.data();
+  const std::ptrdiff_t to = last.fAt - fOrder.data();
+  for (std::ptrdiff_t i = from; i < to; ++i) destroy(fOrder[static_cast<std::size_t>(i)]);
+  fOrder.erase(fOrder.begin() + from, fOrder.begin() + to);
+  return begin() + from;
 }
 
 const std::wstring& dtpXMLAttributes::at(std::wstring_view key) const {
@@ -680,7 +784,7 @@ void dtpXMLElement::parseElement(const std::wstring& text) {
       contentStart = static_cast<int64_t>(i + 1);
       std::size_t last = name.empty() ? n : text.rfind(name);
       contentEnd = static_cast<int64_t>(last) - 2;
-      return;
+      break;
     }
     if (keyLength == 0) {
       if (isNameChar(c)) {
@@ -694,12 +798,13 @@ void dtpXMLElement::parseElement(const std::wstring& text) {
       if (mark == npos) {
         mark = i + 1;
       } else {
-        setDecoded(attributes, std::wstring_view(t + keyStart, keyLength), t, mark, i, n);
+        dtpXMLAttributesReader::append(attributes, std::wstring_view(t + keyStart, keyLength), t, mark, i, n);
         keyLength = 0;
         mark = npos;
       }
     }
   }
+  dtpXMLAttributesReader::restoreOrder(attributes);
 }
 
 bool dtpXMLElement::parseTree(const std::wstring& text) {
@@ -714,13 +819,17 @@ bool dtpXMLElement::parseTree(const std::wstring& text) {
 
   // The closing tag tables are kept for the next parse on this thread.
   thread_local ClosingTags tags;
-  thread_local std::vector<dtpXMLElement> children;
-  TreeReader reader(text.data(), text.size(), tags, children);
+  thread_local std::vector<dtpXMLElement> gathered;
+  TreeReader reader(text.data(), text.size(), tags, gathered);
   // Repeated passes: a leading declaration is read into the root as well.
   bool read = reader.readRoot(*this, length);
   tags.release();
-  children.clear();
-  if (read) return true;
+  gathered.clear();
+  if (gathered.capacity() > 65536) gathered = {};
+  if (read) {
+    dtpXMLAttributesReader::restoreOrder(attributes);
+    return true;
+  }
 
   name.clear();
   attributes.clear();
