@@ -618,6 +618,18 @@ class TreeReader {
     if (!open || !find(open, t + end, L'>')) return true;
     if (depth >= dtpXMLElement::kMaxDepth) return false;
     std::size_t p = static_cast<std::size_t>(open - t);
+    if (depth == 1) {
+      // The root's list grows as its children are read. Made at its size after
+      // them, it would be the last block of the tree, and freeing that block
+      // of a large tree makes glibc return the whole tree to the system, to
+      // fault it back in for the next one.
+      while (p < end) {
+        dtpXMLElement& child = e.children.emplace_back();
+        if (!readNode(child, p, first, end, depth + 1, false)) return false;
+        if (child.name.empty()) e.children.pop_back();
+      }
+      return true;
+    }
     // The children are gathered above those of the enclosing elements and then
     // moved into a list of their exact size: no list grows and is freed.
     const std::size_t gathered = fChildren.size();
