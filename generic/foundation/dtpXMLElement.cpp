@@ -492,24 +492,8 @@ class TreeReader {
     const std::size_t nameStart = p;
     std::uint64_t hash = root ? fRootHash : 0;
     while (p < limit && isNameChar(t[p])) hash = hashStep(hash, t[p++], fBase);
-    const std::size_t nameLength = p - nameStart;
-    if (root) {
-      if (nameLength) e.name.append(t + nameStart, nameLength);
-      fRootHash = hash;
-      return readRest(e, p, base, limit, depth, true, nameStart, e.name.size(), hash);
-    }
-    // A child's name is set after its attributes and children, so that its
-    // blocks come in the order a copy of the tree makes them.
-    const bool read = readRest(e, p, base, limit, depth, false, nameStart, nameLength, hash);
-    if (nameLength) e.name.assign(t + nameStart, nameLength);
-    return read;
-  }
-
-  // The rest of the node after its name: attributes, content range, children.
-  // nameLength is the length of the name the closing tag must carry.
-  bool readRest(dtpXMLElement& e, std::size_t& p, std::size_t base, std::size_t limit, unsigned depth, bool root,
-                std::size_t nameStart, std::size_t nameLength, std::uint64_t hash) {
-    const wchar_t* t = fText;
+    if (p > nameStart) e.name.append(t + nameStart, p - nameStart);
+    if (root) fRootHash = hash;
 
     // Attribute keys are the name characters before a non-space, so they may be
     // broken by white space; only then are they gathered in fKey. The tag's
@@ -576,7 +560,7 @@ class TreeReader {
     if (p <= limit) {
       std::uint32_t group;
       if (!root) {
-        group = fTags.group(t + nameStart, nameLength, hash);
+        group = fTags.group(t + nameStart, e.name.size(), hash);
       } else {
         // The root's name only grows; it is looked up again only when it did.
         if (fRootGroupFor != e.name.size() || !fRootLookedUp) {
@@ -595,7 +579,7 @@ class TreeReader {
     e.contentEnd = static_cast<int64_t>(end - base);
     if (end > p) {
       if (!readChildren(e, p, end, depth)) return false;
-      p = end + 3 + nameLength;
+      p = end + 3 + e.name.size();
     }
     return true;
   }
@@ -721,7 +705,7 @@ void dtpXMLAttributes::clear() noexcept {
 }
 
 void dtpXMLAttributes::destroy(value_type* entry) noexcept {
-  // A slot of the block is not used again: its entry was made in its turn.
+  // Slots of the block are not used again; the block goes with clear().
   const std::less<const value_type*> before;
   if (fBlock && !before(entry, slots()) && before(entry, slots() + fBlock->capacity))
     entry->~value_type();
@@ -786,6 +770,14 @@ void dtpXMLElement::parseElement(const std::wstring& text) {
   while (isNameChar(t[i])) ++i;  // the final '>' stops this
   name.assign(t + 1, i - 1);
 
+  // The attributes are noted and then added together, in one block.
+  struct Noted {
+    std::size_t keyStart;
+    std::size_t keyLength;
+    std::size_t valueStart;
+    std::size_t valueEnd;
+  };
+  std::vector<Noted> noted;
   std::size_t keyStart = 0;
   std::size_t keyLength = 0;
   std::size_t mark = npos;
@@ -810,12 +802,16 @@ void dtpXMLElement::parseElement(const std::wstring& text) {
       if (mark == npos) {
         mark = i + 1;
       } else {
-        dtpXMLAttributesReader::append(attributes, std::wstring_view(t + keyStart, keyLength), t, mark, i, n);
+        noted.push_back({keyStart, keyLength, mark, i});
         keyLength = 0;
         mark = npos;
       }
     }
   }
+  dtpXMLAttributesReader::reserve(attributes, noted.size());
+  for (const Noted& a : noted)
+    dtpXMLAttributesReader::append(attributes, std::wstring_view(t + a.keyStart, a.keyLength), t, a.valueStart,
+                                   a.valueEnd, n);
   dtpXMLAttributesReader::restoreOrder(attributes);
 }
 
