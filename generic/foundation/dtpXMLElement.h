@@ -54,7 +54,7 @@ class dtpXMLAttributes {
 
     Iterator() = default;
     template <bool C = Const, typename = std::enable_if_t<C>>
-    Iterator(const Iterator<false>& other) : fAt(other.fAt) {}  // NOLINT: iterator to const_iterator
+    Iterator(const Iterator<false>& other) : fAt(other.fAt) {}  // an iterator converts to a const one
 
     reference operator*() const { return **fAt; }
     pointer operator->() const { return *fAt; }
@@ -109,7 +109,8 @@ class dtpXMLAttributes {
       : fOrder(std::move(other.fOrder)), fBlock(std::exchange(other.fBlock, nullptr)) {
     other.fOrder.clear();
   }
-  dtpXMLAttributes(const Map& map);  // NOLINT: as the map it stands for
+  // Implicit both ways: callers assign, compare and copy these as maps.
+  dtpXMLAttributes(const Map& map);
   dtpXMLAttributes(std::initializer_list<value_type> values) { insert(values); }
   ~dtpXMLAttributes() { clear(); }
 
@@ -132,7 +133,7 @@ class dtpXMLAttributes {
     dtpXMLAttributes(values).swap(*this);
     return *this;
   }
-  operator Map() const { return Map(begin(), end()); }  // NOLINT: as the map it stands for
+  operator Map() const { return Map(begin(), end()); }
 
   iterator begin() noexcept { return iterator(fOrder.data()); }
   iterator end() noexcept { return iterator(fOrder.data() + fOrder.size()); }
