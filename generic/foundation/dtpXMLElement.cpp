@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <functional>
 #include <locale>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string_view>
 
 #include "dtpLogFunctions.h"
@@ -85,14 +87,61 @@ void appendDecoded(std::wstring& out, const wchar_t* text, std::size_t first, st
   if (p < stop) out.append(p, stop);
 }
 
-// The attribute key, then its value decoded in place: no temporary value string.
-// Records are written in name order, so the end is the usual place of a new key.
-void setDecoded(std::map<std::wstring, std::wstring>& attributes, std::wstring&& key, const wchar_t* text,
-                std::size_t first, std::size_t end, std::size_t textEnd) {
-  std::wstring& value = attributes.try_emplace(attributes.end(), std::move(key))->second;
-  value.clear();
-  if (first < end) appendDecoded(value, text, first, end, textEnd);
+// text[first, end) decoded into value, allocated once at its size where it has
+// no entity.
+void assignDecoded(std::wstring& value, const wchar_t* text, std::size_t first, std::size_t end, std::size_t textEnd) {
+  if (first >= end) {
+    value.clear();
+  } else if (!find(text + first, text + end, L'&')) {
+    value.assign(text + first, end - first);
+  } else {
+    value.clear();
+    appendDecoded(value, text, first, end, textEnd);
+  }
 }
+
+}  // namespace
+
+// The readers add a tag's attributes in text order, as they come, and put them
+// in name order once the tag is read: a tag with many attributes in any order
+// is read in n log n steps, not n squared.
+struct dtpXMLAttributesReader {
+  using Entry = dtpXMLAttributes::value_type;
+
+  // Room for n more, in one block when the attributes have none yet.
+  static void reserve(dtpXMLAttributes& a, std::size_t n) {
+    a.reserveBlock(n);
+    a.fOrder.reserve(a.fOrder.size() + n);
+  }
+
+  // text[first, end) decoded as the value of key, after the others.
+  static void append(dtpXMLAttributes& a, std::wstring_view key, const wchar_t* text, std::size_t first,
+                     std::size_t end, std::size_t textEnd) {
+    Entry* entry = a.make(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
+    a.place(a.fOrder.size(), entry);
+    assignDecoded(entry->second, text, first, end, textEnd);
+  }
+
+  // Ascending name order again; of the entries of one name the last added is kept.
+  static void restoreOrder(dtpXMLAttributes& a) {
+    std::vector<Entry*>& order = a.fOrder;
+    auto less = [](const Entry* x, const Entry* y) { return std::wstring_view(x->first) < std::wstring_view(y->first); };
+    auto unordered = std::adjacent_find(order.begin(), order.end(),
+                                        [&](const Entry* x, const Entry* y) { return !less(x, y); });
+    if (unordered == order.end()) return;
+    std::stable_sort(order.begin(), order.end(), less);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (i + 1 < order.size() && !less(order[i], order[i + 1]))
+        a.destroy(order[i]);
+      else
+        order[kept++] = order[i];
+    }
+    order.resize(kept);
+  }
+};
+
+namespace {
 
 // The first "</name>" at or after from. Each '<' is looked at once, so the
 // search is linear however many tags nearly match.
@@ -416,8 +465,8 @@ class ClosingTags {
 // element are relative to the base of the view it was read from.
 class TreeReader {
  public:
-  TreeReader(const wchar_t* text, std::size_t size, ClosingTags& tags)
-      : fText(text), fSize(size), fTags(tags), fBase(hashBase()) {
+  TreeReader(const wchar_t* text, std::size_t size, ClosingTags& tags, std::vector<dtpXMLElement>& children)
+      : fText(text), fSize(size), fTags(tags), fChildren(children), fBase(hashBase()) {
     tags.reset(text, size);
   }
 
@@ -447,7 +496,9 @@ class TreeReader {
     if (root) fRootHash = hash;
 
     // Attribute keys are the name characters before a non-space, so they may be
-    // broken by white space; only then are they gathered in fKey.
+    // broken by white space; only then are they gathered in fKey. The tag's
+    // attributes are noted first and added together, in one block.
+    fPending.clear();
     std::size_t keyStart = 0;
     std::size_t keyLength = 0;
     bool keyGathered = false;
@@ -479,8 +530,14 @@ class TreeReader {
           quote = p;
           waiting = false;
         } else {
-          std::wstring key = keyGathered ? fKey : std::wstring(t + keyStart, keyLength);
-          setDecoded(e.attributes, std::move(key), t, quote + 1, p, limit);
+          if (keyGathered) {
+            // Rare: added at once, after those noted before it, so that a later
+            // value of the same name still wins.
+            addPending(e.attributes, limit);
+            dtpXMLAttributesReader::append(e.attributes, fKey, t, quote + 1, p, limit);
+          } else {
+            fPending.push_back({keyStart, keyLength, quote + 1, p});
+          }
           keyLength = 0;
           keyGathered = false;
           nameMode = true;
@@ -488,6 +545,9 @@ class TreeReader {
         }
       }
     }
+    addPending(e.attributes, limit);
+    // The root's attributes are put in order once its passes are done.
+    if (!root) dtpXMLAttributesReader::restoreOrder(e.attributes);
     const std::size_t gt = p;
     p = endedAtGt ? gt + 1 : limit + 1;
     e.contentStart = static_cast<int64_t>(p - base);
@@ -524,6 +584,17 @@ class TreeReader {
     return true;
   }
 
+  // Adds the attributes noted for the current tag, in text order.
+  void addPending(dtpXMLAttributes& attributes, std::size_t limit) {
+    if (fPending.empty()) return;
+    const wchar_t* t = fText;
+    dtpXMLAttributesReader::reserve(attributes, fPending.size());
+    for (const Pending& a : fPending)
+      dtpXMLAttributesReader::append(attributes, std::wstring_view(t + a.keyStart, a.keyLength), t, a.valueStart,
+                                     a.valueEnd, limit);
+    fPending.clear();
+  }
+
   bool readChildren(dtpXMLElement& e, std::size_t first, std::size_t end, unsigned depth) {
     const wchar_t* t = fText;
     const wchar_t* open = find(t + first, t + end, L'<');
@@ -531,18 +602,45 @@ class TreeReader {
     if (!open || !find(open, t + end, L'>')) return true;
     if (depth >= dtpXMLElement::kMaxDepth) return false;
     std::size_t p = static_cast<std::size_t>(open - t);
-    while (p < end) {
-      dtpXMLElement& child = e.children.emplace_back();
-      if (!readNode(child, p, first, end, depth + 1, false)) return false;
-      if (child.name.empty()) e.children.pop_back();
+    if (depth == 1) {
+      // The root's list grows as its children are read. Made at its size after
+      // them, it would be the last block of the tree, and freeing that block
+      // of a large tree makes glibc return the whole tree to the system, to
+      // fault it back in for the next one.
+      while (p < end) {
+        dtpXMLElement& child = e.children.emplace_back();
+        if (!readNode(child, p, first, end, depth + 1, false)) return false;
+        if (child.name.empty()) e.children.pop_back();
+      }
+      return true;
     }
+    // The children are gathered above those of the enclosing elements and then
+    // moved into a list of their exact size: no list grows and is freed.
+    const std::size_t gathered = fChildren.size();
+    while (p < end) {
+      dtpXMLElement child;
+      if (!readNode(child, p, first, end, depth + 1, false)) return false;
+      if (!child.name.empty()) fChildren.push_back(std::move(child));
+    }
+    const auto from = fChildren.begin() + static_cast<std::ptrdiff_t>(gathered);
+    e.children.reserve(e.children.size() + (fChildren.size() - gathered));
+    e.children.insert(e.children.end(), std::make_move_iterator(from), std::make_move_iterator(fChildren.end()));
+    fChildren.erase(from, fChildren.end());
     return true;
   }
 
   const wchar_t* fText;
   std::size_t fSize;
   ClosingTags& fTags;
+  std::vector<dtpXMLElement>& fChildren;
   const std::uint64_t fBase;
+  struct Pending {
+    std::size_t keyStart;
+    std::size_t keyLength;
+    std::size_t valueStart;
+    std::size_t valueEnd;
+  };
+  std::vector<Pending> fPending;
   std::wstring fKey;
   std::uint64_t fRootHash = 0;
   bool fRootLookedUp = false;
@@ -577,6 +675,81 @@ const std::wstring& sharedEmpty() {
 }
 }  // namespace
 
+dtpXMLAttributes::dtpXMLAttributes(const dtpXMLAttributes& other) {
+  reserveBlock(other.size());
+  fOrder.reserve(other.size());
+  try {
+    for (const value_type& entry : other) fOrder.push_back(make(entry));
+  } catch (...) {
+    clear();
+    throw;
+  }
+}
+
+dtpXMLAttributes::dtpXMLAttributes(const Map& map) {
+  reserveBlock(map.size());
+  fOrder.reserve(map.size());
+  try {
+    for (const auto& [key, value] : map) fOrder.push_back(make(key, value));
+  } catch (...) {
+    clear();
+    throw;
+  }
+}
+
+void dtpXMLAttributes::clear() noexcept {
+  for (value_type* entry : fOrder) destroy(entry);
+  fOrder.clear();
+  ::operator delete(fBlock);
+  fBlock = nullptr;
+}
+
+void dtpXMLAttributes::destroy(value_type* entry) noexcept {
+  // Slots of the block are not used again; the block goes with clear().
+  const std::less<const value_type*> before;
+  if (fBlock && !before(entry, slots()) && before(entry, slots() + fBlock->capacity))
+    entry->~value_type();
+  else
+    delete entry;
+}
+
+void dtpXMLAttributes::place(std::size_t at, value_type* entry) {
+  try {
+    fOrder.insert(fOrder.begin() + static_cast<std::ptrdiff_t>(at), entry);
+  } catch (...) {
+    destroy(entry);
+    throw;
+  }
+}
+
+void dtpXMLAttributes::reserveBlock(std::size_t n) {
+  if (fBlock || n == 0) return;
+  fBlock = static_cast<Block*>(::operator new(sizeof(Block) + n * sizeof(value_type)));
+  fBlock->capacity = n;
+  fBlock->used = 0;
+}
+
+dtpXMLAttributes::iterator dtpXMLAttributes::erase(const_iterator position) {
+  const std::ptrdiff_t at = position.fAt - fOrder.data();
+  destroy(fOrder[static_cast<std::size_t>(at)]);
+  fOrder.erase(fOrder.begin() + at);
+  return begin() + at;
+}
+
+dtpXMLAttributes::iterator dtpXMLAttributes::erase(const_iterator first, const_iterator last) {
+  const std::ptrdiff_t from = first.fAt - fOrder.data();
+  const std::ptrdiff_t to = last.fAt - fOrder.data();
+  for (std::ptrdiff_t i = from; i < to; ++i) destroy(fOrder[static_cast<std::size_t>(i)]);
+  fOrder.erase(fOrder.begin() + from, fOrder.begin() + to);
+  return begin() + from;
+}
+
+const std::wstring& dtpXMLAttributes::at(std::wstring_view key) const {
+  const_iterator it = find(key);
+  if (it == end()) throw std::out_of_range("dtpXMLAttributes::at");
+  return it->second;
+}
+
 dtpXMLElement::dtpXMLElement() = default;
 dtpXMLElement::dtpXMLElement(const dtpXMLElement& other) = default;
 dtpXMLElement::dtpXMLElement(dtpXMLElement&& other) noexcept = default;
@@ -597,6 +770,14 @@ void dtpXMLElement::parseElement(const std::wstring& text) {
   while (isNameChar(t[i])) ++i;  // the final '>' stops this
   name.assign(t + 1, i - 1);
 
+  // The attributes are noted and then added together, in one block.
+  struct Noted {
+    std::size_t keyStart;
+    std::size_t keyLength;
+    std::size_t valueStart;
+    std::size_t valueEnd;
+  };
+  std::vector<Noted> noted;
   std::size_t keyStart = 0;
   std::size_t keyLength = 0;
   std::size_t mark = npos;
@@ -607,7 +788,7 @@ void dtpXMLElement::parseElement(const std::wstring& text) {
       contentStart = static_cast<int64_t>(i + 1);
       std::size_t last = name.empty() ? n : text.rfind(name);
       contentEnd = static_cast<int64_t>(last) - 2;
-      return;
+      break;
     }
     if (keyLength == 0) {
       if (isNameChar(c)) {
@@ -621,12 +802,17 @@ void dtpXMLElement::parseElement(const std::wstring& text) {
       if (mark == npos) {
         mark = i + 1;
       } else {
-        setDecoded(attributes, std::wstring(t + keyStart, keyLength), t, mark, i, n);
+        noted.push_back({keyStart, keyLength, mark, i});
         keyLength = 0;
         mark = npos;
       }
     }
   }
+  dtpXMLAttributesReader::reserve(attributes, noted.size());
+  for (const Noted& a : noted)
+    dtpXMLAttributesReader::append(attributes, std::wstring_view(t + a.keyStart, a.keyLength), t, a.valueStart,
+                                   a.valueEnd, n);
+  dtpXMLAttributesReader::restoreOrder(attributes);
 }
 
 bool dtpXMLElement::parseTree(const std::wstring& text) {
@@ -641,11 +827,17 @@ bool dtpXMLElement::parseTree(const std::wstring& text) {
 
   // The closing tag tables are kept for the next parse on this thread.
   thread_local ClosingTags tags;
-  TreeReader reader(text.data(), text.size(), tags);
+  thread_local std::vector<dtpXMLElement> gathered;
+  TreeReader reader(text.data(), text.size(), tags, gathered);
   // Repeated passes: a leading declaration is read into the root as well.
   bool read = reader.readRoot(*this, length);
   tags.release();
-  if (read) return true;
+  gathered.clear();
+  if (gathered.capacity() > 65536) gathered = {};
+  if (read) {
+    dtpXMLAttributesReader::restoreOrder(attributes);
+    return true;
+  }
 
   name.clear();
   attributes.clear();
@@ -735,7 +927,7 @@ const std::wstring& dtpXMLElement::getAttributeRef(const std::wstring& key) cons
 }
 
 namespace {
-const std::wstring* valueOf(const std::map<std::wstring, std::wstring>& attributes, const std::wstring& key) {
+const std::wstring* valueOf(const dtpXMLAttributes& attributes, const std::wstring& key) {
   auto it = attributes.find(key);
   return it == attributes.end() ? nullptr : &it->second;
 }

@@ -13,11 +13,267 @@
 // is: name characters are ASCII letters and digits, white space is
 // space, \t, \n, \v, \f, \r. Numbers are read and written in the POSIX format.
 
+#include <algorithm>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+// An element's attributes: an ordered map of wide names to wide values (ascending
+// name order, one value per name) with the interface of std::map that callers
+// use. The attributes made together by a parse or a copy share one block
+// instead of one block each; entries never move, so a reference to one stays
+// valid until it is removed, as with std::map.
+class dtpXMLAttributes {
+ public:
+  using key_type = std::wstring;
+  using mapped_type = std::wstring;
+  using value_type = std::pair<const std::wstring, std::wstring>;
+  using size_type = std::size_t;
+  using difference_type = std::ptrdiff_t;
+  using reference = value_type&;
+  using const_reference = const value_type&;
+  using Map = std::map<std::wstring, std::wstring>;
+
+  template <bool Const>
+  class Iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = dtpXMLAttributes::value_type;
+    using difference_type = std::ptrdiff_t;
+    using pointer = std::conditional_t<Const, const value_type*, value_type*>;
+    using reference = std::conditional_t<Const, const value_type&, value_type&>;
+
+    Iterator() = default;
+    template <bool C = Const, typename = std::enable_if_t<C>>
+    Iterator(const Iterator<false>& other) : fAt(other.fAt) {}  // an iterator converts to a const one
+
+    reference operator*() const { return **fAt; }
+    pointer operator->() const { return *fAt; }
+    reference operator[](difference_type n) const { return *fAt[n]; }
+    Iterator& operator++() {
+      ++fAt;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator was = *this;
+      ++fAt;
+      return was;
+    }
+    Iterator& operator--() {
+      --fAt;
+      return *this;
+    }
+    Iterator operator--(int) {
+      Iterator was = *this;
+      --fAt;
+      return was;
+    }
+    Iterator& operator+=(difference_type n) {
+      fAt += n;
+      return *this;
+    }
+    Iterator& operator-=(difference_type n) {
+      fAt -= n;
+      return *this;
+    }
+    friend Iterator operator+(Iterator it, difference_type n) { return it += n; }
+    friend Iterator operator+(difference_type n, Iterator it) { return it += n; }
+    friend Iterator operator-(Iterator it, difference_type n) { return it -= n; }
+    friend difference_type operator-(Iterator a, Iterator b) { return a.fAt - b.fAt; }
+    friend bool operator==(Iterator a, Iterator b) { return a.fAt == b.fAt; }
+    friend auto operator<=>(Iterator a, Iterator b) { return a.fAt <=> b.fAt; }
+
+   private:
+    friend class dtpXMLAttributes;
+    friend class Iterator<!Const>;
+    explicit Iterator(value_type* const* at) : fAt(at) {}
+    value_type* const* fAt = nullptr;
+  };
+  using iterator = Iterator<false>;
+  using const_iterator = Iterator<true>;
+  using reverse_iterator = std::reverse_iterator<iterator>;
+  using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+  dtpXMLAttributes() = default;
+  dtpXMLAttributes(const dtpXMLAttributes& other);
+  dtpXMLAttributes(dtpXMLAttributes&& other) noexcept
+      : fOrder(std::move(other.fOrder)), fBlock(std::exchange(other.fBlock, nullptr)) {
+    other.fOrder.clear();
+  }
+  // Implicit both ways: callers assign, compare and copy these as maps.
+  dtpXMLAttributes(const Map& map);
+  dtpXMLAttributes(std::initializer_list<value_type> values) { insert(values); }
+  ~dtpXMLAttributes() { clear(); }
+
+  dtpXMLAttributes& operator=(const dtpXMLAttributes& other) {
+    if (this != &other) dtpXMLAttributes(other).swap(*this);
+    return *this;
+  }
+  dtpXMLAttributes& operator=(dtpXMLAttributes&& other) noexcept {
+    if (this != &other) {
+      clear();
+      swap(other);
+    }
+    return *this;
+  }
+  dtpXMLAttributes& operator=(const Map& map) {
+    dtpXMLAttributes(map).swap(*this);
+    return *this;
+  }
+  dtpXMLAttributes& operator=(std::initializer_list<value_type> values) {
+    dtpXMLAttributes(values).swap(*this);
+    return *this;
+  }
+  operator Map() const { return Map(begin(), end()); }
+
+  iterator begin() noexcept { return iterator(fOrder.data()); }
+  iterator end() noexcept { return iterator(fOrder.data() + fOrder.size()); }
+  const_iterator begin() const noexcept { return const_iterator(fOrder.data()); }
+  const_iterator end() const noexcept { return const_iterator(fOrder.data() + fOrder.size()); }
+  const_iterator cbegin() const noexcept { return begin(); }
+  const_iterator cend() const noexcept { return end(); }
+  reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
+  reverse_iterator rend() noexcept { return reverse_iterator(begin()); }
+  const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator(end()); }
+  const_reverse_iterator rend() const noexcept { return const_reverse_iterator(begin()); }
+
+  bool empty() const noexcept { return fOrder.empty(); }
+  size_type size() const noexcept { return fOrder.size(); }
+  void clear() noexcept;
+
+  const_iterator lower_bound(std::wstring_view key) const { return begin() + lowerIndex(key); }
+  iterator lower_bound(std::wstring_view key) { return begin() + lowerIndex(key); }
+  const_iterator upper_bound(std::wstring_view key) const {
+    const_iterator it = lower_bound(key);
+    return it != end() && it->first == key ? it + 1 : it;
+  }
+  iterator upper_bound(std::wstring_view key) {
+    iterator it = lower_bound(key);
+    return it != end() && it->first == key ? it + 1 : it;
+  }
+  const_iterator find(std::wstring_view key) const {
+    const_iterator it = lower_bound(key);
+    return it != end() && it->first == key ? it : end();
+  }
+  iterator find(std::wstring_view key) {
+    iterator it = lower_bound(key);
+    return it != end() && it->first == key ? it : end();
+  }
+  size_type count(std::wstring_view key) const { return find(key) != end() ? 1 : 0; }
+  bool contains(std::wstring_view key) const { return find(key) != end(); }
+  const std::wstring& at(std::wstring_view key) const;
+  std::wstring& at(std::wstring_view key) { return const_cast<std::wstring&>(std::as_const(*this).at(key)); }
+  std::wstring& operator[](const std::wstring& key) { return try_emplace(key).first->second; }
+  std::wstring& operator[](std::wstring&& key) { return try_emplace(std::move(key)).first->second; }
+
+  template <typename K, typename... Args>
+  std::pair<iterator, bool> try_emplace(K&& key, Args&&... args) {
+    const std::size_t at = lowerIndex(key);
+    if (at < fOrder.size() && fOrder[at]->first == std::wstring_view(key)) return {begin() + at, false};
+    value_type* entry = make(std::piecewise_construct, std::forward_as_tuple(std::forward<K>(key)),
+                             std::forward_as_tuple(std::forward<Args>(args)...));
+    place(at, entry);
+    return {begin() + at, true};
+  }
+  template <typename K, typename... Args>
+  iterator try_emplace(const_iterator /*hint*/, K&& key, Args&&... args) {
+    return try_emplace(std::forward<K>(key), std::forward<Args>(args)...).first;
+  }
+  template <typename K, typename V>
+  std::pair<iterator, bool> insert_or_assign(K&& key, V&& value) {
+    auto [it, added] = try_emplace(std::forward<K>(key), value);
+    if (!added) it->second = std::forward<V>(value);
+    return {it, added};
+  }
+  template <typename K, typename V>
+  std::pair<iterator, bool> emplace(K&& key, V&& value) {
+    return try_emplace(std::forward<K>(key), std::forward<V>(value));
+  }
+  std::pair<iterator, bool> insert(const value_type& value) { return try_emplace(value.first, value.second); }
+  template <typename It>
+  void insert(It first, It last) {
+    for (; first != last; ++first) try_emplace(first->first, first->second);
+  }
+  void insert(std::initializer_list<value_type> values) { insert(values.begin(), values.end()); }
+
+  iterator erase(const_iterator position);
+  iterator erase(const_iterator first, const_iterator last);
+  size_type erase(std::wstring_view key) {
+    const_iterator it = find(key);
+    if (it == end()) return 0;
+    erase(it);
+    return 1;
+  }
+  void swap(dtpXMLAttributes& other) noexcept {
+    fOrder.swap(other.fOrder);
+    std::swap(fBlock, other.fBlock);
+  }
+
+  friend bool operator==(const dtpXMLAttributes& a, const dtpXMLAttributes& b) { return equal(a, b); }
+  friend bool operator==(const dtpXMLAttributes& a, const Map& b) { return equal(a, b); }
+
+ private:
+  friend struct dtpXMLAttributesReader;
+
+  // Slots for entries made together; count of slots used so far, then the slots.
+  struct Block {
+    std::size_t capacity;
+    std::size_t used;
+  };
+  value_type* slots() const { return reinterpret_cast<value_type*>(fBlock + 1); }
+
+  std::size_t lowerIndex(std::wstring_view key) const {
+    // Names mostly come in order, so the last one is looked at first.
+    std::size_t n = fOrder.size();
+    if (n == 0 || std::wstring_view(fOrder[n - 1]->first) < key) return n;
+    std::size_t first = 0;
+    while (n > 0) {
+      const std::size_t half = n / 2;
+      if (std::wstring_view(fOrder[first + half]->first) < key) {
+        first += half + 1;
+        n -= half + 1;
+      } else {
+        n = half;
+      }
+    }
+    return first;
+  }
+  template <typename... Args>
+  value_type* make(Args&&... args) {
+    if (fBlock && fBlock->used < fBlock->capacity) {
+      value_type* entry = new (slots() + fBlock->used) value_type(std::forward<Args>(args)...);
+      ++fBlock->used;
+      return entry;
+    }
+    return new value_type(std::forward<Args>(args)...);
+  }
+  void destroy(value_type* entry) noexcept;
+  void place(std::size_t at, value_type* entry);
+  // A block for n entries, when there is none yet.
+  void reserveBlock(std::size_t n);
+  template <typename Other>
+  static bool equal(const dtpXMLAttributes& a, const Other& b) {
+    if (a.size() != b.size()) return false;
+    auto it = b.begin();
+    for (const value_type& entry : a) {
+      if (entry.first != it->first || entry.second != it->second) return false;
+      ++it;
+    }
+    return true;
+  }
+
+  std::vector<value_type*> fOrder;  // ascending name order
+  Block* fBlock = nullptr;
+};
 
 class dtpDB_ID;
 class dtpContextID;
@@ -27,7 +283,7 @@ class dtpZOLTObjectRef;
 class dtpXMLElement {
  public:
   // Ascending name order, one value per name.
-  std::map<std::wstring, std::wstring> attributes;
+  dtpXMLAttributes attributes;
   // Document order; each child a plain dtpXMLElement (subclass data is not kept).
   std::vector<dtpXMLElement> children;
   std::wstring name;

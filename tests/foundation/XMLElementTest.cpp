@@ -5,6 +5,7 @@
 #include <locale>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,26 @@ TEST(XMLElementParseTree, ReadsAttributesWithItsOwnQuotes) {
       {L"<r a=\"\"/>", {{L"a", L""}}},
       {L"<r a=\"&quot;&amp;amp;\"/>", {{L"a", L"\"&amp;"}}},
       {L"<r a=\"x\u00E9\U0001F600\"/>", {{L"a", L"x\u00E9\U0001F600"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
+    EXPECT_EQ(tree(c.text).attributes, c.attributes);
+  }
+}
+
+// Names in any order, repeated, or broken by white space: ascending name order
+// and the value that comes last in the tag.
+TEST(XMLElementParseTree, AttributesInAnyOrderKeepTheLastValue) {
+  struct Case {
+    const wchar_t* text;
+    Attributes attributes;
+  };
+  const std::vector<Case> cases = {
+      {L"<r b=\"2\" a=\"1\" B=\"3\" ab=\"4\"/>", {{L"B", L"3"}, {L"a", L"1"}, {L"ab", L"4"}, {L"b", L"2"}}},
+      {L"<r b=\"1\" a=\"2\" b=\"3\" a=\"4\"/>", {{L"a", L"4"}, {L"b", L"3"}}},
+      {L"<r ab=\"1\" a b=\"2\"/>", {{L"ab", L"2"}}},
+      {L"<r a b=\"1\" c=\"2\" ab=\"3\"/>", {{L"ab", L"3"}, {L"c", L"2"}}},
+      {L"<r c=\"1\" a b=\"2\" c=\"3\"/>", {{L"ab", L"2"}, {L"c", L"3"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
@@ -506,6 +527,62 @@ TEST(XMLElementAttributes, TextReads) {
   const std::wstring& none = e.getAttributeRef(L"missing");
   EXPECT_TRUE(none.empty());
   EXPECT_EQ(&none, &dtpXMLElement().getAttributeRef(L"other"));  // one shared empty string
+}
+
+// The attributes answer as an ordered map does, whatever the order of changes.
+TEST(XMLElementAttributes, ChangesKeepNameOrderAndOneValuePerName) {
+  dtpXMLElement e;
+  Attributes expected;
+  auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(e.attributes, expected);
+    EXPECT_EQ(Attributes(e.attributes), expected);
+  };
+  for (const wchar_t* key : {L"m", L"b", L"z", L"B", L"ba", L"", L"\U0001F600", L"b"}) {
+    e.attributes[key] = std::wstring(L"v") + key;
+    expected[key] = std::wstring(L"v") + key;
+  }
+  check("operator[]");
+  EXPECT_FALSE(e.attributes.emplace(L"m", L"other").second);
+  EXPECT_TRUE(e.attributes.emplace(L"c", L"3").second);
+  expected.emplace(L"c", L"3");
+  e.attributes.insert({L"a", L"1"});
+  expected.insert({L"a", L"1"});
+  check("emplace and insert");
+  EXPECT_EQ(e.attributes.erase(L"b"), 1u);
+  EXPECT_EQ(e.attributes.erase(L"b"), 0u);
+  expected.erase(L"b");
+  e.attributes.erase(e.attributes.find(L"z"));
+  expected.erase(L"z");
+  check("erase");
+  EXPECT_EQ(e.attributes.count(L"ba"), 1u);
+  EXPECT_EQ(e.attributes.find(L"bb"), e.attributes.end());
+  EXPECT_EQ(e.attributes.at(L"B"), L"vB");
+  EXPECT_THROW(e.attributes.at(L"missing"), std::out_of_range);
+  dtpXMLElement copy;
+  copy.attributes = expected;
+  EXPECT_EQ(copy.attributes, e.attributes);
+  copy.attributes[L"ba"] = L"changed";
+  EXPECT_NE(copy.attributes, e.attributes);
+}
+
+// A reference to a value outlives changes to the element's other attributes,
+// for attributes read together and for those added one by one.
+TEST(XMLElementAttributes, ValueReferenceOutlivesChangesToOthers) {
+  dtpXMLElement e = tree(L"<r b=\"2\" d=\"4\" f=\"6\"/>");
+  const std::wstring& b = e.getAttributeRef(L"b");
+  e.setAttribute(L"x", L"added after");
+  const std::wstring& x = e.getAttributeRef(L"x");
+  for (int i = 0; i < 40; ++i) e.setIntAttribute(L"n" + std::to_wstring(39 - i), i + 1);
+  e.removeAttribute(L"d");
+  e.setAttribute(L"a", L"1");
+  e.removeAttribute(L"n7");
+  EXPECT_EQ(b, L"2");
+  EXPECT_EQ(x, L"added after");
+  EXPECT_EQ(&b, &e.getAttributeRef(L"b"));
+  EXPECT_EQ(&x, &e.getAttributeRef(L"x"));
+  EXPECT_EQ(e.attributes.size(), 43u);
+  EXPECT_EQ(e.attributes.begin()->first, L"a");
 }
 
 // ---- structure ----
