@@ -1,11 +1,13 @@
 // What reaches the login's loopback listener from the browser, or from
 // anything else on this machine: a request head in one or two pieces (cut at a
-// line "----"). It is read as far as the listener reads one, and the target
-// and the values taken from it stay within what was sent.
+// line "----"). It is read as far as the listener reads one, and the target,
+// the values taken from it and the redirect's code and states stay within what
+// was sent.
 #include <cstdlib>
 
 #include "FuzzSetup.h"
 #include "indesign/uiCode/shell/login/inZOLTBrowserRequest.h"
+#include "indesign/uiCode/shell/login/inZOLTUIConnectDBDialogController.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zfuzz::environment();
@@ -26,6 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (value && (value->find_first_of("&#") != std::string::npos || target.find(*value) == std::string::npos))
       std::abort();
   }
+  // The redirect's values are pieces of what was read, without blanks.
+  inZOLTUIConnectDBDialogController::Authorization authorization;
+  authorization.parse(request.head());
+  for (const std::string* value : {&authorization.code, &authorization.sessionState, &authorization.state})
+    if (value->find(' ') != std::string::npos || request.head().find(*value) == std::string::npos) std::abort();
   zfuzz::endInput();
   return 0;
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "dtpZOLTStringUtils.h"
+#include "inZOLTUIConnectDBDialogController.h"
+
 namespace {
 
 bool isToken(const std::string& text) {
@@ -62,4 +65,24 @@ std::optional<std::string> inZOLTQueryValue(const std::string& target, const std
     start = end + 1;
   }
   return std::nullopt;
+}
+
+// Kept beside the head reader rather than the dialog, so that redirects are
+// fuzzed without the dialog.
+bool inZOLTUIConnectDBDialogController::Authorization::parse(const std::string& request) {
+  for (const std::string& token : dtpZOLTStringUtils::split(request, " ")) {
+    if (!code.empty()) break;
+    if (token.find("code=") == std::string::npos) continue;
+    for (const std::string& part : dtpZOLTStringUtils::split(token, "&")) {
+      if (code.empty())
+        if (const std::size_t at = part.find("code="); at != std::string::npos) code = part.substr(at + 5);
+      if (sessionState.empty())
+        if (const std::size_t at = part.find("session_state="); at != std::string::npos)
+          sessionState = part.substr(at + 14);
+    }
+  }
+  inZOLTBrowserRequest head;
+  head.add(request.data(), request.size());
+  state = inZOLTQueryValue(head.target(), "state").value_or("");
+  return !code.empty();
 }

@@ -318,24 +318,6 @@ inZOLTUIConnectDBDialogController::Authorization inZOLTUIConnectDBDialogControll
   return authorization;
 }
 
-bool inZOLTUIConnectDBDialogController::Authorization::parse(const std::string& request) {
-  for (const std::string& token : dtpZOLTStringUtils::split(request, " ")) {
-    if (!code.empty()) break;
-    if (token.find("code=") == std::string::npos) continue;
-    for (const std::string& part : dtpZOLTStringUtils::split(token, "&")) {
-      if (code.empty())
-        if (const std::size_t at = part.find("code="); at != std::string::npos) code = part.substr(at + 5);
-      if (sessionState.empty())
-        if (const std::size_t at = part.find("session_state="); at != std::string::npos)
-          sessionState = part.substr(at + 14);
-    }
-  }
-  inZOLTBrowserRequest head;
-  head.add(request.data(), request.size());
-  state = inZOLTQueryValue(head.target(), "state").value_or("");
-  return !code.empty();
-}
-
 std::string inZOLTUIConnectDBDialogController::makeBrowserResponse() {
   const std::string message = dtpZOLTStringUtils::toUTF8(translateString("0xa7b00kinZOLTCDBOAuthBrowserMessage"));
   std::string escaped;
