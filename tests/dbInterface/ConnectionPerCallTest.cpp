@@ -18,6 +18,7 @@
 #include "HostTesting.h"
 #include "LoopbackHttpServer.h"
 #include "OwnMountNamespace.h"
+#include "SystemCAFolder.h"
 #include "StandInServerTestFixture.h"
 #include "dtpAttributeGroupInterface.h"
 #include "dtpContextInterface.h"
@@ -217,22 +218,13 @@ bool trustedBeyondTheBundle(const std::string& certificatePEM) {
          X509_verify_cert(check.get()) == 1;
 }
 
-// A CA folder as OpenSSL reads one: the authority under the hash of its name.
-std::filesystem::path caFolderHolding(const std::filesystem::path& folder, const TestCertificateAuthority& authority) {
-  std::filesystem::create_directories(folder);
-  char hash[16];
-  std::snprintf(hash, sizeof hash, "%08lx.0",
-                X509_subject_name_hash(readCertificate(authority.certificatePEM()).get()));
-  std::ofstream(folder / hash, std::ios::binary) << authority.certificatePEM();
-  return folder / hash;
-}
 
 }  // namespace
 
 // An authority that the environment names never stands in for the bundle.
 TEST_F(CallTlsTest, NothingButTheBundleIsTrusted) {
   const std::filesystem::path folder = root / "authorities";
-  const std::string file = caFolderHolding(folder, stranger).string();
+  const std::string file = caFolderHolding(folder, stranger.certificatePEM()).string();
   struct Case {
     const char* name;
     const char* variable;
@@ -270,12 +262,8 @@ TEST_F(CallTlsTest, NothingButTheBundleIsTrusted) {
 // mount namespace of its own sees it.
 TEST_F(CallTlsTest, NothingInTheSystemsCAFolderIsTrusted) {
   const std::filesystem::path folder = root / "authorities";
-  caFolderHolding(folder, stranger);
-  CURL* handle = curl_easy_init();
-  char* builtIn = nullptr;
-  curl_easy_getinfo(handle, CURLINFO_CAPATH, &builtIn);
-  const std::string systemFolder = builtIn ? builtIn : "";
-  curl_easy_cleanup(handle);
+  caFolderHolding(folder, stranger.certificatePEM());
+  const std::string systemFolder = libcurlCAFolder();
   if (systemFolder.empty()) GTEST_SKIP() << "libcurl has no CA folder of its own";
   std::vector<std::pair<std::filesystem::path, std::string>> placed = {{folder, systemFolder}};
   std::error_code unknown;

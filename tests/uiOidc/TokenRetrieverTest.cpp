@@ -13,6 +13,7 @@
 #include "Http2TestServer.h"
 #include "LoopbackHttpServer.h"
 #include "SecretPieces.h"
+#include "SystemCAFolder.h"
 #include "UiOidcFixture.h"
 #include "dtpCurlWrapper.h"
 #include "indesign/uiCode/shell/login/inZOLTTokenRetriever.h"
@@ -31,16 +32,6 @@ std::string redirectValue(const std::string& location, const std::string& name) 
   return location.substr(start, location.find('&', start) - start);
 }
 
-// The file name OpenSSL looks the authority up by in a CA folder.
-std::string hashedName(const std::string& certificateFile) {
-  std::unique_ptr<BIO, void (*)(BIO*)> input(BIO_new_file(certificateFile.c_str(), "r"), BIO_free_all);
-  std::unique_ptr<X509, void (*)(X509*)> certificate(
-      input ? PEM_read_bio_X509(input.get(), nullptr, nullptr, nullptr) : nullptr, X509_free);
-  if (!certificate) return "unreadable";
-  char name[16];
-  std::snprintf(name, sizeof name, "%08lx.0", X509_subject_name_hash(certificate.get()));
-  return name;
-}
 
 }  // namespace
 
@@ -372,14 +363,9 @@ TEST_F(TokenRetrieverTest, TheDiscoveryAndTokenRequestsTrustNothingButTheBundle)
   // with a mount namespace of its own sees it.
   std::ofstream(processFolder() / "cacerts.pem", std::ios::trunc) << readFile(other);
   const std::filesystem::path folder = root / "authorities";
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(certificates().caCertificate(), folder / hashedName(certificates().caCertificate()));
+  caFolderHolding(folder, readFile(certificates().caCertificate()));
   server().clearRequests();
-  CURL* handle = curl_easy_init();
-  char* builtIn = nullptr;
-  curl_easy_getinfo(handle, CURLINFO_CAPATH, &builtIn);
-  const std::string systemFolder = builtIn ? builtIn : "";
-  curl_easy_cleanup(handle);
+  const std::string systemFolder = libcurlCAFolder();
   if (systemFolder.empty()) GTEST_SKIP() << "libcurl has no CA folder of its own";
   const int outcome = inOwnMountNamespace({{folder, systemFolder}}, [&] {
     // libcurl itself trusts what the folder holds.
