@@ -33,6 +33,13 @@ class StandingHandler : public dtpPlaceHandler {
 class PaginationEventsTest : public dtpAutoPlaceHandler2Test {
  protected:
   dtpZOLTLogicEvent& event() { return dtpZOLTLogicEvent::getInstance(); }
+  // The place data of a new engine that keeps balance records (column-handling model 3).
+  dtpPlaceData& newBalancingEngine() {
+    dtpPlaceData& pd = placeData(newEngine(false));
+    pd.resetLastPlacedPositionData(0);
+    pd.getColumnBalanceState().balanceMode = 3;
+    return pd;
+  }
   UIDRef documentRef() const {
     return dynamic_cast<inZOLTDocumentHelper*>(document->getDocumentHelper())->getDocumentRef();
   }
@@ -71,10 +78,8 @@ TEST_F(PaginationEventsTest, NewPagesEndADocumentPartOnlyAfterTheSectionsMinimum
 
 TEST_F(PaginationEventsTest, MountedItemsAreRecordedWithOneBalanceRecordAroundThem) {
   newDocument(2);
-  Engine& e = newEngine(false);
-  dtpPlaceData& pd = placeData(e);
-  pd.resetLastPlacedPositionData(0);
-  pd.getColumnBalanceState().balanceMode = 3;
+  dtpPlaceData& pd = newBalancingEngine();
+  Engine& e = *engines.back();
   pd.setSection(L"SEC", 4);
   pd.setAutopageMountObject(dtpZOLTObjectRef(L"P-4", L"Product"));
   pd.addObjectPlace(dtpZOLTObjectRef(L"P-4", L"Product"));
@@ -124,10 +129,8 @@ TEST_F(PaginationEventsTest, MountedItemsAreRecordedWithOneBalanceRecordAroundTh
 
 TEST_F(PaginationEventsTest, ASplitItemWithoutAHelperIsRecordedWithoutABalanceRecord) {
   newDocument(2);
-  Engine& e = newEngine(false);
-  dtpPlaceData& pd = placeData(e);
-  pd.resetLastPlacedPositionData(0);
-  pd.getColumnBalanceState().balanceMode = 3;
+  dtpPlaceData& pd = newBalancingEngine();
+  Engine& e = *engines.back();
   dtpPageItem item;
   event().raiseSplitMountedItem(&item);
   EXPECT_EQ(mountingState(e), 2);
