@@ -114,6 +114,22 @@ struct dtpXMLAttributesReader {
     a.fOrder.reserve(a.fOrder.size() + n);
   }
 
+  // An attribute noted in the text: its key's and its value's place.
+  struct Noted {
+    std::size_t keyStart;
+    std::size_t keyLength;
+    std::size_t valueStart;
+    std::size_t valueEnd;
+  };
+
+  // The noted attributes added after the others, in text order, in one block.
+  static void appendAll(dtpXMLAttributes& a, const std::vector<Noted>& noted, const wchar_t* text,
+                        std::size_t textEnd) {
+    reserve(a, noted.size());
+    for (const Noted& n : noted)
+      append(a, std::wstring_view(text + n.keyStart, n.keyLength), text, n.valueStart, n.valueEnd, textEnd);
+  }
+
   // text[first, end) decoded as the value of key, after the others.
   static void append(dtpXMLAttributes& a, std::wstring_view key, const wchar_t* text, std::size_t first,
                      std::size_t end, std::size_t textEnd) {
@@ -587,11 +603,7 @@ class TreeReader {
   // Adds the attributes noted for the current tag, in text order.
   void addPending(dtpXMLAttributes& attributes, std::size_t limit) {
     if (fPending.empty()) return;
-    const wchar_t* t = fText;
-    dtpXMLAttributesReader::reserve(attributes, fPending.size());
-    for (const Pending& a : fPending)
-      dtpXMLAttributesReader::append(attributes, std::wstring_view(t + a.keyStart, a.keyLength), t, a.valueStart,
-                                     a.valueEnd, limit);
+    dtpXMLAttributesReader::appendAll(attributes, fPending, fText, limit);
     fPending.clear();
   }
 
@@ -634,13 +646,7 @@ class TreeReader {
   ClosingTags& fTags;
   std::vector<dtpXMLElement>& fChildren;
   const std::uint64_t fBase;
-  struct Pending {
-    std::size_t keyStart;
-    std::size_t keyLength;
-    std::size_t valueStart;
-    std::size_t valueEnd;
-  };
-  std::vector<Pending> fPending;
+  std::vector<dtpXMLAttributesReader::Noted> fPending;
   std::wstring fKey;
   std::uint64_t fRootHash = 0;
   bool fRootLookedUp = false;
@@ -675,27 +681,21 @@ const std::wstring& sharedEmpty() {
 }
 }  // namespace
 
-dtpXMLAttributes::dtpXMLAttributes(const dtpXMLAttributes& other) {
-  reserveBlock(other.size());
-  fOrder.reserve(other.size());
+template <typename Ordered>
+void dtpXMLAttributes::copyFrom(const Ordered& entries) {
+  reserveBlock(entries.size());
+  fOrder.reserve(entries.size());
   try {
-    for (const value_type& entry : other) fOrder.push_back(make(entry));
+    for (const auto& [key, value] : entries) fOrder.push_back(make(key, value));
   } catch (...) {
     clear();
     throw;
   }
 }
 
-dtpXMLAttributes::dtpXMLAttributes(const Map& map) {
-  reserveBlock(map.size());
-  fOrder.reserve(map.size());
-  try {
-    for (const auto& [key, value] : map) fOrder.push_back(make(key, value));
-  } catch (...) {
-    clear();
-    throw;
-  }
-}
+dtpXMLAttributes::dtpXMLAttributes(const dtpXMLAttributes& other) { copyFrom(other); }
+
+dtpXMLAttributes::dtpXMLAttributes(const Map& map) { copyFrom(map); }
 
 void dtpXMLAttributes::clear() noexcept {
   for (value_type* entry : fOrder) destroy(entry);
@@ -771,13 +771,7 @@ void dtpXMLElement::parseElement(const std::wstring& text) {
   name.assign(t + 1, i - 1);
 
   // The attributes are noted and then added together, in one block.
-  struct Noted {
-    std::size_t keyStart;
-    std::size_t keyLength;
-    std::size_t valueStart;
-    std::size_t valueEnd;
-  };
-  std::vector<Noted> noted;
+  std::vector<dtpXMLAttributesReader::Noted> noted;
   std::size_t keyStart = 0;
   std::size_t keyLength = 0;
   std::size_t mark = npos;
@@ -808,10 +802,7 @@ void dtpXMLElement::parseElement(const std::wstring& text) {
       }
     }
   }
-  dtpXMLAttributesReader::reserve(attributes, noted.size());
-  for (const Noted& a : noted)
-    dtpXMLAttributesReader::append(attributes, std::wstring_view(t + a.keyStart, a.keyLength), t, a.valueStart,
-                                   a.valueEnd, n);
+  dtpXMLAttributesReader::appendAll(attributes, noted, t, n);
   dtpXMLAttributesReader::restoreOrder(attributes);
 }
 

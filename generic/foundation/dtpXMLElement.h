@@ -260,6 +260,9 @@ class dtpXMLAttributes {
   void place(std::size_t at, value_type* entry);
   // A block for n entries, when there is none yet.
   void reserveBlock(std::size_t n);
+  // Fills an empty map from entries already in ascending name order.
+  template <typename Ordered>
+  void copyFrom(const Ordered& entries);
   template <typename Other>
   static bool equal(const dtpXMLAttributes& a, const Other& b) {
     if (a.size() != b.size()) return false;

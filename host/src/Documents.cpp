@@ -481,7 +481,6 @@ static DataBase* readDataBase(const std::string& path, ErrorCode* error = nullpt
       uint32 id = 0;
       a = nextWord(line, at);
       if (objects.empty() || a.empty() || !number(a, id)) return nullptr;
-      size_t at = line.find(a) + a.size();
       Tokens t;
       if (!TokenStream::fromText(line.substr(at), t)) return nullptr;
       objects.back().state[ImplementationID(id)] = std::move(t);

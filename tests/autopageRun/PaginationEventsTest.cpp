@@ -204,7 +204,9 @@ TEST_F(PaginationEventsTest, UnderBalancingAMountGivesItsEmptyPageTheTemplatesCo
     model.columns.pop_back();
     pd.getTemplateColumnModel() = model;
     pd.getColumnBalanceState().balanceMode = 3;
-    if (c.withoutColumns) ASSERT_EQ(host->setPageColumns(1, {}), kSuccess);
+    if (c.withoutColumns) {
+      ASSERT_EQ(host->setPageColumns(1, {}), kSuccess);
+    }
     currentPage(e) = 1;
     const dtpPagePlaceData::Column& first = model.columns.front();
     pd.setMountPosition(first.left + 10, first.top + 10);

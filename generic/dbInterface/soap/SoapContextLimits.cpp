@@ -122,16 +122,12 @@ int scanReply(struct soap* soap, const char* bytes, std::size_t length) {
   scan->bytes += length;
   if (scan->bytes > gMaxReplyBytes) return refuse(soap, SOAP_LENGTH);
   for (std::size_t i = 0; i < length; ++i) {
-    // Text, inline documents among it, counts only where it ends.
+    // Text, inline documents among it, matters only where a tag begins (which
+    // starts the characters looked back at afresh).
     if (scan->state == ReplyScan::text) {
       const void* open = std::memchr(bytes + i, '<', length - i);
-      const std::size_t skipped = (open ? static_cast<std::size_t>(static_cast<const char*>(open) - bytes) : length) - i;
-      if (skipped) {
-        scan->last[0] = skipped > 1 ? bytes[i + skipped - 2] : scan->last[1];
-        scan->last[1] = bytes[i + skipped - 1];
-        i += skipped;
-        if (i == length) break;
-      }
+      if (!open) break;
+      i = static_cast<std::size_t>(static_cast<const char*>(open) - bytes);
     }
     const char c = bytes[i];
     switch (scan->state) {
