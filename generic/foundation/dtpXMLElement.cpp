@@ -109,10 +109,7 @@ struct dtpXMLAttributesReader {
   using Entry = dtpXMLAttributes::value_type;
 
   // Room for n more, in one block when the attributes have none yet.
-  static void reserve(dtpXMLAttributes& a, std::size_t n) {
-    a.reserveBlock(n);
-    a.fOrder.reserve(a.fOrder.size() + n);
-  }
+  static void reserve(dtpXMLAttributes& a, std::size_t n) { a.reserve(n); }
 
   // An attribute noted in the text: its key's and its value's place.
   struct Noted {
@@ -134,26 +131,27 @@ struct dtpXMLAttributesReader {
   static void append(dtpXMLAttributes& a, std::wstring_view key, const wchar_t* text, std::size_t first,
                      std::size_t end, std::size_t textEnd) {
     Entry* entry = a.make(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
-    a.place(a.fOrder.size(), entry);
+    a.place(a.fSize, entry);
     assignDecoded(entry->second, text, first, end, textEnd);
   }
 
   // Ascending name order again; of the entries of one name the last added is kept.
   static void restoreOrder(dtpXMLAttributes& a) {
-    std::vector<Entry*>& order = a.fOrder;
+    Entry** order = a.fOrder;
+    const std::size_t size = a.fSize;
     auto less = [](const Entry* x, const Entry* y) { return std::wstring_view(x->first) < std::wstring_view(y->first); };
-    auto unordered = std::adjacent_find(order.begin(), order.end(),
-                                        [&](const Entry* x, const Entry* y) { return !less(x, y); });
-    if (unordered == order.end()) return;
-    std::stable_sort(order.begin(), order.end(), less);
+    auto unordered =
+        std::adjacent_find(order, order + size, [&](const Entry* x, const Entry* y) { return !less(x, y); });
+    if (unordered == order + size) return;
+    std::stable_sort(order, order + size, less);
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      if (i + 1 < order.size() && !less(order[i], order[i + 1]))
+    for (std::size_t i = 0; i < size; ++i) {
+      if (i + 1 < size && !less(order[i], order[i + 1]))
         a.destroy(order[i]);
       else
         order[kept++] = order[i];
     }
-    order.resize(kept);
+    a.fSize = kept;
   }
 };
 
@@ -683,10 +681,9 @@ const std::wstring& sharedEmpty() {
 
 template <typename Ordered>
 void dtpXMLAttributes::copyFrom(const Ordered& entries) {
-  reserveBlock(entries.size());
-  fOrder.reserve(entries.size());
+  reserve(entries.size());
   try {
-    for (const auto& [key, value] : entries) fOrder.push_back(make(key, value));
+    for (const auto& [key, value] : entries) fOrder[fSize++] = make(key, value);
   } catch (...) {
     clear();
     throw;
@@ -698,9 +695,12 @@ dtpXMLAttributes::dtpXMLAttributes(const dtpXMLAttributes& other) { copyFrom(oth
 dtpXMLAttributes::dtpXMLAttributes(const Map& map) { copyFrom(map); }
 
 void dtpXMLAttributes::clear() noexcept {
-  for (value_type* entry : fOrder) destroy(entry);
-  fOrder.clear();
+  for (std::size_t i = 0; i < fSize; ++i) destroy(fOrder[i]);
+  if (ownOrder()) ::operator delete(fOrder);
   ::operator delete(fBlock);
+  fOrder = nullptr;
+  fSize = 0;
+  fOrderCapacity = 0;
   fBlock = nullptr;
 }
 
@@ -714,34 +714,55 @@ void dtpXMLAttributes::destroy(value_type* entry) noexcept {
 }
 
 void dtpXMLAttributes::place(std::size_t at, value_type* entry) {
-  try {
-    fOrder.insert(fOrder.begin() + static_cast<std::ptrdiff_t>(at), entry);
-  } catch (...) {
-    destroy(entry);
-    throw;
+  if (fSize == fOrderCapacity) {
+    try {
+      growOrder(fSize + 1);
+    } catch (...) {
+      destroy(entry);
+      throw;
+    }
   }
+  std::copy_backward(fOrder + at, fOrder + fSize, fOrder + fSize + 1);
+  fOrder[at] = entry;
+  ++fSize;
 }
 
-void dtpXMLAttributes::reserveBlock(std::size_t n) {
-  if (fBlock || n == 0) return;
-  fBlock = static_cast<Block*>(::operator new(sizeof(Block) + n * sizeof(value_type)));
-  fBlock->capacity = n;
-  fBlock->used = 0;
+void dtpXMLAttributes::reserve(std::size_t n) {
+  if (n == 0) return;
+  if (!fBlock) {
+    fBlock = static_cast<Block*>(::operator new(sizeof(Block) + n * (sizeof(value_type) + sizeof(value_type*))));
+    fBlock->capacity = n;
+    fBlock->used = 0;
+    if (fSize == 0) {
+      if (ownOrder()) ::operator delete(fOrder);
+      fOrder = blockOrder();
+      fOrderCapacity = n;
+      return;
+    }
+  }
+  if (fOrderCapacity - fSize < n) growOrder(fSize + n);
+}
+
+void dtpXMLAttributes::growOrder(std::size_t atLeast) {
+  const std::size_t capacity = std::max(atLeast, 2 * fOrderCapacity);
+  auto** order = static_cast<value_type**>(::operator new(capacity * sizeof(value_type*)));
+  if (fSize) std::copy(fOrder, fOrder + fSize, order);
+  if (ownOrder()) ::operator delete(fOrder);
+  fOrder = order;
+  fOrderCapacity = capacity;
 }
 
 dtpXMLAttributes::iterator dtpXMLAttributes::erase(const_iterator position) {
-  const std::ptrdiff_t at = position.fAt - fOrder.data();
-  destroy(fOrder[static_cast<std::size_t>(at)]);
-  fOrder.erase(fOrder.begin() + at);
-  return begin() + at;
+  return erase(position, position + 1);
 }
 
 dtpXMLAttributes::iterator dtpXMLAttributes::erase(const_iterator first, const_iterator last) {
-  const std::ptrdiff_t from = first.fAt - fOrder.data();
-  const std::ptrdiff_t to = last.fAt - fOrder.data();
-  for (std::ptrdiff_t i = from; i < to; ++i) destroy(fOrder[static_cast<std::size_t>(i)]);
-  fOrder.erase(fOrder.begin() + from, fOrder.begin() + to);
-  return begin() + from;
+  const std::size_t from = static_cast<std::size_t>(first.fAt - fOrder);
+  const std::size_t to = static_cast<std::size_t>(last.fAt - fOrder);
+  for (std::size_t i = from; i < to; ++i) destroy(fOrder[i]);
+  std::copy(fOrder + to, fOrder + fSize, fOrder + from);
+  fSize -= to - from;
+  return begin() + static_cast<std::ptrdiff_t>(from);
 }
 
 const std::wstring& dtpXMLAttributes::at(std::wstring_view key) const {

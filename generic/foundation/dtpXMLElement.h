@@ -106,9 +106,10 @@ class dtpXMLAttributes {
   dtpXMLAttributes() = default;
   dtpXMLAttributes(const dtpXMLAttributes& other);
   dtpXMLAttributes(dtpXMLAttributes&& other) noexcept
-      : fOrder(std::move(other.fOrder)), fBlock(std::exchange(other.fBlock, nullptr)) {
-    other.fOrder.clear();
-  }
+      : fOrder(std::exchange(other.fOrder, nullptr)),
+        fSize(std::exchange(other.fSize, 0)),
+        fOrderCapacity(std::exchange(other.fOrderCapacity, 0)),
+        fBlock(std::exchange(other.fBlock, nullptr)) {}
   // Implicit both ways: callers assign, compare and copy these as maps.
   dtpXMLAttributes(const Map& map);
   dtpXMLAttributes(std::initializer_list<value_type> values) { insert(values); }
@@ -135,10 +136,10 @@ class dtpXMLAttributes {
   }
   operator Map() const { return Map(begin(), end()); }
 
-  iterator begin() noexcept { return iterator(fOrder.data()); }
-  iterator end() noexcept { return iterator(fOrder.data() + fOrder.size()); }
-  const_iterator begin() const noexcept { return const_iterator(fOrder.data()); }
-  const_iterator end() const noexcept { return const_iterator(fOrder.data() + fOrder.size()); }
+  iterator begin() noexcept { return iterator(fOrder); }
+  iterator end() noexcept { return iterator(fOrder + fSize); }
+  const_iterator begin() const noexcept { return const_iterator(fOrder); }
+  const_iterator end() const noexcept { return const_iterator(fOrder + fSize); }
   const_iterator cbegin() const noexcept { return begin(); }
   const_iterator cend() const noexcept { return end(); }
   reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
@@ -146,8 +147,8 @@ class dtpXMLAttributes {
   const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator(end()); }
   const_reverse_iterator rend() const noexcept { return const_reverse_iterator(begin()); }
 
-  bool empty() const noexcept { return fOrder.empty(); }
-  size_type size() const noexcept { return fOrder.size(); }
+  bool empty() const noexcept { return fSize == 0; }
+  size_type size() const noexcept { return fSize; }
   void clear() noexcept;
 
   const_iterator lower_bound(std::wstring_view key) const { return begin() + lowerIndex(key); }
@@ -178,7 +179,7 @@ class dtpXMLAttributes {
   template <typename K, typename... Args>
   std::pair<iterator, bool> try_emplace(K&& key, Args&&... args) {
     const std::size_t at = lowerIndex(key);
-    if (at < fOrder.size() && fOrder[at]->first == std::wstring_view(key)) return {begin() + at, false};
+    if (at < fSize && fOrder[at]->first == std::wstring_view(key)) return {begin() + at, false};
     value_type* entry = make(std::piecewise_construct, std::forward_as_tuple(std::forward<K>(key)),
                              std::forward_as_tuple(std::forward<Args>(args)...));
     place(at, entry);
@@ -214,7 +215,9 @@ class dtpXMLAttributes {
     return 1;
   }
   void swap(dtpXMLAttributes& other) noexcept {
-    fOrder.swap(other.fOrder);
+    std::swap(fOrder, other.fOrder);
+    std::swap(fSize, other.fSize);
+    std::swap(fOrderCapacity, other.fOrderCapacity);
     std::swap(fBlock, other.fBlock);
   }
 
@@ -224,16 +227,19 @@ class dtpXMLAttributes {
  private:
   friend struct dtpXMLAttributesReader;
 
-  // Slots for entries made together; count of slots used so far, then the slots.
+  // Slots for entries made together and the name order of as many: count of
+  // slots used so far, then the slots, then the order.
   struct Block {
     std::size_t capacity;
     std::size_t used;
   };
   value_type* slots() const { return reinterpret_cast<value_type*>(fBlock + 1); }
+  value_type** blockOrder() const { return reinterpret_cast<value_type**>(slots() + fBlock->capacity); }
+  bool ownOrder() const { return fOrder && !(fBlock && fOrder == blockOrder()); }
 
   std::size_t lowerIndex(std::wstring_view key) const {
     // Names mostly come in order, so the last one is looked at first.
-    std::size_t n = fOrder.size();
+    std::size_t n = fSize;
     if (n == 0 || std::wstring_view(fOrder[n - 1]->first) < key) return n;
     std::size_t first = 0;
     while (n > 0) {
@@ -258,8 +264,9 @@ class dtpXMLAttributes {
   }
   void destroy(value_type* entry) noexcept;
   void place(std::size_t at, value_type* entry);
-  // A block for n entries, when there is none yet.
-  void reserveBlock(std::size_t n);
+  // A block for n entries, when there is none yet; the order has room for n more.
+  void reserve(std::size_t n);
+  void growOrder(std::size_t atLeast);
   // Fills an empty map from entries already in ascending name order.
   template <typename Ordered>
   void copyFrom(const Ordered& entries);
@@ -274,7 +281,10 @@ class dtpXMLAttributes {
     return true;
   }
 
-  std::vector<value_type*> fOrder;  // ascending name order
+  // Ascending name order: in the block when it has room, else its own array.
+  value_type** fOrder = nullptr;
+  std::size_t fSize = 0;
+  std::size_t fOrderCapacity = 0;
   Block* fBlock = nullptr;
 };
 
