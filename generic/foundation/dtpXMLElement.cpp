@@ -87,19 +87,6 @@ void appendDecoded(std::wstring& out, const wchar_t* text, std::size_t first, st
   if (p < stop) out.append(p, stop);
 }
 
-// text[first, end) decoded into value, allocated once at its size where it has
-// no entity.
-void assignDecoded(std::wstring& value, const wchar_t* text, std::size_t first, std::size_t end, std::size_t textEnd) {
-  if (first >= end) {
-    value.clear();
-  } else if (!find(text + first, text + end, L'&')) {
-    value.assign(text + first, end - first);
-  } else {
-    value.clear();
-    appendDecoded(value, text, first, end, textEnd);
-  }
-}
-
 }  // namespace
 
 // The readers add a tag's attributes in text order, as they come, and put them
@@ -130,9 +117,14 @@ struct dtpXMLAttributesReader {
   // text[first, end) decoded as the value of key, after the others.
   static void append(dtpXMLAttributes& a, std::wstring_view key, const wchar_t* text, std::size_t first,
                      std::size_t end, std::size_t textEnd) {
-    Entry* entry = a.make(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
+    // A value without entities is made at its size; assigning it to an empty
+    // string would double the capacity of short ones.
+    const std::size_t n = first < end ? end - first : 0;
+    const bool plain = !find(text + first, text + first + n, L'&');
+    Entry* entry = a.make(std::piecewise_construct, std::forward_as_tuple(key),
+                          std::forward_as_tuple(text + first, plain ? n : 0));
     a.place(a.fSize, entry);
-    assignDecoded(entry->second, text, first, end, textEnd);
+    if (!plain) appendDecoded(entry->second, text, first, end, textEnd);
   }
 
   // Ascending name order again; of the entries of one name the last added is kept.
@@ -506,7 +498,13 @@ class TreeReader {
     const std::size_t nameStart = p;
     std::uint64_t hash = root ? fRootHash : 0;
     while (p < limit && isNameChar(t[p])) hash = hashStep(hash, t[p++], fBase);
-    if (p > nameStart) e.name.append(t + nameStart, p - nameStart);
+    if (p > nameStart) {
+      // Made at its size: appending to an empty name would double its capacity.
+      if (e.name.empty())
+        e.name = std::wstring(t + nameStart, p - nameStart);
+      else
+        e.name.append(t + nameStart, p - nameStart);
+    }
     if (root) fRootHash = hash;
 
     // Attribute keys are the name characters before a non-space, so they may be
