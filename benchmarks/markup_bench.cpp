@@ -101,5 +101,51 @@ BENCHMARK(BM_FindBestMatchBoldLabels)
     ->Args({20000, 100})
     ->Args({1114, 10})
     ->Args({4055, 10})
+    ->Args({400000, 400})
     ->Unit(benchmark::kMillisecond);
+
+// A story of about `size` characters, bold from its first character to its
+// last ("b" and "strong" share the host's bold, so the story has two
+// readings), with hundreds of styled runs, against the server value it came
+// from with `changes` words changed.
+void BM_FindBestMatchBoldStory(benchmark::State& state) {
+  dtpStringToZOLT& converter = dtpStringToZOLT::getInstance();
+  std::vector<dtpConvDetail> entries = table();
+  entries.emplace_back(L"OK", 0, 0, L"strong", L"<cTypeface:Bold>", L"<cTypeface:>", true);
+  converter.loadTables(entries);
+  const auto changes = std::size_t(state.range(1));
+  std::wstring input = L"<cTypeface:Bold>", serverValue = L"<strong>";
+  for (std::size_t k = 0; input.size() < std::size_t(state.range(0)); ++k) {
+    const std::wstring n = std::to_wstring(k);
+    input += L"Item " + n + L" is <cStyle:S3>sharp<cStyle:> and light, made of steel.\r";
+    serverValue += L"Item " + n + L" is <s3>sharp</s3> and " + (k < changes ? L"heavy" : L"light") + L", made of steel.\r";
+  }
+  input += L"<cTypeface:>";
+  serverValue += L"</strong>";
+  convertEachIteration(state, converter, input, serverValue);
+}
+BENCHMARK(BM_FindBestMatchBoldStory)
+    ->Args({400000, 0})
+    ->Args({400000, 100})
+    ->Args({400000, 1000})
+    ->Unit(benchmark::kMillisecond);
+
+// The bold story against a server value of as many other characters: the
+// time until it is refused.
+void BM_FindBestMatchStoryAgainstOtherText(benchmark::State& state) {
+  dtpStringToZOLT& converter = dtpStringToZOLT::getInstance();
+  std::vector<dtpConvDetail> entries = table();
+  entries.emplace_back(L"OK", 0, 0, L"strong", L"<cTypeface:Bold>", L"<cTypeface:>", true);
+  converter.loadTables(entries);
+  std::wstring input = L"<cTypeface:Bold>";
+  for (std::size_t k = 0; input.size() < std::size_t(state.range(0)); ++k)
+    input += L"Item " + std::to_wstring(k) + L" is <cStyle:S3>sharp<cStyle:> and light, made of steel.\r";
+  input += L"<cTypeface:>";
+  const std::wstring serverValue(input.size(), L'q');
+  for (auto _ : state) {
+    std::wstring work = input;
+    benchmark::DoNotOptimize(converter.findBestMatch(work, serverValue));
+  }
+}
+BENCHMARK(BM_FindBestMatchStoryAgainstOtherText)->Arg(400000)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(CatalogueFailuresTest, AFailedCallIsReportedOnceUnderTheOperationsName) {
     const auto at = log.rfind("refused here");
     ASSERT_NE(at, std::string::npos);
     const std::string line = log.substr(log.rfind('\n', at) + 1, at - log.rfind('\n', at));
-    EXPECT_TRUE(contains(line, "generic/dbInterface/catalogue/dtp")) << line;
+    EXPECT_TRUE(contains(line, "generic/dbInterface/dtp")) << line;
     EXPECT_TRUE(contains(line, std::string(":") + operation.function + ")")) << line;
     server->resetFailures();
   }

@@ -23,7 +23,7 @@ class CatalogueServiceFixture : public dtpLogonTestFixture {
     std::vector<std::pair<std::string, std::string>> rules = {{"TASK", "debug"}};
     for (const char* service : {"dtpReferenceTypeInterface", "dtpAttributeGroupInterface", "dtpTaskInterface",
                                 "dtpObjectTypeInterface", "dtpTableTypeInterface"})
-      rules.emplace_back(category(("generic/dbInterface/catalogue/" + std::string(service) + ".cpp").c_str()),
+      rules.emplace_back(category(("generic/dbInterface/" + std::string(service) + ".cpp").c_str()),
                          "info");
     startHeaderedLog(rules);
     setPreferences(0);

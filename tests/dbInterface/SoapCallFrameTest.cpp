@@ -159,7 +159,7 @@ TEST_F(SoapCallFrameTest, CallsAliveAtOnceKeepTheirOwnProxy) {
 }
 
 TEST_F(SoapCallFrameTest, RetryPolicy) {
-  startLog({{sourceCategory("generic/dbInterface/connection/SoapRetryCounter.cpp"), "info"}});
+  startLog({{sourceCategory("generic/dbInterface/SoapRetryCounter.cpp"), "info"}});
   struct Case {
     const char* name;
     int maxRetries;

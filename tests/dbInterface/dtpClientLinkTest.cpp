@@ -12,6 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "../foundation/dtpLogTestFixture.h"
 #include "dtpContextID.h"
 #include "dtpInterfaceUtils.h"
 #include "dtpWorkspaceID.h"
@@ -19,10 +20,17 @@
 
 namespace {
 
-// A desktop client stand-in: a listening Unix socket in a folder of its own.
-class ClientLinkTest : public ::testing::Test {
+// A desktop client stand-in: a listening Unix socket in a folder of its own;
+// and a log whose one target takes every category's warnings and errors.
+class ClientLinkTest : public dtpLogTestFixture {
  protected:
   void SetUp() override {
+    dtpLogTestFixture::SetUp();
+    writeFile(optionsFile(), "<dtpLogOptions>\n\t<dtpLogFile targetName=\"t\" file=\"" +
+                                 (processFolder() / "logs" / "t.log").string() +
+                                 "\" maxsize=\"1M\" skipHeader=\"1\" />\n</dtpLogOptions>\n");
+    std::filesystem::create_directories(processFolder() / "logs");
+    dtpLog::getInstance().initialise();
     char pattern[] = "/tmp/zolt-link-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder = pattern;
@@ -35,7 +43,9 @@ class ClientLinkTest : public ::testing::Test {
     if (listener >= 0) close(listener);
     dtpClientLinkTesting::setSocketPath("");
     std::filesystem::remove_all(folder);
+    dtpLogTestFixture::TearDown();
   }
+  std::string logged() const { return readFile(processFolder() / "logs" / "t.log"); }
 
   void listenOnSocket(int backlog = 4) {
     listener = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -116,6 +126,7 @@ TEST_F(ClientLinkTest, NoClientListening) {
   close(listener);  // socket file left behind by a client that quit
   listener = -1;
   EXPECT_FALSE(openObjectInClient(ref, dtpContextID(L"C"), dtpWorkspaceID(L"W")));
+  EXPECT_EQ(logged(), "") << "no client there is no message";
 }
 
 TEST_F(ClientLinkTest, SocketOfAnotherUserGetsNoLink) {
@@ -124,6 +135,7 @@ TEST_F(ClientLinkTest, SocketOfAnotherUserGetsNoLink) {
   ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
   EXPECT_FALSE(openObjectInClient(dtpZOLTObjectRef(L"1", L"Product"), dtpContextID(L"C"), dtpWorkspaceID(L"W")));
   EXPECT_FALSE(hasPendingConnection());
+  EXPECT_EQ(logged(), "");
 }
 
 TEST_F(ClientLinkTest, SymlinkToTheSocketIsRefused) {
@@ -133,6 +145,7 @@ TEST_F(ClientLinkTest, SymlinkToTheSocketIsRefused) {
   dtpClientLinkTesting::setSocketPath(link);
   EXPECT_FALSE(openObjectInClient(dtpZOLTObjectRef(L"1", L"Product"), dtpContextID(L"C"), dtpWorkspaceID(L"W")));
   EXPECT_FALSE(hasPendingConnection());
+  EXPECT_EQ(logged(), "");
 }
 
 TEST_F(ClientLinkTest, ClientGoneDuringWriteIsAFailure) {
@@ -170,4 +183,5 @@ TEST_F(ClientLinkTest, ClientThatStoppedAcceptingDoesNotHoldTheHost) {
   close(waiting);
   EXPECT_TRUE(ended) << "the link waited on a client that never accepts";
   EXPECT_FALSE(sent);
+  EXPECT_EQ(logged(), "") << "a client that does not take the link is no message";
 }

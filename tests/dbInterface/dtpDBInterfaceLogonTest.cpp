@@ -202,7 +202,7 @@ TEST_F(dtpDBInterfaceLogonTest, ServerModeImpersonatesWithThePasswordFile) {
 }
 
 TEST_F(dtpDBInterfaceLogonTest, PasswordFileOthersCanReadIsIgnored) {
-  startLog({{category("generic/dbInterface/connection/dtpDBInterface.cpp"), "finest"}});
+  startLog({{category("generic/dbInterface/dtpDBInterface.cpp"), "finest"}});
   setPreferences(0);
   zhost::testing::setServerEdition(true);
   for (mode_t mode : {0644, 0660, 0602}) {

@@ -50,8 +50,8 @@ class dtpLogonTestFixture : public StandInServerTestFixture {
   // Log rules for the trace lines and the services' own entries.
   void startServiceLog(const std::string& level = "finest") {
     startLog({{"trace", level},
-              {category("generic/dbInterface/connection/dtpAuthenticateInterface.cpp"), level},
-              {category("generic/dbInterface/catalogue/dtpConvInterface.cpp"), level}});
+              {category("generic/dbInterface/dtpAuthenticateInterface.cpp"), level},
+              {category("generic/dbInterface/dtpConvInterface.cpp"), level}});
     setPreferences(0);
   }
 

@@ -5,6 +5,7 @@
 #include "WriteDetailSample.h"
 #include "dtpLogonTestFixture.h"
 #include "dtpObjectWriteInterface.h"
+#include "dtpProcessFolderChange.h"
 
 namespace {
 
@@ -209,4 +210,31 @@ TEST_F(dtpObjectWriteInterfaceTest, UploadsAnswerPathsAndWrittenFlags) {
     EXPECT_NE(sent[0].body.find("/packages/K\xC3\xB6ln.zip"), std::string::npos);
     EXPECT_NE(sent[0].body.find(std::string("PK\x03\x04", 4)), std::string::npos);
   }
+}
+
+TEST_F(dtpObjectWriteInterfaceTest, UploadsEnterUnderTheServicesCategory) {
+  startLog({{"dtpObjectWriteInterface", "debug"}});
+  // The log is running already: it reads the new rules when told.
+  dtpLog::getInstance().update(&dtpProcessFolderChange::instance());
+  ASSERT_TRUE(logon());
+  const std::size_t before = logText().size();
+  dtpObjectWriteDetail request;
+  request.name = L"Preis liste.pdf";
+  request.documentData = {'%', 'P', 'D', 'F'};
+  std::string path;
+  EXPECT_TRUE(dtpObjectWriteInterface::uploadDocument(request, path));
+  EXPECT_FALSE(dtpObjectWriteInterface::writeFileToPath(L"/packages/a.zip", {'P', 'K'}));
+  EXPECT_EQ(logText().substr(before),
+            "enter document upload for: Preis liste.pdf\nenter write file to path for: /packages/a.zip\n");
+}
+
+TEST_F(dtpObjectWriteInterfaceTest, TheFileUploadsAnswerStaysOutOfTheHostsOutput) {
+  ASSERT_TRUE(logon());
+  server->answerRaw("/IntegrationAPI/fileupload", "stored as /packages/a.zip", 1, 200, "text/plain");
+  testing::internal::CaptureStdout();
+  const bool notWritten = dtpObjectWriteInterface::writeFileToPath(L"/packages/a.zip", {'P', 'K'});
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(notWritten);
+  EXPECT_EQ(server->requestsTo("/IntegrationAPI/fileupload").size(), 1u);
+  EXPECT_EQ(printed.find("stored as"), std::string::npos) << printed;
 }

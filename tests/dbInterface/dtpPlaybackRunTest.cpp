@@ -116,7 +116,7 @@ TEST_F(dtpPlaybackRunTest, RefusedWhileRecording) {
 // four bytes only, whatever its length.
 TEST_F(dtpPlaybackRunTest, RecordedFilesAreReadOnlyWhenRegularAndWithinTheirBound) {
   namespace fs = std::filesystem;
-  startLog({{"generic/foundation/dtpLog.cpp", "error"}});
+  startLog({{"generic/dtpLog.cpp", "error"}});
   server->stop();
   struct Form {
     const char* name;

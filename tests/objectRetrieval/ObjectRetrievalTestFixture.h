@@ -39,7 +39,7 @@ class ObjectRetrievalTestFixture : public dtpLogonTestFixture {
     setPreferences(0);
   }
 
-  static std::string serviceCategory() { return category("generic/dbInterface/objectRetrieval/dtpObjectRetrievalInterface.cpp"); }
+  static std::string serviceCategory() { return category("generic/dbInterface/dtpObjectRetrievalInterface.cpp"); }
   static dtpObjectRetrievalInterface& service() { return dtpObjectRetrievalInterface::getInstance(); }
 
   // The ObjectRetrievalWS exchanges since the last clear whose body names the operation.

@@ -156,6 +156,48 @@ TEST_F(ObjectCachesTest, ReferencedObjectsAreFiledUnderTheParentAndUnderTheirOwn
   EXPECT_EQ(objectListCalls(), 0u);
 }
 
+// Values reached through a reference type match without their attribute
+// reference only when the attribute asked for has none and no referenced object.
+TEST_F(ObjectCachesTest, ValuesThroughAReferenceTypeKeepTheirAttributeReferenceWhenOneIsAsked) {
+  const dtpAttribID colour(L"Colour");
+  const dtpAttribID::SourceRefID accessories(L"Accessories");
+  const auto withTarget = [&](const std::wstring& reference, const dtpZOLTObjectRef& target) {
+    dtpAttribID id(colour);
+    id.getAttributeRefID() = dtpAttribID::AttributeRefID(reference, target);
+    return id;
+  };
+  const dtpAttribID linked = withTarget(L"Link", product(L"P-CAN"));
+  const dtpAttribID halfTarget = withTarget(L"", dtpZOLTObjectRef(L"P-CAN", L""));
+  dtpObjectDetail parent = detailOf(product(L"P-SPADE"), L"Spade");
+  parent.objectsByReference[accessories] = {detailOf(
+      product(L"P-RAKE"), L"Rake",
+      {valueOf(colour, {L"red"}), valueOf(linked, {L"linked"}), valueOf(halfTarget, {L"half"})})};
+  dtpObjectDetailSelector selector;
+  selector.getRefSelector(accessories).attributes.insert(colour);
+  service().addFilledDetailsToCache(parent, L"", L"", &selector);
+  server->clearRequests();
+
+  struct Case {
+    const char* name;
+    dtpAttribID asked;
+    std::vector<std::wstring> expected;
+  };
+  const std::vector<Case> cases = {
+      {"a plain attribute takes every value", colour, {L"red", L"linked", L"half"}},
+      {"an attribute reference takes its own", linked, {L"linked"}},
+      {"a referenced object with its ID only takes its own", halfTarget, {L"half"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(service()
+                  .getAttributeValue(kContext, kWorkspace, product(L"P-SPADE"),
+                                     throughReference(c.asked, L"Accessories"), L"", L"")
+                  .values,
+              c.expected);
+  }
+  EXPECT_EQ(objectListCalls(), 0u);
+}
+
 TEST_F(ObjectCachesTest, AssetsAreFiledWithoutVersionAndPlan) {
   dtpObjectDetail detail = detailOf(product(L"P-SPADE"), L"Spade");
   detail.assets = {asset(L"spade.jpg", L"Primary Image")};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@
 #include "dtpObjectDetailRequest.h"
 #include "dtpObjectDetailSelector.h"
 #include "dtpObjectRetrievalInterface.h"
+#include "dtpProcessFolderChange.h"
 #include "ProgressBar.h"
 #include "inZOLTHostGlue.h"
 #include "RetrievalTestData.h"
@@ -43,7 +45,7 @@ class ExportTest : public dtpLogonTestFixture {
     dtpLogonTestFixture::SetUp();
     startLog({{"BGProcess", "debug"},
               {"commsState", recording() ? "msgrecord" : "info"},
-              {category("generic/dbInterface/objectRetrieval/dtpObjectRetrievalExport.cpp"), "error"}});
+              {category("generic/dbInterface/dtpObjectRetrievalInterface.cpp"), "error"}});
     setPreferences(0);
     dtpObjectRetrievalInterface::setExportWaitFunction([this](int seconds) {
       polls.push_back(seconds);
@@ -300,34 +302,92 @@ TEST_F(ExportTest, DownloadsAreRecordedAtTheRecordingLevelAlsoDuringAPlayback) {
   EXPECT_EQ(log.downloadCounter, 2);
 }
 
-TEST_F(ExportTest, AProcessThatNeverFinishesIsGivenUpAtTheTransferTimeOut) {
+TEST_F(ExportTest, OnAServerAProcessThatNeverFinishesIsGivenUpAtTheTransferTimeOut) {
   struct Case {
     const char* name;
-    int timeout;  // the preference "CTO"
+    bool server;            // nobody there to cancel the bar
+    int timeout;            // the preference "CTO"
     std::size_t waits;
+    std::size_t cancelAt;   // the user cancels after this many waits; 0: never
   } cases[] = {
-      {"time-out of 30 s", 30, 10},
-      {"no time-out: its default of 900 s", 0, 300},
+      {"server, time-out of 30 s", true, 30, 10, 0},
+      {"server, no time-out: its default of 900 s", true, 0, 300, 0},
+      {"desktop: the wait goes on until the user cancels", false, 30, 400, 400},
   };
   ASSERT_TRUE(logonAsStored());
-  dtpObjectRetrievalInterface::setExportWaitFunction([this](int seconds) {
+  std::size_t cancelAt = 0;
+  dtpObjectRetrievalInterface::setExportWaitFunction([this, &cancelAt](int seconds) {
     polls.push_back(seconds);
+    if (polls.size() == cancelAt) zhost::testing::cancelProgressBars(true);
     if (polls.size() > 1000) throw std::runtime_error("the wait never ends");
   });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    zhost::testing::setServerEdition(c.server);
+    zhost::testing::cancelProgressBars(false);
+    cancelAt = c.cancelAt;
     setPreferences(0, c.timeout);
     server->clearRequests();
     polls.clear();
+    const std::string before = logText();
     server->answerRaw("/restapi/bgpinstance/77/status", "<Process Progress=\"40\"/>", 0, 200, "application/xml");
     EXPECT_FALSE(service().waitForProcessToFinish(L"/restapi/bgpinstance/77/status", context, workspace));
     server->resetFailures();
     EXPECT_EQ(polls, std::vector<int>(c.waits, 3));
     EXPECT_EQ(server->requests().size(), c.waits + 1);
-    EXPECT_NE(logText().find("waitForProcessToFinish gave up on [/restapi/bgpinstance/77/status]: not finished after " +
-                             std::to_string(c.waits * 3) + " seconds"),
-              std::string::npos);
+    const std::string gaveUp = "waitForProcessToFinish gave up on [/restapi/bgpinstance/77/status]: not finished after " +
+                               std::to_string(c.waits * 3) + " seconds";
+    EXPECT_EQ(logText().find(gaveUp, before.size()) != std::string::npos, c.server);
   }
+  zhost::testing::setServerEdition(false);
+  zhost::testing::cancelProgressBars(false);
+}
+
+TEST_F(ExportTest, ErrorEntriesGoUnderTheServicesSourceFile) {
+  // The service's own category takes the entries; the export file's category
+  // names a target that does not exist, so entries under it are lost.
+  writeFile(optionsFile(), "<dtpLogOptions>\n<dtpLogFile targetName=\"main\" file=\"" +
+                               (processFolder() / "logs" / "main.log").string() +
+                               "\" maxsize=\"10M\" skipHeader=\"1\" />\n"
+                               "<dtpLogRule category=\"generic/dbInterface/dtpObjectRetrievalInterface.cpp\" "
+                               "level=\"error\" target=\"main\" />\n"
+                               "<dtpLogRule category=\"generic/dbInterface/dtpObjectRetrievalExport.cpp\" "
+                               "level=\"finest\" target=\"nowhere\" />\n</dtpLogOptions>\n");
+  // The log is running already: it reads the new rules when told.
+  dtpLog::getInstance().update(&dtpProcessFolderChange::instance());
+  ASSERT_TRUE(logonAsStored());
+  setPreferences(0, 3);
+  zhost::testing::setServerEdition(true);
+  const std::wstring location = L"/restapi/bgpinstance/9/status";
+  struct Case {
+    const char* text;
+    std::function<void()> call;
+  } cases[] = {
+      {"startExportProcess called with invalid info [admin], []",
+       [&] { service().startExportProcess({L"", L"Asset"}, context, workspace); }},
+      {"waitForProcessToFinish called with invalid info [admin], []",
+       [&] { service().waitForProcessToFinish(L"", context, workspace); }},
+      {"response not as expected [<Status/>]",
+       [&] {
+         server->answerRaw("/restapi/bgpinstance/9/status", "<Status/>", 1, 200, "application/xml");
+         service().waitForProcessToFinish(location, context, workspace);
+       }},
+      {"waitForProcessToFinish gave up on [/restapi/bgpinstance/9/status]",
+       [&] {
+         server->answerRaw("/restapi/bgpinstance/9/status", "<Process Progress=\"1\"/>", 0, 200, "application/xml");
+         service().waitForProcessToFinish(location, context, workspace);
+         server->resetFailures();
+       }},
+      {"getExportResult called with invalid info [admin], []",
+       [&] { service().getExportResult(L"", context, workspace); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::size_t before = logText().size();
+    c.call();
+    EXPECT_NE(logText().find(c.text, before), std::string::npos) << logText();
+  }
+  zhost::testing::setServerEdition(false);
 }
 
 TEST_F(ExportTest, RestGetOfAnEmptyPathAsksNothing) {

@@ -41,8 +41,8 @@ class dtpObjectRetrievalServiceTest : public dtpLogonTestFixture {
   void SetUp() override {
     dtpLogonTestFixture::SetUp();
     startLog({{"trace", "info"},
-              {category("generic/dbInterface/objectRetrieval/dtpObjectRetrievalInterface.cpp"), "info"},
-              {category("generic/dbInterface/connection/SoapRetryCounter.cpp"), "info"}});
+              {category("generic/dbInterface/dtpObjectRetrievalInterface.cpp"), "info"},
+              {category("generic/dbInterface/SoapRetryCounter.cpp"), "info"}});
     setPreferences(0);
   }
   void TearDown() override {

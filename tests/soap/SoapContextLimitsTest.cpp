@@ -65,9 +65,17 @@ TEST(SoapContextLimits, AnIdDefinedOrReferencedBeforeIsRefused) {
 }
 
 namespace {
-std::string attributes(std::size_t count, const std::string& value = "1", std::size_t first = 0) {
+std::string attributes(std::size_t count, const std::string& value = "1", std::size_t first = 0,
+                       const std::string& prefix = "a") {
   std::string text;
-  for (std::size_t i = first; i < first + count; ++i) text += " a" + std::to_string(i) + "=\"" + value + "\"";
+  for (std::size_t i = first; i < first + count; ++i) text += " " + prefix + std::to_string(i) + "=\"" + value + "\"";
+  return text;
+}
+
+// Names alone, as the runtime takes them too.
+std::string valueless(std::size_t count, std::size_t first = 0) {
+  std::string text;
+  for (std::size_t i = first; i < first + count; ++i) text += " a" + std::to_string(i);
   return text;
 }
 
@@ -77,9 +85,9 @@ std::string value(const std::string& attributes, const std::string& id) {
 
 // Elements with attributes of new names: the runtime's work grows with the
 // square of the names.
-std::string newNames(std::size_t elements, std::size_t each) {
+std::string newNames(std::size_t elements, std::size_t each, const std::string& prefix = "a") {
   std::string values;
-  for (std::size_t e = 0; e < elements; ++e) values += value(attributes(each, "1", e * each), "DE");
+  for (std::size_t e = 0; e < elements; ++e) values += value(attributes(each, "1", e * each, prefix), "DE");
   return values;
 }
 
@@ -156,9 +164,9 @@ class SoapReplyBounds : public ::testing::Test {
 };
 }  // namespace
 
-// Attributes are counted at their '=' in start tags, outside quoted values,
-// CDATA, comments and processing instructions, on each element and by the work
-// their names cost the runtime; compressed replies are counted as they
+// Every name in a start tag is counted, with a value or without, outside
+// quoted values, CDATA, comments and processing instructions, on each element
+// and by the work it costs the runtime; compressed replies are counted as they
 // inflate. A refused reply says why.
 TEST_F(SoapReplyBounds, MoreAttributesOrNameWorkThanTheBoundsAreRefusedInEveryEncoding) {
   const std::string tricky = std::string(300, '=') + "&gt;>'";
@@ -177,6 +185,10 @@ TEST_F(SoapReplyBounds, MoreAttributesOrNameWorkThanTheBoundsAreRefusedInEveryEn
       {"128 on one element", value(attributes(128), "DE"), SOAP_OK, 1},
       {"129 on one element", value(attributes(129), "DE"), SOAP_OCCURS, 0},
       {"160,000 on one element", value(attributes(160000), "DE"), SOAP_OCCURS, 0},
+      {"128 without values on one element", value(valueless(128), "DE"), SOAP_OK, 1},
+      {"129 without values on one element", value(valueless(129), "DE"), SOAP_OCCURS, 0},
+      {"160,000 without values on one element", value(valueless(160000), "DE"), SOAP_OCCURS, 0},
+      {"64 with values and 65 without", value(attributes(64) + valueless(65, 64), "DE"), SOAP_OCCURS, 0},
       {"the same 100 on each of two elements", value(attributes(100), "DE") + value(attributes(100), "EN"), SOAP_OK,
        2},
       {"100 new ones on each of three elements", newNames(3, 100), SOAP_OK, 3},
@@ -191,14 +203,21 @@ TEST_F(SoapReplyBounds, MoreAttributesOrNameWorkThanTheBoundsAreRefusedInEveryEn
 }
 
 // Elements with attributes of new names cost the runtime the square of the
-// names: refused once the work passes the budget, lowered here so that the
-// replies stay small and quick.
+// names, times the characters it compares: refused once the work passes the
+// budget, lowered here so that the replies stay small and quick.
 TEST_F(SoapReplyBounds, AttributeNamesCostingMoreWorkThanTheBudgetAreRefusedInEveryEncoding) {
-  // 40 elements of 100 new names each: some 8 x 10^6 steps.
-  zoltSoapSetReplyBoundsForTesting(std::size_t{2} << 30, 128, std::uint64_t{1} << 23);
+  // 40 elements of 100 new short names each: some 1.7 x 10^8 characters.
+  zoltSoapSetReplyBoundsForTesting(std::size_t{2} << 30, 128, std::uint64_t{1} << 27);
   const ReplyCase cases[] = {
       {"100 new ones on each of 20 elements", newNames(20, 100), SOAP_OK, 20},
       {"100 new ones on each of 60 elements", newNames(60, 100), SOAP_OCCURS, 0},
+      {"100 new ones without values on each of 60 elements", [] {
+         std::string values;
+         for (int e = 0; e < 60; ++e) values += value(valueless(100, e * 100), "DE");
+         return values;
+       }(), SOAP_OCCURS, 0},
+      {"100 new ones sharing a 2,000-character prefix on each of 20 elements",
+       newNames(20, 100, std::string(2000, 'p')), SOAP_OCCURS, 0},
       {"the same 100 on each of 500 elements", value(attributes(100), "DE") + [] {
          std::string values;
          for (int i = 0; i < 499; ++i) values += value(attributes(100), "EN");
@@ -206,6 +225,79 @@ TEST_F(SoapReplyBounds, AttributeNamesCostingMoreWorkThanTheBudgetAreRefusedInEv
        }(), SOAP_OK, 500},
   };
   expectEveryEncoding(cases);
+}
+
+namespace {
+// The names the runtime has filed while reading a reply.
+std::size_t filedNames(struct soap* soap) {
+  std::size_t count = 0;
+  for (const auto* a = soap->attributes; a; a = a->next) ++count;
+  return count;
+}
+}  // namespace
+
+// At the real bounds, replies that would hold the host for minutes are refused
+// before the runtime has filed a quarter of their names: the work it does is a
+// small part of theirs.
+TEST_F(SoapReplyBounds, HostileNamesAreRefusedBeforeTheRuntimeFilesThem) {
+  const std::string longPrefix(2000, 'p');
+  struct Case {
+    const char* name;
+    std::string values;
+    std::size_t names;  // in the reply
+  } cases[] = {
+      {"160,000 without values on one element", value(valueless(160000), "DE"), 160000},
+      {"128 new ones without values on each of 1,250 elements",
+       [] {
+         std::string values;
+         for (int e = 0; e < 1250; ++e) values += value(valueless(128, e * 128), "DE");
+         return values;
+       }(),
+       160000},
+      {"127 new ones sharing a 2,000-character prefix on each of 172 elements", newNames(172, 127, longPrefix),
+       172 * 127},
+      {"12,000 elements that each declare a prefix of 2,000 characters",
+       newNames(12000, 1, "xmlns:" + longPrefix), 12000},
+      {"100 new short ones on each of 2,000 elements", newNames(2000, 100), 200000},
+      {"a new one on each of 30,000 elements", newNames(30000, 1), 30000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContextWSSoapBinding b;
+    SoapWire wire(b.soap);
+    wire.reply(contexts(c.values));
+    context__UserDetail user;
+    context__ContextDetailArray* result = nullptr;
+    // Refused as too many (or, where the refusal cuts a text short, as the end of
+    // the reply): the fault says why either way.
+    EXPECT_NE(b.getContextList(&user, result), SOAP_OK);
+    const char** text = soap_faultstring(b.soap);
+    EXPECT_STREQ(text ? *text : "", "The server's reply was refused as too large or too complex");
+    EXPECT_LT(filedNames(b.soap), c.names / 4);
+  }
+}
+
+// Ordinary replies at their real sizes read at the real bounds.
+TEST_F(SoapReplyBounds, ACatalogueOf2000ProductsReads) {
+  std::string values;
+  const std::string text(100, 'v');
+  for (int p = 0; p < 2000; ++p) {
+    values += "<value objectType=\"Product\"><objectID>P-" + std::to_string(p) + "</objectID>";
+    for (int a = 0; a < 100; ++a)
+      values += "<attributes termItem=\"1\" valueMode=\"0\"><attribID>A" + std::to_string(a) +
+                "</attribID><attribValue>" + text + "</attribValue></attributes>";
+    values += "</value>";
+  }
+  ObjectRetrievalWSBinding b;
+  SoapWire wire(b.soap);
+  wire.reply(SoapWire::envelope("<obj:getObjectListResponse><result>" + values + "</result></obj:getObjectListResponse>"));
+  obj__UserDetail user;
+  obj__ObjectDetailRetrieverArray retrievers;
+  obj__ObjectDetailArray* result = nullptr;
+  ASSERT_EQ(b.getObjectList(&user, &retrievers, nullptr, result), SOAP_OK);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->value.size(), 2000u);
+  EXPECT_EQ(result->value.back()->attributes.size(), 100u);
 }
 
 // The bound is lowered here so that the reply stays small; the real one reads

@@ -16,6 +16,7 @@
 namespace {
 
 const char* const kTransferErrorKey = "0xa7a00kZOLTErrorInDocumentTransfer";
+const char* const kCategory = "dtpObjectWriteInterface";
 const char* const kWhiteSpace = " \t\n\v\f\r";
 
 bool connected() { return dtpDBInterface::getInstance().getConnection().isUsable(); }
@@ -25,7 +26,8 @@ std::size_t appendBytes(char* data, std::size_t size, std::size_t count, void* u
   return size * count;
 }
 
-// Keeps libcurl from printing the answer: the file upload does not read it.
+// The file upload does not read the answer; without a receiver of its own
+// libcurl would print it into the host's standard output.
 std::size_t discardBytes(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
 // The server answers the stored path followed by a line break. Only the white
@@ -113,7 +115,7 @@ bool dtpObjectWriteInterface::uploadDocument(const dtpObjectWriteDetail& request
 }
 
 bool dtpObjectWriteInterface::writeFileToPath(const std::wstring& path, const std::vector<unsigned char>& data) {
-  dtpLogMessage(DTP_SRC, kLogDebug, "enter write file to path for: %ls\n", path.c_str());
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "enter write file to path for: %ls\n", path.c_str());
   if (!connected()) return true;
   dtpCurlWrapperWithAuthentication upload("/IntegrationAPI/fileupload", kTransferErrorKey, "writeFileToPath");
   upload.addFormField("path", dtpZOLTStringUtils::toUTF8(path));
@@ -126,7 +128,7 @@ bool dtpObjectWriteInterface::writeFileToPath(const std::wstring& path, const st
 // Defined with the write service, whose log category its entries belong to.
 std::string ObjWriteDetailSoapDataAdaptor::sendDocumentToServer(const std::string& name,
                                                                 const std::vector<unsigned char>& data) {
-  dtpLogMessage(DTP_SRC, kLogDebug, "enter document upload for: %s\n", name.c_str());
+  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "enter document upload for: %s\n", name.c_str());
   if (!connected()) return std::string();
   dtpCurlWrapperWithAuthentication upload("/IntegrationAPI/documentupload", kTransferErrorKey,
                                           "sendDocumentToServer");

@@ -45,27 +45,19 @@ bool needsEscape(wchar_t c) {
 // belongs to this user may receive the link.
 bool socketFileIsOurs(const std::string& path) {
   struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) return false;  // no desktop client: no message
-  if (!S_ISSOCK(info.st_mode) || info.st_uid != geteuid()) {
-    dtpLogMessage(DTP_SRC, kLogWarning, "desktop client socket %s is not a socket of this user\n", path.c_str());
-    return false;
-  }
-  return true;
+  if (lstat(path.c_str(), &info) != 0) return false;
+  return S_ISSOCK(info.st_mode) && info.st_uid == geteuid();
 }
 
-bool peerIsOurs(int fd, const std::string& path) {
+bool peerIsOurs(int fd) {
 #ifdef SO_PEERCRED
   struct ucred cred {};
   socklen_t length = sizeof(cred);
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 || cred.uid != geteuid()) {
-    dtpLogMessage(DTP_SRC, kLogWarning, "desktop client at %s runs as another user\n", path.c_str());
-    return false;
-  }
+  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && cred.uid == geteuid();
 #else
   (void)fd;
-  (void)path;
-#endif
   return true;
+#endif
 }
 
 bool writeAll(int fd, const std::string& bytes) {
@@ -100,10 +92,8 @@ bool sendToClient(const std::string& link) {
   const timeval limit{kSendLimitSeconds, 0};
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
   bool sent = false;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
-    if (errno == EAGAIN || errno == EWOULDBLOCK)
-      dtpLogMessage(DTP_SRC, kLogWarning, "desktop client at %s does not accept the link\n", path.c_str());
-  } else if (peerIsOurs(fd, path)) {
+  // A client that is not there, not ours or not accepting: no link, no message.
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 && peerIsOurs(fd)) {
     sent = writeAll(fd, link);
     // A link that did not arrive is no success, though the write was made.
     if (!sent) dtpLogMessage(DTP_SRC, kLogError, "could not send the link to the desktop client: %s\n", strerror(errno));

@@ -138,8 +138,6 @@ void dtpDBInterface::setConnection(std::unique_ptr<dtpDBConnection> newConnectio
   connection = std::move(newConnection);
 }
 
-void dtpDBInterface::clearConnection() { connection.reset(); }
-
 std::int64_t dtpDBInterface::getLogonReuseDeadline() { return logonReuseDeadline; }
 
 void dtpDBInterface::setClockForTesting(std::function<std::int64_t()> clock) { clockSlot() = std::move(clock); }

@@ -45,8 +45,9 @@ class dtpDBInterface : public Subject {
   // Invalidates the cached lists, then tells every observer.
   void notifyChange();
 
-  // Used by the logon: make a record current, or drop it.
+  // Makes a record current.
   void setConnection(std::unique_ptr<dtpDBConnection> newConnection);
+  // Drops the current record; defined with the tests, not shipped.
   void clearConnection();
 
   bool isWorkspaceListValid() const { return workspaceListValid; }

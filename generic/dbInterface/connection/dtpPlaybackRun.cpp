@@ -41,10 +41,6 @@ std::string numbered(int number, const char* suffix) {
   return digits + std::string(suffix);
 }
 
-void skipped(const char* step) {
-  dtpLogCategoryMessage(DTP_SRC, kLogDebug, "replay", "%s is not available; step skipped\n", step);
-}
-
 }  // namespace
 
 void dtpPlaybackRun::setHooks(Hooks hooks) { hooksSlot() = std::move(hooks); }
@@ -137,7 +133,7 @@ void dtpPlaybackRun::replayCreateDocFromPlan(const std::string& parameterFileNam
                                  std::wstring()};
   dtpObjectDetail plan = dtpObjectRetrievalInterface::getInstance().getSingleObjectDetail(request, true);
   const auto& create = getHooks().createDocFromPlan;
-  if (!create) return skipped("createDocFromPlan");
+  if (!create) return;
   create(plan, request.contextID, request.workspaceID, L".indd");
 }
 
@@ -156,12 +152,9 @@ void dtpPlaybackRun::replayPerformPlace(const std::string& parameterFileName) {
 
   const Hooks& hooks = getHooks();
   if (log.openDocumentPending) {
-    if (hooks.openDocument)
-      hooks.openDocument(dtpZOLTStringUtils::fromUTF8(documentPath));
-    else
-      skipped("openDocument");
+    if (hooks.openDocument) hooks.openDocument(dtpZOLTStringUtils::fromUTF8(documentPath));
     log.openDocumentPending = false;
   }
-  if (!hooks.performPlace) return skipped("performPlace");
+  if (!hooks.performPlace) return;
   hooks.performPlace(place);
 }

@@ -36,8 +36,3 @@ dtpObjectDetailSelector& dtpObjectDetailSelector::getRefSelector(const dtpAttrib
 dtpObjectDetailSelector& dtpObjectDetailSelector::getChildSelector(const std::wstring& nodeFilter) {
   return getRefSelector(dtpAttribID::pseudoChildrenAttribID(nodeFilter).getSourceRefID());
 }
-
-bool dtpObjectDetailSelector::selectsNothing() const {
-  return attributes.empty() && assetSelectors.empty() && tables.empty() && attributeGroups.empty() &&
-         subSelectors.empty();
-}

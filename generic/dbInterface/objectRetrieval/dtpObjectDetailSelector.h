@@ -35,8 +35,6 @@ class dtpObjectDetailSelector {
   dtpObjectDetailSelector& getRefSelector(const dtpAttribID::SourceRefID& sourceRef);
   // The nested selector of the child objects under the node filter.
   dtpObjectDetailSelector& getChildSelector(const std::wstring& nodeFilter);
-  // Nothing selected at all: no attribute, asset, table, group or reference.
-  bool selectsNothing() const;
 
   bool allAttributes = false;
   bool allAssets = false;

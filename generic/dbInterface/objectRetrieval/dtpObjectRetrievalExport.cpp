@@ -10,6 +10,7 @@
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "dtpObjectRetrievalInterface.h"
+#include "dtpObjectRetrievalLog.h"
 #include "dtpProcessFolder.h"
 #include "dtpXMLElement.h"
 #include "dtpZOLTAppDataHolder.h"
@@ -99,7 +100,7 @@ std::wstring dtpObjectRetrievalInterface::startExportProcess(const dtpZOLTObject
                                                              const dtpContextID& contextID,
                                                              const dtpWorkspaceID& workspaceID) {
   if (!hasConnection() || assetRef.isEmpty()) {
-    dtpLogMessage(DTP_SRC, kLogError, "startExportProcess called with invalid info [%ls], [%ls]\n",
+    dtpLogMessage(DTP_RETRIEVAL_SRC, kLogError, "startExportProcess called with invalid info [%ls], [%ls]\n",
                   userName().c_str(), assetRef.objectID.c_str());
     return {};
   }
@@ -128,7 +129,7 @@ std::wstring dtpObjectRetrievalInterface::startExportProcess(const dtpZOLTObject
 bool dtpObjectRetrievalInterface::waitForProcessToFinish(const std::wstring& location, const dtpContextID& contextID,
                                                          const dtpWorkspaceID& workspaceID) {
   if (!hasConnection() || location.empty()) {
-    dtpLogMessage(DTP_SRC, kLogError, "waitForProcessToFinish called with invalid info [%ls], [%ls]\n",
+    dtpLogMessage(DTP_RETRIEVAL_SRC, kLogError, "waitForProcessToFinish called with invalid info [%ls], [%ls]\n",
                   userName().c_str(), location.c_str());
     return false;
   }
@@ -139,7 +140,9 @@ bool dtpObjectRetrievalInterface::waitForProcessToFinish(const std::wstring& loc
   dtpCurlWrapperWithAuthentication request(dtpZOLTStringUtils::toUTF8(location) + processQuery(contextID, workspaceID),
                                            kRestErrorKey, "waitForProcessToFinish");
   request.setWriteCallback(dtpCurlWrapper::appendToBuffer, &reply);
-  // Nobody may be there to cancel (server mode): the wait ends on its own.
+  // On a server nobody can cancel the bar: a process that never finishes
+  // would hold the host for ever, so there the wait ends on its own.
+  const bool unattended = indtpZOLTUtils::isServerMode();
   const int limit = exportWaitLimitSeconds();
   for (int waited = 0;; waited += kExportPollSeconds) {
     reply.clear();
@@ -148,7 +151,7 @@ bool dtpObjectRetrievalInterface::waitForProcessToFinish(const std::wstring& loc
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, "BGProcess", "Export status is: %ls", status.c_str());
     const std::size_t start = status.find(L"<Process");
     if (start == std::wstring::npos) {
-      dtpLogMessage(DTP_SRC, kLogError, "response not as expected [%ls]\n", status.c_str());
+      dtpLogMessage(DTP_RETRIEVAL_SRC, kLogError, "response not as expected [%ls]\n", status.c_str());
       return false;
     }
     // Only the tag is parsed: with text after it (a line end, a closing tag)
@@ -165,9 +168,10 @@ bool dtpObjectRetrievalInterface::waitForProcessToFinish(const std::wstring& loc
     process.getIntAttribute(L"Progress", progress);
     bar->setPosition(progress);
     if (bar->wasCancelled()) return false;
-    if (waited >= limit) {
-      dtpLogMessage(DTP_SRC, kLogError, "waitForProcessToFinish gave up on [%ls]: not finished after %d seconds\n",
-                    location.c_str(), waited);
+    if (unattended && waited >= limit) {
+      dtpLogMessage(DTP_RETRIEVAL_SRC, kLogError,
+                    "waitForProcessToFinish gave up on [%ls]: not finished after %d seconds\n", location.c_str(),
+                    waited);
       return false;
     }
     waitBeforeNextPoll();
@@ -177,7 +181,7 @@ bool dtpObjectRetrievalInterface::waitForProcessToFinish(const std::wstring& loc
 std::wstring dtpObjectRetrievalInterface::getExportResult(const std::wstring& path, const dtpContextID& contextID,
                                                           const dtpWorkspaceID& workspaceID) {
   if (!hasConnection() || path.empty()) {
-    dtpLogMessage(DTP_SRC, kLogError, "getExportResult called with invalid info [%ls], [%ls]\n",
+    dtpLogMessage(DTP_RETRIEVAL_SRC, kLogError, "getExportResult called with invalid info [%ls], [%ls]\n",
                   userName().c_str(), path.c_str());
     return {};
   }

@@ -145,6 +145,9 @@ dtpAttributeValue dtpObjectRetrievalInterface::collectRefAttributeValue(const st
   dtpAttributeValue result;
   result.attribID = attribID;
   const dtpAttribID plain = attribID.withoutSourceRef();
+  // A referenced object with one part set still counts as one: taken as none,
+  // the values' references would be dropped while the asked attribute keeps
+  // its own, and even a value filed under that very attribute would be missed.
   const bool plainHasNoReference = plain.getAttributeRefID().getID().empty() &&
                                    plain.getAttributeRefID().getTargetObject().objectID.empty() &&
                                    plain.getAttributeRefID().getTargetObject().objectTypeID.empty();

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "stdsoap2.h"
 
@@ -21,19 +22,29 @@ int refuseKnownId(struct soap* soap, const char*) {
 
 // --- reply bounds ------------------------------------------------------------
 
-// The runtime keeps every attribute name it has met in a reply (namespace
-// declarations included) in one list, which it walks at every start tag and
-// for every attribute it reads: a reply costs it the sum, over its start tags
-// and attributes, of the names met so far. An element with many attributes, or
-// many elements with attributes of new names, thus costs the square of their
-// number. Ten thousand elements that each declare a prefix of their own (as
-// some SOAP stacks write RPC/literal) and hold a child cost 1.5 x 10^8 steps,
-// seconds of the runtime's own; the budget lies above that, and 160,000
-// attributes on one element would cost fifty times more. The sample
-// catalogue's elements carry at most 18 attributes.
+// The runtime files every attribute name it meets in a reply (valueless ones
+// and namespace declarations included, cut to its name buffer) in one list,
+// kept for the whole reply. It walks the list at every start tag, and
+// for each name in a start tag compares the name with those filed, each as far
+// as the two agree. A reply thus costs it the square of its fresh names, times
+// the characters they share. That work is counted here as characters compared:
+// at most the shorter name's length per comparison, and kVisitChars for each
+// name visited (what a visit costs it against comparing characters). Ten
+// thousand elements that each declare a prefix of their own (as some SOAP
+// stacks write RPC/literal) and hold a child cost 3 x 10^9, most of a second of
+// the runtime's own; the budget lies just above, so that no reply holds the
+// host much longer before it is refused. An element that carries a name other
+// than a namespace declaration costs the runtime a further walk, as dear per
+// name as comparing kPlainVisitChars characters; the few hundred names an
+// ordinary reply files are left out of it, so that catalogues of any length
+// keep reading. The sample catalogue's elements carry at most 18 attributes.
 const std::size_t kMaxReplyBytes = std::size_t{2} << 30;  // 2 GiB, far above any inline document
 const std::size_t kMaxAttributes = 128;                    // on one element
-const std::uint64_t kMaxParseWork = std::uint64_t{1} << 28;
+const std::uint64_t kMaxParseWork = 3600000000;
+const std::uint64_t kVisitChars = 16;
+const std::uint64_t kPlainVisitChars = 256;
+const std::size_t kOrdinaryNames = 256;
+const std::size_t kNameRoom = SOAP_TMPLEN - 1;  // the runtime keeps no more of a name
 
 std::size_t gMaxReplyBytes = kMaxReplyBytes;
 std::size_t gMaxAttributes = kMaxAttributes;
@@ -45,22 +56,23 @@ const char kRefusedFault[] = "The server's reply was refused as too large or too
 // Where the scan of a reply's bytes stands. Only what the parser reads is
 // scanned: the HTTP head is skipped, and a compressed reply is seen inflated.
 struct ReplyScan {
-  enum State { text, tagStart, tagName, tag, quoted, endTag, markup, comment, cdata, instruction };
+  // In a start tag: names, what follows an '=' (a quoted value), the value.
+  enum State { text, tagStart, tagName, tag, attributeName, valueStart, quoted, endTag, markup, comment, cdata, instruction };
   State state = text;
   char quote = 0;
   std::string marker;  // after "<!": tells a comment and CDATA from other markup
   char last[2] = {0, 0};  // the two characters before, to find "-->", "]]>" and "?>"
   std::size_t attributes = 0;  // of the element being read
+  bool plainName = false;      // the element carries a name that declares no namespace
   std::size_t bytes = 0;
   std::uint64_t work = 0;
   std::string name;  // the attribute name being read
-  bool nameEnded = false;
   std::unordered_set<std::string> names;
+  std::vector<std::uint64_t> namesOfLength = std::vector<std::uint64_t>(kNameRoom + 1);
   bool headRead = false;
   bool inHead = false;
   int (*parseHead)(struct soap*) = nullptr;
 };
-
 ReplyScan* scanOf(struct soap* soap) { return static_cast<ReplyScan*>(soap_lookup_plugin(soap, kReplyBoundsId)); }
 
 void restart(ReplyScan& scan) {
@@ -96,15 +108,36 @@ int refuse(struct soap* soap, int error) {
   return soap->error = error;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// The runtime's blanks: every byte up to the space.
+bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-// An attribute is counted at its '=' inside a start tag, outside quoted values.
+// The characters the runtime compares looking a name of this length up among
+// those filed: at most the shorter one's length each, besides the visit.
+std::uint64_t lookupWork(const ReplyScan& scan, std::size_t length) {
+  std::uint64_t shorter = 0, chars = 0;
+  for (std::size_t l = 0; l < length; ++l) {
+    shorter += scan.namesOfLength[l];
+    chars += l * scan.namesOfLength[l];
+  }
+  return scan.names.size() * kVisitChars + chars + (scan.names.size() - shorter) * length;
+}
+
+// Every name in a start tag counts, with a value or without; it ends at a
+// blank, '=', '/' or '>', as the runtime reads it.
 bool countAttribute(ReplyScan& scan) {
   if (++scan.attributes > gMaxAttributes) return false;
-  scan.names.insert(scan.name);
-  scan.work += scan.names.size();
+  if (scan.name.compare(0, 5, "xmlns") != 0 || (scan.name.size() > 5 && scan.name[5] != ':')) scan.plainName = true;
+  scan.work += lookupWork(scan, scan.name.size());
+  if (scan.names.insert(scan.name).second) ++scan.namesOfLength[scan.name.size()];
   scan.name.clear();
-  scan.nameEnded = false;
+  return scan.work <= gMaxParseWork;
+}
+
+// At the end of a start tag.
+bool endStartTag(ReplyScan& scan) {
+  scan.state = ReplyScan::text;
+  if (!scan.plainName || scan.names.size() <= kOrdinaryNames) return true;
+  scan.work += (scan.names.size() - kOrdinaryNames) * kPlainVisitChars;
   return scan.work <= gMaxParseWork;
 }
 
@@ -136,8 +169,8 @@ int scanReply(struct soap* soap, const char* bytes, std::size_t length) {
         break;
       case ReplyScan::tagStart:
         scan->attributes = 0;
+        scan->plainName = false;
         scan->name.clear();
-        scan->nameEnded = false;
         scan->last[0] = scan->last[1] = 0;
         if (c == '/') {
           scan->state = ReplyScan::endTag;
@@ -148,29 +181,43 @@ int scanReply(struct soap* soap, const char* bytes, std::size_t length) {
           scan->state = ReplyScan::markup;
         } else {
           // Each start tag walks the names met so far.
-          scan->work += scan->names.size();
+          scan->work += scan->names.size() * kVisitChars;
           if (scan->work > gMaxParseWork) return refuse(soap, SOAP_OCCURS);
           scan->state = c == '>' ? ReplyScan::text : ReplyScan::tagName;
         }
         break;
       case ReplyScan::tagName:
-        if (isSpace(c)) scan->state = ReplyScan::tag;
-        else if (c == '>') scan->state = ReplyScan::text;
+        if (isBlank(c) || c == '/') scan->state = ReplyScan::tag;
+        else if (c == '>' && !endStartTag(*scan)) return refuse(soap, SOAP_OCCURS);
         break;
+      case ReplyScan::attributeName:
+        if (!isBlank(c) && c != '=' && c != '/' && c != '>') {
+          if (scan->name.size() < kNameRoom) scan->name += c;
+          break;
+        }
+        if (!countAttribute(*scan)) return refuse(soap, SOAP_OCCURS);
+        [[fallthrough]];
       case ReplyScan::tag:
+        // A quote opens a value only after '='; anywhere else it is part of a
+        // name, as the runtime reads it.
+        if (c == '=') scan->state = ReplyScan::valueStart;
+        else if (c == '>') {
+          if (!endStartTag(*scan)) return refuse(soap, SOAP_OCCURS);
+        } else if (isBlank(c) || c == '/') scan->state = ReplyScan::tag;
+        else {
+          scan->name.assign(1, c);
+          scan->state = ReplyScan::attributeName;
+        }
+        break;
+      case ReplyScan::valueStart:
         if (c == '"' || c == '\'') {
           scan->quote = c;
           scan->state = ReplyScan::quoted;
-        } else if (c == '=') {
-          if (!countAttribute(*scan)) return refuse(soap, SOAP_OCCURS);
         } else if (c == '>') {
-          scan->state = ReplyScan::text;
-        } else if (isSpace(c) || c == '/') {
-          scan->nameEnded = !scan->name.empty();
-        } else {
-          if (scan->nameEnded) scan->name.clear();
-          scan->nameEnded = false;
-          scan->name += c;
+          if (!endStartTag(*scan)) return refuse(soap, SOAP_OCCURS);
+        } else if (!isBlank(c)) {
+          scan->name.assign(1, c);
+          scan->state = ReplyScan::attributeName;
         }
         break;
       case ReplyScan::quoted:
