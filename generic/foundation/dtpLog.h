@@ -109,6 +109,12 @@ class dtpLog : public Observer {
   void recordConnect(const std::wstring& serverURL, const std::wstring& user, const std::string& password);
   bool readActionInstruction(const std::string& fileName, int& action);
   void readPlaybackFile(const std::string& fileName, std::string& text);
+  // A file read whole into bytes, as recorded files are: only a regular file,
+  // opened without waiting (a FIFO never blocks), and no longer than limit;
+  // anything else is refused, and logged unless quiet.
+  enum class RecordedFile { read, notOpened, refused };
+  static RecordedFile readRecordedFile(const std::string& path, std::size_t limit, std::string& bytes,
+                                       bool quiet = false);
 
   std::int64_t requestCounter = 1;
   std::int64_t responseCounter = 1;
@@ -121,14 +127,9 @@ class dtpLog : public Observer {
  private:
   dtpLog();
   void applyDynamicSettingsToPreferences();
-  // A recorded file read whole into bytes. A file that is no regular file or
-  // longer than limit is refused, and logged unless quiet.
-  enum class RecordedFile { read, notOpened, refused };
   // The recorded file open for reading (-1 when not): a file that is no
   // regular file is refused, and logged unless quiet; never waits on a FIFO.
   static int openRecordedFile(const std::string& path, RecordedFile& state, bool quiet);
-  static RecordedFile readRecordedFile(const std::string& path, std::size_t limit, std::string& bytes,
-                                       bool quiet = false);
   void writeEntry(std::int32_t level, const std::string& category, const std::string& source,
                   const std::string* text, const std::wstring* wideText, bool monitor);
 

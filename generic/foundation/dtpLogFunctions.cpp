@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "dtpLog.h"
 #include "dtpLogFormatting.h"
@@ -59,6 +60,39 @@ const std::string& sourceRoot() {
 }
 }  // namespace
 
+namespace {
+// The product's folders; the tree keeps a sub-folder per subsystem inside
+// them. A category names the folder and the file only, so that a rule or an
+// entry keeps its name whichever sub-folder holds the file. Longer first.
+constexpr const char* kLayoutFolders[] = {"generic/dbInterface/", "generic/placeHandling/",
+                                          "generic/functionHandling/", "generic/", "indesign/common/",
+                                          "indesign/logicCode/", "indesign/uiCode/"};
+
+// Files the tree keeps beside their users, not in their product folder: the
+// table grid stands with the server records, the UI facade and its icons
+// with the host-independent code.
+constexpr std::pair<const char*, const char*> kPlacedElsewhere[] = {
+    {"generic/references/dtpTable.", "generic/dbInterface/"},
+    {"generic/references/dtpTableGrid.", "generic/dbInterface/"},
+    {"indesign/uiCode/shell/bridge/dtpUIDBFacade", "generic/"},
+    {"indesign/uiCode/shell/icons/dtpUIDBFacade", "generic/"},
+    {"indesign/uiCode/shell/icons/dtpZOLTIconUtils", "generic/"},
+};
+
+bool startsWith(const std::string& text, const char* prefix) {
+  return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+std::string toLayoutPath(const std::string& path) {
+  const std::string name = path.substr(path.rfind('/') + 1);
+  for (const auto& [file, folder] : kPlacedElsewhere)
+    if (startsWith(path, file)) return folder + name;
+  for (const char* folder : kLayoutFolders)
+    if (startsWith(path, folder)) return folder + name;
+  return path;
+}
+}  // namespace
+
 std::string trimSourcePath(const char* path) {
   std::string p = path ? path : "";
   // Our checkouts are not named after the build marker: a path inside this
@@ -87,7 +121,7 @@ std::string trimSourcePath(const char* path) {
   }
   auto dots = reached.find("..");
   if (dots != std::string::npos) return dots + 3 <= reached.size() ? reached.substr(dots + 3) : std::string();
-  return reached;
+  return toLayoutPath(reached);
 }
 
 std::string formatLineAndFunction(int line, const char* function) {

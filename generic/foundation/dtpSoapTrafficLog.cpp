@@ -11,12 +11,12 @@ struct TrafficState {
   std::string pending;
 };
 
-TrafficState& state() {
-  static TrafficState* s = new TrafficState;  // lives until unload, also for late log calls
-  return *s;
-}
+// Set up when the library loads and destroyed when it unloads.
+TrafficState gState;
 
-const std::string kAuthorization = "Authorization:";
+TrafficState& state() { return gState; }
+
+const std::string kAuthorization = "Authorization";
 const std::string kProxy = "Proxy-";
 const std::string kMask = "######";
 const std::string kCallMarker = "connectToDatabase(";
@@ -165,6 +165,10 @@ bool maskAuthorization(std::string& text) {
     if (name >= kProxy.size() && findIgnoringCase(text, kProxy, name - kProxy.size()) == name - kProxy.size())
       name -= kProxy.size();
     at += kAuthorization.size();
+    // Blanks before the colon ("Authorization : Basic ...") still make the header.
+    const std::size_t colon = text.find_first_not_of(" \t", at);
+    if (colon == std::string::npos || text[colon] != ':') continue;
+    at = colon + 1;
     std::size_t lineEnd = text.find_first_of("\r\n", at);
     if (lineEnd == std::string::npos) lineEnd = text.size();
     std::size_t end = lineEnd;

@@ -10,7 +10,7 @@
 #include "dtpLogFunctions.h"
 
 namespace {
-const char* const kSource = "generic/dtpZOLTStringUtils";
+const char* const kSource = "generic/dtpZOLTStringUtils.cpp";
 
 std::wstring widen(const char* first, const char* last) { return std::wstring(first, last); }
 
@@ -107,8 +107,10 @@ std::wstring dtpZOLTStringUtils::fromDouble(double value) { return numberText(va
 double dtpZOLTStringUtils::toDouble(const std::wstring& text) {
   std::wistringstream stream(text);
   stream.imbue(std::locale::classic());
+  // The extraction stores 0 when no number begins the text and the largest
+  // double of that sign when the number is too large; both are the answer.
   double value = 0;
-  if (!(stream >> value)) return 0;
+  stream >> value;
   return value;
 }
 

@@ -39,6 +39,9 @@ class AttributeEntryList : public dtpEntryList {
 bool dtpAttributeGroupRef::process(dtpZOLTTextIterator* iterator, dtpPageItemText* item, bool) {
   dtpPageItemTextHelper* textHelper = item ? item->getTextHelper() : nullptr;
   if (!iterator || !textHelper) return false;
+  // A new list not yet in the story (placed at a position) has no template
+  // to expand and puts nothing there: answering true reported it placed.
+  if (iterator->getState() == dtpZOLTTextIterator::kNoTag) return false;
   const int64_t tagStart = iterator->getTagStart();
   const int64_t tagEnd = iterator->getPosition();
   int64_t start = tagStart + contentStart;

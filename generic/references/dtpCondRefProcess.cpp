@@ -100,6 +100,9 @@ bool dtpCondRef::processChildRef(std::unique_ptr<dtpRef>& child, dtpZOLTTextIter
 bool dtpCondRef::process(dtpZOLTTextIterator* iterator, dtpPageItemText* item, bool) {
   dtpPageItemTextHelper* textHelper = item ? item->getTextHelper() : nullptr;
   if (!iterator || !textHelper || item->isStateBit10Set()) return false;
+  // A new condition not yet in the story (placed at a position) encloses
+  // nothing and puts nothing there: answering true reported it placed.
+  if (iterator->getState() == dtpZOLTTextIterator::kNoTag) return false;
   fFoundAsText = iterator->getState() == dtpZOLTTextIterator::kTextTag;
   const int64_t tagStart = iterator->getTagStart();
   const int64_t tagEnd = iterator->getPosition();

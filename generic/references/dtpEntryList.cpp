@@ -52,8 +52,6 @@ bool dtpEntryList::rebuild(dtpZOLTTextIterator*, dtpPageItemText* item, int64_t 
 
   // The entries as they stand, refreshed where their item is still listed.
   fRecords.clear();
-  // The first entry's marker with its content range, the model of appended entries.
-  dtpXMLElement firstMarker;
   {
     std::unique_ptr<dtpZOLTTextIterator> it = inZOLTPageFactory::createTextIterator(&textHelper);
     if (!it) return true;
@@ -68,7 +66,6 @@ bool dtpEntryList::rebuild(dtpZOLTTextIterator*, dtpPageItemText* item, int64_t 
       }
       Record record;
       record.start = it->getTagStart();
-      if (fRecords.empty()) firstMarker = *marker;
       const std::wstring key = entryKey(*marker);
       if (!item->isForcedUpdate() && keys.count(key)) {
         marker->process(it.get(), worker, false);
@@ -144,10 +141,16 @@ bool dtpEntryList::rebuild(dtpZOLTTextIterator*, dtpPageItemText* item, int64_t 
   }
   newItems.erase(newItems.begin(), newItems.begin() + static_cast<std::ptrdiff_t>(taken));
 
-  if (!newItems.empty() && !fRecords.empty()) {
+  // The first entry as it stands now, the model of appended entries. Read
+  // before its refresh or reuse, a first entry that grew or shrank meanwhile
+  // gave cut copies: pieces of tags as text, references of the wrong item.
+  dtpXMLElement firstMarker;
+  if (!newItems.empty() && !fRecords.empty() && currentMarker(textHelper, fRecords[0], firstMarker)) {
     const std::wstring separator = fListRef.unescapeText(fListRef.getAttributeRef(L"RS"));
     const int64_t contentFrom = fRecords[0].start + firstMarker.contentStart;
     const int64_t contentLength = firstMarker.contentEnd - firstMarker.contentStart;
+    std::vector<InnerElement> inside;
+    collectElements(textHelper, contentFrom, contentFrom, contentFrom + contentLength, inside, 0);
     for (std::size_t index : newItems) {
       int64_t at = contentEnd + storyLength(textHelper) - lengthBefore;
       if (!separator.empty()) {
@@ -158,12 +161,55 @@ bool dtpEntryList::rebuild(dtpZOLTTextIterator*, dtpPageItemText* item, int64_t 
       // A copied range does not carry the marker element: it is marked anew.
       // Unmarked, the copy was no entry: the list lost it, and the next
       // rebuild appended its item once more.
+      const int64_t length = storyLength(textHelper);
       textHelper.duplicateText(contentFrom, contentFrom + contentLength, at);
-      textHelper.markRange(firstMarker, at, at + contentLength);
+      const int64_t copied = storyLength(textHelper) - length;
+      textHelper.markRange(firstMarker, at, at + copied);
+      // Nor, where the host leaves them out, the elements inside it: the
+      // copy showed the first entry's values as plain text, without the
+      // references that bring them to the entry's item.
+      if (copied < contentLength) {
+        // Parents before their children: each is marked where it stands
+        // once those before it are back, over its text without its own.
+        for (const InnerElement& inner : inside)
+          textHelper.markRange(inner.element, at + 1 + inner.offset,
+                               at + 1 + inner.offset + inner.element.contentEnd - inner.element.contentStart -
+                                   2 * inner.descendants);
+      }
       retargetRange(at, at + contentLength + 2, index);
       counts.incrementCount(fUpdateType);
     }
   }
+  return true;
+}
+
+int64_t dtpEntryList::collectElements(dtpPageItemTextHelper& textHelper, int64_t base, int64_t from, int64_t to,
+                                      std::vector<InnerElement>& elements, std::size_t depth) {
+  std::unique_ptr<dtpZOLTTextIterator> it = inZOLTPageFactory::createTextIterator(&textHelper);
+  if (!it || depth >= dtpZOLTTextIterator::kMaxOpenTags) return 0;
+  it->setStart(from);
+  it->setEnd(to);
+  int64_t count = 0;
+  while (it->next() != dtpZOLTTextIterator::kNoTag) {
+    if (it->getState() != dtpZOLTTextIterator::kHostTag) continue;
+    const int64_t tagStart = it->getTagStart();
+    const std::size_t index = elements.size();
+    elements.push_back({tagStart - base, 0, *it});
+    if (it->contentStart < it->contentEnd)
+      elements[index].descendants = collectElements(textHelper, base, tagStart + it->contentStart,
+                                                    tagStart + it->contentEnd, elements, depth + 1);
+    count += 1 + elements[index].descendants;
+  }
+  return count;
+}
+
+bool dtpEntryList::currentMarker(dtpPageItemTextHelper& textHelper, const Record& record, dtpXMLElement& marker) {
+  std::unique_ptr<dtpZOLTTextIterator> it = inZOLTPageFactory::createTextIterator(&textHelper);
+  if (!it) return false;
+  it->setStart(record.start);
+  it->setEnd(record.end);
+  if (it->next() == dtpZOLTTextIterator::kNoTag) return false;
+  marker = *it;
   return true;
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "dtpXMLElement.h"
+
 class dtpPageItemText;
 class dtpPageItemTextHelper;
 class dtpRef;
@@ -55,6 +57,20 @@ class dtpEntryList {
   virtual void retarget(dtpRef& ref, std::size_t index) const = 0;
   // The text item the entries are processed with; the caller owns it.
   virtual std::unique_ptr<dtpPageItemText> makeWorkingItem(dtpPageItemText& item) const = 0;
+
+  // A host element inside an entry: where its tag starts from the entry's
+  // content start, and how many elements lie within it.
+  struct InnerElement {
+    int64_t offset = 0;
+    int64_t descendants = 0;
+    dtpXMLElement element;
+  };
+  // The host elements of [from, to), parents before their children, with
+  // offsets from base; answers how many.
+  static int64_t collectElements(dtpPageItemTextHelper& textHelper, int64_t base, int64_t from, int64_t to,
+                                 std::vector<InnerElement>& elements, std::size_t depth);
+  // The marker of the entry at record, as the story holds it now.
+  static bool currentMarker(dtpPageItemTextHelper& textHelper, const Record& record, dtpXMLElement& marker);
 
   dtpRef& fListRef;
   int fUpdateType = 0;

@@ -97,6 +97,9 @@ void dtpRepeatRef::getUpdateData(dtpFrameUpdateData& frameUpdate, dtpQueryHolder
 bool dtpRepeatRef::process(dtpZOLTTextIterator* iterator, dtpPageItemText* item, bool) {
   dtpPageItemTextHelper* textHelper = item ? item->getTextHelper() : nullptr;
   if (!iterator || !textHelper || item->isStateBit10Set()) return false;
+  // A new list not yet in the story (placed at a position) has no template
+  // to expand and puts nothing there: answering true reported it placed.
+  if (iterator->getState() == dtpZOLTTextIterator::kNoTag) return false;
   const int64_t tagStart = iterator->getTagStart();
   const int64_t tagEnd = iterator->getPosition();
   const int64_t start = tagStart + contentStart;

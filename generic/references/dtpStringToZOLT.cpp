@@ -181,8 +181,23 @@ class dtpStringToZOLT::Reading {
   // plus the replacement.
   void replace(std::size_t offset, std::size_t length, const std::wstring& replacement) {
     materialize(offset + length);
-    head.replace(hpos + offset, length, replacement);
-    cleanTail = std::min(cleanTail, head.size() - (hpos + offset + replacement.size()));
+    cleanTail = std::min(cleanTail, head.size() - (hpos + offset + length));
+    // The characters before the place move into the room read already, not
+    // those behind it: a story-long head would otherwise be moved for every
+    // tag read while a closing at its end is pending.
+    if (replacement.size() > length + hpos) {
+      const std::size_t room = replacement.size() - length + headLeft();
+      head.insert(0, room, L'\0');
+      hpos += room;
+    }
+    const std::size_t from = hpos + length - replacement.size();
+    if (from <= hpos)
+      std::copy(head.begin() + long(hpos), head.begin() + long(hpos + offset), head.begin() + long(from));
+    else
+      std::copy_backward(head.begin() + long(hpos), head.begin() + long(hpos + offset),
+                         head.begin() + long(from + offset));
+    std::copy(replacement.begin(), replacement.end(), head.begin() + long(from + offset));
+    hpos = from;
   }
   void appendAtEnd(const std::wstring& part) {
     materialize(left());
@@ -238,7 +253,7 @@ class dtpStringToZOLT::Reading {
       head.clear();
       hpos = 0;
       cleanTail = 0;
-    } else if (hpos > kStretch && hpos * 2 > head.size()) {
+    } else if (hpos > kStretch + 2 * headLeft()) {
       head.erase(0, hpos);
       hpos = 0;
     }
@@ -688,17 +703,10 @@ namespace {
 
 using Values = std::vector<std::uint32_t>;
 
-// One column of the comparison table against a pattern of m characters,
-// held as the differences between neighbouring cells (at most one apart),
-// 64 to a word: bit k of `up` (`down`) is set when cell k + 1 is one more
-// (less) than cell k. Cell 0 is `top`. One more character of the other text
-// costs a few word operations per 64 cells.
-struct Column {
-  std::uint32_t top = 0;
-  std::vector<std::uint64_t> up, down;
-};
+// More than any cost the table holds that matters.
+constexpr std::uint32_t kFar = std::uint32_t(1) << 30;
 
-// Where each character occurs in the pattern.
+// Where each character occurs in the pattern, 64 places to a word.
 class Pattern {
  public:
   explicit Pattern(const std::wstring& text) : size(text.size()), words((text.size() + 63) / 64) {
@@ -711,11 +719,11 @@ class Pattern {
     for (const auto& [c, bits] : occurrences)
       if (static_cast<std::uint32_t>(c) < kDirect) direct[static_cast<std::uint32_t>(c)] = &bits;
   }
-  const std::vector<std::uint64_t>& of(wchar_t c) const {
+  const std::uint64_t* of(wchar_t c) const {
     const auto code = static_cast<std::uint32_t>(c);
-    if (code < kDirect) return direct[code] ? *direct[code] : none;
+    if (code < kDirect) return direct[code] ? direct[code]->data() : none.data();
     const auto found = occurrences.find(c);
-    return found == occurrences.end() ? none : found->second;
+    return found == occurrences.end() ? none.data() : found->second.data();
   }
   std::size_t size;
   std::size_t words;
@@ -728,24 +736,156 @@ class Pattern {
   std::vector<std::uint64_t> none;
 };
 
-// The column after one more character (whose occurrences are `equal`); the
-// cell 0 changes by `topStep` (0 or 1). Answers the change of the last cell.
-// (The block step of Myers' bit-vector algorithm, as Hyyrö writes it.)
-int advance(Column& column, const std::vector<std::uint64_t>& equal, int topStep, std::size_t m) {
-  int carry = topStep;
-  int last = 0;
-  const std::size_t words = column.up.size();
-  const unsigned lastBit = unsigned((m - 1) % 64);
+// The word steps a comparison may still take.
+class Budget {
+ public:
+  explicit Budget(std::size_t steps) : left(steps) {}
+  bool spend(std::size_t steps) {
+    if (steps > left) return false;
+    left -= steps;
+    return true;
+  }
+  bool affords(std::size_t steps) const { return steps <= left; }
+
+ private:
+  std::size_t left;
+};
+
+// A stretch of one row of the comparison table: the cells from just above
+// block `first` to `last`, against a pattern of m characters. Cells are held
+// as differences to the cell above (at most one apart), 64 to a word: bit k
+// of `up` (`down`) of block b is set when cell 64b + k + 1 is one more
+// (less) than the cell above it. `bottom` is the value of cell `last`.
+//
+// A cell costing more than the bound being tried lies on no path that does
+// not, so the row is only kept where a path within the bound can pass (a
+// band along the diagonals the end can be reached from). Every value held
+// is the cost of some real path, never less than the table's own; those
+// within the bound are the table's own. The cell above the band is taken as
+// one more from row to row, and cells taken into the band at its end as one
+// more than the cell above them: both are real paths.
+struct Band {
+  std::size_t first = 0;
+  std::size_t last = 0;
+  std::vector<std::uint64_t> up, down;
+  std::uint32_t bottom = 0;
+  std::uint32_t top = 0;  // the cell above the first block
+  // Every cell costs more than the bound, and so will every cell of the
+  // rows that follow.
+  bool beyond = false;
+
+  std::size_t blocks() const { return up.size(); }
+};
+
+// The blocks of a band over the cells [lo, hi] of a pattern of m characters
+// (m > 0): cell 0 lies above block 0, cell c >= 1 in block (c - 1) / 64.
+void blockRange(std::size_t lo, std::size_t hi, std::size_t m, std::size_t& firstBlock, std::size_t& lastBlock) {
+  hi = std::min(std::max(hi, std::size_t(1)), m);
+  lo = std::min(lo, hi);
+  firstBlock = lo == 0 ? 0 : (lo - 1) / 64;
+  lastBlock = (hi - 1) / 64;
+}
+
+// The cells [lo, hi] (clamped to the table) of a row given by `valueAt`.
+template <typename ValueAt>
+Band makeBand(std::size_t lo, std::size_t hi, std::size_t m, ValueAt valueAt) {
+  std::size_t firstBlock = 0, lastBlock = 0;
+  blockRange(lo, hi, m, firstBlock, lastBlock);
+  Band band;
+  band.first = firstBlock;
+  band.last = std::min(64 * (lastBlock + 1), m);
+  band.up.assign(lastBlock - firstBlock + 1, 0);
+  band.down.assign(lastBlock - firstBlock + 1, 0);
+  std::int64_t above = valueAt(64 * firstBlock);
+  band.top = std::uint32_t(above);
+  for (std::size_t c = 64 * firstBlock + 1; c <= band.last; ++c) {
+    const std::int64_t value = valueAt(c);
+    const std::uint64_t bit = std::uint64_t(1) << ((c - 1) % 64);
+    if (value > above) band.up[(c - 1) / 64 - firstBlock] |= bit;
+    if (value < above) band.down[(c - 1) / 64 - firstBlock] |= bit;
+    above = value;
+  }
+  band.bottom = std::uint32_t(above);
+  return band;
+}
+
+// The values of the band, from the cell above its first block on; `lo` is
+// that cell.
+void bandValues(const Band& band, std::size_t& lo, Values& values) {
+  lo = 64 * band.first;
+  values.resize(band.last - lo + 1);
+  values.back() = band.bottom;
+  for (std::size_t c = band.last; c > lo; --c) {
+    const std::size_t w = (c - 1) / 64 - band.first;
+    const unsigned bit = unsigned((c - 1) % 64);
+    values[c - 1 - lo] =
+        values[c - lo] - std::uint32_t((band.up[w] >> bit) & 1) + std::uint32_t((band.down[w] >> bit) & 1);
+  }
+}
+
+int blockChange(const Band& band, std::size_t w) {
+  const std::size_t cells = std::min(band.last - 64 * (band.first + w), std::size_t(64));
+  const std::uint64_t mask = cells == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << cells) - 1;
+  return __builtin_popcountll(band.up[w] & mask) - __builtin_popcountll(band.down[w] & mask);
+}
+
+// Blocks at either end whose cells all cost more than `limit` dropped, and
+// those before the cell `lo`: no path within the bound passes them.
+void trim(Band& band, std::uint32_t limit, std::size_t lo) {
+  while (band.blocks() > 1 && band.bottom > limit + 64) {
+    band.bottom = std::uint32_t(std::int64_t(band.bottom) - blockChange(band, band.blocks() - 1));
+    band.up.pop_back();
+    band.down.pop_back();
+    band.last = 64 * (band.first + band.blocks());
+  }
+  std::size_t drop = 0;
+  while (drop + 1 < band.blocks() && (64 * (band.first + drop + 1) < lo || band.top > limit + 64)) {
+    band.top = std::uint32_t(std::int64_t(band.top) + blockChange(band, drop));
+    ++drop;
+  }
+  if (drop != 0) {
+    band.up.erase(band.up.begin(), band.up.begin() + long(drop));
+    band.down.erase(band.down.begin(), band.down.begin() + long(drop));
+    band.first += drop;
+  }
+  // A cell costs at least the top less its distance to it, and the bottom
+  // less its distance to that.
+  band.beyond = band.blocks() == 1 && std::uint64_t(band.top) + band.bottom > 2 * std::uint64_t(limit) + 64;
+}
+
+// The row after one more character (whose places in the pattern are
+// `equal`), kept over the cells [lo, hi] of that row that a path within
+// `limit` can reach. Cell 0 changes by `topStep` (0 or 1) when it lies in
+// the band. (The block step of Myers' bit-vector algorithm, as Hyyrö writes
+// it, with Ukkonen's cut-off.) False beyond the budget.
+bool advance(Band& band, const std::uint64_t* equal, int topStep, std::size_t lo, std::size_t hi, std::size_t m,
+             std::uint32_t limit, Budget& budget) {
+  std::size_t firstBlock = 0, lastBlock = 0;
+  blockRange(lo, hi, m, firstBlock, lastBlock);
+  // Cells past the end cost one more than the cell above them; only while
+  // that is within the bound can a path reach them.
+  while (band.first + band.blocks() <= lastBlock && band.bottom <= limit) {
+    band.up.push_back(~std::uint64_t(0));
+    band.down.push_back(0);
+    const std::size_t last = std::min(64 * (band.first + band.blocks()), m);
+    band.bottom += std::uint32_t(last - band.last);
+    band.last = last;
+  }
+  if (!budget.spend(band.blocks())) return false;
+  int carry = band.first == 0 ? topStep : 1;
+  band.top += std::uint32_t(carry);
+  const std::size_t words = band.blocks();
+  const unsigned lastBit = unsigned((band.last - 1) % 64);
   for (std::size_t w = 0; w < words; ++w) {
-    std::uint64_t eq = equal[w];
-    const std::uint64_t pv = column.up[w];
-    const std::uint64_t mv = column.down[w];
+    std::uint64_t eq = equal[band.first + w];
+    const std::uint64_t pv = band.up[w];
+    const std::uint64_t mv = band.down[w];
     const std::uint64_t xv = eq | mv;
     if (carry < 0) eq |= 1;
     const std::uint64_t xh = (((eq & pv) + pv) ^ pv) | eq;
     std::uint64_t ph = mv | ~(xh | pv);
     std::uint64_t mh = pv & xh;
-    if (w + 1 == words) last = int((ph >> lastBit) & 1) - int((mh >> lastBit) & 1);
+    if (w + 1 == words) band.bottom += std::uint32_t(int((ph >> lastBit) & 1) - int((mh >> lastBit) & 1));
     const int out = (ph >> 63) ? 1 : ((mh >> 63) ? -1 : 0);
     ph <<= 1;
     mh <<= 1;
@@ -753,147 +893,211 @@ int advance(Column& column, const std::vector<std::uint64_t>& equal, int topStep
       mh |= 1;
     else if (carry > 0)
       ph |= 1;
-    column.up[w] = mh | ~(xv | ph);
-    column.down[w] = ph & xv;
+    band.up[w] = mh | ~(xv | ph);
+    band.down[w] = ph & xv;
     carry = out;
   }
-  column.top += std::uint32_t(topStep);
-  return last;
+  trim(band, limit, lo);
+  return true;
 }
 
-void toValues(const Column& column, std::size_t m, Values& values) {
-  values.resize(m + 1);
-  values[0] = column.top;
-  for (std::size_t k = 1; k <= m; ++k) {
-    const std::size_t w = (k - 1) / 64;
-    const unsigned bit = unsigned((k - 1) % 64);
-    values[k] = values[k - 1] + std::uint32_t((column.up[w] >> bit) & 1) - std::uint32_t((column.down[w] >> bit) & 1);
-  }
+std::size_t clampedCell(std::int64_t cell, std::size_t m) {
+  return cell < 0 ? 0 : std::min(std::size_t(cell), m);
 }
-
-Column fromValues(const Values& values) {
-  const std::size_t m = values.size() - 1;
-  Column column;
-  column.top = values[0];
-  column.up.assign((m + 63) / 64, 0);
-  column.down.assign((m + 63) / 64, 0);
-  for (std::size_t k = 1; k <= m; ++k) {
-    const std::uint64_t bit = std::uint64_t(1) << ((k - 1) % 64);
-    if (values[k] > values[k - 1]) column.up[(k - 1) / 64] |= bit;
-    if (values[k] < values[k - 1]) column.down[(k - 1) / 64] |= bit;
-  }
-  return column;
-}
-
-}  // namespace
-
-std::size_t dtpStringToZOLT::distance(const std::wstring& a, const std::wstring& b) {
-  // The first row and column of the table stay 0: every column starts at 0
-  // and so does the first.
-  if (b.empty()) return 0;
-  const Pattern pattern(b);
-  Column column;
-  column.up.assign(pattern.words, 0);
-  column.down.assign(pattern.words, 0);
-  std::size_t last = 0;
-  for (const wchar_t c : a) last = std::size_t(std::ptrdiff_t(last) + advance(column, pattern.of(c), 0, b.size()));
-  return last;
-}
-
-namespace {
 
 // One reading of each run, so that the whole is the first, in the order of
-// the whole texts, of those nearest the server value (the first shortest
-// when the server value is empty). No reading of a run but the last begins
-// another reading of it, so the order of whole texts is decided run by run.
+// the whole texts, of those nearest the server value; `distance` is their
+// distance. No reading of a run but the last begins another reading of it,
+// so the order of whole texts is decided run by run. False beyond the
+// budget.
 //
 // Comparing every combination of readings, one table each, doubles the work
-// with every ambiguous run: a story with a hundred bold labels would never
-// end. Instead the table is read backwards once over all runs, keeping for
-// the row at each run's end the least cost of finishing from each of its
-// cells by any readings that follow (a run's readings give the least of
-// their costs), and the least cost of starting afresh in the first column
-// of a later row; then forwards once, taking in each run the first reading
-// that still reaches the least distance.
-std::wstring chooseAcross(const std::vector<std::vector<std::wstring>>& runs, const std::wstring& server) {
-  std::wstring out;
-  if (server.empty()) {
-    for (const auto& readings : runs) {
-      const std::wstring* shortest = &readings.front();
-      for (const std::wstring& reading : readings)
-        if (reading.size() < shortest->size()) shortest = &reading;
-      out += *shortest;
-    }
-    return out;
-  }
+// with every ambiguous run, and one whole table of a long story against a
+// long server value is already more than can be waited for. Instead the
+// table is read backwards once over all runs, keeping for the row at each
+// run's end the least cost of finishing from each of its cells by any
+// readings that follow (a run's readings give the least of their costs),
+// and the least cost of starting afresh in the first column of a later row;
+// then forwards once, taking in each run the first reading that still
+// reaches the least distance. Both keep only the band of cells a path
+// within a bound can pass, the bound raised until the distance lies within
+// it: the work follows the length of the story times the distance, not
+// times the length of the server value.
+bool nearest(const std::vector<std::vector<std::wstring>>& runs, const std::wstring& server, Budget& budget,
+             std::wstring* chosenOut, std::uint32_t& distance) {
   const std::size_t n = server.size();
+  const std::size_t count = runs.size();
+  // The shortest and longest readings of the runs from each run on.
+  std::vector<std::size_t> restMin(count + 1, 0), restMax(count + 1, 0);
+  for (std::size_t i = count; i-- > 0;) {
+    std::size_t shortest = runs[i].front().size(), longest = shortest;
+    for (const std::wstring& reading : runs[i]) {
+      shortest = std::min(shortest, reading.size());
+      longest = std::max(longest, reading.size());
+    }
+    restMin[i] = restMin[i + 1] + shortest;
+    restMax[i] = restMax[i + 1] + longest;
+  }
   // Backwards the table is read from its last cell: against the server value
-  // reversed, from the last character of the readings to the first.
+  // reversed, from the last character of the readings to the first. Cell s
+  // of a row holds the cost of finishing with the last s characters of the
+  // server value; with r characters of the readings behind it the cost is
+  // at least the distance of s to r.
   const Pattern reversed(std::wstring(server.rbegin(), server.rend()));
   struct Finish {
-    Column cost;                                           // cell n - j: the cost of finishing from cell j
-    std::uint32_t afresh = std::numeric_limits<std::uint32_t>::max();  // from the first cell of a later row
-    std::uint32_t first = 0;                               // the cost from cell 0
+    Band cost;
+    std::uint32_t afresh = kFar;  // the least cost from the first column of this or a later row
+    // No path within the bound goes on from here.
+    bool hopeless = false;
   };
-  const auto backward = [&](Finish& finish, const std::wstring& reading) {
-    for (std::size_t k = reading.size(); k-- > 0;) {
-      finish.afresh = std::min(finish.afresh, finish.first);
-      finish.first = std::uint32_t(std::int64_t(finish.first) + advance(finish.cost, reversed.of(reading[k]), 1, n));
-    }
-  };
-  Finish finish;
-  finish.cost.up.assign(reversed.words, ~std::uint64_t(0));
-  finish.cost.down.assign(reversed.words, 0);
-  finish.first = std::uint32_t(n);
-  std::vector<Finish> after(runs.size());
+  std::size_t rows = 0;
+  for (const auto& readings : runs)
+    for (const std::wstring& reading : readings) rows += reading.size();
+  // The word steps of reading every row of both ways within a bound, at
+  // the least.
+  const auto foreseen = [&](std::int64_t bound) { return 2 * rows * (std::min(2 * std::size_t(bound), n) / 64 + 1); };
+  std::int64_t bound = 64;
+  std::vector<Finish> after(count);
   Values values, least;
-  for (std::size_t i = runs.size(); i-- > 0;) {
-    const auto& readings = runs[i];
-    if (readings.size() == 1) {
-      backward(finish, readings.front());
+  for (;;) {
+    // Refused at once rather than after the budget is spent.
+    if (!budget.affords(foreseen(bound))) return false;
+    const auto window = [&](std::size_t shortest, std::size_t longest, std::size_t& lo, std::size_t& hi) {
+      lo = clampedCell(std::int64_t(shortest) - bound, n);
+      hi = clampedCell(std::int64_t(longest) + bound, n);
+    };
+    const auto limit = std::uint32_t(bound);
+    const auto backward = [&](Finish& finish, const std::wstring& reading, std::size_t behind) -> bool {
+      std::size_t lo = 0, hi = 0;
+      for (std::size_t k = reading.size(); k-- > 0 && !finish.hopeless;) {
+        const std::size_t read = reading.size() - k;
+        window(restMin[behind] + read, restMax[behind] + read, lo, hi);
+        if (!advance(finish.cost, reversed.of(reading[k]), 1, lo, hi, n, limit, budget)) return false;
+        if (finish.cost.last == n) finish.afresh = std::min(finish.afresh, finish.cost.bottom);
+        finish.hopeless = finish.cost.beyond && finish.afresh > limit;
+      }
+      return true;
+    };
+    Finish finish;
+    {
+      std::size_t lo = 0, hi = 0;
+      window(0, 0, lo, hi);
+      finish.cost = makeBand(lo, hi, n, [](std::size_t c) { return std::int64_t(c); });
+      if (finish.cost.last == n) finish.afresh = finish.cost.bottom;
+    }
+    for (std::size_t i = count; i-- > 0 && !finish.hopeless;) {
+      const auto& readings = runs[i];
+      if (readings.size() == 1) {
+        if (!backward(finish, readings.front(), i + 1)) return false;
+        continue;
+      }
+      after[i] = finish;
+      std::size_t unionLo = n, unionHi = 0;
+      std::vector<std::pair<std::size_t, Values>> trials;
+      std::uint32_t afresh = kFar;
+      for (const std::wstring& reading : readings) {
+        Finish trial = after[i];
+        if (!backward(trial, reading, i + 1)) return false;
+        // Its band stopped short of the run's start and costs more than the
+        // bound anyway.
+        if (trial.hopeless) continue;
+        afresh = std::min(afresh, trial.afresh);
+        std::size_t lo = 0;
+        bandValues(trial.cost, lo, values);
+        if (!budget.spend(values.size() / 16 + 1)) return false;
+        unionLo = std::min(unionLo, lo);
+        unionHi = std::max(unionHi, lo + values.size() - 1);
+        trials.emplace_back(lo, values);
+      }
+      if (trials.empty()) {
+        finish.hopeless = true;
+        break;
+      }
+      least.assign(unionHi - unionLo + 1, kFar);
+      for (const auto& [lo, trialValues] : trials)
+        for (std::size_t k = 0; k < trialValues.size(); ++k)
+          least[lo - unionLo + k] = std::min(least[lo - unionLo + k], trialValues[k]);
+      // Neighbouring cells of the table differ by at most one: a cell no
+      // reading's band held costs at most one more than its neighbour.
+      for (std::size_t k = 1; k < least.size(); ++k) least[k] = std::min(least[k], least[k - 1] + 1);
+      for (std::size_t k = least.size() - 1; k-- > 0;) least[k] = std::min(least[k], least[k + 1] + 1);
+      std::size_t lo = 0, hi = 0;
+      window(restMin[i], restMax[i], lo, hi);
+      Finish merged;
+      merged.afresh = afresh;
+      merged.cost = makeBand(lo, hi, n, [&](std::size_t c) {
+        if (c < unionLo) return std::int64_t(least.front()) + std::int64_t(unionLo - c);
+        if (c > unionHi) return std::int64_t(least.back()) + std::int64_t(c - unionHi);
+        return std::int64_t(least[c - unionLo]);
+      });
+      if (merged.cost.last == n) merged.afresh = std::min(merged.afresh, merged.cost.bottom);
+      trim(merged.cost, limit, lo);
+      finish = std::move(merged);
+    }
+    if (finish.hopeless) {
+      bound *= 4;
       continue;
     }
-    after[i] = finish;
-    Finish best;
-    least.assign(n + 1, std::numeric_limits<std::uint32_t>::max());
-    for (const std::wstring& reading : readings) {
-      Finish trial = after[i];
-      backward(trial, reading);
-      toValues(trial.cost, n, values);
-      for (std::size_t j = 0; j <= n; ++j) least[j] = std::min(least[j], values[j]);
-      best.afresh = std::min({best.afresh, trial.afresh, trial.first});
-    }
-    best.cost = fromValues(least);
-    best.first = least[n];
-    finish = std::move(best);
+    std::size_t lo = 0;
+    bandValues(finish.cost, lo, values);
+    distance = std::min(*std::min_element(values.begin(), values.end()), finish.afresh);
+    if (distance <= bound) break;
+    // Beyond the bound the values are costs of real paths, so the distance
+    // is no more than the least of them.
+    bound = std::min<std::int64_t>(distance, 4 * bound);
   }
-  toValues(finish.cost, n, values);
-  const std::uint32_t distance =
-      std::min({*std::min_element(values.begin(), values.end()), finish.afresh, finish.first});
+  // A path of the least cost passes only cells within it.
+  bound = distance;
+  if (!chosenOut) return true;
 
+  // Forwards: cell j of a row holds the least cost of reaching it, every
+  // cell of the first row and column costing nothing. With r characters of
+  // the readings still to come a path through cell j costs at least the
+  // distance of n - j to r.
   const Pattern pattern(server);
-  Column row;
-  row.up.assign(pattern.words, 0);
-  row.down.assign(pattern.words, 0);
-  const auto forward = [&](Column& column, const std::wstring& reading) {
-    for (const wchar_t c : reading) advance(column, pattern.of(c), 0, n);
+  const auto window = [&](std::size_t shortest, std::size_t longest, std::size_t& lo, std::size_t& hi) {
+    lo = clampedCell(std::int64_t(n) - std::int64_t(longest) - bound, n);
+    hi = clampedCell(std::int64_t(n) - std::int64_t(shortest) + bound, n);
   };
+  const auto forward = [&](Band& row, const std::wstring& reading, std::size_t behind) -> bool {
+    std::size_t lo = 0, hi = 0;
+    for (std::size_t k = 0; k < reading.size(); ++k) {
+      const std::size_t toCome = reading.size() - k - 1;
+      window(restMin[behind] + toCome, restMax[behind] + toCome, lo, hi);
+      if (!advance(row, pattern.of(reading[k]), 0, lo, hi, n, distance, budget)) return false;
+    }
+    return true;
+  };
+  std::wstring& out = *chosenOut;
+  Band row;
+  {
+    std::size_t lo = 0, hi = 0;
+    window(restMin[0], restMax[0], lo, hi);
+    row = makeBand(lo, hi, n, [](std::size_t) { return std::int64_t(0); });
+  }
   Values reached, finishing;
-  for (std::size_t i = 0; i < runs.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     const auto& readings = runs[i];
     if (readings.size() == 1) {
-      forward(row, readings.front());
+      if (!forward(row, readings.front(), i + 1)) return false;
       out += readings.front();
       continue;
     }
-    toValues(after[i].cost, n, finishing);
+    std::size_t finishingLo = 0;
+    bandValues(after[i].cost, finishingLo, finishing);
     const std::wstring* chosen = nullptr;
     for (const std::wstring& reading : readings) {
-      Column trial = row;
-      forward(trial, reading);
-      toValues(trial, n, reached);
-      std::uint32_t reach = std::min(after[i].afresh, after[i].first);
-      for (std::size_t j = 0; j <= n; ++j) reach = std::min(reach, reached[j] + finishing[n - j]);
+      Band trial = row;
+      if (!forward(trial, reading, i + 1)) return false;
+      std::size_t reachedLo = 0;
+      bandValues(trial, reachedLo, reached);
+      if (!budget.spend(reached.size() / 16 + 1)) return false;
+      std::uint32_t reach = after[i].afresh;
+      for (std::size_t k = 0; k < reached.size(); ++k) {
+        const std::size_t s = n - (reachedLo + k);
+        if (s >= finishingLo && s - finishingLo < finishing.size())
+          reach = std::min(reach, reached[k] + finishing[s - finishingLo]);
+      }
       if (reach == distance || &reading == &readings.back()) {
         chosen = &reading;
         row = std::move(trial);
@@ -903,13 +1107,23 @@ std::wstring chooseAcross(const std::vector<std::vector<std::wstring>>& runs, co
     out += *chosen;
     after[i] = Finish();
   }
-  return out;
+  return true;
 }
 
 }  // namespace
 
+std::size_t dtpStringToZOLT::distance(const std::wstring& a, const std::wstring& b) {
+  // The first row and column of the table stay 0.
+  if (b.empty() || a.empty()) return 0;
+  Budget budget(std::numeric_limits<std::size_t>::max());
+  std::uint32_t d = 0;
+  nearest({{a}}, b, budget, nullptr, d);
+  return d;
+}
+
 bool dtpStringToZOLT::findBestMatch(std::wstring& text, const std::wstring& serverValue) const {
   Work work(kWorkBase + kWorkPerCharacter * (text.size() + serverValue.size() + tableSize()));
+  const std::wstring original = text;
   std::wstring untagged = text;
   inZOLTPageItemBaseTextStrings::stripLeadingTags(this, untagged);
   std::vector<Run> runs;
@@ -931,52 +1145,57 @@ bool dtpStringToZOLT::findBestMatch(std::wstring& text, const std::wstring& serv
     return false;
   }
 
-  bool ambiguous = false;
-  for (const Run& run : runs) ambiguous |= run.readings.size() > 1;
-  if (runs.size() > 1) {
-    // No tag of the first run wraps the whole text, so nothing is unwrapped.
-    std::vector<std::vector<std::wstring>> readings;
-    readings.reserve(runs.size());
-    for (Run& run : runs) readings.push_back(std::move(run.readings));
-    if (!ambiguous) {
-      text.clear();
-      for (const auto& reading : readings) text += reading.front();
-      return true;
-    }
-    text = chooseAcross(readings, serverValue);
-    return true;
-  }
-
-  const std::set<std::wstring> serverWrapping = getWrappingTags(serverValue);
-  std::vector<std::wstring> candidates;
-  for (const std::wstring& reading : runs.front().readings) {
-    std::wstring candidate = reading;
-    for (const std::wstring& name : getWrappingTags(candidate)) {
-      if (serverWrapping.count(name) != 0) continue;
-      removeAll(candidate, L"<" + name + L">");
-      removeAll(candidate, L"</" + name + L">");
-    }
-    candidates.push_back(std::move(candidate));
-  }
-  // A single reading is the result whatever its distance.
-  if (candidates.size() == 1) {
-    text = std::move(candidates.front());
-    return true;
-  }
-  std::wstring result;
-  std::size_t best = std::numeric_limits<std::size_t>::max();
-  for (std::wstring& candidate : candidates) {
-    if (!serverValue.empty()) {
-      const std::size_t d = distance(candidate, serverValue);
-      if (d < best) {
-        best = d;
-        result = std::move(candidate);
+  std::vector<std::vector<std::wstring>> readings;
+  readings.reserve(runs.size());
+  for (Run& run : runs) readings.push_back(std::move(run.readings));
+  if (readings.size() == 1) {
+    const std::set<std::wstring> serverWrapping = getWrappingTags(serverValue);
+    for (std::wstring& candidate : readings.front()) {
+      for (const std::wstring& name : getWrappingTags(candidate)) {
+        if (serverWrapping.count(name) != 0) continue;
+        removeAll(candidate, L"<" + name + L">");
+        removeAll(candidate, L"</" + name + L">");
       }
-    } else if (result.empty() || candidate.size() < result.size()) {
-      result = std::move(candidate);
     }
   }
-  text = std::move(result);
+  // No tag of a run but the last wraps the whole text, so nothing else is
+  // unwrapped.
+  bool ambiguous = false;
+  for (const auto& run : readings) ambiguous |= run.size() > 1;
+  text.clear();
+  if (!ambiguous) {
+    // A single reading is the result whatever its distance.
+    for (const auto& run : readings) text += run.front();
+    return true;
+  }
+  if (serverValue.empty() && readings.size() == 1) {
+    // The first shortest reading that is not empty.
+    for (const std::wstring& reading : readings.front())
+      if (text.empty() || reading.size() < text.size()) text = reading;
+    return true;
+  }
+  if (serverValue.empty()) {
+    // Every run but the first begins with a plain character.
+    for (const auto& run : readings) {
+      const std::wstring* shortest = &run.front();
+      for (const std::wstring& reading : run)
+        if (reading.size() < shortest->size()) shortest = &reading;
+      text += *shortest;
+    }
+    return true;
+  }
+  Budget budget(kCompareWork);
+  std::wstring chosen;
+  std::uint32_t distance = 0;
+  if (!nearest(readings, serverValue, budget, &chosen, distance)) {
+    text = original;
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
+                          "findBestMatch: a text of %zu characters needs more work than allowed; "
+                          "the text is left as it is\n",
+                          text.size());
+    return false;
+  }
+  text = std::move(chosen);
   return true;
 }
 

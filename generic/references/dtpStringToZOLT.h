@@ -37,7 +37,13 @@ class dtpStringToZOLT : public Observer {
   // plus kWorkPerCharacter steps (characters scanned, copied or moved) for
   // each character of the text, the server value and the table make
   // findBestMatch fail. An ordinary text of any length takes a few steps per
-  // character, and its runs have a handful of readings each.
+  // character, and its runs have a handful of readings each. Choosing among
+  // readings takes word steps of 64 table cells, a few times the length of
+  // the readings times their distance to the server value over 32; where
+  // that would pass kCompareWork (a story of 400,000 characters tens of
+  // thousands of edits away from its server value, seconds of work)
+  // findBestMatch fails too.
+  static constexpr std::size_t kCompareWork = std::size_t(1) << 30;
   static constexpr std::size_t kMaxReadings = 1024;
   static constexpr std::size_t kWorkPerCharacter = 64;
   static constexpr std::size_t kWorkBase = std::size_t(1) << 20;

@@ -233,12 +233,6 @@ dtpTable dtpTable::truncatedCopy(const dtpTable& table, int rows, int columns) {
 }
 
 dtpTable::Row& dtpTable::getRow(int n) {
-  if (n < 0) {
-    DTP_ASSERT(n >= 0);
-    static Row scratch;
-    scratch = Row();
-    return scratch;
-  }
   if (static_cast<std::size_t>(n) >= fRows.size()) fRows.resize(static_cast<std::size_t>(n) + 1);
   return fRows[static_cast<std::size_t>(n)];
 }

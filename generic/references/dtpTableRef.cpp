@@ -135,8 +135,6 @@ std::wstring dtpTableRef::getPlacedValue() const { return getAttributeRef(kPlace
 
 void dtpTableRef::setPlacedValue(const std::wstring& text) { setAttribute(kPlacedValueKey, text); }
 
-const std::wstring& dtpTableRef::getPaginationState() const { return getAttributeRef(kPaginationStateKey); }
-
 void dtpTableRef::setPaginationState(const std::wstring& text) { setAttribute(kPaginationStateKey, text); }
 
 bool dtpTableRef::hasEmptyLastRow() const {

@@ -99,7 +99,6 @@ class dtpTableRef : public dtpVersionedRef {
 
   // An empty text removes PV.
   void setPlacedValue(const std::wstring& text);
-  const std::wstring& getPaginationState() const;
   void setPaginationState(const std::wstring& text);
   bool hasEmptyLastRow() const;
   void setEmptyLastRow(bool value);

@@ -174,13 +174,24 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpZOLTTextIterator* itera
     iterator->suspend();
     if (insert) {
       fPresentationOutcome = kOutcomeEmptyTag;
+      // A new placement the story refused is not in the story: answering true
+      // and counting it reported a placement that never happened as done.
+      const bool isNew = iterator->getState() == dtpZOLTTextIterator::kNoTag;
+      bool written = true;
       if (update) {
-        textHelper->replaceText(getTagText(), tagStart, tagEnd);
-      } else if (iterator->getState() == dtpZOLTTextIterator::kNoTag) {
+        written = textHelper->replaceText(getTagText(), tagStart, tagEnd);
+      } else if (isNew) {
         // A new placement with nothing to show: the tag alone keeps the place.
-        textHelper->insertText(getTagText(), tagEnd, true);
+        written = textHelper->insertText(getTagText(), tagEnd, true);
+        if (written) {
+          iterator->resume(-1);
+          return true;
+        }
+      }
+      if (isNew && !written) {
+        fPresentationOutcome = kOutcomeNone;
         iterator->resume(-1);
-        return true;
+        return false;
       }
     } else {
       fPresentationOutcome = kOutcomeRemoved;

@@ -163,17 +163,24 @@ bool dtpTextRef::process(dtpZOLTTextIterator* iterator, dtpPageItemText* item, b
       }
     } else {
       if (!style.empty()) textHelper->applyStyle(style, tagEnd, tagEnd + 1);
+      bool inserted = false;
       if (exportData) {
-        textHelper->insertIndexExport(text, *this, tagStart, tagEnd);
+        inserted = textHelper->insertIndexExport(text, *this, tagStart, tagEnd);
       } else if (text.rfind(L"<p", 0) != 0 && text.rfind(L"<P", 0) != 0) {
         diagnostic.addMessage(L"ref resolves, insert then delete %ls, %d-%d", text.c_str(), int(tagStart), int(tagEnd));
-        textHelper->insertMarkedText(text, *this, tagEnd);
+        inserted = textHelper->insertMarkedText(text, *this, tagEnd);
         textHelper->deleteText(tagStart, tagEnd);
       } else {
         // A paragraph tag must start where the tag stood.
         diagnostic.addMessage(L"ref resolves, delete then insert %d-%d, %ls", int(tagStart), int(tagEnd), text.c_str());
         textHelper->deleteText(tagStart, tagEnd);
-        textHelper->insertMarkedText(text, *this, tagStart);
+        inserted = textHelper->insertMarkedText(text, *this, tagStart);
+      }
+      // A new reference the story refused is not in the story: answering true
+      // and counting it reported a placement that never happened as done.
+      if (tagForm == dtpZOLTTextIterator::kNoTag && !inserted) {
+        iterator->resume(-1);
+        return false;
       }
       placedText = true;
       countTextUpdate();
@@ -188,10 +195,12 @@ bool dtpTextRef::process(dtpZOLTTextIterator* iterator, dtpPageItemText* item, b
   }
 
   if (tagForm != dtpZOLTTextIterator::kHostTag && iterator->getState() == dtpZOLTTextIterator::kNoTag) {
-    // New, and nothing to show yet: the tag alone keeps the place.
+    // New, and nothing to show yet: the tag alone keeps the place. Refused by
+    // the story, nothing is placed and nothing counted.
     iterator->suspend();
-    textHelper->insertText(getTagText(), tagEnd, false);
+    const bool inserted = textHelper->insertText(getTagText(), tagEnd, false);
     iterator->resume(-1);
+    if (!inserted) return false;
     countTextUpdate();
     return true;
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <locale>
 #include <cstdint>
 #include <string>
@@ -200,7 +201,10 @@ TEST(StringUtilsNumbers, ReadsTheNumberAtTheStart) {
     double out;
   };
   const std::vector<Case> cases = {{L"2.5", 2.5}, {L"2.5 cm", 2.5}, {L"-1e3", -1000}, {L"abc", 0},
-                                   {L"  7", 7},   {L"", 0},         {L"1,5", 1}};
+                                   {L"  7", 7},   {L"", 0},         {L"1,5", 1},
+                                   // Too large for a double: the largest one of that sign.
+                                   {L"1e999", std::numeric_limits<double>::max()},
+                                   {L"-1e999 cm", -std::numeric_limits<double>::max()}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(dtpZOLTStringUtils::toDouble(c.in), c.out) << c.in;
 }
 

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cwchar>
+#include <iterator>
 
 #include "dtpLogTestFixture.h"
 
@@ -46,6 +47,65 @@ TEST_F(dtpLogFunctionsTest, TrimSourcePath) {
   dtpSourceLocation at{"/x/com.vemra.dtp.y/generic/a.cpp", "go", 7};
   EXPECT_EQ(at.getFile(), "generic/a.cpp");
   EXPECT_EQ(at.getLineAndFunction(), "7:go");
+}
+
+// A source's category is its path in the product's folders, whichever
+// sub-folder of the tree holds it: entries show it, and rules name it.
+TEST_F(dtpLogFunctionsTest, CategoriesAreTheProductFoldersPaths) {
+  const std::string here = __FILE__;
+  const std::string root = here.substr(0, here.size() - kHere.size());  // as the build spells the tree
+  struct {
+    std::string source;  // as the build gives it
+    const char* category;
+  } cases[] = {
+      {root + "generic/foundation/dtpLog.cpp", "generic/dtpLog.cpp"},
+      {root + "generic/references/dtpTextRef.cpp", "generic/dtpTextRef.cpp"},
+      {root + "generic/document/dtpPageItem.cpp", "generic/dtpPageItem.cpp"},
+      {root + "generic/placement/dtpPlaceData.cpp", "generic/dtpPlaceData.cpp"},
+      {root + "generic/uiModels/dtpTreeModel.cpp", "generic/dtpTreeModel.cpp"},
+      {root + "generic/events/dtpZOLTLogicEvent.cpp", "generic/dtpZOLTLogicEvent.cpp"},
+      {root + "generic/dbInterface/objectRetrieval/dtpObjectRetrievalInterface.cpp",
+       "generic/dbInterface/dtpObjectRetrievalInterface.cpp"},
+      {root + "generic/dbInterface/connection/SoapServiceCall.h", "generic/dbInterface/SoapServiceCall.h"},
+      {root + "generic/dbInterface/catalogue/dtpObjectWriteInterface.cpp",
+       "generic/dbInterface/dtpObjectWriteInterface.cpp"},
+      {root + "generic/dbInterface/soap/ObjectWriteWSBinding.cpp", "generic/dbInterface/ObjectWriteWSBinding.cpp"},
+      {root + "generic/references/dtpTable.cpp", "generic/dbInterface/dtpTable.cpp"},
+      {root + "generic/placeHandling/dtpFlatPlanHandler.cpp", "generic/placeHandling/dtpFlatPlanHandler.cpp"},
+      {root + "generic/functionHandling/dtpReapplyPubTemplateHandler.cpp",
+       "generic/functionHandling/dtpReapplyPubTemplateHandler.cpp"},
+      {root + "indesign/common/inZOLTHostGlue.cpp", "indesign/common/inZOLTHostGlue.cpp"},
+      {root + "indesign/logicCode/documentHelpers/inZOLTDocumentHelper.cpp",
+       "indesign/logicCode/inZOLTDocumentHelper.cpp"},
+      {root + "indesign/uiCode/widgets/inZOLTParaStyleDropDownWidget.cpp",
+       "indesign/uiCode/inZOLTParaStyleDropDownWidget.cpp"},
+      {root + "indesign/uiCode/shell/icons/dtpZOLTIconUtilsGIF.cpp", "generic/dtpZOLTIconUtilsGIF.cpp"},
+      {root + "indesign/uiCode/shell/bridge/dtpUIDBFacade.cpp", "generic/dtpUIDBFacade.cpp"},
+      {"/b/com.vemra.dtp.indesign/generic/placement/dtpTemplateItem.cpp", "generic/dtpTemplateItem.cpp"},
+      {"../../indesign/uiCode/shell/startup/inZOLTUIHooks.cpp", "indesign/uiCode/inZOLTUIHooks.cpp"},
+      // A source that names its category in the product's terms keeps it.
+      {"indesign/logicCode/inZOLTPageItemTextHelper.cpp", "indesign/logicCode/inZOLTPageItemTextHelper.cpp"},
+  };
+  std::string rules;
+  for (const auto& c : cases)
+    rules += std::string("\t<dtpLogRule category=\"") + c.category + "\" level=\"info\" target=\"t\" />\n";
+  std::filesystem::create_directories(processFolder() / "logs");
+  writeFile(optionsFile(), "<dtpLogOptions>\n\t<dtpLogFile targetName=\"t\" file=\"" +
+                               (processFolder() / "logs" / "t.log").string() + "\" maxsize=\"1M\" />\n" + rules +
+                               "</dtpLogOptions>\n");
+  dtpLog::getInstance().initialise();
+  for (const auto& c : cases) dtpLogMessage(c.source.c_str(), 7, "go", kLogInfo, "%s", c.category);
+
+  std::istringstream lines(written());
+  std::size_t count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    ASSERT_LT(count, std::size(cases)) << line;
+    const std::string category = cases[count].category;
+    EXPECT_NE(line.find(" INF " + category + "(7:go) " + category), std::string::npos) << line;
+  }
+  EXPECT_EQ(count, std::size(cases));  // info entries pass only a rule named by the category
+  const dtpSourceLocation alertAt{cases[16].source.c_str(), "decode", 3};
+  EXPECT_EQ(alertAt.getFile(), "generic/dtpZOLTIconUtilsGIF.cpp");
 }
 
 TEST_F(dtpLogFunctionsTest, LevelsAndConditions) {
@@ -104,7 +164,7 @@ TEST_F(dtpLogFunctionsTest, ConversionFailuresAreReportedInTheirWords) {
   std::filesystem::create_directories(processFolder() / "logs");
   writeFile(optionsFile(), "<dtpLogOptions>\n\t<dtpLogFile targetName=\"t\" file=\"" +
                                (processFolder() / "logs" / "t.log").string() +
-                               "\" maxsize=\"1M\" skipHeader=\"1\" />\n\t<dtpLogRule category=\"generic/dtpZOLTStringUtils\" "
+                               "\" maxsize=\"1M\" skipHeader=\"1\" />\n\t<dtpLogRule category=\"generic/dtpZOLTStringUtils.cpp\" "
                                "level=\"error\" target=\"t\" />\n</dtpLogOptions>\n");
   dtpLog::getInstance().initialise();
   EXPECT_EQ(dtpZOLTStringUtils::fromUTF8("A\xff"), L"");

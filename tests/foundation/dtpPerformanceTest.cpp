@@ -28,7 +28,7 @@ class dtpPerformanceTest : public dtpLogTestFixture {
 };
 
 TEST_F(dtpPerformanceTest, NestedRecordsFormATree) {
-  startLog(std::string("generic/foundation/dtpPerformance.cpp"), "info");
+  startLog(std::string("generic/dtpPerformance.cpp"), "info");
   {
     ticks = 100;
     dtpPerformance::Item a(dtpPerformance::kScriptAction, std::string("A"));
@@ -97,7 +97,7 @@ TEST_F(dtpPerformanceTest, TopLevelRecordsArePruned) {
 }
 
 TEST_F(dtpPerformanceTest, InfoWithoutAnActiveRecordIsAnError) {
-  startLog(std::string("generic/foundation/dtpPerformance.cpp"), "error");
+  startLog(std::string("generic/dtpPerformance.cpp"), "error");
   dtpPerformance::resetForTesting();
   {
     dtpPerformance::Item lone(0, "lone");
@@ -109,7 +109,7 @@ TEST_F(dtpPerformanceTest, InfoWithoutAnActiveRecordIsAnError) {
 }
 
 TEST_F(dtpPerformanceTest, AnActiveRecordThatIsGoneIsNamedByItsKey) {
-  startLog(std::string("generic/foundation/dtpPerformance.cpp"), "error");
+  startLog(std::string("generic/dtpPerformance.cpp"), "error");
   {
     dtpPerformance::Item outer(0, "outer");
     dtpPerformance::forgetRecordsForTesting();

@@ -50,6 +50,10 @@ TEST_F(dtpSoapTrafficLogTest, MaskingTable) {
       {"Authorization:\tBearer tab", "Authorization: ######"},
       {"Authorization:Basic none", "Authorization: ######"},
       {"Authorization:   Bearer   spaced", "Authorization: ######"},
+      // Blanks before the colon still make the header; the name alone does not.
+      {"Authorization : Basic dXNlcjpwYXNz", "Authorization : ######"},
+      {"Proxy-Authorization\t: Bearer eyJ.abc.def", "Proxy-Authorization\t: ######"},
+      {"no Authorization header, Authorization-Info: kept", "no Authorization header, Authorization-Info: kept"},
       // libcurl's info line for an HTTP/2 header keeps its brackets.
       {"h2h3 [authorization: Basic dXNlcjpwYXNz]", "h2h3 [authorization: ######]"},
       {"[HTTP/2] [1] [authorization: Bearer eyJ.abc.def]", "[HTTP/2] [1] [authorization: ######]"},

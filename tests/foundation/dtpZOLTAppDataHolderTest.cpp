@@ -123,7 +123,7 @@ TEST_F(dtpZOLTAppDataHolderTest, ServerEditionRefusesLocalPresentation) {
   writeFile(optionsFile(), "<dtpLogOptions>\n\t<dtpLogFile targetName=\"t\" file=\"" +
                                (processFolder() / "logs" / "t.log").string() +
                                "\" maxsize=\"1M\" skipHeader=\"1\" />\n\t<dtpLogRule category=\"" +
-                               std::string("generic/foundation/dtpZOLTAppDataHolder.cpp") +
+                               std::string("generic/dtpZOLTAppDataHolder.cpp") +
                                "\" level=\"info\" target=\"t\" />\n</dtpLogOptions>\n");
   dtpLog::getInstance().initialise();
   EXPECT_TRUE(std::filesystem::is_directory(processFolder() / "tmp" / "package"));

@@ -2,13 +2,15 @@
 // conversion table and server value. Input: table lines (name, start text,
 // stop text, wrap flag, separated by tabs), "----", the tagged text, "----",
 // the server value. Every call ends; a refused text stays as it was; the
-// distance never exceeds the shorter text.
+// distance of short texts is that of the table written out.
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 #include "FuzzSetup.h"
 #include "dtpConvDetail.h"
+#include "ComparisonTable.h"
 #include "dtpStringToZOLT.h"
 
 namespace {
@@ -29,6 +31,7 @@ std::vector<dtpConvDetail> table(const std::wstring& lines) {
   }
   return out;
 }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -49,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   converter.removeEmptyPairs(copy);
   converter.getWrappingTags(copy);
   if (texts[1].size() <= 2048 && texts[2].size() <= 2048 &&
-      dtpStringToZOLT::distance(texts[1], texts[2]) > std::min(texts[1].size(), texts[2].size()))
+      dtpStringToZOLT::distance(texts[1], texts[2]) != tableDistance(texts[1], texts[2]))
     std::abort();
   zfuzz::endInput();
   return 0;

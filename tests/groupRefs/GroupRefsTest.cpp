@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,6 +142,16 @@ class GroupRefsTest : public LogFileTest {
     if (previousEnd >= 0) found.outside += chars(previousEnd, end);
     return found;
   }
+  // Every tag of [start, end) and of the contents within, in story order: its
+  // name and the attributes that say what it shows.
+  void tagsIn(int64_t start, int64_t end, std::vector<std::string>& tags) {
+    auto it = iterator(start, end);
+    while (it->next() != dtpZOLTTextIterator::kNoTag) {
+      tags.push_back(narrow(it->name + L" A=" + it->getAttributeRef(L"A") + L" O=" + it->getAttributeRef(L"O")));
+      if (it->contentStart < it->contentEnd)
+        tagsIn(it->getTagStart() + it->contentStart, it->getTagStart() + it->contentEnd, tags);
+    }
+  }
   int count(dtpUpdateCounts::UpdateType type) const { return dtpUpdateCounts::getInstance().getCount(type); }
 
   std::unique_ptr<PageItemDocument> doc;
@@ -219,6 +230,68 @@ TEST_F(GroupRefsTest, EntriesFollowTheChangedServerList) {
     EXPECT_EQ(text().front(), 'a');
     EXPECT_EQ(text().back(), 'b');
     EXPECT_EQ(count(dtpUpdateCounts::kAttributeGroupUpdate), c.updates);
+  }
+}
+
+TEST_F(GroupRefsTest, AppendedEntriesCopyTheFirstEntryAsItStandsAfterItsRefreshOrReuse) {
+  // Each entry shows its attribute's value through a reference to the
+  // entry's attribute; the first entry's length changes in the rebuild that
+  // appends copies of it.
+  struct Case {
+    const char* what;
+    std::vector<std::wstring> before, after;
+    bool forced;
+    std::vector<std::pair<std::wstring, std::wstring>> changedValues;  // before the rebuild
+    std::vector<std::wstring> shown;                                   // the entries in story order
+  };
+  const Case cases[] = {
+      {"the first entry reused for a longer item", {L"A", L"B"}, {L"Dlonger", L"C", L"B", L"A"}, true, {},
+       {L"Dlonger", L"C", L"B", L"A"}},
+      {"the first entry reused for a shorter item", {L"Along", L"B"}, {L"D", L"C", L"B", L"Along"}, true, {},
+       {L"D", L"C", L"B", L"Along"}},
+      {"the first entry reused for an item of equal length", {L"A", L"B"}, {L"D", L"C", L"B", L"A"}, true, {},
+       {L"D", L"C", L"B", L"A"}},
+      {"the first entry refreshed to a longer value", {L"A", L"B"}, {L"A", L"B", L"C"}, false,
+       {{L"A", L"A-a-much-longer-value"}}, {L"A", L"B", L"C"}},
+      {"the first entry refreshed to a shorter value", {L"A", L"B"}, {L"A", L"B", L"C"}, false, {{L"A", L"a"}},
+       {L"A", L"B", L"C"}},
+      {"the first item removed: its entry reused for a longer one", {L"A", L"B"}, {L"B", L"Clonger", L"D"}, false,
+       {}, {L"Clonger", L"B", L"D"}},
+      {"the first item moved behind the others", {L"A", L"B"}, {L"B", L"Clonger", L"A"}, false,
+       {{L"A", L"A-a-much-longer-value"}}, {L"A", L"B", L"Clonger"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dtpObjectRetrievalInterface::resetForTesting();
+    std::map<std::wstring, std::wstring> values;
+    for (const std::vector<std::wstring>* ids : {&c.before, &c.after})
+      for (const std::wstring& id : *ids) values[id] = id + L"-value";
+    for (const auto& [id, value] : values) fileValue(id, value);
+    fileGroup(c.before);
+    story(L"a" + kGroupTag + L"[<ZOLTREF A=\"vemra.pseudoAttrValue\" C=\"EN\" W=\"Main\" />]</ZOLTGROUP>b");
+    const dtpUpdateOptions expand = forcedGroups(false);
+    pass(&expand);
+    ASSERT_EQ(list(L"A").keys, c.before);
+
+    for (const auto& [id, value] : c.changedValues) fileValue(id, values[id] = value);
+    fileGroup(c.after);
+    const dtpUpdateOptions update = forcedGroups(c.forced);
+    pass(&update);
+
+    // Whole entries between the separators, each showing its own value...
+    std::vector<std::string> entries;
+    for (const std::wstring& id : c.shown) entries.push_back("|[|" + narrow(values[id]) + "|]|");
+    std::string expected = "a|";
+    for (std::size_t i = 0; i < entries.size(); ++i) expected += (i ? "; " : "") + entries[i];
+    EXPECT_EQ(text(), expected + "|b");
+    // ...through a marker and a reference both naming the entry's item.
+    std::vector<std::string> tags, expectedTags{"ZOLTGROUP A= O=P-1"};
+    for (const std::wstring& id : c.shown) {
+      expectedTags.push_back("ZOLTAGOBJ A=" + narrow(id) + " O=P-1");
+      expectedTags.push_back("ZOLTREF A=" + narrow(id) + " O=P-1");
+    }
+    tagsIn(0, -1, tags);
+    EXPECT_EQ(tags, expectedTags);
   }
 }
 
@@ -302,6 +375,58 @@ TEST_F(GroupRefsTest, RepeatExpandsOneEntryPerObjectAndFollowsTheList) {
   EXPECT_EQ(rebuilt.between, std::vector<std::string>{"; "});
   EXPECT_EQ(count(dtpUpdateCounts::kRepeatAreaUpdate), 2);
   EXPECT_EQ(count(dtpUpdateCounts::kAttributeGroupUpdate), 0);
+}
+
+TEST_F(GroupRefsTest, AppendedRepeatEntriesCopyTheFirstEntryAsItStandsAfterItsRefreshOrReuse) {
+  // Each entry shows the name of its object through a reference that takes
+  // the object from the entry's marker.
+  struct Case {
+    const char* what;
+    std::vector<std::wstring> before, after;
+    bool forced;
+    std::vector<std::pair<std::wstring, std::wstring>> changedNames;  // before the rebuild
+    std::vector<std::wstring> shown;                                  // the entries in story order
+  };
+  const Case cases[] = {
+      {"the first entry refreshed to a longer name", {L"P1", L"P2"}, {L"P1", L"P2", L"P3"}, false,
+       {{L"P1", L"a much longer name"}}, {L"P1", L"P2", L"P3"}},
+      {"the first entry reused for an object with a shorter name", {L"P1", L"P2"}, {L"P4", L"P3", L"P2"}, true,
+       {{L"P4", L"x"}}, {L"P4", L"P3", L"P2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dtpObjectRetrievalInterface::resetForTesting();
+    std::map<std::wstring, std::wstring> names;
+    auto fileName = [&](const std::wstring& id, const std::wstring& name) {
+      names[id] = name;
+      dtpObjectRetrievalInterface::getInstance().fAttrCache[Key(kContext, kWorkspace, dtpZOLTObjectRef(id, L"Part"),
+                                                                dtpAttribID(L"Name"), L"", L"")] =
+          dtpAttributeValue(dtpAttribID(L"Name"), name, L"");
+    };
+    for (const std::vector<std::wstring>* ids : {&c.before, &c.after})
+      for (const std::wstring& id : *ids) fileName(id, L"name of " + id);
+    fileObjects(c.before);
+    story(L"a" + kRepeatTag + L"[<ZOLTREF A=\"Name\" C=\"EN\" W=\"Main\" />]</ZOLTREPEAT>b");
+    pass();
+    ASSERT_EQ(list(L"O").keys, c.before);
+
+    for (const auto& [id, name] : c.changedNames) fileName(id, name);
+    fileObjects(c.after);
+    const dtpUpdateOptions update = repeatArea(c.forced);
+    pass(&update);
+
+    std::string expected = "a|";
+    for (std::size_t i = 0; i < c.shown.size(); ++i)
+      expected += (i ? "; |[|" : "|[|") + narrow(names[c.shown[i]]) + "|]|";
+    EXPECT_EQ(text(), expected + "|b");
+    std::vector<std::string> tags, expectedTags{"ZOLTREPEAT A= O=P-1"};
+    for (const std::wstring& id : c.shown) {
+      expectedTags.push_back("ZOLTOBJ A= O=" + narrow(id));
+      expectedTags.push_back("ZOLTREF A=Name O=" + narrow(id));
+    }
+    tagsIn(0, -1, tags);
+    EXPECT_EQ(tags, expectedTags);
+  }
 }
 
 TEST_F(GroupRefsTest, RepeatLinesTakeTheStyleOfTheirNumber) {

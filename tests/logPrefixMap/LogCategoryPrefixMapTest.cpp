@@ -1,5 +1,6 @@
-// Log categories are the in-tree paths of the source files also when the
-// compiler spells every path through a prefix map.
+// Log categories are the paths of the source files inside the tree (a
+// product file's inside its product folder) also when the compiler spells
+// every path through a prefix map.
 
 #include "../foundation/dtpLogTestFixture.h"
 #include "dtpLogFunctions.h"
@@ -14,6 +15,9 @@ TEST_F(LogCategoryPrefixMapTest, CategoriesAreInTreePaths) {
   // The build really spells this file through the map.
   ASSERT_EQ(std::string(__FILE__).rfind("/zolt-mapped-tree/", 0), 0u) << __FILE__;
   EXPECT_EQ(trimSourcePath(__FILE__), kInTree);
+  // A product source spelled through the map gets its product folder's path.
+  EXPECT_EQ(trimSourcePath("/zolt-mapped-tree/generic/dbInterface/catalogue/dtpObjectWriteInterface.cpp"),
+            "generic/dbInterface/dtpObjectWriteInterface.cpp");
 
   // A rule for the in-tree path takes this file's entries.
   std::filesystem::create_directories(processFolder() / "logs");

@@ -11,6 +11,7 @@
 #include "LogFileTestFixture.h"
 #include "dtpConvDetail.h"
 #include "dtpDBInterface.h"
+#include "ComparisonTable.h"
 #include "dtpStringToZOLT.h"
 #include "inZOLTPageItemBaseTextStrings.h"
 
@@ -47,14 +48,23 @@ class dtpStringToZOLTTest : public LogFileTest {
   static dtpStringToZOLT& converter() { return dtpStringToZOLT::getInstance(); }
 };
 
-// The comparison table written out whole: rows 0..|a|, columns 0..|b|, the
-// first row and column 0.
-std::size_t tableDistance(const std::wstring& a, const std::wstring& b) {
-  std::vector<std::vector<std::size_t>> m(a.size() + 1, std::vector<std::size_t>(b.size() + 1, 0));
-  for (std::size_t i = 1; i <= a.size(); ++i)
-    for (std::size_t j = 1; j <= b.size(); ++j)
-      m[i][j] = std::min({m[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1), m[i][j - 1] + 1, m[i - 1][j] + 1});
-  return m[a.size()][b.size()];
+
+// `text` with `count` characters changed, put in or taken out at random.
+std::wstring edited(std::wstring text, std::size_t count, std::mt19937& random) {
+  for (; count > 0 && !text.empty(); --count) {
+    const std::size_t at = random() % text.size();
+    switch (random() % 3) {
+      case 0:
+        text[at] = wchar_t(L'a' + random() % 4);
+        break;
+      case 1:
+        text.insert(at, 1, wchar_t(L'a' + random() % 4));
+        break;
+      default:
+        text.erase(at, 1);
+    }
+  }
+  return text;
 }
 
 TEST(dtpStringToZOLTDistance, LeadingPartsAreFreeEverythingElseCostsOne) {
@@ -89,6 +99,20 @@ TEST(dtpStringToZOLTDistance, LeadingPartsAreFreeEverythingElseCostsOne) {
     std::wstring a(random() % 300, L'a'), b(random() % 300, L'a');
     for (wchar_t& c : a) c = wchar_t(L'a' + random() % 4);
     for (wchar_t& c : b) c = wchar_t(L'a' + random() % 4);
+    ASSERT_EQ(dtpStringToZOLT::distance(a, b), tableDistance(a, b)) << testing::PrintToString(a) << " "
+                                                                     << testing::PrintToString(b);
+  }
+  // Long texts against one another a few to a few hundred edits apart, the
+  // leading parts cut off or a tail added at times.
+  for (int round = 0; round < 60; ++round) {
+    std::wstring a(200 + random() % 2000, L'a');
+    for (wchar_t& c : a) c = wchar_t(L'a' + random() % 4);
+    std::wstring b = edited(a, random() % 2 ? random() % 40 : random() % 600, random);
+    if (random() % 4 == 0) b.erase(0, random() % b.size());
+    if (random() % 4 == 0) a.erase(0, random() % a.size());
+    // A tail of its own costs every character of it.
+    for (std::size_t k = random() % 4 == 0 ? random() % 400 : 0; k > 0; --k) a += wchar_t(L'a' + random() % 4);
+    if (random() % 2) std::swap(a, b);
     ASSERT_EQ(dtpStringToZOLT::distance(a, b), tableDistance(a, b)) << testing::PrintToString(a) << " "
                                                                      << testing::PrintToString(b);
   }
@@ -503,6 +527,88 @@ TEST_F(dtpStringToZOLTTest, SameResultAsEnumeratingEveryReading) {
   EXPECT_GT(compared, 3000);
   EXPECT_GT(ambiguous, 1000);
   EXPECT_GT(several, 100);
+}
+
+// Long texts with a few bold runs, which "b" and "strong" share, against one
+// of their readings a few to a few hundred edits away: the reading chosen is
+// the first of the nearest when every combination is compared whole.
+TEST_F(dtpStringToZOLTTest, LongTextsChooseAsComparingEveryReadingWhole) {
+  std::mt19937 random(5172);
+  const auto pick = [&](std::size_t n) { return std::size_t(random() % n); };
+  const auto plain = [&](std::size_t size) {
+    std::wstring out;
+    while (out.size() < size) out += L"abc "[pick(4)];
+    return out;
+  };
+  int nearestNotFirst = 0;
+  for (int round = 0; round < 40; ++round) {
+    const std::size_t runs = 1 + pick(4);
+    std::vector<std::wstring> between(runs + 1), labels(runs);
+    for (std::wstring& part : between) part = plain(1 + pick(120));
+    for (std::wstring& label : labels) label = plain(1 + pick(12));
+    std::wstring text = between[0];
+    for (std::size_t k = 0; k < runs; ++k) text += kBold + labels[k] + kReset + between[k + 1];
+    std::set<std::wstring> readings;
+    for (std::size_t mask = 0; mask < (std::size_t(1) << runs); ++mask) {
+      std::wstring reading = between[0];
+      for (std::size_t k = 0; k < runs; ++k) {
+        const std::wstring tag = (mask >> k) & 1 ? L"strong" : L"b";
+        reading += L"<" + tag + L">" + labels[k] + L"</" + tag + L">" + between[k + 1];
+      }
+      readings.insert(reading);
+    }
+    std::wstring serverValue =
+        edited(*std::next(readings.begin(), long(pick(readings.size()))), pick(2) ? pick(30) : pick(400), random);
+    // A passage put in or taken out moves the rest far off the diagonal.
+    if (pick(2)) {
+      const std::size_t at = serverValue.size() / 4 + pick(serverValue.size() / 2 + 1);
+      if (pick(2))
+        serverValue.insert(at, plain(150 + pick(200)));
+      else
+        serverValue.erase(at, 150 + pick(200));
+    }
+    std::wstring expected;
+    std::size_t best = std::numeric_limits<std::size_t>::max();
+    for (const std::wstring& reading : readings) {
+      const std::size_t d = tableDistance(reading, serverValue);
+      if (d < best) best = d, expected = reading;
+    }
+    nearestNotFirst += expected != *readings.begin();
+    std::wstring actual = text;
+    ASSERT_TRUE(converter().findBestMatch(actual, serverValue)) << takeLog();
+    ASSERT_EQ(actual, expected) << "text " << testing::PrintToString(text) << "\nserver value "
+                                << testing::PrintToString(serverValue);
+  }
+  EXPECT_GT(nearestNotFirst, 10);
+}
+
+// Stories of 400,000 characters with hundreds or thousands of bold runs
+// against their server values with words changed are converted; such a
+// story against a server value of as many other characters (hundreds of
+// thousands of edits apart) is refused at once instead of holding the host
+// for minutes.
+TEST_F(dtpStringToZOLTTest, LongStoriesAreComparedWithinBounds) {
+  for (const std::size_t lineLength : {1000, 60}) {
+    SCOPED_TRACE(lineLength);
+    std::wstring text, serverValue, expected;
+    std::wstring line;
+    while (line.size() < lineLength) line += L" a description of the item, its size and its use.";
+    for (int k = 0; text.size() < 400000; ++k) {
+      const std::wstring label = L"Label " + std::to_wstring(k) + L":";
+      const std::wstring tag = k % 3 ? L"strong" : L"b";
+      text += kBold + label + kReset + line + L"\r";
+      expected += L"<" + tag + L">" + label + L"</" + tag + L">" + line + L"\r";
+      serverValue += L"<" + tag + L">" + label + L"</" + tag + L">" + (k % 5 ? L"" : L" one") + line + L"\r";
+    }
+    std::wstring work = text;
+    ASSERT_TRUE(converter().findBestMatch(work, serverValue)) << takeLog();
+    EXPECT_EQ(work, expected);
+
+    work = text;
+    EXPECT_FALSE(converter().findBestMatch(work, std::wstring(400000, L'q')));
+    EXPECT_EQ(work, text);
+    EXPECT_NE(takeLog().find("needs more work than allowed"), std::string::npos);
+  }
 }
 
 // Texts far longer than a story range usually is are converted whole, in

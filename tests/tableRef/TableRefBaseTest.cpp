@@ -78,7 +78,7 @@ TEST(dtpTableRefAttributes, WritesItsPlacedStateAndRemovesWhatIsCleared) {
   ref.setPaginationState(L"page 2");
   ref.setEmptyLastRow(true);
   EXPECT_EQ(ref.getPlacedValue(), L"<table/>");
-  EXPECT_EQ(ref.getPaginationState(), L"page 2");
+  EXPECT_EQ(ref.getAttributeRef(L"PS"), L"page 2");
   EXPECT_EQ(ref.getAttributeRef(L"ER"), L"1");
   EXPECT_TRUE(ref.hasEmptyLastRow());
 

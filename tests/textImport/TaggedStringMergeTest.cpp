@@ -11,7 +11,7 @@
 #include "TextImportFixture.h"
 
 namespace {
-constexpr const char* kMergeSource = "indesign/logicCode/textHelpers/inZOLTPageItemBaseTextImportMerge.cpp";
+constexpr const char* kMergeSource = "indesign/logicCode/inZOLTPageItemBaseTextImportMerge.cpp";
 
 class TaggedStringMergeTest : public TextImportTest {
  protected:

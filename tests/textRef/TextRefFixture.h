@@ -39,7 +39,7 @@ class TextRefTest : public dtpLogonTestFixture {
     dtpLogonTestFixture::SetUp();
     startLog({{"dtpTextRef::process", "debug"},
               {"dtpRef", "debug"},
-              {sourceCategory("generic/references/dtpTextRefPlace.cpp"), "error"}});
+              {sourceCategory("generic/dtpTextRefPlace.cpp"), "error"}});
     ASSERT_TRUE(logon());
     dtpUpdateCounts::resetForTesting();
     doc = std::make_unique<PageItemDocument>("textref");
