@@ -123,7 +123,9 @@ class dtpDocument {
   bool update(const dtpUpdateOptions& options);
   static dtpPageItemIteratorFilter getUpdateIteratorFilter(const dtpUpdateOptions& options, bool forText);
   static bool updateIteratorItems(std::unique_ptr<dtpPageItemIterator> iterator, const dtpUpdateOptions& options);
-  dtpFrameUpdateMap getFrameUpdateData(bool writeback);
+  // fetched, when given, is set false when the server's values could not be
+  // fetched: the map is then empty without meaning that nothing differs.
+  dtpFrameUpdateMap getFrameUpdateData(bool writeback, bool* fetched = nullptr);
   std::vector<dtpObjectDetailRequest> getFrameUpdateQueries();
   bool applyFrameUpdateData(const dtpFrameUpdateMap& updates);
   void tidyTags();

@@ -88,7 +88,8 @@ bool dtpDocument::updateIteratorItems(std::unique_ptr<dtpPageItemIterator> itera
   return result;
 }
 
-dtpFrameUpdateMap dtpDocument::getFrameUpdateData(bool writeback) {
+dtpFrameUpdateMap dtpDocument::getFrameUpdateData(bool writeback, bool* fetched) {
+  if (fetched) *fetched = true;
   dtpFrameUpdateMap updates;
   dtpQueryHolder queryHolder;
   forEachPageItem(dtpPageItemIteratorFilter(1, 1, 1, 1, 0, 0, 1, 1, 0, 0),
@@ -100,10 +101,12 @@ dtpFrameUpdateMap dtpDocument::getFrameUpdateData(bool writeback) {
     // Compared with values that never came, every frame would be listed as
     // changed, and write-back would offer them all: nothing is listed.
     retrieval.prefetchData(queryHolder.getQueries(), !writeback);
-    if (dtpLastPrefetchFetched())
+    if (dtpLastPrefetchFetched()) {
       removeUnchangedFrameUpdates(updates, writeback);
-    else
+    } else {
       updates.clear();
+      if (fetched) *fetched = false;
+    }
   }
   if (writeback) retrieval.clearCache(true);
   return updates;

@@ -7,6 +7,9 @@
 
 namespace {
 const std::wstring kScheme = L"zolt://";
+// The host holds no length above a million points (about 350 m), and a frame
+// fitted to its image from a larger one can grow past every double.
+constexpr double kLargestSize = 1e6;
 }  // namespace
 
 bool dtpPageItemAsset::parseAssetURLSize(double& width, double& height, const std::wstring& url) {
@@ -26,10 +29,11 @@ bool dtpPageItemAsset::parseAssetURLSize(double& width, double& height, const st
     std::wstring name = parameter.substr(0, equals);
     if (name != L"width" && name != L"height") continue;
     // A size of 0 or less (also text that is no number) makes no frame: the
-    // host refused the inline frame and the asset was not placed at all. Such
-    // a value is left out, so the frame keeps the size it had.
+    // host refused the inline frame and the asset was not placed at all. A
+    // size larger than the host holds makes none either. Such a value is left
+    // out, so the frame keeps the size it had.
     const double value = dtpZOLTStringUtils::toDouble(parameter.substr(equals + 1));
-    if (value <= 0) continue;
+    if (!(value > 0 && value <= kLargestSize)) continue;
     (name == L"width" ? width : height) = value;
     set = true;
   }

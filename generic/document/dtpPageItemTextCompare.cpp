@@ -1,6 +1,8 @@
 #include <cwctype>
 #include <memory>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "dtpAttributeValue.h"
 #include "dtpCellOrigin.h"
@@ -30,14 +32,21 @@
 namespace {
 
 // Removes every occurrence, each search starting where the last removal was.
+// The text is built anew: erasing in place moves the rest of a story-long
+// value once for every tag.
 bool removeAll(std::wstring& text, const std::wstring& part) {
-  bool removed = false;
-  std::size_t at = 0;
-  while ((at = text.find(part, at)) != std::wstring::npos) {
-    text.erase(at, part.size());
-    removed = true;
+  std::size_t from = 0;
+  std::size_t at = text.find(part);
+  if (at == std::wstring::npos) return false;
+  std::wstring kept;
+  kept.reserve(text.size());
+  for (; at != std::wstring::npos; at = text.find(part, from)) {
+    kept.append(text, from, at - from);
+    from = at + part.size();
   }
-  return removed;
+  kept.append(text, from, std::wstring::npos);
+  text = std::move(kept);
+  return true;
 }
 
 // The anchored children of the item.

@@ -22,7 +22,7 @@
 #include "inZOLTPageFactory.h"
 
 namespace {
-const char* const kSource = "generic/functionHandling/dtpConvertToZOLTLinksHandler";
+const char* const kSource = "generic/functionHandling/dtpConvertToZOLTLinksHandler.cpp";
 
 dtpPlaceData placeDataOf(const dtpXMLElement& request) {
   dtpXMLElement copy(request);

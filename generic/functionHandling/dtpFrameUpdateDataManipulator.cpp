@@ -14,7 +14,7 @@
 #include "inZOLTPageFactory.h"
 
 namespace {
-const char* const kSource = "generic/dtpFrameUpdateDataManipulator";
+const char* const kSource = "generic/dtpFrameUpdateDataManipulator.cpp";
 
 dtpXMLElement tagNamed(const std::wstring& name) {
   dtpXMLElement element;
@@ -87,12 +87,8 @@ bool groupUnchanged(const dtpFrameUpdateKey& key, dtpFrameUpdateItem& item) {
 bool comparedByPageItem(dtpFrameUpdateData& record, const dtpFrameUpdateKey& key, dtpFrameUpdateItem& item,
                         const dtpPageItemIDData& pageItemID, bool writeback) {
   std::unique_ptr<dtpPageItem> pageItem = inZOLTPageFactory::createPageItemFromID(pageItemID);
-  if (!pageItem) {
-    // Nothing left to compare with: the piece is reported rather than lost.
-    dtpLogMessage(kSource, __LINE__, "filterFrameUpdateItems", kLogError, "Page item %ls not found",
-                  pageItemID.toString().c_str());
-    return false;
-  }
+  // Nothing left to compare with: the piece is reported rather than lost.
+  if (!pageItem) return false;
   dtpObjectDetail object;
   object.contextID = key.context;
   object.workspaceID = key.workspace;
@@ -235,7 +231,10 @@ std::wstring dtpFrameUpdateDataManipulator::perform(dtpDocument* document, const
   request.getBoolAttribute(L"writeback", writeback);
   request.getBoolAttribute(L"outputFullTable", outputFullTable);
 
-  const dtpFrameUpdateMap updates = document ? document->getFrameUpdateData(writeback) : dtpFrameUpdateMap();
+  bool fetched = true;
+  const dtpFrameUpdateMap updates = document ? document->getFrameUpdateData(writeback, &fetched) : dtpFrameUpdateMap();
+  // Without the server's values the empty list would say that nothing differs.
+  if (!fetched) return L"Error";
 
   dtpXMLElement root = tagNamed(getActionName());
   root.setBoolAttribute(L"writeback", writeback);

@@ -84,6 +84,9 @@ std::wstring dtpReapplyPubTemplateHandler::perform(dtpDocument& destination) {
     deleteItems(items);
     items.insert(copies.begin(), copies.end());
 
+    // The page count is asked anew on every round: a page added since the
+    // survey has no record, and its record would be read outside the list.
+    // Such a page is applied without a section.
     const std::wstring section =
         static_cast<size_t>(page) < pagePlaceData.size() ? pagePlaceData[page].S : std::wstring();
     dtpPlaceHandler::applyItemsToTemplate(items, *this, dtpZOLTObjectRef::createPublicationSectionObjectRef(section),
@@ -138,7 +141,7 @@ std::vector<int32_t> dtpReapplyPubTemplateHandler::getPubTemplateSpreads(const d
 }
 
 std::set<dtpPageItem*> dtpReapplyPubTemplateHandler::getItemsOnPage(dtpDocumentHelper& document, int32_t pageIndex) {
-  return ::getItemsOnPage(&document, surveyFilter(), pageIndex);
+  return ::getItemsOnPage(&document, surveyFilter(), pageIndex, DTP_SRC);
 }
 
 void dtpReapplyPubTemplateHandler::removeExcludedItems(std::set<dtpPageItem*>& items, bool destroy) {

@@ -17,6 +17,10 @@
 #include "dtpSaveDocToDBHandler.h"
 #include "dtpZOLTStringUtils.h"
 
+// The save validation is part of the save handler and reports under its source file.
+#undef DTP_SRC
+#define DTP_SRC "generic/functionHandling/dtpSaveDocToDBHandler.cpp", __LINE__, __func__
+
 namespace {
 const char* const kErrorSavingKey = "0xa7a00kZOLTErrorSavingPageToDB";
 const char* const kVersionMismatchKey = "0xa7a00kZOLTDocVersionMissmatch";
@@ -194,3 +198,7 @@ dtpZOLTObjectRef dtpSaveDocToDBHandler::getVersionPublication(const std::wstring
   const dtpObjectDetail& parent = paths.front()[paths.front().size() - 2];
   return parent.userTypeID == L"Publication" ? parent.objectRef : dtpZOLTObjectRef();
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

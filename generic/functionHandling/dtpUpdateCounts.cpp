@@ -7,7 +7,7 @@
 #include "inZOLTHostGlue.h"
 
 namespace {
-const char* const kSource = "generic/dtpUpdateCounts";
+const char* const kSource = "generic/dtpUpdateCounts.cpp";
 
 // In the order of the report.
 const char* const kCountKeys[dtpUpdateCounts::kUpdateTypeCount] = {

@@ -171,7 +171,8 @@ std::wstring xmlAction_uploadLogFile(const std::wstring& request) {
   const int fd = ::open(utf8(folder + name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errorReply(errno);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  // A file with a second name may be one outside the folder, hard-linked in.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
     ::close(fd);
     return errorReply(EINVAL);
   }

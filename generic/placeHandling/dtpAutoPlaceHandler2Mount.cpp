@@ -190,6 +190,8 @@ bool dtpAutoPlaceHandler2::handleItemMount(dtpMount::Response& response, dtpMoun
   dtpDocPoint startPoint{fPlaceData.getX(), fPlaceData.getY()};
   const int32_t startPage = fCurrentPageIndex;
   const uint64_t startColumn = fColumn;
+  // A destination that could not be made has no pages to count: asked for
+  // them, the mount would crash on the missing document.
   const int32_t pageCount = destHelper() != nullptr ? destHelper()->getNumPages() : 0;
   const int32_t nextPageCount = startPage + 1;
   const uint64_t nextColumn = startColumn + 1;
@@ -209,6 +211,7 @@ bool dtpAutoPlaceHandler2::handleItemMount(dtpMount::Response& response, dtpMoun
     attempt = 1;
     addPagesAfter(startPage, 2);
   };
+  // Without a destination no page has a number, and no boundary is crossed.
   auto pageNumberOf = [this](int32_t pageIndex) {
     return destHelper() != nullptr ? destHelper()->getPageNumber(pageIndex) : 0;
   };
@@ -429,7 +432,7 @@ int32_t dtpAutoPlaceHandler2::performMountResponse(const dtpMount::Response& res
     const dtpMount::Info& info = response.mountInfos[i];
     const bool last = i + 1 == count;
     if (gCurrentMount != nullptr) gCurrentMount->fCurrentInfo = &info;
-    if (fObjectIsModule && info.object.objectID.empty()) emptyObjectSeen = true;
+    if (fObjectIsModule && info.object.isEmpty()) emptyObjectSeen = true;
     if (info.mountOption == dtpMount::Info::kMountOption2) {
       fPlaceData.setMountSource(info.mountObject.assetRef.objectID);
       fPlaceData.setMountType(3);

@@ -40,12 +40,14 @@ int32_t dtpAutoPlaceHandler2::handleObjectAutoPlace(const dtpZOLTObjectRef& obje
     dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "returning AUTOPAGE_MOUNT_FAILED");
     return AUTOPAGE_MOUNT_FAILED;
   }
-  if (!restartObject.objectID.empty()) {
+  if (!restartObject.isEmpty()) {
     dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "returning AUTOPAGE_RESTART_MOUNT");
     return AUTOPAGE_RESTART_MOUNT;
   }
   justification = response.justifyOption;
 
+  // Without a destination there is no page to add: the new page's columns
+  // would be read from the missing document.
   if (sectionTreeEnd && response.sectionEndPageSide != 0 && destHelper() != nullptr) {
     dtpPagePlaceData page;
     fDestDoc.getColumnData(dtpDocPoint{fPlaceData.getX(), fPlaceData.getY()}, page, false);
@@ -131,7 +133,7 @@ bool dtpAutoPlaceHandler2::handleSectionRangeMount(MountEntry& entry, int32_t& j
   dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "dtpAutoPlaceHandler2::handleSectionRangeMount(...)");
   const std::vector<dtpZOLTObjectRef>& items = fCurrentSectionData.fItems;
   int32_t start = 0;
-  if (restartObject.objectID.empty()) {
+  if (restartObject.isEmpty()) {
     start = entry.fMountNth;
     // A position below -1 in the request would index before the first item:
     // the range then starts at the first item.

@@ -86,6 +86,7 @@ dtpFlatPlanHandler::MountPagePrep::MountPagePrep(dtpDocument* destination, const
       location(location_),
       pageNumber(getPlannedPageNumber(plannedPage_)) {
   trace("dtpFlatPlanHandler::MountPagePrep::MountPagePrep");
+  // A document whose copy could not be made has no helper to ask for its pages.
   if (!destHelper) {
     DTP_ASSERT(destHelper);
     pageNumber = -1;

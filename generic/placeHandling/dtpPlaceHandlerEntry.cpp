@@ -28,6 +28,10 @@
 #include "inZOLTPageFactory.h"
 #include "indtpZOLTUtils.h"
 
+// The place entry is part of the place handler and reports under its source file.
+#undef DTP_SRC
+#define DTP_SRC "generic/placeHandling/dtpPlaceHandler.cpp", __LINE__, __func__
+
 namespace {
 
 constexpr const char* kCategory = "dtpPlaceHandler";
@@ -345,3 +349,7 @@ void dtpPlaceHandler::applyItemsToTemplate(const std::set<dtpPageItem*>& items, 
     for (const auto& child : children) child->applyToTemplate(data, false, map, nullptr, nullptr);
   }
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

@@ -363,6 +363,8 @@ void dtpPlaceData::setContinuationNotes(dtpDocumentHelper* target, int32_t sprea
 
 // ---- column balancing ----
 
+// setCurrentBalancePage keeps a negative page or one far past the end; every
+// accessor of the current page checks it rather than index outside the pages.
 bool dtpPlaceData::isCurrentBalancePageValid() const {
   return fBalance.currentBalancePage >= 0 &&
          static_cast<std::size_t>(fBalance.currentBalancePage) < fBalance.balancePages.size();

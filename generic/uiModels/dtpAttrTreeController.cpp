@@ -61,30 +61,6 @@ dtpAttributeDetail pseudoAttribute(const dtpAttribID& id, const char* key) {
   return dtpAttributeDetail(id, translateString(key));
 }
 
-// Server records are checked whole before anything of them is stored.
-bool withinBounds(const dtpAttributeGroupDetail& group, int32_t depth, std::size_t& nodes) {
-  if (depth > dtpAttrTreeController::kMaxDepth) return false;
-  nodes += 1 + group.groups.size() + group.attributes.size();
-  if (nodes > dtpAttrTreeController::kMaxNodesPerReply || group.name.size() > dtpAttrTreeController::kMaxNameLength)
-    return false;
-  for (const dtpAttributeDetail& attribute : group.attributes)
-    if (attribute.name.size() > dtpAttrTreeController::kMaxNameLength) return false;
-  for (const dtpAttributeGroupDetail& child : group.groups)
-    if (!withinBounds(child, depth + 1, nodes)) return false;
-  return true;
-}
-
-bool acceptGroup(const dtpAttributeGroupDetail& group) {
-  std::size_t nodes = 0;
-  if (withinBounds(group, 0, nodes)) return true;
-  dtpLogMessage(DTP_SRC, kLogError,
-                "attribute group %ls refused: deeper than %d levels, more than %zu entries or "
-                "a name longer than %zu characters\n",
-                group.groupID.getID().c_str(), dtpAttrTreeController::kMaxDepth,
-                dtpAttrTreeController::kMaxNodesPerReply, dtpAttrTreeController::kMaxNameLength);
-  return false;
-}
-
 bool pathTooDeep(const dtpIntPath& path) {
   if (path.size() < static_cast<std::size_t>(dtpAttrTreeController::kMaxDepth)) return false;
   dtpLogMessage(DTP_SRC, kLogError, "attribute tree deeper than %d levels at %s: not expanded further\n",
@@ -153,7 +129,7 @@ dtpIntPath dtpAttrTreeController::getRootPath() {
   if (tree.isPresent(tree.rootPath) || !indtpUIDBInterface::isConnected()) return tree.rootPath;
   dtpAttributeGroupDetail root = dtpUIDBFacade::getInstance().getAttributeGroupDetail(dtpDB_ID(), false);
   sortGroup(root);
-  if (!indtpUIDBInterface::isOK(root) || !acceptGroup(root)) return tree.rootPath;
+  if (!indtpUIDBInterface::isOK(root)) return tree.rootPath;
 
   tree.setRootNode(6);
   addGroupContent({kServerGroups}, root);
@@ -215,7 +191,6 @@ const dtpAttributeGroupDetail& dtpAttrTreeController::priceGroup() {
     }
     prices.groups.push_back(priceType);
   }
-  if (!acceptGroup(prices)) prices = dtpAttributeGroupDetail();
   return prices;
 }
 
@@ -227,7 +202,6 @@ const std::vector<dtpAttributeDetail>& dtpAttrTreeController::attributeObjectAtt
   const dtpUserTypeDetail type = facade.getUserTypeDetail(dtpDB_ID(kNormalAttributeUserType));
   if (!indtpUIDBInterface::isOK(type)) return attributeObject;
   const std::set<dtpAttribID> valid(type.validAttributes.begin(), type.validAttributes.end());
-  if (valid.size() > kMaxNodesPerReply) return attributeObject;
   facade.cacheAttributeNames(valid);
   for (const dtpAttribID& id : valid) attributeObject.emplace_back(id, facade.getAttributeName(id));
   return attributeObject;
@@ -323,7 +297,7 @@ bool dtpAttrTreeController::loadChildren(const dtpIntPath& path) {
         record.attributes.emplace_back(entry.tableTypeID, entry.name);
       }
     }
-    return acceptGroup(record) && addGroupContent(path, record);
+    return addGroupContent(path, record);
   }
   if (node.kind == dtpAttrTreeNode::kAttribute && path.size() == 3 && path[0] == kReferenceTypes)
     return loadReferenceAttributes(path, node);
@@ -331,7 +305,6 @@ bool dtpAttrTreeController::loadChildren(const dtpIntPath& path) {
   if (isReferenceKindGroup(node.attribID.getID())) return loadReferenceList(path, node);
 
   dtpAttributeGroupDetail reply = facade.getAttributeGroupDetail(node.attribID, false);
-  if (!acceptGroup(reply)) return false;
   sortGroup(reply);
   const int32_t count = node.childCount;
   for (int32_t k = 0; k < count; ++k) removeSubtree(dtpIntPath::getChild(path, k));
@@ -345,7 +318,6 @@ bool dtpAttrTreeController::loadReferenceList(const dtpIntPath& path, const dtpA
     record.groupID = node.attribID;
     record.attributes = kind.list(dtpUIDBFacade::getInstance().getContextID());
     sortByName(record.attributes);
-    if (!acceptGroup(record)) return false;
     clearGrandchildren(path);
     return addGroupContent(path, record);
   }
@@ -362,7 +334,6 @@ bool dtpAttrTreeController::loadReferenceAttributes(const dtpIntPath& path, cons
     record.attributes.emplace_back(attribute.attribID, name);
   }
   sortByName(record.attributes);
-  if (!acceptGroup(record)) return false;
   const bool changed = addGroupContent(path, record);
   if (!changed) return false;
   dtpAttrTreeModel& tree = model();
@@ -619,7 +590,7 @@ dtpIntPath dtpAttrTreeController::getPathToSelectedResult(const dtpTypeAheadMatc
   dtpUIDBFacade& facade = dtpUIDBFacade::getInstance();
   if (matchKind == 1 || matchKind == 7) {
     const dtpAttributeGroupDetail reply = facade.getPathForTemplate(selectedID, matchKind == 7);
-    if (indtpUIDBInterface::isOK(reply) && holdsPath(reply) && acceptGroup(reply)) mergeGroup({kServerGroups}, reply);
+    if (indtpUIDBInterface::isOK(reply) && holdsPath(reply)) mergeGroup({kServerGroups}, reply);
   } else if (matchKind == 3) {
     if (tree.isPresent(tree.rootPath)) expandPath({kTableTypes}, true);
   } else if (referenceType && tree.isPresent(tree.rootPath) && tree.isPresent({kReferenceTypes})) {
@@ -673,7 +644,7 @@ const dtpIntPath& dtpAttrTreeController::getPathForAttribID(const dtpAttribID& a
         expandPath({kReferenceTypes, h}, false);
   } else {
     const dtpAttributeGroupDetail reply = dtpUIDBFacade::getInstance().getPathForTemplate(key.getID(), false);
-    if (indtpUIDBInterface::isOK(reply) && holdsPath(reply) && acceptGroup(reply)) mergeGroup({kServerGroups}, reply);
+    if (indtpUIDBInterface::isOK(reply) && holdsPath(reply)) mergeGroup({kServerGroups}, reply);
   }
   if (!findCachedAttribPath()) lookupPath = dtpIntPath();
   return lookupPath;

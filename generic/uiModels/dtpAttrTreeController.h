@@ -48,10 +48,9 @@ class dtpAttrTreeController : public Observer {
   };
   // Text types of place entries.
   enum TextType : int32_t { kAssetText = 2, kTableText = 3, kGroupText = 7, kAttributeText = 8 };
-  // Server records beyond these are refused whole.
+  // A server that lists a group below itself would be expanded without end:
+  // expanding and merging stop this many levels down.
   static constexpr int32_t kMaxDepth = 32;
-  static constexpr std::size_t kMaxNodesPerReply = 100000;
-  static constexpr std::size_t kMaxNameLength = 4096;
 
   static dtpAttrTreeController& getInstance();
   ~dtpAttrTreeController() override;

@@ -146,24 +146,19 @@ bool isUpdateNodeVisible(const UpdateNode& node) {
   }
 }
 
-// The child a visible index names, or null past the children.
-const UpdateNode* visibleUpdateChild(const UpdateNode& parent, int32_t index) {
-  if (index < 0) return nullptr;
+// The child a visible index names; the view asks only below the counts it was given.
+const UpdateNode& visibleUpdateChild(const UpdateNode& parent, int32_t index) {
   std::size_t real = static_cast<std::size_t>(index);
   if (updateModel().hideUnchangedTables)
     for (std::size_t at = 0; at <= real && at < parent.children.size(); ++at)
       if (!isUpdateNodeVisible(parent.children[at])) ++real;
-  return real < parent.children.size() ? &parent.children[real] : nullptr;
+  return parent.children[real];
 }
 
 const UpdateNode& updateNodeAt(const dtpIntPath& path, dtpDBUpdateModel::NodeContext* context = nullptr) {
   const UpdateNode* node = &updateModel().root;
   for (const int32_t index : path.indices) {
-    node = visibleUpdateChild(*node, index);
-    if (!node) {
-      static const UpdateNode beyond(dtpDBUpdateModel::kRoot);
-      return beyond;
-    }
+    node = &visibleUpdateChild(*node, index);
     if (!context) continue;
     switch (node->kind) {
       case dtpDBUpdateModel::kFrame: context->pageItem = &node->pageItem; break;

@@ -65,9 +65,7 @@ bool dtpTreeModel::matchesSelection(const dtpTreeNode& node) const {
         break;
       case dtpTreeNode::kAsset:
         for (const dtpAssetSelector& asset : selector->assetSelectors)
-          if (asset.referenceType.compareTo(node.attribID) == 0 ||
-              asset.referenceType.compareTo(node.attribID.withoutPosition()) == 0)
-            return true;
+          if (asset.referenceType.compareTo(node.attribID) == 0) return true;
         break;
       case dtpTreeNode::kTable:
         if (holdsAttribute(selector->tables, node.attribID)) return true;

@@ -60,7 +60,7 @@ int32_t dtpTreeNode::visibleToReal(int32_t valueMode, bool showTables, bool show
   const int64_t tables = static_cast<int64_t>(tableCount);
   int64_t real = visibleIndex;
   if (valueMode == 2 && !valuesWithContent.empty()) {
-    if (visibleIndex >= 0 && visibleIndex < shown) return valuesWithContent[static_cast<std::size_t>(visibleIndex)];
+    if (visibleIndex < shown) return valuesWithContent[static_cast<std::size_t>(visibleIndex)];
     real = visibleIndex - shown + values;
   } else if (valueMode != 1) {
     real = visibleIndex + values;

@@ -52,7 +52,7 @@ std::vector<dtpObjectDetail> taskClassificationPath(const inZOLTObjectLink& link
   const dtpZOLTObjectRef document = dtpZOLTObjectRef::createAssetObjectRef(page, 1);
   for (const dtpObjectDetail& child : getChildObjectIDs(detail)) {
     if (child.objectRef != document) continue;
-    if (!child.objectRef.objectID.empty()) path.push_back(child);
+    if (!child.objectRef.isEmpty()) path.push_back(child);
     break;
   }
   return path;

@@ -72,10 +72,10 @@ class AssetItemTest : public LogFileTest {
  protected:
   AssetItemTest()
       : LogFileTest("zoltassetitem", "asset",
-                    {{std::string("generic/document/dtpPageItemAssetImport.cpp"), "info"},
-                     {std::string("generic/document/dtpPageItemAssetURL.cpp"), "info"},
-                     {std::string("indesign/logicCode/documentHelpers/inZOLTPageItemAssetHelper.cpp"), "warning"},
-                     {"generic/dtpUpdateCounts", "info"},
+                    {{std::string("generic/dtpPageItemAssetImport.cpp"), "info"},
+                     {std::string("generic/dtpPageItemAssetURL.cpp"), "info"},
+                     {std::string("indesign/logicCode/inZOLTPageItemAssetHelper.cpp"), "warning"},
+                     {"generic/dtpUpdateCounts.cpp", "info"},
                      {"getMountedLayerVersionData", "debug"}}) {}
 
   void SetUp() override {

@@ -115,6 +115,8 @@ TEST_F(AssetItemTest, InlineAssetsTakeTheirSizeFromTheAssetURL) {
        PMRect(0, 0, 30, 20)},
       {"no size: the caller's option", L"", 5, 5, PMRect(0, 0, 6, 4), PMRect(0, 0, 6, 4)},
       {"unusable size: the caller's option", L"zolt://a?width=-3", 2, 2, PMRect(0, 0, 50, 50), PMRect(0, 0, 3, 2)},
+      {"more than the host holds: the caller's option", L"zolt://a?height=1.5e308", 2, 2, PMRect(0, 0, 50, 50),
+       PMRect(0, 0, 3, 2)},
   };
   UIDRef textFrame = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(0, 0, 400, 400));
   UIDRef story = zhost::Text::story(textFrame);

@@ -18,7 +18,7 @@ class AssetItemRelinkTest : public dtpLogonTestFixture {
  protected:
   void SetUp() override {
     dtpLogonTestFixture::SetUp();
-    startLog({{category("generic/document/dtpPageItemAssetImport.cpp"), "info"}});
+    startLog({{category("generic/dtpPageItemAssetImport.cpp"), "info"}});
     setPreferences(0);
     dtpRelinkAssetHandler::resetForTesting();
     doc = std::make_unique<PageItemDocument>("relink");

@@ -29,14 +29,15 @@ TEST(AssetURLSizeTest, ReadsWidthAndHeightOfZoltURLsOnly) {
       {"empty parameters", L"zolt://a?&&width=9&", true, 9, 2},
       {"second question mark belongs to the value", L"zolt://a?x=?&height=3", true, 1, 3},
       // Each value is read as the number it begins with; one that makes no
-      // frame edge (0 or less, or no number) is left out.
+      // frame edge (0 or less, no number, or more than the host holds) is left out.
       {"letters", L"zolt://a?width=abc&height=80", true, 1, 80},
       {"trailing text", L"zolt://a?width=120px", true, 120, 2},
       {"empty value", L"zolt://a?width=&height=", false, 1, 2},
       {"zero and negative", L"zolt://a?width=0&height=-5", false, 1, 2},
       {"no number that large", L"zolt://a?width=1e400", false, 1, 2},
       {"not finite", L"zolt://a?width=inf&height=nan", false, 1, 2},
-      {"large", L"zolt://a?width=100001", true, 100001, 2},
+      {"more than the host holds", L"zolt://a?width=1000001&height=1.7e308", false, 1, 2},
+      {"large", L"zolt://a?width=100001&height=1e6", true, 100001, 1e6},
       {"a long URL", L"zolt://a?width=5&x=" + std::wstring(100000, L'x') + L"&height=6", true, 5, 6},
   };
   for (const Case& c : cases) {

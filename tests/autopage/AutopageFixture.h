@@ -33,7 +33,7 @@ class dtpAutoPlaceHandler2Test : public DocumentCacheTest {
     startLog({{"dtpAutopage", "debug"},
               {"columnBalancing", "debug"},
               {"trace", "finest"},
-              {category("generic/foundation/dtpXMLElement.cpp"), "finest"},
+              {category("generic/dtpXMLElement.cpp"), "finest"},
               {category("generic/placeHandling/dtpAutoPlaceHandler2.cpp"), "finest"},
               {category("generic/placeHandling/dtpAutoPlaceHandler2Request.cpp"), "finest"},
               {category("generic/placeHandling/dtpAutoPlaceHandler2Records.cpp"), "finest"},
@@ -54,6 +54,8 @@ class dtpAutoPlaceHandler2Test : public DocumentCacheTest {
   static dtpLayerMap& layerMap(Engine& e) { return e.fLayerMap; }
   static Engine::Params& params(Engine& e) { return e.fParams; }
   static dtpDocument& ownDoc(Engine& e) { return e.fOwnDoc; }
+  static bool& objectIsModule(Engine& e) { return e.fObjectIsModule; }
+  static bool& moduleObjectEmpty(Engine& e) { return e.fModuleObjectEmpty; }
 
   // The section's data from the server, as a mount entry sets it.
   static void startSection(Engine& e, const std::wstring& sectionID = L"SEC-AUTOPAGE") {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "AutopageFixture.h"
+#include "../support/LogicEventObserver.h"
 #include "dtpZOLTCommandSequence.h"
 #include "inZOLTPageFactory.h"
 
@@ -276,6 +277,7 @@ TEST_F(AutopageMountTest, SectionRangesMountTheirItemsInOrder) {
     bool result;
     std::vector<std::string> mounted;
     int32_t nextNth;
+    std::wstring restartType = L"Product";
   } cases[] = {
       {"the first three", -1, 3, L"", true, {"AP-001", "AP-002", "AP-003"}, 3},
       {"from the fifth to the sixth", 4, 6, L"", true, {"AP-005", "AP-006"}, 6},
@@ -283,6 +285,8 @@ TEST_F(AutopageMountTest, SectionRangesMountTheirItemsInOrder) {
       {"nothing left", 8, 8, L"", true, {}, 8},
       {"restarted from an item", 0, 52, L"AP-051", true, {"AP-051", "AP-052"}, 52},
       {"restarted from an unknown item", 0, 52, L"P-SPADE", false, {}, 0},
+      // A reference without its type is empty: no restart, the range runs from its position.
+      {"a restart object without type", 4, 6, L"AP-051", true, {"AP-005", "AP-006"}, 6, L""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -296,7 +300,7 @@ TEST_F(AutopageMountTest, SectionRangesMountTheirItemsInOrder) {
     int32_t justification = -1;
     std::wstring section, source;
     dtpZOLTObjectRef restart;
-    if (!c.restart.empty()) restart = dtpZOLTObjectRef(c.restart, L"Product");
+    if (!c.restart.empty()) restart = dtpZOLTObjectRef(c.restart, c.restartType);
     EXPECT_EQ(engine->handleSectionRangeMount(entry, justification, section, restart, source, 0, 0, 0, false, false,
                                               false, false, false),
               c.result);
@@ -408,6 +412,111 @@ TEST_F(AutopageMountTest, ASectionEndsOnTheSideItAsksFor) {
       EXPECT_DOUBLE_EQ(position(*engine).x, added.columns[0].left);
       EXPECT_DOUBLE_EQ(position(*engine).y, added.columns[0].bottom - 0.001);
     }
+  }
+}
+
+TEST_F(AutopageMountTest, AnObjectPlacedAutomaticallyAsksForARestartOnlyWithAWholeRestartObject) {
+  struct Case {
+    const char* name;
+    dtpZOLTObjectRef restart;
+    int32_t result;
+  } cases[] = {
+      {"no restart object", {}, dtpAutoPlaceHandler2::AUTOPAGE_MOUNT_OK},
+      {"an ID without type", {L"AP-009", L""}, dtpAutoPlaceHandler2::AUTOPAGE_MOUNT_OK},
+      {"a type without ID", {L"", L"Product"}, dtpAutoPlaceHandler2::AUTOPAGE_MOUNT_OK},
+      {"a whole reference", {L"AP-009", L"Product"}, dtpAutoPlaceHandler2::AUTOPAGE_RESTART_MOUNT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto engine = engineWithDocument();
+    answerMountSettings("", "<value mountOption=\"3\" objectTypeID=\"Product\"/>");
+    int32_t justification = -1;
+    std::wstring section, source;
+    dtpZOLTObjectRef restart = c.restart;
+    EXPECT_EQ(engine->handleObjectAutoPlace(kFirstItem, 0, 0, justification, section, restart, source, 0, 0, 0,
+                                            dtpAutoPlaceHandler2::AUTOPAGE_SECTION_RANGE_MOUNT, false, false, false,
+                                            false, false),
+              c.result);
+  }
+}
+
+// A module whose response holds an empty object reference places as a module
+// without content: the following infos of the response see it so.
+TEST_F(AutopageMountTest, AModuleSeesAnEmptyObjectOfItsResponse) {
+  struct Case {
+    const char* name;
+    dtpZOLTObjectRef first;
+    bool seenEmpty;
+  } cases[] = {
+      {"an object with ID and type", kFirstItem, false},
+      {"an object without type", {L"AP-001", L""}, true},
+      {"an object without ID", {L"", L"Product"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto engine = engineWithDocument();
+    dtpMount::Request request = requestFor(*engine, kFirstItem);
+    dtpMount::Response response;
+    engine->getMountResponse(request, response);
+    ASSERT_EQ(response.mountInfos.size(), 1u);
+    response.mountInfos.push_back(response.mountInfos.front());
+    response.mountInfos[0].object = c.first;
+    response.mountInfos[1].object = kFirstItem;
+    objectIsModule(*engine) = true;
+    std::vector<bool> emptyAtMount;
+    LogicEventObserver observer([&](dtpZOLTLogicEvent& event) {
+      if (event.getType() == dtpZOLTLogicEvent::kBeforeMount) emptyAtMount.push_back(moduleObjectEmpty(*engine));
+    });
+    std::wstring section, source;
+    dtpZOLTObjectRef restart;
+    engine->performMountResponse(response, request, 0, false, 0, 0, 0, section, restart, source, false, false);
+    ASSERT_EQ(emptyAtMount.size(), 2u);
+    EXPECT_FALSE(emptyAtMount[0]);
+    EXPECT_EQ(emptyAtMount[1], c.seenEmpty);
+    EXPECT_FALSE(moduleObjectEmpty(*engine)) << "reset when the response is done";
+  }
+}
+
+// An engine whose destination could not be made (here: no section to make it
+// for) has no pages to count: a mount places nothing and adds no page.
+TEST_F(AutopageMountTest, WithoutADestinationDocumentAMountCountsNoPages) {
+  {
+    SCOPED_TRACE("an item mount");
+    auto engine = makeEngine(L"<autopage2 V=\"VER-STD\"/>");
+    EXPECT_TRUE(mount(*engine, kFirstItem));
+    EXPECT_EQ(engine->getDestDoc().getDocumentHelper(), nullptr);
+  }
+  {
+    SCOPED_TRACE("a reflow whose mount moved on a page");
+    auto engine = makeEngine(L"<autopage2 V=\"VER-STD\"/>");
+    params(*engine).fActualDocID = L"DOC-REFLOW";
+    params(*engine).fReflowBoundaryPage = 1;
+    // The placement ends on the next page.
+    LogicEventObserver observer([&](dtpZOLTLogicEvent& event) {
+      if (event.getType() == dtpZOLTLogicEvent::kAfterMount) pageIndex(*engine) = 1;
+    });
+    dtpMount::Request request = requestFor(*engine, kFirstItem);
+    dtpMount::Response response;
+    engine->getMountResponse(request, response);
+    std::wstring section, source;
+    dtpZOLTObjectRef restart;
+    EXPECT_TRUE(engine->handleItemMount(response, request, false, false, section, 0, 0, 0, restart, source, false,
+                                        false, false));
+    EXPECT_EQ(params(*engine).fReflowBoundaryPage, 1) << "no boundary crossed";
+  }
+  {
+    SCOPED_TRACE("a section that must end on a right page");
+    auto engine = makeEngine(L"<autopage2 V=\"VER-STD\"/>");
+    answerMountSettings("", "<value mountOption=\"3\" objectTypeID=\"Product\"/><sectionRules><ruleName>"
+                            "SectionEndPageSide</ruleName><ruleAction>1</ruleAction></sectionRules>");
+    int32_t justification = -1;
+    std::wstring section, source;
+    dtpZOLTObjectRef restart;
+    EXPECT_EQ(engine->handleObjectAutoPlace(kFirstItem, 0, 0, justification, section, restart, source, 0, 0, 0,
+                                            dtpAutoPlaceHandler2::AUTOPAGE_SECTION_RANGE_MOUNT, false, false, false,
+                                            false, true),
+              dtpAutoPlaceHandler2::AUTOPAGE_MOUNT_OK);
+    EXPECT_EQ(engine->getCurrentPageIndex(), 0);
   }
 }
 

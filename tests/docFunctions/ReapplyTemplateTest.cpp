@@ -174,3 +174,53 @@ TEST_F(ReapplyTemplateTest, ADocumentWithoutHostDocumentIsRefused) {
   EXPECT_EQ(dtpReapplyPubTemplateHandler::getInstance().perform(none), L"Destination document not setup correctly");
   EXPECT_EQ(calls("VersionWS"), 0u);
 }
+
+TEST_F(ReapplyTemplateTest, ATemplatePageWithoutItemWalkIsReportedUnderTheHandler) {
+  // Entries of the handler's file reach the log; those of the pagination
+  // engine, whose walk it borrows, go to a target that does not exist.
+  writeFile(optionsFile(), "<dtpLogOptions>\n<dtpLogFile targetName=\"main\" file=\"" +
+                               (processFolder() / "logs" / "main.log").string() +
+                               "\" maxsize=\"10M\" skipHeader=\"1\" />\n"
+                               "<dtpLogRule category=\"generic/functionHandling/dtpReapplyPubTemplateHandler.cpp\" "
+                               "level=\"error\" target=\"main\" />\n"
+                               "<dtpLogRule category=\"generic/placeHandling/dtpAutoPlaceHandler2.cpp\" "
+                               "level=\"error\" target=\"nowhere\" />\n</dtpLogOptions>\n");
+  dtpLog::getInstance().update(&dtpProcessFolderChange::instance());
+  const std::size_t before = logText().size();
+  EXPECT_TRUE(dtpReapplyPubTemplateHandler::getInstance().getItemsOnPage(helper(), 99).empty());
+  EXPECT_NE(logText().find("Problem with iterator creation.\n", before), std::string::npos) << logText();
+}
+
+namespace {
+// A destination that gains a page once the run is under way, as a script
+// answering an event of the placement may make it do.
+class GrowingDestination : public inZOLTDocumentHelper {
+ public:
+  using inZOLTDocumentHelper::inZOLTDocumentHelper;
+  int32_t getPageNumber(int32_t pageIndex) override {
+    if (!grown) grown = insertPages(1, getNumPages() - 1);
+    return inZOLTDocumentHelper::getPageNumber(pageIndex);
+  }
+  bool grown = false;
+};
+}  // namespace
+
+TEST_F(ReapplyTemplateTest, APageAddedDuringTheRunTakesItsFurnitureWithoutSection) {
+  ASSERT_NE(doc->newLayer("Products", false), kInvalidUID);
+  dtpZOLTPlaceDataHolder record = mountRecord(L"P-0", 0);
+  record.O = record.AMO;
+  placedFrame(PMRect(-100, 0, 0, 100), record, 0, 0, 1, {L"VER-STD"});
+  auto* growing = new GrowingDestination(doc->doc);
+  document = std::make_unique<dtpDocument>(growing);
+  answerTemplate("pubTemplateSpreadForLeftPage=\"2\" pubTemplateSpreadForRightPage=\"1\"");
+
+  dtpReapplyPubTemplateHandler& handler = dtpReapplyPubTemplateHandler::getInstance();
+  EXPECT_EQ(handler.perform(*document), L"OK");
+  ASSERT_TRUE(growing->grown);
+  EXPECT_EQ(handler.getPagePlaceData().size(), 1u);
+  // Both pages took their template page's furniture (the new page shares
+  // the first one's spread, where its copy lands).
+  std::string copied;
+  for (const std::string& page : furnitureByPage()) copied += page;
+  EXPECT_EQ(copied, "RL");
+}

@@ -25,7 +25,7 @@ using Names = std::set<std::wstring>;
 class DocumentLayersTest : public LogFileTest {
  protected:
   DocumentLayersTest() : LogFileTest("zoltdoclayers", "doclayers", {{"layerAction", "debug"},
-                   {std::string("generic/document/dtpDocumentLayers.cpp"), "warning"}}) {}
+                   {std::string("generic/dtpDocumentLayers.cpp"), "warning"}}) {}
 
   void SetUp() override {
     LogFileTest::SetUp();

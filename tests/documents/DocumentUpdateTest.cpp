@@ -27,8 +27,8 @@ class DocumentUpdateTest : public LogFileTest {
  protected:
   DocumentUpdateTest()
       : LogFileTest("zoltdocupdate", "docupdate",
-                    {{std::string("generic/document/dtpDocumentUpdate.cpp"), "info"},
-                     {"generic/dtpUpdateCounts", "info"}}) {}
+                    {{std::string("generic/dtpDocumentUpdate.cpp"), "info"},
+                     {"generic/dtpUpdateCounts.cpp", "info"}}) {}
 
   void SetUp() override {
     LogFileTest::SetUp();

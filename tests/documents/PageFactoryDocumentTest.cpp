@@ -15,7 +15,7 @@
 
 class PageFactoryDocumentTest : public LogFileTest {
  protected:
-  PageFactoryDocumentTest() : LogFileTest("zoltfactory", "factory", {{"indesign/logicCode/shell/inZOLTPageFactory.cpp", "debug"}}) {}
+  PageFactoryDocumentTest() : LogFileTest("zoltfactory", "factory", {{"indesign/logicCode/inZOLTPageFactory.cpp", "debug"}}) {}
 
   void SetUp() override {
     LogFileTest::SetUp();

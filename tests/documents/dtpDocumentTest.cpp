@@ -38,7 +38,7 @@ struct RecordedHelper : inZOLTDocumentHelper {
 
 class dtpDocumentTest : public LogFileTest {
  protected:
-  dtpDocumentTest() : LogFileTest("zoltdocument", "documents", {{"generic/document/dtpDocument.cpp", "debug"}}) {}
+  dtpDocumentTest() : LogFileTest("zoltdocument", "documents", {{"generic/dtpDocument.cpp", "debug"}}) {}
 
   void SetUp() override {
     LogFileTest::SetUp();

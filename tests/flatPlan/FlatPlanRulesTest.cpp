@@ -104,3 +104,12 @@ TEST_F(FlatPlanTest, WithMarketsACellTakesTheVersionsItsMountsAreFilteredFor) {
   plan.useMarkets = false;
   EXPECT_EQ(handler.buildCellPlaceData(page, 2, location).getVersionIDs(), plan.versionObjectIDList);
 }
+
+// A document whose copy could not be made has no helper: the mount fails
+// instead of asking the missing helper for its pages.
+TEST_F(FlatPlanTest, APlanMountedIntoADocumentWithoutHelperFails) {
+  const dtpObjectDetail page = plannedPage(L"PP-FLAT-2");
+  dtpDocument empty;
+  dtpFlatPlanHandler handler(&empty);
+  EXPECT_FALSE(handler.mountPlannedPage(page, nullptr, {}, false));
+}

@@ -6,6 +6,7 @@
 #include "FrameUpdateFixture.h"
 #include "IinZOLTLogicCmd.h"
 #include "dtpObjectRetrievalInterface.h"
+#include "dtpXMLActionHandler.h"
 #include "inZOLTLogicCmd.h"
 
 namespace {
@@ -86,4 +87,18 @@ TEST_F(CheckDBUpdateTest, WriteBackModeIsMarkedAndLeavesNoServerAnswersBehind) {
   EXPECT_NE(reply.find(L"dbValue=\"36.00\""), std::wstring::npos);
   EXPECT_TRUE(dtpObjectRetrievalInterface::getInstance().fAttrCache.empty());
   EXPECT_TRUE(dtpObjectRetrievalInterface::getInstance().fAssetCache.empty());
+}
+
+// Values that never came are no values that still agree: a script must not
+// read the empty list, which says that nothing differs, as the answer.
+TEST_F(CheckDBUpdateTest, AFailedFetchOfTheServersValuesAnswersError) {
+  for (const wchar_t* request : {L"<checkDBUpdate/>", L"<checkDBUpdate writeback=\"1\" />"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(request)));
+    server->failWithFault("/IntegrationAPI/ObjectRetrievalWS", "SOAP-ENV:Server", "catalogue offline", 0);
+    EXPECT_EQ(dtpXMLActionHandler::perform(destDoc.get(), request), L"Error");
+    server->resetFailures();
+    EXPECT_EQ(check(request), std::wstring(request).find(L"writeback") == std::wstring::npos
+                                  ? kEmptyReply
+                                  : L"<checkDBUpdate writeback=\"1\" >\n</checkDBUpdate>");
+  }
 }

@@ -3,6 +3,8 @@
 // composite attributes that cannot be written back. No server: the answers
 // are filed as a prefetch files them, and a miss answers nothing.
 
+#include <gmock/gmock.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -41,7 +43,7 @@ dtpAssetDetail serverAsset(const wchar_t* id, const wchar_t* referenceType, cons
 class FrameUpdateFilterTest : public LogFileTest {
  protected:
   FrameUpdateFilterTest()
-      : LogFileTest("zoltframeupdate", "frameupdate", {{"generic/dtpFrameUpdateDataManipulator", "error"}}) {}
+      : LogFileTest("zoltframeupdate", "frameupdate", {{"generic/dtpFrameUpdateDataManipulator.cpp", "error"}}) {}
 
   void SetUp() override {
     LogFileTest::SetUp();
@@ -230,7 +232,7 @@ TEST_F(FrameUpdateFilterTest, CompositePiecesAreDroppedInWriteBackModeWithOneWar
   }
 }
 
-TEST_F(FrameUpdateFilterTest, APieceWhoseFrameIsGoneStaysAndIsLogged) {
+TEST_F(FrameUpdateFilterTest, APieceWhoseFrameIsGoneStaysWithoutALogLine) {
   const UIDRef frame = doc->frame(PMRect(0, 0, 10, 10));
   const dtpPageItemIDData id(frame);
   InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(ClassID(kDeleteCmdBoss)));
@@ -239,9 +241,7 @@ TEST_F(FrameUpdateFilterTest, APieceWhoseFrameIsGoneStaysAndIsLogged) {
   dtpFrameUpdateMap updates{{id, recordOf({dtpFrameUpdateItem(1, dtpAttribID(L"Name"), 0, 4)})}};
   removeUnchangedFrameUpdates(updates, false);
   EXPECT_EQ(updates.size(), 1u);
-  const std::wstring idText = id.toString();
-  EXPECT_NE(takeLog().find("Page item " + std::string(idText.begin(), idText.end()) + " not found"),
-            std::string::npos);
+  EXPECT_THAT(takeLog(), ::testing::Not(::testing::HasSubstr("not found")));
 }
 
 TEST_F(FrameUpdateFilterTest, ADocumentWithoutLinkedFramesAnswersTheEmptyReply) {

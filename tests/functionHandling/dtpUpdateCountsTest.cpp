@@ -15,7 +15,7 @@
 namespace {
 class UpdateCountsTest : public LogFileTest {
  protected:
-  UpdateCountsTest() : LogFileTest("zoltupdatecounts", "counts", {{"generic/dtpUpdateCounts", "info"}}) {}
+  UpdateCountsTest() : LogFileTest("zoltupdatecounts", "counts", {{"generic/dtpUpdateCounts.cpp", "info"}}) {}
 
   void SetUp() override {
     LogFileTest::SetUp();

@@ -1,5 +1,6 @@
 // Asset URLs from the server's transformation texts: a size is read only from
-// "zolt://" URLs, and only a positive, finite number is ever taken.
+// "zolt://" URLs, and only a positive number the host holds (a million points
+// at most) is ever taken.
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool read = dtpPageItemAsset::parseAssetURLSize(width, height, url);
   if (read != (!std::isnan(width) || !std::isnan(height))) std::abort();
   for (double value : {width, height})
-    if (!std::isnan(value) && (std::isinf(value) || value <= 0)) std::abort();
+    if (!std::isnan(value) && !(value > 0 && value <= 1e6)) std::abort();
   if (read && url.rfind(L"zolt://", 0) != 0) std::abort();
   zfuzz::endInput();
   return 0;

@@ -34,7 +34,7 @@ struct GrowingHelper : inZOLTPageItemHelper {
 
 class dtpPageItemLinkDataTest : public LogFileTest {
  protected:
-  dtpPageItemLinkDataTest() : LogFileTest("zoltlinkdata", "items", {{"generic/document/dtpPageItem.cpp", "debug"}}) {}
+  dtpPageItemLinkDataTest() : LogFileTest("zoltlinkdata", "items", {{"generic/dtpPageItem.cpp", "debug"}}) {}
 
   void SetUp() override {
     LogFileTest::SetUp();

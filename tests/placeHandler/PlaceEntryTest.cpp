@@ -8,10 +8,12 @@
 #include "../support/LogicEventObserver.h"
 #include "../support/PlaceFixture.h"
 #include "dtpGalleyPlaceHandler.h"
+#include "dtpLog.h"
 #include "dtpLayoutPlaceHandler.h"
 #include "dtpModularPlaceHandler.h"
 #include "dtpPageItemIteratorFilter.h"
 #include "dtpPlaceHandler.h"
+#include "dtpProcessFolderChange.h"
 #include "inZOLTPageFactory.h"
 
 namespace {
@@ -104,6 +106,16 @@ TEST_F(PlaceEntryTest, AnObjectWhoseTemplateCopiesNothingLetsTheNextOnesBePlaced
 }
 
 TEST_F(PlaceEntryTest, WithoutATemplateNothingIsPlacedAndTheEntryStays) {
+  // The entry is the place handler's: its source file's rule takes it, while
+  // the rule of the file holding the place entry names no existing target.
+  writeFile(optionsFile(), "<dtpLogOptions>\n<dtpLogFile targetName=\"main\" file=\"" +
+                               (processFolder() / "logs" / "main.log").string() +
+                               "\" maxsize=\"10M\" skipHeader=\"1\" />\n"
+                               "<dtpLogRule category=\"generic/placeHandling/dtpPlaceHandler.cpp\" "
+                               "level=\"warning\" target=\"main\" />\n"
+                               "<dtpLogRule category=\"generic/placeHandling/dtpPlaceHandlerEntry.cpp\" "
+                               "level=\"warning\" target=\"nowhere\" />\n</dtpLogOptions>\n");
+  dtpLog::getInstance().update(&dtpProcessFolderChange::instance());
   placeData.setMountType(1);
   placeData.setMountSource(L"missing.indd");
   const MountEvents expected = {{dtpZOLTLogicEvent::kBeforeMount, "none"}};
@@ -113,7 +125,7 @@ TEST_F(PlaceEntryTest, WithoutATemplateNothingIsPlacedAndTheEntryStays) {
   ASSERT_FALSE(zhost::testing::alerts().empty());
   EXPECT_TRUE(alerted("0xa7a00kZOLTNoTemplateNotPlaced")) << testing::PrintToString(alertTexts());
   EXPECT_TRUE(alerted("Template name: missing.indd Override default: 0 Template path: " + templates.string()))
-      << testing::PrintToString(alertTexts());
+      << testing::PrintToString(alertTexts());  EXPECT_NE(logText().find("Template name: missing.indd"), std::string::npos) << logText();
 }
 
 TEST_F(PlaceEntryTest, AnAssetObjectOfAPlainMountIsPlacedAsAnAsset) {

@@ -297,10 +297,17 @@ TEST_F(dtpPlaceDataBalance, CurrentBalancePageGrowsOnePageAtATime) {
   data.addLastPlacedPositionData(record(1, 1));  // nowhere to go: logged, not stored
   data.setCurrentBalancePagePlaceData(pageWithColumns(2));
   EXPECT_TRUE(data.getCurrentBalancePage().lastPlacedPositions.empty());
+  EXPECT_TRUE(data.getLastPlacedPositionDataIndexVal(0).itemObject.isEmpty());
+  data.deleteLastPlacedPositionDataIndexVal(0);
   std::string log = takeLog();
-  EXPECT_NE(log.find("getLastPlacedPositionDataSize() WARNING Illegal page number(5)"), std::string::npos) << log;
-  EXPECT_NE(log.find("clearLastPlacedPositionData Illegal current balance page(5)"), std::string::npos) << log;
-  EXPECT_NE(log.find("addLastPlacedPositionData Illegal current balance page(5)"), std::string::npos) << log;
+  for (const char* line : {"getLastPlacedPositionDataSize() WARNING Illegal page number(5)",
+                           "clearLastPlacedPositionData Illegal current balance page(5)",
+                           "addLastPlacedPositionData Illegal current balance page(5)",
+                           "setCurrentBalancePagePlaceData Illegal current balance page(5)",
+                           "getCurrentBalancePage Illegal current balance page(5)",
+                           "getLastPlacedPositionDataIndexVal Illegal current balance page(5)",
+                           "deleteLastPlacedPositionDataIndexVal Illegal current balance page(5)"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
   for (const auto& page : data.getColumnBalanceState().balancePages) EXPECT_TRUE(page.lastPlacedPositions.empty());
 
   data.setCurrentBalancePage(-1);

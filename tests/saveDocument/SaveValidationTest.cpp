@@ -7,6 +7,7 @@
 
 #include "SaveDocumentFixture.h"
 #include "dtpLog.h"
+#include "dtpProcessFolderChange.h"
 #include "dtpZOLTStringUtils.h"
 #include "inZOLTHostGlue.h"
 
@@ -166,8 +167,20 @@ TEST_F(SaveValidationTest, AFailedPreWriteStopsTheSaveWithItsStatus) {
     std::string status;  // empty: a server fault
   };
   const Case cases[] = {{"server fault", ""}, {"refused", "Object is locked"}};
+  // The error entries are the save handler's: its source file's rule takes
+  // them, while the validation file's own names a target that does not exist.
+  writeFile(optionsFile(), "<dtpLogOptions>\n<dtpLogFile targetName=\"main\" file=\"" +
+                               (processFolder() / "logs" / "main.log").string() +
+                               "\" maxsize=\"10M\" skipHeader=\"1\" />\n"
+                               "<dtpLogRule category=\"generic/functionHandling/dtpSaveDocToDBHandler.cpp\" "
+                               "level=\"error\" target=\"main\" />\n"
+                               "<dtpLogRule category=\"generic/functionHandling/dtpSaveDocToDBHandlerValidation.cpp\" "
+                               "level=\"error\" target=\"nowhere\" />\n</dtpLogOptions>\n");
+  dtpLog::getInstance().update(&dtpProcessFolderChange::instance());
+  setPreferences(0);  // reading the options set the retries anew
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const std::size_t logged = logText().size();
     openDocument("local.indd", tiedTo(L"", L"SEC-GARDEN"));
     server->clearRequests();
     if (c.status.empty())
@@ -179,6 +192,7 @@ TEST_F(SaveValidationTest, AFailedPreWriteStopsTheSaveWithItsStatus) {
     EXPECT_FALSE(save(L"", true, 0, false, &status));
     EXPECT_EQ(status, dtpZOLTStringUtils::fromUTF8(c.status));
     EXPECT_TRUE(alerted("Error validating document " + c.status));
+    EXPECT_NE(logText().find("Error validating document " + c.status + "\n", logged), std::string::npos) << logText();
     EXPECT_TRUE(alerted(dtpZOLTStringUtils::toUTF8(translateString("0xa7a00kZOLTErrorSavingPageToDB"))));
     EXPECT_TRUE(writeCalls("documentWrite").empty());
     EXPECT_TRUE(linkData().O.isEmpty());

@@ -11,7 +11,7 @@ namespace {
 // One text frame whose story holds the tables; the statistics' category logged.
 class CellUpdateCountTest : public LogFileTest {
  protected:
-  CellUpdateCountTest() : LogFileTest("zoltcellcount", "counts", {{"generic/dtpUpdateCounts", "info"}}) {}
+  CellUpdateCountTest() : LogFileTest("zoltcellcount", "counts", {{"generic/dtpUpdateCounts.cpp", "info"}}) {}
 
   void SetUp() override {
     LogFileTest::SetUp();

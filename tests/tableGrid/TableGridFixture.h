@@ -20,14 +20,14 @@ class TableGridTest : public LogFileTest {
  protected:
   TableGridTest()
       : LogFileTest("zolttablegrid", "grid",
-                    {{sourceCategory("dtpTableGrid.cpp"), "warning"},
+                    {{"generic/dbInterface/dtpTableGrid.cpp", "warning"},
                      {sourceCategory("dtpTableRules.cpp"), "warning"},
                      {sourceCategory("dtpTableRefPrepare.cpp"), "warning"},
                      {"dtpTableRef", "debug"},
                      {"Table", "debug"}}) {}
 
   static std::string sourceCategory(const char* file) {
-    return std::string("generic/references/") + file;
+    return std::string("generic/") + file;
   }
 
   // columns: one "size/unit" per column, separated by blanks.

@@ -28,10 +28,10 @@ class TableHelperTest : public LogFileTest {
   TableHelperTest()
       : LogFileTest("zolttablehelper", "table",
                     {{"inZOLTPageItemTableHelper", "debug"},
-                     {sourceCategory("textHelpers/inZOLTPageItemTableHelper.cpp"), "debug"},
-                     {sourceCategory("textHelpers/inZOLTPageItemTableHelperRows.cpp"), "debug"},
-                     {sourceCategory("textHelpers/inZOLTPageItemTableHelperParts.cpp"), "debug"},
-                     {sourceCategory("documentHelpers/inZOLTTablePageItemHelper.cpp"), "debug"},
+                     {sourceCategory("inZOLTPageItemTableHelper.cpp"), "debug"},
+                     {sourceCategory("inZOLTPageItemTableHelperRows.cpp"), "debug"},
+                     {sourceCategory("inZOLTPageItemTableHelperParts.cpp"), "debug"},
+                     {sourceCategory("inZOLTTablePageItemHelper.cpp"), "debug"},
                      {"inZOLTTablePageItemHelper", "debug"},
                      {"dtpTableRef", "debug"}}) {}
 

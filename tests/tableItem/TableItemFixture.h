@@ -41,7 +41,7 @@ class TableItemTest : public LogFileTest {
 
   // The category of the entries a source file writes under its own name.
   static std::string sourceCategory(const char* file) {
-    return std::string("generic/document/") + file;
+    return std::string("generic/") + file;
   }
 
   void SetUp() override {

@@ -107,7 +107,7 @@ TEST_F(TableMountTest, EachReplyOfThePlugInDecidesHowThePlacementGoesOn) {
     SCOPED_TRACE(c.name);
     startLog({{"dtpTableRef", "debug"},
               {"TableMountPlugin", "debug"},
-              {category("generic/references/dtpTableRefMount.cpp"), "info"}});
+              {category("generic/dtpTableRefMount.cpp"), "info"}});
     doc = std::make_unique<PageItemDocument>("tablemount");
     frames(c.heights, c.text);
     item->fInAdjust = c.inAdjust;

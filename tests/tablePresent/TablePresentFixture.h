@@ -48,7 +48,7 @@ class TablePresentTest : public dtpLogonTestFixture {
 
   void SetUp() override {
     dtpLogonTestFixture::SetUp();
-    startLog({{"dtpTableRef", "finest"}, {sourceCategory("generic/document/dtpPageItemTableCompare.cpp"), "finest"}});
+    startLog({{"dtpTableRef", "finest"}, {sourceCategory("generic/dtpPageItemTableCompare.cpp"), "finest"}});
     ASSERT_TRUE(logon());
     dtpUpdateCounts::resetForTesting();
     doc = std::make_unique<PageItemDocument>("tablepresent");

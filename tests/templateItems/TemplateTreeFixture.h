@@ -23,7 +23,7 @@ class TemplateTreeTest : public LogFileTest {
  protected:
   TemplateTreeTest()
       : LogFileTest("zolttemplateitems", "templateitems",
-                    {{"dtpTemplateItem", "debug"}, {"generic/placement/dtpTemplateItem.cpp", "error"}}) {}
+                    {{"dtpTemplateItem", "debug"}, {"generic/dtpTemplateItem.cpp", "error"}}) {}
 
   void SetUp() override {
     LogFileTest::SetUp();

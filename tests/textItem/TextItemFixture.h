@@ -31,9 +31,9 @@ class TextItem : public dtpPageItemText {
 class TextItemTest : public LogFileTest {
  protected:
   TextItemTest() : LogFileTest("zolttextitem", "textitem", {{"dtpPageItemText::adjust", "debug"},
-                                                            {"indesign/logicCode/shell/inZOLTTextIterator.cpp", "error"},
-                                                            {"generic/document/dtpPageItemTextProcess.cpp", "error"},
-                                                            {"generic/document/dtpPageItemTextPlace.cpp", "error"}}) {}
+                                                            {"indesign/logicCode/inZOLTTextIterator.cpp", "error"},
+                                                            {"generic/dtpPageItemTextProcess.cpp", "error"},
+                                                            {"generic/dtpPageItemTextPlace.cpp", "error"}}) {}
 
   void SetUp() override {
     LogFileTest::SetUp();

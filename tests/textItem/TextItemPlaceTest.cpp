@@ -8,7 +8,10 @@
 #include "HostTesting.h"
 #include "ITextModelCmds.h"
 #include "TextItemFixture.h"
+#include "dtpObjectRetrievalInterface.h"
 #include "dtpPlaceData.h"
+#include "dtpTable.h"
+#include "dtpUpdateCounts.h"
 #include "dtpUpdateOptions.h"
 #include "dtpZOLTPageItemDataHolder.h"
 #include "dtpZOLTTextIterator.h"
@@ -373,6 +376,77 @@ TEST_F(TextItemPlaceTest, AnEntryTheStoryRefusesIsNotReportedAsPlaced) {
   EXPECT_FALSE(item.place(placeData, 0, 0));
   EXPECT_EQ(text(frame), "abcdef");
   EXPECT_EQ(item.fState, 0u);
+}
+
+TEST_F(TextItemPlaceTest, AnEntryNamingAnObjectIsReportedPlacedOnlyWhenTheStoryShowsIt) {
+  const dtpZOLTObjectRef product(L"P1", L"Product");
+  using Key = dtpObjectRetrievalInterface::CacheKey;
+  auto fileValue = [&](const std::wstring& attribute, const std::wstring& text) {
+    dtpObjectRetrievalInterface::getInstance()
+        .fAttrCache[Key(dtpContextID(L"c1"), dtpWorkspaceID(), product, dtpAttribID(attribute), L"", L"")] =
+        dtpAttributeValue(dtpAttribID(attribute), text, L"");
+  };
+  struct Case {
+    const char* what;
+    int textType;  // 0: an object entry, made a repeat or a condition by the kind
+    int kind;
+    std::wstring attribute;
+    bool refuses;  // the story takes no more text
+    bool placed;
+    std::string shows;  // a part of the story afterwards
+    int updates;  // of texts and tables
+  };
+  const Case cases[] = {
+      {"a value refused by the story", 1, 2, L"Name", true, false, "abcdef", 0},
+      {"a reference without a value yet, refused by the story", 1, 2, L"Empty", true, false, "abcdef", 0},
+      {"a value the story takes", 1, 2, L"Name", false, true, "Bolt M6", 1},
+      {"a reference without a value yet, the story takes its tag", 1, 2, L"Empty", false, true, "<ZOLTREF A=\"Empty\"",
+       1},
+      // Lists and conditions expand from their tags in the story; a new one
+      // has none there and puts nothing in.
+      {"an attribute group", 7, 2, L"Logistics", false, false, "abcdef", 0},
+      {"a repeat", 0, 0, L"", false, false, "abcdef", 0},
+      {"a condition", 0, 1, L"", false, false, "abcdef", 0},
+      {"a table without a value yet, refused by the story", 3, 2, L"Parts", true, false, "abcdef", 0},
+      {"a table without a value yet, the story takes its tag", 3, 2, L"Parts", false, true, "<ZOLTTABLE", 1},
+      {"a table the story takes", 3, 2, L"Specifications", false, true, "M6", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dtpObjectRetrievalInterface::resetForTesting();
+    dtpUpdateCounts::resetForTesting();
+    fileValue(L"Name", L"Bolt M6");
+    dtpObjectRetrievalInterface::getInstance().fAttrGroupCache[Key(dtpContextID(L"c1"), dtpWorkspaceID(),
+                                                                   product, dtpAttribID(L"Logistics"), L"", L"")] =
+        {dtpAttribID(L"Logistics"), {dtpAttributeValue(dtpAttribID(L"Name"), L"Bolt M6", L"")}};
+    dtpTable table;
+    table.fColumns.resize(1);
+    table.fRows.emplace_back();
+    table.fRows.back().fCells.emplace_back();
+    table.fRows.back().fCells.back().fContent = L"M6";
+    dtpObjectRetrievalInterface::getInstance().fTableCache[Key(dtpContextID(L"c1"), dtpWorkspaceID(), product,
+                                                               dtpAttribID(L"Specifications"), L"", L"")] = table;
+    UIDRef frame = textFrame(PMRect(0, 0, 600, 60), "abcdef");
+    TextItem item(frame);
+    if (c.refuses) zhost::testing::removeInterface(zhost::Text::story(frame), PMIID(ITextModelCmds::kDefaultIID));
+    dtpPlaceData placeData;
+    placeData.resetWithContext(dtpContextID(L"c1"));
+    placeData.setTextRefKind(c.kind);
+    if (c.textType == 0)
+      placeData.addObjectPlace(product);
+    else
+      placeData.addAttribPlace(product, dtpAttribID(c.attribute), c.textType);
+    placeData.setMountPosition(3 * 6 + 1, 6);
+    EXPECT_EQ(item.place(placeData, 0, 0), c.placed);
+    EXPECT_NE(text(frame).find(c.shows), std::string::npos) << text(frame);
+    if (!c.placed) EXPECT_EQ(text(frame), "abcdef");
+    const dtpUpdateCounts& counts = dtpUpdateCounts::getInstance();
+    EXPECT_EQ(counts.getCount(dtpUpdateCounts::kTextUpdate) + counts.getCount(dtpUpdateCounts::kTableUpdate),
+              c.updates);
+    EXPECT_EQ(item.fState, 0u);
+  }
+  dtpObjectRetrievalInterface::resetForTesting();
+  dtpUpdateCounts::resetForTesting();
 }
 
 TEST_F(TextItemPlaceTest, AnItemOfAClosedDocumentChangesNothing) {

@@ -35,8 +35,8 @@ class TextSplitTest : public LogFileTest {
   TextSplitTest()
       : LogFileTest("zolttextsplit", "textsplit",
                     {{"dtpPageItemText", "debug"},
-                     {"generic/document/dtpPageItemTextSplit.cpp", "error"},
-                     {"generic/document/dtpPageItemTextEdits.cpp", "error"}}) {}
+                     {"generic/dtpPageItemTextSplit.cpp", "error"},
+                     {"generic/dtpPageItemTextEdits.cpp", "error"}}) {}
 
   void SetUp() override {
     LogFileTest::SetUp();

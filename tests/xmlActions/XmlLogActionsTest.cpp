@@ -165,14 +165,16 @@ TEST_F(LogActionsTest, NewOptionsReplaceALinkAtTheirName) {
   }
 }
 
-// Only a regular file of the logs folder is served: a symbolic link there to a
-// file elsewhere is not followed, and a FIFO answers at once.
+// Only a regular file of the logs folder is served: a link there, of either
+// kind, to a file elsewhere is not followed, and a FIFO answers at once.
 TEST_F(LogActionsTest, AnUploadServesNoLinkAndDoesNotWaitOnAFIFO) {
   const std::filesystem::path logs = processFolder() / "logs";
   std::filesystem::create_directories(logs);
   std::ofstream(root / "secret.txt") << "secret";
   std::filesystem::create_symlink(root / "secret.txt", logs / "linked.log");
   EXPECT_EQ(global(L"<uploadLogFile logFileName=\"linked.log\"/>"), L"Error #" + std::to_wstring(ELOOP));
+  std::filesystem::create_hard_link(root / "secret.txt", logs / "second-name.log");
+  EXPECT_EQ(global(L"<uploadLogFile logFileName=\"second-name.log\"/>"), L"Error #" + std::to_wstring(EINVAL));
 
   const std::filesystem::path fifo = logs / "waiting.log";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
