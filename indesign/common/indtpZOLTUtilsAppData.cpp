@@ -34,8 +34,7 @@ const dtpZOLTAppDataHolder& getZOLTAppDataHolder() {
     if (recorded == dtpZOLTAppDataHolder()) {
       std::wstring text;
       log.readPreferences(text);
-      // Missing preferences leave the record as it was, to be read again.
-      if (!text.empty()) recorded.fromXMLString(text);
+      recorded.fromXMLString(text);
     }
     return recorded;
   }

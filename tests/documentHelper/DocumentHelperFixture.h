@@ -11,7 +11,7 @@ class DocumentHelperTest : public LogFileTest {
  protected:
   DocumentHelperTest()
       : LogFileTest("zoltdochelper", "dochelper",
-                    {{"inZOLTDocumentHelper", "finest"}, {"indesign/logicCode/documentHelpers/inZOLTDocumentHelper.cpp", "finest"}}) {}
+                    {{"inZOLTDocumentHelper", "finest"}, {"indesign/logicCode/inZOLTDocumentHelper.cpp", "finest"}}) {}
 
   // A document of one page per entry of pagesPerSpread, spread by spread.
   static layoutfixture::Doc makeDocument(const std::vector<int>& pagesPerSpread, const char* name = "doc") {

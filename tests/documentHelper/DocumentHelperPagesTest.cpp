@@ -156,21 +156,31 @@ TEST_F(DocumentHelperPages, PageEventsCloseAroundTheCommandOnly) {
   inZOLTDocumentHelper helper(doc.ref);
   // UID 0 of the database holds no spreads or pages.
   inZOLTDocumentHelper noPages(UIDRef(doc.db(), kInvalidUID));
+  auto withoutPageData = [] {
+    zhost::testing::removeInterfaceFromClass(ClassID(kNewPageCmdBoss), PMIID(INewPageCmdData::kDefaultIID));
+  };
   struct Case {
     const char* what;
     std::function<bool()> call;
     bool result;
     std::vector<int> events;
+    std::function<void()> prepare;
   } cases[] = {
-      {"page appended", [&] { return helper.createPage(); }, true, {E::kBeforeAddPage, E::kAfterAddPage}},
+      {"page appended", [&] { return helper.createPage(); }, true, {E::kBeforeAddPage, E::kAfterAddPage}, {}},
       {"pages inserted", [&] { return helper.insertPages(1, 0); }, true,
-       {E::kBeforeInsertPages, E::kAfterInsertPages}},
+       {E::kBeforeInsertPages, E::kAfterInsertPages}, {}},
       // Refused before the command: no closing event.
-      {"no spread to append to", [&] { return noPages.createPage(); }, false, {E::kBeforeAddPage}},
-      {"no page to insert after", [&] { return helper.insertPages(1, 9); }, false, {E::kBeforeInsertPages}},
+      {"no spread to append to", [&] { return noPages.createPage(); }, false, {E::kBeforeAddPage}, {}},
+      {"no page to insert after", [&] { return helper.insertPages(1, 9); }, false, {E::kBeforeInsertPages}, {}},
+      // A command that cannot be set up is never processed: no closing event either.
+      {"no page data to append with", [&] { return helper.createPage(); }, false, {E::kBeforeAddPage},
+       withoutPageData},
+      {"no page data to insert with", [&] { return helper.insertPages(1, 0); }, false, {E::kBeforeInsertPages},
+       withoutPageData},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.prepare) c.prepare();
     std::vector<int> seen;
     LogicEventObserver observer([&](E& event) { seen.push_back(event.getType()); });
     EXPECT_EQ(c.call(), c.result);

@@ -3,6 +3,7 @@
 
 #include "DocumentHelperFixture.h"
 #include "IIDXMLElement.h"
+#include "ITextFrame.h"
 #include "IinZOLTLogicPlaceDataHolder.h"
 #include "dtpPlaceData.h"
 #include "dtpXMLElement.h"
@@ -150,6 +151,24 @@ TEST_F(DocumentHelperPlaceElements, TidyTagsDeletesTagsThatMarkNothing) {
   EXPECT_FALSE(doc.db()->IsValidUID(emptyRef.GetUID()));
   EXPECT_FALSE(doc.db()->IsValidUID(deadTable.GetUID()));
   EXPECT_TRUE(doc.db()->IsValidUID(third));
+}
+
+TEST_F(DocumentHelperPlaceElements, AnElementTheHostWillNotDeleteStaysWithoutAlert) {
+  Doc doc = makeDocument({1});
+  UIDRef story = zhost::Text::story(zhost::Text::createTextFrame(doc.spreadLayer(doc.spread(0), 0),
+                                                                 PMRect(10, 10, 200, 60)));
+  // A table element without cells that marks a whole story: untagging it is a
+  // command, which the host refuses while an error is pending.
+  UIDRef table = element(doc, ::GetUIDRef(root(doc)), "ZOLTTABLE", story.GetUID());
+  ASSERT_TRUE(doc.db()->IsValidUID(table.GetUID()));
+  zhost::testing::clearAlerts();
+  takeLog();
+  ErrorUtils::PMSetGlobalErrorCode(kFailure);
+  inZOLTDocumentHelper(doc.ref).tidyTags();
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  EXPECT_TRUE(doc.db()->IsValidUID(table.GetUID()));
+  EXPECT_TRUE(alertTexts().empty());
+  EXPECT_EQ(takeLog().find("Error deleting element"), std::string::npos);
 }
 
 TEST_F(DocumentHelperPlaceElements, PlacedItemsOfAPageByNumber) {

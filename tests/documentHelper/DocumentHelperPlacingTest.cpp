@@ -236,6 +236,9 @@ TEST_F(DocumentHelperPlacing, MountedItemsByObjectSectionAndCell) {
   // A frame inside nested groups counts as the outer group.
   EXPECT_EQ(mountedFor(dtpZOLTObjectRef(L"P1", L"Product")), (std::set<UID>{outer, inA, inB}));
   EXPECT_EQ(mountedFor(dtpZOLTObjectRef()), (std::set<UID>{outer, inA, inB, sameCell, noPlan}));
+  // A reference with one part only is no filter for all, and names no item.
+  EXPECT_TRUE(mountedFor(dtpZOLTObjectRef(L"P1", L"")).empty());
+  EXPECT_TRUE(mountedFor(dtpZOLTObjectRef(L"", L"Product")).empty());
 
   // The place data's own section wins over the first one found.
   dtpPlaceData sectionB = placing(L"P1", L"PL", L"B");
@@ -351,6 +354,12 @@ TEST_F(DocumentHelperPlacing, StoriesCountThroughTheFramesOfTheirThread) {
   EXPECT_EQ(changes[0].cellLeft, 10);
   EXPECT_EQ(changes[0].cellBottom, 220);
   EXPECT_TRUE(helper.getNoteChanges(1).empty());
+  // A page before the first names no items, and that is no fault.
+  takeLog();
+  EXPECT_TRUE(helper.getNoteChanges(-1).empty());
+  helper.deletePlanNotes(0, L"Layer 1");
+  EXPECT_TRUE(doc.db()->IsValidUID(note.GetUID()));
+  EXPECT_EQ(takeLog().find("software assert"), std::string::npos);
   helper.deletePlanNotes(1, L"Prices");
   EXPECT_TRUE(doc.db()->IsValidUID(note.GetUID()));
   helper.deletePlanNotes(1, L"Layer 1");

@@ -2,7 +2,9 @@
 // responses, action and parameter files, the recorded preferences. The input
 // is a list of files, each a name line and its content, separated by lines
 // "----"; names keep only letters, digits, '_' and '.'. A name line "fifo NAME"
-// puts a FIFO at the name, "zero NAME" a link to /dev/zero. The recorded server
+// puts a FIFO at the name, "zero NAME" a link to /dev/zero; a later file of the
+// same name replaces either (written into, a FIFO would wait for a reader that
+// never comes: the harness runs alone). The recorded server
 // is always one on loopback where nobody listens: playback must need no network.
 #include <sys/stat.h>
 
@@ -61,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::string content = lineEnd == std::string::npos ? std::string() : part.substr(lineEnd + 1);
     if (name.find("Connect") != std::string::npos) content = "http://127.0.0.1:9 " + content;
+    std::filesystem::remove(comms / name, ignored);
     zfuzz::writeFile(comms / name, content);
   }
 

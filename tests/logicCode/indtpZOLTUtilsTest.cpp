@@ -1,5 +1,8 @@
 #include "indtpZOLTUtils.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "../foundation/dtpLogTestFixture.h"
 #include "CmdUtils.h"
 #include "ISession.h"
@@ -83,18 +86,32 @@ TEST_F(indtpZOLTUtilsTest, PlaybackAnswersTheRecordedPreferences) {
   startLog();
   fs::path folder = root / "recorded";
   fs::create_directories(folder);
-  zhost::testing::clearAlerts();
-  dtpLog::getInstance().startPlayback(folder.string() + "/");
-  // Nothing recorded yet: the defaults, and one alert however often they are fetched.
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().STO, 900);
-  ASSERT_EQ(zhost::testing::alerts().size(), 1u);
-  EXPECT_EQ(zhost::testing::alerts()[0].text, "Unable to find file " + (folder / "Preferences.txt").string() + "\n");
-
   writeFile(folder / "Preferences.txt", "<ZOLTAPPDATA STO=\"45\" UN=\"rec\" />");
+  dtpLog::getInstance().startPlayback(folder.string() + "/");
   EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().STO, 45);
   EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().UN, L"rec");
   dtpLog::getInstance().stopPlayback();
   EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().STO, 900);
+}
+
+// Nothing recorded: the empty text is applied once (SD 0 where the defaults
+// have 1) and the file is not looked for again, so one alert however often
+// the preferences are fetched, and a file that turns up later is not read.
+TEST_F(indtpZOLTUtilsTest, PlaybackWithoutRecordedPreferencesAppliesTheEmptyTextOnce) {
+  startLog();
+  fs::path folder = root / "recorded";
+  fs::create_directories(folder);
+  zhost::testing::clearAlerts();
+  dtpLog::getInstance().startPlayback(folder.string() + "/");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().SD, 0);
+  ASSERT_EQ(zhost::testing::alerts().size(), 1u);
+  EXPECT_EQ(zhost::testing::alerts()[0].text, "Unable to find file " + (folder / "Preferences.txt").string() + "\n");
+
+  writeFile(folder / "Preferences.txt", "<ZOLTAPPDATA SD=\"1\" UN=\"rec\" />");
+  EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().SD, 0);
+  EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().UN, L"");
+  dtpLog::getInstance().stopPlayback();
+  EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().SD, 1);
   EXPECT_EQ(zhost::testing::alerts().size(), 1u);
 }
 
@@ -132,7 +149,7 @@ TEST_F(indtpZOLTUtilsTest, CheckedSizes) {
 }
 
 TEST_F(indtpZOLTUtilsTest, DeleteFilesKeepsFoldersAndRendererFiles) {
-  startLog("\t<dtpLogRule category=\"" + std::string("indesign/logicCode/shell/indtpZOLTUtils.cpp") +
+  startLog("\t<dtpLogRule category=\"" + std::string("indesign/logicCode/indtpZOLTUtils.cpp") +
            "\" level=\"info\" target=\"t\" />\n");
   fs::path tmp = root / "clean";
   fs::path outside = root / "outside";
@@ -152,6 +169,49 @@ TEST_F(indtpZOLTUtilsTest, DeleteFilesKeepsFoldersAndRendererFiles) {
   EXPECT_EQ(left, (std::vector<std::string>{"rendererTmp", "rendererTmp/keep.bin", "sub", "sub/deep"}));
   EXPECT_EQ(readFile(outside / "precious.txt"), "p");
   EXPECT_NE(logged().find("File lock removed locked.txt\n"), std::string::npos);
+}
+
+// A folder the user may not change: every entry the walk meets that is no
+// subfolder, "." and ".." among them, is reported and left.
+TEST_F(indtpZOLTUtilsTest, EntriesOfAFolderTheUserCannotChangeAreReported) {
+  startLog();
+  fs::path folder = root / "readonly";
+  writeFile(folder / "a.txt", "a");
+  writeFile(folder / "sub" / "b.txt", "b");
+  fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(folder / "sub", fs::perms::all);
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  // The warnings the walk logs, as a user that may not write the folder
+  // (root may write anywhere: a child process runs it as nobody).
+  int channel[2];
+  ASSERT_EQ(::pipe(channel), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(channel[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    dtpLog::getInstance().startMonitoring();
+    indtpZOLTUtils::deleteFilesInDirectory(folder.wstring());
+    std::string text;
+    for (const auto& entry : dtpLog::getInstance().getMonitorList())
+      if (entry.level == kLogWarning) text += dtpZOLTStringUtils::toUTF8(entry.text);
+    ssize_t written = ::write(channel[1], text.data(), text.size());
+    ::_exit(written == ssize_t(text.size()) ? 0 : 3);
+  }
+  ::close(channel[1]);
+  std::string warnings;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) warnings.append(buffer, std::size_t(n));
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  fs::permissions(folder, fs::perms::owner_all);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "no other user to run as";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(warnings, "File cannot be deleted .\nFile cannot be deleted ..\nFile cannot be deleted a.txt\n");
+  EXPECT_TRUE(fs::exists(folder / "a.txt"));
+  EXPECT_FALSE(fs::exists(folder / "sub" / "b.txt")) << "the subfolder, writable, is emptied";
 }
 
 TEST_F(indtpZOLTUtilsTest, TemporaryFoldersOfTheProcessFolder) {

@@ -202,7 +202,7 @@ TEST_F(DocumentFacadeCommandTest, LongOperationsShowTheWaitCursorWhileTheyRun) {
 TEST_F(DocumentFacadeCommandTest, OpeningADocumentRelinksItsAssetsWhenAskedTo) {
   // The responder's category is its source path as the compiler names it,
   // from inside the source tree or from the build tree beside it.
-  startLog({{sourceCategory("indesign/logicCode/shell/inZOLTLogicResponder.cpp"), "info"},
+  startLog({{sourceCategory("indesign/logicCode/inZOLTLogicResponder.cpp"), "info"},
             {"src/indesign/logicCode/shell/inZOLTLogicResponder.cpp", "info"}});
   dtpLog::getInstance().loadOptions(true);
   dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();

@@ -31,7 +31,7 @@ dtpAssetDetail mountedAsset(const std::wstring& id, const std::wstring& version,
 
 class AssetFrameMountCountTest : public LogFileTest {
  protected:
-  AssetFrameMountCountTest() : LogFileTest("zoltmountcount", "counts", {{"generic/dtpUpdateCounts", "info"}}) {}
+  AssetFrameMountCountTest() : LogFileTest("zoltmountcount", "counts", {{"generic/dtpUpdateCounts.cpp", "info"}}) {}
 
   void SetUp() override {
     LogFileTest::SetUp();

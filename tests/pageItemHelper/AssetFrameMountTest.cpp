@@ -51,7 +51,7 @@ class AssetFrameMountTest : public LogFileTest {
  protected:
   AssetFrameMountTest()
       : LogFileTest("zoltassetmount", "assets",
-                    {{std::string("indesign/logicCode/documentHelpers/inZOLTPageItemAssetHelperMount.cpp"), "info"}}) {}
+                    {{std::string("indesign/logicCode/inZOLTPageItemAssetHelperMount.cpp"), "info"}}) {}
 
   void SetUp() override {
     LogFileTest::SetUp();

@@ -26,8 +26,8 @@ class ButtonHelperTest : public LogFileTest {
   ButtonHelperTest()
       : LogFileTest("zoltbutton", "button",
                     {{"tablet", "debug"},
-                     {"indesign/logicCode/documentHelpers/inZOLTPageItemButtonHelper.cpp", "debug"},
-                     {"indesign/logicCode/documentHelpers/inZOLTPageItemMultiStateHelper.cpp", "debug"}}) {}
+                     {"indesign/logicCode/inZOLTPageItemButtonHelper.cpp", "debug"},
+                     {"indesign/logicCode/inZOLTPageItemMultiStateHelper.cpp", "debug"}}) {}
 
   void SetUp() override {
     LogFileTest::SetUp();

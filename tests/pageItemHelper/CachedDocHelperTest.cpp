@@ -13,6 +13,7 @@
 #include "InterfacePtr.h"
 #include "dtpDocumentHelper.h"
 #include "dtpZOLTDocDataHolder.h"
+#include "dtpZOLTStringUtils.h"
 #include "inZOLTCachedDocHelper.h"
 #include "inZOLTDocumentHelper.h"
 
@@ -20,7 +21,7 @@ namespace {
 class CachedDocHelperTest : public LogFileTest {
  protected:
   CachedDocHelperTest() : LogFileTest("zoltcacheddoc", "cacheddoc",
-                    {{"inZOLTCachedDocHelper", "debug"}, {"indesign/logicCode/shell/inZOLTCachedDocHelper.cpp", "debug"}}) {}
+                    {{"inZOLTCachedDocHelper", "debug"}, {"indesign/logicCode/inZOLTCachedDocHelper.cpp", "debug"}}) {}
 
   std::wstring path(const char* name) const { return (root / name).wstring(); }
   // A saved and closed document of that name, with its link data.
@@ -174,26 +175,32 @@ TEST_F(CachedDocHelperTest, BasicDataComeFromTheDocumentAndItsLinkData) {
   EXPECT_TRUE(detail.reservedFlag);
 }
 
+// A name is refused only when it leads out of the folder; whatever stays in
+// it, in a subfolder or with a backslash, is appended as given.
 TEST_F(CachedDocHelperTest, FilePathsStayInsideTheFolder) {
   inZOLTCachedDocHelper helper;
   struct Case {
-    const wchar_t* folder;
-    const wchar_t* name;
+    std::wstring name;
     const wchar_t* expected;  // empty: refused
   };
   const Case cases[] = {
-      {L"/tmp/cache", L"Template 1.zdoc", L"/tmp/cache/Template 1.zdoc"},
-      {L"/", L"a", L"/a"},
-      {L"/tmp/cache", L"../escape", L""},
-      {L"/tmp/cache", L"sub/name", L""},
-      {L"/tmp/cache", L"..", L""},
-      {L"/tmp/cache", L"", L""},
+      {L"Template 1.zdoc", L"/tmp/cache/Template 1.zdoc"},
+      {L"sub/name", L"/tmp/cache/sub/name"},
+      {L"a\\b.zdoc", L"/tmp/cache/a\\b.zdoc"},
+      {L"..\\x", L"/tmp/cache/..\\x"},
+      {L"sub/../x", L"/tmp/cache/sub/../x"},
+      {L"../escape", L""},
+      {L"..", L""},
+      {L"sub/../../escape", L""},
+      {L"./../escape", L""},
+      {std::wstring(L"..\0/x", 5), L""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::filesystem::path(c.name).string());
-    EXPECT_EQ(helper.makeFilePath(c.folder, c.name), c.expected);
+    SCOPED_TRACE(dtpZOLTStringUtils::toUTF8(c.name));
+    EXPECT_EQ(helper.makeFilePath(L"/tmp/cache", c.name), c.expected);
   }
-  EXPECT_TRUE(logged("Refused document file name '../escape'"));
+  EXPECT_EQ(helper.makeFilePath(L"/", L"a"), L"/a");
+  EXPECT_FALSE(logged("Refused")) << "a refusal is no log line";
 }
 
 TEST_F(CachedDocHelperTest, EnsureSavedSavesOnlyNeverSavedDocuments) {

@@ -64,6 +64,14 @@ std::string pdfText(const std::filesystem::path& pdf) { return command("pdftotex
 
 const std::string kExportName = "inZOLTDocumentExport.pdf";
 
+// The exports' folders left in the process folder's tmp folder.
+std::vector<std::filesystem::path> exportFolders(const std::filesystem::path& processFolder) {
+  std::vector<std::filesystem::path> folders;
+  for (const auto& entry : std::filesystem::directory_iterator(processFolder / "tmp"))
+    if (entry.path().filename().string().starts_with("inZOLTExport.")) folders.push_back(entry.path());
+  return folders;
+}
+
 // PDF exports that upload to the stand-in server.
 class DocumentPDFUploadTest : public ServerScriptingTest {
  protected:
@@ -97,13 +105,12 @@ class DocumentPDFUploadTest : public ServerScriptingTest {
     std::ofstream(pdf, std::ios::binary) << body.substr(start, end + 5 - start);
     return pdf;
   }
-  std::filesystem::path exportFile() const { return processFolder() / "tmp" / kExportName; }
-  // The exports' own folders left in the tmp folder.
-  std::vector<std::filesystem::path> exportFolders() const {
-    std::vector<std::filesystem::path> folders;
-    for (const auto& entry : std::filesystem::directory_iterator(processFolder() / "tmp"))
-      if (entry.path().filename().string().starts_with("inZOLTExport.")) folders.push_back(entry.path());
-    return folders;
+  std::vector<std::filesystem::path> exportFolders() const { return ::exportFolders(processFolder()); }
+  // A one-page document with a line of text.
+  void makeLinkedDocument() {
+    doc = std::make_unique<PageItemDocument>("linked");
+    zhost::Text::insert(zhost::Text::story(zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(-250, -350, 250, -250))),
+                        0, std::string("Border shears"));
   }
 
   std::unique_ptr<PageItemDocument> doc;
@@ -120,8 +127,7 @@ TEST_F(DocumentScriptTest, ExportedPDFHoldsThePagesAndTheirText) {
   std::string text = pdfText(pdf);
   EXPECT_NE(text.find("Border shears page one"), std::string::npos) << text;
   EXPECT_NE(text.find("Garden hose page two"), std::string::npos) << text;
-  EXPECT_FALSE(std::filesystem::exists(processFolder() / "tmp" / "inZOLTDocumentExport.pdf"))
-      << "the temporary export is deleted";
+  EXPECT_TRUE(exportFolders(processFolder()).empty()) << "the temporary export is deleted";
 
   // A proof of the pages numbered 2 and 9 (there is none) holds page two alone.
   ScriptRun proof = runHere(writeScript(
@@ -216,7 +222,7 @@ TEST_F(DocumentPDFUploadTest, SavingToAPathUploadsThePDFOfTheVersionsLayersAlone
   std::string text = pdfText(pdf);
   EXPECT_NE(text.find("Opening line"), std::string::npos) << "the whole story in the Products frame: " << text;
   EXPECT_NE(text.find("Garden hose"), std::string::npos) << text;
-  EXPECT_FALSE(std::filesystem::exists(exportFile()));
+  EXPECT_TRUE(exportFolders().empty());
   EXPECT_EQ(layerNames().size(), 2u) << "the removed layer is back after the action";
 }
 
@@ -231,10 +237,7 @@ TEST_F(DocumentPDFUploadTest, AnExportTheHostCannotReadFailsAndKeepsItsFile) {
                         Case{"exportPDF uploading", "d.exportPDF('', '/proofs/b.pdf')"},
                         Case{"exportPDF", "d.exportPDF('')"}}) {
     SCOPED_TRACE(c.name);
-    doc = std::make_unique<PageItemDocument>("unreadable");
-    zhost::Text::insert(zhost::Text::story(zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(-250, -350, 250, -250))),
-                        0, std::string("Border shears"));
-    std::filesystem::remove(exportFile());
+    makeLinkedDocument();
     server.clearRequests();
     takeLog();
     zhost::testing::refuseFileStreams(true);
@@ -246,7 +249,12 @@ TEST_F(DocumentPDFUploadTest, AnExportTheHostCannotReadFailsAndKeepsItsFile) {
     EXPECT_EQ(run.output, "686592\n");  // 0xA7A00
     const std::vector<std::filesystem::path> kept = exportFolders();
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_GT(std::filesystem::file_size(kept[0] / kExportName), 0u);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kept[0]))
+      if (entry.is_regular_file()) files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename(), kExportName);
+    EXPECT_GT(std::filesystem::file_size(files[0]), 0u);
     std::filesystem::remove_all(kept[0]);
     EXPECT_TRUE(server.requestsTo("/IntegrationAPI/fileupload").empty());
     std::string log = takeLog();
@@ -255,42 +263,149 @@ TEST_F(DocumentPDFUploadTest, AnExportTheHostCannotReadFailsAndKeepsItsFile) {
   }
 }
 
-// Every export writes into a folder made for it (mode 0700) and removes it
-// afterwards, so whatever another process puts at the export's file name in
-// the shared tmp folder (a link of either kind, a folder) is neither written
-// through nor in the way.
-TEST_F(DocumentPDFUploadTest, EachExportWritesIntoAFolderOfItsOwn) {
-  doc = std::make_unique<PageItemDocument>("linked");
-  zhost::Text::insert(zhost::Text::story(zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(-250, -350, 250, -250))),
-                      0, std::string("Border shears"));
-  std::filesystem::create_directories(exportFile().parent_path());
-  const std::filesystem::path target = root / "elsewhere.txt";
-  struct Squatter {
-    const char* kind;
-    void (*make)(const std::filesystem::path& target, const std::filesystem::path& name);
-  };
-  const Squatter squatters[] = {
-      {zolttest::kFileLinkKinds[0].kind, zolttest::kFileLinkKinds[0].make},
-      {zolttest::kFileLinkKinds[1].kind, zolttest::kFileLinkKinds[1].make},
-      {"folder", [](const std::filesystem::path&, const std::filesystem::path& n) { std::filesystem::create_directory(n); }},
-  };
-  for (const Squatter& squatter : squatters) {
-    for (const char* call : {"d.exportPDF('').substring(0, 4)",
-                             "d.xmlAction('<savePDFToPath path=\"/proofs/a.pdf\" />')",
-                             "d.xmlAction('<getProof jpeg=\"0\" />').substring(0, 4)"}) {
-      SCOPED_TRACE(std::string(squatter.kind) + ": " + call);
-      std::filesystem::remove_all(exportFile());
+namespace {
+// Another user who may write the tmp folder, while an export runs: it reads
+// the names in every folder open to others, knows the names an earlier
+// export used, and swaps for a link an entry of a folder it may write (one
+// not sticky) when it knows the whole rest of the path, whose last name it
+// then makes a link to its target.
+class Intruder {
+ public:
+  Intruder(std::filesystem::path tmp, std::filesystem::path den, std::filesystem::path target)
+      : tmp(std::move(tmp)), den(std::move(den)), target(std::move(target)) {}
+
+  // Before the host writes the file at path.
+  void strike(const std::filesystem::path& path) {
+    std::vector<std::string> names;
+    for (const auto& part : std::filesystem::relative(path, tmp)) names.push_back(part.string());
+    std::vector<std::string> previous = learned;
+    learned = names;
+    // The deepest folder on the way that others may write, and from there on
+    // each name read in a folder open to others or guessed from before.
+    std::size_t swap = names.size();
+    std::filesystem::path folder = tmp;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const auto status = std::filesystem::status(folder);
+      const auto perms = status.permissions();
+      if ((perms & std::filesystem::perms::others_write) != std::filesystem::perms::none &&
+          (perms & std::filesystem::perms::sticky_bit) == std::filesystem::perms::none)
+        swap = i;
+      folder /= names[i];
+    }
+    if (swap == names.size()) return;
+    folder = tmp;
+    for (std::size_t i = 0; i < swap; ++i) folder /= names[i];
+    std::filesystem::path inside = folder / names[swap];
+    for (std::size_t i = swap + 1; i < names.size(); ++i) {
+      const bool listed = (std::filesystem::status(inside).permissions() & std::filesystem::perms::others_read) !=
+                          std::filesystem::perms::none;
+      const bool guessed = i < previous.size() && previous[i] == names[i];
+      if (!listed && !guessed) return;
+      inside /= names[i];
+    }
+    swapped = folder / names[swap];
+    moved = std::filesystem::exists(std::filesystem::symlink_status(swapped));
+    if (moved) std::filesystem::rename(swapped, swapped.string() + ".moved");
+    if (swap + 1 == names.size()) {
+      std::filesystem::create_symlink(target, swapped);
+      return;
+    }
+    std::filesystem::path lure = den;
+    for (std::size_t i = swap + 1; i < names.size(); ++i) lure /= names[i];
+    std::filesystem::create_directories(lure.parent_path());
+    std::filesystem::create_symlink(target, lure);
+    std::filesystem::create_directory_symlink(den, swapped);
+  }
+  // After the export: the swapped entry back in place.
+  void retreat() {
+    if (swapped.empty()) return;
+    std::filesystem::remove(swapped);
+    if (moved) std::filesystem::rename(swapped.string() + ".moved", swapped);
+    swapped.clear();
+    std::filesystem::remove_all(den);
+  }
+
+ private:
+  std::filesystem::path tmp, den, target;
+  std::vector<std::string> learned;
+  std::filesystem::path swapped;
+  bool moved = false;
+};
+}  // namespace
+
+// The tmp folder open to every user: whatever another user there sees or
+// learns from earlier exports, the export is written where it was made and
+// nowhere else, and each export's folders are removed afterwards.
+TEST_F(DocumentPDFUploadTest, NoOtherUserCanLeadTheExportElsewhere) {
+  makeLinkedDocument();
+  const std::filesystem::path tmp = processFolder() / "tmp", target = root / "elsewhere.txt";
+  std::filesystem::create_directories(tmp);
+  std::filesystem::permissions(tmp, std::filesystem::perms::all);
+  Intruder intruder(tmp, root / "den", target);
+  zhost::testing::watchPDFExports([&](const std::string& path, bool written) {
+    if (written)
+      intruder.retreat();
+    else
+      intruder.strike(path);
+  });
+  for (const char* call : {"d.exportPDF('').substring(0, 4)", "d.xmlAction('<savePDFToPath path=\"/proofs/a.pdf\" />')",
+                           "d.xmlAction('<getProof jpeg=\"0\" />').substring(0, 4)"}) {
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(std::string(call) + ", round " + std::to_string(round));
       std::ofstream(target, std::ios::binary | std::ios::trunc) << "not to be overwritten";
-      squatter.make(target, exportFile());
       ScriptRun run = runHere(writeScript("linked.jsx", connect() + "var d = app.documents[0];\nprint(" + call + ");\n"));
       ASSERT_EQ(run.status, 0) << run.errors;
       EXPECT_TRUE(run.output == "JVBE\n" || run.output == "OK\n") << run.output;  // base64 of "%PDF", or the upload
       std::ifstream in(target, std::ios::binary);
       EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not to be overwritten");
-      EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(exportFile()))) << "left where it was";
-      EXPECT_TRUE(exportFolders().empty()) << "the export's folder is removed";
+      EXPECT_TRUE(exportFolders().empty()) << "the export's folders are removed";
     }
   }
+  zhost::testing::watchPDFExports(nullptr);
+}
+
+// Should the path lead elsewhere once the file is written (a name guessed
+// after all), what it leads to is not read: the answer is that of an empty
+// export, and the file the link names is neither answered nor uploaded.
+TEST_F(DocumentPDFUploadTest, WhatThePathLeadsToAfterTheExportIsNotRead) {
+  makeLinkedDocument();
+  const std::filesystem::path tmp = processFolder() / "tmp", secret = root / "secret.txt", den = root / "den";
+  std::ofstream(secret) << "the user's secret";
+  std::filesystem::path swapped;
+  zhost::testing::watchPDFExports([&](const std::string& path, bool written) {
+    if (!written) return;
+    std::vector<std::filesystem::path> names;
+    for (const auto& part : std::filesystem::relative(path, tmp)) names.push_back(part);
+    ASSERT_EQ(names.size(), 3u) << path;
+    std::filesystem::create_directories(den / names[1]);
+    std::filesystem::create_symlink(secret, den / names[1] / names[2]);
+    swapped = tmp / names[0];
+    std::filesystem::rename(swapped, swapped.string() + ".moved");
+    std::filesystem::create_directory_symlink(den, swapped);
+  });
+  struct Case {
+    const char* call;
+    const char* answer;
+  };
+  for (const Case& c : {Case{"'[' + d.exportPDF('') + ']'", "[]\n"},
+                        Case{"d.exportPDF('', '/proofs/b.pdf')", "OK\n"},
+                        Case{"d.xmlAction('<savePDFToPath path=\"/proofs/a.pdf\" />')", "OK\n"}}) {
+    SCOPED_TRACE(c.call);
+    server.clearRequests();
+    ScriptRun run = runHere(writeScript("linked.jsx", connect() + "var d = app.documents[0];\nprint(" + c.call + ");\n"));
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, c.answer);
+    for (const auto& upload : server.requestsTo("/IntegrationAPI/fileupload")) {
+      EXPECT_EQ(upload.body.find("the user's secret"), std::string::npos);
+      EXPECT_EQ(upload.body.find(base64Encode("the user's secret", 17)), std::string::npos);
+    }
+    ASSERT_FALSE(swapped.empty());
+    std::filesystem::remove(swapped);
+    std::filesystem::remove_all(den);
+    std::filesystem::remove_all(swapped.string() + ".moved");
+    swapped.clear();
+  }
+  zhost::testing::watchPDFExports(nullptr);
 }
 
 // The sample's German market maps its template layer "Products" to the document
@@ -342,7 +457,7 @@ TEST_F(DocumentScriptTest, NoPdfExportsWithoutAnsweringThePDF) {
   ScriptRun run = runHere(writeScript("export.jsx", "print('[' + app.documents[0].exportPDF('') + ']');\n"));
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.output, "[]\n");
-  EXPECT_FALSE(std::filesystem::exists(processFolder() / "tmp" / kExportName));
+  EXPECT_TRUE(exportFolders(processFolder()).empty());
 }
 
 TEST(DocumentScriptSplitString, PiecesBetweenDelimitersWithoutATrailingEmptyOne) {

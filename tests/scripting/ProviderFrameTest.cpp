@@ -60,3 +60,33 @@ TEST_F(ProviderFrameTest, ProgressIsShownOnTheServerEditionOnly) {
   std::string log = takeLog();
   EXPECT_NE(log.find("Message Enter export to JPEG, error 0"), std::string::npos) << log;
 }
+
+// Every provider's timing record covers the whole method: it closes after the
+// method's end line.
+TEST_F(ProviderFrameTest, TimingClosesAfterTheEndLine) {
+  PageItemDocument doc("timed");
+  doc.frame(PMRect(-250, -350, -100, -200));
+  struct Case {
+    const char* object;
+    const char* endLine;
+  };
+  const Case cases[] = {
+      {"app.zoltLogicPlugin", "Cmd script method ID 1767072113 ended. Result 686593"},
+      {"app.documents[0]", "Doc script method ID 1767072113 ended. Result 686593"},
+      {"app.documents[0].pages[0]", "Page script method ID 1767072113 ended. Result 686593"},
+      {"app.documents[0].pageItems[0]", "Page Item script method ID 1767072113 ended. Result 686593"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    takeLog();
+    ScriptRun run = runHere(writeScript(
+        "timed.jsx", std::string("try { ") + c.object + ".xmlAction(); } catch (e) { print(e.number); }\n"));
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "686593\n");
+    const std::string log = takeLog();
+    const std::size_t ended = log.find(c.endLine), done = log.find("done for xmlAction");
+    ASSERT_NE(ended, std::string::npos) << log;
+    ASSERT_NE(done, std::string::npos) << log;
+    EXPECT_LT(ended, done) << log;
+  }
+}

@@ -29,9 +29,10 @@ class ScriptingTest : public LogFileTest {
       : LogFileTest("zoltscripting", "script",
                     {{"script", "debug"},
                      {"serverLog", "debug"},
+                     {"performance", "debug"},
                      {"dtpXMLActionHandler", "debug"},
-                     {"indesign/logicCode/shell/inZOLTLogicCmdScriptProvider.cpp", "debug"},
-                     {"indesign/logicCode/shell/inZOLTLogicDocScriptActions.cpp", "debug"}}) {}
+                     {"indesign/logicCode/inZOLTLogicCmdScriptProvider.cpp", "debug"},
+                     {"indesign/logicCode/inZOLTLogicDocScriptActions.cpp", "debug"}}) {}
 
   std::filesystem::path writeScript(const std::string& name, const std::string& text) const {
     std::filesystem::path path = root / name;

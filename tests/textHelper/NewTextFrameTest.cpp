@@ -2,6 +2,7 @@
 // frame once on the named layer (created on request), refusals that make
 // nothing, the helpers handed out afterwards, and a frame made over another.
 
+#include <functional>
 #include <memory>
 
 #include "../support/LogFileTestFixture.h"
@@ -171,4 +172,28 @@ TEST_F(NewTextFrameTest, MadeOverAnotherItemOnALaterSpread) {
   EXPECT_EQ(bounds(helper.getFrameRef()), modelBounds);
   EXPECT_EQ(InterfacePtr<IHierarchy>(helper.getFrameRef())->GetParentUID(),
             InterfacePtr<IHierarchy>(model)->GetParentUID());
+}
+
+TEST_F(NewTextFrameTest, TheLocationTakenFromAnItem) {
+  UIDRef model = doc->frame(PMRect(20, 30, 80, 90), 0, 0);
+  struct Case {
+    const char* name;
+    std::function<dtpPageItem*()> item;
+    PMRect made;
+  };
+  const Case cases[] = {
+      {"the item's rectangle", [&] { return new dtpPageItem(new inZOLTPageItemHelper(model)); }, bounds(model)},
+      // An item whose bounds cannot be read still sets the location; the
+      // rectangle stays what it was.
+      {"an item without bounds", [] { return new dtpPageItem(nullptr); }, PMRect(0, 0, 100, 50)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto helper = prepared(L"Layer 1");
+    std::unique_ptr<dtpPageItem> item(c.item());
+    EXPECT_TRUE(helper->setLocationFromItem(item.get()));
+    helper->setLayer(L"Layer 1", false);
+    ASSERT_TRUE(helper->create());
+    EXPECT_EQ(bounds(helper->getFrameRef()), c.made);
+  }
 }

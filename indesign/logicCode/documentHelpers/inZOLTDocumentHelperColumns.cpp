@@ -94,10 +94,6 @@ bool fillColumnData(inZOLTDocumentHelper& helper, const UIDRef& page, const PMRe
   record.columns.clear();
 
   InterfacePtr<ILayoutUtils> layoutUtils = inZOLTDocumentHelperInternal::queryUtils<ILayoutUtils>();
-  if (!layoutUtils) {
-    DTP_ASSERT(layoutUtils);
-    return false;
-  }
   if (layoutUtils->GetPageType(page) == 2) {
     InterfacePtr<IDocument> theDoc(helper.getDocumentRef());
     if (!theDoc) {

@@ -3,4 +3,4 @@
 // Every part of the helper reports under the helper's one source file, its log category.
 #include "dtpLogFunctions.h"
 #undef DTP_SRC
-#define DTP_SRC "indesign/logicCode/documentHelpers/inZOLTDocumentHelper.cpp", __LINE__, __func__
+#define DTP_SRC "indesign/logicCode/inZOLTDocumentHelper.cpp", __LINE__, __func__

@@ -26,27 +26,28 @@ namespace {
 // New pages take the size of their neighbours.
 constexpr int32 kPMPageSizeNeighbor = 0;
 
-bool processNewPage(const UIDRef& spread, int32 count, int32 position, IDataBase* db, UID master) {
+// The new-page command set up for the spread, or none when it cannot be made.
+InterfacePtr<ICommand> newPageCommand(const UIDRef& spread, int32 count, int32 position, IDataBase* db, UID master) {
   InterfacePtr<ICommand> newPageCmd(CmdUtils::CreateCommand(ClassID(kNewPageCmdBoss)));
   if (!newPageCmd) {
     DTP_ASSERT(newPageCmd);
-    return false;
+    return InterfacePtr<ICommand>();
   }
   InterfacePtr<INewPageCmdData> pageCmdData(newPageCmd);
   if (!pageCmdData) {
     DTP_ASSERT(pageCmdData);
-    return false;
+    return InterfacePtr<ICommand>();
   }
   if (master != kInvalidUID) {
     InterfacePtr<IApplyMasterCmdData> applyMasterCmdData(newPageCmd);
     if (!applyMasterCmdData) {
       DTP_ASSERT(applyMasterCmdData);
-      return false;
+      return InterfacePtr<ICommand>();
     }
     applyMasterCmdData->Set(db, master, 0);
   }
   pageCmdData->Set(spread, count, position, 0, 0, kPMPageSizeNeighbor);
-  return inZOLTLogicUtils::processCommand(newPageCmd);
+  return newPageCmd;
 }
 
 std::wstring masterName(const IMasterSpread* masterSpread) {
@@ -80,8 +81,10 @@ bool inZOLTDocumentHelper::createPage() {
     DTP_ASSERT(lastMasterPage);
     return false;
   }
-  const bool ok =
-      processNewPage(::GetUIDRef(spread), 1, spread->GetNumPages(), db, lastMasterPage->GetMasterSpreadUID());
+  InterfacePtr<ICommand> newPageCmd =
+      newPageCommand(::GetUIDRef(spread), 1, spread->GetNumPages(), db, lastMasterPage->GetMasterSpreadUID());
+  if (!newPageCmd) return false;
+  const bool ok = inZOLTLogicUtils::processCommand(newPageCmd);
   dtpZOLTLogicEvent::getInstance().raiseAfterAddPage(document);
   return ok;
 }
@@ -105,8 +108,10 @@ bool inZOLTDocumentHelper::insertPages(int32_t count, int32_t pageIndex) {
     DTP_ASSERT(lastMasterPage);
     return false;
   }
-  const bool ok =
-      processNewPage(::GetUIDRef(spread), count, indexInSpread + 1, db, lastMasterPage->GetMasterSpreadUID());
+  InterfacePtr<ICommand> newPageCmd =
+      newPageCommand(::GetUIDRef(spread), count, indexInSpread + 1, db, lastMasterPage->GetMasterSpreadUID());
+  if (!newPageCmd) return false;
+  const bool ok = inZOLTLogicUtils::processCommand(newPageCmd);
   dtpZOLTLogicEvent::getInstance().raiseAfterInsertPages(document);
   return ok;
 }
@@ -455,14 +460,10 @@ dtpPageItemIterator* inZOLTDocumentHelper::createPageItemIteratorForNthPage(cons
   if (filter.masterSpreads) {
     InterfacePtr<ILayoutUtils> layoutUtils = inZOLTDocumentHelperInternal::queryUtils<ILayoutUtils>();
     InterfacePtr<IMasterItemsUtils> masterItemsUtils = inZOLTDocumentHelperInternal::queryUtils<IMasterItemsUtils>();
-    if (!layoutUtils || !masterItemsUtils) {
-      DTP_ASSERT(layoutUtils && masterItemsUtils);
-    } else {
-      UIDList masterItems(db);
-      masterItemsUtils->GetMasterItemsOnPage(
-          page, layoutUtils->GetPageArea(indexInSpread, theSpread->GetNumPages()), &masterItems);
-      for (UID item : masterItems) items.Append(item);
-    }
+    UIDList masterItems(db);
+    masterItemsUtils->GetMasterItemsOnPage(page, layoutUtils->GetPageArea(indexInSpread, theSpread->GetNumPages()),
+                                           &masterItems);
+    for (UID item : masterItems) items.Append(item);
   }
   return new inZOLTPageItemIterator(filter, items);
 }
@@ -495,10 +496,6 @@ int32_t inZOLTDocumentHelper::getPageIndex(int32_t spreadNumber, bool side, bool
   InterfacePtr<ISpread> theSpread = querySpread(spreadNumber - 1);
   if (!theSpread) return 0;
   InterfacePtr<ILayoutUtils> layoutUtils = inZOLTDocumentHelperInternal::queryUtils<ILayoutUtils>();
-  if (!layoutUtils) {
-    DTP_ASSERT(layoutUtils);
-    return 0;
-  }
   int32 wanted = side ? 0 : 2;
   for (int32 p = 0; p < theSpread->GetNumPages(); ++p) {
     if (layoutUtils->GetPageType(UIDRef(db, theSpread->GetNthPageUID(p))) == wanted) return sum + p;

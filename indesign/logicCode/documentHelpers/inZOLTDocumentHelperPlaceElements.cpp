@@ -46,11 +46,7 @@ bool sameCell(const dtpZOLTPlaceDataHolder::PlanCellMount& a, const dtpZOLTPlace
 
 bool deleteElement(const XMLReference& element) {
   InterfacePtr<IXMLElementCommands> elementCommands = inZOLTDocumentHelperInternal::queryUtils<IXMLElementCommands>();
-  if (!elementCommands) {
-    DTP_ASSERT(elementCommands);
-    return false;
-  }
-  return inZOLTLogicUtils::chkSuccess(elementCommands->DeleteElement(element, true), "Error deleting element %d\n");
+  return elementCommands->DeleteElement(element, true) == kSuccess;
 }
 
 // Whether a child of a table element still marks live content.
@@ -121,10 +117,6 @@ UID inZOLTDocumentHelper::acquireTag(IDataBase* database, const std::wstring& na
   UID tag = tagList->GetTag(toWideString(name));
   if (tag != kInvalidUID) return tag;
   InterfacePtr<IXMLTagCommands> tagCommands = inZOLTDocumentHelperInternal::queryUtils<IXMLTagCommands>();
-  if (!tagCommands) {
-    DTP_ASSERT(tagCommands);
-    return kInvalidUID;
-  }
   UID created = kInvalidUID;
   if (!inZOLTLogicUtils::chkSuccess(tagCommands->CreateTag(tagListRef, toWideString(name), 0, &created),
                                     "Error creating tag %d\n"))

@@ -22,7 +22,7 @@ std::set<UID> inZOLTDocumentHelper::getItemsOnPage(int32_t pageIndex) {
     return items;
   }
   int32_t indexInSpread = pageIndex;
-  InterfacePtr<ISpread> spread(pageIndex >= 0 ? queryISpreadForPageIndex(indexInSpread) : nil);
+  InterfacePtr<ISpread> spread(queryISpreadForPageIndex(indexInSpread));
   if (!spread) {
     DTP_ASSERT(spread);
     return items;

@@ -60,19 +60,11 @@ bool liesUnder(const XMLReference& element, const XMLReference& parent) {
 void moveUnder(const XMLReference& element, const XMLReference& parent, int32& index) {
   if (liesUnder(element, parent)) return;
   InterfacePtr<IXMLElementCommands> commands = queryElementCommands();
-  if (!commands) {
-    DTP_ASSERT(commands);
-    return;
-  }
   inZOLTLogicUtils::chkSuccess(commands->MoveElement(element, parent, index++, 1), "Error creating element %d\n");
 }
 
 void createContentElement(UID tag, UID content, const XMLReference& parent, int32& index) {
   InterfacePtr<IXMLElementCommands> commands = queryElementCommands();
-  if (!commands) {
-    DTP_ASSERT(commands);
-    return;
-  }
   XMLReference created;
   inZOLTLogicUtils::chkSuccess(commands->CreateElement(tag, content, parent, index++, 0, 1, &created),
                                "Error creating element %d\n");
@@ -121,10 +113,6 @@ IIDXMLElement* inZOLTDocumentHelper::queryPlaceElement(UID tag, dtpZOLTPlaceData
     return nil;
   }
   InterfacePtr<IXMLElementCommands> commands = queryElementCommands();
-  if (!commands) {
-    DTP_ASSERT(commands);
-    return nil;
-  }
   XMLReference created;
   if (!inZOLTLogicUtils::chkSuccess(commands->CreateElement(tag, kInvalidUID, rootXMLElement->GetXMLReference(),
                                                             rootXMLElement->GetChildCount(), 0, 1, &created),
@@ -324,10 +312,6 @@ bool inZOLTDocumentHelper::unplaceElement(IIDXMLElement* placeElement, std::set<
   // that frame placed with no record of its placement. The caller's sequence can undo the rest.
   if (!removedAll) return false;
   InterfacePtr<IXMLElementCommands> commands = queryElementCommands();
-  if (!commands) {
-    DTP_ASSERT(commands);
-    return true;
-  }
   inZOLTLogicUtils::chkSuccess(commands->DeleteElement(reference, true), "Error deleting element %d\n");
   return true;
 }

@@ -183,10 +183,6 @@ void inZOLTDocumentHelper::makeSinglePage(int32_t spreadNumber, bool keepPositio
     return;
   }
   InterfacePtr<ILayoutUtils> layoutUtils = inZOLTDocumentHelperInternal::queryUtils<ILayoutUtils>();
-  if (!layoutUtils) {
-    DTP_ASSERT(layoutUtils);
-    return;
-  }
   int32 keptPosition = keepPositionZero ? 0 : 2;
   UIDList deleteList(db);
   bool anyKept = false;

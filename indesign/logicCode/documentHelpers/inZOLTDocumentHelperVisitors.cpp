@@ -67,6 +67,9 @@ MountedItemsBuilder::MountedItemsBuilder(IDataBase* database, UID documentUID, c
     : AbstractPlaceTagVisitor(database, documentUID), filter(filter) {}
 
 bool MountedItemsBuilder::acceptElement(const IIDXMLElement* element) {
+  // Only a filter without both parts means every element: taking one that lacks
+  // just its ID or its type as none would hand every mounted item of the
+  // document to callers that copy, unplace or report the items of one object.
   if (filter.objectID.empty() && filter.objectTypeID.empty()) return true;
   return readRecord(element).O == filter;
 }

@@ -12,7 +12,6 @@
 
 #include "IPMUnknown.h"
 #include "UIDRef.h"
-#include "dtpAssetDetail.h"
 #include "dtpAttribID.h"
 #include "dtpAttributeDetail.h"
 #include "dtpAttributeGroupDetail.h"
@@ -140,8 +139,4 @@ class IinZOLTLogicCmd : public IPMUnknown {
   virtual std::vector<std::wstring> getNodeFilters() = 0;
   // False when [start, end] would cross the bounds of a tagged element.
   virtual bool canTagTextRange(const UIDRef& item, int32 start, int32 end) = 0;
-  // The asset's local file, written there from the detail's content when
-  // missing or changed; empty when refused.
-  virtual std::wstring getAssetDetailIncID(const dtpContextID& context, const dtpWorkspaceID& workspace,
-                                           const dtpAssetDetail& asset, bool lowResolution) = 0;
 };

@@ -31,9 +31,24 @@ void clearHostError() {
   if (code != kSuccess && code != kCancelError) ErrorUtils::PMSetGlobalErrorCode(kSuccess);
 }
 
-// One plain file name: no folder part and no way out of the folder.
-bool isPlainFileName(const std::wstring& name) {
-  return !name.empty() && name != L"." && name != L".." && name.find_first_of(std::wstring(L"/\\") + L'\0') == std::wstring::npos;
+// A name whose ".." parts lead above the folder it is appended to. The path
+// ends at a NUL, so the name is read up to the first one.
+bool leavesFolder(const std::wstring& name) {
+  const std::wstring read = name.substr(0, name.find(L'\0'));
+  int depth = 0;
+  std::size_t start = 0;
+  while (start <= read.size()) {
+    std::size_t end = read.find(L'/', start);
+    if (end == std::wstring::npos) end = read.size();
+    const std::wstring part = read.substr(start, end - start);
+    if (part == L"..") {
+      if (--depth < 0) return true;
+    } else if (!part.empty() && part != L".") {
+      ++depth;
+    }
+    start = end + 1;
+  }
+  return false;
 }
 }  // namespace
 
@@ -138,11 +153,9 @@ bool inZOLTCachedDocHelper::isOpen() {
 dtpCachedDocHelper* inZOLTCachedDocHelper::clone() { return new inZOLTCachedDocHelper(document, IDFile()); }
 
 std::wstring inZOLTCachedDocHelper::makeFilePath(const std::wstring& folder, const std::wstring& name) {
-  // The name comes from the server: it must not reach outside the folder.
-  if (!isPlainFileName(name)) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Refused document file name '%ls'\n", name.c_str());
-    return std::wstring();
-  }
+  // The name comes from a request: one that leads out of the folder would
+  // open, and on close delete, a file elsewhere. It gives no path.
+  if (leavesFolder(name)) return std::wstring();
   IDFile path = toFile(folder);
   FileUtils::AppendPath(&path, toPMString(name));
   return fromPMString(FileUtils::SysFileToPMString(path));

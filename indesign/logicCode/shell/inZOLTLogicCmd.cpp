@@ -314,11 +314,6 @@ std::vector<std::wstring> inZOLTLogicCmd::getNodeFilters() {
   return dtpObjectRetrievalInterface::getInstance().getNodeFilters();
 }
 
-std::wstring inZOLTLogicCmd::getAssetDetailIncID(const dtpContextID& context, const dtpWorkspaceID& workspace,
-                                                 const dtpAssetDetail& asset, bool lowResolution) {
-  return inZOLTAssetUtils::getAssetDetailIncID(context, workspace, asset, lowResolution);
-}
-
 bool inZOLTLogicCmd::canTagTextRange(const UIDRef& item, int32 start, int32 end) {
   auto pageItem = pageItemOf(item);
   dtpPageItemTextHelper* textHelper = pageItem ? pageItem->getTextHelper() : nullptr;

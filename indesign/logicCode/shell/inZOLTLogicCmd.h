@@ -76,8 +76,6 @@ class inZOLTLogicCmd : public CPMUnknown<IinZOLTLogicCmd> {
   std::wstring getConfigValue(const std::wstring& key) override;
   std::vector<std::wstring> getNodeFilters() override;
   bool canTagTextRange(const UIDRef& item, int32 start, int32 end) override;
-  std::wstring getAssetDetailIncID(const dtpContextID& context, const dtpWorkspaceID& workspace,
-                                   const dtpAssetDetail& asset, bool lowResolution) override;
 
   // One pagination request for the sections among the objects, run pass by
   // pass until every section is placed.

@@ -1,6 +1,6 @@
 #include "inZOLTLogicCmdScriptProvider.h"
 
-#include <fstream>
+#include <algorithm>
 #include <memory>
 
 #include "CmdUtils.h"
@@ -60,6 +60,8 @@ constexpr ScriptID kXMLText = MakeScriptID("iSxs");
 constexpr ScriptID kPluginObject = MakeScriptID("iSLc");
 constexpr ScriptID kPluginProperty = MakeScriptID("iSlc");
 constexpr uint32 kPreferenceObjectClass = 0x770A;
+// Far beyond any preferences file, one element of a few kilobytes.
+constexpr std::size_t kMaxPreferencesBytes = std::size_t{1} << 20;
 
 using zhost::ScriptElementKind;
 
@@ -166,13 +168,19 @@ ErrorCode inZOLTLogicCmdScriptProvider::handleEvent_LoadPreferences(IScriptReque
   ErrorCode error = kSuccess;
   std::wstring fileName;
   if (!getScriptParamString(fileName, kFileName, data, error)) return error;
-  std::string path = utf8(preferenceFile(fileName));
-  std::ifstream in(path);
-  if (!in) return 1;
-  std::string text, line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    text += line;
+  // A script names the file: a FIFO there would hang the host and a link to
+  // an endless device fill its memory. Only a regular file is read, without
+  // waiting at the open, and none beyond a bound no preferences reach.
+  std::string bytes;
+  if (dtpLog::readRecordedFile(utf8(preferenceFile(fileName)), kMaxPreferencesBytes, bytes, true) !=
+      dtpLog::RecordedFile::read)
+    return 1;
+  std::string text;
+  for (std::size_t start = 0; start < bytes.size();) {
+    std::size_t end = std::min(bytes.find('\n', start), bytes.size());
+    std::size_t lineEnd = end > start && bytes[end - 1] == '\r' ? end - 1 : end;
+    text.append(bytes, start, lineEnd - start);
+    start = end + 1;
   }
   // A file that does not read as preferences would store the defaults in
   // place of every preference the user has (server, process folder, ...).

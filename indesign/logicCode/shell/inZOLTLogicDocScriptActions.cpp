@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <set>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "CmdUtils.h"
@@ -78,34 +81,98 @@ bool readExport(const IDFile& file, std::vector<unsigned char>& bytes) {
   return true;
 }
 
-// Each export goes into a folder made for it alone (mode 0700, a name no one
-// can guess) and removed afterwards. A file made fresh at the fixed name was
-// not enough: another process swapping the name for a link between its
-// creation and the export got the link's target overwritten.
+// Each export is written into a folder of its own, of a name no one can
+// guess, inside a folder that this user alone may write (both 0700). The
+// host opens the file by name, so a folder made fresh in the shared tmp
+// folder was not enough: a process that may write there swapped the folder,
+// whose name it could read, for a link between its making and the export,
+// and the export was written where the link led.
 class ExportFolder {
  public:
-  explicit ExportFolder(const IDFile& file) {
-    if (!file.path().empty()) folder = std::filesystem::path(file.path()).parent_path();
-  }
+  ExportFolder() = default;
   ExportFolder(const ExportFolder&) = delete;
   ExportFolder& operator=(const ExportFolder&) = delete;
-  ~ExportFolder() {
-    std::error_code ignored;
-    if (!folder.empty() && !kept) std::filesystem::remove_all(folder, ignored);
-  }
-  bool made() const { return !folder.empty(); }
+  ~ExportFolder();
+  // The temporary export file: makes the folders; an empty file when they
+  // cannot be made as required.
+  IDFile getPDFExportFile();
+  // After the export, the size of the regular file written in the folder
+  // made when the path still leads to it; else 0, as for an empty file,
+  // which is not read: what is read is the export and nothing else.
+  std::uint64_t exportSize() const;
   // A file the host gives no stream for stays for a look.
   void keep() { kept = true; }
 
  private:
-  std::filesystem::path folder;
+  std::string parent;  // tmp/inZOLTExport.XXXXXX
+  std::string name;    // the export's folder inside it
+  int parentFd = -1, folderFd = -1;
+  IDFile file;
   bool kept = false;
 };
 
-bool fileIsEmpty(const std::string& path) {
-  std::error_code error;
-  auto size = std::filesystem::file_size(path, error);
-  return error || size == 0;
+// Made by this user for this user alone; a link is never opened.
+bool isPrivateFolder(int fd) {
+  struct stat st {};
+  return fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & 077) == 0;
+}
+
+std::string randomName() {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device source;
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  std::string name;
+  for (int i = 0; i < 16; ++i) name += kLetters[pick(source)];
+  return name;
+}
+
+IDFile ExportFolder::getPDFExportFile() {
+  const std::filesystem::path tmp(getProcessSubFolder(kTmpFolder));
+  std::error_code ignored;
+  std::filesystem::create_directories(tmp, ignored);
+  std::string made = (tmp / "inZOLTExport.XXXXXX").string();
+  if (!::mkdtemp(made.data())) return IDFile();
+  parent = made;
+  parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  // Swapped between its making and its opening: not the folder made.
+  if (!isPrivateFolder(parentFd)) return IDFile();
+  for (int attempt = 0; attempt < 8 && folderFd < 0; ++attempt) {
+    const std::string candidate = randomName();
+    if (::mkdirat(parentFd, candidate.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      return IDFile();
+    }
+    name = candidate;
+    folderFd = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  }
+  if (!isPrivateFolder(folderFd)) return IDFile();
+  file = IDFile(parent + "/" + name + "/" + dtpZOLTStringUtils::toUTF8(kExportFileName));
+  return file;
+}
+
+std::uint64_t ExportFolder::exportSize() const {
+  if (folderFd < 0) return 0;
+  struct stat written {}, reached {};
+  if (::fstatat(folderFd, dtpZOLTStringUtils::toUTF8(kExportFileName).c_str(), &written, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(written.st_mode) || ::stat(file.path().c_str(), &reached) != 0 || reached.st_dev != written.st_dev ||
+      reached.st_ino != written.st_ino)
+    return 0;
+  return static_cast<std::uint64_t>(written.st_size);
+}
+
+ExportFolder::~ExportFolder() {
+  if (!kept) {
+    // Through the folders held open, never through the names, which may lead elsewhere by now.
+    if (folderFd >= 0) ::unlinkat(folderFd, dtpZOLTStringUtils::toUTF8(kExportFileName).c_str(), 0);
+    if (parentFd >= 0 && !name.empty()) ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR);
+    struct stat held {}, named {};
+    if (parentFd >= 0 && ::fstat(parentFd, &held) == 0 && ::lstat(parent.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+      ::rmdir(parent.c_str());
+  }
+  if (folderFd >= 0) ::close(folderFd);
+  if (parentFd >= 0) ::close(parentFd);
 }
 
 // The command's target file, security preferences and UI flags, as both
@@ -169,15 +236,6 @@ std::vector<std::string> splitString(const std::string& text, char delimiter) {
   }
   if (!piece.empty()) pieces.push_back(piece);
   return pieces;
-}
-
-IDFile getPDFExportFile() {
-  const std::filesystem::path tmp(getProcessSubFolder(kTmpFolder));
-  std::error_code ignored;
-  std::filesystem::create_directories(tmp, ignored);
-  std::string folder = (tmp / "inZOLTExport.XXXXXX").string();
-  if (!::mkdtemp(folder.data())) return IDFile();
-  return IDFile((std::filesystem::path(folder) / kExportFileName).string());
 }
 
 ErrorCode setPDFExportPrefs(ICommand* pdfExportCmd, const std::wstring& presetName) {
@@ -254,8 +312,8 @@ ErrorCode setOutputPages(ICommand* pdfExportCmd, const UIDRef& document, const s
 ErrorCode getPDFReturnData(const UIDRef& document, IScriptRequestData* data, IScript* target, ScriptID methodID,
                            const std::wstring& presetName, const std::wstring& serverPath,
                            const std::vector<int32>& pageNumbers) {
-  IDFile file = getPDFExportFile();
-  ExportFolder folder(file);
+  ExportFolder folder;
+  IDFile file = folder.getPDFExportFile();
   InterfacePtr<ICommand> pdfExportCmd(CmdUtils::CreateCommand(ClassID(kPDFExportCmdBoss)));
   if (!pdfExportCmd) {
     dtpSoftwareAssert(DTP_SRC, "pdfExportCmd");
@@ -267,11 +325,11 @@ ErrorCode getPDFReturnData(const UIDRef& document, IScriptRequestData* data, ISc
   if (ErrorCode prepared = prepareExport(pdfExportCmd, file)) return prepared;
   pdfExportCmd->SetItemList(UIDList(document));
   if (ErrorCode pages = setOutputPages(pdfExportCmd, document, pageNumbers)) return pages;
-  if (!folder.made() || !inZOLTLogicUtils::processCommand(pdfExportCmd)) return kSuccess;
+  if (file.path().empty() || !inZOLTLogicUtils::processCommand(pdfExportCmd)) return kSuccess;
   std::vector<unsigned char> bytes;
   const auto& settings = dtpLog::getInstance().getDynamicSettings();
   auto setting = settings.find("getPDFReturnData");
-  if (!fileIsEmpty(file.path()) && (setting == settings.end() || setting->second != "no_pdf") &&
+  if (folder.exportSize() > 0 && (setting == settings.end() || setting->second != "no_pdf") &&
       !readExport(file, bytes)) {
     folder.keep();
     return kZOLTLogicFailureError;
@@ -340,8 +398,8 @@ ErrorCode xmlAction_savePDFToPath(IScriptRequestData* data, IScript* target, Scr
     // The export holds only the kept layers; the enclosing sequence restores the others.
     helper.setLayers(kept);
   }
-  IDFile file = getPDFExportFile();
-  ExportFolder folder(file);
+  ExportFolder folder;
+  IDFile file = folder.getPDFExportFile();
   InterfacePtr<ICommand> pdfExportCmd(CmdUtils::CreateCommand(ClassID(kPDFExportCmdBoss)));
   if (!pdfExportCmd) {
     dtpSoftwareAssert(DTP_SRC, "pdfExportCmd");
@@ -353,9 +411,9 @@ ErrorCode xmlAction_savePDFToPath(IScriptRequestData* data, IScript* target, Scr
   if (ErrorCode prepared = prepareExport(pdfExportCmd, file)) return prepared;
   pdfExportCmd->SetItemList(UIDList(document));
   if (ErrorCode pages = setOutputPages(pdfExportCmd, document, {})) return pages;
-  if (!folder.made() || !inZOLTLogicUtils::processCommand(pdfExportCmd)) return kSuccess;
+  if (file.path().empty() || !inZOLTLogicUtils::processCommand(pdfExportCmd)) return kSuccess;
   std::vector<unsigned char> bytes;
-  if (!fileIsEmpty(file.path()) && !readExport(file, bytes)) {
+  if (folder.exportSize() > 0 && !readExport(file, bytes)) {
     folder.keep();
     return kZOLTLogicFailureError;
   }

@@ -35,6 +35,5 @@ ErrorCode getPDFReturnData(const UIDRef& document, IScriptRequestData* data, ISc
 // 0 set, 1 unknown preset, 0xA7A00 failure.
 ErrorCode setPDFExportPrefs(ICommand* pdfExportCmd, const std::wstring& presetName);
 ErrorCode setOutputPages(ICommand* pdfExportCmd, const UIDRef& document, const std::vector<int32>& pageNumbers);
-IDFile getPDFExportFile();
 std::vector<std::string> splitString(const std::string& text, char delimiter);
 }  // namespace inZOLTLogicDocScriptActions

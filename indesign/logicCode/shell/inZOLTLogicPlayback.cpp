@@ -15,8 +15,6 @@ std::unique_ptr<dtpDocument>& current() {
 }
 }  // namespace
 
-dtpDocument* inZOLTLogicPlayback::currentDocument() { return current().get(); }
-
 void inZOLTLogicPlayback::installHooks() {
   dtpPlaybackRun::Hooks hooks = dtpPlaybackRun::getHooks();
   hooks.openDocument = [](const std::wstring& path) {

@@ -214,11 +214,9 @@ void displayErrorsOnScriptDocument(IScript* target) {
 ErrorCode runScriptMethod(const char* startLine, const char* endLine, ScriptID methodID, IScriptRequestData* data,
                           const std::function<ErrorCode()>& handler) {
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, "script", startLine, int32(methodID));
-  ErrorCode result;
-  {
-    dtpPerformance::Item timing(dtpPerformance::kScriptAction, getScriptMethodName(data, methodID));
-    result = handler();
-  }
+  // Open until the method returns, after its end line.
+  dtpPerformance::Item timing(dtpPerformance::kScriptAction, getScriptMethodName(data, methodID));
+  ErrorCode result = handler();
   if (result == 1) result = kZOLTLogicFailureError;
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, "script", endLine, int32(methodID), int32(result));
   return result;

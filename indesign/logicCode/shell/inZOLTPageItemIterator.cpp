@@ -148,10 +148,6 @@ bool inZOLTPageItemIterator::accept(const dtpPageItemIteratorFilter& filter, con
   if (layerTest && filter.layerTest) {
     InterfacePtr<ILayerUtils> layerUtils(
         static_cast<ILayerUtils*>(UtilsBoss::QueryUtils(PMIID(ILayerUtils::kDefaultIID))));
-    if (!layerUtils) {
-      DTP_ASSERT(layerUtils);
-      return false;
-    }
     if (!layerUtils->AreLayersVisible(UIDList(item))) return false;
   }
   inZOLTPageItemHelper helper(item);

@@ -146,9 +146,6 @@ bool indtpZOLTLogicEvent::setPlatformValue(dtpZOLTLogicEvent&, const std::wstrin
   return false;
 }
 
-bool indtpZOLTLogicEvent::getShowError() { return platform().showError; }
-bool indtpZOLTLogicEvent::getInvokeDebug() { return platform().invokeDebug; }
-
 void indtpZOLTLogicEvent::resetForTesting() {
   platform() = PlatformState();
   dtpScriptFolderObserver::resetForTesting();

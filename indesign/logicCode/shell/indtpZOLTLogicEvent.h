@@ -17,10 +17,6 @@ class indtpZOLTLogicEvent {
   static bool getPlatformValue(dtpZOLTLogicEvent& event, const std::wstring& name, std::wstring& text);
   static bool setPlatformValue(dtpZOLTLogicEvent& event, const std::wstring& name, const std::wstring& value);
 
-  // The flags handed to the script runner for every handler script.
-  static bool getShowError();
-  static bool getInvokeDebug();
-
   // Restores the flags and forgets the handler table (tests only).
   static void resetForTesting();
 };

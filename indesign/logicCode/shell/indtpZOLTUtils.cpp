@@ -86,13 +86,14 @@ void deleteFilesInDirectory(const std::wstring& folder) {
   std::vector<std::string> files;
   std::vector<std::wstring> subfolders;
   for (const std::string& name : names) {
-    if (name == "." || name == "..") continue;
+    const bool self = name == "." || name == "..";
     std::string path = base + "/" + name;
     std::wstring wideName = dtpZOLTStringUtils::fromUTF8(name);
     struct stat st {};
     // lstat: a link is removed itself and never followed out of the folder.
     if (::lstat(path.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
+    // "." and ".." go the way of files; unlink never removes them.
+    if (S_ISDIR(st.st_mode) && !self) {
       if (name != "rendererTmp") subfolders.push_back(folder + L"/" + wideName);
       continue;
     }

@@ -37,7 +37,7 @@
 
 // The helper reports under its one source file, whichever file holds the operation.
 #undef DTP_SRC
-#define DTP_SRC "indesign/logicCode/textHelpers/inZOLTPageItemTextHelper.cpp", __LINE__, __func__
+#define DTP_SRC "indesign/logicCode/inZOLTPageItemTextHelper.cpp", __LINE__, __func__
 
 namespace {
 constexpr const char* kCategory = "inZOLTPageItemTextHelper";

@@ -23,13 +23,7 @@ bool inZOLTPageItemTextNewHelper::setLocation(const dtpDocPoint& topLeft, double
 
 bool inZOLTPageItemTextNewHelper::setLocationFromItem(const dtpPageItem* item) {
   if (!item) return fLocationSet;
-  double left, top, right, bottom;
-  // An item whose bounds cannot be read gives no rectangle to take.
-  if (!item->getBounds(left, top, right, bottom, true, false)) return false;
-  fLeft = left;
-  fTop = top;
-  fRight = right;
-  fBottom = bottom;
+  item->getBounds(fLeft, fTop, fRight, fBottom, true, false);
   fLayerName = item->getLayerName();
   if (dtpPageItemTextHelper* textHelper = item->getTextHelper())
     fDocument = inZOLTLogicUtils::getDocumentUIDRef(textHelper->getFrameUIDRef().GetDataBase());
