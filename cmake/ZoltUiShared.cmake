@@ -57,6 +57,7 @@ set(ZOLT_UI_SHARED_FILES
   generic/functionHandling/dtpLayerVersionInit.cpp
   generic/functionHandling/dtpLayerVersionTable.cpp
   indesign/common/dtpPageItemIDData.cpp
+  indesign/common/inZOLTAssetUtilsFiles.cpp
   indesign/common/inZOLTHostGlue.cpp
   indesign/common/inZOLTBaseCommandSequence.cpp
   indesign/common/indtpZOLTUtilsAppData.cpp)

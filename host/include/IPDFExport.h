@@ -1,6 +1,8 @@
 #pragma once
 // Exporting documents to PDF by command (see "PDF export" in host/README.md).
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "FileUtils.h"
@@ -71,5 +73,9 @@ namespace zhost {
 namespace testing {
 // Adds a PDF export preset of that name to the session workspace.
 ZHOST_API void addPDFPreset(const std::string& name);
+// The PDF export command calls the watcher with its target path before it
+// writes the file (written false) and after (written true), until another
+// watcher (or none) is set or the host is reset.
+ZHOST_API void watchPDFExports(std::function<void(const std::string& path, bool written)> watcher);
 }  // namespace testing
 }  // namespace zhost

@@ -123,6 +123,11 @@ class OutputPages final : public CPMUnknown<IOutputPages> {
   PMString fName;
 };
 
+std::function<void(const std::string&, bool)>& exportWatcher() {
+  static std::function<void(const std::string&, bool)> watcher;
+  return watcher;
+}
+
 // Writes the output pages of the item list's document to the target file.
 class PDFExportCmd final : public Command {
  public:
@@ -142,7 +147,10 @@ class PDFExportCmd final : public Command {
       if (page.GetDataBase() != db) return fail(kWrongItemError, "PDF export: a page of another document");
       uids.push_back(page.GetUID());
     }
-    ErrorCode code = Rendering::exportPDFPages(db, uids, file->GetSysFile().path());
+    const std::string path = file->GetSysFile().path();
+    if (exportWatcher()) exportWatcher()(path, false);
+    ErrorCode code = Rendering::exportPDFPages(db, uids, path);
+    if (exportWatcher()) exportWatcher()(path, true);
     if (code != kSuccess) fail(code, "PDF export failed");
   }
   PMString* CreateName() override { return new PMString("Export PDF"); }
@@ -195,6 +203,10 @@ void registerPDFExportClasses() {
 }
 
 namespace testing {
+void watchPDFExports(std::function<void(const std::string& path, bool written)> watcher) {
+  exportWatcher() = std::move(watcher);
+}
+
 void addPDFPreset(const std::string& name) {
   InterfacePtr<IWorkspace> workspace = sessionWorkspace();
   if (!workspace) return;

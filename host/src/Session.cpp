@@ -6,6 +6,7 @@
 #include "ui/UIInternal.h"
 #include "HostRegistry.h"
 #include "HostUserFolder.h"
+#include "IPDFExport.h"
 #include "IScriptUtils.h"
 #include "ScriptRunner.h"
 #include "ScriptingInternal.h"
@@ -207,6 +208,7 @@ void resetHost() {
   HostState& s = state();
   // Dialogs and observers of the plug-ins go before the plug-ins do.
   ui::resetUI();
+  watchPDFExports(nullptr);
   for (auto& [cmd, priority] : s.scheduled) cmd->Release();
   s.scheduled.clear();
   // Sequences a test left open are closed without undo; a later end or abort of them does nothing.

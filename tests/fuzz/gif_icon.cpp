@@ -1,5 +1,6 @@
 // The UI plug-in's GIF decoder on icon bytes from the server: a decoded record
-// with buffers of its stated size, or false, never more.
+// with buffers of its stated size, or false, never more. A GIF of no pixels is
+// decoded too; its buffers hold nothing (a 0 x 0 record keeps none at all).
 #include <cstdlib>
 #include <cstring>
 
@@ -11,8 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dtpZOLTIconUtils::dtpZOLTUIData record(std::vector<std::uint8_t>(data, data + size));
   dtpZOLTIconUtils::dtpZOLTUIData* out = nullptr;
   if (dtpZOLTIconUtils::readGIFData(record, {255, 255, 255}, {0, 0, 255}, out)) {
-    if (out != &record || !record.isDecoded() || record.width <= 0 || record.height <= 0 ||
-        std::int64_t{record.width} * record.height > dtpZOLTIconUtils::kMaxPixels)
+    const std::int64_t pixels = std::int64_t{record.width} * record.height;
+    if (out != &record || record.width < 0 || record.height < 0 || pixels > dtpZOLTIconUtils::kMaxPixels ||
+        (pixels > 0 && !record.isDecoded()))
       std::abort();
     // Every byte of both buffers is readable (the address checks see it).
     std::size_t bytes = std::size_t(record.width) * record.height * 3;

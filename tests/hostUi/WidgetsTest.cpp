@@ -1,5 +1,6 @@
 #include "HostUiFixture.h"
 #include "ISession.h"
+#include "ui/EventHandler.h"
 
 namespace hostui {
 namespace {
@@ -103,6 +104,42 @@ TEST_F(WidgetTest, SettersNotifyTheirProtocolOnlyWhenAsked) {
     }
     subject->DetachObserver(observer, PMIID(c.protocol));
   }
+}
+
+// An icon button is pressed like a button but carries a box's tri-state data:
+// every press tells its observers, and it is back to unselected afterwards.
+TEST_F(WidgetTest, AnIconButtonTellsEveryPressAndSpringsBack) {
+  zhost::ui::LayoutSpec layout;
+  layout.plugIn = PluginID(kPrefix);
+  layout.kind = "rows";
+  layout.frame = PMRect(0, 0, 100, 30);
+  zhost::ui::WidgetSpec spec;
+  spec.id = 0xE711A;
+  spec.type = "icon button";
+  spec.frame = PMRect(0, 0, 60, 20);
+  layout.widgets.push_back(spec);
+  InterfacePtr<IControlView> root(zhost::ui::createLayout(layout));
+  ASSERT_TRUE(root);
+  InterfacePtr<IPanelControlData> panel(root, PMIID(IPanelControlData::kDefaultIID));
+  IControlView* button = panel->FindWidget(WidgetID(spec.id));
+  ASSERT_NE(button, nullptr);
+  InterfacePtr<ITriStateControlData> state(button, PMIID(ITriStateControlData::kDefaultIID));
+  ASSERT_TRUE(state);
+  auto observer = newObserver();
+  InterfacePtr<ISubject> subject(button, PMIID(ISubject::kDefaultIID));
+  subject->AttachObserver(observer, PMIID(ITriStateControlData::kDefaultIID));
+  for (int press = 0; press < 2; ++press) {
+    SCOPED_TRACE(press);
+    told().clear();
+    IEvent click(IEvent::kLButtonDn, PMPoint(30, 10));
+    EXPECT_TRUE(zhost::ui::dispatchEvent(button, click));
+    std::vector<ClassID> changes;
+    for (const Told& t : told()) changes.push_back(t.change);
+    EXPECT_EQ(changes, std::vector<ClassID>{kTrueStateMessage});
+    EXPECT_TRUE(state->IsDeselected());
+  }
+  subject->DetachObserver(observer, PMIID(ITriStateControlData::kDefaultIID));
+  panel->ReleaseAll();
 }
 
 TEST_F(WidgetTest, NumberEditsReadTheirTextAsANumber) {

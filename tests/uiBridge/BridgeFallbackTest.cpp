@@ -68,8 +68,6 @@ TEST_F(BridgeFallbackTest, WithoutTheLogicPlugInEachOperationAnswersItsFallbackA
       {"checkBuildsMatch", [] { return !ui::checkBuildsMatch(); }},
       {"getConfigValue", [] { return ui::getConfigValue(L"PrimaryImage").empty(); }},
       {"getNodeFilters", [] { return ui::getNodeFilters().empty(); }},
-      {"getAssetDetailIncID",
-       [&] { return ui::getAssetDetailIncID(context, workspace, dtpAssetDetail(), true).empty(); }},
   };
   takeLog();
   for (const Case& c : cases) {

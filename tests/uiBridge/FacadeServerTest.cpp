@@ -194,6 +194,22 @@ TEST_F(FacadeServerTest, AReloadLogsOnAgainAndAnnouncesTheConnection) {
   EXPECT_FALSE(server().requestsTo(kAuthentication).empty());
 }
 
+// What the bridge answers by reference is its own copy: the logic plug-in's
+// caches, emptied by a reload, do not take it away.
+TEST_F(FacadeServerTest, NamesAndListsAnsweredByReferenceOutliveTheLogicPlugInsCaches) {
+  loadLogic();
+  ASSERT_TRUE(login());
+  const dtpContextID context(L"EN");
+  const std::wstring& name = indtpUIDBInterface::getAttributeName(context, dtpWorkspaceID(L"Main"), dtpAttribID(L"EAN"));
+  const auto& workspaces = indtpUIDBInterface::getWorkspaceDetail();
+  ASSERT_EQ(name, L"EAN code");
+  ASSERT_FALSE(workspaces.empty());
+  const std::vector<dtpWorkspaceDetail> before = workspaces;
+  indtpUIDBInterface::reload();
+  EXPECT_EQ(name, L"EAN code");
+  EXPECT_EQ(workspaces.size(), before.size());
+}
+
 // Another build of the logic plug-in: its library with another build stamp.
 TEST_F(FacadeServerTest, ALogicPlugInOfAnotherBuildRefusesBothLoginsWithTheBuildAlert) {
   const std::string stamp = indtpUIDBInterface::getUIBuildString();

@@ -79,9 +79,9 @@ class UiBridgeFixture : public Base {
     std::filesystem::create_directories(processFolder() / "logs");
     logPath = processFolder() / "logs" / "ui.log";
     UiLogRules rules;
-    for (const char* source : {"indesign/uiCode/shell/bridge/indtpUIDBInterface.cpp", "indesign/uiCode/shell/bridge/dtpUIDBFacade.cpp",
-                               "indesign/uiCode/shell/bridge/indtpZOLTUtilsDocData.cpp",
-                               "generic/placement/dtpLineStyleMap.cpp"})
+    for (const char* source : {"indesign/uiCode/indtpUIDBInterface.cpp", "generic/dtpUIDBFacade.cpp",
+                               "indesign/uiCode/indtpZOLTUtilsDocData.cpp",
+                               "generic/dtpLineStyleMap.cpp"})
       rules.emplace_back(source, "error");
     if (recording) rules.emplace_back("commsState", "msgrecord");
     writeUiLogOptions(processFolder(), logPath, rules);

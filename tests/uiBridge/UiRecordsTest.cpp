@@ -9,6 +9,9 @@
 #include "UiBridgeFixture.h"
 #include "dtpLineStyleMap.h"
 #include "dtpPlaceData.h"
+#include "dtpZOLTAppDataHolder.h"
+#include "inZOLTAssetUtils.h"
+#include "indtpZOLTUtilsAppData.h"
 #include "dtpZOLTDocDataHolder.h"
 #include "indesign/uiCode/shell/bridge/inZOLTAssetUtilsUI.h"
 #include "indesign/uiCode/shell/bridge/indtpZOLTUtilsDocData.h"
@@ -216,4 +219,37 @@ TEST_F(UiRecordsTest, BytesAreWrittenToAFileWhosePathIsAnsweredEvenWhenItCannotB
     EXPECT_FALSE(std::filesystem::is_symlink(icon));
     EXPECT_EQ(readFile(icon), "png");
   }
+}
+
+// The UI writes the assets it shows with the asset utilities built into it;
+// only the shared asset location is asked of the logic plug-in.
+TEST_F(UiRecordsTest, TheUIWritesTheAssetsItShowsWithItsOwnAssetUtilities) {
+  dtpAssetDetail shared;
+  shared.name = L"rake.jpg";
+  shared.relativePath = L"images/tools";
+  takeLog();
+  EXPECT_EQ(inZOLTAssetUtils::getAssetDetailIncID(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), shared, false),
+            L":images:tools:rake.jpg");
+  EXPECT_NE(takeLog().find("logicCmd"), std::string::npos) << "no location without the logic plug-in";
+
+  loadLogic();
+  dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+  preferences.AL = L"/srv/assets";
+  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
+  EXPECT_EQ(inZOLTAssetUtils::getAssetDetailIncID(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), shared, false),
+            L"/srv/assets:images:tools:rake.jpg");
+
+  dtpAssetDetail downloaded;
+  downloaded.name = L"spade.jpg";
+  downloaded.assetRef = dtpZOLTObjectRef(L"A-SPADE", L"Asset");
+  downloaded.content = {'h', 'i'};
+  downloaded.editDate.tm_year = 2026;
+  downloaded.editDate.tm_mon = 12;
+  downloaded.editDate.tm_mday = 1;
+  const std::wstring written =
+      inZOLTAssetUtils::getAssetDetailIncID(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), downloaded, true);
+  EXPECT_EQ(written, (processFolder() / "tmp" / "LowRes" / "EN" / "Main" / "spade[A-SPADE].jpg").wstring());
+  EXPECT_EQ(readFile(written), "hi");
+  const std::string log = takeLog();
+  EXPECT_EQ(count(log, "software assert"), 0) << log;
 }

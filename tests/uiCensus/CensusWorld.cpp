@@ -121,8 +121,8 @@ void fileAutopagePublication(const std::filesystem::path& data) {
 // Each plug-in's log, where its start-up names the hooks it left empty.
 std::filesystem::path hookLog(const char* plugIn) { return gRoot / (std::string(plugIn) + "-hooks.log"); }
 constexpr std::pair<const char*, const char*> kHookSources[] = {
-    {"ui", "indesign/uiCode/shell/startup/inZOLTUIHooks.cpp"},
-    {"logic", "indesign/logicCode/shell/inZOLTLogicHooks.cpp"},
+    {"ui", "indesign/uiCode/inZOLTUIHooks.cpp"},
+    {"logic", "indesign/logicCode/inZOLTLogicHooks.cpp"},
 };
 
 // The log options the plug-ins read from the process folder when they load.

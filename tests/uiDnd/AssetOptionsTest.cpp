@@ -73,8 +73,8 @@ class AssetOptionsTest : public UiDndTest {
               "");
     // The observer's assertions in the log as well.
     writeUiLogOptions(processFolder(), logPath,
-                      {{"indesign/uiCode/assets/inZOLTAssetOptionsObserver.cpp", "error"},
-                       {"indesign/uiCode/inZOLTTreeViewDragDropSource", "error"}});
+                      {{"indesign/uiCode/inZOLTAssetOptionsObserver.cpp", "error"},
+                       {"indesign/uiCode/inZOLTTreeViewDragDropSource.cpp", "error"}});
     takeAssertions();
   }
 

@@ -155,6 +155,39 @@ TEST_F(UiDndTest, TheDocumentsVersionsArePlacedWithAndShiftOrThePreferenceAsksFo
   EXPECT_THAT(takeAssertions(), ElementsAre("cvDialogController"));
 }
 
+// A dropped reference that lacks its ID or its type names no object: it takes
+// no version and is not asked about, even with the preference "PFV" on.
+TEST_F(UiDndTest, OnlyADroppedReferenceWithIDAndTypeSettlesItsVersions) {
+  setPreference([](dtpZOLTAppDataHolder& p) { p.PFV = true; });
+  int asked = 0;
+  inZOLTTreeDDLayoutFlavHlpr::setVersionChooser([&](const std::vector<dtpIntPath>&, dtpPlaceData&) {
+    ++asked;
+    return false;
+  });
+  struct Case {
+    const char* name;
+    dtpZOLTObjectRef object;
+    bool settled;
+    int asked;
+    std::vector<std::wstring> versions;
+  };
+  const Case cases[] = {
+      {"ID and type", dtpZOLTObjectRef(L"P-SPADE", L"Product"), false, 1, {L"VER-STD"}},
+      {"ID without type", dtpZOLTObjectRef(L"P-SPADE", L""), true, 0, {}},
+      {"type without ID", dtpZOLTObjectRef(L"", L"Product"), true, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    asked = 0;
+    dtpPlaceData placeData;
+    placeData.addObjectPlace(c.object);
+    placeData.setCurrentIndex(0);
+    EXPECT_EQ(inZOLTTreeDDLayoutFlavHlpr::settleVersions(placeData), c.settled);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(placeData.getVersionIDs(), c.versions);
+  }
+}
+
 // The versions dialog the drop opens (Shift held, or the preference "PFV")
 // answered in the UI: the dropped object is placed with the chosen version.
 TEST_F(UiDndTest, ADropPlacesItsObjectWithTheVersionChosenInTheDialog) {

@@ -46,7 +46,7 @@ void UiDndTest::SetUp() {
                                            "zoltlink-ui", zhost::linkedResources()),
             "");
   UiLogRules rules;
-  for (const char* source : {"indesign/uiCode/inZOLTTreeViewDragDropSource", "indesign/dnd temp/inZOLTTreeDDLayoutFlavHlpr"})
+  for (const char* source : {"indesign/uiCode/inZOLTTreeViewDragDropSource.cpp", "indesign/dnd temp/inZOLTTreeDDLayoutFlavHlpr.cpp"})
     rules.emplace_back(source, "error");
   writeUiLogOptions(processFolder(), logPath, rules);
   loadLogic();

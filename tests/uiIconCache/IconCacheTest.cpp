@@ -170,8 +170,8 @@ class IconCacheTest : public UiBridgeServerTest {
     // The cache's debug lines and its error reports, into the one log file.
     writeUiLogOptions(processFolder(), logPath,
                       {{"dtpUIDBFacade", "debug"},
-                       {"indesign/uiCode/shell/icons/dtpUIDBFacadeIconCache.cpp", "error"},
-                       {"indesign/uiCode/shell/bridge/indtpUIDBInterface.cpp", "error"}});
+                       {"generic/dtpUIDBFacadeIconCache.cpp", "error"},
+                       {"indesign/uiCode/indtpUIDBInterface.cpp", "error"}});
     takeLog();
   }
 

@@ -265,7 +265,7 @@ TEST_F(DocumentActionsTest, AConfirmedTemplateConversionLinksPlainTextAndReports
     std::ofstream options(processFolder() / "inZOLTLogOptions.xml");
     options << "<dtpLogOptions>\n<dtpLogFile targetName=\"ui\" file=\"" << logPath.string()
             << "\" maxsize=\"4M\" />\n"
-            << "<dtpLogRule category=\"indesign/uiCode/shell/actions/inZOLTUIActionComponentFlows.cpp\" level=\"info\" "
+            << "<dtpLogRule category=\"indesign/uiCode/inZOLTUIActionComponentFlows.cpp\" level=\"info\" "
                "target=\"ui\" />\n"
             << "<dtpLogRule category=\"inZOLTUIActionComponent\" level=\"debug\" target=\"ui\" />\n</dtpLogOptions>\n";
   }
@@ -282,7 +282,7 @@ TEST_F(DocumentActionsTest, AConfirmedTemplateConversionLinksPlainTextAndReports
   ASSERT_NE(counts, std::string::npos) << log;
   const std::size_t lineStart = log.rfind('\n', counts) == std::string::npos ? 0 : log.rfind('\n', counts) + 1;
   const std::string countsLine = log.substr(lineStart, counts - lineStart);
-  EXPECT_NE(countsLine.find(" INF indesign/uiCode/shell/actions/inZOLTUIActionComponentFlows.cpp("), std::string::npos)
+  EXPECT_NE(countsLine.find(" INF indesign/uiCode/inZOLTUIActionComponentFlows.cpp("), std::string::npos)
       << "the counts are an information: " << log.substr(lineStart, 400);
   ASSERT_EQ(zhost::testing::alerts().size(), 1u) << drawnAlerts();
   EXPECT_EQ(zhost::testing::alerts()[0].kind, zhost::AlertRecord::kInformation);

@@ -80,9 +80,9 @@ class UiMenusTest : public UiBridgeFixture<ZoltTestServerSuite> {
   void writeMenusLogOptions() {
     std::filesystem::create_directories(processFolder() / "logs");
     UiLogRules rules;
-    for (const char* source : {"indesign/uiCode/shell/actions/inZOLTUIActionComponent.cpp",
-                               "indesign/uiCode/shell/actions/inZOLTUIActionComponentFlows.cpp",
-                               "indesign/uiCode/shell/bridge/inZOLTUIUtils.cpp"})
+    for (const char* source : {"indesign/uiCode/inZOLTUIActionComponent.cpp",
+                               "indesign/uiCode/inZOLTUIActionComponentFlows.cpp",
+                               "indesign/uiCode/inZOLTUIUtils.cpp"})
       rules.emplace_back(source, "error");
     rules.emplace_back("inZOLTUIActionComponent", "debug");
     writeUiLogOptions(processFolder(), logPath, rules, "4M");

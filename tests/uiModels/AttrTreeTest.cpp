@@ -364,7 +364,20 @@ TEST_F(AttrTreeTest, AConnectionChangeEmptiesTheViewsAndTheTreeIsBuiltAgain) {
   EXPECT_EQ(attrModel().getNode({0, 0}).childCount, 0);
 }
 
-TEST_F(AttrTreeTest, ARepliedPathTooDeepOrATableTypeCycleIsRefusedWithAClearError) {
+// Names of any length and paths as deep as the server's replies go are
+// ordinary data: nothing of them is left out.
+TEST_F(AttrTreeTest, LongNamesAndDeepPathsOfTheServerAreShownWhole) {
+  const std::string longName(5000, 'n');
+  server().answerRaw(kAttributeGroupPath,
+                     ZoltTestServer::envelope(
+                         "<attrib:getAttributeGroupResponse><result><attributeGroups><id>Sub</id><name>" + longName +
+                         "</name><status>OK</status></attributeGroups><attributeDetails><id>Long</id><name>" +
+                         longName + "</name><status>OK</status></attributeDetails><attributeDetails><id>Short</id>"
+                         "<name>Short</name><status>OK</status></attributeDetails><id>Marketing</id>"
+                         "<name>Marketing</name><status>OK</status></result></attrib:getAttributeGroupResponse>"));
+  ASSERT_TRUE(tree.expandNode({0, 0}));
+  EXPECT_EQ(attrChildNames({0, 0}), longName + "|Short|" + longName);
+
   // A path to an attribute forty groups deep.
   std::string nested = "<attributeDetails><id>Deep</id><name>Deep</name><status>OK</status></attributeDetails>";
   for (int level = 40; level >= 1; --level)
@@ -374,12 +387,14 @@ TEST_F(AttrTreeTest, ARepliedPathTooDeepOrATableTypeCycleIsRefusedWithAClearErro
                      ZoltTestServer::envelope("<attrib:getPathToAttributeResponse><result>" + nested +
                                               "<id>G0</id><name>Attributes</name><status>OK</status></result>"
                                               "</attrib:getPathToAttributeResponse>"));
-  const std::size_t before = attrModel().nodes.size();
-  EXPECT_EQ(tree.getPathForAttribID(dtpAttribID(L"Deep"), false), dtpIntPath());
-  EXPECT_EQ(attrModel().nodes.size(), before) << "nothing of the reply is stored";
-  std::string log = takeLog();
-  EXPECT_EQ(count(log, "refused: deeper than 32 levels"), 1) << log;
+  const dtpIntPath found = tree.getPathForAttribID(dtpAttribID(L"Deep"), false);
+  ASSERT_TRUE(attrModel().isPresent(found));
+  EXPECT_EQ(attrModel().getNode(found).name, L"Deep");
+  EXPECT_GT(found.size(), 40u);
+  EXPECT_EQ(takeLog().find("refused"), std::string::npos);
+}
 
+TEST_F(AttrTreeTest, ATableTypeCycleStopsAtTheDepthBoundWithAClearError) {
   // A table type group that lists itself: expanding everything stops at the bound.
   server().answerRaw("/IntegrationAPI/TableTypeWS",
                      ZoltTestServer::envelope("<tableType:getListResponse><result><value><id>LOOP</id>"
@@ -388,7 +403,7 @@ TEST_F(AttrTreeTest, ARepliedPathTooDeepOrATableTypeCycleIsRefusedWithAClearErro
                      0);
   EXPECT_EQ(tree.getTableTypePath(dtpAttribID(L"Nowhere")), dtpIntPath());
   server().resetFailures();
-  log = takeLog();
+  const std::string log = takeLog();
   EXPECT_GE(count(log, "attribute tree deeper than 32 levels"), 1) << log;
   EXPECT_TRUE(takeAlerts().empty());
 }

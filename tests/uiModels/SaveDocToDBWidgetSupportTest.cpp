@@ -66,7 +66,7 @@ class SaveDocToDBWidgetSupportTest : public UiModelsServerTest {
 };
 
 TEST_F(SaveDocToDBWidgetSupportTest, TheOfferedChoicesAndThePreselectionFollowTheDocument) {
-  writeModelLogOptions({"generic/uiModels/dtpSaveDocToDBWidgetSupport.cpp"});
+  writeModelLogOptions({"generic/dtpSaveDocToDBWidgetSupport.cpp"});
   dtpZOLTPageItemDataHolder template_;
   template_.FT = 2;
   const std::map<dtpPageItemIDData, dtpZOLTPageItemDataHolder> templateFrame = {{dtpPageItemIDData(), template_}};

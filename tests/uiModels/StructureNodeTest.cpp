@@ -114,6 +114,7 @@ TEST_F(StructureModelTest, OnlyAnOnFilterMarksWhatTheSelectedItemsRequest) {
   withParts.getSelector().attributes.insert(dtpAttribID(L"Colour"));
   withParts.getSelector().tables.insert(dtpAttribID(L"Specs"));
   withParts.getSelector().assetSelectors.insert(dtpAssetSelector(dtpAttribID(L"Image"), dtpZOLTObjectRef(), L""));
+  withParts.getSelector().assetSelectors.insert(dtpAssetSelector(withPosition(L"Logo", 3), dtpZOLTObjectRef(), L""));
   dtpObjectDetailRequest elsewhere = selectionRequest(child, L"Other");
   elsewhere.getSelector().attributes.insert(dtpAttribID(L"Size"));
 
@@ -131,8 +132,12 @@ TEST_F(StructureModelTest, OnlyAnOnFilterMarksWhatTheSelectedItemsRequest) {
       {"a value of another workspace's request", leaf(dtpTreeNode::kValue, dtpAttribID(L"Size")), false},
       {"a selected table", leaf(dtpTreeNode::kTable, dtpAttribID(L"Specs")), true},
       {"a table asked as a value", leaf(dtpTreeNode::kValue, dtpAttribID(L"Specs")), false},
-      {"the second asset of a selected reference type", leaf(dtpTreeNode::kAsset, withPosition(L"Image", 2)), true},
-      {"an asset of another reference type", leaf(dtpTreeNode::kAsset, withPosition(L"Logo", 1)), false},
+      // An asset matches only the selection of its own reference type and position.
+      {"the asset a selection names", leaf(dtpTreeNode::kAsset, withPosition(L"Logo", 3)), true},
+      {"another asset of that reference type", leaf(dtpTreeNode::kAsset, withPosition(L"Logo", 1)), false},
+      {"an asset of a reference type selected without position", leaf(dtpTreeNode::kAsset, withPosition(L"Image", 2)),
+       false},
+      {"an asset of a reference type not selected", leaf(dtpTreeNode::kAsset, withPosition(L"Photo", 1)), false},
   };
 
   model.selectionRequests = {objectOnly, withParts, elsewhere};

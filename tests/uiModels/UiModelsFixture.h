@@ -26,12 +26,12 @@ class UiModelsFixture : public UiBridgeFixture<Base> {
     for (const std::string& category : debugCategories)
       rules.emplace_back(category, "debug");
     for (const char* source :
-         {"generic/uiModels/dtpPathKeyedModel.h", "generic/uiModels/dtpTreeModel.cpp",
-          "generic/uiModels/dtpDiagnosticDisplay.cpp", "generic/uiModels/dtpTaskFilter.cpp",
-          "generic/uiModels/dtpObjectListUpdateModel.cpp", "generic/uiModels/dtpVersionMappingTable.cpp",
-          "generic/uiModels/dtpDBUpdateModel.cpp", "indesign/uiCode/shell/bridge/indtpUIDBInterface.cpp",
-          "generic/uiModels/dtpVariantHierarchyModel.cpp", "generic/uiModels/dtpPublicationTreeController.cpp",
-          "generic/uiModels/dtpAttrTreeModel.cpp", "generic/uiModels/dtpAttrTreeController.cpp"})
+         {"generic/dtpPathKeyedModel.h", "generic/dtpTreeModel.cpp",
+          "generic/dtpDiagnosticDisplay.cpp", "generic/dtpTaskFilter.cpp",
+          "generic/dtpObjectListUpdateModel.cpp", "generic/dtpVersionMappingTable.cpp",
+          "generic/dtpDBUpdateModel.cpp", "indesign/uiCode/indtpUIDBInterface.cpp",
+          "generic/dtpVariantHierarchyModel.cpp", "generic/dtpPublicationTreeController.cpp",
+          "generic/dtpAttrTreeModel.cpp", "generic/dtpAttrTreeController.cpp"})
       rules.emplace_back(source, "error");
     writeUiLogOptions(this->processFolder(), this->logPath, rules);
     this->takeLog();

@@ -8,9 +8,11 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -98,7 +100,21 @@ class BrowserSocket {
 };
 
 // What the browser's redirect is answered with, the message untranslated.
-const std::string kBrowserAnswer = "HTTP/1.1\n\n0xa7b00kinZOLTCDBOAuthBrowserMessage";
+const std::string kBrowserMessage = "0xa7b00kinZOLTCDBOAuthBrowserMessage";
+const std::string kBrowserAnswer =
+    "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: 36\r\nConnection: close\r\n\r\n" +
+    kBrowserMessage;
+
+// Runs the command; its standard output, and its exit status.
+std::pair<std::string, int> run(const std::string& command) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return {"", -1};
+  char buffer[512];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
 
 bool urlSafeAlphabet(const std::string& text) {
   return text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") ==
@@ -417,7 +433,47 @@ TEST_F(OpenIdLoginTest, TheBrowserGetsTheAuthorizationUrlAsItsOneArgument) {
 TEST_F(OpenIdLoginTest, TheBrowserMessageIsEscapedForHtml) {
   zhost::StringTable::set("0xa7b00kinZOLTCDBOAuthBrowserMessage", "Signed in <b>\"ZOLT\" & 'you'</b>, caf\u00e9");
   const std::string body = "Signed in &lt;b&gt;&quot;ZOLT&quot; &amp; &apos;you&apos;&lt;/b&gt;, caf\u00e9";
-  EXPECT_EQ(controller.makeBrowserResponse(), "HTTP/1.1\n\n" + body);
+  EXPECT_EQ(controller.makeBrowserResponse(),
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+}
+
+// What a browser makes of the answer, read by a strict HTTP/1.1 client: a
+// page with the message, not an error.
+TEST_F(OpenIdLoginTest, ABrowserReadsTheAnswerAsAPageWithTheMessage) {
+  zhost::StringTable::set("0xa7b00kinZOLTCDBOAuthBrowserMessage", "Signed in to ZOLT, caf\u00e9 & co.");
+  std::string cookies = "a=b";
+  for (int i = 0; i < 150; ++i) cookies += "; session" + std::to_string(i) + "=" + std::string(60, 'x');
+  struct Case {
+    const char* what;
+    std::string header;  // sent besides curl's own
+  };
+  const Case cases[] = {
+      {"a plain redirect", "X-Plain: 1"},
+      // Other servers on this machine leave their cookies for localhost: more
+      // of the head than the listener reads.
+      {"a redirect with many cookies", "Cookie: " + cookies},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int port = controller.openListenSocket();
+    ASSERT_GT(port, 0);
+    const std::filesystem::path head = root / "head.txt";
+    std::pair<std::string, int> fetched;
+    std::thread browser([&] {
+      fetched = run("curl --silent --show-error --http1.1 --max-time 20 --header '" + c.header + "' --dump-header '" +
+                    head.string() + "' --write-out '\n%{http_code}' 'http://localhost:" + std::to_string(port) +
+                    "/?code=c&state=S' 2>&1");
+    });
+    TaskProgressBar progress(PMString("t"), 5, kTrue, kTrue);
+    EXPECT_EQ(controller.waitForAuthorization(progress, "S").code, "c");
+    browser.join();
+    EXPECT_EQ(fetched.second, 0) << fetched.first;
+    EXPECT_EQ(fetched.first, "Signed in to ZOLT, caf\u00e9 &amp; co.\n200");
+    const std::string header = readFile(head);
+    EXPECT_NE(header.find("Content-Type: text/html; charset=utf-8\r\n"), std::string::npos) << header;
+    EXPECT_NE(header.find("Connection: close\r\n"), std::string::npos) << header;
+  }
 }
 
 TEST_F(OpenIdLoginTest, TheWholeLoginThroughTheBrowserEndsLoggedInThroughTheFacade) {
@@ -426,9 +482,16 @@ TEST_F(OpenIdLoginTest, TheWholeLoginThroughTheBrowserEndsLoggedInThroughTheFaca
   preferences.UN = L"admin";
   indtpZOLTUtils::setZOLTAppDataHolder(preferences);
   const std::wstring typed = dtpZOLTStringUtils::fromUTF8(server().hostPort());
+  const std::filesystem::path browserResult = root / "browser.result";
+  ::setenv("ZOLT_OPEN_RESULT", browserResult.c_str(), 1);
   takeLog();
 
   ASSERT_EQ(controller.loginWithOpenID(typed), 0) << takeLog();
+  // The browser ended on the listener's page, read as HTTP.
+  for (int i = 0; i < 200 && !std::filesystem::exists(browserResult); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ::unsetenv("ZOLT_OPEN_RESULT");
+  EXPECT_EQ(readFile(browserResult), "200 0\n");
   EXPECT_TRUE(indtpUIDBInterface::isConnected());
   EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().UN, L"");
   EXPECT_EQ(indtpZOLTUtils::getZOLTAppDataHolder().S, url()) << "the https form, so the next login offers this again";
@@ -482,8 +545,10 @@ TEST_F(OpenIdLoginTest, TheLoginWorksWithTheShapesOfStandardProviders) {
   // is kept, the lifetimes not yet read stay 60.
   const Case cases[] = {
       {"authorization endpoint with a query", "authorize-query=realm=zolt\n", true, 300, 300, nullptr},
-      {"no refresh lifetime and no session", "refresh-expires-in=no\nsession-state=no\n", true, 300, 60,
-       "Error converting response to token. no JSON key \"refresh_expires_in\""},
+      // RFC 6749: access_token, token_type, expires_in, refresh_token; no
+      // refresh lifetime, no session state.
+      {"a standard provider", "refresh-expires-in=no\nsession-state=no\n", true, 300, 300, nullptr},
+      {"no refresh lifetime", "refresh-expires-in=no\n", true, 300, 300, nullptr},
       {"no refresh token", "refresh-token=no\n", false, 60, 60,
        "Error converting response to token. no JSON key \"refresh_token\""},
   };

@@ -152,14 +152,19 @@ TEST_F(TokenRetrieverTest, TokenAnswersAreReadAsFarAsTheyGo) {
       // Each key is read in turn: a missing one ends the reading there.
       {"no expires_in", R"({"access_token":"A2","refresh_token":"R2","refresh_expires_in":1800,"session_state":"T"})",
        "A2", "R2", 7, 8, "Error converting response to token."},
-      {"no refresh lifetime", R"({"access_token":"A2","token_type":"Bearer","expires_in":300,"refresh_token":"R2"})", "A2",
-       "R2", 300, 8, "Error converting response to token. no JSON key \"refresh_expires_in\"", ""},
-      {"no new refresh token", R"({"access_token":"A2","expires_in":300})", "A2", "R1", 7, 8,
-       "Error converting response to token. no JSON key \"refresh_token\"", ""},
-      {"no session state while one is held", noSessionState, "A2", "R2", 300, 1800,
-       "Error converting response to token. no JSON key \"session_state\""},
-      {"no session state while none is held", noSessionState, "A2", "R2", 300, 1800,
-       "Error converting response to token. no JSON key \"session_state\"", ""},
+      // RFC 6749 names neither a refresh lifetime nor a session state: the
+      // access token's lifetime stands for both.
+      {"a standard answer", R"({"access_token":"A2","token_type":"Bearer","expires_in":300,"refresh_token":"R2"})", "A2",
+       "R2", 300, 300, nullptr, ""},
+      {"a standard answer while a session state is held", R"({"access_token":"A2","token_type":"Bearer","expires_in":300,"refresh_token":"R2"})",
+       "A2", "R2", 300, 300, nullptr},
+      // A refresh answer need not carry a new refresh token: the held one stays.
+      {"no new refresh token", R"({"access_token":"A2","token_type":"Bearer","expires_in":300})", "A2", "R1", 300, 300,
+       nullptr, ""},
+      {"no session state while one is held", noSessionState, "A2", "R2", 300, 1800, nullptr},
+      {"no session state while none is held", noSessionState, "A2", "R2", 300, 1800, nullptr, ""},
+      {"a session state that is no text", R"({"access_token":"A2","refresh_token":"R2","expires_in":300,"session_state":null})",
+       "A2", "R2", 300, 300, "Error converting response to token. JSON key \"session_state\" has no text value"},
       // Lifetimes are read as strtoul reads them: leading blanks skipped, the leading digits taken.
       {"lifetime as text", R"({"access_token":"A2","refresh_token":"R2","expires_in":"soon","refresh_expires_in":" 42s","session_state":"S"})",
        "A2", "R2", 60, 42, "Could not convert key expires_in value soon."},
@@ -210,6 +215,12 @@ TEST_F(TokenRetrieverTest, TokenAnswersAreReadAsFarAsTheyGo) {
     }
     EXPECT_EQ(log.find("A2"), std::string::npos) << "no token in the log: " << log;
   }
+  // At the first log-on no refresh token is held: the answer must carry one.
+  inZOLTTokenRetriever first("https://x/token", "v", "r", "");
+  takeLog();
+  first.readAnswer(R"({"access_token":"A2","expires_in":300})");
+  EXPECT_TRUE(first.refreshToken.empty());
+  EXPECT_NE(takeLog().find("no JSON key \"refresh_token\""), std::string::npos);
 }
 
 TEST_F(TokenRetrieverTest, AnOverlongOrFailedReplyChangesNothing) {
@@ -237,6 +248,16 @@ TEST_F(TokenRetrieverTest, AnOverlongOrFailedReplyChangesNothing) {
        "### TOKEN ANSWER ###"},
       {"an error page", 502, "<html><h1>Error code 502</h1>The token service is down.</html>",
        "Error getting token. <html><h1>Error code 502</h1>The token service is down.</html>"},
+      {"the code echoed", 400, "Bad request: /auth/token?code=LEAK", "### TOKEN ANSWER ###"},
+      // Names that carry no secret leave the refusal as it came.
+      {"an error code", 401, R"({"code":401,"message":"Unauthorized"})",
+       R"(Error getting token. {"code":401,"message":"Unauthorized"})"},
+      {"a session state", 400, R"({"error":"invalid_grant","session_state":"5f0c"})",
+       R"(Error getting token. {"error":"invalid_grant","session_state":"5f0c"})"},
+      {"a token named in the description", 400, R"({"error":"invalid_grant","error_description":"Invalid refresh_token"})",
+       R"(Error getting token. {"error":"invalid_grant","error_description":"Invalid refresh_token"})"},
+      {"an error code in a form", 400, "error=invalid_request&error_code=7",
+       "Error getting token. error=invalid_request&error_code=7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -250,6 +271,70 @@ TEST_F(TokenRetrieverTest, AnOverlongOrFailedReplyChangesNothing) {
     const std::string log = takeLog();
     EXPECT_NE(log.find(c.logged), std::string::npos) << log.substr(0, 2000);
     EXPECT_EQ(log.find("LEAK"), std::string::npos);
+  }
+}
+
+// A provider's text reaches the log with its line breaks as escapes: it never
+// starts a log line of its own.
+TEST_F(TokenRetrieverTest, OutsideTextNeverStartsALogLine) {
+  const std::string forged = "FORGED 2026-01-01 00:00:00 [error] line";
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {"a lifetime",
+       [&] {
+         inZOLTTokenRetriever retriever("https://x/token", "v", "r", "");
+         retriever.readAnswer(R"({"access_token":"A2","refresh_token":"R2","expires_in":"soon\r\n)" + forged +
+                              R"(","refresh_expires_in":"\u001b[2J"})");
+       },
+       "Could not convert key expires_in value soon\\r\\n" + forged + ".  "},
+      {"a lifetime's control characters",
+       [&] {
+         inZOLTTokenRetriever retriever("https://x/token", "v", "r", "");
+         retriever.readAnswer(R"({"access_token":"A2","refresh_token":"R2","expires_in":1,"refresh_expires_in":"\u001b[2J\u007f"})");
+       },
+       "Could not convert key refresh_expires_in value \\x1B[2J\\x7F.  "},
+      {"a refusal",
+       [&] {
+         server().answerRaw("/auth/token", "busy\n" + forged, 1, 503, "text/plain");
+         inZOLTTokenRetriever(tokenEndpoint(), kTokenVerifier, kTokenRedirect, "").getToken("");
+       },
+       "Error getting token. busy\\n" + forged},
+      {"a discovery refusal",
+       [&] {
+         server().answerRaw("/auth/openid-configuration", "gone\r\n" + forged, 1, 404, "text/plain");
+         inZOLTUIConnectDBDialogController().getOpenIDConfiguration(url());
+       },
+       "Open ID Configuration Response gone\\r\\n" + forged},
+      {"a discovered endpoint",
+       [&] {
+         server().answerRaw("/auth/openid-configuration",
+                            R"({"authorization_endpoint":"https://a/auth","token_endpoint":"http://a/token\n)" + forged +
+                                R"("})",
+                            1, 200, "application/json");
+         inZOLTUIConnectDBDialogController().getOpenIDConfiguration(url());
+       },
+       "Open ID endpoint http://a/token\\n" + forged + " is not https"},
+  };
+  // The login's own lines only: the HTTP traffic dump is another matter.
+  UiLogRules rules;
+  for (const char* category :
+       {"indesign/uiCode/shell/login/inZOLTUIConnectDBDialogController.cpp", "indesign/uiCode/shell/login/inZOLTTokenRetriever.cpp",
+        "indesign/uiCode/shell/login/inZOLTOpenIDConfiguration.cpp", "inZOLTUIConnectDBDialogController"})
+    rules.emplace_back(category, "finest");
+  writeUiLogOptions(processFolder(), logPath, rules, "4M");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    takeLog();
+    c.act();
+    const std::string log = takeLog();
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_EQ(log.find("\nFORGED"), std::string::npos) << log;
+    EXPECT_EQ(log.find("\rFORGED"), std::string::npos) << log;
+    EXPECT_EQ(log.find('\x1B'), std::string::npos) << log;
   }
 }
 

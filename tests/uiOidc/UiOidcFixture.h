@@ -77,9 +77,9 @@ class UiOidcTest : public UiBridgeFixture<OidcTlsSuite> {
   void writeOidcLogOptions() {
     UiLogRules rules;
     for (const char* category :
-         {"indesign/uiCode/shell/login/inZOLTUIConnectDBDialogController.cpp", "indesign/uiCode/shell/login/inZOLTTokenRetriever.cpp",
-          "indesign/uiCode/shell/login/inZOLTOpenIDConfiguration.cpp", "indesign/uiCode/shell/bridge/dtpUIDBFacade.cpp",
-          "indesign/uiCode/shell/bridge/indtpUIDBInterface.cpp", "generic/dbInterface/connection/dtpCurlWrapper.cpp",
+         {"indesign/uiCode/inZOLTUIConnectDBDialogController.cpp", "indesign/uiCode/inZOLTTokenRetriever.cpp",
+          "indesign/uiCode/inZOLTOpenIDConfiguration.cpp", "generic/dtpUIDBFacade.cpp",
+          "indesign/uiCode/indtpUIDBInterface.cpp", "generic/dbInterface/dtpCurlWrapper.cpp",
           "inZOLTUIConnectDBDialogController", "CurlWrapper"})
       rules.emplace_back(category, "finest");
     writeUiLogOptions(processFolder(), logPath, rules, "4M");

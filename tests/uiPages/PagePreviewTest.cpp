@@ -17,6 +17,7 @@
 #include "indesign/uiCode/publication/IinZOLTPlannedPageData.h"
 #include "indtpZOLTUtilsAppData.h"
 #include "ui/Colours.h"
+#include "ui/ImagePreviews.h"
 #include "ui/Panels.h"
 #include "ui/Resources.h"
 #include "ui/Snapshot.h"
@@ -68,8 +69,8 @@ class PagePreviewTest : public UiBridgeFixture<ZoltTestServerSuite> {
                                              "uiPagesTest", none),
               "");
     UiLogRules rules;
-    for (const char* source : {"indesign/uiCode/previews/inZOLTPagePreviewView.cpp",
-                               "indesign/uiCode/previews/inZOLTPagePreviewData.cpp"})
+    for (const char* source : {"indesign/uiCode/inZOLTPagePreviewView.cpp",
+                               "indesign/uiCode/inZOLTPagePreviewData.cpp"})
       rules.emplace_back(source, "error");
     rules.emplace_back("inZOLTUIObjTypeIconCustomView", "error");
     writeUiLogOptions(processFolder(), logPath, rules);
@@ -241,6 +242,23 @@ TEST_F(PagePreviewTest, ABrokenPictureOrAViewSmallerThanItsMarginsShowsTheNoImag
   expectNoImage(draw(preview), 8, 200);
   EXPECT_EQ(previewView().pixelBuffer(), nullptr);
   EXPECT_EQ(takeLog().find("software assert"), std::string::npos);
+}
+
+// However wide the view, the picture is asked of the host's providers at the
+// size of its rectangle; what they cannot read shows "noimage.gif".
+TEST_F(PagePreviewTest, AViewOfAnyWidthAsksTheProvidersAtItsPicturesSize) {
+  data->setObjectDetail(gardenPage());
+  draw(preview);
+  ASSERT_EQ(zhost::ui::lastPreviewError(), "");
+  dtpObjectDetail wide = gardenPage();
+  wide.assets = {pagesAsset(L"page-PP-GARDEN-1.png", 20000, 100)};
+  data->setObjectDetail(wide);
+  preview->SetFrame(PMRect(0, 0, 16500, 200));
+  ASSERT_GT(double(data->getPictureRect(16500, 200).Width()), 16385);
+  zhost::ui::SnapshotPort& shown = draw(preview);
+  EXPECT_EQ(zhost::ui::lastPreviewError(), "preview size out of range") << "the providers were asked";
+  ASSERT_EQ(shown.images().size(), 1u);
+  EXPECT_LT(double(shown.images()[0].rect.Width()), 100) << "noimage.gif";
 }
 
 TEST_F(PagePreviewTest, ThePagesPanelPlacesBothViewsByThePreference) {

@@ -51,8 +51,8 @@ class PreviewViewsTest : public UiBridgeFixture<::testing::Test> {
                                              "uiPagesTest", none),
               "");
     UiLogRules rules;
-    for (const char* source : {"indesign/uiCode/previews/inZOLTAssetPreviewCustomView.cpp",
-                               "indesign/uiCode/previews/inZOLTUIObjTypeIconCustomView.cpp"})
+    for (const char* source : {"indesign/uiCode/inZOLTAssetPreviewCustomView.cpp",
+                               "indesign/uiCode/inZOLTUIObjTypeIconCustomView.cpp"})
       rules.emplace_back(source, "error");
     rules.emplace_back("inZOLTUIObjTypeIconCustomView", "finest");
     writeUiLogOptions(processFolder(), logPath, rules);
@@ -98,7 +98,8 @@ class PreviewViewsTest : public UiBridgeFixture<::testing::Test> {
     std::vector<std::string> found;
     std::istringstream lines(takeLog());
     for (std::string line; std::getline(lines, line);)
-      if (line.find("software assert: ") != std::string::npos && line.find("uiCode/previews/") != std::string::npos)
+      if (line.find("software assert: indesign/uiCode/inZOLTAssetPreviewCustomView.cpp") != std::string::npos ||
+          line.find("software assert: indesign/uiCode/inZOLTUIObjTypeIconCustomView.cpp") != std::string::npos)
         found.push_back(line.substr(line.rfind(", ") + 2));
     return found;
   }

@@ -32,8 +32,8 @@ class DiagPanelsTest : public UiModelsFixture<ZoltTestServerSuite> {
                                              PluginID(0xA7B00), "zoltlink-ui", zhost::linkedResources()),
               "");
     UiLogRules rules;
-    for (const char* source : {"indesign/uiCode/panels/inZOLTUIDiagnosticPanel.cpp",
-                               "indesign/uiCode/panels/inZOLTUITaskFilterDialog.cpp"})
+    for (const char* source : {"indesign/uiCode/inZOLTUIDiagnosticPanel.cpp",
+                               "indesign/uiCode/inZOLTUITaskFilterDialog.cpp"})
       rules.emplace_back(source, "error");
     writeUiLogOptions(processFolder(), logPath, rules);
     takeLog();

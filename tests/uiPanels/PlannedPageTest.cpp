@@ -101,8 +101,8 @@ class PlannedPageTest : public UiBridgeFixture<::testing::Test> {
                                              "uiPanelsPagesTest", none),
               "");
     UiLogRules rules;
-    for (const char* source : {"indesign/uiCode/publication/inZOLTPlannedPageData.cpp",
-                               "indesign/uiCode/publication/inZOLTPlannedPageView.cpp"})
+    for (const char* source : {"indesign/uiCode/inZOLTPlannedPageData.cpp",
+                               "indesign/uiCode/inZOLTPlannedPageView.cpp"})
       rules.emplace_back(source, "error");
     writeUiLogOptions(processFolder(), logPath, rules);
     takeLog();

@@ -19,7 +19,7 @@ class TextTagOptionsDialogTest : public UiChoosersTest {
     UiChoosersTest::SetUp();
     writeUiLogOptions(processFolder(), logPath,
                       {{"inZOLTUITextTagOptionsDialogController", "debug"},
-                       {"indesign/uiCode/prefs/inZOLTUITextTagOptionsDialog.cpp", "error"}});
+                       {"indesign/uiCode/inZOLTUITextTagOptionsDialog.cpp", "error"}});
     takeLog();
   }
   static void open(bool repeat, const std::vector<Step>& steps) {

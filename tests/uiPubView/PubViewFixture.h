@@ -50,10 +50,10 @@ class PubViewTest : public UiBridgeFixture<ZoltTestServerSuite> {
                                              zhost::linkedResources()),
               "");
     UiLogRules rules;
-    for (const char* source : {"indesign/uiCode/publication/inZOLTPublicationViewUtils.cpp",
-                               "indesign/uiCode/publication/inZOLTPublicationTree.cpp",
-                               "indesign/uiCode/publication/inZOLTUIPublicationViewPanel.cpp",
-                               "indesign/uiCode/publication/inZOLTPublicationViewPanelActionComponent.cpp"})
+    for (const char* source : {"indesign/uiCode/inZOLTPublicationViewUtils.cpp",
+                               "indesign/uiCode/inZOLTPublicationTree.cpp",
+                               "indesign/uiCode/inZOLTUIPublicationViewPanel.cpp",
+                               "indesign/uiCode/inZOLTPublicationViewPanelActionComponent.cpp"})
       rules.emplace_back(source, "error");
     rules.emplace_back("inZOLTUIPublicationViewPanelObserver", "debug");
     writeUiLogOptions(processFolder(), logPath, rules);

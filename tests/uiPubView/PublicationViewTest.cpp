@@ -252,6 +252,16 @@ TEST_F(PubViewTest, SelectingAMountedPlanScrollsTheWindowsOfEveryDocumentHolding
   ASSERT_EQ(select("Garden"), "");
   ASSERT_EQ(select("Garden, page 1 - OK"), "");
   for (const layoutfixture::Doc& doc : documents) EXPECT_EQ(shownPage(doc), doc.page(0)) << "document " << &doc - documents.data();
+
+  // A plan reference without its type names no plan: no window moves.
+  for (const layoutfixture::Doc& doc : documents) {
+    ASSERT_EQ(AppDriver::bringToFront(doc.db()), "");
+    inZOLTUIUtils::scrollToPage(GetExecutionContextSession()->GetActiveContext(), 3);
+  }
+  ASSERT_EQ(select("Garden"), "");
+  plannedPageNode(L"PP-GARDEN-1").objectRef.objectTypeID.clear();
+  ASSERT_EQ(select("Garden, page 1 - OK"), "");
+  for (const layoutfixture::Doc& doc : documents) EXPECT_EQ(shownPage(doc), doc.page(2)) << "document " << &doc - documents.data();
   EXPECT_TRUE(softwareAssertions(takeLog()).empty());
 }
 

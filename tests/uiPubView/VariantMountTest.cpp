@@ -364,7 +364,7 @@ TEST_F(VariantMountTest, ChoosingAVariantInTheDropDownShowsOnlyItsLayers) {
 // about unmapped layers. The save's page records then put that page under
 // VER-DE, and the plan still lacks its Austrian market.
 TEST_F(VariantMountTest, AMountedMarketsFramesListItsVersionAndTheSaveGroupsThePageUnderIt) {
-  UiLogRules rules = {{"generic/document/dtpPageItemPlaceInfo.cpp", "error"}};
+  UiLogRules rules = {{"generic/dtpPageItemPlaceInfo.cpp", "error"}};
   writeUiLogOptions(processFolder(), logPath, rules);
   takeLog();
   openMarketPlan();

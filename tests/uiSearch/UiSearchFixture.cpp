@@ -27,9 +27,9 @@ void UiSearchTest::SetUp() {
             "");
   UiLogRules rules;
   for (const char* source :
-       {"indesign/uiCode/search/inZOLTImageSearchWidgetData.cpp", "indesign/uiCode/search/inZOLTImageSearchWidget.cpp",
-        "indesign/uiCode/search/inZOLTImageSearchPictures.cpp", "indesign/uiCode/inZOLTImageSearchPaletteUtils",
-        "indesign/uiCode/inZOLTImageSearchPaletteObserver"})
+       {"indesign/uiCode/inZOLTImageSearchWidgetData.cpp", "indesign/uiCode/inZOLTImageSearchWidget.cpp",
+        "indesign/uiCode/inZOLTImageSearchPictures.cpp", "indesign/uiCode/inZOLTImageSearchPaletteUtils.cpp",
+        "indesign/uiCode/inZOLTImageSearchPaletteObserver.cpp"})
     rules.emplace_back(source, "error");
   writeUiLogOptions(processFolder(), logPath, rules);
   loadLogic();

@@ -30,7 +30,7 @@ class HookTest : public UiShellTest {
   void SetUp() override {
     UiShellTest::SetUp();
     UiLogRules rules;
-    for (const char* source : {"indesign/uiCode/shell/startup/inZOLTUIHooks.cpp", "indesign/logicCode/shell/inZOLTLogicHooks.cpp"})
+    for (const char* source : {"indesign/uiCode/inZOLTUIHooks.cpp", "indesign/logicCode/inZOLTLogicHooks.cpp"})
       rules.emplace_back(source, "error");
     writeUiLogOptions(processFolder(), logPath, rules, "4M");
   }

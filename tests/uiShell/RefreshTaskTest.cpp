@@ -90,6 +90,28 @@ TEST_F(RefreshTaskTest, RefreshesAtHalfTheLifetimeKeepsGoingThroughFailuresAndSt
   EXPECT_EQ(refreshes(), 4u);
 }
 
+// A standard provider names no refresh lifetime and no session state: the
+// access token's lifetime sets the pace, and nothing is logged as an error.
+TEST_F(RefreshTaskTest, AStandardProviderIsRefreshedAtHalfItsAccessTokenLifetime) {
+  startWithoutDialog();
+  openIdControl("refresh-expires-in=no\nsession-state=no\n");
+  takeLog();
+  Controller controller;
+  ASSERT_EQ(controller.loginWithOpenID(dtpZOLTStringUtils::fromUTF8(server().hostPort())), 0) << takeLog();
+  server().clearRequests();
+  ASSERT_EQ(zhost::ui::installedTaskCount(), 1);
+
+  for (size_t refreshed = 1; refreshed <= 2; ++refreshed) {
+    zhost::ui::advanceClock(149999);
+    EXPECT_EQ(refreshes(), refreshed - 1);
+    zhost::ui::advanceClock(1);
+    EXPECT_EQ(refreshes(), refreshed);
+  }
+  EXPECT_TRUE(indtpUIDBInterface::isConnected());
+  const std::string log = takeLog();
+  EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+}
+
 TEST_F(RefreshTaskTest, AnAnswerForAnotherSessionEndsTheConnectionAndTheTask) {
   startWithoutDialog();
   loginWithOpenID();

@@ -44,8 +44,9 @@ class UiShellTest : public UiOidcTest {
     UiLogRules rules;
     for (const char* source :
          {"inZOLTUIConnectDBDialog.cpp", "inZOLTUIConnectDBDialogController.cpp", "inZOLTUIStartup.cpp",
-          "inZOLTUIIdleTask.cpp", "indtpUIDBInterface.cpp", "dtpUIDBFacade.cpp", "inZOLTTokenRetriever.cpp"})
-      rules.emplace_back(std::string("indesign/uiCode/shell/") + source, "error");
+          "inZOLTUIIdleTask.cpp", "indtpUIDBInterface.cpp", "inZOLTTokenRetriever.cpp"})
+      rules.emplace_back(std::string("indesign/uiCode/") + source, "error");
+    rules.emplace_back("generic/dtpUIDBFacade.cpp", "error");
     writeUiLogOptions(processFolder(), logPath, rules, "4M");
   }
 

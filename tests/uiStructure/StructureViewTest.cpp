@@ -11,6 +11,7 @@
 #include "inZOLTTreeViewUtils.h"
 #include "inZOLTUITreeViewPanelObserver.h"
 #include "ui/TextSpecs.h"
+#include "inZOLTAssetUtils.h"
 
 namespace {
 const dtpZOLTObjectRef kTop(L"", L"Classification");
@@ -271,9 +272,11 @@ TEST_F(StructureViewTest, TheSearchButtonRevealsTheChosenPathElseTheSelectedMatc
     });
     Driver::queue(Step::custom("answer search", Target::dialog(251)));
     Driver::queue(Step::closeDialog(Target::dialog(251), false));
-    ASSERT_EQ(Driver::run(Step::setChecked(Target::panel(kStructurePanel), inZOLTStructureIDs::kSearchButtonWidgetID,
-                                           true)),
-              "");
+    ASSERT_EQ(Driver::run(Step::click(Target::panel(kStructurePanel), inZOLTStructureIDs::kSearchButtonWidgetID)), "");
+    InterfacePtr<ITriStateControlData> button(panelWidget(kStructurePanel, inZOLTStructureIDs::kSearchButtonWidgetID),
+                                              PMIID(ITriStateControlData::kDefaultIID));
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->IsDeselected()) << "the button is up again for the next click";
     EXPECT_FALSE(state.attributeSearch);
     EXPECT_TRUE(state.searchUnder.isEmpty());
     EXPECT_EQ(selectedNames(), std::vector<std::string>{c.selected});
@@ -496,11 +499,11 @@ TEST_F(StructureViewTest, ASelectedAssetOrProductShowsTheAssetsLocalFileAsPrevie
   std::ifstream file(written, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "hello");
 
-  // The logic side refuses a name that would climb out of the asset location.
+  // A name that would climb out of the asset location is refused.
   dtpAssetDetail climbing;
   climbing.name = L"..";
   climbing.relativePath = L"images";
-  EXPECT_EQ(indtpUIDBInterface::getAssetDetailIncID(dtpContextID(), dtpWorkspaceID(), climbing, true), L"");
+  EXPECT_EQ(inZOLTAssetUtils::getAssetDetailIncID(dtpContextID(), dtpWorkspaceID(), climbing, true), L"");
   EXPECT_THAT(takeAlerts(), ::testing::IsEmpty());
   EXPECT_EQ(count(takeLog(), "software assert"), 0);
 }

@@ -56,7 +56,7 @@ class UiStructureTest : public UiModelsFixture<ZoltTestServerSuite> {
                              "inZOLTTreeviewHierarchyAdaptor.cpp", "inZOLTTreeViewWidgetMgr.cpp",
                              "inZOLTAttribTreeWidget.cpp", "inZOLTAttribTreeViewWidgetMgr.cpp",
                              "inZOLTAttribTreeViewObserver.cpp", "inZOLTUIIATreeView.cpp"})
-      structureSources.push_back(std::string("indesign/uiCode/structure/") + file);
+      structureSources.push_back(std::string("indesign/uiCode/") + file);
     writeStructureLogOptions();
     server().resetFailures();
     server().clearRequests();
@@ -82,7 +82,7 @@ class UiStructureTest : public UiModelsFixture<ZoltTestServerSuite> {
   void writeStructureLogOptions() {
     UiLogRules rules;
     for (const std::string& source : structureSources) rules.emplace_back(source, "error");
-    rules.emplace_back("generic/uiModels/dtpTreeController.cpp", "error");
+    rules.emplace_back("generic/dtpTreeController.cpp", "error");
     writeUiLogOptions(processFolder(), logPath, rules);
     takeLog();
   }

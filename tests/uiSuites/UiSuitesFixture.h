@@ -37,7 +37,7 @@ class UiSuitesFixture : public UiBridgeFixture<::testing::Test> {
     UiLogRules rules;
     for (const char* source : {"inZOLTUISuiteCSB.cpp", "inZOLTUISuiteLayoutCSB.cpp", "inZOLTUISuiteTextCSB.cpp",
                                "inZOLTUISuiteTableCSB.cpp"})
-      rules.emplace_back(std::string("indesign/uiCode/shell/") + source, "warning");
+      rules.emplace_back(std::string("indesign/uiCode/") + source, "warning");
     writeUiLogOptions(processFolder(), logPath, rules);
     takeLog();
   }

@@ -315,16 +315,20 @@ TEST_F(TemplatePanelTest, TheTreeTakesWhatTheRowsLeaveOfThePanelUntilItWouldBeTo
                    topOf(kTemplatePanel, ids::kRepeatSeparatorWidgetID) + 18 + 5);
 }
 
-TEST_F(TemplatePanelTest, EveryPressOfTheSearchButtonSearchesTheAttributes) {
+TEST_F(TemplatePanelTest, EveryClickOnTheSearchButtonSearchesTheAttributes) {
   show(kTemplatePanel);
   dtpTypeAheadSearchState& state = dtpTypeAheadSearchState::getInstance();
+  InterfacePtr<ITriStateControlData> button(widget(kTemplatePanel, ids::kSearchButtonWidgetID),
+                                            PMIID(ITriStateControlData::kDefaultIID));
+  ASSERT_TRUE(button);
   for (int press = 0; press < 2; ++press) {
     SCOPED_TRACE(press);
     state.attributeSearch = false;
     state.searchUnder = dtpZOLTObjectRef(L"P-SPADE", L"Product");
-    ASSERT_EQ(run(Step::setChecked(panel(), ids::kSearchButtonWidgetID, true)), "");
+    ASSERT_EQ(run(Step::click(panel(), ids::kSearchButtonWidgetID)), "");
     EXPECT_TRUE(state.attributeSearch);
     EXPECT_TRUE(state.searchUnder.objectID.empty());
+    EXPECT_TRUE(button->IsDeselected()) << "the button is up again";
   }
 }
 
@@ -350,7 +354,7 @@ TEST_F(TemplatePanelTest, WhereTheTemplateTypeHidesGroupsTheFoundOrChosenTableTy
     for (const Step& step : {Step::setChecked(dialog, search::kClassTableType.Get(), true),
                              Step::setText(dialog, search::kSearchText.Get(), "Spec"), Step::closeDialog(dialog, true)})
       Driver::queue(step);
-    ASSERT_EQ(run(Step::setChecked(panel(), ids::kSearchButtonWidgetID, true)), "");
+    ASSERT_EQ(run(Step::press(panel(), ids::kSearchButtonWidgetID)), "");
     EXPECT_EQ(Driver::failures(), std::vector<std::string>());
     EXPECT_EQ(selectedRowNames(), std::vector<std::wstring>{L"Specifications"});
 
@@ -378,7 +382,7 @@ TEST_F(TemplatePanelTest, TheSearchSelectsATableTypeInsideAGroupOnceTheTableType
   for (const Step& step : {Step::setChecked(dialog, search::kClassTableType.Get(), true),
                            Step::setText(dialog, search::kSearchText.Get(), "Price"), Step::closeDialog(dialog, true)})
     Driver::queue(step);
-  ASSERT_EQ(run(Step::setChecked(panel(), ids::kSearchButtonWidgetID, true)), "");
+  ASSERT_EQ(run(Step::press(panel(), ids::kSearchButtonWidgetID)), "");
   EXPECT_EQ(Driver::failures(), std::vector<std::string>());
   EXPECT_EQ(selectedRowNames(), std::vector<std::wstring>{L"Price list"});
 }

@@ -51,10 +51,10 @@ class UiTemplatesTest : public UiBridgeFixture<ZoltTestServerSuite> {
                                              "zoltlink-ui", zhost::linkedResources()),
               "");
     UiLogRules rules;
-    for (const char* source : {"indesign/uiCode/templates/inZOLTUITemplatePanelObserver.cpp",
-                               "indesign/uiCode/templates/inZOLTTemplatePanelRows.cpp",
-                               "indesign/uiCode/templates/inZOLTUITemplateFramePaletteObserver.cpp",
-                               "indesign/uiCode/templates/inZOLTFrameTemplateRows.cpp"})
+    for (const char* source : {"indesign/uiCode/inZOLTUITemplatePanelObserver.cpp",
+                               "indesign/uiCode/inZOLTTemplatePanelRows.cpp",
+                               "indesign/uiCode/inZOLTUITemplateFramePaletteObserver.cpp",
+                               "indesign/uiCode/inZOLTFrameTemplateRows.cpp"})
       rules.emplace_back(source, "error");
     writeUiLogOptions(processFolder(), logPath, rules);
     resetModels();

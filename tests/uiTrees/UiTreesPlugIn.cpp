@@ -106,10 +106,10 @@ void UiTreesTest::SetUp() {
   logPath = process / "logs" / "ui.log";
   UiLogRules rules;
   for (const char* source :
-       {"indesign/uiCode/trees/inZOLTUIIntNodeID.cpp", "indesign/uiCode/trees/inZOLTUITreeBridges.cpp",
-        "indesign/uiCode/invalidtrans/inZOLTUIITComposite.cpp", "indesign/uiCode/trees/inZOLTUITreeEventHandlers.cpp",
-        "indesign/uiCode/shell/listtree/inZOLTUIDialogListTreeViewHierarchyAdaptor.cpp",
-        "indesign/uiCode/shell/listtree/inZOLTUIDialogListTreeViewWidgetMgr.cpp"})
+       {"indesign/uiCode/inZOLTUIIntNodeID.cpp", "indesign/uiCode/inZOLTUITreeBridges.cpp",
+        "indesign/uiCode/inZOLTUIITComposite.cpp", "indesign/uiCode/inZOLTUITreeEventHandlers.cpp",
+        "indesign/uiCode/inZOLTUIDialogListTreeViewHierarchyAdaptor.cpp",
+        "indesign/uiCode/inZOLTUIDialogListTreeViewWidgetMgr.cpp"})
     rules.emplace_back(source, "error");
   writeUiLogOptions(process, logPath, rules);
   takeAssertions();

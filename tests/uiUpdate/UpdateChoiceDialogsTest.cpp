@@ -92,7 +92,7 @@ TEST_F(UpdateChoiceDialogsTest, TheWholeDocumentIsUpdatedOnlyWhenSomethingToUpda
 // collects its table types down to the depth bound and returns, with one line.
 TEST_F(UpdateChoiceDialogsTest, ATickedTableTypeGroupThatListsItselfIsCollectedDownToTheBoundOnly) {
   PageItemDocument document("loop.indd");
-  writeUiLogOptions(processFolder(), logPath, {{"generic/uiModels/dtpAttrTreeController.cpp", "error"}});
+  writeUiLogOptions(processFolder(), logPath, {{"generic/dtpAttrTreeController.cpp", "error"}});
   dtpLog::resetForTesting();
   dtpLog::getInstance().initialise();
   server().answerRaw("/IntegrationAPI/TableTypeWS",

@@ -164,9 +164,6 @@ class FakeLogicCommand : public CPMUnknown<IinZOLTLogicCmd> {
   std::wstring getConfigValue(const std::wstring&) override { return {}; }
   std::vector<std::wstring> getNodeFilters() override { return {}; }
   bool canTagTextRange(const UIDRef&, int32, int32) override { return {}; }
-  std::wstring getAssetDetailIncID(const dtpContextID&, const dtpWorkspaceID&, const dtpAssetDetail&, bool) override {
-    return {};
-  }
 };
 ZHOST_IMPLEMENTATION(FakeLogicCommand, 0xA7BFA);
 

@@ -22,8 +22,8 @@ class UiUtilsFixture : public UiBridgeFixture<Base> {
               "");
     UiLogRules rules;
     for (const char* source :
-         {"indesign/uiCode/shell/bridge/inZOLTUIUtils.cpp", "indesign/uiCode/shell/bridge/inZOLTUIServices.cpp",
-          "indesign/uiCode/shell/actions/inZOLTUICommands.cpp", "indesign/uiCode/shell/bridge/indtpUIDTPAdaptor.cpp"})
+         {"indesign/uiCode/inZOLTUIUtils.cpp", "indesign/uiCode/inZOLTUIServices.cpp",
+          "indesign/uiCode/inZOLTUICommands.cpp", "indesign/uiCode/indtpUIDTPAdaptor.cpp"})
       rules.emplace_back(source, "error");
     writeUiLogOptions(this->processFolder(), this->logPath, rules);
     this->takeLog();

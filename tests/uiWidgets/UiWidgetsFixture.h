@@ -54,13 +54,13 @@ class UiWidgetsFixture : public UiBridgeFixture<Base> {
               "");
     UiLogRules rules;
     for (const char* source :
-         {"indesign/uiCode/widgets/inZOLTWidget.cpp", "indesign/uiCode/widgets/inZOLTObjectIconWidget.cpp",
-          "indesign/uiCode/widgets/inZOLTPanelControlDataAdaptor.cpp",
-          "indesign/uiCode/widgets/inZOLTParaStyleDropDownWidget.cpp",
-          "indesign/uiCode/widgets/inZOLTColouredStaticTextView.cpp",
-          "indesign/uiCode/widgets/inZOLTUIPanelTreeViewNodeTip.cpp",
-          "indesign/uiCode/widgets/inZOLTTreeViewWidget.cpp",
-          "indesign/uiCode/shell/bridge/inZOLTUIServices.cpp"})
+         {"indesign/uiCode/inZOLTWidget.cpp", "indesign/uiCode/inZOLTObjectIconWidget.cpp",
+          "indesign/uiCode/inZOLTPanelControlDataAdaptor.cpp",
+          "indesign/uiCode/inZOLTParaStyleDropDownWidget.cpp",
+          "indesign/uiCode/inZOLTColouredStaticTextView.cpp",
+          "indesign/uiCode/inZOLTUIPanelTreeViewNodeTip.cpp",
+          "indesign/uiCode/inZOLTTreeViewWidget.cpp",
+          "indesign/uiCode/inZOLTUIServices.cpp"})
       rules.emplace_back(source, "error");
     writeUiLogOptions(this->processFolder(), this->logPath, rules);
     this->takeLog();

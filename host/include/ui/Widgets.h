@@ -232,6 +232,9 @@ constexpr ClassID kPalettePanelBoss{0x7FA1D};
 constexpr ClassID kRowPanelBoss{0x7FA1E};
 // A text edit whose text pictures show masked.
 constexpr ClassID kPasswordEditBoxWidgetBoss{0x7FA20};
+// A button with the tri-state data of a box: a press selects it, telling its
+// observers, and it springs back to unselected without telling them.
+constexpr ClassID kIconButtonWidgetBoss{0x7FA21};
 constexpr ClassID kScrollBarWidgetBoss{0x7FC40};
 
 // The class of a layout type name ("check box"), kInvalidClass for an unknown name.

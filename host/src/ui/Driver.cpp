@@ -135,6 +135,7 @@ std::string runStep(const Step& step) {
       return "";
     }
     case Step::kPress: {
+      if (view->GetWidgetType() == "icon button" && pressIconButton(view)) return "";
       InterfacePtr<IBooleanControlData> button(view, PMIID(IBooleanControlData::kDefaultIID));
       if (!button) return step.describe() + ": " + name + " is no button";
       button->Select(true, true);

@@ -27,6 +27,7 @@ class StandardEventHandler final : public CEventHandler {
       button->Deselect(false, false);
       return true;
     }
+    if (type == "icon button") return pressIconButton(view);
     if (type == "check box" || type == "radio button") {
       InterfacePtr<ITriStateControlData> box(this, PMIID(ITriStateControlData::kDefaultIID));
       if (!box) return false;

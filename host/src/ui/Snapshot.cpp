@@ -248,7 +248,7 @@ void drawWidget(SnapshotPort& port, IControlView* view, double dx, double dy) {
       port.line(PMPoint(double(box.Left()) + 2, baseline - 4), PMPoint(double(box.Right()) - 2, baseline - 4), ink, 2);
     }
     port.text(PMPoint(double(r.Left()) + 14, baseline), text, ink, width - 14);
-  } else if (type == "button") {
+  } else if (type == "button" || type == "icon button") {
     port.fill(r, 0.9);
     port.frame(r, ink == 0 ? 0.3 : 0.6);
     double w = SnapshotPort::textWidth(text);

@@ -77,6 +77,9 @@ class IWidgetState : public IPMUnknown {
 WidgetData* widgetData(const IPMUnknown* widget);
 // Tells the widget's subject.
 void notifyWidget(const IPMUnknown* widget, ClassID change, PMIID protocol, void* changedBy);
+// Presses an icon button: selected with notification, then back to unselected
+// without; false when the widget has no tri-state data.
+bool pressIconButton(IControlView* view);
 
 HostImplementation* makeSubject(IPMUnknown* boss);
 HostImplementation* makeStandardEventHandler(IPMUnknown* boss);

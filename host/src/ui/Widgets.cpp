@@ -358,6 +358,10 @@ const std::vector<TypeRow>& typeRows() {
        "kRadioButtonWidgetBoss",
        {{0x603, kTextControlDataImpl}, {0x62B, kTriStateControlDataImpl}}},
       {"button", kButtonWidgetBoss, "kButtonWidgetBoss", {{0x603, kTextControlDataImpl}, {0x602, kBooleanControlDataImpl}}},
+      {"icon button",
+       kIconButtonWidgetBoss,
+       "kIconButtonWidgetBoss",
+       {{0x603, kTextControlDataImpl}, {0x62B, kTriStateControlDataImpl}}},
       {"drop-down list",
        kDropDownListWidgetBoss,
        "kDropDownListWidgetBoss",
@@ -525,6 +529,14 @@ WidgetData* widgetData(const IPMUnknown* widget) {
 void notifyWidget(const IPMUnknown* widget, ClassID change, PMIID protocol, void* changedBy) {
   InterfacePtr<ISubject> subject(widget, PMIID(ISubject::kDefaultIID));
   if (subject) subject->Change(change, protocol, changedBy);
+}
+
+bool pressIconButton(IControlView* view) {
+  InterfacePtr<ITriStateControlData> state(view, PMIID(ITriStateControlData::kDefaultIID));
+  if (!state) return false;
+  state->Select(true, true);
+  state->Deselect(false, false);
+  return true;
 }
 
 ClassID widgetClassOf(const std::string& typeName) {

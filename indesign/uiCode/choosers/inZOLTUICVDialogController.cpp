@@ -124,7 +124,7 @@ void inZOLTUICVDialogController::install() {
     dtpPlaceData placeData;
     std::vector<dtpIntPath> paths;
     const dtpIntPath path =
-        record.objectRef.objectID.empty() ? dtpIntPath() : cvTree().getTreePathsToObject(record.objectRef);
+        record.objectRef.isEmpty() ? dtpIntPath() : cvTree().getTreePathsToObject(record.objectRef);
     if (!path.isRoot()) paths.push_back(path);
     return showChooseVersionDialog(placeData, paths);
   };

@@ -29,7 +29,7 @@
 
 namespace {
 // The source its assertions are reported under.
-constexpr const char* kFlavorHelperSource = "indesign/dnd temp/inZOLTTreeDDLayoutFlavHlpr";
+constexpr const char* kFlavorHelperSource = "indesign/dnd temp/inZOLTTreeDDLayoutFlavHlpr.cpp";
 
 void reportMissing(const char* function, const char* expression) {
   dtpSoftwareAssert(kFlavorHelperSource, __LINE__, function, expression);
@@ -136,7 +136,7 @@ bool inZOLTTreeDDLayoutFlavHlpr::settleVersions(dtpPlaceData& placeData) {
   if (!indtpZOLTUtils::getFrontZOLTDocDataHolder(documentData) || !placeData.hasCurrentEntry()) return false;
   const int32_t textType = placeData.getCurrentTextType();
   const dtpZOLTObjectRef object = placeData.getCurrentObjectRef();
-  if (!object.objectID.empty()) {
+  if (!object.isEmpty()) {
     bool fromLayer = false;
     if (textType >= 1 && textType <= 3) {
       const dtpLayerVersionMap layers = indtpUIDTPAdaptor::getLayerMap();
@@ -162,7 +162,7 @@ bool inZOLTTreeDDLayoutFlavHlpr::settleVersions(dtpPlaceData& placeData) {
       placeData.getVersionDetail() = indtpUIDBInterface::getVersionDetail(placeData.getVersionIDs().front());
     }
   }
-  if (textType > 3 || object.objectID.empty()) return true;
+  if (textType > 3 || object.isEmpty()) return true;
   const bool ask = placeData.getVersionIDs().empty() || indtpZOLTUtils::getZOLTAppDataHolder().PFV ||
                    indtpUIDTPAdaptor::isShiftKeyPressed();
   if (ask) return chooseVersions(placeData);

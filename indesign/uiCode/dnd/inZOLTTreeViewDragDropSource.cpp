@@ -23,7 +23,7 @@
 
 namespace {
 // The source its assertions are reported under.
-constexpr const char* kDragSourceName = "indesign/uiCode/inZOLTTreeViewDragDropSource";
+constexpr const char* kDragSourceName = "indesign/uiCode/inZOLTTreeViewDragDropSource.cpp";
 
 bool missing(const char* function, const char* expression) {
   dtpSoftwareAssert(kDragSourceName, __LINE__, function, expression);

@@ -8,6 +8,7 @@
 #include "dtpObjectDetail.h"
 #include "inZOLTHostGlue.h"
 #include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
+#include "inZOLTAssetUtils.h"
 #include <algorithm>
 
 namespace {
@@ -22,7 +23,7 @@ class inZOLTPagePreviewData : public CPMUnknown<IinZOLTPagePreviewData> {
   void setObjectDetail(const dtpObjectDetail& detail) override {
     if (detail.assets.size() != 1) return;
     const dtpAssetDetail& asset = detail.assets.front();
-    path = indtpUIDBInterface::getAssetDetailIncID(detail.contextID, detail.workspaceID, asset, false);
+    path = inZOLTAssetUtils::getAssetDetailIncID(detail.contextID, detail.workspaceID, asset, false);
     width = asset.width;
     height = asset.height;
     changed = true;

@@ -94,7 +94,7 @@ void inZOLTPagePreviewView::drawNoImage(IGraphicsPort* port, IInterfaceColors* c
 bool inZOLTPagePreviewView::createPreview(const IDFile& file, int32 width, int32 height, std::uint8_t fill) {
   // A view smaller than its margins gives a negative size, which as a buffer
   // size asks for an allocation of exabytes; such a view shows "noimage.gif".
-  if (width < 1 || height < 1 || width > zhost::ui::kMaxPreviewSide || height > zhost::ui::kMaxPreviewSide) return true;
+  if (width < 1 || height < 1) return true;
   std::unique_ptr<zhost::ByteStream> stream = StreamUtil::CreateFileStreamRead(file, 1, kPreviewAnyFileCode, kPreviewAnyFileCode);
   if (!stream) return true;
   InterfacePtr<IImportPreview> preview;

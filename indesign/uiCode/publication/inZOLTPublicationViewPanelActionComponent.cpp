@@ -186,8 +186,7 @@ void inZOLTPublicationViewPanelActionComponent::UpdateActionStates(IActiveContex
       for (const auto& entry : docCmd->getPageToPlanMap())
         if (entry.second == detail.objectRef.objectID) M = true;
   }
-  const bool T = P && !plan.publicationTemplateObjectID.objectID.empty() &&
-                 !plan.publicationTemplateObjectID.objectTypeID.empty();
+  const bool T = P && !plan.publicationTemplateObjectID.isEmpty();
   const bool A = P && inZOLTPublicationViewUtils::getSelectedVersionDetail().assets.size() == 1;
   const bool U = P && plan.useMarkets;
   const bool V = P && !getSelectedVariant(plan).empty();

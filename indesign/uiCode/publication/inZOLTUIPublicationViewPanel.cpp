@@ -217,7 +217,7 @@ void inZOLTUIPublicationViewPanelObserver::treeSelectionChanged(bool& stop) {
       preview->setObjectDetail(node.getVersionDetail());
     }
   }
-  if (!remembered.objectID.empty() && indtpZOLTUtils::getZOLTAppDataHolder().PVSC)
+  if (!remembered.isEmpty() && indtpZOLTUtils::getZOLTAppDataHolder().PVSC)
     inZOLTPublicationViewUtils::scrollDocumentsToPageForPlan(remembered);
 }
 

@@ -32,8 +32,8 @@
 namespace searchIDs = inZOLTImageSearchIDs;
 
 namespace {
-constexpr const char* kSearchUtilsSource = "indesign/uiCode/inZOLTImageSearchPaletteUtils";
-constexpr const char* kSearchObserverSource = "indesign/uiCode/inZOLTImageSearchPaletteObserver";
+constexpr const char* kSearchUtilsSource = "indesign/uiCode/inZOLTImageSearchPaletteUtils.cpp";
+constexpr const char* kSearchObserverSource = "indesign/uiCode/inZOLTImageSearchPaletteObserver.cpp";
 constexpr int32 kPaletteAssetKind = 2;
 
 // Measured once per process, from the first panel's layout.

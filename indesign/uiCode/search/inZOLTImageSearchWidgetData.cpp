@@ -18,6 +18,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Subject.h"
 #include "ui/Widgets.h"
+#include "inZOLTAssetUtils.h"
 
 namespace searchIDs = inZOLTImageSearchIDs;
 
@@ -187,7 +188,7 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
         continue;
       }
       item.previewPath =
-          indtpUIDBInterface::getAssetDetailIncID(version.contextID, version.workspaceID, reply.assets.front(), true);
+          inZOLTAssetUtils::getAssetDetailIncID(version.contextID, version.workspaceID, reply.assets.front(), true);
       item.detail.attributeValues = std::move(reply.attributeValues);
     }
     return true;

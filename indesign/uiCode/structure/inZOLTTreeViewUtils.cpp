@@ -18,6 +18,7 @@
 #include "dtpZOLTAppDataHolder.h"
 #include "indtpZOLTUtilsAppData.h"
 #include "ui/Panels.h"
+#include "inZOLTAssetUtils.h"
 
 namespace {
 // The structure view panel whether shown or not, nil when it was never made.
@@ -188,10 +189,10 @@ void showObject(const std::vector<dtpZOLTObjectRef>& path) {
 
 void installControllerView() {
   dtpTreeController::setView({&emptyTree, &refreshView});
-  // The logic plug-in writes the asset's file (downloaded with the detail)
+  // The UI's own asset utilities write the asset's file (downloaded with the detail)
   // in the detail's context and workspace.
   dtpTreeController::setAssetPathResolver([](const dtpObjectDetail& detail, const dtpAssetDetail& asset) {
-    return indtpUIDBInterface::getAssetDetailIncID(detail.contextID, detail.workspaceID, asset, true);
+    return inZOLTAssetUtils::getAssetDetailIncID(detail.contextID, detail.workspaceID, asset, true);
   });
 }
 }  // namespace inZOLTTreeViewUtils

@@ -59,7 +59,8 @@ class inZOLTUIIATreeViewWidgetMgr : public CTreeViewWidgetMgr {
       const int32 line = id->getPath()[0];
       InterfacePtr<ITextControlData> text(inZOLTStructureRows::findInRow(widget, kIATextWidgetID),
                                           PMIID(ITextControlData::kDefaultIID));
-      if (text && line >= 0 && line < static_cast<int32>(lines.size())) text->SetString(lines[line], true, false);
+      // The host asks only for the lines GetNumChildren reported.
+      if (text) text->SetString(lines[static_cast<std::size_t>(line)], true, false);
     }
     return CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, widget, message);
   }

@@ -82,10 +82,6 @@ void inZOLTUITreeViewPanelObserver::Update(const ClassID& theChange, ISubject* t
     preferences.TN = text ? fromPMString(text->GetString()) : std::wstring();
     indtpZOLTUtils::setZOLTAppDataHolder(preferences);
   } else if (id == inZOLTStructureIDs::kSearchButtonWidgetID && theChange == kTrueStateMessage) {
-    // The host's search button is a tri-state control: it springs back
-    // unnotified, so that the next press selects it again.
-    InterfacePtr<ITriStateControlData> state(view.get(), PMIID(ITriStateControlData::kDefaultIID));
-    if (state) state->Deselect(true, false);
     search();
   }
 }

@@ -133,7 +133,6 @@ void refreshPanel() { updatePanel(); }
 int32 getDialogMode() { return taskDialogState().mode; }
 void setDialogConfirmed(bool confirmed) { taskDialogState().confirmed = confirmed; }
 void setDialogResult(bool result) { taskDialogState().confirmed = result; }
-bool getDialogResult() { return taskDialogState().confirmed; }
 void setNote(const std::wstring& note) { taskDialogState().note = note; }
 std::wstring getNote() { return taskDialogState().note; }
 

@@ -31,7 +31,6 @@ void refreshPanel();
 int32 getDialogMode();
 void setDialogConfirmed(bool confirmed);
 void setDialogResult(bool result);
-bool getDialogResult();
 void setNote(const std::wstring& note);
 std::wstring getNote();
 }  // namespace inZOLTTaskPanelUtils

@@ -206,12 +206,7 @@ void inZOLTUITemplatePanelObserver::HandleSelectionUpdate(const ClassID& theChan
         if (theChange.Get() == templateIds::kButtonPressedMessage) transformationRow->handleButton(treeRow->getTree());
         break;
       case templateIds::kSearchButtonWidgetID:
-        if (theChange.Get() == templateIds::kButtonPressedMessage) {
-          // A tri-state control: it springs back unnotified, so that the next press selects it again.
-          InterfacePtr<ITriStateControlData> state(changed.get(), PMIID(ITriStateControlData::kDefaultIID));
-          if (state) state->Deselect(true, false);
-          search();
-        }
+        if (theChange.Get() == templateIds::kButtonPressedMessage) search();
         return;
       default:
         break;

@@ -50,12 +50,9 @@ void inZOLTUITransSelectDialogController::ApplyDialogFields(IActiveContext*, con
     }
     const dtpIntPath& path = id->getPath();
     if (path.size() == 2) {
-      const std::vector<dtpTransformation>& list = groupList(path[0]);
-      if (path[1] >= 0 && std::size_t(path[1]) < list.size()) {
-        // A copy: status text, ID and name.
-        row->setTransformation(list[std::size_t(path[1])]);
-        return;
-      }
+      // A copy: status text, ID and name. The tree shows only the entries of the lists.
+      row->setTransformation(groupList(path[0])[std::size_t(path[1])]);
+      return;
     }
   }
   row->clearTransformation();
@@ -103,7 +100,7 @@ class inZOLTUITransSelectTreeViewWidgetMgr : public CTreeViewWidgetMgr {
       } else {
         expander.hide();
         const std::vector<dtpTransformation>& list = inZOLTUITransSelectDialogController::groupList(path[0]);
-        if (path[1] >= 0 && std::size_t(path[1]) < list.size()) text.setText(list[std::size_t(path[1])].name, false);
+        if (path[1] < static_cast<int32>(list.size())) text.setText(list[std::size_t(path[1])].name, false);
       }
     }
     return CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, widget, message);

@@ -192,7 +192,8 @@ void cacheAttributeNames(const dtpContextID& contextID, const dtpWorkspaceID& wo
 const std::wstring& getAttributeName(const dtpContextID& contextID, const dtpWorkspaceID& workspaceID,
                                      const dtpAttribID& attribute) {
   ZOLT_LOGIC_OR_RETURN(uiEmptyAnswer<std::wstring, kAttributeName>());
-  return logic->getAttributeName(contextID, workspaceID, attribute);
+  // The logic plug-in's reference is into its name cache, emptied by a reload.
+  return uiHeldCopy<std::wstring, kAttributeName>(std::wstring(logic->getAttributeName(contextID, workspaceID, attribute)));
 }
 
 std::vector<dtpTransformation> getTransformations(const dtpContextID& contextID, const dtpWorkspaceID& workspaceID,
@@ -268,12 +269,6 @@ std::wstring getConfigValue(const std::wstring& key) {
 std::vector<std::wstring> getNodeFilters() {
   ZOLT_LOGIC_OR_RETURN({});
   return logic->getNodeFilters();
-}
-
-std::wstring getAssetDetailIncID(const dtpContextID& context, const dtpWorkspaceID& workspace,
-                                 const dtpAssetDetail& asset, bool lowResolution) {
-  ZOLT_LOGIC_OR_RETURN(std::wstring());
-  return logic->getAssetDetailIncID(context, workspace, asset, lowResolution);
 }
 
 bool isOK(const dtpServiceResult& reply) {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "HostTypes.h"
-#include "dtpAssetDetail.h"
 #include "dtpAttribID.h"
 #include "dtpAttributeDetail.h"
 #include "dtpAttributeGroupDetail.h"
@@ -102,9 +101,6 @@ dtpWorkspaceID getMainWorkspaceID();
 bool checkBuildsMatch();
 std::wstring getConfigValue(const std::wstring& key);
 std::vector<std::wstring> getNodeFilters();
-// The asset's local file as the logic plug-in writes it; empty without it.
-std::wstring getAssetDetailIncID(const dtpContextID& context, const dtpWorkspaceID& workspace,
-                                 const dtpAssetDetail& asset, bool lowResolution);
 
 // The reply's status is exactly "OK"; otherwise the status is logged and shown
 // in an error alert.

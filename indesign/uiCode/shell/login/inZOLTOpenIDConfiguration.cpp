@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "dtpLogFunctions.h"
+#include "inZOLTTokenRetriever.h"
 #include "ui/JSON.h"
 
 namespace {
@@ -28,14 +29,16 @@ inZOLTOpenIDConfiguration::inZOLTOpenIDConfiguration(std::wstring serverURL, con
     authorizationEndpoint = document.GetString("authorization_endpoint");
     tokenEndpoint = document.GetString("token_endpoint");
   } catch (const std::exception& error) {
-    dtpLogMessage(DTP_SRC, kLogWarning, "Exception reading Open ID configuration %s", error.what());
+    dtpLogMessage(DTP_SRC, kLogWarning, "Exception reading Open ID configuration %s",
+                  inZOLTLogText(error.what()).c_str());
   }
   // The code, the verifier and every refresh token go to these: never off TLS
   // when the server itself speaks it.
   if (startsWithHttps(this->serverURL)) {
     for (const std::string* endpoint : {&authorizationEndpoint, &tokenEndpoint}) {
       if (endpoint->empty() || startsWithHttps(*endpoint)) continue;
-      dtpLogMessage(DTP_SRC, kLogWarning, "Open ID endpoint %s is not https", endpoint->c_str());
+      dtpLogMessage(DTP_SRC, kLogWarning, "Open ID endpoint %s is not https",
+                    inZOLTLogText(*endpoint).c_str());
       authorizationEndpoint.clear();
       tokenEndpoint.clear();
       break;

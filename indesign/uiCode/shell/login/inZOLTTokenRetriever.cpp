@@ -1,6 +1,7 @@
 #include "inZOLTTokenRetriever.h"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "dtpCurlWrapper.h"
@@ -23,6 +24,18 @@ void requireTokenCharacters(const std::string& token, const char* key) {
   if (!valid) throw std::invalid_argument(std::string(key) + " holds characters outside the token characters");
 }
 
+// "name=" at the text's start or after a character that cannot be part of a
+// field name ("&", "?", a blank, a quote): "error_code=" names no code.
+bool namesFormField(const std::string& text, const std::string& name) {
+  const std::string wanted = name + "=";
+  for (std::size_t at = text.find(wanted); at != std::string::npos; at = text.find(wanted, at + 1)) {
+    if (at == 0) return true;
+    const unsigned char before = static_cast<unsigned char>(text[at - 1]);
+    if (!std::isalnum(before) && before != '_' && before != '-' && before != '.' && before != '%') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::size_t inZOLTBoundedReply::append(char* data, std::size_t size, std::size_t count, void* reply) {
@@ -37,15 +50,35 @@ std::size_t inZOLTBoundedReply::append(char* data, std::size_t size, std::size_t
 }
 
 std::string inZOLTMaskedReply(const std::string& text) {
-  // A refusal may still carry tokens: any answer naming one, as the reader
-  // decodes the names, is masked whole.
-  for (const char* key : {"access_token", "refresh_token", "id_token", "code", "session_state"})
-    if (text.find(std::string("\"") + key + "\"") != std::string::npos || namesJsonMember(text, key))
-      return "### TOKEN ANSWER ###";
-  // Tokens in other forms (a form-encoded answer, the request echoed back).
-  for (const char* secret : {"access_token", "refresh_token", "id_token", "code=", "code_verifier"})
-    if (text.find(secret) != std::string::npos) return "### TOKEN ANSWER ###";
+  // Only what carries a secret is masked: a token member, as the reader
+  // decodes the names, or a field of the request echoed back. An error code or
+  // a session state is none.
+  for (const char* key : {"access_token", "refresh_token", "id_token"})
+    if (namesJsonMember(text, key)) return "### TOKEN ANSWER ###";
+  for (const char* field : {"access_token", "refresh_token", "id_token", "code", "code_verifier"})
+    if (namesFormField(text, field)) return "### TOKEN ANSWER ###";
   return text;
+}
+
+std::string inZOLTLogText(const std::string& text) {
+  static const char* const hex = "0123456789ABCDEF";
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      shown += "\\x";
+      shown += hex[byte >> 4];
+      shown += hex[byte & 0xF];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
 }
 
 inZOLTTokenRetriever::inZOLTTokenRetriever(std::string tokenEndpoint, std::string codeVerifier,
@@ -71,7 +104,7 @@ std::string inZOLTTokenRetriever::getToken(const std::string& code) {
     ok = request.perform();
   }
   if (!ok) {
-    dtpLogMessage(DTP_SRC, kLogError, "Error getting token. %s", inZOLTMaskedReply(reply.text()).c_str());
+    dtpLogMessage(DTP_SRC, kLogError, "Error getting token. %s", inZOLTLogText(inZOLTMaskedReply(reply.text())).c_str());
     return accessToken;
   }
   readAnswer(reply.text());
@@ -85,19 +118,28 @@ void inZOLTTokenRetriever::readAnswer(const std::string& text) {
     const std::string access = answer.GetString("access_token");
     requireTokenCharacters(access, "access_token");
     accessToken = access;
-    const std::string refresh = answer.GetString("refresh_token");
-    requireTokenCharacters(refresh, "refresh_token");
-    refreshToken = refresh;
+    // A refresh answer may leave the refresh token out (RFC 6749, section 6):
+    // the held one stays valid. Read as missing, every refresh of a standard
+    // provider logged an error and kept the old lifetimes for the new token.
+    if (refreshToken.empty() || answer.HasKey("refresh_token")) {
+      const std::string refresh = answer.GetString("refresh_token");
+      requireTokenCharacters(refresh, "refresh_token");
+      refreshToken = refresh;
+    }
     expiresIn = getExpiry(answer, "expires_in");
-    refreshExpiresIn = getExpiry(answer, "refresh_expires_in");
-    if (answer.GetString("session_state") != sessionState) {
+    // Both members are extensions that RFC 6749 answers do not carry. Without
+    // a refresh lifetime the access token's bounds the refresh (read as 60 s,
+    // a 300 s token was refreshed every 30 s); without a session state there
+    // is nothing to compare.
+    refreshExpiresIn = answer.HasKey("refresh_expires_in") ? getExpiry(answer, "refresh_expires_in") : expiresIn;
+    if (answer.HasKey("session_state") && answer.GetString("session_state") != sessionState) {
       dtpLogMessage(DTP_SRC, kLogError, "Session State is not valid");
       accessToken.clear();
       refreshToken.clear();
       expiresIn = refreshExpiresIn = kDefaultLifetime;
     }
   } catch (const std::exception& error) {
-    dtpLogMessage(DTP_SRC, kLogError, "Error converting response to token. %s", error.what());
+    dtpLogMessage(DTP_SRC, kLogError, "Error converting response to token. %s", inZOLTLogText(error.what()).c_str());
   }
 }
 
@@ -106,7 +148,9 @@ std::uint64_t inZOLTTokenRetriever::getExpiry(const JSON& answer, const char* ke
   try {
     return std::stoul(value);
   } catch (const std::exception& error) {
-    dtpLogMessage(DTP_SRC, kLogWarning, "Could not convert key %s value %s.  %s", key, value.c_str(), error.what());
+    // The value is the provider's text: a line break in it must not start a log line.
+    dtpLogMessage(DTP_SRC, kLogWarning, "Could not convert key %s value %s.  %s", key, inZOLTLogText(value).c_str(),
+                  error.what());
     return kDefaultLifetime;
   }
 }

@@ -51,5 +51,9 @@ struct inZOLTBoundedReply {
   std::string text() const { return std::string(bytes.begin(), bytes.end()); }
 };
 
-// For logs: the text, or nothing of it when it carries tokens.
+// For logs: the text, or nothing of it when it carries a token or a secret of
+// the request.
 std::string inZOLTMaskedReply(const std::string& text);
+// For logs: outside text with its control characters written as escapes
+// ("\r", "\n", "\x1B"), so that it never starts a log line of its own.
+std::string inZOLTLogText(const std::string& text);

@@ -147,7 +147,8 @@ inZOLTOpenIDConfiguration inZOLTUIConnectDBDialogController::getOpenIDConfigurat
                 "authentication.",
                 url.c_str());
   if (dtpLog::getInstance().isEnabled(kLogDebug, kCategory))
-    dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "Open ID Configuration Response %s", reply.text().c_str());
+    dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "Open ID Configuration Response %s",
+                          inZOLTLogText(reply.text()).c_str());
   return {};
 }
 
@@ -331,5 +332,8 @@ std::string inZOLTUIConnectDBDialogController::makeBrowserResponse() {
       default: escaped += c;
     }
   }
-  return "HTTP/1.1\n\n" + escaped;
+  // "HTTP/1.1\n\n" and the message is no HTTP answer: a browser showed an
+  // error page instead of the message.
+  return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+         std::to_string(escaped.size()) + "\r\nConnection: close\r\n\r\n" + escaped;
 }
