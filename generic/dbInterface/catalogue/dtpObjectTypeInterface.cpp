@@ -16,7 +16,6 @@ namespace {
 using Utils = dtpZOLTStringUtils;
 using ObjtUser = UserDetailHolder<objt__UserDetail>;
 
-std::map<dtpUserTypeDetail::ID, dtpUserTypeDetail> userTypeCache;
 dtpContextID lastContextID;
 dtpWorkspaceID lastWorkspaceID;
 
@@ -69,7 +68,7 @@ dtpObjectTypeInterface& dtpObjectTypeInterface::getInstance() {
 
 void dtpObjectTypeInterface::resetForTesting() {
   instanceSlot().reset();
-  userTypeCache.clear();
+  userTypeCache().clear();
   lastContextID = dtpContextID();
   lastWorkspaceID = dtpWorkspaceID();
 }
@@ -78,10 +77,13 @@ dtpObjectTypeInterface::dtpObjectTypeInterface() = default;
 dtpObjectTypeInterface::~dtpObjectTypeInterface() = default;
 
 void dtpObjectTypeInterface::update(Subject* subject) {
-  if (subject == &dtpDBInterface::getInstance()) userTypeCache.clear();
+  if (subject == &dtpDBInterface::getInstance()) userTypeCache().clear();
 }
 
-std::size_t dtpObjectTypeInterface::cacheSize() const { return userTypeCache.size(); }
+std::map<dtpUserTypeDetail::ID, dtpUserTypeDetail>& dtpObjectTypeInterface::userTypeCache() {
+  static std::map<dtpUserTypeDetail::ID, dtpUserTypeDetail> cache;
+  return cache;
+}
 
 std::vector<dtpObjectTypeDetail> dtpObjectTypeInterface::getObjectTypeList(
     const std::vector<std::wstring>& userTypeIDs, bool getStandardIcons) {
@@ -108,11 +110,11 @@ std::vector<dtpObjectTypeDetail> dtpObjectTypeInterface::getObjectTypeList(
 dtpUserTypeDetail dtpObjectTypeInterface::getUserTypeDetail(const dtpContextID& context,
                                                             const dtpWorkspaceID& workspace,
                                                             const dtpUserTypeDetail::ID& userTypeID) {
-  if (context.compare(lastContextID) != 0 || workspace.compare(lastWorkspaceID) != 0) userTypeCache.clear();
+  if (context.compare(lastContextID) != 0 || workspace.compare(lastWorkspaceID) != 0) userTypeCache().clear();
   lastContextID.setID(context.getID());
   lastWorkspaceID.setID(workspace.getID());
-  auto cached = userTypeCache.find(userTypeID);
-  if (cached != userTypeCache.end()) return cached->second;
+  auto cached = userTypeCache().find(userTypeID);
+  if (cached != userTypeCache().end()) return cached->second;
 
   dtpUserTypeDetail result;
   objt__UserTypeDetail* reply = nullptr;
@@ -126,7 +128,7 @@ dtpUserTypeDetail dtpObjectTypeInterface::getUserTypeDetail(const dtpContextID& 
         if (!reply) return;
         result = toUserTypeDetail(*reply);
         // Under the ID asked for, whatever ID the reply names.
-        userTypeCache[userTypeID] = result;
+        userTypeCache()[userTypeID] = result;
       });
   return result;
 }

@@ -2,6 +2,7 @@
 // Client of the server's ObjectTypeWS: icons of object user types, and user
 // type details cached for the context and workspace asked for last.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,10 @@ class dtpObjectTypeInterface : public Observer {
   dtpUserTypeDetail getUserTypeDetail(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                       const dtpUserTypeDetail::ID& userTypeID);
 
+  // The number of cached user type details (defined by the tests).
   std::size_t cacheSize() const;
 
  private:
   dtpObjectTypeInterface();
+  static std::map<dtpUserTypeDetail::ID, dtpUserTypeDetail>& userTypeCache();
 };

@@ -19,11 +19,6 @@
 
 namespace {
 
-std::function<void(struct soap*)>& callHook() {
-  static std::function<void(struct soap*)> hook;
-  return hook;
-}
-
 std::unique_ptr<dtpObjectRetrievalInterface>& instanceSlot() {
   static std::unique_ptr<dtpObjectRetrievalInterface> instance;
   return instance;
@@ -42,12 +37,13 @@ dtpObjectRetrievalInterface& dtpObjectRetrievalInterface::getInstance() {
 
 void dtpObjectRetrievalInterface::resetForTesting() { instanceSlot().reset(); }
 
-void dtpObjectRetrievalInterface::setCallHookForTesting(std::function<void(struct soap*)> hook) {
-  callHook() = std::move(hook);
+std::function<void(struct soap*)>& dtpObjectRetrievalCallHookSlot() {
+  static std::function<void(struct soap*)> hook;
+  return hook;
 }
 
 void dtpObjectRetrievalCallHook(struct soap* soap) {
-  if (callHook()) callHook()(soap);
+  if (dtpObjectRetrievalCallHookSlot()) dtpObjectRetrievalCallHookSlot()(soap);
 }
 
 dtpObjectRetrievalInterface::dtpObjectRetrievalInterface() = default;
