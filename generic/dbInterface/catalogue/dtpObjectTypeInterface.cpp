@@ -24,6 +24,10 @@ std::unique_ptr<dtpObjectTypeInterface>& instanceSlot() {
   return instance;
 }
 
+// The lines the fault entries of the two operations are known by.
+constexpr unsigned kFaultLineObjectTypeList = 143;
+constexpr unsigned kFaultLineUserTypeDetail = 189;
+
 SoapCallSite site(const char* method, SoapCallLine where = SoapCallLine::current()) {
   return {__FILE__, method, method, L"", dtpCatalogueCallHook, where};
 }
@@ -93,7 +97,7 @@ std::vector<dtpObjectTypeDetail> dtpObjectTypeInterface::getObjectTypeList(
   idList.value = ids.getSoapArray();
   objt__ObjectUserTypeIconArray* reply = nullptr;
   runConnectedSoapCall<ObjectTypeWSSoapBinding, ObjtUser>(
-      site("getObjectTypeList"),
+      site("getObjectTypeList", SoapCallLine::current(kFaultLineObjectTypeList)),
       [&](ObjectTypeWSSoapBinding& binding, objt__UserDetail* user) {
         return binding.getObjectUserTypeIcon(user, &idList, getStandardIcons, reply);
       },
@@ -119,7 +123,7 @@ dtpUserTypeDetail dtpObjectTypeInterface::getUserTypeDetail(const dtpContextID& 
   dtpUserTypeDetail result;
   objt__UserTypeDetail* reply = nullptr;
   runConnectedSoapCall<ObjectTypeWSSoapBinding, ObjtUser>(
-      site("getUserTypeDetail"),
+      site("getUserTypeDetail", SoapCallLine::current(kFaultLineUserTypeDetail)),
       [&](ObjectTypeWSSoapBinding& binding, objt__UserDetail* user) {
         return binding.getUserTypeDetail(user, Utils::toUTF8(context.getID()), Utils::toUTF8(workspace.getID()),
                                          Utils::toUTF8(userTypeID.getID()), reply);
