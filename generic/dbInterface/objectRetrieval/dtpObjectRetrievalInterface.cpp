@@ -100,13 +100,7 @@ dtpObjectDetail dtpObjectRetrievalInterface::getSingleObjectDetail(const dtpObje
 dtpObjectDetail dtpObjectRetrievalInterface::getSingleObjectDetailWithAssets(
     const dtpObjectDetailRequest& request, const std::vector<dtpAssetDetail>& assetDetails, bool format) {
   fFormat = format;
-  std::vector<dtpObjectDetail> details;
-  try {
-    details = getObjectDetail({request}, assetDetails);
-  } catch (...) {
-    fFormat = true;
-    throw;
-  }
+  std::vector<dtpObjectDetail> details = getObjectDetail({request}, assetDetails);
   fFormat = true;
   if (details.size() != 1) return dtpObjectDetail();
   return std::move(details.front());
