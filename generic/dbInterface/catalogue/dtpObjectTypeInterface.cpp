@@ -16,14 +16,6 @@ namespace {
 using Utils = dtpZOLTStringUtils;
 using ObjtUser = UserDetailHolder<objt__UserDetail>;
 
-dtpContextID lastContextID;
-dtpWorkspaceID lastWorkspaceID;
-
-std::unique_ptr<dtpObjectTypeInterface>& instanceSlot() {
-  static std::unique_ptr<dtpObjectTypeInterface> instance;
-  return instance;
-}
-
 // The lines the fault entries of the two operations are known by.
 constexpr unsigned kFaultLineObjectTypeList = 143;
 constexpr unsigned kFaultLineUserTypeDetail = 189;
@@ -59,6 +51,11 @@ dtpUserTypeDetail toUserTypeDetail(const objt__UserTypeDetail& reply) {
 
 }  // namespace
 
+std::unique_ptr<dtpObjectTypeInterface>& dtpObjectTypeInterface::instanceSlot() {
+  static std::unique_ptr<dtpObjectTypeInterface> instance;
+  return instance;
+}
+
 dtpObjectTypeInterface& dtpObjectTypeInterface::getInstance() {
   auto& slot = instanceSlot();
   if (!slot) {
@@ -68,13 +65,6 @@ dtpObjectTypeInterface& dtpObjectTypeInterface::getInstance() {
     if (connection.getConnection().isUsable()) slot->update(&connection);
   }
   return *slot;
-}
-
-void dtpObjectTypeInterface::resetForTesting() {
-  instanceSlot().reset();
-  userTypeCache().clear();
-  lastContextID = dtpContextID();
-  lastWorkspaceID = dtpWorkspaceID();
 }
 
 dtpObjectTypeInterface::dtpObjectTypeInterface() = default;
@@ -87,6 +77,16 @@ void dtpObjectTypeInterface::update(Subject* subject) {
 std::map<dtpUserTypeDetail::ID, dtpUserTypeDetail>& dtpObjectTypeInterface::userTypeCache() {
   static std::map<dtpUserTypeDetail::ID, dtpUserTypeDetail> cache;
   return cache;
+}
+
+dtpContextID& dtpObjectTypeInterface::lastContextID() {
+  static dtpContextID context;
+  return context;
+}
+
+dtpWorkspaceID& dtpObjectTypeInterface::lastWorkspaceID() {
+  static dtpWorkspaceID workspace;
+  return workspace;
 }
 
 std::vector<dtpObjectTypeDetail> dtpObjectTypeInterface::getObjectTypeList(
@@ -114,9 +114,9 @@ std::vector<dtpObjectTypeDetail> dtpObjectTypeInterface::getObjectTypeList(
 dtpUserTypeDetail dtpObjectTypeInterface::getUserTypeDetail(const dtpContextID& context,
                                                             const dtpWorkspaceID& workspace,
                                                             const dtpUserTypeDetail::ID& userTypeID) {
-  if (context.compare(lastContextID) != 0 || workspace.compare(lastWorkspaceID) != 0) userTypeCache().clear();
-  lastContextID.setID(context.getID());
-  lastWorkspaceID.setID(workspace.getID());
+  if (context.compare(lastContextID()) != 0 || workspace.compare(lastWorkspaceID()) != 0) userTypeCache().clear();
+  lastContextID().setID(context.getID());
+  lastWorkspaceID().setID(workspace.getID());
   auto cached = userTypeCache().find(userTypeID);
   if (cached != userTypeCache().end()) return cached->second;
 

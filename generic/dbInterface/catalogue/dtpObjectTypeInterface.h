@@ -3,6 +3,7 @@
 // type details cached for the context and workspace asked for last.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@
 class dtpObjectTypeInterface : public Observer {
  public:
   static dtpObjectTypeInterface& getInstance();
-  // Drops the instance and the cache (tests only).
+  // Drops the instance and the cache (defined by the tests).
   static void resetForTesting();
 
   ~dtpObjectTypeInterface() override;
@@ -33,5 +34,9 @@ class dtpObjectTypeInterface : public Observer {
 
  private:
   dtpObjectTypeInterface();
+  static std::unique_ptr<dtpObjectTypeInterface>& instanceSlot();
   static std::map<dtpUserTypeDetail::ID, dtpUserTypeDetail>& userTypeCache();
+  // The context and workspace of the previous getUserTypeDetail.
+  static dtpContextID& lastContextID();
+  static dtpWorkspaceID& lastWorkspaceID();
 };
