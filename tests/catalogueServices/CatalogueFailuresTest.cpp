@@ -78,7 +78,7 @@ TEST_F(CatalogueFailuresTest, AFailedCallIsReportedOnceUnderTheOperationsName) {
     EXPECT_TRUE(contains(line, "generic/dbInterface/dtp")) << line;
     EXPECT_TRUE(contains(line, std::string(":") + operation.function + ")")) << line;
     if (operation.line)
-      EXPECT_TRUE(contains(line, std::string(":") + operation.line + ":" + operation.function + ")")) << line;
+      EXPECT_TRUE(contains(line, std::string(".cpp(") + operation.line + ":" + operation.function + ")")) << line;
     server->resetFailures();
   }
 }
