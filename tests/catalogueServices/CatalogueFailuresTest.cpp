@@ -13,6 +13,7 @@ class CatalogueFailuresTest : public CatalogueServiceFixture {
     const char* function;  // the name the failure is reported under
     const char* service;
     std::function<bool()> answersEmpty;
+    const char* line = nullptr;  // the source line the entry names, where one is fixed
   };
 
   static std::vector<Operation> operations() {
@@ -42,15 +43,16 @@ class CatalogueFailuresTest : public CatalogueServiceFixture {
         {"releaseTask", "WfmWS",
          [] { return dtpTaskInterface::getInstance().releaseTask(dtpTaskInfo::ID(L"T-100"), false, {}, L"").taskID.isEmpty(); }},
         {"getObjectTypeList", "ObjectTypeWS",
-         [] { return dtpObjectTypeInterface::getInstance().getObjectTypeList({L"Tool"}, true).empty(); }},
+         [] { return dtpObjectTypeInterface::getInstance().getObjectTypeList({L"Tool"}, true).empty(); }, "143"},
         {"getUserTypeDetail", "ObjectTypeWS",
          [=] {
            return dtpObjectTypeInterface::getInstance()
                .getUserTypeDetail(en, main, dtpUserTypeDetail::ID(L"Tool"))
                .status.empty();
-         }},
+         },
+         "189"},
         {"getTableTypeList", "TableTypeWS",
-         [=] { return dtpTableTypeInterface::getInstance().getTableTypeList(en, main, L"").empty(); }},
+         [=] { return dtpTableTypeInterface::getInstance().getTableTypeList(en, main, L"").empty(); }, "54"},
     };
   }
 };
@@ -75,6 +77,8 @@ TEST_F(CatalogueFailuresTest, AFailedCallIsReportedOnceUnderTheOperationsName) {
     const std::string line = log.substr(log.rfind('\n', at) + 1, at - log.rfind('\n', at));
     EXPECT_TRUE(contains(line, "generic/dbInterface/dtp")) << line;
     EXPECT_TRUE(contains(line, std::string(":") + operation.function + ")")) << line;
+    if (operation.line)
+      EXPECT_TRUE(contains(line, std::string(".cpp(") + operation.line + ":" + operation.function + ")")) << line;
     server->resetFailures();
   }
 }

@@ -257,6 +257,25 @@ TEST_F(PrefetchTest, BadStatusRepliesLeaveUnansweredRequestsUnfiled) {
   EXPECT_EQ(objectListCalls(), 1u);
 }
 
+// The bad status counts although every request found its reply: the line
+// names no request then.
+TEST_F(PrefetchTest, ABadStatusSeenWhileEveryRequestIsAnsweredIsStillReported) {
+  server->answerRaw("/IntegrationAPI/ObjectRetrievalWS",
+                    objectListReply("<value objectType=\"Product\"><status>Locked</status>"
+                                    "<contextID>EN</contextID><objectID>P-RAKE</objectID>"
+                                    "<workspaceID>Main</workspaceID></value>"
+                                    "<value objectType=\"Product\"><status>OK</status>"
+                                    "<contextID>EN</contextID><objectID>P-SPADE</objectID>"
+                                    "<workspaceID>Main</workspaceID></value>"));
+  std::vector<dtpObjectDetailRequest> requests = {request(product(L"P-SPADE")), request(product(L"P-RAKE"))};
+  for (auto& r : requests) r.getSelector().attributes.insert(dtpAttribID(L"ProductName"));
+  service().prefetchData(requests, true);
+
+  EXPECT_EQ(count(log(), "Status is <Locked>"), 1u) << "examined before the spade's own reply";
+  EXPECT_EQ(count(log(), "Received bad status replies, no information cached for 0 requests"), 1u);
+  EXPECT_EQ(log().find("No result for object"), std::string::npos);
+}
+
 // An object whose fetch failed is no object without values: nothing is filed
 // for it, and the caller learns that the prefetch failed.
 TEST_F(PrefetchTest, AFaultFilesNothingForTheBatchAndTellsTheCaller) {

@@ -126,6 +126,23 @@ TEST(dtpTableMount, FilteringOuterColumnsLeavesOneVisible) {
   EXPECT_EQ(filtered.completeTable.fColumns.size(), 3u);
 }
 
+// A table as the server's reply gives it has cells but no per-column lists.
+TEST(dtpTableMount, AColumnIsFilteredFromATableWithoutPerColumnLists) {
+  dtpTable table = makeGrid(2, 3);
+  for (dtpTable::Row& row : table.fRows) row.fColumnCells.clear();
+  FilteredTable filtered(table);
+  dtpTableMount::Response reply;
+  filtered.copyMountState(dtpTableMount::Request(), reply);
+  filtered.fromXML(L"<FilteredTable useScriptMountPlugin=\"1\" action=\"3\" >"
+                   L"<FilteredColumn isFiltered=\"1\" /><FilteredColumn /><FilteredColumn isFiltered=\"1\" />"
+                   L"</FilteredTable>");
+  EXPECT_EQ(indices(filtered.columnFilter), (std::vector<int64_t>{-1, 0, -1}));
+  ASSERT_EQ(reply.fTable.fColumns.size(), 1u);
+  EXPECT_EQ(reply.fTable.fColumns[0].fTypeID, L"c1");
+  ASSERT_EQ(reply.fTable.fRows.size(), 2u);
+  for (const dtpTable::Row& row : reply.fTable.fRows) EXPECT_TRUE(row.fColumnCells.empty());
+}
+
 TEST(dtpTableMount, ScriptDecisionsReachTheReply) {
   FilteredTable filtered(makeGrid(3, 2));
   dtpTableMount::Response reply;

@@ -1,5 +1,51 @@
-// What only the tests ask of the connection singleton, kept out of the
-// plug-ins: the header declares it, the tests define it.
+// What only the tests ask of the service singletons, kept out of the
+// plug-ins: the headers declare it, the tests define it.
+#include <utility>
+
+#include "dtpAttributeGroupInterface.h"
+#include "dtpCatalogueCallHook.h"
 #include "dtpDBInterface.h"
+#include "dtpObjectRetrievalInterface.h"
+#include "dtpObjectRetrievalLog.h"
+#include "dtpObjectTypeInterface.h"
+#include "dtpReferenceTypeInterface.h"
+#include "dtpVersionInterface.h"
 
 void dtpDBInterface::clearConnection() { connection.reset(); }
+
+void dtpObjectRetrievalInterface::setCallHookForTesting(std::function<void(struct soap*)> hook) {
+  dtpObjectRetrievalCallHookSlot() = std::move(hook);
+}
+
+void dtpObjectRetrievalInterface::setExportWaitFunction(std::function<void(int seconds)> wait) {
+  dtpExportWaitSlot() = std::move(wait);
+}
+
+void setCatalogueCallHookForTesting(std::function<void(struct soap*)> hook) {
+  dtpCatalogueCallHookSlot() = std::move(hook);
+}
+
+std::size_t dtpVersionInterface::cacheSize() const { return versionCache().size(); }
+
+std::size_t dtpObjectTypeInterface::cacheSize() const { return userTypeCache().size(); }
+
+void dtpReferenceTypeInterface::resetForTesting() {
+  // A connection change empties the four lists.
+  if (instanceSlot()) instanceSlot()->update(&dtpDBInterface::getInstance());
+  instanceSlot().reset();
+}
+
+void dtpObjectTypeInterface::resetForTesting() {
+  instanceSlot().reset();
+  userTypeCache().clear();
+  lastContextID() = dtpContextID();
+  lastWorkspaceID() = dtpWorkspaceID();
+}
+
+void dtpAttributeGroupInterface::resetForTesting() {
+  // A connection change empties the name and transformation tables; the
+  // pseudo-attribute names are never emptied by the product.
+  if (instanceSlot()) instanceSlot()->update(&dtpDBInterface::getInstance());
+  pseudoAttributeNames().clear();
+  instanceSlot().reset();
+}

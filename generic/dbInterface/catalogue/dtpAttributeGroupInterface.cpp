@@ -48,7 +48,6 @@ struct TransformationKey {
 const TransformationKey kGlobalKey{};
 
 std::map<AttributeNameKey, std::wstring> attributeNames;
-std::map<std::wstring, std::wstring> pseudoAttributeNames;
 std::map<TransformationKey, std::set<std::wstring>> transformationCache;
 
 struct PseudoAttribute {
@@ -65,11 +64,6 @@ const PseudoAttribute kPseudoAttributes[] = {
 // Group trees deeper than this are refused whole: the conversion and every
 // later walk over the record recurse once per level.
 constexpr int kMaxGroupNesting = 256;
-
-std::unique_ptr<dtpAttributeGroupInterface>& instanceSlot() {
-  static std::unique_ptr<dtpAttributeGroupInterface> instance;
-  return instance;
-}
 
 SoapCallSite site(const char* method, SoapCallLine where = SoapCallLine::current()) {
   return {__FILE__, method, method, L"", dtpCatalogueCallHook, where};
@@ -141,11 +135,15 @@ dtpAttributeGroupInterface& dtpAttributeGroupInterface::getInstance() {
   return *slot;
 }
 
-void dtpAttributeGroupInterface::resetForTesting() {
-  instanceSlot().reset();
-  attributeNames.clear();
-  pseudoAttributeNames.clear();
-  transformationCache.clear();
+std::unique_ptr<dtpAttributeGroupInterface>& dtpAttributeGroupInterface::instanceSlot() {
+  static std::unique_ptr<dtpAttributeGroupInterface> instance;
+  return instance;
+}
+
+// Never emptied: in server mode it keeps what an earlier update entered.
+std::map<std::wstring, std::wstring>& dtpAttributeGroupInterface::pseudoAttributeNames() {
+  static std::map<std::wstring, std::wstring> names;
+  return names;
 }
 
 dtpAttributeGroupInterface::dtpAttributeGroupInterface() = default;
@@ -155,7 +153,7 @@ void dtpAttributeGroupInterface::update(Subject* subject) {
   if (subject != &dtpDBInterface::getInstance()) return;
   attributeNames.clear();
   if (!indtpZOLTUtils::isServerMode())
-    for (const PseudoAttribute& pseudo : kPseudoAttributes) pseudoAttributeNames[pseudo.id] = translateString(pseudo.key);
+    for (const PseudoAttribute& pseudo : kPseudoAttributes) pseudoAttributeNames()[pseudo.id] = translateString(pseudo.key);
   transformationCache.clear();
 }
 
@@ -185,8 +183,8 @@ const std::wstring& dtpAttributeGroupInterface::getAttributeName(const dtpContex
   AttributeNameKey key{context, workspace, attribute};
   auto cached = attributeNames.find(key);
   if (cached != attributeNames.end()) return cached->second;
-  auto pseudo = pseudoAttributeNames.find(attribute.getID());
-  if (pseudo != pseudoAttributeNames.end()) return pseudo->second;
+  auto pseudo = pseudoAttributeNames().find(attribute.getID());
+  if (pseudo != pseudoAttributeNames().end()) return pseudo->second;
   const std::vector<dtpAttributeDetail> list = getAttributeList(context, workspace, {attribute});
   // The first record's name, whatever its ID: the server was asked for this one.
   // A record the server did not find ("Not found") has no name; cached as
@@ -199,7 +197,7 @@ void dtpAttributeGroupInterface::cacheAttributeNames(const dtpContextID& context
                                                      const std::set<dtpAttribID>& attributes) {
   std::set<dtpAttribID> missing;
   for (const dtpAttribID& attribute : attributes) {
-    if (attributeNames.count({context, workspace, attribute}) || pseudoAttributeNames.count(attribute.getID()))
+    if (attributeNames.count({context, workspace, attribute}) || pseudoAttributeNames().count(attribute.getID()))
       continue;
     missing.insert(attribute);
   }

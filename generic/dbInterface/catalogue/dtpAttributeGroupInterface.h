@@ -4,6 +4,8 @@
 // tree, reference type attributes and value transformations, with the test
 // whether an identifier's transformation applies to it.
 
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,7 +21,7 @@
 class dtpAttributeGroupInterface : public Observer {
  public:
   static dtpAttributeGroupInterface& getInstance();
-  // Drops the instance and its three tables (tests only).
+  // Drops the instance and its three tables (defined by the tests).
   static void resetForTesting();
 
   ~dtpAttributeGroupInterface() override;
@@ -48,4 +50,7 @@ class dtpAttributeGroupInterface : public Observer {
 
  private:
   dtpAttributeGroupInterface();
+  static std::unique_ptr<dtpAttributeGroupInterface>& instanceSlot();
+  // Attribute ID text to the translated name of the four pseudo attributes.
+  static std::map<std::wstring, std::wstring>& pseudoAttributeNames();
 };

@@ -2,15 +2,11 @@
 
 #include <utility>
 
-namespace {
-std::function<void(struct soap*)>& catalogueHook() {
+std::function<void(struct soap*)>& dtpCatalogueCallHookSlot() {
   static std::function<void(struct soap*)> hook;
   return hook;
 }
-}  // namespace
-
-void setCatalogueCallHookForTesting(std::function<void(struct soap*)> hook) { catalogueHook() = std::move(hook); }
 
 void dtpCatalogueCallHook(struct soap* soap) {
-  if (soap && catalogueHook()) catalogueHook()(soap);
+  if (soap && dtpCatalogueCallHookSlot()) dtpCatalogueCallHookSlot()(soap);
 }

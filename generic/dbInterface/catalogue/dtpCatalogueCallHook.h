@@ -6,5 +6,8 @@
 
 struct soap;
 
-void setCatalogueCallHookForTesting(std::function<void(struct soap*)> hook);
 void dtpCatalogueCallHook(struct soap* soap);
+// The function the hook calls, empty unless a test set one.
+std::function<void(struct soap*)>& dtpCatalogueCallHookSlot();
+// Defined by the tests.
+void setCatalogueCallHookForTesting(std::function<void(struct soap*)> hook);

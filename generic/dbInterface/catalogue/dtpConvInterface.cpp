@@ -63,8 +63,8 @@ void dtpConvInterface::loadCache() {
                                dtpZOLTStringUtils::fromUTF8Ptr(entry->convStart),
                                dtpZOLTStringUtils::fromUTF8Ptr(entry->convStop),
                                entry->wrapInTags ? *entry->wrapInTags : false);
-          dtpLogMessage(__FILE__, __LINE__, function, kLogInfo, "dtpConvDetail: %ls, %d, %lld, %ls, %ls, %ls, %ls",
-                        detail.status.c_str(), detail.pubID, static_cast<long long>(detail.convNo),
+          dtpLogMessage(__FILE__, __LINE__, function, kLogInfo, "dtpConvDetail: %ls, %d, %d, %ls, %ls, %ls, %ls",
+                        detail.status.c_str(), detail.pubID, static_cast<int>(detail.convNo),
                         detail.name.c_str(), detail.convStart.c_str(), detail.convStop.c_str(),
                         detail.wrapInTags ? L"true" : L"false");
           convDetails.push_back(std::move(detail));

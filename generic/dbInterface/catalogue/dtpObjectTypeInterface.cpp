@@ -16,14 +16,9 @@ namespace {
 using Utils = dtpZOLTStringUtils;
 using ObjtUser = UserDetailHolder<objt__UserDetail>;
 
-std::map<dtpUserTypeDetail::ID, dtpUserTypeDetail> userTypeCache;
-dtpContextID lastContextID;
-dtpWorkspaceID lastWorkspaceID;
-
-std::unique_ptr<dtpObjectTypeInterface>& instanceSlot() {
-  static std::unique_ptr<dtpObjectTypeInterface> instance;
-  return instance;
-}
+// The lines the fault entries of the two operations are known by.
+constexpr unsigned kFaultLineObjectTypeList = 143;
+constexpr unsigned kFaultLineUserTypeDetail = 189;
 
 SoapCallSite site(const char* method, SoapCallLine where = SoapCallLine::current()) {
   return {__FILE__, method, method, L"", dtpCatalogueCallHook, where};
@@ -56,6 +51,11 @@ dtpUserTypeDetail toUserTypeDetail(const objt__UserTypeDetail& reply) {
 
 }  // namespace
 
+std::unique_ptr<dtpObjectTypeInterface>& dtpObjectTypeInterface::instanceSlot() {
+  static std::unique_ptr<dtpObjectTypeInterface> instance;
+  return instance;
+}
+
 dtpObjectTypeInterface& dtpObjectTypeInterface::getInstance() {
   auto& slot = instanceSlot();
   if (!slot) {
@@ -67,21 +67,27 @@ dtpObjectTypeInterface& dtpObjectTypeInterface::getInstance() {
   return *slot;
 }
 
-void dtpObjectTypeInterface::resetForTesting() {
-  instanceSlot().reset();
-  userTypeCache.clear();
-  lastContextID = dtpContextID();
-  lastWorkspaceID = dtpWorkspaceID();
-}
-
 dtpObjectTypeInterface::dtpObjectTypeInterface() = default;
 dtpObjectTypeInterface::~dtpObjectTypeInterface() = default;
 
 void dtpObjectTypeInterface::update(Subject* subject) {
-  if (subject == &dtpDBInterface::getInstance()) userTypeCache.clear();
+  if (subject == &dtpDBInterface::getInstance()) userTypeCache().clear();
 }
 
-std::size_t dtpObjectTypeInterface::cacheSize() const { return userTypeCache.size(); }
+std::map<dtpUserTypeDetail::ID, dtpUserTypeDetail>& dtpObjectTypeInterface::userTypeCache() {
+  static std::map<dtpUserTypeDetail::ID, dtpUserTypeDetail> cache;
+  return cache;
+}
+
+dtpContextID& dtpObjectTypeInterface::lastContextID() {
+  static dtpContextID context;
+  return context;
+}
+
+dtpWorkspaceID& dtpObjectTypeInterface::lastWorkspaceID() {
+  static dtpWorkspaceID workspace;
+  return workspace;
+}
 
 std::vector<dtpObjectTypeDetail> dtpObjectTypeInterface::getObjectTypeList(
     const std::vector<std::wstring>& userTypeIDs, bool getStandardIcons) {
@@ -91,7 +97,7 @@ std::vector<dtpObjectTypeDetail> dtpObjectTypeInterface::getObjectTypeList(
   idList.value = ids.getSoapArray();
   objt__ObjectUserTypeIconArray* reply = nullptr;
   runConnectedSoapCall<ObjectTypeWSSoapBinding, ObjtUser>(
-      site("getObjectTypeList"),
+      site("getObjectTypeList", SoapCallLine::current(kFaultLineObjectTypeList)),
       [&](ObjectTypeWSSoapBinding& binding, objt__UserDetail* user) {
         return binding.getObjectUserTypeIcon(user, &idList, getStandardIcons, reply);
       },
@@ -108,16 +114,16 @@ std::vector<dtpObjectTypeDetail> dtpObjectTypeInterface::getObjectTypeList(
 dtpUserTypeDetail dtpObjectTypeInterface::getUserTypeDetail(const dtpContextID& context,
                                                             const dtpWorkspaceID& workspace,
                                                             const dtpUserTypeDetail::ID& userTypeID) {
-  if (context.compare(lastContextID) != 0 || workspace.compare(lastWorkspaceID) != 0) userTypeCache.clear();
-  lastContextID.setID(context.getID());
-  lastWorkspaceID.setID(workspace.getID());
-  auto cached = userTypeCache.find(userTypeID);
-  if (cached != userTypeCache.end()) return cached->second;
+  if (context.compare(lastContextID()) != 0 || workspace.compare(lastWorkspaceID()) != 0) userTypeCache().clear();
+  lastContextID().setID(context.getID());
+  lastWorkspaceID().setID(workspace.getID());
+  auto cached = userTypeCache().find(userTypeID);
+  if (cached != userTypeCache().end()) return cached->second;
 
   dtpUserTypeDetail result;
   objt__UserTypeDetail* reply = nullptr;
   runConnectedSoapCall<ObjectTypeWSSoapBinding, ObjtUser>(
-      site("getUserTypeDetail"),
+      site("getUserTypeDetail", SoapCallLine::current(kFaultLineUserTypeDetail)),
       [&](ObjectTypeWSSoapBinding& binding, objt__UserDetail* user) {
         return binding.getUserTypeDetail(user, Utils::toUTF8(context.getID()), Utils::toUTF8(workspace.getID()),
                                          Utils::toUTF8(userTypeID.getID()), reply);
@@ -126,7 +132,7 @@ dtpUserTypeDetail dtpObjectTypeInterface::getUserTypeDetail(const dtpContextID& 
         if (!reply) return;
         result = toUserTypeDetail(*reply);
         // Under the ID asked for, whatever ID the reply names.
-        userTypeCache[userTypeID] = result;
+        userTypeCache()[userTypeID] = result;
       });
   return result;
 }

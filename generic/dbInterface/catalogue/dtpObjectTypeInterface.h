@@ -2,6 +2,8 @@
 // Client of the server's ObjectTypeWS: icons of object user types, and user
 // type details cached for the context and workspace asked for last.
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@
 class dtpObjectTypeInterface : public Observer {
  public:
   static dtpObjectTypeInterface& getInstance();
-  // Drops the instance and the cache (tests only).
+  // Drops the instance and the cache (defined by the tests).
   static void resetForTesting();
 
   ~dtpObjectTypeInterface() override;
@@ -27,8 +29,14 @@ class dtpObjectTypeInterface : public Observer {
   dtpUserTypeDetail getUserTypeDetail(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                       const dtpUserTypeDetail::ID& userTypeID);
 
+  // The number of cached user type details (defined by the tests).
   std::size_t cacheSize() const;
 
  private:
   dtpObjectTypeInterface();
+  static std::unique_ptr<dtpObjectTypeInterface>& instanceSlot();
+  static std::map<dtpUserTypeDetail::ID, dtpUserTypeDetail>& userTypeCache();
+  // The context and workspace of the previous getUserTypeDetail.
+  static dtpContextID& lastContextID();
+  static dtpWorkspaceID& lastWorkspaceID();
 };

@@ -55,11 +55,6 @@ void clearAllKinds() {
   for (ReferenceInterface* kind : {&assetKind, &productKind, &classificationKind, &entityKind}) kind->clear();
 }
 
-std::unique_ptr<dtpReferenceTypeInterface>& instanceSlot() {
-  static std::unique_ptr<dtpReferenceTypeInterface> instance;
-  return instance;
-}
-
 const std::vector<dtpAttributeDetail>& ReferenceInterface::getReferenceTypeList(const dtpContextID& wanted) {
   if (!needsLoad && context.getID() == wanted.getID()) return items;
   // Recorded before the connection test: without a connection this context
@@ -102,6 +97,11 @@ refType__ReferenceTypeDetailList* ReferenceInterface::performSoapCall(ReferenceT
 
 }  // namespace
 
+std::unique_ptr<dtpReferenceTypeInterface>& dtpReferenceTypeInterface::instanceSlot() {
+  static std::unique_ptr<dtpReferenceTypeInterface> instance;
+  return instance;
+}
+
 dtpReferenceTypeInterface& dtpReferenceTypeInterface::getInstance() {
   auto& slot = instanceSlot();
   if (!slot) {
@@ -109,11 +109,6 @@ dtpReferenceTypeInterface& dtpReferenceTypeInterface::getInstance() {
     slot->attach(&dtpDBInterface::getInstance());
   }
   return *slot;
-}
-
-void dtpReferenceTypeInterface::resetForTesting() {
-  instanceSlot().reset();
-  clearAllKinds();
 }
 
 dtpReferenceTypeInterface::dtpReferenceTypeInterface() = default;

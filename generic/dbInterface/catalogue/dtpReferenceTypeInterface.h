@@ -3,6 +3,7 @@
 // and entity reference types of a context, each kind caching the list of the
 // last context asked for until the connection changes.
 
+#include <memory>
 #include <vector>
 
 #include "Observer.h"
@@ -12,7 +13,7 @@
 class dtpReferenceTypeInterface : public Observer {
  public:
   static dtpReferenceTypeInterface& getInstance();
-  // Drops the instance and the four lists (tests only).
+  // Drops the instance and the four lists (defined by the tests).
   static void resetForTesting();
 
   ~dtpReferenceTypeInterface() override;
@@ -27,4 +28,5 @@ class dtpReferenceTypeInterface : public Observer {
 
  private:
   dtpReferenceTypeInterface();
+  static std::unique_ptr<dtpReferenceTypeInterface>& instanceSlot();
 };

@@ -6,6 +6,11 @@
 #include "dtpCatalogueCallHook.h"
 #include "dtpZOLTStringUtils.h"
 
+namespace {
+// The line the operation's fault entries are known by.
+constexpr unsigned kFaultLine = 54;
+}  // namespace
+
 dtpTableTypeInterface& dtpTableTypeInterface::getInstance() {
   static dtpTableTypeInterface instance;
   return instance;
@@ -18,7 +23,8 @@ std::vector<dtpTableTypeDetail> dtpTableTypeInterface::getTableTypeList(const dt
   std::vector<dtpTableTypeDetail> result;
   tableType__TableTypeDetailArray* reply = nullptr;
   runConnectedSoapCall<TableTypeWSSoapBinding, UserDetailHolder<tableType__UserDetail>>(
-      {__FILE__, "getTableTypeList", "getTableTypeList", L"", dtpCatalogueCallHook},
+      {__FILE__, "getTableTypeList", "getTableTypeList", L"", dtpCatalogueCallHook,
+       SoapCallLine::current(kFaultLine)},
       [&](TableTypeWSSoapBinding& binding, tableType__UserDetail* user) {
         return binding.getList(user, Utils::toUTF8(parentID), Utils::toUTF8(context.getID()),
                                Utils::toUTF8(workspace.getID()), reply);

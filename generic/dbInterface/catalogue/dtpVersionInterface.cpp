@@ -14,8 +14,6 @@
 
 namespace {
 
-std::map<std::wstring, dtpVersionDetail> versionCache;
-
 std::unique_ptr<dtpVersionInterface>& instanceSlot() {
   static std::unique_ptr<dtpVersionInterface> instance;
   return instance;
@@ -51,17 +49,20 @@ dtpVersionInterface& dtpVersionInterface::getInstance() {
 
 void dtpVersionInterface::resetForTesting() {
   instanceSlot().reset();
-  versionCache.clear();
+  versionCache().clear();
 }
 
 dtpVersionInterface::dtpVersionInterface() = default;
 dtpVersionInterface::~dtpVersionInterface() = default;
 
 void dtpVersionInterface::update(Subject* subject) {
-  if (subject == &dtpDBInterface::getInstance()) versionCache.clear();
+  if (subject == &dtpDBInterface::getInstance()) versionCache().clear();
 }
 
-std::size_t dtpVersionInterface::cacheSize() const { return versionCache.size(); }
+std::map<std::wstring, dtpVersionDetail>& dtpVersionInterface::versionCache() {
+  static std::map<std::wstring, dtpVersionDetail> cache;
+  return cache;
+}
 
 std::vector<dtpVersionDetail> dtpVersionInterface::getMapping(const std::vector<std::wstring>& versionObjectIDs) {
   std::vector<dtpVersionDetail> result;
@@ -71,8 +72,8 @@ std::vector<dtpVersionDetail> dtpVersionInterface::getMapping(const std::vector<
 
   bool allCached = true;
   for (const auto& id : versionObjectIDs) {
-    auto found = versionCache.find(id);
-    if (found == versionCache.end()) {
+    auto found = versionCache().find(id);
+    if (found == versionCache().end()) {
       allCached = false;
       break;
     }
@@ -103,7 +104,7 @@ std::vector<dtpVersionDetail> dtpVersionInterface::getMapping(const std::vector<
   for (const version__VersionDetail* entry : reply->value) {
     if (entry) result.push_back(toVersionDetail(*entry));
   }
-  for (const auto& detail : result) versionCache[detail.versionObjectID] = detail;
+  for (const auto& detail : result) versionCache()[detail.versionObjectID] = detail;
   return result;
 }
 

@@ -2,6 +2,7 @@
 // Client of the server's VersionWS: layer mappings of versions, kept by
 // version object ID until the connection changes.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,11 @@ class dtpVersionInterface : public Observer {
   // An empty record for an empty ID or when nothing comes back.
   dtpVersionDetail getVersionDetail(const std::wstring& versionObjectID);
 
+  // The number of cached records (defined by the tests).
   std::size_t cacheSize() const;
 
  private:
   dtpVersionInterface();
+  // By version object ID, until the connection changes.
+  static std::map<std::wstring, dtpVersionDetail>& versionCache();
 };

@@ -26,11 +26,6 @@ namespace {
 const char* const kRestErrorKey = "0xa7a00kZOLTErrorInRestapiCall";
 const std::wstring kProcessPrefix = L"/restapi/bgpinstance";
 
-std::function<void(int)>& exportWait() {
-  static std::function<void(int)> wait;
-  return wait;
-}
-
 bool hasConnection() { return dtpDBInterface::getInstance().getConnection().isUsable(); }
 const std::wstring& userName() { return dtpDBInterface::getInstance().getConnection().userName; }
 
@@ -63,16 +58,17 @@ int exportWaitLimitSeconds() {
 
 void waitBeforeNextPoll() {
   const int seconds = dtpObjectRetrievalInterface::kExportPollSeconds;
-  if (exportWait())
-    exportWait()(seconds);
+  if (dtpExportWaitSlot())
+    dtpExportWaitSlot()(seconds);
   else
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
 }
 
 }  // namespace
 
-void dtpObjectRetrievalInterface::setExportWaitFunction(std::function<void(int)> wait) {
-  exportWait() = std::move(wait);
+std::function<void(int)>& dtpExportWaitSlot() {
+  static std::function<void(int)> wait;
+  return wait;
 }
 
 void dtpObjectRetrievalInterface::recordDownload(const wchar_t* prefix, const std::vector<unsigned char>& content) {

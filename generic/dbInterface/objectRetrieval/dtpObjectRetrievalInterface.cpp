@@ -19,11 +19,6 @@
 
 namespace {
 
-std::function<void(struct soap*)>& callHook() {
-  static std::function<void(struct soap*)> hook;
-  return hook;
-}
-
 std::unique_ptr<dtpObjectRetrievalInterface>& instanceSlot() {
   static std::unique_ptr<dtpObjectRetrievalInterface> instance;
   return instance;
@@ -42,12 +37,13 @@ dtpObjectRetrievalInterface& dtpObjectRetrievalInterface::getInstance() {
 
 void dtpObjectRetrievalInterface::resetForTesting() { instanceSlot().reset(); }
 
-void dtpObjectRetrievalInterface::setCallHookForTesting(std::function<void(struct soap*)> hook) {
-  callHook() = std::move(hook);
+std::function<void(struct soap*)>& dtpObjectRetrievalCallHookSlot() {
+  static std::function<void(struct soap*)> hook;
+  return hook;
 }
 
 void dtpObjectRetrievalCallHook(struct soap* soap) {
-  if (callHook()) callHook()(soap);
+  if (dtpObjectRetrievalCallHookSlot()) dtpObjectRetrievalCallHookSlot()(soap);
 }
 
 dtpObjectRetrievalInterface::dtpObjectRetrievalInterface() = default;
@@ -104,13 +100,7 @@ dtpObjectDetail dtpObjectRetrievalInterface::getSingleObjectDetail(const dtpObje
 dtpObjectDetail dtpObjectRetrievalInterface::getSingleObjectDetailWithAssets(
     const dtpObjectDetailRequest& request, const std::vector<dtpAssetDetail>& assetDetails, bool format) {
   fFormat = format;
-  std::vector<dtpObjectDetail> details;
-  try {
-    details = getObjectDetail({request}, assetDetails);
-  } catch (...) {
-    fFormat = true;
-    throw;
-  }
+  std::vector<dtpObjectDetail> details = getObjectDetail({request}, assetDetails);
   fFormat = true;
   if (details.size() != 1) return dtpObjectDetail();
   return std::move(details.front());

@@ -41,7 +41,8 @@ class dtpObjectRetrievalInterface : public Observer {
   // Drops the instance; the next getInstance builds and attaches a fresh one (tests only).
   static void resetForTesting();
   // Called with the context of every call once it is ready to send (tests
-  // attach their wire seam here); an empty function removes it.
+  // attach their wire seam here); an empty function removes it. Defined by
+  // the tests.
   static void setCallHookForTesting(std::function<void(struct soap*)> hook);
 
   ~dtpObjectRetrievalInterface() override;
@@ -265,7 +266,8 @@ class dtpObjectRetrievalInterface : public Observer {
   std::vector<unsigned char> downloadFile(const std::string& bgProcessID);
 
   static constexpr int kExportPollSeconds = 3;
-  // Replaces the wait between polls (tests); an empty function restores sleeping.
+  // Replaces the wait between polls; an empty function restores sleeping.
+  // Defined by the tests.
   static void setExportWaitFunction(std::function<void(int seconds)> wait);
 
  private:

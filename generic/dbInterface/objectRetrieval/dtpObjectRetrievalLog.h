@@ -3,6 +3,7 @@
 // service's source file, whichever of its source files writes them; and the
 // standard frame that every ObjectRetrievalWS operation runs in.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ inline const char* dtpObjectRetrievalSourceFile() {
 
 // Hands each call's context to the test seam, when one is set.
 void dtpObjectRetrievalCallHook(struct soap* soap);
+std::function<void(struct soap*)>& dtpObjectRetrievalCallHookSlot();
+// The wait between two polls of an export; empty: sleeping.
+std::function<void(int seconds)>& dtpExportWaitSlot();
 
 // All requests in one obj:getObjectList exchange, appended to `result`;
 // false when the exchange ended in a fault (which is shown).

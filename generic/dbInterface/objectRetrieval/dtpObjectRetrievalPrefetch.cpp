@@ -120,7 +120,7 @@ void dtpObjectRetrievalInterface::prefetchData(const std::vector<dtpObjectDetail
           empty.workspaceID = request->workspaceID;
           addFilledDetailsToCache(empty, request->versionObjectID, request->planID, request->findSelector());
         }
-      } else if (!unanswered.empty()) {
+      } else {
         // Unanswered requests stay unfiled, so the getters ask again.
         dtpLogMessage(DTP_RETRIEVAL_SRC, kLogWarning,
                       "Received bad status replies, no information cached for %d requests\n",

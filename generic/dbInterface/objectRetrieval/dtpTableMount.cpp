@@ -38,7 +38,7 @@ void FilteredTable::rebuild(bool reset) {
       continue;
     }
     filter.index = -1;
-    if (i < static_cast<int64_t>(visibleTable.fRows.size())) visibleTable.fRows.erase(visibleTable.fRows.begin() + i);
+    visibleTable.fRows.erase(visibleTable.fRows.begin() + i);
   }
 
   i = 0;
@@ -48,8 +48,9 @@ void FilteredTable::rebuild(bool reset) {
       continue;
     }
     filter.index = -1;
-    if (i < static_cast<int64_t>(visibleTable.fColumns.size()))
-      visibleTable.fColumns.erase(visibleTable.fColumns.begin() + i);
+    visibleTable.fColumns.erase(visibleTable.fColumns.begin() + i);
+    // A table as the server sent it has no per-column lists yet: erasing
+    // from an empty list wrote before its storage.
     for (dtpTable::Row& row : visibleTable.fRows)
       if (i < static_cast<int64_t>(row.fColumnCells.size())) row.fColumnCells.erase(row.fColumnCells.begin() + i);
   }
@@ -65,7 +66,7 @@ std::wstring FilteredTable::toXML() const {
   for (std::size_t c = 0; c < completeTable.fColumns.size(); ++c) {
     dtpXMLElement column;
     column.setName(L"FilteredColumn");
-    const Filter filter = c < columnFilter.size() ? columnFilter[c] : Filter{false, static_cast<int64_t>(c)};
+    const Filter& filter = columnFilter[c];
     column.setBoolAttribute(L"isFiltered", filter.isFiltered);
     column.setAttribute(L"columnTypeID", completeTable.fColumns[c].fTypeID);
     if (!filter.isFiltered && filter.index < static_cast<int64_t>(mountRequest.colWidths.size()))
@@ -77,7 +78,7 @@ std::wstring FilteredTable::toXML() const {
     const dtpTable::Row& row = completeTable.fRows[r];
     dtpXMLElement rowElement;
     rowElement.setName(L"FilteredRow");
-    const Filter filter = r < rowFilter.size() ? rowFilter[r] : Filter{false, static_cast<int64_t>(r)};
+    const Filter& filter = rowFilter[r];
     rowElement.setBoolAttribute(L"isFiltered", filter.isFiltered);
     rowElement.setAttribute(L"rowTypeID", row.fTypeID);
     if (!filter.isFiltered && filter.index < static_cast<int64_t>(mountRequest.rowHeights.size()))
