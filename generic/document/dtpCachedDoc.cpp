@@ -199,7 +199,7 @@ void dtpCachedDoc::discardObject(const dtpAssetDetail& asset, int mode) {
   auto& cache = gStore.fCache;
   for (std::size_t i = 0; i < cache.size(); ++i) {
     CachedDocument& entry = cache[i];
-    if (entry.mode != mode || !entry.helper || entry.helper->getBasicData().assetRef != asset.assetRef) continue;
+    if (entry.mode != mode || entry.helper->getBasicData().assetRef != asset.assetRef) continue;
     entry.helper->close(entry.deleteFileOnClose);
     removeEntry(i);
     return;
@@ -211,7 +211,7 @@ dtpCachedDocHelper* dtpCachedDoc::addDocument(int mode, const std::wstring& path
   Guard guard(gStore.lock);
   tidyCache();
   std::unique_ptr<dtpCachedDocHelper> helper(createCachedDocHelper());
-  if (!helper || !helper->open(path)) return nullptr;
+  if (!helper->open(path)) return nullptr;
   if (ensureSaved) helper->ensureSaved(path);
   auto& cache = gStore.fCache;
   cache.emplace(cache.begin(), helper.release(), deleteFileOnClose, mode, gStore.suppressTag);
@@ -231,7 +231,7 @@ dtpCachedDocHelper* dtpCachedDoc::openByName(int mode, const std::wstring& folde
   // The name may come from a place request: the helper refuses one that
   // leaves the folder, and nothing opens.
   std::unique_ptr<dtpCachedDocHelper> paths(createCachedDocHelper());
-  std::wstring path = paths ? paths->makeFilePath(folder, fileName) : std::wstring();
+  std::wstring path = paths->makeFilePath(folder, fileName);
   return addDocument(mode, path, false, deleteFileOnClose);
 }
 

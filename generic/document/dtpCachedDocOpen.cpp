@@ -148,6 +148,9 @@ dtpCachedDocHelper* dtpCachedDoc::openDefaultTemplate(dtpPlaceData& placeData, i
   dtpMount::Request request;
   request.object = placeData.getCurrentObjectRef();
   request.version = placeData.getVersionDetail();
+  // A destination without helper (a closed document) has no page there:
+  // asked through it, the request read through a null helper and took the
+  // host down.
   dtpDocumentHelper* destination = document.getDocumentHelper();
   request.pageNumber =
       destination ? destination->getPageNumberAtLocation(dtpDocPoint{placeData.getX(), placeData.getY()}) : -1;
@@ -226,7 +229,7 @@ std::unique_ptr<dtpCachedDoc> dtpCachedDoc::openObjectDocument(const dtpContextI
 
 void dtpCachedDoc::updateDocData(dtpCachedDocHelper* entryHelper, const dtpAssetDetail& asset,
                                  const dtpContextID& contextID, const dtpWorkspaceID& workspaceID) {
-  std::unique_ptr<dtpDocumentHelper> document(entryHelper ? entryHelper->getDocumentHelper() : nullptr);
+  std::unique_ptr<dtpDocumentHelper> document(entryHelper->getDocumentHelper());
   if (!document) return;
   dtpZOLTDocDataHolder data = document->getZOLTDocData();
   bool changed = false;

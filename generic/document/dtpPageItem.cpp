@@ -44,6 +44,11 @@ bool dtpPageItem::operator==(const dtpPageItem& other) const {
   return helper->isSameItem(other.helper);
 }
 
+bool dtpPageItem::operator!=(const dtpPageItem& other) const {
+  if (!helper) return false;
+  return !other.helper || !helper->isSameItem(other.helper);
+}
+
 bool dtpPageItem::containsPoint(double x, double y) const { return helper && helper->isInItemBox(x, y); }
 
 bool dtpPageItem::isGroupItem() const { return helper && helper->isGroupItem(false); }

@@ -83,6 +83,8 @@ class dtpPageItem {
   // False unless both items have helpers naming the same host item.
   bool isSameItem(const dtpPageItem* other) const;
   bool operator==(const dtpPageItem& other) const;
+  // False without a helper, like ==.
+  bool operator!=(const dtpPageItem& other) const;
   // Within the item's bounds widened by 1e-8 on every side.
   bool containsPoint(double x, double y) const;
   bool isGroupItem() const;

@@ -167,4 +167,16 @@ TEST_F(DocumentMountTest, PlaceRequestsFindTheirTemplateThroughTheMountSettings)
     found.reset();
     dtpCachedDoc::releaseAll();
   }
+
+  // A destination without helper (a closed document) has no page at the
+  // position: the request names none, and the request's own template opens.
+  server->clearRequests();
+  dtpDocument closed;
+  dtpPlaceData data = placeData();
+  std::unique_ptr<dtpCachedDoc> found = dtpCachedDoc::openPlaceDataDocument(data, closed);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(dtpZOLTStringUtils::toUTF8(found->getDocumentHelper()->getDocumentName()), "Local.indd");
+  const std::vector<std::string> bodies = mountBodies();
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_THAT(bodies[0], HasSubstr("<mountRequest objectTypeID=\"Product\" pageNumber=\"-1\""));
 }

@@ -183,8 +183,12 @@ TEST_F(NewAssetFrameTest, TakesPlaceAndLayerFromAnotherItem) {
   dtpPageItem item(new inZOLTPageItemHelper(model));
   inZOLTPageItemAssetNewHelper helper;
   EXPECT_FALSE(helper.setLocationFromItem(nullptr));
+  // An item without helper gives no bounds and no layer: a location, but
+  // nothing that create makes a frame of.
   dtpPageItem bare;
-  EXPECT_FALSE(helper.setLocationFromItem(&bare));
+  EXPECT_TRUE(helper.setLocationFromItem(&bare));
+  ASSERT_TRUE(helper.setDocument(document.get()));
+  EXPECT_FALSE(helper.create());
   ASSERT_TRUE(helper.setLocationFromItem(&item));
   EXPECT_TRUE(helper.setLocationFromItem(nullptr));  // a location is set now
   ASSERT_TRUE(helper.setDocument(document.get()));

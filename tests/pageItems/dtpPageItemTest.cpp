@@ -143,6 +143,7 @@ TEST(dtpPageItemOwnershipTest, ItemsWithoutHelpersAnswerNeutrally) {
     EXPECT_EQ(item->getSpreadNumber(), -1);
     EXPECT_FALSE(item->isSameItem(other.get()));
     EXPECT_FALSE(*item == *other);
+    EXPECT_FALSE(*item != *other);
     EXPECT_FALSE(item->containsPoint(0, 0));
     EXPECT_FALSE(item->isGroupItem());
     EXPECT_FALSE(item->canMove());

@@ -123,10 +123,6 @@ bool inZOLTDocumentHelper::saveDocumentAs(const std::wstring& path, bool relativ
     full = folder + path;
   }
   InterfacePtr<IDocumentFileHandler> docFileHandler = queryDocFileHandler();
-  if (!docFileHandler) {
-    DTP_ASSERT(docFileHandler);
-    return false;
-  }
   ErrorCode code = docFileHandler->SaveAs(document, FileUtils::PMStringToSysFile(toPMString(full)), 0);
   if (code == kSuccess) code = ErrorUtils::PMGetGlobalErrorCode();
   if (code == kSuccess) return true;
@@ -247,11 +243,7 @@ void inZOLTDocumentHelper::closeDocument(int32_t closeMode, bool deleteLocalFile
   if (deleteLocalFile && !db->GetFilePath().empty())
     localFile = fromPMString(inZOLTCompatUtils::toPosixPath(IDFile(db->GetFilePath())));
   InterfacePtr<IDocumentFileHandler> docFileHandler = queryDocFileHandler();
-  if (!docFileHandler) {
-    DTP_ASSERT(docFileHandler);
-  } else if (docFileHandler->CanClose(document)) {
-    docFileHandler->Close(document, 0, false, closeMode);
-  }
+  if (docFileHandler->CanClose(document)) docFileHandler->Close(document, 0, false, closeMode);
   if (!deleteLocalFile) return;
   InterfacePtr<ICommand> deleteFileCmd(CmdUtils::CreateCommand(ClassID(kinZOLTLogicDeleteFileCmdBoss)));
   if (!deleteFileCmd) {

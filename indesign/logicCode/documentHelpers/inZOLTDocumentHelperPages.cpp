@@ -227,7 +227,7 @@ int32_t inZOLTDocumentHelper::getNumPages() {
   }
   InterfacePtr<ILayoutNames> layoutNames = inZOLTDocumentHelperInternal::queryUtils<ILayoutNames>();
   std::vector<PMString> names;
-  if (layoutNames) layoutNames->GetLayoutNames(document, 2, &names);
+  layoutNames->GetLayoutNames(document, 2, &names);
   if (names.size() <= 1) return pageList->GetPageCount();
 
   // Alternate layouts: the pages of sections named after the second and later layouts are not counted.
@@ -281,7 +281,7 @@ int32_t inZOLTDocumentHelper::getPageNumber(int32_t pageIndex) {
   int32 count = pageList->GetPageCount();
   if (pageIndex < 0 || pageIndex >= count) {
     dtpLogMessage(DTP_SRC, kLogError, "Invalid page index requested index: %d count: %d\n", pageIndex, count);
-    return count > 0 ? getPageNumber(0) + pageIndex : pageIndex;
+    return getPageNumber(0) + pageIndex;
   }
   PMString text;
   pageList->GetPageString(pageList->GetNthPageUID(pageIndex), &text, false);

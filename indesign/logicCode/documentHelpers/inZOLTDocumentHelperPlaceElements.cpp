@@ -30,7 +30,7 @@ InterfacePtr<IXMLUtils> queryXMLUtils() {
 
 IIDXMLElement* queryRootElement(IDataBase* db) {
   InterfacePtr<IXMLUtils> xmlUtils = queryXMLUtils();
-  return xmlUtils && db ? xmlUtils->QueryRootElement(db) : nil;
+  return db ? xmlUtils->QueryRootElement(db) : nil;
 }
 
 dtpZOLTPlaceDataHolder readRecord(const IIDXMLElement* element) {
@@ -107,7 +107,7 @@ bool tidyElement(const XMLReference& reference) {
 
 UID inZOLTDocumentHelper::acquireTag(IDataBase* database, const std::wstring& name) {
   InterfacePtr<IXMLUtils> xmlUtils = queryXMLUtils();
-  UIDRef tagListRef = xmlUtils && database ? xmlUtils->GetTagList(database) : UIDRef();
+  UIDRef tagListRef = database ? xmlUtils->GetTagList(database) : UIDRef();
   InterfacePtr<IXMLTagList> tagList;
   if (tagListRef.GetDataBase()) tagList = InterfacePtr<IXMLTagList>(tagListRef);
   if (!tagList) {
@@ -233,7 +233,7 @@ void inZOLTDocumentHelper::tidyTags() {
     return;
   }
   InterfacePtr<IXMLUtils> xmlUtils = queryXMLUtils();
-  UIDRef backingStory = xmlUtils ? xmlUtils->GetBackingStory(db) : UIDRef();
+  UIDRef backingStory = xmlUtils->GetBackingStory(db);
   std::set<UID> frameless;
   for (int32 i = 0; i < storyList->CountStories(); ++i) {
     UIDRef story = storyList->GetNthStory(i);

@@ -50,7 +50,7 @@ std::vector<dtpZOLTObjectRef> inZOLTDocumentHelper::getPlacedItems(int32_t pageN
   }
   IDataBase* db = document.GetDataBase();
   InterfacePtr<IXMLUtils> xmlUtils = inZOLTDocumentHelperInternal::queryUtils<IXMLUtils>();
-  InterfacePtr<IIDXMLElement> rootXMLElement(xmlUtils && db ? xmlUtils->QueryRootElement(db) : nil);
+  InterfacePtr<IIDXMLElement> rootXMLElement(db ? xmlUtils->QueryRootElement(db) : nil);
   if (!rootXMLElement) {
     DTP_ASSERT(rootXMLElement);
     return result;

@@ -48,7 +48,7 @@ XMLReference markOf(const UIDRef& object) {
 // Whether the element lies somewhere under the parent.
 bool liesUnder(const XMLReference& element, const XMLReference& parent) {
   InterfacePtr<IIDXMLElement> at(element.Instantiate());
-  for (int depth = 0; at && depth < 1000; ++depth) {
+  while (at) {
     UID up = at->GetParentUID();
     if (up == kInvalidUID) return false;
     if (XMLReference(element.GetDataBase(), up) == parent) return true;
@@ -74,7 +74,7 @@ void createContentElement(UID tag, UID content, const XMLReference& parent, int3
 IIDXMLElement* inZOLTDocumentHelper::queryRootXMLElement() {
   InterfacePtr<IXMLUtils> xmlUtils = inZOLTDocumentHelperInternal::queryUtils<IXMLUtils>();
   IDataBase* db = document.GetDataBase();
-  return xmlUtils && db ? xmlUtils->QueryRootElement(db) : nil;
+  return db ? xmlUtils->QueryRootElement(db) : nil;
 }
 
 IIDXMLElement* inZOLTDocumentHelper::queryPlaceElement(const dtpZOLTObjectRef& object, UID tag) {
@@ -256,8 +256,6 @@ void inZOLTDocumentHelper::markItems(const dtpPlaceData& placeData, const std::v
 
 void inZOLTDocumentHelper::setItemVersionInfo(dtpPageItem* item, const dtpLayerVersion& version,
                                               const dtpWorkspaceID& ownWorkspace) {
-  inZOLTPageItemHelper* helper = hostHelper(item);
-  if (!helper) return;
   if (item->isGroupItem() || item->getTextHelper()) {
     // Members of groups and items anchored in text carry the placement's versions too.
     const dtpPageItemIteratorFilter childFilter(true, true, true, false, false, false, true, false, false, false);

@@ -29,7 +29,7 @@ bool itemsArea(IDataBase* db, ISpread* spread, PMRect& area) {
     spread->GetItemsOnPage(p, &items, false, false, true);
     for (int32 i = 0; i < items.Length(); ++i) {
       // Images count through the frames that hold them.
-      if (typeUtils && typeUtils->IsGraphic(items.GetRef(i)) == 1) continue;
+      if (typeUtils->IsGraphic(items.GetRef(i)) == 1) continue;
       PMRect b = inZOLTPageItemHelper::getItemBounds(items.GetRef(i));
       if (!any) {
         area = b;

@@ -46,7 +46,7 @@ bool inZOLTDocumentHelper::deletePages(int32_t firstIndex, int32_t endIndex, dtp
   if (firstIndex < count) {
     int32 end = endIndex == -1 ? count : endIndex;
     UIDList deleteList(db);
-    for (int32 i = std::max<int32>(firstIndex, 0); i < count; ++i) {
+    for (int32 i = firstIndex; i < count; ++i) {
       UID page = pageList->GetNthPageUID(i);
       if (i < end) {
         deleteList.Append(page);

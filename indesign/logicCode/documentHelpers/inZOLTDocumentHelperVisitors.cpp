@@ -33,7 +33,7 @@ AbstractPlaceTagVisitor::AbstractPlaceTagVisitor(IDataBase* database, UID docume
 
 bool AbstractPlaceTagVisitor::visitItems() {
   InterfacePtr<IXMLUtils> xmlUtils = inZOLTDocumentHelperInternal::queryUtils<IXMLUtils>();
-  InterfacePtr<IIDXMLElement> rootXMLElement(xmlUtils && database ? xmlUtils->QueryRootElement(database) : nil);
+  InterfacePtr<IIDXMLElement> rootXMLElement(database ? xmlUtils->QueryRootElement(database) : nil);
   if (!rootXMLElement) {
     DTP_ASSERT(rootXMLElement);
     return false;

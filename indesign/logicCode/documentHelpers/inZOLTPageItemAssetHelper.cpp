@@ -89,9 +89,9 @@ std::vector<dtpAssetDetail> inZOLTPageItemAssetHelper::getBasicAssetDetails(bool
       InterfacePtr<ILink> hostLink(link);
       InterfacePtr<ILinkResource> resource(hostLink ? InterfacePtr<ILinkResource>(link.GetDataBase(), hostLink->GetResource())
                                                     : InterfacePtr<ILinkResource>());
-      InterfacePtr<ILinkResourceUtils> resourceUtils(queryUtils<ILinkResourceUtils>("linkResourceUtils"));
+      InterfacePtr<ILinkResourceUtils> resourceUtils(queryUtils<ILinkResourceUtils>());
       IDFile file;
-      if (resource && resourceUtils && resourceUtils->GetFile(::GetUIDRef(resource), &file)) {
+      if (resource && resourceUtils->GetFile(::GetUIDRef(resource), &file)) {
         detail.reservedFlag = FileUtils::DoesFileExist(file);
         detail.reservedText = fromPMString(resource->GetName());
       }
@@ -210,14 +210,13 @@ bool inZOLTPageItemAssetHelper::importAssetCmd(const std::wstring& path, UIDRef&
     dtpSoftwareAssert(DTP_SRC, "importCmdData");
     return false;
   }
-  InterfacePtr<IURIUtils> uriUtils(queryUtils<IURIUtils>("uriUtils"));
-  if (!uriUtils) return false;
+  InterfacePtr<IURIUtils> uriUtils(queryUtils<IURIUtils>());
   importCmdData->Set(db, uriUtils->FileToURI(assetFile(path)), 0, 0);
   if (!inZOLTLogicUtils::processCommand(importCmd)) return false;
   const UIDList* imported = importCmd->GetItemList();
   item = imported && !imported->IsEmpty() ? imported->GetRef(0) : UIDRef();
-  InterfacePtr<IPageItemTypeUtils> typeUtils(queryUtils<IPageItemTypeUtils>("pageTypeUtils"));
-  if (item.GetDataBase() && typeUtils && !typeUtils->IsGraphicFrame(item) && !typeUtils->IsGraphic(item)) {
+  InterfacePtr<IPageItemTypeUtils> typeUtils(queryUtils<IPageItemTypeUtils>());
+  if (item.GetDataBase() && !typeUtils->IsGraphicFrame(item) && !typeUtils->IsGraphic(item)) {
     dtpLogMessage(DTP_SRC, kLogWarning, "Attempted to import none graphic item %ls, ignored\n", path.c_str());
     item = UIDRef();
   }
@@ -265,8 +264,8 @@ bool inZOLTPageItemAssetHelper::placeItemCmd(UIDRef& item, double dx, double dy)
                    false, true);
   placeCmd->SetItemList(UIDList(item));
   if (!inZOLTLogicUtils::processCommand(placeCmd)) return false;
-  InterfacePtr<IArrangeUtils> arranger(queryUtils<IArrangeUtils>("arranger"));
-  if (!arranger || !arranger->CanSendBack(UIDList(item))) return true;
+  InterfacePtr<IArrangeUtils> arranger(queryUtils<IArrangeUtils>());
+  if (!arranger->CanSendBack(UIDList(item))) return true;
   InterfacePtr<ICommand> sendToBackCmd(CmdUtils::CreateCommand(ClassID(kSendToBackCmdBoss)));
   if (!sendToBackCmd) {
     dtpSoftwareAssert(DTP_SRC, "sendToBackCmd");

@@ -17,16 +17,16 @@
 namespace inZOLTAssetFrame {
 constexpr double kEdgeTolerance = 1e-8;
 
+// With a name, a missing utility is reported under it.
 template <class I>
-InterfacePtr<I> queryUtils(const char* name) {
+InterfacePtr<I> queryUtils(const char* name = nullptr) {
   InterfacePtr<I> utils(static_cast<I*>(UtilsBoss::QueryUtils(PMIID(I::kDefaultIID))));
-  if (!utils) dtpSoftwareAssert(DTP_SRC, name);
+  if (!utils && name) dtpSoftwareAssert(DTP_SRC, name);
   return utils;
 }
 
 inline PMRect boundsIn(const UIDRef& item, int32 kind, int32 flag) {
-  InterfacePtr<IGeometryUtils> geometryUtils(queryUtils<IGeometryUtils>("geometryUtils"));
-  if (!geometryUtils) return PMRect();
+  InterfacePtr<IGeometryUtils> geometryUtils(queryUtils<IGeometryUtils>());
   CoordinateSpace space;
   space.kind = kind;
   return geometryUtils->GetItemBounds(item, space, flag);

@@ -273,7 +273,7 @@ bool inZOLTPageItemAssetHelper::mountAssets(const std::vector<dtpAssetDetail>& a
     if (arrange && firstReused.GetDataBase()) {
       InterfacePtr<ITextWrapUtils> wrapUtils(
           static_cast<ITextWrapUtils*>(UtilsBoss::QueryUtils(PMIID(ITextWrapUtils::kDefaultIID))));
-      if (wrapUtils) wrapUtils->CopyTextWrap(firstReused, item);
+      wrapUtils->CopyTextWrap(firstReused, item);
     }
   }
 
@@ -326,9 +326,8 @@ bool inZOLTPageItemAssetHelper::reimportAsset(UIDRef& item, const dtpAssetDetail
   if (linkResource->GetPath() == file.path()) {
     dtpLogMessage(DTP_SRC, kLogInfo, "Asset Path has not changed.  No need to relink asset %ls\n", path.c_str());
   } else {
-    InterfacePtr<IURIUtils> uriUtils(queryUtils<IURIUtils>("uriUtils"));
-    InterfacePtr<ILinkUtils> linkUtils(queryUtils<ILinkUtils>("linkUtils"));
-    if (!uriUtils || !linkUtils) return false;
+    InterfacePtr<IURIUtils> uriUtils(queryUtils<IURIUtils>());
+    InterfacePtr<ILinkUtils> linkUtils(queryUtils<ILinkUtils>());
     ErrorCode code = linkUtils->RelinkLink(link, uriUtils->FileToURI(file), &relinked);
     if (code != kSuccess) {
       std::string text = ErrorUtils::PMGetGlobalErrorString().GetUTF8String();

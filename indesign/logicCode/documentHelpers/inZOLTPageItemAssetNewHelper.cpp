@@ -14,6 +14,7 @@
 #include "dtpDocument.h"
 #include "dtpLogFunctions.h"
 #include "dtpPageItem.h"
+#include "dtpPageItemTextHelper.h"
 #include "dtpPageItemIDData.h"
 #include "inZOLTCompatUtils.h"
 #include "inZOLTDocumentHelper.h"
@@ -40,10 +41,6 @@ bool inZOLTPageItemAssetNewHelper::create() {
   PMRect rect;
   if (!findParent(parent, rect)) return false;
   InterfacePtr<IPathUtils> pathUtils(static_cast<IPathUtils*>(UtilsBoss::QueryUtils(PMIID(IPathUtils::kDefaultIID))));
-  if (!pathUtils) {
-    dtpSoftwareAssert(DTP_SRC, "pathUtils");
-    return false;
-  }
   UIDRef frame = pathUtils->CreateRectangleSpline(parent, rect, 2, 1, inZOLTCompatUtils::makeCoordinateSpaceKind2());
   if (frame.GetDataBase()) {
     fItem = frame;
@@ -62,19 +59,10 @@ dtpPageItemAssetHelper* inZOLTPageItemAssetNewHelper::getAssetHelper() const {
 
 bool inZOLTPageItemAssetNewHelper::setLocationFromItem(const dtpPageItem* item) {
   if (!item) return fLocationSet;
-  double left, top, right, bottom;
-  // An item whose bounds cannot be read gives no rectangle to take.
-  if (!item->getBounds(left, top, right, bottom, false, false)) return false;
-  fLeft = left;
-  fTop = top;
-  fRight = right;
-  fBottom = bottom;
+  item->getBounds(fLeft, fTop, fRight, fBottom, false, false);
   fLayerName = item->getLayerName();
-  if (item->getTextHelper()) {
-    // The text frame is the item's own host frame.
-    auto* frameHelper = dynamic_cast<inZOLTPageItemHelper*>(item->getPageItemHelper());
-    if (frameHelper) fDocument = inZOLTLogicUtils::getDocumentUIDRef(frameHelper->getFrameUIDRef().GetDataBase());
-  }
+  if (dtpPageItemTextHelper* textHelper = item->getTextHelper())
+    fDocument = inZOLTLogicUtils::getDocumentUIDRef(textHelper->getFrameUIDRef().GetDataBase());
   fLocationSet = true;
   return true;
 }
@@ -212,10 +200,6 @@ ITextModel* inZOLTPageItemAssetNewHelper::queryStory(const dtpPageItem* textItem
 
 UIDRef inZOLTPageItemAssetNewHelper::createInlineFrame(ITextModel* story, int32_t index, double width, double height) {
   InterfacePtr<IPathUtils> pathUtils(static_cast<IPathUtils*>(UtilsBoss::QueryUtils(PMIID(IPathUtils::kDefaultIID))));
-  if (!pathUtils) {
-    dtpSoftwareAssert(DTP_SRC, "pathUtils");
-    return UIDRef();
-  }
   UIDRef frame = pathUtils->CreateRectangleSpline(UIDRef(), PMRect(0, 0, width, height), 2, 1,
                                                   inZOLTCompatUtils::makeCoordinateSpaceKind2(), ::GetDataBase(story));
   UIDRef anchored = makeInline(story, index, frame);

@@ -41,10 +41,11 @@ const XMLReference kNullXMLReference;
 constexpr double kBoxTolerance = 1e-8;
 constexpr double kDuplicateTolerance = 1e-4;
 
+// With a name, a missing utility is reported under it.
 template <class I>
-InterfacePtr<I> queryUtils(const char* name) {
+InterfacePtr<I> queryUtils(const char* name = nullptr) {
   InterfacePtr<I> utils(static_cast<I*>(UtilsBoss::QueryUtils(PMIID(I::kDefaultIID))));
-  if (!utils) dtpSoftwareAssert(DTP_SRC, name);
+  if (!utils && name) dtpSoftwareAssert(DTP_SRC, name);
   return utils;
 }
 
@@ -320,8 +321,7 @@ int inZOLTPageItemHelper::getPageIndex() const {
     dtpSoftwareAssert(DTP_SRC, "hier");
     return -1;
   }
-  InterfacePtr<ILayoutUtils> layoutUtils(queryUtils<ILayoutUtils>("layoutUtils"));
-  if (!layoutUtils) return -1;
+  InterfacePtr<ILayoutUtils> layoutUtils(queryUtils<ILayoutUtils>());
   UID page = layoutUtils->GetOwnerPageUID(hier);
   if (page == kInvalidUID) return -1;
   InterfacePtr<IPageList> pageList(inZOLTLogicUtils::getDocumentUIDRef(fItem.GetDataBase()), PMIID(IPageList::kDefaultIID));
@@ -407,16 +407,14 @@ bool inZOLTPageItemHelper::isRectangularBox() const {
     dtpSoftwareAssert(DTP_SRC, "pathGeo");
     return false;
   }
-  InterfacePtr<IPathUtils> pathUtils(queryUtils<IPathUtils>("pathUtils"));
-  if (!pathUtils) return false;
+  InterfacePtr<IPathUtils> pathUtils(queryUtils<IPathUtils>());
   int32 kind = pathUtils->ClassifyPath(pathGeo);
   return kind == 2 || kind == 3;
 }
 
 IXMLReferenceData* inZOLTPageItemHelper::queryXMLReferenceData(const UIDRef& item, std::set<UID>& visited) {
   if (!visited.insert(item.GetUID()).second) return nil;
-  InterfacePtr<IXMLUtils> xmlUtils(queryUtils<IXMLUtils>("xmlUtils"));
-  if (!xmlUtils) return nil;
+  InterfacePtr<IXMLUtils> xmlUtils(queryUtils<IXMLUtils>());
   InterfacePtr<IXMLReferenceData> found(xmlUtils->QueryXMLReferenceData(item));
   if (found && found->GetReference() != kNullXMLReference) return found.forget();
   InterfacePtr<IHierarchy> itemHier;
@@ -469,9 +467,8 @@ bool inZOLTPageItemHelper::setPlaceDataHolder(const dtpZOLTPlaceDataHolder& reco
 }
 
 void inZOLTPageItemHelper::applySwatch(const std::wstring& swatchName, double tint) {
-  InterfacePtr<ISwatchUtils> swatchUtils(queryUtils<ISwatchUtils>("swatchUtils"));
-  InterfacePtr<IGraphicAttributeUtils> attributeUtils(queryUtils<IGraphicAttributeUtils>("graphicAttributeUtils"));
-  if (!swatchUtils || !attributeUtils) return;
+  InterfacePtr<ISwatchUtils> swatchUtils(queryUtils<ISwatchUtils>());
+  InterfacePtr<IGraphicAttributeUtils> attributeUtils(queryUtils<IGraphicAttributeUtils>());
   UID swatch = swatchUtils->FindSwatch(fItem.GetDataBase(), toPMString(swatchName));
   if (swatch != kInvalidUID) {
     InterfacePtr<ICommand> swatchCmd(attributeUtils->CreateFillSwatchCommand(swatch, UIDList(fItem), true, true));
@@ -505,8 +502,7 @@ bool inZOLTPageItemHelper::setLocation(const PMRect& rect) {
 
 PMRect inZOLTPageItemHelper::getItemBounds(const UIDRef& item) {
   if (item == UIDRef::gNull) return PMRect();
-  InterfacePtr<IGeometryUtils> geometryUtils(queryUtils<IGeometryUtils>("geometryUtils"));
-  if (!geometryUtils) return PMRect();
+  InterfacePtr<IGeometryUtils> geometryUtils(queryUtils<IGeometryUtils>());
   return geometryUtils->GetItemBounds(item, coordinateSpace(CoordinateSpace::kPasteboard));
 }
 
@@ -518,8 +514,7 @@ ISpreadLayer* inZOLTPageItemHelper::querySpreadLayer(const UIDRef& item) {
     dtpSoftwareAssert(DTP_SRC, "hier");
     return nil;
   }
-  InterfacePtr<ILayerUtils> layerUtils(queryUtils<ILayerUtils>("layerUtils"));
-  if (!layerUtils) return nil;
+  InterfacePtr<ILayerUtils> layerUtils(queryUtils<ILayerUtils>());
   UID layer = layerUtils->GetLayerUID(hier);
   if (layer != kInvalidUID) return InterfacePtr<ISpreadLayer>(item.GetDataBase(), layer).forget();
   // An item inside text lies on the layer of the frame that shows its anchor,

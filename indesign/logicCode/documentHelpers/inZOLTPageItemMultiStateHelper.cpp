@@ -164,7 +164,7 @@ void inZOLTPageItemMultiStateHelper::addDetailViewFrom(dtpPageItemMultiStateHelp
   }
   UIDRef child(fItem.GetDataBase(), myHier->GetChildUID(0));
   InterfacePtr<IArrangeUtils> arrange(static_cast<IArrangeUtils*>(UtilsBoss::QueryUtils(PMIID(IArrangeUtils::kDefaultIID))));
-  ErrorCode arranged = arrange ? arrange->BringToFront(UIDList(child)) : ErrorCode(kFailure);
+  ErrorCode arranged = arrange->BringToFront(UIDList(child));
   if (arranged != kSuccess) {
     PMString text = ErrorUtils::PMGetGlobalErrorString();
     dtpLogErrorAlert(DTP_SRC, "Bring to front failed (%d : %s)\n", int(arranged), text.GetUTF8String().c_str());
