@@ -72,7 +72,7 @@ bool dtpAttributeGroupRef::process(dtpZOLTTextIterator* iterator, dtpPageItemTex
       dtpTextRef valueRef(nullptr);
       valueRef.setAttribID(dtpAttribID::pseudoAttrValue());
       const int64_t before = dtpEntryList::storyLength(*textHelper);
-      textHelper->insertText(escapeTaggedText(valueRef.getTagText()), start, false);
+      textHelper->insertText(valueRef.getTagText(), start, false);
       end += dtpEntryList::storyLength(*textHelper) - before;
     }
     const int64_t listStart = tagEnd + dtpEntryList::storyLength(*textHelper) - length;

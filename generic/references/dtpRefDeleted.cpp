@@ -62,9 +62,8 @@ bool dtpRef::deleteRefText(int64_t tagStart, dtpZOLTTextIterator* iterator, dtpP
 
   // Plain characters, so that the neighbours are the first and last ones.
   std::wstring text = textHelper->getText(start, end, false);
-  const std::size_t closeAt = text.size() >= std::size_t(charsAfter) ? text.size() - std::size_t(charsAfter) : 0;
-  text.insert(closeAt, getCloseTagText());
-  text.insert(std::min<std::size_t>(std::size_t(charsBefore), text.size()), getOpenTagText());
+  text.insert(text.size() - std::size_t(charsAfter), getCloseTagText());
+  text.insert(std::size_t(charsBefore), getOpenTagText());
   setTextDeleted(text);
 
   textHelper->deleteText(start, end);

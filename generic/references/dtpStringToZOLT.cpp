@@ -17,11 +17,6 @@ namespace {
 
 const char* const kCategory = "dtpStringToZOLT";
 
-std::unique_ptr<dtpStringToZOLT>& instanceSlot() {
-  static std::unique_ptr<dtpStringToZOLT> instance;
-  return instance;
-}
-
 // Below 32 and neither line feed nor carriage return; wchar_t is signed here.
 bool isControl(wchar_t c) {
   const auto code = static_cast<std::uint32_t>(c);
@@ -268,13 +263,16 @@ class dtpStringToZOLT::Reading {
   std::vector<std::wstring> done;
 };
 
+std::unique_ptr<dtpStringToZOLT>& dtpStringToZOLT::instanceSlot() {
+  static std::unique_ptr<dtpStringToZOLT> instance;
+  return instance;
+}
+
 dtpStringToZOLT& dtpStringToZOLT::getInstance() {
   auto& slot = instanceSlot();
   if (!slot) slot.reset(new dtpStringToZOLT());
   return *slot;
 }
-
-void dtpStringToZOLT::resetForTesting() { instanceSlot().reset(); }
 
 dtpStringToZOLT::dtpStringToZOLT() {
   dtpDBInterface& connection = dtpDBInterface::getInstance();

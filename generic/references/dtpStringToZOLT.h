@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,7 +51,8 @@ class dtpStringToZOLT : public Observer {
   static constexpr std::size_t kMaxNestingDepth = 256;
 
   static dtpStringToZOLT& getInstance();
-  // Drops the instance; the next getInstance builds a fresh one (tests only).
+  // Drops the instance; the next getInstance builds a fresh one. Defined by
+  // the tests only.
   static void resetForTesting();
 
   ~dtpStringToZOLT() override;
@@ -97,6 +99,7 @@ class dtpStringToZOLT : public Observer {
   struct Run;
 
   dtpStringToZOLT();
+  static std::unique_ptr<dtpStringToZOLT>& instanceSlot();
 
   // The readings of `text`, run by run; false when a bound is exceeded
   // (`tooMany` when it is the number of readings).

@@ -46,6 +46,8 @@ void dtpZOLTTextIterator::stopAtLimit(const char* what) {
 int dtpZOLTTextIterator::next() {
   resetMatch();
   if (fText.empty()) return fState;
+  // Only characters of the text are read: a position before it or an end
+  // behind it read outside the string.
   if (fPosition < 0) fPosition = 0;
   const int64_t stop = std::min(fEnd, static_cast<int64_t>(fText.size()));
   while (fPosition < stop) {
@@ -123,7 +125,7 @@ int64_t dtpZOLTTextIterator::getCharsBeforeTag() { return static_cast<int64_t>(f
 int64_t dtpZOLTTextIterator::getCharsAfterPreviousTag() { return static_cast<int64_t>(fBuffer.size()); }
 
 void dtpZOLTTextIterator::setPosition(int64_t position) {
-  fPosition = std::max<int64_t>(position, 0);
+  fPosition = position;
   fTagLength = 0;
 }
 

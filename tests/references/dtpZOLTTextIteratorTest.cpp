@@ -157,6 +157,14 @@ TEST(dtpZOLTTextIterator, PositionEndAndAdvanceSteerTheSearch) {
     EXPECT_EQ(it.getPosition(), int64_t(text.size()));
   }
   {
+    SCOPED_TRACE("a position before the text searches from its start");
+    dtpZOLTTextIterator it(text);
+    it.setPosition(-4);
+    EXPECT_EQ(it.getPosition(), -4);
+    ASSERT_EQ(it.next(), 2);
+    EXPECT_EQ(it.getTagStart(), 0);
+  }
+  {
     SCOPED_TRACE("advance and advanceAndResume move the position and keep the tag start");
     dtpZOLTTextIterator it(text);
     ASSERT_EQ(it.next(), 2);

@@ -75,6 +75,33 @@ TEST_F(TableCellTest, ContentCoveredByItsReferencesTagsTheWholeCell) {
   }
 }
 
+// Origins come from the server's reply: one that starts outside the content,
+// or ends before it starts, still leaves the content once in the cell.
+TEST_F(TableCellTest, AnOriginOutsideTheContentLeavesTheContentOnce) {
+  struct Case {
+    const char* name;
+    dtpCellOrigin origin;
+    std::wstring placed;  // PV of the reference inside
+  };
+  const Case cases[] = {
+      {"a start before the content", origin(-3, 2), L"ab"},
+      {"a start behind the content", origin(9, 3), L""},
+      {"an end before the start", origin(4, 2), L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UIDRef t = table(1, 1);
+    CellHelper cell(t, {0, 0});
+    cell.setTableCellData(textCell(L"ab cd", {c.origin}), tableTag(), dtpTable(), nullptr);
+    int64_t start = 0, end = 0, storyEnd = 0;
+    cell.getTextRange(start, end, storyEnd);
+    EXPECT_EQ(cell.getText(start, end, false), L"ab cd");
+    std::vector<dtpXMLElement> marked = children(cell.getFrameXMLReference());
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_EQ(marked[0].getAttributeRef(L"PV"), c.placed);
+  }
+}
+
 TEST_F(TableCellTest, SpansAreCutToTheTableAndMergedWhereTheHostAllows) {
   UIDRef t = table(3, 3);
   InterfacePtr<ITableModel> model(t, PMIID(ITableModel::kDefaultIID));

@@ -2,8 +2,6 @@
 // paragraph style from the cell record and the document's line styles, and the
 // cell's text with its story references or its image, written at placement and on update.
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -29,6 +27,7 @@
 #include "dtpPageItemAssetHelper.h"
 #include "dtpPageItemTableHelper.h"
 #include "dtpPlaceData.h"
+#include "dtpTextRef.h"
 #include "dtpTemporaryAssetCache.h"
 #include "dtpVersionInterface.h"
 #include "dtpVersionedRef.h"
@@ -81,34 +80,16 @@ UID defaultSwatch(IDataBase* db) {
   return swatches ? swatches->FindSwatch(db, PMString("None")) : kInvalidUID;
 }
 
-std::wstring md5Hex(const std::wstring& text) {
-  std::string bytes = dtpZOLTStringUtils::toUTF8(text);
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (!EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr)) return std::wstring();
-  static const wchar_t* hex = L"0123456789abcdef";
-  std::wstring out;
-  for (unsigned int i = 0; i < length; ++i) {
-    out += hex[digest[i] >> 4];
-    out += hex[digest[i] & 0xF];
-  }
-  return out;
-}
-
 // A story reference ("ZOLTREF") for one origin of a cell: the table's version
 // attributes, the origin's object, attribute and composite parts, and the placed value.
 dtpXMLElement cellReference(const dtpCellOrigin& origin, const std::wstring& value, const dtpXMLElement& tableRef) {
-  dtpXMLElement reference;
-  reference.name = L"ZOLTREF";
-  for (const wchar_t* key : {L"C", L"W", L"VO", L"VC"})
-    if (tableRef.hasAttribute(key)) reference.setAttribute(key, tableRef.getAttributeRef(key));
-  if (!origin.object.isEmpty()) reference.setObjectRefAttributes(L"O", L"OT", origin.object);
-  origin.attribute.writeAttributes(reference);
-  if (!origin.compositeAttributeTypeID.empty()) reference.setAttribute(L"CAT", origin.compositeAttributeTypeID);
-  if (!origin.compositeAttributeObjectID.empty()) reference.setAttribute(L"CAO", origin.compositeAttributeObjectID);
-  // The reserved export attribute is compared by its digest only.
-  std::wstring placed = origin.attribute.compareTo(dtpAttribID::pseudoExportData()) == 0 ? md5Hex(value) : value;
-  if (!placed.empty()) reference.setAttribute(L"PV", placed);
+  dtpTextRef reference(nullptr);
+  reference.copyVersionAttributes(tableRef);
+  reference.setObjectRef(origin.object);
+  reference.setAttribID(origin.attribute);
+  reference.setPlacedValue(value);
+  reference.setCAT(origin.compositeAttributeTypeID);
+  reference.setCAO(origin.compositeAttributeObjectID);
   return reference;
 }
 
@@ -421,6 +402,9 @@ void inZOLTPageItemTextTableCellHelper::setTableCellData(const dtpTable::Cell& r
       updateCellReference(origins.front(), content, tableRef);
     } else {
       const dtpCellOrigin& origin = origins.front();
+      // The positions come from the server: taken as they are, a start outside
+      // the content threw out of the host, and an end before the start put
+      // part of the content in twice.
       size_t from = size_t(std::clamp<int>(origin.start, 0, int(content.size())));
       size_t to = size_t(std::clamp<int>(origin.end, int(from), int(content.size())));
       size_t p = 0;
