@@ -20,6 +20,7 @@
 #include "ui/Driver.h"
 #include "ui/Actions.h"
 #include "ui/EventHandler.h"
+#include "ui/Menus.h"
 #include "ui/Panels.h"
 #include "ui/Resources.h"
 #include "ui/Snapshot.h"
