@@ -214,7 +214,10 @@ TEST_F(PlannedPageTest, ARightClickOpensThePanelsPopupMenuWhenItHasOne) {
   zhost::testing::removeInterface(actions.get(), PMIID(IMenuManager::kDefaultIID));
   EXPECT_FALSE(send(IEvent::kRButtonDn, 20, 30));
   EXPECT_EQ(zhost::testing::menusPoppedUp().size(), 1u);
-  EXPECT_EQ(takeAssertions(), std::vector<std::string>{"menuMgr"});
+  const std::string log = takeLog();
+  EXPECT_EQ(softwareAssertions(log), std::vector<std::string>{"menuMgr"});
+  EXPECT_NE(log.find("software assert: indesign/uiCode/inZOLTPlannedPageData.cpp, "), std::string::npos);
+  EXPECT_NE(log.find(", RButtonDn, menuMgr"), std::string::npos);
 }
 
 TEST_F(PlannedPageTest, CellsAreDrawnInTheirKindsColoursWithLabelsAndTips) {

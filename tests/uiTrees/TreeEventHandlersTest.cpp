@@ -3,6 +3,7 @@
 #include "ISession.h"
 #include "ui/Actions.h"
 #include "ui/Menus.h"
+#include "UiLogOptions.h"
 #include "UiTreesFixture.h"
 #include "ui/Driver.h"
 #include "ui/Panels.h"
@@ -57,7 +58,10 @@ TEST_F(UiTreesTest, ARightClickOpensThePanelsMenuWhenItHasOne) {
   zhost::testing::removeInterface(actions.get(), PMIID(IMenuManager::kDefaultIID));
   EXPECT_EQ(Driver::run(right), "");
   EXPECT_EQ(zhost::testing::menusPoppedUp().size(), 1u);
-  EXPECT_EQ(takeAssertions(), Strings{"menuMgr"});
+  const std::string log = takeLog();
+  EXPECT_EQ(softwareAssertions(log), Strings{"menuMgr"});
+  EXPECT_NE(log.find("software assert: indesign/uiCode/inZOLTUITreeEventHandlers.cpp, "), std::string::npos);
+  EXPECT_NE(log.find(", RButtonDn, menuMgr"), std::string::npos);
 }
 }  // namespace
 }  // namespace uitrees
