@@ -20,6 +20,8 @@
 #include "ZoltTestServer.h"
 #include "dtpLog.h"
 #include "dtpProcessFolder.h"
+#include "generic/uiModels/dtpPublicationTreeController.h"
+#include "generic/uiModels/dtpZOLTPlannedPageData.h"
 #include "indesign/uiCode/publication/inZOLTPublicationViewUtils.h"
 #include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
 #include "dtpZOLTStringUtils.h"
@@ -54,10 +56,13 @@ class UiBridgeFixture : public Base {
     resetLoadedLogic();
     dtpUIDBFacade::resetForTesting();
     dtpUIDBFacade::setChooseVersionOpener(nullptr);
-    // A start-up of the UI plug-in in an earlier test left its publication
-    // view's hooks and names behind.
-    inZOLTPublicationViewUtils::resetForTesting();
     zhost::testing::resetHost();
+    // A start-up of the UI plug-in in an earlier test left its publication
+    // view's hooks and names behind; without its panel, rebuilding the view
+    // only forgets the names.
+    inZOLTPublicationViewUtils::createView();
+    dtpPublicationTreeController::setViewHandlers(nullptr, nullptr);
+    dtpZOLTPlannedPageData::setNameCache({});
     dtpLog::resetForTesting();
     indtpZOLTUtils::resetForTesting();
     dtpProcessFolderTesting::reset();

@@ -11,13 +11,16 @@
 #include <set>
 
 #include "HostTesting.h"
+#include "IDocumentList.h"
 #include "ISession.h"
 #include "KeyboardUtils.h"
 #include "UiBridgeFixture.h"
 #include "indesign/uiCode/publication/inZOLTPlannedPageData.h"
 #include "ui/Colours.h"
 #include "ui/Driver.h"
+#include "ui/Actions.h"
 #include "ui/EventHandler.h"
+#include "ui/Menus.h"
 #include "ui/Panels.h"
 #include "ui/Resources.h"
 #include "ui/Snapshot.h"
@@ -204,6 +207,17 @@ TEST_F(PlannedPageTest, ARightClickOpensThePanelsPopupMenuWhenItHasOne) {
   EXPECT_TRUE(send(IEvent::kRButtonDn, 20, 30));
   EXPECT_EQ(zhost::testing::menusPoppedUp(), std::vector<std::string>{"PlannedPagePopup at 30,40"});
   EXPECT_TRUE(takeAssertions().empty());
+
+  // Without a menu manager nothing opens; the view's own source reports it.
+  InterfacePtr<IApplication> application(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
+  InterfacePtr<IActionManager> actions(application->QueryActionManager());
+  zhost::testing::removeInterface(actions.get(), PMIID(IMenuManager::kDefaultIID));
+  EXPECT_FALSE(send(IEvent::kRButtonDn, 20, 30));
+  EXPECT_EQ(zhost::testing::menusPoppedUp().size(), 1u);
+  const std::string log = takeLog();
+  EXPECT_EQ(softwareAssertions(log), std::vector<std::string>{"menuMgr"});
+  EXPECT_NE(log.find("software assert: indesign/uiCode/inZOLTPlannedPageData.cpp, "), std::string::npos);
+  EXPECT_NE(log.find(", RButtonDn, menuMgr"), std::string::npos);
 }
 
 TEST_F(PlannedPageTest, CellsAreDrawnInTheirKindsColoursWithLabelsAndTips) {

@@ -9,6 +9,7 @@
 #include "HostTesting.h"
 #include "UiSearchFixture.h"
 #include "inZOLTImageSearchPictures.h"
+#include "ui/ImagePreviews.h"
 #include "ui/Panels.h"
 #include "ui/Snapshot.h"
 #include "ui/Widgets.h"
@@ -57,9 +58,7 @@ TEST_F(UiSearchTest, PhotosShowTheirPreviewsDecodedOnceAndOtherObjectsTheirIcons
   EXPECT_TRUE(data()->hasPreview(2));
   EXPECT_TRUE(data()->hasPreview(3));
 
-  const std::size_t before = inZOLTImageSearchPictures::previewsDecoded();
   const DrawnResults first = drawResults(widget(ids::kResultWidgetID));
-  EXPECT_EQ(inZOLTImageSearchPictures::previewsDecoded() - before, 2u) << "the PNG and the JPEG";
   // Previews stretched to the picture (scale 90), the daisy's icon (1 x 1)
   // centred in its own; the classification has no icon: a red line.
   ASSERT_EQ(first.images.size(), 3u);
@@ -73,9 +72,13 @@ TEST_F(UiSearchTest, PhotosShowTheirPreviewsDecodedOnceAndOtherObjectsTheirIcons
   EXPECT_TRUE(paintedRed(first));
   EXPECT_EQ(data()->getImage(0), nullptr);
 
+  // Drawn again from the pictures kept: no preview file is opened again.
+  zhost::testing::clearAlerts();
+  zhost::testing::refuseFileStreams(true);
   const DrawnResults again = drawResults(widget(ids::kResultWidgetID));
-  EXPECT_EQ(inZOLTImageSearchPictures::previewsDecoded() - before, 2u) << "drawn again, nothing decoded";
+  zhost::testing::refuseFileStreams(false);
   EXPECT_EQ(again.images.size(), 3u);
+  EXPECT_TRUE(zhost::testing::alerts().empty());
 
   const std::filesystem::path picture = ZOLT_BINARY_DIR "/tests/uiSearch/image-search-panel.png";
   std::vector<zhost::ui::DrawnText> texts;

@@ -356,6 +356,13 @@ TEST_F(StructureViewTest, ObjectRowsNameTheirIconByTypeAndRowsIndentTenALevel) {
   EXPECT_EQ(iconOf(count + 2), "<hidden>") << "a value row";
   EXPECT_DOUBLE_EQ(double(row(0)->GetFrame().Left()), 10);
   EXPECT_DOUBLE_EQ(double(row(2)->GetFrame().Left()), 30) << "a row three levels down";
+
+  // A node not of this tree: indent 10, reported by the widget manager itself.
+  takeLog();
+  InterfacePtr<ITreeViewWidgetMgr> widgets(panelWidget(kStructurePanel, kStructureTree),
+                                           PMIID(ITreeViewWidgetMgr::kDefaultIID));
+  EXPECT_DOUBLE_EQ(double(widgets->GetIndentForNode(kInvalidNodeID)), 10);
+  EXPECT_NE(takeLog().find("software assert: indesign/uiCode/inZOLTTreeViewWidgetMgr.cpp, "), std::string::npos);
 }
 
 // While the tree marks the layout selection, a marked row shows its name in

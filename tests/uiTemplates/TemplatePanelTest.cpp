@@ -266,18 +266,18 @@ TEST_F(TemplatePanelTest, ATypedTransformationIsChosenWhenOnlyOneMatchesAndAFail
   run(Step::setText(panel(), ids::kTransformationWidgetID, "*"));
   EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
   EXPECT_EQ(textOf(kTemplatePanel, ids::kTransformationWidgetID), "Rounded");
-  ASSERT_NE(ZOLTCTemplate::TransformationRow::current(), nullptr);
-  EXPECT_EQ(ZOLTCTemplate::TransformationRow::current()->getChosen().transformationID.getID(), L"ROUND");
-  ASSERT_NE(ZOLTCTemplate::TransformationRow::current(), nullptr);
+  auto* current = dynamic_cast<ZOLTCTemplate::TransformationRow*>(inZOLTUITransSelectDialogController::getCurrentRow());
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->getChosen().transformationID.getID(), L"ROUND");
   const auto names = [](const std::vector<dtpTransformation>& list) {
     std::vector<std::wstring> all;
     for (const dtpTransformation& t : list) all.push_back(t.name);
     return all;
   };
   // Every transformation for any attribute, and those of the attribute the tree shows.
-  EXPECT_EQ(names(ZOLTCTemplate::TransformationRow::current()->getGenericCandidates()),
+  EXPECT_EQ(names(current->getGenericCandidates()),
             std::vector<std::wstring>{L"Rounded"});
-  EXPECT_EQ(names(ZOLTCTemplate::TransformationRow::current()->getSpecificCandidates()),
+  EXPECT_EQ(names(current->getSpecificCandidates()),
             (std::vector<std::wstring>{L"Rounded", L"Upper case"}));
 
   // A fail text replaces the whole value: the trimming numbers are disabled.

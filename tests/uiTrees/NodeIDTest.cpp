@@ -91,6 +91,12 @@ TEST_F(UiTreesTest, TheBaseAdaptorAnswersFromPaths) {
   EXPECT_EQ(adaptor->GetNumChildren(id(42, {})), 3);
   EXPECT_EQ(adaptor->GetNumChildren(id(42, {0})), 0);
   EXPECT_EQ(adaptor->GetNumChildren(kInvalidNodeID), 0);
+  takeLog();
+  // A count beyond 32 bits is no count: 0, with the conversion's error line.
+  EXPECT_EQ(adaptor->GetNumChildren(id(42, {8})), 2147483647);
+  EXPECT_EQ(takeLog(), "");
+  EXPECT_EQ(adaptor->GetNumChildren(id(42, {9})), 0);
+  EXPECT_NE(takeLog().find("size_t too large for int32 2147483648"), std::string::npos);
 }
 }  // namespace
 }  // namespace uitrees

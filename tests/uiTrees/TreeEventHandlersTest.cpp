@@ -1,5 +1,9 @@
 #include "HostTesting.h"
+#include "IDocumentList.h"
 #include "ISession.h"
+#include "ui/Actions.h"
+#include "ui/Menus.h"
+#include "UiLogOptions.h"
 #include "UiTreesFixture.h"
 #include "ui/Driver.h"
 #include "ui/Panels.h"
@@ -47,6 +51,17 @@ TEST_F(UiTreesTest, ARightClickOpensThePanelsMenuWhenItHasOne) {
   EXPECT_EQ(Driver::run(right), "");
   EXPECT_EQ(zhost::testing::menusPoppedUp(), Strings{"ZOLT:Tree at 100,45"});
   EXPECT_TRUE(takeAssertions().empty());
+
+  // Without a menu manager nothing opens; the handler's own source reports it.
+  InterfacePtr<IApplication> application(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
+  InterfacePtr<IActionManager> actions(application->QueryActionManager());
+  zhost::testing::removeInterface(actions.get(), PMIID(IMenuManager::kDefaultIID));
+  EXPECT_EQ(Driver::run(right), "");
+  EXPECT_EQ(zhost::testing::menusPoppedUp().size(), 1u);
+  const std::string log = takeLog();
+  EXPECT_EQ(softwareAssertions(log), Strings{"menuMgr"});
+  EXPECT_NE(log.find("software assert: indesign/uiCode/inZOLTUITreeEventHandlers.cpp, "), std::string::npos);
+  EXPECT_NE(log.find(", RButtonDn, menuMgr"), std::string::npos);
 }
 }  // namespace
 }  // namespace uitrees

@@ -35,6 +35,8 @@ class UiTreesTest : public ::testing::Test {
   void TearDown() override;
   // The expressions of the assertions written since the last call, in order.
   std::vector<std::string> takeAssertions();
+  // The log text written since the last call.
+  std::string takeLog();
   // A tree view of the class, 300 by 200 points, outside any window (one reference).
   static InterfacePtr<ITreeViewMgr> newTree(ClassID treeClass);
   // The tree view of an open fixture dialog.

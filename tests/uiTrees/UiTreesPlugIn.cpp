@@ -25,12 +25,17 @@ std::vector<std::string>& applied() {
 }
 
 namespace {
-// Tree type 42; the root has three children, nothing else has any.
+// Tree type 42; the root has three children, [8] and [9] counts at the edge
+// of 32 bits, nothing else has any.
 class TestAdaptor : public inZOLTUIIntNodeHierarchyAdaptor {
  public:
   using inZOLTUIIntNodeHierarchyAdaptor::inZOLTUIIntNodeHierarchyAdaptor;
   int32 getNodeType() const override { return 42; }
-  std::size_t getNumChildren(const dtpIntPath& path) const override { return path.isRoot() ? 3 : 0; }
+  std::size_t getNumChildren(const dtpIntPath& path) const override {
+    if (path == dtpIntPath({8})) return (std::size_t{1} << 31) - 1;
+    if (path == dtpIntPath({9})) return std::size_t{1} << 31;
+    return path.isRoot() ? 3 : 0;
+  }
 };
 ZHOST_IMPLEMENTATION(TestAdaptor, 0xE7502);
 
@@ -109,7 +114,7 @@ void UiTreesTest::SetUp() {
        {"indesign/uiCode/inZOLTUIIntNodeID.cpp", "indesign/uiCode/inZOLTUITreeBridges.cpp",
         "indesign/uiCode/inZOLTUIITComposite.cpp", "indesign/uiCode/inZOLTUITreeEventHandlers.cpp",
         "indesign/uiCode/inZOLTUIDialogListTreeViewHierarchyAdaptor.cpp",
-        "indesign/uiCode/inZOLTUIDialogListTreeViewWidgetMgr.cpp"})
+        "indesign/uiCode/inZOLTUIDialogListTreeViewWidgetMgr.cpp", "indesign/uiCode/indtpZOLTUtilsSizes.cpp"})
     rules.emplace_back(source, "error");
   writeUiLogOptions(process, logPath, rules);
   takeAssertions();
@@ -125,15 +130,17 @@ void UiTreesTest::TearDown() {
   std::filesystem::remove_all(root, ignored);
 }
 
-std::vector<std::string> UiTreesTest::takeAssertions() {
+std::string UiTreesTest::takeLog() {
   std::ifstream in(logPath);
   std::stringstream all;
   all << in.rdbuf();
   std::string text = all.str();
   std::string fresh = text.size() > logRead ? text.substr(logRead) : "";
   logRead = text.size();
-  return softwareAssertions(fresh);
+  return fresh;
 }
+
+std::vector<std::string> UiTreesTest::takeAssertions() { return softwareAssertions(takeLog()); }
 
 InterfacePtr<ITreeViewMgr> UiTreesTest::newTree(ClassID treeClass) {
   InterfacePtr<IControlView> view(CreateObject2<IControlView>(treeClass));

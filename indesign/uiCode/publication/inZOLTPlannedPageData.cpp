@@ -5,7 +5,7 @@
 #include "ISession.h"
 #include "KeyboardUtils.h"
 #include "dtpLogFunctions.h"
-#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
+#include "indesign/uiCode/trees/inZOLTPanelMenuPopUp.h"
 #include "ui/Actions.h"
 #include "ui/Menus.h"
 #include "ui/TreeView.h"
@@ -115,7 +115,7 @@ bool inZOLTPlanendPageEventHandler::findWhichPane(IEvent* e, bool handled) {
   return handled;
 }
 
-bool inZOLTPlanendPageEventHandler::RButtonDn(IEvent* e) { return inZOLTUIUtils::popUpPanelMenu(this, e); }
+bool inZOLTPlanendPageEventHandler::RButtonDn(IEvent* e) { return inZOLTPopUpPanelMenu(this, e, DTP_SRC); }
 
 ZHOST_IMPLEMENTATION(inZOLTPlannedPageData, 0xA7B57);
 ZHOST_IMPLEMENTATION(inZOLTPlanendPageEventHandler, 0xA7B55);

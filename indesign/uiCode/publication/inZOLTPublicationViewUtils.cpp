@@ -417,15 +417,6 @@ std::map<std::wstring, dtpPagePlan> getMountedPlans(IinZOLTLogicDocCmd* docCmd, 
 
 void installControllerView() {
   dtpPublicationTreeController::setViewHandlers(&emptyTree, &createView);
-  dtpZOLTPlannedPageData::setNameCache({&cacheObjectNames, [](const dtpZOLTObjectRef& reference) {
-                                          const auto found = pvuNameCache().find(reference);
-                                          return found == pvuNameCache().end() ? std::wstring() : found->second;
-                                        }});
-}
-
-void resetForTesting() {
-  pvuNameCache().clear();
-  dtpPublicationTreeController::setViewHandlers(nullptr, nullptr);
-  dtpZOLTPlannedPageData::setNameCache({});
+  dtpZOLTPlannedPageData::setNameCache({&cacheObjectNames, &getObjectName});
 }
 }  // namespace inZOLTPublicationViewUtils

@@ -45,6 +45,4 @@ std::map<std::wstring, dtpPagePlan> getMountedPlans(IinZOLTLogicDocCmd* docCmd, 
 // Makes the tree controller empty and rebuild this panel's tree, and the
 // planned-page data read names from the cache above.
 void installControllerView();
-// Back to before start-up: no names cached and no hooks installed.
-void resetForTesting();
 }  // namespace inZOLTPublicationViewUtils

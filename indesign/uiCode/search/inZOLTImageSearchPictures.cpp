@@ -13,7 +13,6 @@ namespace {
 constexpr int32 kSearchPreviewSize = 100;
 constexpr uint32 kSearchAnyFileCode = 0x3F3F3F3F;  // "????"
 constexpr std::uint8_t kSearchWhite = 0xFF;
-std::size_t gSearchPreviewsDecoded = 0;
 
 std::unique_ptr<inZOLTImageSearchPictures::Picture> newSearchPicture(int32 width, int32 height, std::uint8_t fill) {
   auto picture = std::make_unique<inZOLTImageSearchPictures::Picture>();
@@ -43,7 +42,6 @@ std::unique_ptr<Picture> makeImagePreview(const std::wstring& path) {
       break;
   }
   std::unique_ptr<Picture> picture = newSearchPicture(kSearchPreviewSize, kSearchPreviewSize, kSearchWhite);
-  ++gSearchPreviewsDecoded;
   ErrorCode decoded = kFailure;
   {
     AcquireWaitCursor wait;
@@ -103,7 +101,5 @@ bool drawImage(IGraphicsPort* port, const PMRect& rect, AGMImageRecord* image, b
   inZOLTPreviewDrawing::drawImageAt(port, image, x, y);
   return true;
 }
-
-std::size_t previewsDecoded() { return gSearchPreviewsDecoded; }
 
 }  // namespace inZOLTImageSearchPictures

@@ -28,6 +28,4 @@ std::unique_ptr<Picture> makeIconPreview(const std::wstring& iconName);
 // to it, or at its own size centred in it; false when there is no image.
 bool drawImage(IGraphicsPort* port, const PMRect& rect, AGMImageRecord* image, bool stretch,
                const RealAGMColor& background);
-// How many preview files were decoded in this process (for measurements).
-std::size_t previewsDecoded();
 }  // namespace inZOLTImageSearchPictures

@@ -30,7 +30,7 @@ class inZOLTAttribTreeViewWidgetMgr : public CTreeViewWidgetMgr {
   IControlView* CreateWidgetForNode(const NodeID&) const override { return inZOLTStructureRows::createRow(kAttribRowRsrc); }
   WidgetID GetWidgetTypeForNode(const NodeID&) const override { return WidgetID(kAttribRowType); }
 
-  PMReal GetIndentForNode(const NodeID& node) const override { return inZOLTStructureRows::indentForNode(node); }
+  PMReal GetIndentForNode(const NodeID& node) const override { return inZOLTStructureRows::indentForNode(node, DTP_SRC); }
 
   bool ApplyNodeIDToWidget(const NodeID& node, IControlView* widget, int32 message) const override {
     TreeNodePtr<inZOLTUIIntNodeID> id(node);

@@ -39,10 +39,10 @@ void setVisible(IControlView* widget, bool visible) {
 }
 }  // namespace inZOLTStructureRows
 
-PMReal inZOLTStructureRows::indentForNode(const NodeID& node) {
+PMReal inZOLTStructureRows::indentForNode(const NodeID& node, const char* file, int line, const char* function) {
   TreeNodePtr<inZOLTUIIntNodeID> id(node);
   if (!id) {
-    dtpSoftwareAssert(DTP_SRC, "nodeID");
+    dtpSoftwareAssert(file, line, function, "nodeID");
     return 10.0;
   }
   return 10.0 * static_cast<double>(id->getPath().size());

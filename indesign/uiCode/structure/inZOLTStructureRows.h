@@ -17,6 +17,7 @@ void setText(IControlView* widget, const std::wstring& text);
 // The row's object icon widget shows the icon of that name.
 void setIconName(IControlView* row, uint32 iconID, const std::wstring& name);
 void setVisible(IControlView* widget, bool visible);
-// 10 points a level of the node's path.
-PMReal indentForNode(const NodeID& node);
+// 10 points a level of the node's path; a node not of ours is reported under
+// the caller's source, line and function, and indented 10.
+PMReal indentForNode(const NodeID& node, const char* file, int line, const char* function);
 }  // namespace inZOLTStructureRows

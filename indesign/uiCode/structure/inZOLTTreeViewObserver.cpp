@@ -13,19 +13,15 @@
 #include "indesign/uiCode/structure/inZOLTStructureRows.h"
 #include "indesign/uiCode/structure/inZOLTTreeViewUtils.h"
 #include "indesign/uiCode/trees/inZOLTUIIntNodeID.h"
+#include "indesign/uiCode/widgets/inZOLTPanelControlDataAdaptor.h"
 #include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 #include "ui/Panels.h"
 #include "ui/TreeView.h"
 
 namespace {
-// The panel two widget-parent levels above the tree.
-IControlView* findAboveTree(IPMUnknown* tree, uint32 id) {
-  IPMUnknown* at = tree;
-  for (int level = 0; level < 2 && at; ++level) {
-    InterfacePtr<IWidgetParent> parent(at, PMIID(IWidgetParent::kDefaultIID));
-    at = parent ? parent->GetParent() : nil;
-  }
-  InterfacePtr<IPanelControlData> panel(at, PMIID(IPanelControlData::kDefaultIID));
+// A widget of the panel around the tree view, nil when it holds none.
+IControlView* findAboveTree(const MyPanelControlDataAdaptor& above, uint32 id) {
+  IPanelControlData* panel = above.getPanelControlData();
   return panel ? panel->FindWidget(WidgetID(id), 9999) : nil;
 }
 
@@ -84,8 +80,9 @@ class inZOLTTreeViewObserver : public CObserver {
     }
     NodeIDList selected;
     controller->GetSelectedItems(selected);
-    IControlView* preview = findAboveTree(this, inZOLTStructureIDs::kPreviewWidgetID);
-    IControlView* valueText = findAboveTree(this, inZOLTStructureIDs::kValueTextWidgetID);
+    const MyPanelControlDataAdaptor above(this);
+    IControlView* preview = findAboveTree(above, inZOLTStructureIDs::kPreviewWidgetID);
+    IControlView* valueText = findAboveTree(above, inZOLTStructureIDs::kValueTextWidgetID);
     IControlView* assetOptions = findInStructurePanel(inZOLTStructureIDs::kAssetOptionsWidgetID);
 
     dtpTreeModel& model = dtpTreeModel::getInstance();

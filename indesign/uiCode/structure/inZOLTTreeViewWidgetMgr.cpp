@@ -37,7 +37,7 @@ class inZOLTTreeViewWidgetMgr : public CTreeViewWidgetMgr {
   IControlView* CreateWidgetForNode(const NodeID&) const override { return inZOLTStructureRows::createRow(kStructureRowRsrc); }
   WidgetID GetWidgetTypeForNode(const NodeID&) const override { return WidgetID(kStructureRowType); }
 
-  PMReal GetIndentForNode(const NodeID& node) const override { return inZOLTStructureRows::indentForNode(node); }
+  PMReal GetIndentForNode(const NodeID& node) const override { return inZOLTStructureRows::indentForNode(node, DTP_SRC); }
 
   bool ApplyNodeIDToWidget(const NodeID& node, IControlView* widget, int32 message) const override {
     TreeNodePtr<inZOLTUIIntNodeID> id(node);

@@ -14,7 +14,6 @@ namespace ZOLTCTemplate {
 
 namespace {
 const std::wstring kTemplateSectionReference = L"vemra.pseudoTemplateSectionReference";
-TransformationRow* gCurrentTransformationRow = nullptr;
 
 int32 templateRowTruncated(double value) { return int32(std::trunc(value)); }
 }  // namespace
@@ -330,13 +329,6 @@ TransformationRow::TransformationRow()
       label(WidgetID(inZOLTTemplateIDs::kTransformationLabelWidgetID)),
       button(WidgetID(inZOLTTemplateIDs::kTransformationButtonWidgetID)) {}
 
-// A row going away is no longer the chooser's.
-TransformationRow::~TransformationRow() {
-  if (gCurrentTransformationRow == this) gCurrentTransformationRow = nullptr;
-}
-
-TransformationRow* TransformationRow::current() { return gCurrentTransformationRow; }
-
 void TransformationRow::readValues(const dtpPlaceData& data) {
   dtpAttrTreeController& controller = dtpAttrTreeController::getInstance();
   const std::wstring id = data.getCurrentAttribID().getTransformationID().getID();
@@ -404,7 +396,6 @@ void TransformationRow::offer() {
     chosen = dtpTransformation();
     shown.clear();
   } else {
-    gCurrentTransformationRow = this;
     inZOLTUITransSelectDialogController::setCurrentRow(this);
     inZOLTUIUtils::showDialog(inZOLTTemplateIDs::kTransformationSelectDialog, true);
   }
@@ -432,7 +423,6 @@ void TransformationRow::handleButton(inZOLTAttribTreeWidget& tree) {
   dtpAttrTreeController& controller = dtpAttrTreeController::getInstance();
   generic = controller.getTransformations();
   specific = controller.getTransformationsForPaths(tree.getSelectedNodes());
-  gCurrentTransformationRow = this;
   inZOLTUITransSelectDialogController::setCurrentRow(this);
   inZOLTUIUtils::showDialog(inZOLTTemplateIDs::kTransformationSelectDialog, true);
 }

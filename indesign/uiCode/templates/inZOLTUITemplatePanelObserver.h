@@ -167,9 +167,6 @@ class PriceNumberEntryRow : public WidgetRow {
 class TransformationRow : public WidgetRow, public inZOLTUITransSelectDialogController::Row {
  public:
   TransformationRow();
-  ~TransformationRow() override;
-  // The row whose chooser is open; nil before any.
-  static TransformationRow* current();
 
   void readValues(const dtpPlaceData& data) override;
   void attachObserver(const ObserverIPanelControlDataAdaptor& adaptor) override;

@@ -1,6 +1,6 @@
 #include "inZOLTUIIntNodeHierarchyAdaptor.h"
 
-#include <limits>
+#include "indtpZOLTUtilsSizes.h"
 
 NodeID_rv inZOLTUIIntNodeHierarchyAdaptor::GetParentNode(const NodeID& node) const {
   const inZOLTUIIntNodeID* id = inZOLTUIIntNodeID::of(node);
@@ -11,8 +11,7 @@ NodeID_rv inZOLTUIIntNodeHierarchyAdaptor::GetParentNode(const NodeID& node) con
 int32 inZOLTUIIntNodeHierarchyAdaptor::GetNumChildren(const NodeID& node) const {
   const inZOLTUIIntNodeID* id = inZOLTUIIntNodeID::of(node);
   if (!id) return 0;
-  std::size_t count = getNumChildren(id->getPath());
-  return count > std::size_t(std::numeric_limits<int32>::max()) ? std::numeric_limits<int32>::max() : int32(count);
+  return indtpZOLTUtils::asInt32(getNumChildren(id->getPath()));
 }
 
 NodeID_rv inZOLTUIIntNodeHierarchyAdaptor::GetNthChild(const NodeID& node, const int32& nth) const {

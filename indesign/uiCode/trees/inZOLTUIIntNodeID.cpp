@@ -1,21 +1,16 @@
 #include "inZOLTUIIntNodeID.h"
 
-#include <limits>
-
 #include "IPMStream.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
+#include "indtpZOLTUtilsSizes.h"
 
 namespace {
 constexpr const char* kIntNodeIDCategory = "inZOLTUIIntNodeID";
 
-int32 intNodeClampedSize(std::size_t size) {
-  return size > std::size_t(std::numeric_limits<int32>::max()) ? std::numeric_limits<int32>::max() : int32(size);
-}
-
 void transferIntNodePath(IPMStream* stream, dtpIntPath& path) {
   if (!stream) return;
-  int32 count = intNodeClampedSize(path.size());
+  int32 count = indtpZOLTUtils::asInt32(path.size());
   const bool reading = stream->IsReading();
   if (reading) path.indices.clear();
   stream->XferInt32(count);

@@ -6,7 +6,7 @@
 #include "dtpLogFunctions.h"
 #include "inZOLTUICloseableDialogObserver.h"
 #include "indesign/uiCode/shell/events/inZOLTUIDelegateEH.h"
-#include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
+#include "indesign/uiCode/trees/inZOLTPanelMenuPopUp.h"
 #include "ui/Actions.h"
 #include "ui/Menus.h"
 #include "ui/TreeView.h"
@@ -18,7 +18,7 @@ class inZOLTUIPanelMenuTreeViewNodeWidgetEH : public inZOLTUIDelegateEH {
   bool RButtonDn(IEvent* e) override {
     // The delegate first, so that the tree selects the clicked row.
     inZOLTUIDelegateEH::RButtonDn(e);
-    return inZOLTUIUtils::popUpPanelMenu(this, e);
+    return inZOLTPopUpPanelMenu(this, e, DTP_SRC);
   }
 };
 

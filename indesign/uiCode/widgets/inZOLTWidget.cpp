@@ -192,7 +192,6 @@ void inZOLTCheckBoxWidget::setState(int32 state, bool notify) {
   tscd->SetState(ITriStateControlData::TriState(state), true, notify);
 }
 
-int32 inZOLTCheckBoxWidget::getState() const { return controlView && tscd ? int32(tscd->GetState()) : 0; }
 
 // Texts.
 

@@ -89,7 +89,6 @@ class inZOLTCheckBoxWidget : public inZOLTWidget {
   bool isSelected() const;
   // 0 unselected, 1 mixed, 2 selected.
   void setState(int32 state, bool notify);
-  int32 getState() const;
 
  protected:
   PMIID defaultProtocol() const override { return PMIID(0x62B); }

@@ -414,34 +414,6 @@ void addShortcuts() {
 
 }  // namespace inZOLTUIUtils
 
-bool inZOLTUIUtils::popUpPanelMenu(IPMUnknown* widget, IEvent* e) {
-  InterfacePtr<IWidgetParent> parent(widget, PMIID(IWidgetParent::kDefaultIID));
-  if (!parent) {
-    dtpSoftwareAssert(DTP_SRC, "widgetParent");
-    return false;
-  }
-  InterfacePtr<IPanelMenuData> menuData(
-      static_cast<IPanelMenuData*>(parent->QueryParentFor(PMIID(IPanelMenuData::kDefaultIID))));
-  if (!menuData || menuData->GetMenuName().IsEmpty()) return true;
-  InterfacePtr<IApplication> application(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
-  if (!application) {
-    dtpSoftwareAssert(DTP_SRC, "theApp");
-    return false;
-  }
-  InterfacePtr<IActionManager> actionMgr(application->QueryActionManager());
-  if (!actionMgr) {
-    dtpSoftwareAssert(DTP_SRC, "actionMgr");
-    return false;
-  }
-  InterfacePtr<IMenuManager> menuMgr(actionMgr, PMIID(IMenuManager::kDefaultIID));
-  if (!menuMgr) {
-    dtpSoftwareAssert(DTP_SRC, "menuMgr");
-    return false;
-  }
-  zhost::ui::popUpMenu(menuData->GetMenuName(), e->GlobalWhere());
-  return true;
-}
-
 namespace {
 InterfacePtr<IToolBoxUtils> queryToolBox() {
   return InterfacePtr<IToolBoxUtils>(

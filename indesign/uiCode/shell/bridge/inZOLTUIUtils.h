@@ -11,7 +11,6 @@
 #include "PMString.h"
 
 class IActiveContext;
-class IEvent;
 class IPMUnknown;
 class IDocument;
 class IinZOLTLogicDocCmd;
@@ -49,10 +48,6 @@ void saveTemplateAsDocument(IActiveContext* context);
 bool checkForUnSavedDocument(IDocument* document);
 bool saveDocument(IDocument* document);
 
-// Opens the context menu named by the menu data of the widget's panel at the
-// event's point. False when a host piece is missing (reported); true when it
-// opened or the panel names no menu.
-bool popUpPanelMenu(IPMUnknown* widget, IEvent* e);
 // The names of the swatches of the front document's swatch list, in its order.
 std::vector<std::wstring> activeSwatchNames();
 // The text tool, unless it is active already.
