@@ -318,6 +318,23 @@ TEST_F(AutopageMountTest, SectionRangesMountTheirItemsInOrder) {
   }
 }
 
+// A restart whose place position lies on no page finds no first column there:
+// the object follows in its column and the range runs from the restart object.
+TEST_F(AutopageMountTest, ARestartFromAPointOnNoPageMountsFromTheRestartObject) {
+  auto engine = engineWithDocument();
+  moveTo(*engine, 5000, 5000);
+  dtpAutoPlaceHandler2::MountEntry entry;
+  entry.fSectionID = L"SEC-AUTOPAGE";
+  entry.fUntilNth = 51;
+  int32_t justification = -1;
+  std::wstring section, source;
+  dtpZOLTObjectRef restart(L"AP-051", L"Product");
+  EXPECT_TRUE(engine->handleSectionRangeMount(entry, justification, section, restart, source, 0, 0, 0, false, false,
+                                              false, false, false));
+  EXPECT_EQ(mountedObjects(), std::vector<std::string>{"AP-051"});
+  EXPECT_EQ(entry.fMountNth, 51);
+}
+
 TEST_F(AutopageMountTest, AnObjectIsMountedAtItsPosition) {
   auto engine = makeEngine(L"<autopage2 V=\"VER-STD\"/>");
   dtpAutoPlaceHandler2::MountEntry entry;
