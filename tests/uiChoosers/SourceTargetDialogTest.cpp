@@ -148,7 +148,8 @@ TEST_F(SourceTargetDialogTest, ASourceEntryPastTheMountedVariantsLeavesTheSource
   variantFakeChoices() = {namesake};
   dtpVariantHierarchyModel::setDialogMode(true, 5);
   const Target dialog = Target::dialog(4802);
-  for (const Step& step : {Step::pickEntry(dialog, inZOLTChooserIDs::kVariantSourceList.Get(), 1), Step::press(dialog, 1)})
+  for (const Step& step :
+       {Step::pickEntry(dialog, inZOLTChooserIDs::kVariantSourceList.Get(), 1), Step::closeDialog(dialog, false)})
     Driver::queue(step);
   PMString title("0xa7b00kinZOLTUISiblingVariantDialogTitleKey");
   title.Translate();
