@@ -318,11 +318,13 @@ TEST_F(AutopageMountTest, SectionRangesMountTheirItemsInOrder) {
   }
 }
 
-// A restart whose place position lies on no page finds no first column there:
-// the object follows in its column and the range runs from the restart object.
+// A restart before the destination was made finds no first column at the
+// place position: the object follows in its column and the range runs from the
+// restart object.
 TEST_F(AutopageMountTest, ARestartFromAPointOnNoPageMountsFromTheRestartObject) {
-  auto engine = engineWithDocument();
-  moveTo(*engine, 5000, 5000);
+  auto engine = makeEngine(L"<autopage2 V=\"VER-STD\"><mount sectionID=\"SEC-AUTOPAGE\"/></autopage2>");
+  startSection(*engine);
+  ASSERT_EQ(engine->getDestDoc().getDocumentHelper(), nullptr);
   dtpAutoPlaceHandler2::MountEntry entry;
   entry.fSectionID = L"SEC-AUTOPAGE";
   entry.fUntilNth = 51;
