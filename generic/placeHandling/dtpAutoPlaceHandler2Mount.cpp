@@ -52,7 +52,7 @@ bool fixedPositionMatch(dtpDocumentHelper* docHelper, int32_t position, const dt
     default:
       return false;
   }
-  if (!condition || page.columns.empty()) return false;
+  if (!condition) return false;
   return !(start.y > page.columns.front().top) && start.x >= page.columns.front().left &&
          start.x < page.columns.back().right;
 }
@@ -368,7 +368,7 @@ bool dtpAutoPlaceHandler2::handleItemMount(dtpMount::Response& response, dtpMoun
       fNthOnPage = 0;
       fNthInColumn = 0;
       // Where nothing fits, so that the next item goes to the following page.
-      if (!info.columns.empty()) startPoint = dtpDocPoint{info.columns.back().left, info.margin.bottom - 0.002};
+      startPoint = dtpDocPoint{info.columns.back().left, info.margin.bottom - 0.002};
     }
     attempt = 2;
     fPlaceData.setMountPosition(startPoint.x, startPoint.y);
@@ -509,7 +509,7 @@ int32_t dtpAutoPlaceHandler2::performMountResponse(const dtpMount::Response& res
       fBalanceState.fRestartPending = false;
       fCurrentPageIndex = static_cast<int32_t>(fBalanceState.fPageToBalanceFrom);
       if (destHelper() != nullptr) fPageNumber = destHelper()->getPageNumber(fCurrentPageIndex);
-      fColumn = static_cast<uint64_t>(std::max<int64_t>(0, fBalanceState.fColumnToBalanceFrom - 1));
+      fColumn = static_cast<uint64_t>(fBalanceState.fColumnToBalanceFrom - 1);
       result = kRestartSectionMount;
       break;
     }

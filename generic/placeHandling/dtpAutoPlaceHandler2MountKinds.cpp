@@ -152,6 +152,8 @@ bool dtpAutoPlaceHandler2::handleSectionRangeMount(MountEntry& entry, int32_t& j
     dtpPagePlaceData page;
     fDestDoc.getColumnData(dtpDocPoint{fPlaceData.getX(), fPlaceData.getY()}, page, false);
     fColumn = static_cast<uint64_t>(getColumnAtPoint(page, fPlaceData.getX()) - 1);
+    // A restart point on no page has no first column to compare with: read
+    // there, the empty column list was indexed.
     fNthInColumn = !page.columns.empty() && dtpIsGreater(fPlaceData.getY(), page.columns.front().top) ? 0 : 1;
     fNthOnPage = fNthInColumn == 1 || fColumn != 0 ? 1 : 0;
   }

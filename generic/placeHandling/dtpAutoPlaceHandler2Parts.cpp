@@ -49,7 +49,7 @@ void dtpAutoPlaceHandler2::handleSaveDocToDB() {
           partHelper->getPageNumberStr(0) + L"-" +
           (fSectionHistory.empty() ? std::wstring(L"EmptySection") : makeValidFileName(fSectionHistory.front().fSectionName));
       if (!partHelper->saveDocumentAs(name, true)) {
-        dtpLogCategoryMessage(DTP_SRC, kLogError, "dtpAutopage", "Failed to save document as %ls\n", name.c_str());
+        dtpLogMessage(DTP_SRC, kLogError, "Failed to save document as %ls\n", name.c_str());
         if (copy) copy->close(false);
       } else {
         dtpLogCategoryMessage(DTP_SRC, kLogDebug, "dtpAutopage", "completed save as, now save to DB\n");
@@ -73,13 +73,13 @@ void dtpAutoPlaceHandler2::handleSaveDocToDB() {
             fParams.fActualDocID = part->getZOLTDocData().O.objectID;
           }
         } else {
-          dtpLogCategoryMessage(DTP_SRC, kLogError, "dtpAutopage",
+          dtpLogMessage(DTP_SRC, kLogError,
                                 "Autopage - cannot save doc to db, no section to store into\n");
         }
         if (copy) copy->close(true);
       }
     } else {
-      dtpLogCategoryMessage(DTP_SRC, kLogError, "dtpAutopage", "Problem saving document - no document helper\n");
+      dtpLogMessage(DTP_SRC, kLogError, "Problem saving document - no document helper\n");
     }
 
     if (fMountEndedPages.size() < 2) break;

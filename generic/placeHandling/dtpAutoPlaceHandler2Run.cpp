@@ -92,7 +92,7 @@ std::wstring dtpAutoPlaceHandler2::perform() {
   traceRun("dtpAutoPlaceHandler2::perform()");
   dtpDiagnosticInfo diagnostics(L"Auto Place2");
   if (!fPubTemplate) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, "dtpAutopage", "Problem locating Publication Template for autopage");
+    dtpLogMessage(DTP_SRC, kLogError, "Problem locating Publication Template for autopage");
     return fParams.toXML();
   }
   int32_t justify = 0;
@@ -100,7 +100,7 @@ std::wstring dtpAutoPlaceHandler2::perform() {
     dtpPageInfo info;
     dtpDocumentHelper* helper = fDestDoc.getDocumentHelper();
     if (!helper || !helper->getPageInfo(info, fCurrentPageIndex)) {
-      dtpLogCategoryMessage(DTP_SRC, kLogError, "dtpAutopage", "Problem with getting location of mount page");
+      dtpLogMessage(DTP_SRC, kLogError, "Problem with getting location of mount page");
       info = dtpPageInfo();
     }
     fPageNumber = info.pageIndex;
@@ -111,7 +111,7 @@ std::wstring dtpAutoPlaceHandler2::perform() {
 
   dtpDocumentHelper* helper = fDestDoc.getDocumentHelper();
   if (!helper) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, "dtpAutopage", "Dest document is invalid after autopage\n");
+    dtpLogMessage(DTP_SRC, kLogError, "Dest document is invalid after autopage\n");
     return fParams.toXML();
   }
   int32_t pageCount = helper->getNumPages();
@@ -219,12 +219,12 @@ void dtpAutoPlaceHandler2::prepareToPerform(bool flowFromPageTop) {
   const int32_t chosen = (unmounted || flowFromPageTop || !content) ? fCurrentPageIndex : contentPage;
   dtpPageInfo info;
   if (!helper->getPageInfo(info, chosen)) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, "dtpAutopage", "Problem with getting location of mount page");
+    dtpLogMessage(DTP_SRC, kLogError, "Problem with getting location of mount page");
     return;
   }
   fPageNumber = info.pageIndex;
-  const dtpPageInfo::Rect first = info.columns.empty() ? info.margin : info.columns.front();
-  const dtpPageInfo::Rect last = info.columns.empty() ? info.margin : info.columns.back();
+  const dtpPageInfo::Rect first = info.columns.front();
+  const dtpPageInfo::Rect last = info.columns.back();
   if (!unmounted || flowFromPageTop) {
     if (!content || flowFromPageTop) {
       position = {first.left, first.top};
@@ -304,7 +304,7 @@ void dtpAutoPlaceHandler2::performMounts(int32_t& justify) {
         break;
       }
       default:
-        dtpLogCategoryMessage(DTP_SRC, kLogError, "dtpAutopage", "Mount mode invalid (%d) - how?\n", entry.fMode);
+        dtpLogMessage(DTP_SRC, kLogError, "Mount mode invalid (%d) - how?\n", entry.fMode);
         break;
     }
     ++i;

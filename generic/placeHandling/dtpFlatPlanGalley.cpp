@@ -19,6 +19,10 @@
 #include "dtpZOLTTextIterator.h"
 #include "inZOLTPageFactory.h"
 
+// Part of the flat-plan handler: its entries report under the handler's source file.
+#undef DTP_SRC
+#define DTP_SRC "generic/placeHandling/dtpFlatPlanHandler.cpp", __LINE__, __func__
+
 namespace {
 
 const dtpPageItemIteratorFilter kGalleyItems(1, 1, 1, 1, 0, 0, 1, 0, 0, 0);
@@ -377,3 +381,7 @@ bool dtpFlatPlanHandler::GalleyTemplate::copyPageItemToDestination(dtpCachedDoc*
   }
   return !copies.empty();
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

@@ -9,6 +9,10 @@
 #include "dtpVersionInterface.h"
 #include "dtpZOLTLogicEvent.h"
 
+// Part of the flat-plan handler: its entries report under the handler's source file.
+#undef DTP_SRC
+#define DTP_SRC "generic/placeHandling/dtpFlatPlanHandler.cpp", __LINE__, __func__
+
 namespace {
 
 constexpr int32_t kNoKeyLetter = std::numeric_limits<int32_t>::max();
@@ -146,3 +150,7 @@ bool dtpFlatPlanHandler::GalleyCellMount::mountGalley() {
   }
   return result;
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

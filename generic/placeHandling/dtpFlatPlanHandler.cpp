@@ -95,8 +95,8 @@ dtpFlatPlanHandler::MountPagePrep::MountPagePrep(dtpDocument* destination, const
     bool found = false;
     for (int32_t index = 0; index < pageCount && !found; ++index)
       found = destHelper->getPageNumber(index) == pageNumber;
-    const int32_t firstNumber = pageCount > 0 ? destHelper->getPageNumber(0) : 1;
-    const int32_t lastNumber = pageCount > 0 ? destHelper->getPageNumber(pageCount - 1) : 1;
+    const int32_t firstNumber = destHelper->getPageNumber(0);
+    const int32_t lastNumber = destHelper->getPageNumber(pageCount - 1);
     if (pageNumber < 1) {
       dtpLogErrorAlert(DTP_SRC, "Invalid source page number [%d], page is < 1", pageNumber);
       pageNumber = -1;

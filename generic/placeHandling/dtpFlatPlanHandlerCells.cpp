@@ -23,6 +23,10 @@
 #include "dtpZOLTLogicEvent.h"
 #include "inZOLTPageFactory.h"
 
+// Part of the flat-plan handler: its entries report under the handler's source file.
+#undef DTP_SRC
+#define DTP_SRC "generic/placeHandling/dtpFlatPlanHandler.cpp", __LINE__, __func__
+
 namespace {
 
 constexpr int32_t kNoTemplateItem = std::numeric_limits<int32_t>::max();
@@ -307,3 +311,7 @@ std::unique_ptr<dtpPageItem> dtpFlatPlanHandler::createCellFrame(const dtpPlaceD
   if (asset) return make(inZOLTPageFactory::createPageItemAssetNew());
   return make(inZOLTPageFactory::createPageItemTextNew());
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

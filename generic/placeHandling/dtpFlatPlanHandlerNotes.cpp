@@ -11,6 +11,10 @@
 #include "dtpZOLTAppDataHolder.h"
 #include "inZOLTPageFactory.h"
 
+// Part of the flat-plan handler: its entries report under the handler's source file.
+#undef DTP_SRC
+#define DTP_SRC "generic/placeHandling/dtpFlatPlanHandler.cpp", __LINE__, __func__
+
 namespace {
 
 constexpr int32_t kCellTextType = 5;
@@ -163,3 +167,7 @@ bool dtpFlatPlanHandler::mountPlanNotes(const dtpObjectDetail& plannedPage, cons
   }
   return true;
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

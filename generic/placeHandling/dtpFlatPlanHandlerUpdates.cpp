@@ -10,6 +10,10 @@
 #include "dtpZOLTLogicEvent.h"
 #include "inZOLTPageFactory.h"
 
+// Part of the flat-plan handler: its entries report under the handler's source file.
+#undef DTP_SRC
+#define DTP_SRC "generic/placeHandling/dtpFlatPlanHandler.cpp", __LINE__, __func__
+
 namespace {
 
 const char* const kUpdateCategory = "dtpFlatPlanHandler";
@@ -101,3 +105,7 @@ void dtpFlatPlanHandler::update(Subject* subject) {
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kUpdateCategory, "adding pageIDData %ls\n", id.toString().c_str());
   fPickedUpItems.insert(id);
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

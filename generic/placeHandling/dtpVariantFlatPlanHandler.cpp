@@ -17,7 +17,6 @@
 #include "inZOLTPageFactory.h"
 
 namespace {
-constexpr const char* kCategory = "dtpVariantPlanHandler";
 }
 
 const std::wstring dtpVariantFlatPlanHandler::kSeparator = L" - ";
@@ -131,7 +130,6 @@ std::set<std::wstring> dtpVariantFlatPlanHandler::getVariantLayers(dtpDocument* 
 
 std::vector<dtpVersionDetail> dtpVariantFlatPlanHandler::getVersionMapping(dtpPlaceData& placeData,
                                                                            dtpDocument* templateDoc) {
-  dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "dtpVariantFlatPlanHandler::getVersionMapping");
   if (!fPagePlan.pickupPageID.isEmpty()) return getPagePickupVersionMapping(placeData, templateDoc);
   if (placeData.getMountType() == 3) return getPickupVersionMapping(placeData, templateDoc);
   if (fPlacementVersionDetailList.empty()) {
@@ -140,7 +138,7 @@ std::vector<dtpVersionDetail> dtpVariantFlatPlanHandler::getVersionMapping(dtpPl
       addLayerMappings(fPlacementVersionDetailList.front(), getVariantLayers(templateDoc),
                        variantLayerName(fVariantVersionID, std::wstring()), false);
     else
-      dtpLogCategoryMessage(DTP_SRC, kLogWarning, kCategory, "Variant mount layer mapping overridden\n");
+      dtpLogMessage(DTP_SRC, kLogWarning, "Variant mount layer mapping overridden\n");
   }
   return fPlacementVersionDetailList;
 }

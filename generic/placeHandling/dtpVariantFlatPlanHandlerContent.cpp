@@ -21,7 +21,6 @@
 #include "inZOLTPageFactory.h"
 
 namespace {
-constexpr const char* kCategory = "dtpVariantPlanHandler";
 
 dtpLayerVersion layerVersionOf(const dtpVersionDetail& record) {
   dtpLayerVersion entry;
@@ -263,7 +262,7 @@ bool dtpVariantFlatPlanHandler::ContentContext::removeVariantItems(const std::se
 bool dtpVariantFlatPlanHandler::ContentContext::copyVariantContent() {
   sourceVersion = getVersionLayers(handler.getBaseVersionID(), sourceLayers);
   if (sourceVersion.empty()) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Copy variant content requested but base not found");
+    dtpLogMessage(DTP_SRC, kLogError, "Copy variant content requested but base not found");
     return false;
   }
   classifyCells(sourceVersion);
@@ -274,7 +273,7 @@ bool dtpVariantFlatPlanHandler::ContentContext::copyVariantContent() {
 bool dtpVariantFlatPlanHandler::ContentContext::removeCopiedVariantContent() {
   sourceVersion = getVersionLayers(handler.getBaseVersionID(), sourceLayers);
   if (sourceVersion.empty()) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Remove of copied content requested but base not found");
+    dtpLogMessage(DTP_SRC, kLogError, "Remove of copied content requested but base not found");
     return false;
   }
   classifyCells(sourceVersion);
@@ -286,7 +285,7 @@ bool dtpVariantFlatPlanHandler::ContentContext::removeCopiedVariantContent() {
 bool dtpVariantFlatPlanHandler::ContentContext::copySiblingVariantContent(const std::wstring& siblingVersionID) {
   siblingVersion = getVersionLayers(siblingVersionID, siblingLayers);
   if (siblingVersion.empty()) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
+    dtpLogMessage(DTP_SRC, kLogError,
                           "Copy sibling variant content requested but source not found");
     return false;
   }
@@ -299,7 +298,7 @@ bool dtpVariantFlatPlanHandler::ContentContext::removeCommonSiblingVariantConten
     const std::wstring& siblingVersionID) {
   siblingVersion = getVersionLayers(siblingVersionID, siblingLayers);
   if (siblingVersion.empty()) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
+    dtpLogMessage(DTP_SRC, kLogError,
                           "Remove of common sibling content requested but source not found");
     return false;
   }
@@ -335,7 +334,7 @@ bool dtpVariantFlatPlanHandler::ContentContext::mountPageCell(int32_t cellIndex)
   const dtpObjectDetail copy = planForVariant(plan, handler.getVariantVersionID());
   sourceVersion = getVersionLayers(handler.getBaseVersionID(), sourceLayers);
   if (sourceVersion.empty()) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
+    dtpLogMessage(DTP_SRC, kLogError,
                           "Mount page cell called without a variant - should never happen");
     return flatPlan.changePlanCell(copy, std::size_t(cellIndex));
   }

@@ -37,7 +37,7 @@ bool dtpVariantFlatPlanHandler::fillPickupRecords(dtpPlaceData& placeData) {
   if (!fPickupVersionDetailList.empty()) return false;
   fPickupVersionDetailList = dtpVersionInterface::getInstance().getMapping(placeData.getVersionIDs());
   if (fPickupVersionDetailList.size() == 1 && fPickupVersionDetailList.front().mappings.empty()) return true;
-  dtpLogCategoryMessage(DTP_SRC, kLogWarning, kCategory, "Variant mount layer mapping overridden\n");
+  dtpLogMessage(DTP_SRC, kLogWarning, "Variant mount layer mapping overridden\n");
   return false;
 }
 
@@ -91,7 +91,6 @@ void dtpVariantFlatPlanHandler::mapVariantLayers(dtpDocument* document, const st
 
 std::vector<dtpVersionDetail> dtpVariantFlatPlanHandler::getPagePickupVersionMapping(dtpPlaceData& placeData,
                                                                                      dtpDocument* templateDoc) {
-  dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "dtpVariantFlatPlanHandler::getPagePickupVersionMapping");
   if (fillPickupRecords(placeData)) {
     const dtpLayerVersionMap mounted = templateDoc ? templateDoc->getMountedLayerVersionData() : dtpLayerVersionMap();
     const std::wstring name = getCurrentVariantDisplayName();
@@ -112,7 +111,6 @@ std::vector<dtpVersionDetail> dtpVariantFlatPlanHandler::getPagePickupVersionMap
 
 std::vector<dtpVersionDetail> dtpVariantFlatPlanHandler::getPickupVersionMapping(dtpPlaceData& placeData,
                                                                                  dtpDocument* templateDoc) {
-  dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "dtpVariantFlatPlanHandler::getPickupVersionMapping");
   if (fillPickupRecords(placeData)) {
     const dtpLayerVersionMap mounted = templateDoc ? templateDoc->getMountedLayerVersionData() : dtpLayerVersionMap();
     const std::wstring name = getCurrentVariantDisplayName();
@@ -125,7 +123,7 @@ std::vector<dtpVersionDetail> dtpVariantFlatPlanHandler::getPickupVersionMapping
       while (iterator->next()) {
         std::unique_ptr<dtpPageItem> item(iterator->getCurrentItem());
         if (!item) {
-          dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Problem with obtaining page item from iterator");
+          dtpLogMessage(DTP_SRC, kLogError, "Problem with obtaining page item from iterator");
           continue;
         }
         if (!(item->getPlaceDataHolder().O == object)) continue;
@@ -147,7 +145,7 @@ std::vector<dtpVersionDetail> dtpVariantFlatPlanHandler::getPickupVersionMapping
 
 bool dtpVariantFlatPlanHandler::includeItemInLayoutPickup(dtpPageItem* item) {
   if (fPickupVersionDetailList.empty()) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Invalid fPickupVersionDetailList size %d\n",
+    dtpLogMessage(DTP_SRC, kLogError, "Invalid fPickupVersionDetailList size %d\n",
                           int(fPickupVersionDetailList.size()));
     return false;
   }

@@ -23,7 +23,6 @@
 #include "inZOLTPageFactory.h"
 
 namespace {
-constexpr const char* kCategory = "dtpVariantPlanHandler";
 
 bool holdsVariantInfo(dtpPageItem& item) {
   dtpPageItemTextHelper* text = item.getTextHelper();
@@ -69,7 +68,7 @@ void dtpVariantFlatPlanHandler::adaptCopiedItems(dtpPlaceHandler* handler, std::
     std::vector<dtpVersionDetail> records;
     for (dtpVersionDetail& record : dtpVersionInterface::getInstance().getMapping(priceIDs)) {
       if (!record.mappings.empty()) {
-        dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Price variant %ls has layer mapping\n",
+        dtpLogMessage(DTP_SRC, kLogError, "Price variant %ls has layer mapping\n",
                               record.versionObjectID.c_str());
         continue;
       }
@@ -104,7 +103,6 @@ void dtpVariantFlatPlanHandler::adaptCopiedItems(dtpPlaceHandler* handler, std::
 }
 
 void dtpVariantFlatPlanHandler::copyVariantInfoFrames(dtpPlaceHandler* handler, const LayerMappings& entries) {
-  dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "dtpVariantFlatPlanHandler::copyVariantInfoFrames");
   dtpDocument* destination = handler ? handler->getDestinationDocument() : nullptr;
   dtpDocumentHelper* helper = destination ? destination->getDocumentHelper() : nullptr;
   if (!helper) return;

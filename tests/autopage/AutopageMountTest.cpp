@@ -318,6 +318,25 @@ TEST_F(AutopageMountTest, SectionRangesMountTheirItemsInOrder) {
   }
 }
 
+// A restart before the destination was made finds no first column at the
+// place position: the object follows in its column and the range runs from the
+// restart object.
+TEST_F(AutopageMountTest, ARestartFromAPointOnNoPageMountsFromTheRestartObject) {
+  auto engine = makeEngine(L"<autopage2 V=\"VER-STD\"><mount sectionID=\"SEC-AUTOPAGE\"/></autopage2>");
+  startSection(*engine);
+  ASSERT_EQ(engine->getDestDoc().getDocumentHelper(), nullptr);
+  dtpAutoPlaceHandler2::MountEntry entry;
+  entry.fSectionID = L"SEC-AUTOPAGE";
+  entry.fUntilNth = 51;
+  int32_t justification = -1;
+  std::wstring section, source;
+  dtpZOLTObjectRef restart(L"AP-051", L"Product");
+  EXPECT_TRUE(engine->handleSectionRangeMount(entry, justification, section, restart, source, 0, 0, 0, false, false,
+                                              false, false, false));
+  EXPECT_EQ(mountedObjects(), std::vector<std::string>{"AP-051"});
+  EXPECT_EQ(entry.fMountNth, 51);
+}
+
 TEST_F(AutopageMountTest, AnObjectIsMountedAtItsPosition) {
   auto engine = makeEngine(L"<autopage2 V=\"VER-STD\"/>");
   dtpAutoPlaceHandler2::MountEntry entry;

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "FlatPlanFixture.h"
+#include "dtpLog.h"
+#include "dtpProcessFolderChange.h"
 #include "dtpZOLTCommandSequence.h"
 #include "inZOLTPageFactory.h"
 
@@ -361,6 +363,22 @@ TEST_F(FlatPlanTest, AGalleyCellCopiesThePageTemplatesGalleyFrameAndSkipsAMountW
   // Every mount is announced and closed, the one without template too.
   EXPECT_EQ(before, 2);
   EXPECT_EQ(after, 2);
+  EXPECT_THAT(logText(), HasSubstr("No template for galley mount of P-RAKE"));
+}
+
+// The cell mounts are the flat-plan handler's: its source file's rule takes
+// their entries, while the rule of the file holding them names no target.
+TEST_F(FlatPlanTest, TheEntriesOfACellMountGoUnderTheFlatPlanHandlersSourceFile) {
+  writeFile(optionsFile(), "<dtpLogOptions>\n<dtpLogFile targetName=\"main\" file=\"" +
+                               (processFolder() / "logs" / "main.log").string() +
+                               "\" maxsize=\"10M\" skipHeader=\"1\" />\n"
+                               "<dtpLogRule category=\"generic/placeHandling/dtpFlatPlanHandler.cpp\" "
+                               "level=\"error\" target=\"main\" />\n"
+                               "<dtpLogRule category=\"generic/placeHandling/dtpFlatPlanGalleyCell.cpp\" "
+                               "level=\"error\" target=\"nowhere\" />\n</dtpLogOptions>\n");
+  dtpLog::getInstance().update(&dtpProcessFolderChange::instance());
+  dtpFlatPlanHandler handler(destination.get());
+  handler.mountPlannedPage(plannedPage(L"PP-FLAT-4"));
   EXPECT_THAT(logText(), HasSubstr("No template for galley mount of P-RAKE"));
 }
 

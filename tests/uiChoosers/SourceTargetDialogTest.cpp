@@ -136,3 +136,24 @@ TEST_F(SourceTargetDialogTest, ChoosingANonDefaultSourceExpandsTheTreeAndOffersI
       sources.push_back(text);
   EXPECT_THAT(sources, ::testing::Contains(::testing::StartsWith("Austrian (")));
 }
+
+// Two plan variants of one name give the source list an entry for each, while
+// the document mounted one: the entry past the mounted ones leaves the source.
+TEST_F(SourceTargetDialogTest, ASourceEntryPastTheMountedVariantsLeavesTheSourceAsItWas) {
+  const dtpPlanVariant german = variantOf(L"German", L"DE", true);
+  dtpPlanVariant namesake = variantOf(L"German", L"CH", true);
+  namesake.versionObjectID = L"VER-German-CH";
+  plan.pagePlan.planVariants = {german, namesake};
+  variantFakeMounted() = {german};
+  variantFakeChoices() = {namesake};
+  dtpVariantHierarchyModel::setDialogMode(true, 5);
+  const Target dialog = Target::dialog(4802);
+  for (const Step& step :
+       {Step::pickEntry(dialog, inZOLTChooserIDs::kVariantSourceList.Get(), 1), Step::closeDialog(dialog, false)})
+    Driver::queue(step);
+  PMString title("0xa7b00kinZOLTUISiblingVariantDialogTitleKey");
+  title.Translate();
+  inZOLTUIUtils::showDialogWithTitle(4802, true, title);
+  EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
+  EXPECT_EQ(dtpVariantHierarchyModel::getSelectedVariant().versionObjectID, L"VER-German");
+}

@@ -104,7 +104,7 @@ TEST_F(ConvertDialogTest, TheConversionIsReadiedForWhatIsSelected) {
       ASSERT_TRUE(suite);
     }
     inZOLTUIConvertToZOLTLinksDialogController::prepareConversion(suite.get(), valueNode());
-    EXPECT_EQ(inZOLTUIConvertToZOLTLinksDialogController::conversionSuite(), suite.get());
+    EXPECT_EQ(inZOLTUIConvertToZOLTLinksDialogController::sConvertSuite, suite.get());
     EXPECT_EQ(state().result, c.mode);
     EXPECT_EQ(state().placeData.getPlaceEntryCount(), c.entries);
     EXPECT_EQ(state().placeData.getCurrentTextType(), c.textType);

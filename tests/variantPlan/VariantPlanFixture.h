@@ -41,7 +41,13 @@ class VariantPlanTest : public DocumentCacheTest {
     DocumentCacheTest::SetUp();
     // The log reads its options once: start it again with the handler's categories.
     dtpLog::resetForTesting();
-    startLog({{"dtpCachedDoc", "debug"}, {"dtpVariantPlanHandler", "debug"}, {"writePlaceScript", "debug"}});
+    startLog({{"dtpCachedDoc", "debug"},
+              {"dtpVariantPlanHandler", "debug"},
+              {"writePlaceScript", "debug"},
+              {"generic/placeHandling/dtpVariantFlatPlanHandler.cpp", "debug"},
+              {"generic/placeHandling/dtpVariantFlatPlanHandlerContent.cpp", "debug"},
+              {"generic/placeHandling/dtpVariantFlatPlanHandlerPickup.cpp", "debug"},
+              {"generic/placeHandling/dtpVariantFlatPlanHandlerPrice.cpp", "debug"}});
     zhost::StringTable::set("0xa7a00kZOLTDefaultVariantKey", "Standard");
     plan = dtpObjectRetrievalInterface::getInstance().getSingleObjectDetail(
         dtpObjectDetailRequest(dtpWorkspaceID(L"Main"), dtpContextID(L"DE"),

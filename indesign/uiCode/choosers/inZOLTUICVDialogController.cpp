@@ -177,7 +177,6 @@ WidgetID inZOLTUICVDialogController::ValidateDialogFields(IActiveContext*) {
     kind = 2;
     cvTree().getModelPath(path, cvTreeModeOf(tree));
   }
-  if (path.isRoot()) return kChooseTree;
   return cvTree().isNodeOfKind(path, kind) ? kInvalidWidgetID : kChooseTree;
 }
 

@@ -141,7 +141,7 @@ class inZOLTUIVariantCompositeTree : public CPMUnknown<IinZOLTUITreeComposite> {
       dtpSoftwareAssert(DTP_SRC, "nodeID");
       return 0.0;
     }
-    return id->getPath().isRoot() ? 0.0 : 10.0 * double(id->getPath().size() - 1);
+    return 10.0 * (double(id->getPath().size()) - 1);
   }
 
   int32 getNumChildren(const dtpIntPath& path) override { return dtpVariantHierarchyModel::getNumChildren(path); }
@@ -333,6 +333,9 @@ void inZOLTUIVariantSourceTargetDialogObserver::Update(const ClassID& theChange,
   }
   const std::vector<dtpPlanVariant> mounted =
       docCmd->getVariantsForPlan(inZOLTUIVariantDialogController::getSelectedObjectDetail());
+  // The list offers a mounted node for each plan variant of its name, so two
+  // variants of one name give it more entries than the document mounted: read
+  // by the index as it is, the last ones lay past the mounted variants.
   if (std::size_t(index) < mounted.size()) dtpVariantHierarchyModel::setSelectedVariant(mounted[std::size_t(index)]);
   InterfacePtr<IWidgetParent> parent(this, PMIID(IWidgetParent::kDefaultIID));
   if (!parent) {

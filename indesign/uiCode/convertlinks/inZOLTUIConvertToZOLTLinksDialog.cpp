@@ -25,11 +25,6 @@ constexpr uint32 kConvertTextEditMessage = 0x774;
 constexpr double kConvertRowGap = 5;
 constexpr double kConvertButtonSpace = 23;
 
-IinZOLTUISuite*& convertSuite() {
-  static IinZOLTUISuite* suite = nullptr;
-  return suite;
-}
-
 inZOLTUIActionComponent::ConvertDialogState& convertState() { return inZOLTUIActionComponent::convertDialogState(); }
 
 // A row takes part in a change when at least one of its widgets is shown.
@@ -77,8 +72,10 @@ inZOLTUIConvertToZOLTLinksDialogController::inZOLTUIConvertToZOLTLinksDialogCont
 
 inZOLTUIConvertToZOLTLinksDialogController::~inZOLTUIConvertToZOLTLinksDialogController() = default;
 
+IinZOLTUISuite* inZOLTUIConvertToZOLTLinksDialogController::sConvertSuite = nullptr;
+
 void inZOLTUIConvertToZOLTLinksDialogController::prepareConversion(IinZOLTUISuite* suite, const dtpTreeNode& node) {
-  convertSuite() = suite;
+  sConvertSuite = suite;
   auto& state = convertState();
   state.placeData.clearPlaceEntries();
   if (suite) {
@@ -96,10 +93,9 @@ void inZOLTUIConvertToZOLTLinksDialogController::prepareConversion(IinZOLTUISuit
   }
 }
 
-IinZOLTUISuite* inZOLTUIConvertToZOLTLinksDialogController::conversionSuite() { return convertSuite(); }
 
 void inZOLTUIConvertToZOLTLinksDialogController::InitializeDialogFields(IActiveContext*) {
-  IinZOLTUISuite* suite = convertSuite();
+  IinZOLTUISuite* suite = sConvertSuite;
   frameData = inZOLTUITemplateFrameData(suite, nullptr);
   frameData.linkData.A = convertState().linkData.A;
   const bool textSelection = suite && suite->canApplyinZOLTTemplateTextFrameData();
@@ -151,7 +147,7 @@ void inZOLTUIConvertToZOLTLinksDialogController::InitializeDialogFields(IActiveC
 void inZOLTUIConvertToZOLTLinksDialogController::ApplyDialogFields(IActiveContext*, const WidgetID&) {
   auto& state = convertState();
   state.linkData = frameData.linkData;
-  for (ZOLTCTemplate::WidgetRow* row : placeDataRows) row->writeValues(state.placeData, nullptr, convertSuite());
+  for (ZOLTCTemplate::WidgetRow* row : placeDataRows) row->writeValues(state.placeData, nullptr, sConvertSuite);
 }
 
 void inZOLTUIConvertToZOLTLinksDialogController::UserCancelled() { convertState().result = 2; }
@@ -189,7 +185,7 @@ void inZOLTUIConvertToZOLTLinksDialogController::handleWidgetChange(const ClassI
   for (ZOLTCTemplate::WidgetRow* row : placeDataRows)
     if (convertRowShown(row->getWidgets())) shownPlaceRows.push_back(row);
   for (ZOLTFTemplate::WidgetRow* row : shownFrameRows) row->storeValue(frameData.linkData, view);
-  for (ZOLTCTemplate::WidgetRow* row : shownPlaceRows) row->writeValues(state.placeData, view, convertSuite());
+  for (ZOLTCTemplate::WidgetRow* row : shownPlaceRows) row->writeValues(state.placeData, view, sConvertSuite);
   for (ZOLTFTemplate::WidgetRow* row : shownFrameRows) row->update(frameData);
   for (ZOLTCTemplate::WidgetRow* row : shownPlaceRows) row->update(state.placeData, nullptr, nullptr);
   updatingRows = false;

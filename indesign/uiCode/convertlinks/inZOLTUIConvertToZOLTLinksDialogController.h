@@ -36,7 +36,7 @@ class inZOLTUIConvertToZOLTLinksDialogController : public CDialogController {
   // selection (or, without one, of the node's object).
   static void prepareConversion(IinZOLTUISuite* suite, const dtpTreeNode& node);
   // The suite the last conversion was readied for; not owned, may be null.
-  static IinZOLTUISuite* conversionSuite();
+  static IinZOLTUISuite* sConvertSuite;
 
   void InitializeDialogFields(IActiveContext* context) override;
   void ApplyDialogFields(IActiveContext* context, const WidgetID& widgetID) override;

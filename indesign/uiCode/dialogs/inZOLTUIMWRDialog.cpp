@@ -97,7 +97,6 @@ class inZOLTUIMWRTreeViewWidgetMgr : public CTreeViewWidgetMgr {
       return false;
     }
     const dtpIntPath& path = id->getPath();
-    if (path.isRoot()) return applied;
     IControlViewIPanelControlDataAdaptor adaptor(widget);
     inZOLTWidget expander{kTreeNodeExpanderWidgetID};
     inZOLTTextWidget text{inZOLTDialogIDs::kWriteResultsRowText};

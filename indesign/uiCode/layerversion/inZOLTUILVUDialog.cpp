@@ -60,20 +60,21 @@ void rebuildLayerList(const inZOLTPanelControlDataAdaptor& adaptor) {
   list.changeRoot(true);
 }
 
-// The row's node, or -1 after the assertion naming what is missing.
-int32 rowLayer(IObserver* observer) {
+// The row's path, false after the assertion naming what is missing.
+bool rowPath(IObserver* observer, dtpIntPath& path) {
   InterfacePtr<ITreeNodeIDData> nodeData(observer, PMIID(ITreeNodeIDData::kDefaultIID));
   if (!nodeData) {
     dtpSoftwareAssert(DTP_SRC, "treeNodeData");
-    return -1;
+    return false;
   }
   const NodeID node = nodeData->Get();
   const inZOLTUIIntNodeID* id = inZOLTUIIntNodeID::of(node);
   if (!id) {
     dtpSoftwareAssert(DTP_SRC, "treeNode");
-    return -1;
+    return false;
   }
-  return layerOf(id->getPath());
+  path = id->getPath();
+  return true;
 }
 }  // namespace
 
@@ -282,9 +283,9 @@ class inZOLTUILVUTreeViewNodeObserver : public CObserver {
     versions.attachObserver(adaptor, PMIID(0x637));
     apply.attachObserver(adaptor, PMIID(0x62B));
     clear.attachObserver(adaptor, PMIID(0x62B));
-    const int32 layer = rowLayer(this);
-    if (layer < 0) return;
-    const std::size_t i = std::size_t(layer);
+    dtpIntPath path;
+    if (!rowPath(this, path)) return;
+    const std::size_t i = std::size_t(path[0]);
     dtpLayerVersionTable& table = layerTable();
     selectAppliedVersion(versions, i);
     versions.setEnabled(!table.isLocked(i) && !marketPublicationOnPage());
@@ -313,9 +314,9 @@ class inZOLTUILVUTreeViewNodeObserver : public CObserver {
       dtpSoftwareAssert(DTP_SRC, "controlView");
       return;
     }
-    const int32 layer = rowLayer(this);
-    if (layer < 0) return;
-    const std::size_t i = std::size_t(layer);
+    dtpIntPath path;
+    if (!rowPath(this, path) || path.size() != 1) return;
+    const std::size_t i = std::size_t(path[0]);
     dtpLayerVersionController& controller = dtpLayerVersionController::getInstance();
     dtpLayerVersionTable& table = layerTable();
     TreeViewNodeObserverIPanelControlDataAdaptor adaptor(this);

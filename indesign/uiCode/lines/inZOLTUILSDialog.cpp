@@ -134,7 +134,23 @@ void inZOLTUILSDialogController::ApplyDialogFields(IActiveContext*, const Widget
 }
 
 void inZOLTUILSDialogController::initTree() {
-  InterfacePtr<ITreeViewMgr> manager(FindWidget(kStyleList), PMIID(ITreeViewMgr::kDefaultIID));
+  InterfacePtr<IWidgetParent> parent(this, PMIID(IWidgetParent::kDefaultIID));
+  if (!parent) {
+    dtpSoftwareAssert(DTP_SRC, "parent");
+    return;
+  }
+  InterfacePtr<IPanelControlData> panel(
+      static_cast<IPanelControlData*>(parent->QueryParentFor(PMIID(IPanelControlData::kDefaultIID))));
+  if (!panel) {
+    dtpSoftwareAssert(DTP_SRC, "pcd");
+    return;
+  }
+  IControlView* list = panel->FindWidget(kStyleList);
+  if (!list) {
+    dtpSoftwareAssert(DTP_SRC, "treeView");
+    return;
+  }
+  InterfacePtr<ITreeViewMgr> manager(list, PMIID(ITreeViewMgr::kDefaultIID));
   if (!manager) {
     dtpSoftwareAssert(DTP_SRC, "treeViewMgr");
     return;

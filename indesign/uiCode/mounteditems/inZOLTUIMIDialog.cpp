@@ -172,8 +172,7 @@ class inZOLTUIMIDialogObserver : public CDialogObserver {
       dtpSoftwareAssert(DTP_SRC, "nodeID");
       return;
     }
-    const int32 entry = mountedEntryOf(id->getPath());
-    if (entry >= 0) selectMountedItems(std::size_t(entry));
+    selectMountedItems(std::size_t(id->getPath()[0]));
   }
 };
 ZHOST_IMPLEMENTATION(inZOLTUIMIDialogObserver, 0xA7B8C);

@@ -78,8 +78,7 @@ void inZOLTUITextTagOptionsDialogController::InitializeDialogFields(IActiveConte
 }
 
 void inZOLTUITextTagOptionsDialogController::ApplyDialogFields(IActiveContext* context, const WidgetID&) {
-  IActiveContext* active = context ? context : GetExecutionContextSession()->GetActiveContext();
-  ISelectionManager* selection = active ? active->GetContextSelection() : nil;
+  ISelectionManager* selection = context ? context->GetContextSelection() : nil;
   InterfacePtr<IinZOLTUISuite> suite(selection, PMIID(IinZOLTUISuite::kDefaultIID));
   if (!suite) {
     dtpSoftwareAssert(DTP_SRC, "inZOLTUISuite");

@@ -119,7 +119,7 @@ class inZOLTUITypeaheadSearchPathTreeViewWidgetMgr : public inZOLTUITypeaheadFla
     }
     const int32 index = typeaheadRowIndex(node);
     const auto& paths = typeaheadState().paths;
-    if (index < 0 || std::size_t(index) >= paths.size()) return true;
+    if (index < 0) return true;
     // The objects above the match; the match itself is the last one.
     const std::vector<dtpObjectDetail>& path = paths[std::size_t(index)];
     std::wstring shown;
@@ -203,11 +203,10 @@ void inZOLTUITypeaheadSearchDialogController::ApplyDialogFields(IActiveContext*,
   } else {
     const int32 index = typeaheadSelectedIndex(matchTree);
     if (index == -2) return;
-    if (index >= 0 && std::size_t(index) < state.matches.size()) state.selectedMatch = state.matches[std::size_t(index)];
+    if (index >= 0) state.selectedMatch = state.matches[std::size_t(index)];
   }
   const int32 pathIndex = typeaheadSelectedIndex(pathTree);
-  if (pathIndex >= 0 && std::size_t(pathIndex) < state.paths.size())
-    state.chosenPath = state.paths[std::size_t(pathIndex)];
+  if (pathIndex >= 0) state.chosenPath = state.paths[std::size_t(pathIndex)];
 }
 
 void inZOLTUITypeaheadSearchDialogControlView::Resize(const PMPoint& dimensions, bool invalidate) {

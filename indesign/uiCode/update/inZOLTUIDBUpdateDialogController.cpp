@@ -215,7 +215,6 @@ void setVisibleLayer(UID layer) {
 // Selects [start, end) of the story, the start raised to 0 and the end never before it.
 void selectTextOfFrame(const UIDRef& frame, const UIDRef& story, int64_t start, int64_t end) {
   inZOLTUIUtils::activateTextEditor();
-  if (!story.GetDataBase()) return;
   const int32 from = int32(std::max<int64_t>(start, 0));
   const int32 to = int32(std::max<int64_t>(end, from));
   setVisibleLayer(getLayerUID(frame));
@@ -449,7 +448,7 @@ class inZOLTUIDBUpdateDialogObserver : public CDialogObserver {
     }
     const WidgetID widget = view->GetWidgetID();
     if (widget == kLayoutList && theChange == ClassID(0x775)) {
-      if (layoutList.getSelection() >= 0) dtpDBUpdateModel::setTreeMode(layoutList.getSelection());
+      dtpDBUpdateModel::setTreeMode(layoutList.getSelection());
       refreshTrees();
     } else if (widget == kObjectListTree && theChange == ClassID(0x76B)) {
       if (!handleObjectListSelection()) return;

@@ -19,7 +19,7 @@ namespace {
 // Model check states (0 none, 1 all, 2 mixed) as tri-states (0, 2, 1).
 constexpr int32 kDBUCheckStates[] = {0, 2, 1};
 
-int32 dbuBoxState(int modelState) { return modelState >= 0 && modelState <= 2 ? kDBUCheckStates[modelState] : 0; }
+int32 dbuBoxState(int modelState) { return kDBUCheckStates[modelState]; }
 
 // What a row shows, read from the tree's model.
 struct DBURow {
@@ -78,7 +78,7 @@ class inZOLTUIDBUpdateTreeViewHierarchyAdaptor : public inZOLTUIIntNodeHierarchy
   using inZOLTUIIntNodeHierarchyAdaptor::inZOLTUIIntNodeHierarchyAdaptor;
   int32 getNodeType() const override { return inZOLTUpdateIDs::kItemTreeType; }
   std::size_t getNumChildren(const dtpIntPath& path) const override {
-    return std::size_t(std::max(0, dtpDBUpdateModel::getNumChildren(path)));
+    return std::size_t(dtpDBUpdateModel::getNumChildren(path));
   }
 };
 
@@ -87,7 +87,7 @@ class inZOLTUIObjectListDBUpdateTreeViewHierarchyAdaptor : public inZOLTUIIntNod
   using inZOLTUIIntNodeHierarchyAdaptor::inZOLTUIIntNodeHierarchyAdaptor;
   int32 getNodeType() const override { return inZOLTUpdateIDs::kObjectListTreeType; }
   std::size_t getNumChildren(const dtpIntPath& path) const override {
-    return std::size_t(std::max(0, dtpObjectListUpdateModel::getNumChildren(path)));
+    return std::size_t(dtpObjectListUpdateModel::getNumChildren(path));
   }
 };
 
