@@ -3,12 +3,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../support/UiLogOptions.h"
 #include "HostTesting.h"
+#include "dtpProcessFolder.h"
 #include "indesign/uiCode/shell/icons/dtpZOLTIconUtils.h"
 
 namespace {
@@ -332,6 +337,26 @@ TEST_F(GifDecoder, RefusesWhatIsNotAnImageItCanDecode) {
     EXPECT_FALSE(record->isDecoded());
     EXPECT_EQ(alertTexts(), c.alert ? std::vector<std::string>{c.alert} : std::vector<std::string>{});
   }
+}
+
+// The decoder's reports go to the log under the icon utilities' source file,
+// so that a rule for that file takes them.
+TEST_F(GifDecoder, ReportsAreLoggedUnderTheIconUtilitiesSourceFile) {
+  const std::filesystem::path folder(getProcessSubFolder(kProcessFolder));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path logPath = folder / "icons.log";
+  std::filesystem::remove(logPath);
+  writeUiLogOptions(folder, logPath, {{"generic/dtpZOLTIconUtils.cpp", "error"}});
+  Bytes small = encode({2, 2, 2, false, false, -1, [](int, int) { return 1; }});
+  Bytes data(small.begin(), small.begin() + 13 + 3 * 4);
+  data.insert(data.end(), {',', 0, 0, 0, 0, 2, 0, 2, 0, 0, 12, 1, 0, 0, ';'});
+  EXPECT_FALSE(decode(data));
+  std::ifstream in(logPath);
+  const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(folder / "inZOLTLogOptions.xml");
+  dtpLog::resetForTesting();
+  // Only that file's category is routed to the log.
+  EXPECT_NE(logged.find("GIF LZW minimum code size 12 refused"), std::string::npos) << logged;
 }
 
 // An image without pixels is read like any other: nothing to write, the

@@ -9,6 +9,10 @@
 #include "dtpLogFunctions.h"
 #include "dtpZOLTIconUtils.h"
 
+// The decoder reports under the icon utilities' one source file.
+#undef DTP_SRC
+#define DTP_SRC "generic/dtpZOLTIconUtils.cpp", __LINE__, __func__
+
 namespace {
 constexpr int kMaxCodeBits = 12;
 constexpr int kTableSize = 1 << kMaxCodeBits;
