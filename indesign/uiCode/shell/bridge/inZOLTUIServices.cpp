@@ -110,7 +110,8 @@ int inZOLTUIServices::showItemAlert(const char* text0, const char* text1, const 
   alertTexts[2] = text2;
   alertTexts[3] = text3;
   inZOLTUIUtils::showDialog(kAlertDialogID, true);
-  // The texts belong to the caller and are gone after this call.
+  // The texts belong to the caller and are gone after this call: kept, a
+  // later getAlertText handed out pointers into freed memory.
   for (const char*& text : alertTexts) text = nullptr;
   return result;
 }
@@ -120,6 +121,9 @@ void inZOLTUIServices::selectPageItem(const UIDRef& item) {
       static_cast<ISelectionUtils*>(UtilsBoss::QueryUtils(PMIID(ISelectionUtils::kDefaultIID))));
   ISelectionManager* selection = selectionUtils ? selectionUtils->GetActiveSelection() : nil;
   if (selection) selection->DeselectAll();
+  // The logic plug-in also asks about no frame at all (a null item): the
+  // item's interfaces instantiated from a null database crashed the host.
+  // Nothing is selected then.
   if (!item.GetDataBase() || item.GetUID() == kInvalidUID) return;
 
   ItemText text;
