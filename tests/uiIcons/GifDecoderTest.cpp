@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "../support/UiLogOptions.h"
 #include "HostTesting.h"
+#include "dtpLog.h"
 #include "dtpProcessFolder.h"
 #include "indesign/uiCode/shell/icons/dtpZOLTIconUtils.h"
 
@@ -346,7 +346,12 @@ TEST_F(GifDecoder, ReportsAreLoggedUnderTheIconUtilitiesSourceFile) {
   std::filesystem::create_directories(folder);
   const std::filesystem::path logPath = folder / "icons.log";
   std::filesystem::remove(logPath);
-  writeUiLogOptions(folder, logPath, {{"generic/dtpZOLTIconUtils.cpp", "error"}});
+  std::ofstream(folder / "inZOLTLogOptions.xml")
+      << "<dtpLogOptions>\n<dtpLogFile targetName=\"icons\" file=\"" << logPath.string()
+      << "\" maxsize=\"1M\" />\n<dtpLogRule category=\"generic/dtpZOLTIconUtils.cpp\" level=\"error\" "
+         "target=\"icons\" />\n</dtpLogOptions>\n";
+  dtpLog::resetForTesting();
+  dtpLog::getInstance().initialise();
   Bytes small = encode({2, 2, 2, false, false, -1, [](int, int) { return 1; }});
   Bytes data(small.begin(), small.begin() + 13 + 3 * 4);
   data.insert(data.end(), {',', 0, 0, 0, 0, 2, 0, 2, 0, 0, 12, 1, 0, 0, ';'});
@@ -355,8 +360,11 @@ TEST_F(GifDecoder, ReportsAreLoggedUnderTheIconUtilitiesSourceFile) {
   const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::filesystem::remove(folder / "inZOLTLogOptions.xml");
   dtpLog::resetForTesting();
-  // Only that file's category is routed to the log.
-  EXPECT_NE(logged.find("GIF LZW minimum code size 12 refused"), std::string::npos) << logged;
+  const std::size_t refused = logged.find("GIF LZW minimum code size 12 refused");
+  ASSERT_NE(refused, std::string::npos) << logged;
+  const std::size_t lineStart = logged.rfind('\n', refused) + 1;
+  EXPECT_NE(logged.substr(lineStart, refused - lineStart).find(" ERR generic/dtpZOLTIconUtils.cpp("), std::string::npos)
+      << logged;
 }
 
 // An image without pixels is read like any other: nothing to write, the

@@ -342,3 +342,7 @@ int dtpZOLTIconUtils::getDataBlock(DataCursor& cursor, std::uint8_t* buffer) {
   cursor.position += count;
   return count;
 }
+
+// Files built after this one in the same batch report under their own names.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__
