@@ -121,10 +121,6 @@ void inZOLTUIServices::selectPageItem(const UIDRef& item) {
       static_cast<ISelectionUtils*>(UtilsBoss::QueryUtils(PMIID(ISelectionUtils::kDefaultIID))));
   ISelectionManager* selection = selectionUtils ? selectionUtils->GetActiveSelection() : nil;
   if (selection) selection->DeselectAll();
-  // The logic plug-in also asks about no frame at all (a null item): the
-  // item's interfaces instantiated from a null database crashed the host.
-  // Nothing is selected then.
-  if (!item.GetDataBase() || item.GetUID() == kInvalidUID) return;
 
   ItemText text;
   if (textFrameText(item, text)) {
