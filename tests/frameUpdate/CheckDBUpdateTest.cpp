@@ -89,6 +89,15 @@ TEST_F(CheckDBUpdateTest, WriteBackModeIsMarkedAndLeavesNoServerAnswersBehind) {
   EXPECT_TRUE(dtpObjectRetrievalInterface::getInstance().fAssetCache.empty());
 }
 
+// The UI's question about one frame after a failed fetch: compared with values
+// that never came, every piece would be listed as changed on the server.
+TEST_F(CheckDBUpdateTest, OneFramesUpdateDataAfterAFailedFetchListsNothing) {
+  InterfacePtr<IinZOLTLogicCmd> logic(queryLogicCmd());
+  server->failWithFault("/IntegrationAPI/ObjectRetrievalWS", "SOAP-ENV:Server", "catalogue offline", 0);
+  EXPECT_TRUE(logic->getPageItemFrameUpdateData(caption, 0, 1).empty());
+  server->resetFailures();
+}
+
 // Values that never came are no values that still agree: a script must not
 // read the empty list, which says that nothing differs, as the answer.
 TEST_F(CheckDBUpdateTest, AFailedFetchOfTheServersValuesAnswersError) {

@@ -88,6 +88,22 @@ TEST_F(EventScriptTest, HandlerListNamesScriptsOfTheFolderOnly) {
   EXPECT_EQ(log.find("failed for event"), std::string::npos) << log;
 }
 
+// A handler may replace the handler list (value "handler") while the list is
+// walked: the walk goes on over the list it began with, and the new list
+// holds from the next raise.
+TEST_F(EventScriptTest, AHandlerThatReplacesTheHandlerListLetsTheWalkFinish) {
+  writeScript("switcherScript.jsx",
+              "app.zoltLogicEvent.setValue(\"handler\", \"replacementScript.jsx\");\n"
+              "app.zoltLogicEvent.setValue(\"seen\", \"switcher\");\n");
+  writeScript("secondScript.jsx", "app.zoltLogicEvent.setValue(\"seen\", \"second\");\n");
+  writeScript("replacementScript.jsx", "app.zoltLogicEvent.setValue(\"seen\", \"replacement\");\n");
+  event().setScriptEventHandlers({L"switcherScript.jsx", L"secondScript.jsx"});
+  event().raiseBeforeMount(nullptr, nullptr);
+  EXPECT_EQ(reports.seen, (Seen{"switcher", "second"}));
+  event().raiseBeforeMount(nullptr, nullptr);
+  EXPECT_EQ(reports.seen, (Seen{"switcher", "second", "replacement"}));
+}
+
 TEST_F(EventScriptTest, DefaultHandlerFallbacks) {
   // A file named after the event is no handler of its own, and a compiled
   // default handler does not count as the default one.

@@ -136,6 +136,13 @@ TEST_F(DocumentScriptTest, ExportedPDFHoldsThePagesAndTheirText) {
   std::filesystem::path proofPdf = pdfFrom(proof.output, "proof.pdf");
   EXPECT_EQ(pageCount(proofPdf), 1);
   EXPECT_NE(pdfText(proofPdf).find("Garden hose page two"), std::string::npos);
+
+  // A page number beyond 32 bits names no page: cut to 32 bits, as C's atoi
+  // leaves it, 4294967297 named page one.
+  ScriptRun wide = runHere(writeScript(
+      "wide.jsx", "print(app.documents[0].xmlAction('<getProof jpeg=\"0\" pdfPageRange=\"2,4294967297\" />'));\n"));
+  ASSERT_EQ(wide.status, 0) << wide.errors;
+  EXPECT_EQ(pageCount(pdfFrom(wide.output, "wide.pdf")), 1);
 }
 
 TEST_F(DocumentScriptTest, PresetsAndBadRequestsAnswerWithTheirCodes) {

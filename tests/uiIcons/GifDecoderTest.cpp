@@ -3,12 +3,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "HostTesting.h"
+#include "dtpLog.h"
+#include "dtpProcessFolder.h"
 #include "indesign/uiCode/shell/icons/dtpZOLTIconUtils.h"
 
 namespace {
@@ -332,6 +337,34 @@ TEST_F(GifDecoder, RefusesWhatIsNotAnImageItCanDecode) {
     EXPECT_FALSE(record->isDecoded());
     EXPECT_EQ(alertTexts(), c.alert ? std::vector<std::string>{c.alert} : std::vector<std::string>{});
   }
+}
+
+// The decoder's reports go to the log under the icon utilities' source file,
+// so that a rule for that file takes them.
+TEST_F(GifDecoder, ReportsAreLoggedUnderTheIconUtilitiesSourceFile) {
+  const std::filesystem::path folder(getProcessSubFolder(kProcessFolder));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path logPath = folder / "icons.log";
+  std::filesystem::remove(logPath);
+  std::ofstream(folder / "inZOLTLogOptions.xml")
+      << "<dtpLogOptions>\n<dtpLogFile targetName=\"icons\" file=\"" << logPath.string()
+      << "\" maxsize=\"1M\" />\n<dtpLogRule category=\"generic/dtpZOLTIconUtils.cpp\" level=\"error\" "
+         "target=\"icons\" />\n</dtpLogOptions>\n";
+  dtpLog::resetForTesting();
+  dtpLog::getInstance().initialise();
+  Bytes small = encode({2, 2, 2, false, false, -1, [](int, int) { return 1; }});
+  Bytes data(small.begin(), small.begin() + 13 + 3 * 4);
+  data.insert(data.end(), {',', 0, 0, 0, 0, 2, 0, 2, 0, 0, 12, 1, 0, 0, ';'});
+  EXPECT_FALSE(decode(data));
+  std::ifstream in(logPath);
+  const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(folder / "inZOLTLogOptions.xml");
+  dtpLog::resetForTesting();
+  const std::size_t refused = logged.find("GIF LZW minimum code size 12 refused");
+  ASSERT_NE(refused, std::string::npos) << logged;
+  const std::size_t lineStart = logged.rfind('\n', refused) + 1;
+  EXPECT_NE(logged.substr(lineStart, refused - lineStart).find(" ERR generic/dtpZOLTIconUtils.cpp("), std::string::npos)
+      << logged;
 }
 
 // An image without pixels is read like any other: nothing to write, the

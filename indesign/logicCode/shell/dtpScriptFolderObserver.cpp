@@ -11,11 +11,6 @@
 
 namespace {
 
-std::unique_ptr<dtpScriptFolderObserver>& instanceSlot() {
-  static std::unique_ptr<dtpScriptFolderObserver> instance;
-  return instance;
-}
-
 bool isFolder(const std::wstring& path) {
   return !path.empty() && FileUtils::IsDirectory(IDFile(dtpZOLTStringUtils::toUTF8(path)));
 }
@@ -33,6 +28,11 @@ std::wstring handlerFolder() {
 
 }  // namespace
 
+std::unique_ptr<dtpScriptFolderObserver>& dtpScriptFolderObserver::instanceSlot() {
+  static std::unique_ptr<dtpScriptFolderObserver> instance;
+  return instance;
+}
+
 dtpScriptFolderObserver& dtpScriptFolderObserver::getInstance() {
   auto& instance = instanceSlot();
   if (!instance) {
@@ -42,8 +42,6 @@ dtpScriptFolderObserver& dtpScriptFolderObserver::getInstance() {
   }
   return *instance;
 }
-
-void dtpScriptFolderObserver::resetForTesting() { instanceSlot().reset(); }
 
 dtpScriptFolderObserver::dtpScriptFolderObserver() = default;
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@ class dtpScriptFolderObserver : public Observer {
 
   // Created, attached to the process-folder change and scanned on first use.
   static dtpScriptFolderObserver& getInstance();
+  // Forgets the registry (defined by the tests).
   static void resetForTesting();
 
   ~dtpScriptFolderObserver() override;
@@ -40,6 +42,7 @@ class dtpScriptFolderObserver : public Observer {
   const std::wstring& getFolder() const { return folder; }
 
  private:
+  static std::unique_ptr<dtpScriptFolderObserver>& instanceSlot();
   dtpScriptFolderObserver();
   void scan();
 

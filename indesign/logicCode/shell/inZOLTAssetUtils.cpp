@@ -35,13 +35,14 @@ using detail::fileOf;
 using detail::leavesFolder;
 using detail::pathOf;
 
-namespace {
-
-
-std::uint64_t& documentCounter() {
+std::uint64_t& detail::documentCounter() {
   static std::uint64_t counter = 0;
   return counter;
 }
+
+using detail::documentCounter;
+
+namespace {
 
 std::string utf8(const std::wstring& text) { return dtpZOLTStringUtils::toUTF8(text); }
 
@@ -187,7 +188,6 @@ bool readFile(const std::wstring& path, std::vector<unsigned char>& bytes, bool 
   return true;
 }
 
-void resetForTesting() { documentCounter() = 0; }
 
 namespace detail {
 std::wstring assetLocation() { return dtpObjectRetrievalInterface::getInstance().getAssetLocation(); }

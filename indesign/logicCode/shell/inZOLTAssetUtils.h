@@ -6,6 +6,7 @@
 // A name or ID from the server with a ".." level ("/" or ":" separated) gives
 // an empty path, and nothing is written.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ bool writeFile(const std::wstring& path, const std::vector<unsigned char>& bytes
 // that is not a regular file.
 bool readFile(const std::wstring& path, std::vector<unsigned char>& bytes, bool direct);
 
-// The counter of unique document names starts again at 0 (tests only).
+// The counter of unique document names starts again at 0 (defined by the tests).
 void resetForTesting();
+
+namespace detail {
+// The number of the next unique document name.
+std::uint64_t& documentCounter();
+}  // namespace detail
 }  // namespace inZOLTAssetUtils

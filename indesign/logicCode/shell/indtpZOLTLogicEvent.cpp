@@ -21,16 +21,9 @@ namespace {
 const char* const kCategory = "dtpZOLTLogicEvent";
 const std::wstring kDefaultHandler = L"defaultHandler.jsx";
 
-struct PlatformState {
-  bool showError = true;
-  bool invokeDebug = false;
-  int depth = 0;  // handler runs in progress; above 1 inside a nested raise
-};
+using PlatformState = indtpZOLTLogicEvent::PlatformState;
 
-PlatformState& platform() {
-  static PlatformState state;
-  return state;
-}
+PlatformState& platform() { return indtpZOLTLogicEvent::platformState(); }
 
 // A raise inside a handler script looks up handlers of its own; the outer
 // script's filter changes must still reach the outer script afterwards.
@@ -146,9 +139,9 @@ bool indtpZOLTLogicEvent::setPlatformValue(dtpZOLTLogicEvent&, const std::wstrin
   return false;
 }
 
-void indtpZOLTLogicEvent::resetForTesting() {
-  platform() = PlatformState();
-  dtpScriptFolderObserver::resetForTesting();
+indtpZOLTLogicEvent::PlatformState& indtpZOLTLogicEvent::platformState() {
+  static PlatformState state;
+  return state;
 }
 
 void dtpZOLTLogicEvent::setDocument(dtpDocument* document) {

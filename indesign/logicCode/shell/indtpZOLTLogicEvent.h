@@ -17,6 +17,14 @@ class indtpZOLTLogicEvent {
   static bool getPlatformValue(dtpZOLTLogicEvent& event, const std::wstring& name, std::wstring& text);
   static bool setPlatformValue(dtpZOLTLogicEvent& event, const std::wstring& name, const std::wstring& value);
 
-  // Restores the flags and forgets the handler table (tests only).
+  // Restores the flags and forgets the handler table (defined by the tests).
   static void resetForTesting();
+
+  // The flags handed to the script runner, and the handler runs in progress.
+  struct PlatformState {
+    bool showError = true;
+    bool invokeDebug = false;
+    int depth = 0;  // above 1 inside a nested raise
+  };
+  static PlatformState& platformState();
 };

@@ -175,11 +175,6 @@ inZOLTUIActionComponent::ConvertDialogState& inZOLTUIActionComponent::convertDia
   return state;
 }
 
-void inZOLTUIActionComponent::resetForTesting() {
-  actionInstalledViews() = Views();
-  convertDialogState() = ConvertDialogState();
-}
-
 void inZOLTUIActionComponent::DoAction(IActiveContext* ac, ActionID actionID, GSysPoint, IPMUnknown* widget) {
   switch (actionID.Get()) {
     case 0xA7B00:

@@ -82,7 +82,7 @@ class inZOLTUIActionComponent : public CActionComponent {
 
   bool getConvertToTags() const { return convertToTags; }
 
-  // Unset views and a fresh dialog state (tests only).
+  // Unset views and a fresh dialog state (defined by the tests).
   static void resetForTesting();
 
  private:

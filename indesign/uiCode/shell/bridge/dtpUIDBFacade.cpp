@@ -13,11 +13,6 @@
 
 namespace {
 
-std::unique_ptr<dtpUIDBFacade>& facadeInstance() {
-  static std::unique_ptr<dtpUIDBFacade> instance;
-  return instance;
-}
-
 std::function<void()>& chooseVersionOpener() {
   static std::function<void()> opener;
   return opener;
@@ -25,8 +20,13 @@ std::function<void()>& chooseVersionOpener() {
 
 }  // namespace
 
+std::unique_ptr<dtpUIDBFacade>& dtpUIDBFacade::instanceSlot() {
+  static std::unique_ptr<dtpUIDBFacade> instance;
+  return instance;
+}
+
 dtpUIDBFacade& dtpUIDBFacade::getInstance() {
-  auto& instance = facadeInstance();
+  auto& instance = instanceSlot();
   if (!instance) instance.reset(new dtpUIDBFacade);
   return *instance;
 }
@@ -49,8 +49,6 @@ DbTemplateTypeChange& dtpUIDBFacade::templateTypeChange() {
 void dtpUIDBFacade::setChooseVersionOpener(std::function<void()> opener) { chooseVersionOpener() = std::move(opener); }
 
 bool dtpUIDBFacade::hasChooseVersionOpener() { return bool(chooseVersionOpener()); }
-
-void dtpUIDBFacade::resetForTesting() { facadeInstance().reset(); }
 
 dtpUIDBFacade::~dtpUIDBFacade() { clearUIData(); }
 

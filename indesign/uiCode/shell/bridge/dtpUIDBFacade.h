@@ -108,10 +108,11 @@ class dtpUIDBFacade {
   // Deletes every icon record.
   void clearUIData();
 
-  // Back to the state before the first login (tests only).
+  // Back to the state before the first login (defined by the tests).
   static void resetForTesting();
 
  private:
+  static std::unique_ptr<dtpUIDBFacade>& instanceSlot();
   dtpUIDBFacade() = default;
   void resetAfterLogin();
 

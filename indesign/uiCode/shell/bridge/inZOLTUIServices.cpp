@@ -110,7 +110,8 @@ int inZOLTUIServices::showItemAlert(const char* text0, const char* text1, const 
   alertTexts[2] = text2;
   alertTexts[3] = text3;
   inZOLTUIUtils::showDialog(kAlertDialogID, true);
-  // The texts belong to the caller and are gone after this call.
+  // The texts belong to the caller and are gone after this call: kept, a
+  // later getAlertText handed out pointers into freed memory.
   for (const char*& text : alertTexts) text = nullptr;
   return result;
 }
@@ -120,7 +121,6 @@ void inZOLTUIServices::selectPageItem(const UIDRef& item) {
       static_cast<ISelectionUtils*>(UtilsBoss::QueryUtils(PMIID(ISelectionUtils::kDefaultIID))));
   ISelectionManager* selection = selectionUtils ? selectionUtils->GetActiveSelection() : nil;
   if (selection) selection->DeselectAll();
-  if (!item.GetDataBase() || item.GetUID() == kInvalidUID) return;
 
   ItemText text;
   if (textFrameText(item, text)) {

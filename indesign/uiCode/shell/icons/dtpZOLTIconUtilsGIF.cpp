@@ -9,6 +9,10 @@
 #include "dtpLogFunctions.h"
 #include "dtpZOLTIconUtils.h"
 
+// The decoder reports under the icon utilities' one source file.
+#undef DTP_SRC
+#define DTP_SRC "generic/dtpZOLTIconUtils.cpp", __LINE__, __func__
+
 namespace {
 constexpr int kMaxCodeBits = 12;
 constexpr int kTableSize = 1 << kMaxCodeBits;
@@ -338,3 +342,7 @@ int dtpZOLTIconUtils::getDataBlock(DataCursor& cursor, std::uint8_t* buffer) {
   cursor.position += count;
   return count;
 }
+
+// Files built after this one in the same batch report under their own names.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

@@ -20,11 +20,6 @@ ZHOST_IMPLEMENTATION(inZOLTUIConnectDBDialogObserver, 0xA7B02);
 namespace {
 using Controller = inZOLTUIConnectDBDialogController;
 
-Controller::LastLogin& storedLogin() {
-  static Controller::LastLogin login;
-  return login;
-}
-
 PMString untranslatableEmpty() {
   PMString empty;
   empty.SetTranslatable(false);
@@ -45,9 +40,12 @@ bool authenticate(const Controller::LastLogin& login) {
 }
 }  // namespace
 
-const Controller::LastLogin& Controller::lastLogin() { return storedLogin(); }
+Controller::LastLogin& Controller::storedLogin() {
+  static LastLogin login;
+  return login;
+}
 
-void Controller::resetLastLoginForTesting() { storedLogin() = LastLogin(); }
+const Controller::LastLogin& Controller::lastLogin() { return storedLogin(); }
 
 void Controller::InitializeDialogFields(IActiveContext*) {
   const dtpZOLTAppDataHolder& preferences = indtpZOLTUtils::getZOLTAppDataHolder();

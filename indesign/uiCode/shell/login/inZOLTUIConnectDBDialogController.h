@@ -40,6 +40,7 @@ class inZOLTUIConnectDBDialogController : public CDialogController {
     std::string proxyPassword;
   };
   static const LastLogin& lastLogin();
+  // Forgets the last login (defined by the tests).
   static void resetLastLoginForTesting();
 
   // What the browser's redirect delivered, exactly as carried (not decoded).
@@ -93,4 +94,7 @@ class inZOLTUIConnectDBDialogController : public CDialogController {
   bool loginFailed = false;
   // When a connection to the listener was accepted, for dropping silent ones.
   std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
+
+ private:
+  static LastLogin& storedLogin();
 };

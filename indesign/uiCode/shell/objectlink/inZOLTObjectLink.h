@@ -44,7 +44,7 @@ class inZOLTObjectLink {
   static void open(const inZOLTObjectLink& link, const inZOLTObjectLink& shown, const std::wstring& defaultView);
   // How a view shows a path from the root to an object: the structure or
   // publication view brought forward with the object selected, unless
-  // replaced (an empty shower puts the views back).
+  // replaced (an empty shower puts the views back; defined by the tests).
   using PathShower = std::function<void(const std::wstring& view, const std::vector<dtpObjectDetail>& path)>;
   static void setPathShower(PathShower shower);
   static void showPath(const std::wstring& view, const std::vector<dtpObjectDetail>& path);
@@ -56,5 +56,6 @@ class inZOLTObjectLink {
   std::map<std::wstring, std::wstring> values;
 
  private:
+  static PathShower& pathShower();
   void addQueryPart(std::wstring part);
 };

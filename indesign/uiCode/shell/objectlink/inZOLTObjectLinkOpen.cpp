@@ -11,14 +11,12 @@ namespace {
 const std::wstring kPublicationView = L"DTPPublicationView";
 const std::wstring kStructureView = L"DTPStructureView";
 
-inZOLTObjectLink::PathShower& pathShower() {
-  static inZOLTObjectLink::PathShower shower;
-  return shower;
-}
-
 }  // namespace
 
-void inZOLTObjectLink::setPathShower(PathShower shower) { pathShower() = std::move(shower); }
+inZOLTObjectLink::PathShower& inZOLTObjectLink::pathShower() {
+  static PathShower shower;
+  return shower;
+}
 
 void inZOLTObjectLink::showPath(const std::wstring& view, const std::vector<dtpObjectDetail>& path) {
   if (pathShower())

@@ -15,17 +15,9 @@
 
 ZHOST_IMPLEMENTATION(inZOLTUIResponder, 0xA7B5D);
 
-namespace {
-void checkLayerVersions(bool check) { dtpLayerVersionController::getInstance().checkLayerVersions(check); }
-
-std::function<void(bool)>& layerVersionUpdater() {
-  static std::function<void(bool)> update = checkLayerVersions;
+std::function<void(bool)>& inZOLTUIResponder::layerVersionUpdater() {
+  static std::function<void(bool)> update;
   return update;
-}
-}  // namespace
-
-void inZOLTUIResponder::setLayerVersionUpdater(std::function<void(bool)> update) {
-  layerVersionUpdater() = update ? std::move(update) : checkLayerVersions;
 }
 
 void inZOLTUIResponder::Respond(IPMUnknown* signalManager) {
@@ -73,7 +65,12 @@ void inZOLTUIResponder::Respond(IPMUnknown* signalManager) {
   }
   if (service != kFrontViewChangedSignalResponderService) return;
   const dtpZOLTAppDataHolder& preferences = indtpZOLTUtils::getZOLTAppDataHolder();
-  if (preferences.ASVU && layerVersionUpdater()) layerVersionUpdater()(true);
+  if (preferences.ASVU) {
+    if (layerVersionUpdater())
+      layerVersionUpdater()(true);
+    else
+      dtpLayerVersionController::getInstance().checkLayerVersions(true);
+  }
   InterfacePtr<ILayoutUIUtils> layout(
       static_cast<ILayoutUIUtils*>(UtilsBoss::QueryUtils(PMIID(ILayoutUIUtils::kDefaultIID))));
   IDocument* front = layout ? layout->GetFrontDocument() : nil;

@@ -10,8 +10,11 @@ class inZOLTUIResponder : public CResponder {
  public:
   using CResponder::CResponder;
   void Respond(IPMUnknown* signalManager) override;
-  // Call point of the layer version updates run on a front-view change when
-  // "ASVU" is set (argument: the check flag); the layer version controller's
-  // check unless replaced, and again after an empty function.
+  // Replaces the layer version updates run on a front-view change when "ASVU"
+  // is set (argument: the check flag); an empty function puts the layer
+  // version controller's check back (defined by the tests).
   static void setLayerVersionUpdater(std::function<void(bool check)> update);
+
+ private:
+  static std::function<void(bool)>& layerVersionUpdater();
 };

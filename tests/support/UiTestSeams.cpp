@@ -1,0 +1,23 @@
+// What only the tests ask of the UI plug-in, kept out of the plug-in: the
+// headers declare it, the tests define it. Built into every test of the UI
+// plug-in's code, not into the logic side's test support.
+#include "indesign/uiCode/shell/actions/inZOLTUIActionComponent.h"
+#include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
+#include "indesign/uiCode/shell/login/inZOLTUIConnectDBDialogController.h"
+#include "indesign/uiCode/shell/objectlink/inZOLTObjectLink.h"
+#include "indesign/uiCode/shell/startup/inZOLTUIResponder.h"
+
+void dtpUIDBFacade::resetForTesting() { instanceSlot().reset(); }
+
+void inZOLTUIActionComponent::resetForTesting() {
+  setViews(Views());
+  convertDialogState() = ConvertDialogState();
+}
+
+void inZOLTUIConnectDBDialogController::resetLastLoginForTesting() { storedLogin() = LastLogin(); }
+
+void inZOLTUIResponder::setLayerVersionUpdater(std::function<void(bool)> update) {
+  layerVersionUpdater() = std::move(update);
+}
+
+void inZOLTObjectLink::setPathShower(PathShower shower) { pathShower() = std::move(shower); }
