@@ -98,8 +98,7 @@ Item::~Item() {
       addStatistic(record->kind, record->name, record->duration);
     }
   }
-  if (s.active.size() == 1 && dtpLog::getInstance().isEnabled(kLogInfo, trimSourcePath(__FILE__)) &&
-      !s.records.empty()) {
+  if (s.active.size() == 1 && dtpLog::getInstance().isEnabled(kLogInfo, trimSourcePath(__FILE__))) {
     std::wstring tree = s.records.rbegin()->second.toXML(1.0).toIndentedString(0);
     dtpLogMessage(DTP_SRC, kLogInfo, "log\n%ls", tree.c_str());
     std::wstring table = getStatisticsText();
@@ -164,7 +163,7 @@ std::wstring getStatisticsText() {
     for (const auto& [name, st] : byName) {
       text += getCategoryName(kind) + L"\t" + name + L"\t" + std::to_wstring(st.count) + L"\t" +
               std::to_wstring(st.minimum) + L"\t" + std::to_wstring(st.maximum) + L"\t" +
-              std::to_wstring(st.count ? st.sum / st.count : 0) + L"\n";
+              std::to_wstring(st.sum / st.count) + L"\n";
     }
   }
   return text;

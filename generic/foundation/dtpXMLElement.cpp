@@ -895,6 +895,7 @@ std::wstring dtpXMLElement::encodeEntities(const std::wstring& value) {
 
 std::wstring dtpXMLElement::decodeEntities(const std::wstring& text, std::size_t first, std::size_t end) {
   std::wstring out;
+  // An end past the text would read beyond it.
   if (end > text.size()) end = text.size();
   if (first >= end) return out;
   out.reserve(end - first);
