@@ -7,23 +7,16 @@
 #include "dtpLog.h"
 #include "dtpLogClock.h"
 #include "dtpLogFunctions.h"
+#include "dtpPerformanceState.h"
 #include "dtpZOLTStringUtils.h"
 
 namespace dtpPerformance {
-namespace {
-struct State {
-  std::uint64_t counter = 0;
-  std::vector<std::uint64_t> active;
-  std::map<std::uint64_t, Record> records;
-  std::uint64_t limit = 10;
-  Statistics statistics;
-};
-
-// Destroyed when the library unloads.
 State& state() {
   static State s;
   return s;
 }
+
+namespace {
 
 // The active record at nesting level n (0 the outermost), or null.
 Record* findActiveRecord(std::size_t level) {
@@ -194,10 +187,4 @@ dtpXMLElement Record::toXML(double divisor) const {
   return e;
 }
 
-void resetForTesting() {
-  State& s = state();
-  s = State();
-}
-
-void forgetRecordsForTesting() { state().records.clear(); }
 }  // namespace dtpPerformance

@@ -763,11 +763,6 @@ dtpXMLAttributes::iterator dtpXMLAttributes::erase(const_iterator first, const_i
   return begin() + static_cast<std::ptrdiff_t>(from);
 }
 
-const std::wstring& dtpXMLAttributes::at(std::wstring_view key) const {
-  const_iterator it = find(key);
-  if (it == end()) throw std::out_of_range("dtpXMLAttributes::at");
-  return it->second;
-}
 
 dtpXMLElement::dtpXMLElement() = default;
 dtpXMLElement::dtpXMLElement(const dtpXMLElement& other) = default;
