@@ -24,12 +24,12 @@
 #include "dtpZOLTStringUtils.h"
 #include "indtpZOLTLogicEvent.h"
 
-namespace {
-
-std::unique_ptr<dtpZOLTLogicEvent>& instanceSlot() {
+std::unique_ptr<dtpZOLTLogicEvent>& dtpZOLTLogicEvent::instanceSlot() {
   static std::unique_ptr<dtpZOLTLogicEvent> instance;
   return instance;
 }
+
+namespace {
 
 // Ends every raise, however it is left: no event type, no borrowed data.
 template <class Clear>
@@ -103,10 +103,6 @@ dtpZOLTLogicEvent& dtpZOLTLogicEvent::getInstance() {
   return *instance;
 }
 
-void dtpZOLTLogicEvent::resetForTesting() {
-  std::lock_guard<std::recursive_mutex> guard(getLock());
-  instanceSlot().reset();
-}
 
 dtpZOLTLogicEvent::dtpZOLTLogicEvent() {
   setDocument(nullptr);

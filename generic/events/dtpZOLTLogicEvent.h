@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -86,7 +87,7 @@ class dtpZOLTLogicEvent : public Subject {
   // The process-wide event lock: recursive, so that observers and scripts may
   // read values and raise further events on the raising thread.
   static std::recursive_mutex& getLock();
-  // Destroys the instance (tests only); must not be called during a raise.
+  // Destroys the instance; must not be called during a raise. Defined with the tests.
   static void resetForTesting();
 
   ~dtpZOLTLogicEvent() override;
@@ -175,6 +176,8 @@ class dtpZOLTLogicEvent : public Subject {
 
  private:
   dtpZOLTLogicEvent();
+  // Where the one instance is kept.
+  static std::unique_ptr<dtpZOLTLogicEvent>& instanceSlot();
 
   // The common body of every raise. Each field stores the raiser's value under
   // the lock and is cleared on every way out, exceptions included, so that no

@@ -474,7 +474,6 @@ void dtpLog::startPlayback(const std::string& folder) {
     playbackFolder = folder;
   }
   playbackActive = true;
-  missingPreferencesReported = false;
   downloadCounter = 1;
 }
 
@@ -531,14 +530,12 @@ dtpLog::RecordedFile dtpLog::readRecordedFile(const std::string& path, std::size
 void dtpLog::readPreferences(std::wstring& text) {
   std::string path = playbackFolder + "Preferences.txt";
   std::string bytes;
-  const RecordedFile read = readRecordedFile(path, kMaxPlaybackPreferencesBytes, bytes, missingPreferencesReported);
+  const RecordedFile read = readRecordedFile(path, kMaxPlaybackPreferencesBytes, bytes);
   if (read != RecordedFile::read) {
-    // Reported once, not at every fetch.
-    if (read == RecordedFile::notOpened && !missingPreferencesReported) {
+    if (read == RecordedFile::notOpened) {
       std::string message = "Unable to find file " + path + "\n";
       dtpErrorAlert(DTP_SRC, message.c_str(), true);
     }
-    missingPreferencesReported = true;
     return;
   }
   text = wide(bytes);

@@ -133,8 +133,6 @@ class dtpLog : public Observer {
   void writeEntry(std::int32_t level, const std::string& category, const std::string& source,
                   const std::string* text, const std::wstring* wideText, bool monitor);
 
-  // A playback without recorded preferences is reported once, not at every fetch.
-  bool missingPreferencesReported = false;
   std::string optionsPath;
   std::int64_t lastModification = 0;
   std::vector<dtpLogRule> rules;

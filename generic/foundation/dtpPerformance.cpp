@@ -7,23 +7,16 @@
 #include "dtpLog.h"
 #include "dtpLogClock.h"
 #include "dtpLogFunctions.h"
+#include "dtpPerformanceState.h"
 #include "dtpZOLTStringUtils.h"
 
 namespace dtpPerformance {
-namespace {
-struct State {
-  std::uint64_t counter = 0;
-  std::vector<std::uint64_t> active;
-  std::map<std::uint64_t, Record> records;
-  std::uint64_t limit = 10;
-  Statistics statistics;
-};
-
-// Destroyed when the library unloads.
 State& state() {
   static State s;
   return s;
 }
+
+namespace {
 
 // The active record at nesting level n (0 the outermost), or null.
 Record* findActiveRecord(std::size_t level) {
@@ -98,8 +91,7 @@ Item::~Item() {
       addStatistic(record->kind, record->name, record->duration);
     }
   }
-  if (s.active.size() == 1 && dtpLog::getInstance().isEnabled(kLogInfo, trimSourcePath(__FILE__)) &&
-      !s.records.empty()) {
+  if (s.active.size() == 1 && dtpLog::getInstance().isEnabled(kLogInfo, trimSourcePath(__FILE__))) {
     std::wstring tree = s.records.rbegin()->second.toXML(1.0).toIndentedString(0);
     dtpLogMessage(DTP_SRC, kLogInfo, "log\n%ls", tree.c_str());
     std::wstring table = getStatisticsText();
@@ -164,7 +156,7 @@ std::wstring getStatisticsText() {
     for (const auto& [name, st] : byName) {
       text += getCategoryName(kind) + L"\t" + name + L"\t" + std::to_wstring(st.count) + L"\t" +
               std::to_wstring(st.minimum) + L"\t" + std::to_wstring(st.maximum) + L"\t" +
-              std::to_wstring(st.count ? st.sum / st.count : 0) + L"\n";
+              std::to_wstring(st.sum / st.count) + L"\n";
     }
   }
   return text;
@@ -195,10 +187,4 @@ dtpXMLElement Record::toXML(double divisor) const {
   return e;
 }
 
-void resetForTesting() {
-  State& s = state();
-  s = State();
-}
-
-void forgetRecordsForTesting() { state().records.clear(); }
 }  // namespace dtpPerformance

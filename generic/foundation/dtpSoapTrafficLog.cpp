@@ -6,16 +6,6 @@
 #include "dtpLog.h"
 
 namespace {
-struct TrafficState {
-  std::string category;
-  std::string pending;
-};
-
-// Set up when the library loads and destroyed when it unloads.
-TrafficState gState;
-
-TrafficState& state() { return gState; }
-
 const std::string kAuthorization = "Authorization";
 const std::string kProxy = "Proxy-";
 const std::string kMask = "######";
@@ -210,7 +200,7 @@ void dtpSoapTrafficLog::maskLine(std::string& line) {
 
 void dtpSoapTrafficLog::log(const char* category, const char* bytes, std::int64_t length) {
   if (!category) return;
-  TrafficState& s = state();
+  State& s = sState;
   if (s.category != category) {
     if (!s.category.empty()) addText("\n", 1);
     s.category = category;
@@ -219,7 +209,7 @@ void dtpSoapTrafficLog::log(const char* category, const char* bytes, std::int64_
 }
 
 std::size_t dtpSoapTrafficLog::addText(const char* bytes, std::int64_t length) {
-  TrafficState& s = state();
+  State& s = sState;
   if (length <= 0 || !bytes || !dtpLog::getInstance().isEnabled(kLevel, s.category)) return s.pending.size();
   for (std::int64_t i = 0; i < length && bytes[i] != '\0'; ++i) {
     char c = bytes[i];
@@ -236,13 +226,8 @@ std::size_t dtpSoapTrafficLog::addText(const char* bytes, std::int64_t length) {
 }
 
 void dtpSoapTrafficLog::writeLine(const std::string& line) {
-  dtpLog::getInstance().write(kLevel, state().category, std::string(), line, true);
+  dtpLog::getInstance().write(kLevel, sState.category, std::string(), line, true);
 }
 
-const std::string& dtpSoapTrafficLog::currentCategory() { return state().category; }
-const std::string& dtpSoapTrafficLog::pendingLine() { return state().pending; }
-
-void dtpSoapTrafficLog::resetForTesting() {
-  state().category.clear();
-  state().pending.clear();
-}
+// Set up when the library loads and destroyed when it unloads.
+dtpSoapTrafficLog::State dtpSoapTrafficLog::sState;

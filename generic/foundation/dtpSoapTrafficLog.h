@@ -17,11 +17,18 @@ class dtpSoapTrafficLog {
   // Masks the credentials of one traffic line in place.
   static void maskLine(std::string& line);
 
-  static const std::string& currentCategory();
-  static const std::string& pendingLine();
+  // Forgets the category and the unfinished line; defined with the tests.
   static void resetForTesting();
 
   static constexpr std::int32_t kLevel = 4;
+
+ private:
+  // The current category and the line it has not finished yet.
+  struct State {
+    std::string category;
+    std::string pending;
+  };
+  static State sState;
 };
 
 // Masks the credentials of every Authorization or Proxy-Authorization header

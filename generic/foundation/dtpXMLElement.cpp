@@ -763,11 +763,6 @@ dtpXMLAttributes::iterator dtpXMLAttributes::erase(const_iterator first, const_i
   return begin() + static_cast<std::ptrdiff_t>(from);
 }
 
-const std::wstring& dtpXMLAttributes::at(std::wstring_view key) const {
-  const_iterator it = find(key);
-  if (it == end()) throw std::out_of_range("dtpXMLAttributes::at");
-  return it->second;
-}
 
 dtpXMLElement::dtpXMLElement() = default;
 dtpXMLElement::dtpXMLElement(const dtpXMLElement& other) = default;
@@ -895,6 +890,7 @@ std::wstring dtpXMLElement::encodeEntities(const std::wstring& value) {
 
 std::wstring dtpXMLElement::decodeEntities(const std::wstring& text, std::size_t first, std::size_t end) {
   std::wstring out;
+  // An end past the text would read beyond it.
   if (end > text.size()) end = text.size();
   if (first >= end) return out;
   out.reserve(end - first);

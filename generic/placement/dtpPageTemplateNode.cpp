@@ -27,8 +27,7 @@ void sortByOrderKey(std::vector<dtpPageTemplateNode>& nodes) {
 }  // namespace
 
 dtpPageTemplateNode::dtpPageTemplateNode(dtpDocumentHelper* helper, int32_t pageIndex, bool keepPoints)
-    : kind(kPage), pagesInSpread(helper ? helper->getNumPages() : 0), spreadIndex(static_cast<uint32_t>(pageIndex + 1)) {
-  if (!helper) return;
+    : kind(kPage), pagesInSpread(helper->getNumPages()), spreadIndex(static_cast<uint32_t>(pageIndex + 1)) {
   dtpPageInfo info;
   if (helper->getPageInfo(info, pageIndex)) {
     x = info.bounds.left;
@@ -39,7 +38,6 @@ dtpPageTemplateNode::dtpPageTemplateNode(dtpDocumentHelper* helper, int32_t page
       for (double* value : {&x, &y, &width, &height}) helper->convertDTPToMillimetres(*value);
   }
   std::unique_ptr<dtpPageItemIterator> items(helper->createPageItemIteratorForNthPage(kTreeFilter, pageIndex));
-  if (!items) return;
   while (items->next()) {
     std::unique_ptr<dtpPageItem> item(items->getCurrentItem());
     if (item && item->getPageItemHelper()) children.push_back(itemNode(helper, *item, *this, keepPoints));
@@ -54,6 +52,9 @@ dtpPageTemplateNode dtpPageTemplateNode::itemNode(dtpDocumentHelper* helper, dtp
   node.pageItemID = dtpPageItemIDData(&item);
   const dtpZOLTPageItemDataHolder& linkData = item.getZOLTPageItemData();
   node.id = linkData.FID;
+  // The kind of frame is its frame type and its place among the frames its
+  // frame type number: read from "MC" (a context ID) every container lost
+  // its Type, and ordered by "FT" the frames stood in the order of their kinds.
   node.containerType = linkData.FT;
   node.orderKey = linkData.FO;
   node.layer = item.getLayerName();

@@ -135,8 +135,7 @@ void dtpQueryHolder::addPageItemData(const dtpZOLTPageItemDataHolder& data, cons
 
   if (!data.A.getSourceRefID().isEmpty()) {
     setRootQuery(context, workspace, data.O, versionID, planID);
-    if (!fSelectorStack.empty())
-      fSelectorStack.push_back(&fSelectorStack.back()->getRefSelector(data.A.getSourceRefID()));
+    fSelectorStack.push_back(&fSelectorStack.back()->getRefSelector(data.A.getSourceRefID()));
   }
 
   const dtpAttribID assetContent = dtpAttribID::assetContent(dtpAttribID::SourceRefID());
@@ -152,7 +151,6 @@ void dtpQueryHolder::addPageItemData(const dtpZOLTPageItemDataHolder& data, cons
     }
   } else if (!data.RO.isEmpty()) {
     setRootQuery(context, workspace, data.O, versionID, planID);
-    if (fSelectorStack.empty()) return;
     dtpObjectDetailSelector* top = fSelectorStack.back();
     top->assetSelectors.insert(dtpAssetSelector(assetContent, data.O, data.RV));
     top->assetForm = assetForm();

@@ -88,7 +88,8 @@ TEST_F(dtpSoapTrafficLogTest, PiecesBecomeLines) {
   send("soap:sent", "API/AuthenticationWS HTTP/1.1");
   send("soap:sent", "\r\n");
   send("soap:sent", "Authorization: Bearer abc.def\r\n\r\n<password>pw</password>");
-  EXPECT_EQ(dtpSoapTrafficLog::pendingLine(), "<password>pw</password>");
+  // The unfinished line waits for its end: nothing is written of it yet.
+  EXPECT_EQ(dtpSoapTrafficLog::addText("", 0), std::string("<password>pw</password>").size());
   // A received piece ends the pending sent line first.
   send("soap:recv", "HTTP/1.1 200 OK\r\n");
   send("soap:recv", std::string("end\0dropped\n", 12));
@@ -103,7 +104,7 @@ TEST_F(dtpSoapTrafficLogTest, DisabledCategoryDropsItsBytes) {
   resetSingletons();
   configure("error", "debug");
   send("soap:sent", "<password>pw</password> dropped\n");
-  EXPECT_EQ(dtpSoapTrafficLog::pendingLine(), "");
+  EXPECT_EQ(dtpSoapTrafficLog::addText("", 0), 0u);
   send("soap:recv", "received\n");
   EXPECT_EQ(written(), "received\n");
 }

@@ -1,7 +1,8 @@
-// What only the tests ask of the service singletons, kept out of the
-// plug-ins: the headers declare it, the tests define it.
+// What only the tests ask of the service singletons and the SOAP retries,
+// kept out of the plug-ins: the headers declare it, the tests define it.
 #include <utility>
 
+#include "SoapRetryCounter.h"
 #include "dtpAttributeGroupInterface.h"
 #include "dtpCatalogueCallHook.h"
 #include "dtpDBInterface.h"
@@ -10,6 +11,10 @@
 #include "dtpObjectTypeInterface.h"
 #include "dtpReferenceTypeInterface.h"
 #include "dtpVersionInterface.h"
+
+void dtpDBInterface::setConnection(std::unique_ptr<dtpDBConnection> newConnection) {
+  connection = std::move(newConnection);
+}
 
 void dtpDBInterface::clearConnection() { connection.reset(); }
 
@@ -49,3 +54,9 @@ void dtpAttributeGroupInterface::resetForTesting() {
   pseudoAttributeNames().clear();
   instanceSlot().reset();
 }
+
+std::int64_t dtpDBInterface::getLogonReuseDeadline() { return logonReuseDeadline; }
+
+void dtpDBInterface::setClockForTesting(std::function<std::int64_t()> clock) { clockSlot() = std::move(clock); }
+
+void SoapRetryCounter::setWaitFunction(std::function<void(int)> wait) { waitFunction() = std::move(wait); }

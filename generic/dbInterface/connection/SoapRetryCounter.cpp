@@ -11,18 +11,16 @@
 
 namespace {
 
-std::function<void(int)>& waitFunction() {
-  static std::function<void(int)> wait;
-  return wait;
-}
-
 bool isRetryable(int error) { return error == SOAP_SVR_FAULT || (error >= 500 && error <= 598); }
 
 }  // namespace
 
 SoapRetryCounter::SoapRetryCounter() : maximum(indtpZOLTUtils::getZOLTAppDataHolder().MSR), count(1) {}
 
-void SoapRetryCounter::setWaitFunction(std::function<void(int)> wait) { waitFunction() = std::move(wait); }
+std::function<void(int)>& SoapRetryCounter::waitFunction() {
+  static std::function<void(int)> wait;
+  return wait;
+}
 
 bool SoapRetryCounter::retry(struct soap* soap) {
   if (count > maximum) return false;

@@ -17,9 +17,14 @@ class SoapRetryCounter {
   bool retry(struct soap* soap);
 
   static constexpr int kWaitSeconds = 10;
-  // Replaces the wait between attempts (tests); an empty function restores sleeping.
+  // Replaces the wait between attempts; an empty function restores sleeping.
+  // Defined with the tests, not shipped.
   static void setWaitFunction(std::function<void(int seconds)> wait);
 
   std::int32_t maximum;
   std::int32_t count;
+
+ private:
+  // What replaces the sleep between attempts when set.
+  static std::function<void(int)>& waitFunction();
 };

@@ -145,6 +145,4 @@ namespace dtpClientLinkTesting {
 
 void setSocketPath(const std::string& path) { socketPath() = path.empty() ? kDefaultSocketPath : path; }
 
-const std::string& getSocketPath() { return socketPath(); }
-
 }  // namespace dtpClientLinkTesting

@@ -34,18 +34,6 @@ struct ObjectKind {
 constexpr ObjectKind kObjectKinds[] = {
     {L"Product", 1}, {L"Asset", 2}, {L"Classification", 3}, {L"Version", 8}};
 
-std::int64_t logonReuseDeadline = 0;
-
-std::function<std::int64_t()>& clockSlot() {
-  static std::function<std::int64_t()> clock;
-  return clock;
-}
-
-std::int64_t nowSeconds() {
-  auto& clock = clockSlot();
-  return clock ? clock() : static_cast<std::int64_t>(std::time(nullptr));
-}
-
 bool isRecordingComms() { return dtpLog::getInstance().isEnabled(kLogMsgRecord, "commsState"); }
 
 // The impersonation text of the process folder's "dbPassword": its lines up to
@@ -134,13 +122,12 @@ void dtpDBInterface::notifyChange() {
   notifyObservers();
 }
 
-void dtpDBInterface::setConnection(std::unique_ptr<dtpDBConnection> newConnection) {
-  connection = std::move(newConnection);
+std::int64_t dtpDBInterface::logonReuseDeadline = 0;
+
+std::function<std::int64_t()>& dtpDBInterface::clockSlot() {
+  static std::function<std::int64_t()> clock;
+  return clock;
 }
-
-std::int64_t dtpDBInterface::getLogonReuseDeadline() { return logonReuseDeadline; }
-
-void dtpDBInterface::setClockForTesting(std::function<std::int64_t()> clock) { clockSlot() = std::move(clock); }
 
 bool dtpDBInterface::authenticate(const std::wstring& serverURL, const std::wstring& userName,
                                   const std::string& password, const std::wstring& proxyHost,
@@ -148,7 +135,7 @@ bool dtpDBInterface::authenticate(const std::wstring& serverURL, const std::wstr
                                   const std::string& proxyPassword) {
   dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "authenticate server %ls, user %ls", serverURL.c_str(),
                         userName.c_str());
-  const std::int64_t now = nowSeconds();
+  const std::int64_t now = clockSlot() ? clockSlot()() : static_cast<std::int64_t>(std::time(nullptr));
   std::string logonPassword = password;
   if (logonPassword.empty() && indtpZOLTUtils::isServerMode()) {
     std::string text = readImpersonationText();

@@ -45,9 +45,8 @@ class dtpDBInterface : public Subject {
   // Invalidates the cached lists, then tells every observer.
   void notifyChange();
 
-  // Makes a record current.
+  // Makes a record current, or drops it; defined with the tests, not shipped.
   void setConnection(std::unique_ptr<dtpDBConnection> newConnection);
-  // Drops the current record; defined with the tests, not shipped.
   void clearConnection();
 
   bool isWorkspaceListValid() const { return workspaceListValid; }
@@ -72,14 +71,19 @@ class dtpDBInterface : public Subject {
   std::wstring getContextName(const dtpContextID& contextID);
   std::wstring getWorkspaceName(const dtpWorkspaceID& workspaceID);
 
-  // Seconds since the epoch before which an unchanged password logon is reused.
-  static std::int64_t getLogonReuseDeadline();
   static constexpr std::int64_t kLogonReuseSeconds = 600;
-  // Replaces the wall clock of the logon (tests); an empty function restores it.
+  // The reuse deadline, and a replacement of the logon's wall clock (an empty
+  // function restores it); defined with the tests, not shipped.
+  static std::int64_t getLogonReuseDeadline();
   static void setClockForTesting(std::function<std::int64_t()> clock);
 
  protected:
   dtpDBInterface();
+
+  // Seconds since the epoch before which an unchanged password logon is reused.
+  static std::int64_t logonReuseDeadline;
+  // What replaces the wall clock of the logon when set.
+  static std::function<std::int64_t()>& clockSlot();
 
   std::unique_ptr<dtpDBConnection> connection;
   bool workspaceListValid = false;

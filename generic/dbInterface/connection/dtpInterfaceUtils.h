@@ -49,5 +49,4 @@ void appendQueryParameter(std::wstring& link, const std::wstring& key, const std
 namespace dtpClientLinkTesting {
 // Replaces the desktop client's socket path; empty restores the default.
 void setSocketPath(const std::string& path);
-const std::string& getSocketPath();
 }  // namespace dtpClientLinkTesting
