@@ -1,16 +1,16 @@
 // What only the tests ask of the UI data models, kept out of the UI plug-in:
 // the headers declare it, the tests define it.
-#include "dtpAttrTreeController.h"
-#include "dtpAttrTreeModel.h"
-#include "dtpDBUpdateModel.h"
-#include "dtpDiagnosticDisplay.h"
-#include "dtpPublicationTreeModel.h"
-#include "dtpTaskFilter.h"
-#include "dtpTreeController.h"
-#include "dtpTreeModel.h"
-#include "dtpTypeAheadSearchState.h"
-#include "dtpVariantHierarchyModel.h"
-#include "dtpZOLTTaskPanelUtils.h"
+#include "generic/uiModels/dtpAttrTreeController.h"
+#include "generic/uiModels/dtpAttrTreeModel.h"
+#include "generic/uiModels/dtpDBUpdateModel.h"
+#include "generic/uiModels/dtpDiagnosticDisplay.h"
+#include "generic/uiModels/dtpPublicationTreeModel.h"
+#include "generic/uiModels/dtpTaskFilter.h"
+#include "generic/uiModels/dtpTreeController.h"
+#include "generic/uiModels/dtpTreeModel.h"
+#include "generic/uiModels/dtpTypeAheadSearchState.h"
+#include "generic/uiModels/dtpVariantHierarchyModel.h"
+#include "generic/uiModels/dtpZOLTTaskPanelUtils.h"
 #include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
 
 void dtpTreeModel::resetForTesting() {
