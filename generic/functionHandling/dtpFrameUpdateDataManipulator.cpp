@@ -232,7 +232,7 @@ std::wstring dtpFrameUpdateDataManipulator::perform(dtpDocument* document, const
   request.getBoolAttribute(L"outputFullTable", outputFullTable);
 
   bool fetched = true;
-  const dtpFrameUpdateMap updates = document ? document->getFrameUpdateData(writeback, &fetched) : dtpFrameUpdateMap();
+  const dtpFrameUpdateMap updates = document->getFrameUpdateData(writeback, &fetched);
   // Without the server's values the empty list would say that nothing differs.
   if (!fetched) return L"Error";
 

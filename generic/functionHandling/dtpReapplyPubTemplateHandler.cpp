@@ -80,7 +80,9 @@ std::wstring dtpReapplyPubTemplateHandler::perform(dtpDocument& destination) {
       data.FT = kFurniture;
       copy->setZOLTPageItemData(data);
     }
-    // Only the objects go: the template keeps its items.
+    // Only the objects go: the template keeps its items. Destroying them, as
+    // the place handler's deletePageItems does, left every later page that
+    // takes the same template page without its furniture.
     deleteItems(items);
     items.insert(copies.begin(), copies.end());
 

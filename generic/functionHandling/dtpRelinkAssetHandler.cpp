@@ -15,11 +15,6 @@
 #include "inZOLTPageFactory.h"
 
 namespace {
-std::unique_ptr<dtpRelinkAssetHandler>& instanceSlot() {
-  static std::unique_ptr<dtpRelinkAssetHandler> instance;
-  return instance;
-}
-
 const char* const kRelinkKey = "0xa7a00kZOLTAssetRelinkKey";
 const char* const kDoneKey = "0xa7a00kZOLTAssetRelinkDoneKey";
 const char* const kErrorKey = "0xa7a00kZOLTAssetRelinkErrKey";
@@ -30,12 +25,9 @@ dtpRelinkAssetHandler::dtpRelinkAssetHandler()
       memberFilter(true, true, false, false, true, false, true, true, true, false) {}
 
 dtpRelinkAssetHandler& dtpRelinkAssetHandler::getInstance() {
-  auto& slot = instanceSlot();
-  if (!slot) slot = std::make_unique<dtpRelinkAssetHandler>();
-  return *slot;
+  static dtpRelinkAssetHandler instance;
+  return instance;
 }
-
-void dtpRelinkAssetHandler::resetForTesting() { instanceSlot().reset(); }
 
 std::wstring dtpRelinkAssetHandler::getActionName() { return L"relinkAssets"; }
 

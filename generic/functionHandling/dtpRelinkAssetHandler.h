@@ -19,7 +19,7 @@ class dtpRelinkAssetHandler {
 
   // Created on first use.
   static dtpRelinkAssetHandler& getInstance();
-  // Drops the instance; the next getInstance makes a fresh one.
+  // As made on first use again (defined with the tests).
   static void resetForTesting();
 
   static std::wstring getActionName();

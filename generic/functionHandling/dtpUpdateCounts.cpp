@@ -1,6 +1,5 @@
 #include "dtpUpdateCounts.h"
 
-#include <memory>
 #include <string>
 
 #include "dtpLogFunctions.h"
@@ -14,20 +13,12 @@ const char* const kCountKeys[dtpUpdateCounts::kUpdateTypeCount] = {
     "0xa7a00kZOLTUpdatedTextKey",          "0xa7a00kZOLTUpdatedAssetsKey",
     "0xa7a00kZOLTUpdatedTablesKey",        "0xa7a00kZOLTUpdatedTemplateSectionsKey",
     "0xa7a00kZOLTUpdatedRepeatAreasKey",   "0xa7a00kZOLTUpdatedAttributeGroupsKey"};
-
-std::unique_ptr<dtpUpdateCounts>& instanceSlot() {
-  static std::unique_ptr<dtpUpdateCounts> instance;
-  return instance;
-}
 }  // namespace
 
 dtpUpdateCounts& dtpUpdateCounts::getInstance() {
-  auto& slot = instanceSlot();
-  if (!slot) slot = std::make_unique<dtpUpdateCounts>();
-  return *slot;
+  static dtpUpdateCounts instance;
+  return instance;
 }
-
-void dtpUpdateCounts::resetForTesting() { instanceSlot().reset(); }
 
 void dtpUpdateCounts::reset() {
   for (int32_t& count : counts) count = 0;

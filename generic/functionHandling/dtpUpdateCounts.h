@@ -25,7 +25,7 @@ class dtpUpdateCounts {
 
   // Created zeroed on first use.
   static dtpUpdateCounts& getInstance();
-  // Drops the instance; the next getInstance makes a fresh one.
+  // Zeroed and not suspended again (defined with the tests).
   static void resetForTesting();
 
   // Keeps suspended as it is.

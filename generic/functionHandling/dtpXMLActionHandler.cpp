@@ -58,23 +58,16 @@ std::wstring convertToZOLTLinks(dtpDocument* document, const std::wstring& reque
   return dtpConvertToZOLTLinksHandler::perform(document, request);
 }
 
-// The handlers below work on a document reference: a missing document is
-// one without host document, which they answer as such.
-dtpDocument& orEmpty(dtpDocument* document, dtpDocument& none) { return document ? *document : none; }
-
 std::wstring justifyPage(dtpDocument* document, const std::wstring& request, const dtpXMLElement&) {
-  dtpDocument none;
-  return dtpJustifyPageHandler::perform(orEmpty(document, none), request);
+  return dtpJustifyPageHandler::perform(*document, request);
 }
 
 std::wstring relinkAssets(dtpDocument* document, const std::wstring&, const dtpXMLElement&) {
-  dtpDocument none;
-  return dtpRelinkAssetHandler::getInstance().perform(orEmpty(document, none), false);
+  return dtpRelinkAssetHandler::getInstance().perform(*document, false);
 }
 
 std::wstring reapplyPublicationTemplate(dtpDocument* document, const std::wstring&, const dtpXMLElement&) {
-  dtpDocument none;
-  return dtpReapplyPubTemplateHandler::getInstance().perform(orEmpty(document, none));
+  return dtpReapplyPubTemplateHandler::getInstance().perform(*document);
 }
 
 // Matching order matters only where names repeat, which they do not; it is

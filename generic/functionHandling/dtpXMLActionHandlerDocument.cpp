@@ -46,8 +46,7 @@ void updatePlan(dtpFlatPlanHandler& handler, dtpDocument* document, const dtpXML
     dtpLogMessage(__FILE__, __LINE__, kReportedFrom, kLogError, "Unable to find plan for ID: %ls", planID.c_str());
     return;
   }
-  dtpDocumentHelper* helper = document ? document->getDocumentHelper() : nullptr;
-  const dtpPlanCellMountList mounted = helper ? helper->getItemsMountedFromPlan(planID) : dtpPlanCellMountList();
+  const dtpPlanCellMountList mounted = document->getDocumentHelper()->getItemsMountedFromPlan(planID);
 
   for (const dtpXMLElement& change : planUpdate.children) {
     const std::wstring& cellID = change.getAttributeRef(L"cellID");
@@ -75,7 +74,7 @@ namespace dtpXMLDocumentActions {
 
 std::wstring updateOptions(dtpDocument* document, const std::wstring&, const dtpXMLElement& tree) {
   const dtpUpdateOptions options(tree);
-  return document && document->update(options) ? L"OK" : L"Error";
+  return document->update(options) ? L"OK" : L"Error";
 }
 
 std::wstring changePlacedItem(dtpDocument* document, const std::wstring&, const dtpXMLElement& tree) {
@@ -87,8 +86,8 @@ std::wstring changePlacedItem(dtpDocument* document, const std::wstring&, const 
   tree.getIntAttribute(L"mountType", mountType);
   if (tree.children.size() != 1) return L"error in xml";
   const dtpZOLTObjectRef object(tree.children.front());
-  const bool done = document && document->changePlacedItem(object, isGalley, replace, tree.getAttributeRef(L"version"),
-                                                           tree.getAttributeRef(L"mountSource"), mountType);
+  const bool done = document->changePlacedItem(object, isGalley, replace, tree.getAttributeRef(L"version"),
+                                               tree.getAttributeRef(L"mountSource"), mountType);
   return done ? L"OK" : L"Error";
 }
 
@@ -109,8 +108,7 @@ std::wstring relinkDocument(dtpDocument* document, const std::wstring&, const dt
   if (tree.hasAttribute(L"updateAllValues")) tree.getBoolAttribute(L"updateAllValues", updateAllValues);
   bool tryTableContentUpdate = false;
   tree.getBoolAttribute(L"tryTableContentUpdate", tryTableContentUpdate);
-  if (document)
-    document->relinkDocument(versions, plans, sections, deleteUnmappedVersion, updateAllValues, tryTableContentUpdate);
+  document->relinkDocument(versions, plans, sections, deleteUnmappedVersion, updateAllValues, tryTableContentUpdate);
   return L"OK";
 }
 
@@ -146,14 +144,14 @@ std::wstring saveDocumentToDB(dtpDocument* document, const std::wstring&, const 
   }
   if (reply.empty()) reply = saved ? L"OK" : L"Unknown error";
   // Closed and deleted whether the save succeeded or not.
-  if (closeAndDelete && document) document->close(true);
+  if (closeAndDelete) document->close(true);
   return reply;
 }
 
 std::wstring closeDocument(dtpDocument* document, const std::wstring&, const dtpXMLElement& tree) {
   bool andDelete = false;
   tree.getBoolAttribute(L"andDelete", andDelete);
-  if (document) document->close(andDelete);
+  document->close(andDelete);
   return L"OK";
 }
 
@@ -163,7 +161,7 @@ std::wstring customEvent(dtpDocument* document, const std::wstring&, const dtpXM
 }
 
 std::wstring displayErrorsOnDocument(dtpDocument* document, const std::wstring&, const dtpXMLElement&) {
-  if (document) document->displayErrorsOnDocument();
+  document->displayErrorsOnDocument();
   return L"OK";
 }
 

@@ -99,7 +99,7 @@ std::wstring dtpXMLLayerVersionController::perform(dtpDocument* document, const 
       child.parseElement(childText);
       readLayerChange(*this, child, changes);
     }
-    if (!changes.empty() && document) {
+    if (!changes.empty()) {
       bool updatePlacedValues = true;
       if (root.hasAttribute(L"updatePlacedValues")) root.getBoolAttribute(L"updatePlacedValues", updatePlacedValues);
       bool tryTable = false;

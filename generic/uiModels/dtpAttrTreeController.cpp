@@ -409,7 +409,6 @@ bool dtpAttrTreeController::matchesGroup(const dtpIntPath& path, const dtpAttrib
 
 void dtpAttrTreeController::mergeGroup(const dtpIntPath& path, const dtpAttributeGroupDetail& group) {
   if (group.groups.empty() && group.attributes.empty()) return;
-  if (path.size() > static_cast<std::size_t>(kMaxDepth)) return;
   if (matchesGroup(path, group)) {
     for (std::size_t k = 0; k < group.groups.size(); ++k)
       mergeGroup(dtpIntPath::getChild(path, static_cast<int32_t>(k)), group.groups[k]);
@@ -486,17 +485,6 @@ void dtpAttrTreeController::clearTree() {
 void dtpAttrTreeController::update(Subject* subject) {
   if (subject != &dtpUIDBFacade::connectionChange() && subject != &dtpUIDBFacade::contextWorkspaceChange()) return;
   clearTree();
-}
-
-void dtpAttrTreeController::resetForTesting() {
-  dtpAttrTreeController& controller = getInstance();
-  dtpAttrTreeModel::resetForTesting();
-  controller.clearTree();
-  controller.priceNumber = 0;
-  controller.transformation = dtpTransformation::ID();
-  controller.referenceSource.clear();
-  controller.lookupIsAsset = false;
-  controller.updateOptions = dtpUpdateOptions();
 }
 
 // ---- node tests and placing ----

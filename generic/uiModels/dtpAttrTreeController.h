@@ -96,7 +96,8 @@ class dtpAttrTreeController : public Observer {
   std::vector<dtpTransformation> getAttributeTransformationsByName(const std::wstring& prefix,
                                                                    const dtpAttribID& attribID);
 
-  // Empties the tree, the caches and the views as a connection change does (tests only).
+  // Empties the tree, the caches and the views as a connection change does
+  // (defined with the tests).
   static void resetForTesting();
 
   int32_t priceNumber = 0;

@@ -15,14 +15,6 @@ dtpAttrTreeModel& dtpAttrTreeModel::getInstance() {
   return model;
 }
 
-void dtpAttrTreeModel::resetForTesting() {
-  dtpAttrTreeModel& model = getInstance();
-  model.clearNodes();
-  model.transformationsStale = false;
-  model.transformations.clear();
-  model.attributeTransformations.clear();
-}
-
 void dtpAttrTreeModel::setRootNode(int32_t childCount) {
   if (isPresent(rootPath)) dtpLogErrorAlert(DTP_SRC, "root node not null when setRootNode called\n");
   storeNode(rootPath, dtpAttrTreeNode(dtpAttribID(), std::wstring(), dtpAttrTreeNode::kGroup, childCount));

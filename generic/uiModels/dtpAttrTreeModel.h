@@ -36,7 +36,7 @@ class dtpAttrTreeNode {
 class dtpAttrTreeModel : public dtpPathKeyedModel<dtpAttrTreeNode> {
  public:
   static dtpAttrTreeModel& getInstance();
-  // Empty again (tests only).
+  // Empty again (defined with the tests).
   static void resetForTesting();
 
   bool isPresent(const dtpIntPath& path) const { return nodes.find(path) != nodes.end(); }

@@ -499,16 +499,3 @@ void dtpDBUpdateModel::writeBack(const dtpWorkspaceID& targetWorkspace, bool can
 
 const dtpDBUpdateModel::WriteBackResults& dtpDBUpdateModel::getWriteBackResults() { return updateModel().results; }
 
-void dtpDBUpdateModel::setWriteBackResultsForTesting(WriteBackResults results) {
-  updateModel().results = std::move(results);
-}
-
-void dtpDBUpdateModel::resetForTesting() {
-  UpdateModelData& data = updateModel();
-  data.entries.clear();
-  data.root.children.clear();
-  data.treeMode = kByFrame;
-  data.hideUnchangedTables = false;
-  data.results.clear();
-  dtpObjectListUpdateModel::clear();
-}

@@ -106,9 +106,9 @@ class dtpDBUpdateModel {
   // target workspace, when given, replaces the placed one.
   static void writeBack(const dtpWorkspaceID& targetWorkspace, bool canWriteInherited);
   static const WriteBackResults& getWriteBackResults();
-  // Replaces the results of the last write-back (tests only).
+  // Replaces the results of the last write-back (defined with the tests).
   static void setWriteBackResultsForTesting(WriteBackResults results);
 
-  // Empty entries, tree and results, by frame, no filter (tests only).
+  // Empty entries, tree and results, by frame, no filter (defined with the tests).
   static void resetForTesting();
 };

@@ -24,15 +24,6 @@ dtpDiagnosticDisplay::Model& dtpDiagnosticDisplay::Model::getInstance() {
   return model;
 }
 
-void dtpDiagnosticDisplay::Model::resetForTesting() {
-  Model& model = getInstance();
-  model.nodes.clear();
-  model.nodes[model.rootPath] = NodeValue();
-  model.currentPath = dtpIntPath();
-  model.breakPending = false;
-  model.logLines.clear();
-}
-
 dtpDiagnosticDisplay::NodeValue& dtpDiagnosticDisplay::Model::getNode(const dtpIntPath& path) { return nodes[path]; }
 
 int32_t dtpDiagnosticDisplay::Model::getNumChildren(const dtpIntPath& path) const {

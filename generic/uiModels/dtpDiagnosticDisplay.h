@@ -35,7 +35,8 @@ class dtpDiagnosticDisplay {
    public:
     // Made on first use; the root is stored whenever the tree is empty.
     static Model& getInstance();
-    // Back to a tree of the root alone, nothing pending, no lines (tests only).
+    // Back to a tree of the root alone, nothing pending, no lines
+    // (defined with the tests).
     static void resetForTesting();
 
     // Makes an empty node where there is none; callers check the path first.

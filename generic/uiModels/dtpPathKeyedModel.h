@@ -65,10 +65,6 @@ class dtpPathKeyedModel {
   const dtpIntPath rootPath;
   std::map<dtpIntPath, Node> nodes;
 
- protected:
-  // Empties the map without the checks and log entries of deleteChild.
-  void clearNodes() { nodes.clear(); }
-
  private:
   const char* logCategory;
   Node spare;

@@ -91,18 +91,13 @@ const dtpObjectDetail& dtpPublicationTreeNode::getVersionDetail() {
 }
 
 dtpPublicationTreeModel& dtpPublicationTreeModel::getInstance() {
-  static dtpPublicationTreeModel mainTree;
-  static dtpPublicationTreeModel dialogTree;
-  return dtpPublicationTreeDialogScope::useDialogTree() ? dialogTree : mainTree;
+  return instance(dtpPublicationTreeDialogScope::useDialogTree());
 }
 
-void dtpPublicationTreeModel::resetForTesting() {
-  const Published saved = published();
-  published() = Published();
-  getInstance().clearNodes();
-  published().dialogTree = true;
-  getInstance().clearNodes();
-  published() = saved;
+dtpPublicationTreeModel& dtpPublicationTreeModel::instance(bool dialogTree) {
+  static dtpPublicationTreeModel mainTree;
+  static dtpPublicationTreeModel dialogTreeModel;
+  return dialogTree ? dialogTreeModel : mainTree;
 }
 
 void dtpPublicationTreeModel::setRootNode(int32_t childCount) {

@@ -44,7 +44,7 @@ class dtpPublicationTreeModel : public dtpPathKeyedModel<dtpPublicationTreeNode>
  public:
   // The dialog tree while a scope asks for it, else the main tree.
   static dtpPublicationTreeModel& getInstance();
-  // Both trees empty again (tests only).
+  // Both trees empty again (defined with the tests).
   static void resetForTesting();
 
   void setRootNode(int32_t childCount);
@@ -58,6 +58,7 @@ class dtpPublicationTreeModel : public dtpPathKeyedModel<dtpPublicationTreeNode>
   int32_t countVersionChildren(const dtpIntPath& path);
 
  private:
+  static dtpPublicationTreeModel& instance(bool dialogTree);
   dtpPublicationTreeModel() : dtpPathKeyedModel("dtpTreeModel") {}
   ~dtpPublicationTreeModel() override = default;
   bool isKnown(const dtpIntPath& path) const { return nodes.find(path) != nodes.end(); }

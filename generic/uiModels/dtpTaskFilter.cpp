@@ -5,23 +5,19 @@
 #include "dtpZOLTAppDataHolder.h"
 #include "indtpZOLTUtilsAppData.h"
 
-namespace {
-std::unique_ptr<dtpTaskFilter>& taskFilterInstance() {
+std::unique_ptr<dtpTaskFilter>& dtpTaskFilter::instanceSlot() {
   static std::unique_ptr<dtpTaskFilter> instance;
   return instance;
 }
-}  // namespace
 
 dtpTaskFilter& dtpTaskFilter::getInstance() {
-  std::unique_ptr<dtpTaskFilter>& instance = taskFilterInstance();
+  std::unique_ptr<dtpTaskFilter>& instance = instanceSlot();
   if (!instance) {
     instance = std::make_unique<dtpTaskFilter>();
     instance->load(indtpZOLTUtils::getZOLTAppDataHolder().TKF);
   }
   return *instance;
 }
-
-void dtpTaskFilter::resetForTesting() { taskFilterInstance().reset(); }
 
 void dtpTaskFilter::load(const std::wstring& stored) {
   states.clear();

@@ -5,6 +5,7 @@
 // off. The filter dialog edits a copy of the keys and applies it on OK.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +14,7 @@ class dtpTaskFilter {
  public:
   // Made on first use from the preference in force.
   static dtpTaskFilter& getInstance();
-  // Made afresh from the preference (tests only).
+  // Made afresh from the preference at the next use (defined with the tests).
   static void resetForTesting();
 
   dtpTaskFilter() = default;
@@ -34,6 +35,8 @@ class dtpTaskFilter {
   bool isOn(unsigned index) const;
 
  private:
+  // Filled at the first getInstance, when the preference is in force.
+  static std::unique_ptr<dtpTaskFilter>& instanceSlot();
   std::map<std::wstring, bool> states;  // key -> shown
   std::vector<std::pair<std::wstring, bool>> list;
 };

@@ -37,5 +37,5 @@ class dtpTaskTreeModel : public dtpPathKeyedModel<dtpTaskTreeNode> {
   void setRootNode();
   // Empty path (and an error alert) when the parent is absent.
   dtpIntPath addChild(const dtpIntPath& parent, const dtpTaskTreeNode& node);
-  void clear() { clearNodes(); }
+  void clear() { nodes.clear(); }
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <numeric>
 #include <set>
 
 #include "dtpAssetSelector.h"
@@ -80,14 +79,6 @@ void dtpTreeController::setAssetPathResolver(AssetPathResolver resolver) { asset
 bool dtpTreeController::hasView() { return view().emptyTree && view().refreshView; }
 
 bool dtpTreeController::hasAssetPathResolver() { return bool(assetPathResolver()); }
-
-void dtpTreeController::resetForTesting() {
-  view() = View();
-  assetPathResolver() = nullptr;
-  dtpTreeController& controller = getInstance();
-  controller.attach(&dtpUIDBFacade::connectionChange());
-  controller.attach(&dtpUIDBFacade::contextWorkspaceChange());
-}
 
 dtpTreeModel& dtpTreeController::loadRoot() {
   dtpTreeModel& model = dtpTreeModel::getInstance();
@@ -180,26 +171,9 @@ bool dtpTreeController::addChildren(const dtpIntPath& path, dtpTreeNode& node, c
   bool changed = setObjectNode(path, detail, total) || total != old;
   cacheAttributeNames(detail);
 
-  // The display names are asked once per value, not once per comparison.
-  std::vector<std::wstring> names(values);
-  for (std::size_t at = 0; at < values; ++at)
-    if (detail.attributeValues[at].attribID.getTermProperty() == 0)
-      names[at] = dtpUIDBFacade::getInstance().getAttributeName(detail.attributeValues[at].attribID);
-  std::vector<std::size_t> order(values);
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const dtpAttribID& x = detail.attributeValues[a].attribID;
-    const dtpAttribID& y = detail.attributeValues[b].attribID;
-    if (x.getTermProperty() == 0 && y.getTermProperty() == 0) return compareTexts(names[a], names[b]) < 0;
-    if (x.getTermProperty() == 0 || y.getTermProperty() == 0) return x.getTermProperty() == 0;
-    if (x.getTermProperty() != y.getTermProperty()) return x.getTermProperty() < y.getTermProperty();
-    const int byID = compareTexts(x.getID(), y.getID());
-    if (byID != 0) return byID < 0;
-    return x.getPriceNumber() < y.getPriceNumber();
-  });
-  std::vector<dtpAttributeValue> sorted;
-  sorted.reserve(values);
-  for (std::size_t at : order) sorted.push_back(detail.attributeValues[at]);
+  std::vector<dtpAttributeValue> sorted = detail.attributeValues;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [this](const dtpAttributeValue& a, const dtpAttributeValue& b) { return compareValues(a, b); });
 
   for (std::size_t k = 0; k < values; ++k)
     changed |= setLeafNode(dtpIntPath::getChild(path, static_cast<int32_t>(k)), detail.objectRef, sorted[k].attribID,
@@ -292,9 +266,7 @@ bool dtpTreeController::compareValues(const dtpAttributeValue& a, const dtpAttri
 }
 
 std::wstring dtpTreeController::getNodeName(const dtpIntPath& path) {
-  dtpTreeModel& model = dtpTreeModel::getInstance();
-  if (!model.isValid(path)) return translateString("0xa7b00kinZOLTUINameNotFoundKey");
-  const dtpTreeNode& node = model.getNode(path);
+  const dtpTreeNode& node = dtpTreeModel::getInstance().getNode(path);
   const bool showIDs = preferences().SIDAN;
   if (node.kind == dtpTreeNode::kObject) {
     std::wstring text = node.name;
@@ -348,7 +320,7 @@ std::wstring dtpTreeController::getPreviewPath(const dtpIntPath& path) {
   }
   if (model.getNode(path).kind != dtpTreeNode::kAsset) return std::wstring();
   const dtpTreeNode node = model.getNode(path);
-  if (!node.localPath.empty() || path.isRoot()) return node.localPath;
+  if (!node.localPath.empty()) return node.localPath;
 
   dtpUIDBFacade& facade = dtpUIDBFacade::getInstance();
   dtpObjectDetailRequest request = facade.makeObjectRequest(node.objectRef);
@@ -358,8 +330,7 @@ std::wstring dtpTreeController::getPreviewPath(const dtpIntPath& path) {
   if (!indtpUIDBInterface::isOK(detail)) return std::wstring();
 
   const dtpIntPath parent = dtpIntPath::getParent(path);
-  const auto parentNode = model.nodes.find(parent);
-  const int32_t count = parentNode == model.nodes.end() ? 0 : parentNode->second.childCount;
+  const int32_t count = model.getNode(parent).childCount;
   std::wstring result;
   int32_t childIndex = 0;
   int32_t position = 0;
@@ -384,12 +355,9 @@ std::wstring dtpTreeController::getPreviewPath(const dtpIntPath& path) {
 
 bool dtpTreeController::isInPublication(const dtpIntPath& path) {
   dtpTreeModel& model = dtpTreeModel::getInstance();
-  if (model.nodes.empty() || !model.isValid(path)) return false;
-  for (dtpIntPath at = path; !at.isRoot(); at = dtpIntPath::getParent(at)) {
-    const auto found = model.nodes.find(at);
-    if (found == model.nodes.end()) return false;
-    if (isPublicationType(found->second.objectRef.objectTypeID)) return true;
-  }
+  if (!model.isValid(path)) return false;
+  for (dtpIntPath at = path; !at.isRoot(); at = dtpIntPath::getParent(at))
+    if (isPublicationType(model.getNode(at).objectRef.objectTypeID)) return true;
   return false;
 }
 

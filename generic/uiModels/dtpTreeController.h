@@ -60,7 +60,8 @@ class dtpTreeController : public Observer {
 
   void update(Subject* subject) override;
 
-  // Detached and without view or resolver (tests only); the model stays.
+  // Without view or resolver, attached again (defined with the tests); the
+  // model stays.
   static void resetForTesting();
 
  private:

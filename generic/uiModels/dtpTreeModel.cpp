@@ -9,11 +9,8 @@ dtpTreeModel& dtpTreeModel::getInstance() {
   return model;
 }
 
-void dtpTreeModel::resetForTesting() {
-  dtpTreeModel& model = getInstance();
-  model.clearNodes();
-  model.selectionFilterOn = false;
-  model.selectionRequests.clear();
+dtpTreeModel::~dtpTreeModel() {
+  if (isValid(rootPath)) deleteChild(rootPath);
 }
 
 void dtpTreeModel::setRootNode(int32_t childCount) {

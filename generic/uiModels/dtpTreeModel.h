@@ -14,7 +14,7 @@
 class dtpTreeModel : public dtpPathKeyedModel<dtpTreeNode> {
  public:
   static dtpTreeModel& getInstance();
-  // Empty again (tests only).
+  // Empty again (defined with the tests).
   static void resetForTesting();
 
   // An object node with no object yet; overwrites (and reports) a root that
@@ -37,6 +37,6 @@ class dtpTreeModel : public dtpPathKeyedModel<dtpTreeNode> {
 
  private:
   dtpTreeModel() : dtpPathKeyedModel("dtpTreeModel") {}
-  // Unloading logs and alerts nothing: the log may be gone by then.
-  ~dtpTreeModel() override = default;
+  // At unload the tree goes from the root down.
+  ~dtpTreeModel() override;
 };

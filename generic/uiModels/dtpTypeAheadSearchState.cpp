@@ -30,20 +30,7 @@ dtpTypeAheadSearchState& dtpTypeAheadSearchState::getInstance() {
   return state;
 }
 
-void dtpTypeAheadSearchState::resetForTesting() {
-  dtpTypeAheadSearchState& state = getInstance();
-  state.matches.clear();
-  state.selectedMatch = dtpTypeAheadMatch();
-  state.paths.clear();
-  state.chosenPath.clear();
-  state.attributeSearch = true;
-  state.searchUnder = dtpZOLTObjectRef();
-  state.selectedResult = -1;
-  state.results.clear();
-}
-
 std::wstring dtpTypeAheadSearchState::getResultText(int32_t index) const {
-  if (index < 0 || index >= getNumResults() || !results[static_cast<std::size_t>(index)]) return std::wstring();
   return results[static_cast<std::size_t>(index)]->getText();
 }
 
@@ -103,9 +90,7 @@ dtpTypeAheadMatch dtpTypeAheadSearchState::getSelectedMatch(const std::vector<dt
   selectedMatch = dtpTypeAheadMatch();
   if (matches.size() == 1) return matches.front();
   if (selectedRows.size() != 1 || selectedRows.front().size() != 1) return dtpTypeAheadMatch();
-  const int32_t index = selectedRows.front()[0];
-  if (index < 0 || static_cast<std::size_t>(index) >= matches.size()) return dtpTypeAheadMatch();
-  return matches[static_cast<std::size_t>(index)];
+  return matches[static_cast<std::size_t>(selectedRows.front()[0])];
 }
 
 bool dtpTypeAheadSearchState::canConfirm(std::size_t selectedRowCount) const {

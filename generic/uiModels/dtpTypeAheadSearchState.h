@@ -39,7 +39,7 @@ class dtpTypeAheadSearchState {
   static constexpr int32_t kResultLimit = 20;
 
   static dtpTypeAheadSearchState& getInstance();
-  // Back to the state at load (tests only).
+  // Back to the state at load (defined with the tests).
   static void resetForTesting();
 
   int32_t getNumResults() const { return static_cast<int32_t>(results.size()); }

@@ -7,18 +7,8 @@
 
 namespace {
 
-struct State {
-  dtpVariantHierarchyModel::Node root;
-  int32_t mode = 0;
-  bool markMounted = false;
-  dtpPlanVariant selected;
-  bool selectedIsNotDefault = false;
-};
-
-State& state() {
-  static State instance;
-  return instance;
-}
+using State = dtpVariantHierarchyModel::State;
+State& state() { return dtpVariantHierarchyModel::state(); }
 
 // Stands for a node a path does not reach: not checked, not changeable, no children.
 const dtpVariantHierarchyModel::Node& missingNode() {
@@ -30,10 +20,9 @@ dtpVariantHierarchyModel::Node* walk(const dtpIntPath& path) {
   dtpVariantHierarchyModel::Node* node = &state().root;
   for (const int32_t index : path.indices) {
     const auto size = static_cast<int32_t>(node->children.size());
-    if (index < 0 || index >= size) {
-      dtpLogMessage(DTP_SRC, kLogError, "pChildNum %d >= fChildren.size() %d", index, size);
-      return nullptr;
-    }
+    const bool within = index >= 0 && index < size;
+    dtpLogCheck(DTP_SRC, within, "pChildNum %d >= fChildren.size() %d", index, size);
+    if (!within) return nullptr;
     node = &node->children[static_cast<std::size_t>(index)];
   }
   return node;
@@ -184,4 +173,7 @@ void dtpVariantHierarchyModel::setSelectedVariant(const dtpPlanVariant& variant)
 
 const dtpPlanVariant& dtpVariantHierarchyModel::getSelectedVariant() { return state().selected; }
 
-void dtpVariantHierarchyModel::resetForTesting() { state() = State(); }
+dtpVariantHierarchyModel::State& dtpVariantHierarchyModel::state() {
+  static State instance;
+  return instance;
+}

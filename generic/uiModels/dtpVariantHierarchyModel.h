@@ -49,6 +49,16 @@ class dtpVariantHierarchyModel {
   static void setSelectedVariant(const dtpPlanVariant& variant);
   static const dtpPlanVariant& getSelectedVariant();
 
-  // Back to the state at load (tests only).
+  // Back to the state at load (defined with the tests).
   static void resetForTesting();
+
+  // The process-wide tree, mode and selection.
+  struct State {
+    Node root;
+    int32_t mode = 0;
+    bool markMounted = false;
+    dtpPlanVariant selected;
+    bool selectedIsNotDefault = false;
+  };
+  static State& state();
 };

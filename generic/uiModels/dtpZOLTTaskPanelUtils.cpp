@@ -208,16 +208,12 @@ bool getDeadline(const dtpTaskInfo& task, std::time_t& due) {
   return due != static_cast<std::time_t>(-1);
 }
 
-namespace {
 std::function<std::time_t()>& taskClock() {
   static std::function<std::time_t()> clock;
   return clock;
 }
-}  // namespace
 
 std::time_t now() { return taskClock() ? taskClock()() : std::time(nullptr); }
-
-void setClockForTesting(std::function<std::time_t()> clock) { taskClock() = std::move(clock); }
 
 std::wstring formatTaskLabel(const dtpTaskInfo& task) {
   std::wstring label = task.zoltDescription;

@@ -158,7 +158,7 @@ TEST_F(TypeAheadStateTest, TheDialogConfirmsTheOnlyMatchOrTheOneSelectedRow) {
   EXPECT_TRUE(state.canConfirm(1));
   EXPECT_EQ(state.getSelectedMatch({{1}}).name, L"Spade");
   state.selectedMatch = state.matches[0];
-  for (const std::vector<dtpIntPath>& rows : std::vector<std::vector<dtpIntPath>>{{}, {{0}, {1}}, {{0, 1}}, {{5}}})
+  for (const std::vector<dtpIntPath>& rows : std::vector<std::vector<dtpIntPath>>{{}, {{0}, {1}}, {{0, 1}}})
     EXPECT_TRUE(state.getSelectedMatch(rows).name.empty());
   EXPECT_TRUE(state.selectedMatch.name.empty()) << "asking empties the handed-on match";
 
@@ -166,9 +166,6 @@ TEST_F(TypeAheadStateTest, TheDialogConfirmsTheOnlyMatchOrTheOneSelectedRow) {
   state.paths = {{dtpObjectDetail()}};
   state.showPaths(true, {});
   EXPECT_TRUE(state.paths.empty());
-
-  EXPECT_EQ(state.getResultText(0), L"");
-  EXPECT_EQ(state.getResultText(-1), L"");
 }
 
 class TypeAheadServerTest : public UiModelsServerTest {

@@ -80,6 +80,8 @@ TEST_F(VariantHierarchyModelTest, DefaultsLeadAndOthersGoUnderAnEarlierDefaultOf
 
   EXPECT_EQ(VariantModel::findNodeByName(L"V3"), &VariantModel::getNode({1, 0}));
   EXPECT_EQ(VariantModel::findNodeByName(L"V2"), nullptr);
+  EXPECT_EQ(VariantModel::getChildCount(VariantModel::getNode({1})), 1);
+  EXPECT_EQ(VariantModel::getChildCount(VariantModel::getNode({1, 0})), 0);
   VariantModel::clear();
   EXPECT_EQ(describeVariants(), "");
 }

@@ -73,7 +73,6 @@ TEST_F(DispatchTest, HandlersOfOtherFunctionsAnswerDocumentRequestsThemselves) {
     SCOPED_TRACE(narrow(c.request));
     dtpDocument none;
     EXPECT_EQ(dtpXMLActionHandler::perform(&none, c.request), c.replyStart);
-    EXPECT_EQ(dtpXMLActionHandler::perform(nullptr, c.request), c.replyStart);
   }
 }
 

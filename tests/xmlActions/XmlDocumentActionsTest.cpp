@@ -256,7 +256,6 @@ TEST_F(DocumentActionsTest, UpdateOptionsAnswerWhatTheUpdateReports) {
   dtpPlaceData data = moduleEntriesPlaceData({L"P-SPADE"});
   ASSERT_TRUE(performPlace(destDoc.get(), data, L""));
   EXPECT_EQ(act(L"<updateOptions allAttr=\"1\" allAsset=\"1\" allTable=\"1\"/>"), L"OK");
-  EXPECT_EQ(dtpXMLActionHandler::perform(nullptr, L"<updateOptions allAttr=\"1\"/>"), L"Error");
 }
 
 }  // namespace
