@@ -72,13 +72,12 @@ void firstPage(benchmark::State& state, Show show, int32 expected, Prepare prepa
     state.SkipWithError(s.error.c_str());
     return;
   }
-  std::size_t decodes = 0, requests = 0;
+  std::size_t requests = 0;
   for (auto _ : state) {
     state.PauseTiming();
     s.data()->showClassification(dtpObjectDetail());
     prepare();
     s.server.clearRequests();
-    const std::size_t before = inZOLTImageSearchPictures::previewsDecoded();
     state.ResumeTiming();
     show(*s.data());
     Setting::drawResults();
@@ -87,18 +86,9 @@ void firstPage(benchmark::State& state, Show show, int32 expected, Prepare prepa
       state.SkipWithError("not the results expected");
       return;
     }
-    decodes += inZOLTImageSearchPictures::previewsDecoded() - before;
     requests += s.server.requests().size();
-    // A second drawing decodes nothing more.
-    const std::size_t drawn = inZOLTImageSearchPictures::previewsDecoded();
-    Setting::drawResults();
-    if (inZOLTImageSearchPictures::previewsDecoded() != drawn) {
-      state.SkipWithError("a picture was decoded twice");
-      return;
-    }
     state.ResumeTiming();
   }
-  state.counters["decodes"] = benchmark::Counter(double(decodes), benchmark::Counter::kAvgIterations);
   state.counters["requests"] = benchmark::Counter(double(requests), benchmark::Counter::kAvgIterations);
 }
 

@@ -19,13 +19,13 @@ extern "C" ZHOST_EXPORT const char* ZoltUnsetHooks() {
   return names.c_str();
 }
 
-// The library's symbols are hidden, so the task panel's own clock setter is out
-// of reach of a program that loaded it; nil restores the real clock.
+// The library's symbols are hidden, so the task panel's clock is out of reach
+// of a program that loaded it; nil restores the real clock.
 extern "C" ZHOST_EXPORT void ZoltSetTaskPanelClock(const std::time_t* at) {
   if (!at) {
-    dtpZOLTTaskPanelUtils::setClockForTesting(nullptr);
+    dtpZOLTTaskPanelUtils::taskClock() = nullptr;
     return;
   }
   const std::time_t fixed = *at;
-  dtpZOLTTaskPanelUtils::setClockForTesting([fixed] { return fixed; });
+  dtpZOLTTaskPanelUtils::taskClock() = [fixed] { return fixed; };
 }
