@@ -130,6 +130,7 @@ std::set<std::wstring> dtpVariantFlatPlanHandler::getVariantLayers(dtpDocument* 
 
 std::vector<dtpVersionDetail> dtpVariantFlatPlanHandler::getVersionMapping(dtpPlaceData& placeData,
                                                                            dtpDocument* templateDoc) {
+  dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "dtpVariantFlatPlanHandler::getVersionMapping");
   if (!fPagePlan.pickupPageID.isEmpty()) return getPagePickupVersionMapping(placeData, templateDoc);
   if (placeData.getMountType() == 3) return getPickupVersionMapping(placeData, templateDoc);
   if (fPlacementVersionDetailList.empty()) {

@@ -91,6 +91,7 @@ void dtpVariantFlatPlanHandler::mapVariantLayers(dtpDocument* document, const st
 
 std::vector<dtpVersionDetail> dtpVariantFlatPlanHandler::getPagePickupVersionMapping(dtpPlaceData& placeData,
                                                                                      dtpDocument* templateDoc) {
+  dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "dtpVariantFlatPlanHandler::getPagePickupVersionMapping");
   if (fillPickupRecords(placeData)) {
     const dtpLayerVersionMap mounted = templateDoc ? templateDoc->getMountedLayerVersionData() : dtpLayerVersionMap();
     const std::wstring name = getCurrentVariantDisplayName();
@@ -111,6 +112,7 @@ std::vector<dtpVersionDetail> dtpVariantFlatPlanHandler::getPagePickupVersionMap
 
 std::vector<dtpVersionDetail> dtpVariantFlatPlanHandler::getPickupVersionMapping(dtpPlaceData& placeData,
                                                                                  dtpDocument* templateDoc) {
+  dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "dtpVariantFlatPlanHandler::getPickupVersionMapping");
   if (fillPickupRecords(placeData)) {
     const dtpLayerVersionMap mounted = templateDoc ? templateDoc->getMountedLayerVersionData() : dtpLayerVersionMap();
     const std::wstring name = getCurrentVariantDisplayName();

@@ -103,6 +103,7 @@ void dtpVariantFlatPlanHandler::adaptCopiedItems(dtpPlaceHandler* handler, std::
 }
 
 void dtpVariantFlatPlanHandler::copyVariantInfoFrames(dtpPlaceHandler* handler, const LayerMappings& entries) {
+  dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "dtpVariantFlatPlanHandler::copyVariantInfoFrames");
   dtpDocument* destination = handler ? handler->getDestinationDocument() : nullptr;
   dtpDocumentHelper* helper = destination ? destination->getDocumentHelper() : nullptr;
   if (!helper) return;
