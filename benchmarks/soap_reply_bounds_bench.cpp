@@ -3,8 +3,6 @@
 // lifted (what the runtime alone would spend; minutes for the hostile ones).
 // Counters: whether the reply was refused, its size plain and gzipped.
 #include <benchmark/benchmark.h>
-#include <zlib.h>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -103,20 +101,6 @@ const Shape kShapes[] = {
      }},
 };
 
-std::size_t gzipped(const std::string& text) {
-  z_stream z{};
-  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&z, text.size()), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  z.avail_in = static_cast<uInt>(text.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  const std::size_t size = z.total_out;
-  deflateEnd(&z);
-  return size;
-}
-
 int read(const Shape& shape, const std::string& reply) {
   if (shape.objectList) {
     ObjectRetrievalWSBinding b;
@@ -144,7 +128,7 @@ void readShape(benchmark::State& state, const Shape& shape) {
   zoltSoapResetReplyBoundsForTesting();
   state.counters["refused"] = status == SOAP_OK ? 0 : 1;
   state.counters["MB"] = static_cast<double>(reply.size()) / 1e6;
-  state.counters["gzip_KB"] = static_cast<double>(gzipped(reply)) / 1e3;
+  state.counters["gzip_KB"] = static_cast<double>(SoapWire::compressed(reply, true).size()) / 1e3;
 }
 
 const int kRegistered = [] {

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include <zlib.h>
 
 #include "ContextWSSoapBinding.h"
 #include "ObjectRetrievalWSBinding.h"
@@ -91,20 +90,6 @@ std::string newNames(std::size_t elements, std::size_t each, const std::string& 
   return values;
 }
 
-std::string compressed(const std::string& text, bool gzip) {
-  z_stream z{};
-  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 31 : 15, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&z, text.size()), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  z.avail_in = static_cast<uInt>(text.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
-
 // The reply as sent plain, gzipped and deflated.
 enum class Encoding { plain, gzip, deflate };
 const Encoding kEncodings[] = {Encoding::plain, Encoding::gzip, Encoding::deflate};
@@ -118,7 +103,7 @@ int readContextsEncoded(const std::string& reply, Encoding encoding, std::size_t
   if (encoding == Encoding::plain) {
     wire.reply(reply);
   } else {
-    const std::string body = compressed(reply, encoding == Encoding::gzip);
+    const std::string body = SoapWire::compressed(reply, encoding == Encoding::gzip);
     wire.replyRaw("HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Encoding: " +
                   std::string(nameOf(encoding)) + "\r\nContent-Length: " + std::to_string(body.size()) +
                   "\r\nConnection: close\r\n\r\n" + body);

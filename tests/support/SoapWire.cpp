@@ -5,6 +5,8 @@
 #include <cstring>
 #include <deque>
 
+#include <zlib.h>
+
 #include "stdsoap2.h"
 
 struct SoapWire::State {
@@ -182,4 +184,18 @@ std::string SoapWire::requestEpilogue() { return "</SOAP-ENV:Body></SOAP-ENV:Env
 
 std::string SoapWire::request(std::string_view element) {
   return requestPrologue() + std::string(element) + requestEpilogue();
+}
+
+std::string SoapWire::compressed(const std::string& text, bool gzip) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 31 : 15, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, text.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
 }

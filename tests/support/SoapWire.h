@@ -49,6 +49,8 @@ class SoapWire {
   static std::string requestEpilogue();
   // The whole request body around one request element.
   static std::string request(std::string_view element);
+  // The text compressed at the best level, as gzip or as zlib's deflate.
+  static std::string compressed(const std::string& text, bool gzip);
 
   struct State;
 
