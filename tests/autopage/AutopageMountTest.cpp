@@ -48,6 +48,15 @@ class AutopageMountTest : public dtpAutoPlaceHandler2Test {
     dtpZOLTObjectRef restart;
     return e.handleItemMount(response, request, false, true, section, 0, 0, 0, restart, source, false, false, false);
   }
+  // Places the first item at the start of a section range; what
+  // handleObjectAutoPlace answers.
+  static int32_t placeFirstItem(Engine& e, dtpZOLTObjectRef restart, bool lastFlag) {
+    int32_t justification = -1;
+    std::wstring section, source;
+    return e.handleObjectAutoPlace(kFirstItem, 0, 0, justification, section, restart, source, 0, 0, 0,
+                                   dtpAutoPlaceHandler2::AUTOPAGE_SECTION_RANGE_MOUNT, false, false, false, false,
+                                   lastFlag);
+  }
 };
 
 TEST_F(AutopageMountTest, ResponsesThatMountNothingLeaveTheDocumentAlone) {
@@ -414,13 +423,7 @@ TEST_F(AutopageMountTest, ASectionEndsOnTheSideItAsksFor) {
                             (c.rule.empty() ? std::string()
                                             : "<sectionRules><ruleName>SectionEndPageSide</ruleName><ruleAction>" +
                                                   c.rule + "</ruleAction></sectionRules>"));
-    int32_t justification = -1;
-    std::wstring section, source;
-    dtpZOLTObjectRef restart;
-    EXPECT_EQ(engine->handleObjectAutoPlace(kFirstItem, 0, 0, justification, section, restart, source, 0, 0, 0,
-                                            dtpAutoPlaceHandler2::AUTOPAGE_SECTION_RANGE_MOUNT, false, false, false,
-                                            false, true),
-              dtpAutoPlaceHandler2::AUTOPAGE_MOUNT_OK);
+    EXPECT_EQ(placeFirstItem(*engine, dtpZOLTObjectRef(), true), dtpAutoPlaceHandler2::AUTOPAGE_MOUNT_OK);
     EXPECT_EQ(pageCount(*engine), c.pages);
     if (c.pages == 2) {
       EXPECT_EQ(engine->getCurrentPageIndex(), 1);
@@ -449,13 +452,7 @@ TEST_F(AutopageMountTest, AnObjectPlacedAutomaticallyAsksForARestartOnlyWithAWho
     SCOPED_TRACE(c.name);
     auto engine = engineWithDocument();
     answerMountSettings("", "<value mountOption=\"3\" objectTypeID=\"Product\"/>");
-    int32_t justification = -1;
-    std::wstring section, source;
-    dtpZOLTObjectRef restart = c.restart;
-    EXPECT_EQ(engine->handleObjectAutoPlace(kFirstItem, 0, 0, justification, section, restart, source, 0, 0, 0,
-                                            dtpAutoPlaceHandler2::AUTOPAGE_SECTION_RANGE_MOUNT, false, false, false,
-                                            false, false),
-              c.result);
+    EXPECT_EQ(placeFirstItem(*engine, c.restart, false), c.result);
   }
 }
 
@@ -528,13 +525,7 @@ TEST_F(AutopageMountTest, WithoutADestinationDocumentAMountCountsNoPages) {
     auto engine = makeEngine(L"<autopage2 V=\"VER-STD\"/>");
     answerMountSettings("", "<value mountOption=\"3\" objectTypeID=\"Product\"/><sectionRules><ruleName>"
                             "SectionEndPageSide</ruleName><ruleAction>1</ruleAction></sectionRules>");
-    int32_t justification = -1;
-    std::wstring section, source;
-    dtpZOLTObjectRef restart;
-    EXPECT_EQ(engine->handleObjectAutoPlace(kFirstItem, 0, 0, justification, section, restart, source, 0, 0, 0,
-                                            dtpAutoPlaceHandler2::AUTOPAGE_SECTION_RANGE_MOUNT, false, false, false,
-                                            false, true),
-              dtpAutoPlaceHandler2::AUTOPAGE_MOUNT_OK);
+    EXPECT_EQ(placeFirstItem(*engine, dtpZOLTObjectRef(), true), dtpAutoPlaceHandler2::AUTOPAGE_MOUNT_OK);
     EXPECT_EQ(engine->getCurrentPageIndex(), 0);
   }
 }
