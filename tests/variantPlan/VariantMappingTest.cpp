@@ -69,6 +69,8 @@ TEST_F(VariantMappingTest, AnOrdinaryPlacementGoesOntoTheVariantsOwnLayersOnce) 
   dtpPlaceData other = placeDataFor({kGerman});
   EXPECT_EQ(described(handler.getVersionMapping(other, sourceDocument.get())), described(records));
   EXPECT_THAT(logText(), ::testing::Not(HasSubstr("Variant mount layer mapping overridden")));
+  // Each operation says where it starts.
+  EXPECT_THAT(logText(), HasSubstr("dtpVariantFlatPlanHandler::getVersionMapping"));
 }
 
 TEST_F(VariantMappingTest, AVariantWithoutMountLayersTakesEveryTemplateLayer) {
@@ -114,7 +116,9 @@ TEST_F(VariantMappingTest, ALayoutPickupTakesTheLayersOfThePickedUpObjectsVersio
   dtpPlaceData placeData = placeDataFor({kAustrian}, 3);
   const auto records = handler.getVersionMapping(placeData, sourceDocument.get());
   EXPECT_EQ(described(records), (decltype(described(records)){{kAustrian, {{germanLayer, kAustrianName + L" - Products"}}}}));
-  EXPECT_THAT(takeLog(), HasSubstr("layout mapping is "));
+  const std::string mappingLog = takeLog();
+  EXPECT_THAT(mappingLog, HasSubstr("layout mapping is "));
+  EXPECT_THAT(mappingLog, HasSubstr("dtpVariantFlatPlanHandler::getPickupVersionMapping"));
   EXPECT_TRUE(handler.includeItemInLayoutPickup(item.get()));
 
   std::set<std::wstring> layerSet;
@@ -160,6 +164,7 @@ TEST_F(VariantMappingTest, APagePickupKeepsMountedLayersAndRenamesVariantLayers)
     dtpPlaceData placeData = placeDataFor({kAustrian});
     EXPECT_EQ(described(handler.getVersionMapping(placeData, &pickedDocument)), c.expected) << c.name;
   }
+  EXPECT_THAT(logText(), HasSubstr("dtpVariantFlatPlanHandler::getPagePickupVersionMapping"));
 }
 
 TEST_F(VariantMappingTest, PickupRecordsLastUntilTheNextPlannedCell) {

@@ -42,6 +42,7 @@ class VariantPlanTest : public DocumentCacheTest {
     // The log reads its options once: start it again with the handler's categories.
     dtpLog::resetForTesting();
     startLog({{"dtpCachedDoc", "debug"},
+              {"trace", "finest"},
               {"dtpVariantPlanHandler", "debug"},
               {"writePlaceScript", "debug"},
               {"generic/placeHandling/dtpVariantFlatPlanHandler.cpp", "debug"},
