@@ -209,3 +209,18 @@ TEST_F(UiSearchTest, CaptionsShowTheObjectIDOnRequestAndThePanelKeepsItsSmallest
     EXPECT_EQ(double(frame.Height()), double(c.got.Y())) << double(c.asked.Y());
   }
 }
+
+TEST_F(UiSearchTest, ScalesThatGiveNoColumnDrawTheBackgroundOnly) {
+  openGardenPhotos(data().get());
+  IControlView* view = widget(ids::kResultWidgetID);
+  const PMRect frame = view->GetFrame();
+  view->SetFrame(PMRect(frame.Left(), frame.Top(), double(frame.Left()) + 400, double(frame.Top()) + 200));
+  // Typed into the scale field: -10 divides by zero, the largest ones overflow.
+  for (const char* scale : {"-10", "-22", "-15", "2147483640", "3000000000", "-2147483648", "1e300"}) {
+    SCOPED_TRACE(scale);
+    ASSERT_EQ(Driver::run(Step::setText(Target::panel(ids::kPanelWidgetID), ids::kScaleWidgetID, scale)), "");
+    EXPECT_TRUE(drawResults(view).images.empty());
+  }
+  ASSERT_EQ(Driver::run(Step::setText(Target::panel(ids::kPanelWidgetID), ids::kScaleWidgetID, "90")), "");
+  EXPECT_FALSE(drawResults(view).images.empty()) << "a usable scale draws the grid again";
+}

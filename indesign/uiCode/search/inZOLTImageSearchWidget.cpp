@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "HostRegistry.h"
 #include "ISession.h"
@@ -96,7 +97,12 @@ class inZOLTImageSearchWidgetControlView : public DVControlView {
 
   int32 getScale() const {
     InterfacePtr<ITextValue> scale(queryPanelWidget(searchIDs::kScaleWidgetID), PMIID(ITextValue::kDefaultIID));
-    return scale ? int32(double(scale->GetTextAsValue())) : 0;
+    if (!scale) return 0;
+    // A typed value beyond the int range has no int value: it is held at the range's end.
+    const double value = double(scale->GetTextAsValue());
+    if (!(value > double(std::numeric_limits<int32>::min()))) return std::numeric_limits<int32>::min();
+    if (value >= double(std::numeric_limits<int32>::max())) return std::numeric_limits<int32>::max();
+    return int32(value);
   }
 
  private:
@@ -119,8 +125,11 @@ class inZOLTImageSearchWidgetControlView : public DVControlView {
   void drawGrid(IGraphicsPort* port, IInterfaceColors* colours, IinZOLTImageSearchWidgetData* data, double width,
                 double height, const RealAGMColor& background) {
     const int32 scale = getScale();
-    const int32 columns = int32(width / (scale + 10));
-    if (columns < 1) return;
+    // Worked out in doubles: a scale near the int range's end overflowed the sum,
+    // and at -10 the quotient is infinite, which no int holds; neither gives a column.
+    const double perColumn = width / (double(scale) + 10);
+    if (!(perColumn >= 1) || perColumn > double(std::numeric_limits<int32>::max())) return;
+    const int32 columns = int32(perColumn);
     const int32 count = data->getCount();
     const int32 rows = (count + columns - 1) / columns;
     const int32 rowHeight = scale + 22;
