@@ -397,6 +397,7 @@ bool inZOLTPageItemTextHelper::insertIndexExport(const std::wstring& xml, const 
     return false;
   }
   std::wstring path = getProcessSubFolderFile(kTmpFolder, kIndexImportFile);
+  // Made afresh: a link put at the fixed name is replaced, never written through.
   if (std::FILE* file = openFreshFile(dtpZOLTStringUtils::toUTF8(path))) {
     std::string bytes = prepareIndexImport(dtpZOLTStringUtils::toUTF8(xml));
     std::fwrite(bytes.data(), 1, bytes.size(), file);
