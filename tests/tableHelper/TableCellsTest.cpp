@@ -27,11 +27,13 @@ TEST_F(TableHelperTest, EachPartOfASplitTableHandsOutTheCellsOfItsRowsAndTheLast
   for (const Case& c : cases) {
     SCOPED_TRACE(c.binding);
     inZOLTPageItemTableHelper helper(c.item);
-    EXPECT_EQ(iterate(helper), c.cells);
-    // The end stays the end.
+    EXPECT_EQ(iterate(helper, c.item), c.cells);
+    // The end stays the end, on no cell.
     EXPECT_EQ(helper.nextItem(), nullptr);
+    EXPECT_EQ(GridAddress(helper.getCurrentRow(), helper.getCurrentColumn()), GridAddress());
+    EXPECT_EQ(helper.getIteratorNthCell(), -1);
     // A second walk starts afresh.
-    EXPECT_EQ(iterate(helper), c.cells);
+    EXPECT_EQ(iterate(helper, c.item), c.cells);
   }
 }
 
@@ -42,9 +44,9 @@ TEST_F(TableHelperTest, HeaderAndFooterRowsRepeatInEveryPartsCells) {
   UIDRef table = insertTable(frames[0], 4, 1, 1, 1);
   ASSERT_EQ(partCount(table), 2);
   inZOLTPageItemTableHelper first(part(table, 0));
-  EXPECT_EQ(iterate(first), (std::vector<GridAddress>{{0, 0}, {1, 0}, {5, 0}}));
+  EXPECT_EQ(iterate(first, part(table, 0)), (std::vector<GridAddress>{{0, 0}, {1, 0}, {5, 0}}));
   inZOLTPageItemTableHelper last(part(table, 1));
-  EXPECT_EQ(iterate(last), (std::vector<GridAddress>{{0, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}));
+  EXPECT_EQ(iterate(last, part(table, 1)), (std::vector<GridAddress>{{0, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}));
 }
 
 TEST_F(TableHelperTest, AMergedCellIsHandedOutOnceAtItsAnchorAndCountsOnceInItsRow) {

@@ -29,8 +29,6 @@ class TableHelperTest : public LogFileTest {
       : LogFileTest("zolttablehelper", "table",
                     {{"inZOLTPageItemTableHelper", "debug"},
                      {sourceCategory("inZOLTPageItemTableHelper.cpp"), "debug"},
-                     {sourceCategory("inZOLTPageItemTableHelperRows.cpp"), "debug"},
-                     {sourceCategory("inZOLTPageItemTableHelperParts.cpp"), "debug"},
                      {sourceCategory("inZOLTTablePageItemHelper.cpp"), "debug"},
                      {"inZOLTTablePageItemHelper", "debug"},
                      {"dtpTableRef", "debug"}}) {}
@@ -78,13 +76,13 @@ class TableHelperTest : public LogFileTest {
     return helper ? helper->getUIDRef() : UIDRef();
   }
   // Every cell the helper's iteration hands out, checking the current row and
-  // column against each item.
-  static std::vector<GridAddress> iterate(inZOLTPageItemTableHelper& helper) {
+  // column against each item and that each stays bound to the helper's binding.
+  static std::vector<GridAddress> iterate(inZOLTPageItemTableHelper& helper, const UIDRef& binding) {
     std::vector<GridAddress> cells;
     for (std::unique_ptr<dtpPageItemText> item(helper.firstItem()); item; item.reset(helper.nextItem())) {
       GridAddress cell = cellOf(item.get());
       EXPECT_EQ(GridAddress(helper.getCurrentRow(), helper.getCurrentColumn()), cell);
-      EXPECT_EQ(itemOf(item.get()), helper.getUIDRef());
+      EXPECT_EQ(itemOf(item.get()), binding);
       cells.push_back(cell);
     }
     return cells;

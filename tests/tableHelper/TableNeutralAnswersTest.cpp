@@ -11,7 +11,6 @@
 TEST_F(TableHelperTest, AHelperOnAnItemThatIsNoTableAnswersNeutralValues) {
   for (const UIDRef& item : {doc->frame(PMRect(0, 0, 50, 50)), UIDRef(UIDRef::gNull)}) {
     inZOLTPageItemTableHelper helper(item);
-    EXPECT_EQ(helper.getKind(), 0);
     EXPECT_EQ(helper.firstItem(), nullptr);
     EXPECT_EQ(helper.nextItem(), nullptr);
     EXPECT_EQ(helper.getCurrentRow(), kBadCoord);

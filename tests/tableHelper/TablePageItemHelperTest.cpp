@@ -101,8 +101,9 @@ TEST_F(TableHelperTest, ThePageItemFactoryGivesATableFrameATableItemWithItsTable
   ASSERT_NE(tableItem, nullptr);
   auto* tableHelper = dynamic_cast<inZOLTPageItemTableHelper*>(tableItem->getPageItemTableHelper());
   ASSERT_NE(tableHelper, nullptr);
-  EXPECT_EQ(tableHelper->getUIDRef(), part(table, 0));
-  EXPECT_EQ(tableHelper->getKind(), 2);
+  // Bound to the table frame: its cells stay bound to it.
+  std::unique_ptr<dtpPageItemText> cell(tableHelper->firstItem());
+  EXPECT_EQ(itemOf(cell.get()), part(table, 0));
   auto* itemHelper = dynamic_cast<inZOLTTablePageItemHelper*>(item->getPageItemHelper());
   ASSERT_NE(itemHelper, nullptr);
   EXPECT_EQ(itemHelper->getTableKind(), 2);

@@ -82,6 +82,9 @@ dtpPageItemText* inZOLTPageItemTableHelper::firstItem() {
     };
     // The header and body rows come first; a part's footer rows repeat the
     // table's last rows, so the rows no frame shows follow its last body row.
+    // Mends the last part of a table with footer rows: counted as shown, the
+    // footer ended the rows it shows at the table's end, and the overset body
+    // rows were never handed out.
     int32 lastShown = -1;
     for (const RowRange& rows : {frame->GetHeaderRows(), frame->GetBodyRows()}) {
       for (int32 r = rows.start; r < rows.start + rows.count; ++r) {
@@ -123,6 +126,8 @@ dtpPageItemText* inZOLTPageItemTableHelper::nextItem() {
   return cursorItem();
 }
 
+// Mends a cursor on no cell (nothing collected, or the walk ended): reading
+// the set's end is undefined, so the row, column and index name none.
 int32_t inZOLTPageItemTableHelper::getCurrentRow() { return fCursor == fCells.end() ? kBadCoord : fCursor->row; }
 
 int32_t inZOLTPageItemTableHelper::getCurrentColumn() { return fCursor == fCells.end() ? kBadCoord : fCursor->col; }
@@ -185,7 +190,7 @@ dtpPageItemText* inZOLTPageItemTableHelper::getItemForTableLocation(double x, do
 
 dtpPageItemText* inZOLTPageItemTableHelper::getOwner() {
   InterfacePtr<ITableLayout> layout(queryOn<ITableLayout>(getModelUIDRef()));
-  if (!layout || layout->GetParcelCount() == 0) {
+  if (!layout) {
     dtpSoftwareAssert(DTP_SRC, "tableLayout");
     return nullptr;
   }

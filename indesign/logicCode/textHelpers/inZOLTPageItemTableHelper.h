@@ -67,9 +67,6 @@ class inZOLTPageItemTableHelper : public dtpPageItemTableHelper {
   bool getLimits(const dtpPageItem* item, double& frameBottom, double& columnHeight) override;
   dtpPageItemText* getOwner() override;
 
-  const UIDRef& getUIDRef() const { return fItem; }
-  // 1 the table model, 2 a table frame, 0 anything else.
-  int32_t getKind() const { return fKind; }
   // The null reference when there is none.
   UIDRef getModelUIDRef() const;
 
@@ -95,6 +92,7 @@ class inZOLTPageItemTableHelper : public dtpPageItemTableHelper {
   int32_t pageIndexOfFrame(const ITableFrame* frame, bool& failed);
 
   UIDRef fItem;
+  // 1 the table model, 2 a table frame, 0 anything else.
   int32_t fKind = 0;
   std::set<GridAddress> fCells;
   std::set<GridAddress>::const_iterator fCursor;

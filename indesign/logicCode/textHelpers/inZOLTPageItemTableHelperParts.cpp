@@ -17,6 +17,10 @@
 #include "inZOLTPageItemHelper.h"
 #include "inZOLTPageItemTableHelperInternal.h"
 
+// The helper reports under its one source file, whichever file holds the operation.
+#undef DTP_SRC
+#define DTP_SRC "indesign/logicCode/inZOLTPageItemTableHelper.cpp", __LINE__, __func__
+
 using namespace inZOLTTableHelperDetail;
 
 namespace {
@@ -65,7 +69,6 @@ bool inZOLTPageItemTableHelper::recompose() {
       return false;
     }
     recomposer->RecomposeAllStories();
-    break;
   }
   return true;
 }
@@ -175,7 +178,7 @@ bool inZOLTPageItemTableHelper::getDistanceToFrameEnd(bool laterFrames, double& 
     return false;
   }
   const int32 totalRows = model->GetTotalRows().count;
-  const double lastRowHeight = totalRows > 0 ? geometry->GetRowHeights(RowRange(totalRows - 1, 1)).ToDouble() : 0;
+  const double lastRowHeight = geometry->GetRowHeights(RowRange(totalRows - 1, 1)).ToDouble();
   // The first body run that comes before any other kind, or that is higher than
   // the last row alone, ends the table H above its bottom; else the last run of
   // another kind ends it.
@@ -229,7 +232,7 @@ bool inZOLTPageItemTableHelper::getDistanceToFrameEnd(bool laterFrames, double& 
       return false;
     }
     InterfacePtr<ILayoutUtils> layoutUtils(queryUtils<ILayoutUtils>());
-    UIDRef page(textFrame.GetDataBase(), layoutUtils ? layoutUtils->GetOwnerPageUID(hier) : kInvalidUID);
+    UIDRef page(textFrame.GetDataBase(), layoutUtils->GetOwnerPageUID(hier));
     InterfacePtr<IGeometry> pageGeometry(queryOn<IGeometry>(page));
     if (!pageGeometry) {
       dtpSoftwareAssert(DTP_SRC, "pageGeom");
@@ -336,7 +339,7 @@ int32_t inZOLTPageItemTableHelper::pageIndexOfFrame(const ITableFrame* frame, bo
   }
   failed = false;
   InterfacePtr<ILayoutUtils> layoutUtils(queryUtils<ILayoutUtils>());
-  UID page = layoutUtils ? layoutUtils->GetOwnerPageUID(hier) : kInvalidUID;
+  UID page = layoutUtils->GetOwnerPageUID(hier);
   if (page == kInvalidUID) return -1;
   InterfacePtr<IPageList> pageList(inZOLTLogicUtils::getDocumentUIDRef(::GetDataBase(frame)),
                                    PMIID(IPageList::kDefaultIID));
@@ -398,9 +401,11 @@ void inZOLTPageItemTableHelper::deleteToTableEnd() {
   int32 before = 0;
   UID previous;
   bool firstFrame = true;
+  bool reached = false;
   for (int32 i = 0; i < layout->GetParcelCount(); ++i) {
     TableParcel parcel = layout->GetNthParcel(i);
-    if (parcel.frame == fItem.GetUID()) break;
+    reached = parcel.frame == fItem.GetUID();
+    if (reached) break;
     if (parcel.frame == previous) continue;
     previous = parcel.frame;
     InterfacePtr<ITableFrame> frame(modelRef.GetDataBase(), parcel.frame);
@@ -411,6 +416,7 @@ void inZOLTPageItemTableHelper::deleteToTableEnd() {
     before += firstFrame ? frame->GetHeaderRows().count + frame->GetBodyRows().count : frame->GetBodyRows().count;
     firstFrame = false;
   }
+  if (!reached) return;
   if (before == 0) {
     deleteTable();
     return;
@@ -439,7 +445,7 @@ bool inZOLTPageItemTableHelper::getLimits(const dtpPageItem* item, double& frame
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "t: %f, pFrameBottom: %f, pageIndex %d\n", top, frameBottom,
                         pageIndex);
   auto* hostHelper = dynamic_cast<const inZOLTPageItemHelper*>(item->getPageItemHelper());
-  if (hostHelper && pageIndex >= 0) {
+  if (hostHelper) {
     inZOLTDocumentHelper document(inZOLTLogicUtils::getDocumentUIDRef(hostHelper->getUIDRef().GetDataBase()));
     dtpPagePlaceData page;
     if (document.getColumnCount(page, pageIndex) && !page.columns.empty()) {
@@ -458,3 +464,7 @@ bool inZOLTPageItemTableHelper::getLimits(const dtpPageItem* item, double& frame
   }
   return true;
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

@@ -17,6 +17,10 @@
 #include "inZOLTPageItemTableHelperInternal.h"
 #include "inZOLTTablePageItemHelper.h"
 
+// The helper reports under its one source file, whichever file holds the operation.
+#undef DTP_SRC
+#define DTP_SRC "indesign/logicCode/inZOLTPageItemTableHelper.cpp", __LINE__, __func__
+
 using namespace inZOLTTableHelperDetail;
 
 namespace {
@@ -135,7 +139,7 @@ bool inZOLTPageItemTableHelper::getPageLiveHeight(double& height) {
   int32 pageIndex = inZOLTTablePageItemHelper(fItem).getPageIndex();
   inZOLTDocumentHelper document(inZOLTLogicUtils::getDocumentUIDRef(modelRef.GetDataBase()));
   double top = 0, left = 0, right = 0, bottom = 0;
-  if (pageIndex < 0 || !document.getPageDimensions(top, left, right, bottom, pageIndex)) return false;
+  if (!document.getPageDimensions(top, left, right, bottom, pageIndex)) return false;
   height = bottom - top;
   return true;
 }
@@ -301,3 +305,6 @@ void inZOLTPageItemTableHelper::setHeight(double) {
   if (extension) extension->tableChanged();
 }
 
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

@@ -101,12 +101,11 @@ double inZOLTPageItemTextHelper::getInsets(bool leftRight) const {
   }
   InterfacePtr<IGraphicFrameData> graphicFrameData;
   if (fItem.GetDataBase()) graphicFrameData = InterfacePtr<IGraphicFrameData>(fItem);
-  InterfacePtr<IFrameInsetUtils> insetUtils(queryUtils<IFrameInsetUtils>());
-  if (!graphicFrameData || !insetUtils) {
+  if (!graphicFrameData) {
     dtpSoftwareAssert(DTP_SRC, "graphicFrameData");
     return 0;
   }
-  PMRect insets = insetUtils->GetInsets(graphicFrameData);
+  PMRect insets = queryUtils<IFrameInsetUtils>()->GetInsets(graphicFrameData);
   return leftRight ? insets.Left() + insets.Right() : insets.Top() + insets.Bottom();
 }
 
@@ -195,7 +194,7 @@ int32_t inZOLTPageItemTextHelper::getInsertPos(double x, double y) {
 
 void inZOLTPageItemTextHelper::copyInto(dtpPageItemTextHelper* destination, double x, double y) {
   InterfacePtr<ITextModel> model(getTextModel());
-  if (!model || !destination || model->TotalLength() <= 1) return;
+  if (!model || model->TotalLength() <= 1) return;
   std::shared_ptr<TextScrap> scrap = model->CopyRange(0, model->TotalLength() - 1);
   InterfacePtr<ITextModel> destinationModel(destination->getTextModel());
   InterfacePtr<ITextModelCmds> modelCmds;
@@ -247,12 +246,7 @@ void inZOLTPageItemTextHelper::setIgnoreTextWrap() {
     dtpSoftwareAssert(DTP_SRC, "thisTextFrame");
     return;
   }
-  InterfacePtr<ITextWrapUtils> wrapUtils(queryUtils<ITextWrapUtils>());
-  if (!wrapUtils) {
-    dtpSoftwareAssert(DTP_SRC, "textWrapUtils");
-    return;
-  }
-  wrapUtils->SetIgnoreWrap(UIDList(::GetUIDRef(textFrame)), true);
+  queryUtils<ITextWrapUtils>()->SetIgnoreWrap(UIDList(::GetUIDRef(textFrame)), true);
 }
 
 bool inZOLTPageItemTextHelper::isRightToLeft() {
@@ -310,12 +304,11 @@ double inZOLTPageItemTextHelper::getFrameHeight(const IMultiColumnTextFrame* tex
 double inZOLTPageItemTextHelper::getPageHeight(const UIDRef& item) const {
   InterfacePtr<IHierarchy> hier;
   if (item.GetDataBase()) hier = InterfacePtr<IHierarchy>(item);
-  InterfacePtr<ILayoutUtils> layoutUtils(queryUtils<ILayoutUtils>());
-  if (!hier || !layoutUtils) {
+  if (!hier) {
     dtpSoftwareAssert(DTP_SRC, "hier");
     return 0;
   }
-  UID page = layoutUtils->GetOwnerPageUID(hier);
+  UID page = queryUtils<ILayoutUtils>()->GetOwnerPageUID(hier);
   if (page == kInvalidUID) return 0;
   InterfacePtr<IGeometry> pageGeom(item.GetDataBase(), page);
   if (!pageGeom) {
@@ -534,7 +527,7 @@ bool inZOLTPageItemTextHelper::getHeightUsed(const IMultiColumnTextFrame* textFr
           // The stand-in's frames set every column from its top, so the depth is measured from there.
           estimateParcelDepth(colParcel, depth, i == 0 ? &firstLineHeight : nullptr, fItem, true);
         }
-        if (measured && n > 0) depth /= n;
+        if (measured) depth /= n;
       }
     }
     // A failed measure leaves the frame at full height: what was measured sizes it.

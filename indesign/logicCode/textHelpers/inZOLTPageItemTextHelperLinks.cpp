@@ -138,7 +138,6 @@ IHierarchy* inZOLTPageItemTextHelper::querySplineHier(const IMultiColumnTextFram
 
 std::vector<dtpPageItemIDData> inZOLTPageItemTextHelper::collectParts(const IFrameList* frameList) {
   std::vector<dtpPageItemIDData> parts;
-  if (!frameList) return parts;
   IDataBase* db = ::GetDataBase(frameList);
   std::set<UID> seen;
   for (int32 i = 0; i < frameList->GetFrameCount(); ++i) {
@@ -179,7 +178,7 @@ UIDRef inZOLTPageItemTextHelper::createNewItem(const PMRect& rect, const ITextMo
     dtpSoftwareAssert(DTP_SRC, "itemHier");
     return UIDRef();
   }
-  InterfacePtr<IHierarchy> multiHier(itemHier->GetChildCount() > 0 ? itemHier->QueryChild(0) : nil);
+  InterfacePtr<IHierarchy> multiHier(itemHier->QueryChild(0));
   if (!multiHier) {
     dtpSoftwareAssert(DTP_SRC, "multiHier");
     return UIDRef();
@@ -361,10 +360,6 @@ bool inZOLTPageItemTextHelper::insertIndexExport(const std::wstring& xml, const 
     return false;
   }
   InterfacePtr<IXMLElementCommands> xmlUtils(queryUtils<IXMLElementCommands>());
-  if (!xmlUtils) {
-    dtpSoftwareAssert(DTP_SRC, "xmlUtils");
-    return false;
-  }
   const std::wstring indexTag = dtpZOLTStringUtils::fromUTF8(kIndexTag);
   // A tagged range holds its two markers, so its content is [start + 1, end - 1).
   // Marking an untagged range adds the two markers around it: its content is then
@@ -402,6 +397,7 @@ bool inZOLTPageItemTextHelper::insertIndexExport(const std::wstring& xml, const 
     return false;
   }
   std::wstring path = getProcessSubFolderFile(kTmpFolder, kIndexImportFile);
+  // Made afresh: a link put at the fixed name is replaced, never written through.
   if (std::FILE* file = openFreshFile(dtpZOLTStringUtils::toUTF8(path))) {
     std::string bytes = prepareIndexImport(dtpZOLTStringUtils::toUTF8(xml));
     std::fwrite(bytes.data(), 1, bytes.size(), file);
