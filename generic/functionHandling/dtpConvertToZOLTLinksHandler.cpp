@@ -78,7 +78,7 @@ std::wstring convertFrame(dtpDocument* document, const dtpXMLElement& request, s
     text->deleteText(start, end);
     text->insertText(tag, start, true);
   } else if (auto* asset = dynamic_cast<dtpPageItemAsset*>(frame.get())) {
-    if (asset->getPageItemAssetHelper()) asset->getPageItemAssetHelper()->clear();
+    asset->getPageItemAssetHelper()->clear();
   }
   dtpXMLElement reply;
   reply.name = dtpConvertToZOLTLinksHandler::getActionName();
