@@ -176,7 +176,7 @@ std::wstring dtpConvertToZOLTLinksHandler::perform(dtpDocument* document, const 
   std::wstring reply;
   if (request.name != getActionName()) {
     error = L"Wrong element passed: " + requestText;
-  } else if (!document || !document->getDocumentHelper()) {
+  } else if (!document->getDocumentHelper()) {
     error = L"Document not found";
   } else {
     dtpZOLTDocDataHolder docData = document->getZOLTDocData();

@@ -52,7 +52,7 @@ dtpSaveDocToDBHandler::dtpSaveDocToDBHandler(dtpDocument* document, int32_t data
       dataChoice(dataChoice),
       sectionRef(sectionRef),
       contextID(contextID),
-      documentHelper(document ? document->getDocumentHelper() : nullptr),
+      documentHelper(document->getDocumentHelper()),
       adopt(adopt),
       checkMode(checkMode),
       validateStructurePoint(validateStructurePoint),
