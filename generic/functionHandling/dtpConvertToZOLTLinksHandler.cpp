@@ -146,7 +146,7 @@ std::wstring dtpConvertToZOLTLinksHandler::convertToTemplate(dtpDocument* docume
   selector.allAssets = true;
   selector.assetForm = 5;
   selector.tableForm = 2;
-  dtpObjectDetail detail = dtpObjectRetrievalInterface::getInstance().getSingleObjectDetail(request, true);
+  dtpObjectDetail detail = dtpObjectRetrievalInterface::getInstance().getSingleObjectDetail(request, false);
   if (!dtpDBInterface::isStatusOK(detail)) {
     dtpLogErrorAlert(kSource, __LINE__, "convertToTemplate", "Error - failed to get object details: %ls\n",
                      detail.status.c_str());
