@@ -78,7 +78,7 @@ std::wstring convertFrame(dtpDocument* document, const dtpXMLElement& request, s
     text->deleteText(start, end);
     text->insertText(tag, start, true);
   } else if (auto* asset = dynamic_cast<dtpPageItemAsset*>(frame.get())) {
-    if (asset->getPageItemAssetHelper()) asset->getPageItemAssetHelper()->clear();
+    asset->getPageItemAssetHelper()->clear();
   }
   dtpXMLElement reply;
   reply.name = dtpConvertToZOLTLinksHandler::getActionName();
@@ -146,7 +146,7 @@ std::wstring dtpConvertToZOLTLinksHandler::convertToTemplate(dtpDocument* docume
   selector.allAssets = true;
   selector.assetForm = 5;
   selector.tableForm = 2;
-  dtpObjectDetail detail = dtpObjectRetrievalInterface::getInstance().getSingleObjectDetail(request, true);
+  dtpObjectDetail detail = dtpObjectRetrievalInterface::getInstance().getSingleObjectDetail(request, false);
   if (!dtpDBInterface::isStatusOK(detail)) {
     dtpLogErrorAlert(kSource, __LINE__, "convertToTemplate", "Error - failed to get object details: %ls\n",
                      detail.status.c_str());
@@ -176,7 +176,7 @@ std::wstring dtpConvertToZOLTLinksHandler::perform(dtpDocument* document, const 
   std::wstring reply;
   if (request.name != getActionName()) {
     error = L"Wrong element passed: " + requestText;
-  } else if (!document || !document->getDocumentHelper()) {
+  } else if (!document->getDocumentHelper()) {
     error = L"Document not found";
   } else {
     dtpZOLTDocDataHolder docData = document->getZOLTDocData();

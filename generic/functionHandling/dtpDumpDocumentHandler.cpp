@@ -20,11 +20,6 @@ const dtpDumpDocumentHandler::ItemLocation kNoLocation;
 
 std::string utf8(const std::wstring& text) { return dtpZOLTStringUtils::toUTF8(text); }
 
-void writeRectElement(const dtpPageInfo::Rect& rect, std::ostream& out, const char* name) {
-  out << "<" << name << " L=\"" << rect.left << "\" T=\"" << rect.top << "\" R=\"" << rect.right << "\" B=\""
-      << rect.bottom << "\" />";
-}
-
 // One item of an iteration with the place it was delivered in.
 struct DeliveredItem {
   dtpPageItem* item = nullptr;
@@ -106,12 +101,12 @@ void dtpDumpDocumentHandler::dumpPages(dtpDocumentHelper& document) {
     document.getPageInfo(info, i);
     pages[i] = info;
     out << "<PAGE NUMBER=\"" << document.getPageNumber(i) << "\">\n";
-    writeRectElement(info.bounds, out, "LOCATION");
+    info.bounds.writeLine(out, "LOCATION");
     out << "\n";
-    writeRectElement(info.margin, out, "MARGINS");
+    info.margin.writeLine(out, "MARGINS");
     out << "\n";
     for (const dtpPageInfo::Rect& column : info.columns) {
-      writeRectElement(column, out, "COLUMN");
+      column.writeLine(out, "COLUMN");
       out << "\n";
     }
     out << "</PAGE>\n";

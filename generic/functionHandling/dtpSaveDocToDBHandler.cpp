@@ -52,7 +52,7 @@ dtpSaveDocToDBHandler::dtpSaveDocToDBHandler(dtpDocument* document, int32_t data
       dataChoice(dataChoice),
       sectionRef(sectionRef),
       contextID(contextID),
-      documentHelper(document ? document->getDocumentHelper() : nullptr),
+      documentHelper(document->getDocumentHelper()),
       adopt(adopt),
       checkMode(checkMode),
       validateStructurePoint(validateStructurePoint),
@@ -136,7 +136,7 @@ bool dtpSaveDocToDBHandler::performSave(const std::wstring& beforePage,
   writeDetail.beforePageInternalID = beforePage;
   const dtpServiceResult reply = dtpObjectWriteInterface::documentWrite(writeDetail);
   if (!dtpDBInterface::isStatusOK(reply)) {
-    // The pre-write's "OK" must not stand for a failed write.
+    // The actions answer with this text: the write's status, not the pre-write's "OK".
     if (statusText) *statusText = reply.status;
     reportWriteFailure(reply.status);
     return false;

@@ -51,7 +51,6 @@ void dtpSaveDocToDBHandler::PageDetails::collectVersionData() {
     };
     while (iterator->next()) {
       std::unique_ptr<dtpPageItem> item(iterator->getCurrentItem());
-      if (!item) continue;
       const dtpZOLTPageItemDataHolder data = item->getZOLTPageItemData();
       const std::wstring layer = item->getLayerName();
       if (layer == notesLayer || layer == L"ActualNotes") continue;

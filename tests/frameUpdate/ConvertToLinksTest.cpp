@@ -150,8 +150,14 @@ TEST_F(ConvertToLinksTest, TheDocumentsTextMatchingTheObjectsValuesBecomesRefere
            L"\" OT=\"Product\" /></objectplace></convertToZOLTLinks>";
   };
   // Two values found; "Only", "EUR" and the third frame's letters are left over.
+  server->clearRequests();
   EXPECT_EQ(convert(request(L"P-SHEARS")),
             L"<convertToZOLTLinks numCreatedLinks=\"2\" numFramesNoContent=\"1\" numUnreferencedChars=\"18\" />");
+  // The object is asked for without the layout format name.
+  const auto asked = server->requestsTo("/IntegrationAPI/ObjectRetrievalWS");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].body.find("<value format=\"\" objectTypeID=\"Product\"><contextID>"), std::string::npos)
+      << asked[0].body;
   EXPECT_EQ(shownStoryText(name), "<ZOLTREF A=\"ProductName\" />");
   EXPECT_EQ(shownStoryText(price), "Only <ZOLTREF A=\"Price\" /> EUR");
   EXPECT_EQ(shownStoryText(other), "Nothing of it");

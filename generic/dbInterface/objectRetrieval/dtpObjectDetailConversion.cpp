@@ -297,6 +297,9 @@ void dtpObjectDetailConversion::convertObjectDetailWithin(const obj__ObjectDetai
   }
   detail.userTypeID = Utils::fromUTF8Ptr(item->userTypeID);
   detail.versionObjectID = Utils::fromUTF8Ptr(item->versionObjectID);
+  // "documentID" is our element, not the service's: without it no reply names
+  // the document an object lies in, and opening an object's document never
+  // finds one.
   if (item->documentID)
     detail.documentRef = dtpZOLTObjectRef::createAssetObjectRef(Utils::fromUTF8(*item->documentID), 1);
   detail.baseObjectRef =
