@@ -20,7 +20,14 @@
 #include "dtpZOLTObjectRef.h"
 #include "inZOLTPageFactory.h"
 
+// Part of the variant plan handler: its entries report under the handler's source file.
+#undef DTP_SRC
+#define DTP_SRC "generic/placeHandling/dtpVariantFlatPlanHandler.cpp", __LINE__, __func__
+
 namespace {
+
+// The variant plan handler's own category.
+const char* const kCategory = "dtpVariantPlanHandler";
 
 dtpLayerVersion layerVersionOf(const dtpVersionDetail& record) {
   dtpLayerVersion entry;
@@ -262,7 +269,7 @@ bool dtpVariantFlatPlanHandler::ContentContext::removeVariantItems(const std::se
 bool dtpVariantFlatPlanHandler::ContentContext::copyVariantContent() {
   sourceVersion = getVersionLayers(handler.getBaseVersionID(), sourceLayers);
   if (sourceVersion.empty()) {
-    dtpLogMessage(DTP_SRC, kLogError, "Copy variant content requested but base not found");
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Copy variant content requested but base not found");
     return false;
   }
   classifyCells(sourceVersion);
@@ -273,7 +280,8 @@ bool dtpVariantFlatPlanHandler::ContentContext::copyVariantContent() {
 bool dtpVariantFlatPlanHandler::ContentContext::removeCopiedVariantContent() {
   sourceVersion = getVersionLayers(handler.getBaseVersionID(), sourceLayers);
   if (sourceVersion.empty()) {
-    dtpLogMessage(DTP_SRC, kLogError, "Remove of copied content requested but base not found");
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
+                          "Remove of copied content requested but base not found");
     return false;
   }
   classifyCells(sourceVersion);
@@ -285,7 +293,7 @@ bool dtpVariantFlatPlanHandler::ContentContext::removeCopiedVariantContent() {
 bool dtpVariantFlatPlanHandler::ContentContext::copySiblingVariantContent(const std::wstring& siblingVersionID) {
   siblingVersion = getVersionLayers(siblingVersionID, siblingLayers);
   if (siblingVersion.empty()) {
-    dtpLogMessage(DTP_SRC, kLogError,
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
                           "Copy sibling variant content requested but source not found");
     return false;
   }
@@ -298,7 +306,7 @@ bool dtpVariantFlatPlanHandler::ContentContext::removeCommonSiblingVariantConten
     const std::wstring& siblingVersionID) {
   siblingVersion = getVersionLayers(siblingVersionID, siblingLayers);
   if (siblingVersion.empty()) {
-    dtpLogMessage(DTP_SRC, kLogError,
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
                           "Remove of common sibling content requested but source not found");
     return false;
   }
@@ -334,7 +342,7 @@ bool dtpVariantFlatPlanHandler::ContentContext::mountPageCell(int32_t cellIndex)
   const dtpObjectDetail copy = planForVariant(plan, handler.getVariantVersionID());
   sourceVersion = getVersionLayers(handler.getBaseVersionID(), sourceLayers);
   if (sourceVersion.empty()) {
-    dtpLogMessage(DTP_SRC, kLogError,
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
                           "Mount page cell called without a variant - should never happen");
     return flatPlan.changePlanCell(copy, std::size_t(cellIndex));
   }
@@ -411,3 +419,7 @@ std::unique_ptr<dtpDocumentHelper> dtpVariantFlatPlanHandler::createDocFromVaria
   return std::unique_ptr<dtpDocumentHelper>(dtpFlatPlanHandler::createDocFromPlan(
       planForVariant(plan, handler.getVariantVersionID()), plan.contextID, plan.workspaceID, L".indd"));
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__
