@@ -98,9 +98,7 @@ void dtpVariantFlatPlanHandler::ContentContext::processLayerItems(const std::wst
                                                                   std::vector<dtpPageItem*>& items,
                                                                   const std::wstring& cellID,
                                                                   const std::wstring& versionID) {
-  dtpDocumentHelper* helper = document.getDocumentHelper();
-  if (!helper) return;
-  helper->setVisibleLayers({sourceLayer, targetLayer});
+  document.getDocumentHelper()->setVisibleLayers({sourceLayer, targetLayer});
   const std::wstring& planID = handler.getPlan().objectRef.objectID;
   const dtpPageItemIteratorFilter filter(true, true, true, false, false, true, false, false, false, false);
   std::unique_ptr<dtpPageItemIterator> iterator = inZOLTPageFactory::createPageItemIterator(filter, &document);
@@ -125,19 +123,17 @@ void dtpVariantFlatPlanHandler::ContentContext::processLayerItems(const std::wst
 
 void dtpVariantFlatPlanHandler::ContentContext::copyCollectedItems(std::vector<dtpPageItem*>& items) {
   dtpDocumentHelper* helper = document.getDocumentHelper();
-  if (!ok || !helper) {
+  if (!ok) {
     for (dtpPageItem* item : items) delete item;
     items.clear();
     return;
   }
   while (!items.empty()) {
-    dtpPageItemHelper* first = items.front()->getPageItemHelper();
-    const int32_t page = first ? first->getPageIndex() : -1;
+    const int32_t page = items.front()->getPageItemHelper()->getPageIndex();
     std::set<dtpPageItem*> batch;
     std::vector<dtpPageItem*> rest;
     for (dtpPageItem* item : items) {
-      dtpPageItemHelper* itemHelper = item->getPageItemHelper();
-      if ((itemHelper ? itemHelper->getPageIndex() : -1) == page)
+      if (item->getPageItemHelper()->getPageIndex() == page)
         batch.insert(item);
       else
         rest.push_back(item);
@@ -166,7 +162,7 @@ void dtpVariantFlatPlanHandler::ContentContext::copyLayers(const std::wstring& s
                                                            const std::wstring& cellID, bool fromSource) {
   const std::wstring targetName = handler.getCurrentVariantDisplayName();
   dtpDocumentHelper* helper = document.getDocumentHelper();
-  if (sourceName.empty() || targetName.empty() || !helper) return;
+  if (sourceName.empty() || targetName.empty()) return;
   const dtpVersionDetail record = dtpVersionInterface::getInstance().getVersionDetail(handler.getVariantVersionID());
   std::set<std::wstring> all = helper->getLayers(false);
   std::set<std::wstring> visible = helper->getLayers(true);
@@ -210,7 +206,7 @@ void dtpVariantFlatPlanHandler::ContentContext::copyPriceVariantContent(const st
   const std::wstring sourcePrice = getVariantDisplayName(source->priceVariants.front());
   const dtpPlanVariant* own = handler.findVariant(handler.getVariantVersionID());
   dtpDocumentHelper* helper = document.getDocumentHelper();
-  if (sourcePrice.empty() || !own || !helper) return;
+  if (sourcePrice.empty() || !own) return;
   for (const dtpPlanVariant& price : own->priceVariants) {
     const std::wstring priceName = getVariantDisplayName(price);
     if (priceName.empty()) continue;
@@ -363,8 +359,7 @@ bool dtpVariantFlatPlanHandler::ContentContext::mountPageCell(int32_t cellIndex)
 
 bool dtpVariantFlatPlanHandler::ContentContext::clearCell(const dtpZOLTPlaceDataHolder::PlanCellMount& record) {
   if (!handler.getVariantVersionID().empty()) return removeVariantItems({}, {record.cellID});
-  dtpDocumentHelper* helper = document.getDocumentHelper();
-  return helper && helper->unplaceMount(record);
+  return document.getDocumentHelper()->unplaceMount(record);
 }
 
 // ---- entries ----
