@@ -405,9 +405,10 @@ TEST_F(FlatPlanTest, EveryLayerThatShowsAnotherVersionIsAlertedAndThePageIsNotMo
   EXPECT_EQ(frames().size(), before);
 }
 
-// A text marker without a layer to go on is the flat-plan handler's own
-// message: its category's rule takes it, once per version.
-TEST_F(FlatPlanTest, MarkersThatCannotBeLaidOutAreLoggedInTheFlatPlansCategory) {
+// A text marker without a layer to go on, once per version, and a note on a
+// page whose columns cannot be read are the flat-plan handler's own messages:
+// its category's rule takes them.
+TEST_F(FlatPlanTest, MarkersAndNotesThatCannotBeLaidOutAreLoggedInTheFlatPlansCategory) {
   const std::filesystem::path own = processFolder() / "logs" / "flatplan.log";
   const std::filesystem::path other = processFolder() / "logs" / "main.log";
   writeFile(optionsFile(), "<dtpLogOptions>\n<dtpLogFile targetName=\"main\" file=\"" + other.string() +
@@ -430,8 +431,21 @@ TEST_F(FlatPlanTest, MarkersThatCannotBeLaidOutAreLoggedInTheFlatPlansCategory) 
   marker.setMountPosition(page[0] + 20, page[1] + 20);
   EXPECT_FALSE(handler.mountTextMarker(L"Marker", versions, marker));
 
+  // A page whose columns cannot be read: the note stays as made.
+  struct NoColumns : inZOLTDocumentHelper {
+    using inZOLTDocumentHelper::inZOLTDocumentHelper;
+    bool getColumnDataForItem(dtpPagePlaceData&, double, double, bool) override { return false; }
+  };
+  dtpDocument unreadable(new NoColumns(dest->doc));
+  dtpFlatPlanHandler notes(&unreadable);
+  dtpPlaceData note;
+  note.setMountPosition(page[0] + 20, page[1] + 100);
+  notes.mountNote(L"Unread", dtpZOLTObjectRef::createPlanNoteObjectRef(L"Unread"), note, {}, L"Notes", 1, L"C9");
+
   const std::string logged = readFile(own);
   EXPECT_THAT(logged, HasSubstr("Cannot add text marker for version VER-ONE, on layer \n"));
   EXPECT_THAT(logged, HasSubstr("Cannot add text marker for version VER-TWO, on layer \n"));
+  EXPECT_THAT(logged, HasSubstr("Failed to get page info for note location"));
   EXPECT_THAT(readFile(other), ::testing::Not(HasSubstr("Cannot add text marker")));
+  EXPECT_THAT(readFile(other), ::testing::Not(HasSubstr("Failed to get page info")));
 }
