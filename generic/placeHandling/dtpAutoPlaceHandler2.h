@@ -51,11 +51,11 @@ class ItemColumnLocation {
   // the items of fSectionID/fNth once one of them was met.
   void trackFirstItem(dtpPageItem* item, bool& found, int32_t& pageIndex, dtpDocPoint& position);
 
-  dtpDocumentHelper* getDocHelper() const { return fDocHelper; }
-  int32_t getCachedPageIndex() const { return fPageIndex; }
-  const std::wstring& getSectionID() const { return fSectionID; }
-  int32_t getNth() const { return fNth; }
-  bool getFound() const { return fFound; }
+  // What the tests read of the cache and the tracking (defined by the tests).
+  int32_t getCachedPageIndex() const;
+  const std::wstring& getSectionID() const;
+  int32_t getNth() const;
+  bool getFound() const;
 
  private:
   dtpDocumentHelper* fDocHelper;
@@ -100,7 +100,8 @@ class PageMountRecord {
   bool hasPage(int32_t pageIndex) const { return fPages.count(pageIndex) != 0; }
   // Whether a page after that index holds a recorded item.
   bool hasItemsAfter(int32_t pageIndex) const;
-  const Pages& getPages() const { return fPages; }
+  // The whole record (defined by the tests).
+  const Pages& getPages() const;
 
  private:
   Pages fPages;

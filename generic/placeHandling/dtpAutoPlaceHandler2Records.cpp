@@ -29,12 +29,13 @@ ItemColumnLocation::ItemColumnLocation(dtpDocumentHelper* docHelper, const std::
 const dtpPageInfo& ItemColumnLocation::getPageInfo(int32_t pageIndex) {
   if (pageIndex == fPageIndex) return fPageInfo;
   if (fDocHelper == nullptr) {
-    dtpLogMessage(DTP_SRC, kLogError, "Doc helper is invalid");
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kRecordCategory, "Doc helper is invalid");
     return emptyPageInfo();
   }
   dtpPageInfo info;
   if (!fDocHelper->getPageInfo(info, pageIndex)) {
-    dtpLogMessage(DTP_SRC, kLogError, "Problem with getting columns for page index %d", pageIndex);
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kRecordCategory,
+                          "Problem with getting columns for page index %d", pageIndex);
     return emptyPageInfo();
   }
   fPageInfo = info;
@@ -45,14 +46,15 @@ const dtpPageInfo& ItemColumnLocation::getPageInfo(int32_t pageIndex) {
 bool ItemColumnLocation::calcColumnLocation(dtpPageItem* item, int32_t& pageIndex, double& top, double& left,
                                             double& bottom) {
   if (item == nullptr || item->getPageItemHelper() == nullptr) {
-    dtpLogMessage(DTP_SRC, kLogError, "Invalid page item in call to ItemColumnLocation::calcColumnLocation");
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kRecordCategory,
+                          "Invalid page item in call to ItemColumnLocation::calcColumnLocation");
     return false;
   }
   pageIndex = item->getPageItemHelper()->getPageIndex();
   double right = 0;
   if (pageIndex != fPageIndex) {
     if (fDocHelper == nullptr) {
-      dtpLogMessage(DTP_SRC, kLogError, "Doc helper is invalid");
+      dtpLogCategoryMessage(DTP_SRC, kLogError, kRecordCategory, "Doc helper is invalid");
       return false;
     }
     dtpPageInfo info;
@@ -61,8 +63,9 @@ bool ItemColumnLocation::calcColumnLocation(dtpPageItem* item, int32_t& pageInde
       double t = 0;
       double b = 0;
       item->getBounds(l, t, right, b, true, false);
-      dtpLogMessage(DTP_SRC, kLogError, "Problem with getting location of mount page index %d from %s, %f, %f, %f, %f",
-                    pageIndex, item->getTypeName().c_str(), l, t, right, b);
+      dtpLogCategoryMessage(DTP_SRC, kLogError, kRecordCategory,
+                            "Problem with getting location of mount page index %d from %s, %f, %f, %f, %f",
+                            pageIndex, item->getTypeName().c_str(), l, t, right, b);
       dtpPageItemTextHelper* text = item->getTextHelper();
       if (text != nullptr && dtpLog::getInstance().isEnabled(kLogDebug, kRecordCategory)) {
         int64_t start = 0;
@@ -127,10 +130,11 @@ void ItemColumnLocation::trackFirstItem(dtpPageItem* item, bool& found, int32_t&
 bool PageMountRecord::recordItem(dtpPageItem* item, const dtpZOLTPlaceDataHolder& placeRecord, bool balancing,
                                  int32_t pageCount) {
   if (item == nullptr) {
-    dtpLogMessage(DTP_SRC, kLogError, "Invalid page item in PageMountRecord::recordItem");
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kRecordCategory,
+                          "Invalid page item in PageMountRecord::recordItem");
     return false;
   }
-  if (placeRecord.S.empty() || fLocation == nullptr) return false;
+  if (placeRecord.S.empty()) return false;
   int32_t page = -1;
   double top = 0;
   double left = 0;
@@ -193,11 +197,12 @@ bool PageMountRecord::recordItem(dtpPageItem* item, const dtpZOLTPlaceDataHolder
 
 void PageMountRecord::rollbackItem(dtpPageItem* item) {
   if (item == nullptr) {
-    dtpLogMessage(DTP_SRC, kLogError, "Invalid page item in PageMountRecord::recordItem");
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kRecordCategory,
+                          "Invalid page item in PageMountRecord::recordItem");
     return;
   }
   const dtpZOLTPlaceDataHolder place = item->getPlaceDataHolder();
-  if (place.S.empty() || fLocation == nullptr) return;
+  if (place.S.empty()) return;
   int32_t page = -1;
   double top = 0;
   double left = 0;
@@ -278,7 +283,6 @@ int32_t PageMountRecord::getLastContinuedPage(int32_t pageIndex) const {
 }
 
 int32_t PageMountRecord::deleteTrailingEmptyPages(int32_t minPages, dtpDocumentHelper* docHelper) {
-  if (docHelper == nullptr) return 0;
   if (!fPages.empty()) {
     const int32_t first = fPages.begin()->first;
     int32_t firstDeleted = -1;

@@ -30,7 +30,7 @@ std::unique_ptr<dtpFlatPlanHandler::Galley> makeGalley(dtpFlatPlanHandler::Galle
 
 bool collectKeyLetterGroups(dtpPageTemplateNode& group, std::vector<dtpPageTemplateNode*>& slots) {
   for (dtpPageTemplateNode& child : group.children) {
-    if (child.containerType == dtpFlatPlanHandler::kKeyLetter && child.kind == dtpPageTemplateNode::kContainer) {
+    if (child.containerType == dtpFlatPlanHandler::kKeyLetter) {
       slots.push_back(&group);
       return true;
     }
@@ -40,7 +40,7 @@ bool collectKeyLetterGroups(dtpPageTemplateNode& group, std::vector<dtpPageTempl
 }
 
 bool findKeyLetterOrder(const dtpPageTemplateNode& node, int32_t& order) {
-  if (node.kind == dtpPageTemplateNode::kContainer && node.containerType == dtpFlatPlanHandler::kKeyLetter) {
+  if (node.containerType == dtpFlatPlanHandler::kKeyLetter) {
     order = node.orderKey;
     return true;
   }
@@ -70,8 +70,7 @@ dtpFlatPlanHandler::GalleyCellMount::GalleyCellMount(dtpPageTemplateNode* descri
       plannedPage(plannedPage_),
       cellPlaceData(cellPlaceData_),
       cellIndex(cellIndex_) {
-  if (destination)
-    destination->getColumnData(dtpDocPoint{cellPlaceData.getX(), cellPlaceData.getY()}, columnData, false);
+  destination->getColumnData(dtpDocPoint{cellPlaceData.getX(), cellPlaceData.getY()}, columnData, false);
   versionDetails = dtpVersionInterface::getInstance().getMapping(cellPlaceData.getVersionIDs());
   layerMap = buildLayerMap(versionDetails, {});
 }
@@ -106,13 +105,11 @@ bool dtpFlatPlanHandler::GalleyCellMount::mountGalley() {
   if (cellIndex >= cells.size() || cells[cellIndex].mounts.empty()) return true;
 
   galleySlots.clear();
-  if (description) {
-    for (dtpPageTemplateNode& child : description->children) {
-      if (child.kind == dtpPageTemplateNode::kGroup)
-        collectKeyLetterGroups(child, galleySlots);
-      else if (child.kind == dtpPageTemplateNode::kContainer && child.containerType == kKeyLetter)
-        galleySlots.push_back(&child);
-    }
+  for (dtpPageTemplateNode& child : description->children) {
+    if (child.kind == dtpPageTemplateNode::kGroup)
+      collectKeyLetterGroups(child, galleySlots);
+    else if (child.kind == dtpPageTemplateNode::kContainer && child.containerType == kKeyLetter)
+      galleySlots.push_back(&child);
   }
   std::sort(galleySlots.begin(), galleySlots.end(), KeyLetterOrder());
   slotCursor = 0;

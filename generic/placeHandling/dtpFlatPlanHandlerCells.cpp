@@ -130,8 +130,8 @@ dtpPlaceData dtpFlatPlanHandler::buildCellPlaceData(const dtpObjectDetail& plann
   }
   const double left = cell ? cell->left : 0;
   const double top = cell ? cell->top : 0;
-  const double x = (fDestHelper ? fDestHelper->convertMillimetresToPoints(left) : 0) + location[0];
-  const double y = (fDestHelper ? fDestHelper->convertMillimetresToPoints(top) : 0) + location[1];
+  const double x = fDestHelper->convertMillimetresToPoints(left) + location[0];
+  const double y = fDestHelper->convertMillimetresToPoints(top) + location[1];
   placeData.setMountPosition(x, y);
 
   if (cell) {
@@ -262,7 +262,7 @@ bool dtpFlatPlanHandler::mountAssetCell(const std::vector<dtpVersionDetail>& ver
         break;
       }
     }
-    if (layers.empty() && fDestHelper) {
+    if (layers.empty()) {
       const std::set<std::wstring> documentLayers = fDestHelper->getLayers(false);
       if (!documentLayers.empty()) layers.push_back(*documentLayers.begin());
     }
@@ -287,7 +287,7 @@ bool dtpFlatPlanHandler::mountAssetCell(const std::vector<dtpVersionDetail>& ver
     else
       result = false;
   }
-  if (result && fDestination) {
+  if (result) {
     std::vector<dtpPageItem*> items;
     for (const auto& frame : frames) items.push_back(frame.get());
     fDestination->markPlacedItems(placeData, items, versions);
@@ -297,7 +297,6 @@ bool dtpFlatPlanHandler::mountAssetCell(const std::vector<dtpVersionDetail>& ver
 
 std::unique_ptr<dtpPageItem> dtpFlatPlanHandler::createCellFrame(const dtpPlaceData& placeData, bool asset,
                                                                  const std::wstring& layerName) {
-  if (!fDestHelper) return nullptr;
   const double width = fDestHelper->convertMillimetresToPoints(placeData.getCellRight() - placeData.getCellLeft());
   const double height = fDestHelper->convertMillimetresToPoints(placeData.getCellBottom() - placeData.getCellTop());
   const dtpDocPoint topLeft{placeData.getX(), placeData.getY()};

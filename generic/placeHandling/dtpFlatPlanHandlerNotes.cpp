@@ -19,6 +19,8 @@ namespace {
 
 constexpr int32_t kCellTextType = 5;
 constexpr double kNoteSize = 150;
+// The flat-plan handler's own category.
+const char* const kNotesCategory = "dtpFlatPlanHandler";
 
 void traceNotes(const char* name) { dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "%s", name); }
 
@@ -42,8 +44,8 @@ void addVersions(dtpPageItem& item, const dtpPlaceData& placeData) {
 bool dtpFlatPlanHandler::mountTextMarker(const std::wstring& text, const std::vector<dtpVersionDetail>& versions,
                                          dtpPlaceData& placeData) {
   traceNotes("dtpFlatPlanHandler::mountTextMarker");
-  dtpDocumentHelper* templateHelper = fPageTemplate ? fPageTemplate->getDocumentHelper() : nullptr;
-  if (fPageTemplate && templateHelper) {
+  if (fPageTemplate) {
+    dtpDocumentHelper* templateHelper = fPageTemplate->getDocumentHelper();
     if (fDescription.children.empty()) return false;
     const dtpPageTemplateNode* location = nullptr;
     for (const dtpPageTemplateNode& child : fDescription.children) {
@@ -94,8 +96,9 @@ bool dtpFlatPlanHandler::mountTextMarker(const std::wstring& text, const std::ve
       if (!layers.empty()) layer = *layers.begin();
     }
     if (layer.empty() || !fDestination->canCreateOnLayer(layer, true)) {
-      dtpLogMessage(DTP_SRC, kLogWarning, "Cannot add text marker for version %ls, on layer %ls\n",
-                    version.versionObjectID.c_str(), layer.c_str());
+      dtpLogCategoryMessage(DTP_SRC, kLogWarning, kNotesCategory,
+                            "Cannot add text marker for version %ls, on layer %ls\n", version.versionObjectID.c_str(),
+                            layer.c_str());
       continue;
     }
     std::unique_ptr<dtpPageItemTextNew> frame = inZOLTPageFactory::createPageItemTextNew();
@@ -115,7 +118,7 @@ void dtpFlatPlanHandler::mountNote(const std::wstring& text, const dtpZOLTObject
                                    const std::vector<dtpVersionDetail>& versions, const std::wstring& layerName,
                                    int32_t noteState, const std::wstring& cellID) {
   traceNotes("dtpFlatPlanHandler::mountNote");
-  if (!fDestination || !fDestination->canCreateOnLayer(layerName, true)) return;
+  if (!fDestination->canCreateOnLayer(layerName, true)) return;
   std::unique_ptr<dtpPageItemTextNew> frame = inZOLTPageFactory::createPageItemTextNew();
   frame->setDocument(fDestination);
   frame->setLayer(layerName, true);
@@ -140,7 +143,7 @@ void dtpFlatPlanHandler::mountNote(const std::wstring& text, const dtpZOLTObject
   if (fDestination->getColumnData(topLeft, column, false))
     frame->adjust(nullptr, column.bottom);
   else
-    dtpLogMessage(DTP_SRC, kLogError, "Failed to get page info for note location");
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kNotesCategory, "Failed to get page info for note location");
   // The cell's offer note comes next at the place position: left there, it
   // would lie over this note and hide its text. It goes below the note, as
   // below any placement.

@@ -27,7 +27,6 @@ const dtpPageItemIteratorFilter kAllItemsFilter(1, 1, 1, 1, 1, 0, 1, 0, 0, 0);
 
 bool dtpFlatPlanHandler::unmountPlannedPage(const dtpObjectDetail& plannedPage) {
   traceUpdates("dtpFlatPlanHandler::unmountPlannedPage");
-  if (!fDestHelper) return true;
   for (const auto& record : fDestHelper->getItemsMountedFromPlan(plannedPage.objectRef.objectID))
     fDestHelper->unplaceMount(record);
   return true;
@@ -35,7 +34,6 @@ bool dtpFlatPlanHandler::unmountPlannedPage(const dtpObjectDetail& plannedPage) 
 
 bool dtpFlatPlanHandler::unmountPlanFromPage(int32_t pageNumber) {
   traceUpdates("dtpFlatPlanHandler::unmountPlanFromPage");
-  if (!fDestination || !fDestHelper) return false;
   const dtpPageToPlanMap pages = fDestination->getPageToPlanMap();
   const auto entry = pages.find(pageNumber);
   if (entry == pages.end()) return false;
@@ -68,7 +66,7 @@ bool dtpFlatPlanHandler::deletePlanPage(const dtpZOLTPlaceDataHolder::PlanCellMo
       deleted = true;
     }
   }
-  const bool unplaced = fDestHelper && fDestHelper->unplaceMount(record);
+  const bool unplaced = fDestHelper->unplaceMount(record);
   return deleted || unplaced;
 }
 

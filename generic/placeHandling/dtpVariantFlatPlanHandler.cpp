@@ -17,7 +17,11 @@
 #include "inZOLTPageFactory.h"
 
 namespace {
-}
+
+// The variant plan handler's own category.
+const char* const kCategory = "dtpVariantPlanHandler";
+
+}  // namespace
 
 const std::wstring dtpVariantFlatPlanHandler::kSeparator = L" - ";
 
@@ -53,8 +57,6 @@ const dtpPlanVariant* dtpVariantFlatPlanHandler::findVariant(const std::wstring&
   auto found = fVariants.find(versionID);
   return found == fVariants.end() ? nullptr : &found->second;
 }
-
-dtpDocument* dtpVariantFlatPlanHandler::getTemplateDocument() const { return fTemplateDoc.get(); }
 
 // ---- naming ----
 
@@ -139,7 +141,7 @@ std::vector<dtpVersionDetail> dtpVariantFlatPlanHandler::getVersionMapping(dtpPl
       addLayerMappings(fPlacementVersionDetailList.front(), getVariantLayers(templateDoc),
                        variantLayerName(fVariantVersionID, std::wstring()), false);
     else
-      dtpLogMessage(DTP_SRC, kLogWarning, "Variant mount layer mapping overridden\n");
+      dtpLogCategoryMessage(DTP_SRC, kLogWarning, kCategory, "Variant mount layer mapping overridden\n");
   }
   return fPlacementVersionDetailList;
 }

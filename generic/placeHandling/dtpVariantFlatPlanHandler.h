@@ -100,6 +100,7 @@ class dtpVariantFlatPlanHandler : public dtpPlaceHandler::PlaceAdaptor {
   std::wstring variantLayerName(const std::wstring& versionID, const std::wstring& templateLayer) const;
   // The mount layers of the handler's variant, else every layer of the document.
   std::set<std::wstring> getVariantLayers(dtpDocument* document) const;
+  // The template document opened at the last beforeMount (defined by the tests).
   dtpDocument* getTemplateDocument() const;
 
   // ---- price variant frames ----

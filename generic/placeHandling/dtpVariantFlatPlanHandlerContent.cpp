@@ -20,7 +20,14 @@
 #include "dtpZOLTObjectRef.h"
 #include "inZOLTPageFactory.h"
 
+// Part of the variant plan handler: its entries report under the handler's source file.
+#undef DTP_SRC
+#define DTP_SRC "generic/placeHandling/dtpVariantFlatPlanHandler.cpp", __LINE__, __func__
+
 namespace {
+
+// The variant plan handler's own category.
+const char* const kCategory = "dtpVariantPlanHandler";
 
 dtpLayerVersion layerVersionOf(const dtpVersionDetail& record) {
   dtpLayerVersion entry;
@@ -91,9 +98,7 @@ void dtpVariantFlatPlanHandler::ContentContext::processLayerItems(const std::wst
                                                                   std::vector<dtpPageItem*>& items,
                                                                   const std::wstring& cellID,
                                                                   const std::wstring& versionID) {
-  dtpDocumentHelper* helper = document.getDocumentHelper();
-  if (!helper) return;
-  helper->setVisibleLayers({sourceLayer, targetLayer});
+  document.getDocumentHelper()->setVisibleLayers({sourceLayer, targetLayer});
   const std::wstring& planID = handler.getPlan().objectRef.objectID;
   const dtpPageItemIteratorFilter filter(true, true, true, false, false, true, false, false, false, false);
   std::unique_ptr<dtpPageItemIterator> iterator = inZOLTPageFactory::createPageItemIterator(filter, &document);
@@ -118,19 +123,17 @@ void dtpVariantFlatPlanHandler::ContentContext::processLayerItems(const std::wst
 
 void dtpVariantFlatPlanHandler::ContentContext::copyCollectedItems(std::vector<dtpPageItem*>& items) {
   dtpDocumentHelper* helper = document.getDocumentHelper();
-  if (!ok || !helper) {
+  if (!ok) {
     for (dtpPageItem* item : items) delete item;
     items.clear();
     return;
   }
   while (!items.empty()) {
-    dtpPageItemHelper* first = items.front()->getPageItemHelper();
-    const int32_t page = first ? first->getPageIndex() : -1;
+    const int32_t page = items.front()->getPageItemHelper()->getPageIndex();
     std::set<dtpPageItem*> batch;
     std::vector<dtpPageItem*> rest;
     for (dtpPageItem* item : items) {
-      dtpPageItemHelper* itemHelper = item->getPageItemHelper();
-      if ((itemHelper ? itemHelper->getPageIndex() : -1) == page)
+      if (item->getPageItemHelper()->getPageIndex() == page)
         batch.insert(item);
       else
         rest.push_back(item);
@@ -159,7 +162,7 @@ void dtpVariantFlatPlanHandler::ContentContext::copyLayers(const std::wstring& s
                                                            const std::wstring& cellID, bool fromSource) {
   const std::wstring targetName = handler.getCurrentVariantDisplayName();
   dtpDocumentHelper* helper = document.getDocumentHelper();
-  if (sourceName.empty() || targetName.empty() || !helper) return;
+  if (sourceName.empty() || targetName.empty()) return;
   const dtpVersionDetail record = dtpVersionInterface::getInstance().getVersionDetail(handler.getVariantVersionID());
   std::set<std::wstring> all = helper->getLayers(false);
   std::set<std::wstring> visible = helper->getLayers(true);
@@ -203,7 +206,7 @@ void dtpVariantFlatPlanHandler::ContentContext::copyPriceVariantContent(const st
   const std::wstring sourcePrice = getVariantDisplayName(source->priceVariants.front());
   const dtpPlanVariant* own = handler.findVariant(handler.getVariantVersionID());
   dtpDocumentHelper* helper = document.getDocumentHelper();
-  if (sourcePrice.empty() || !own || !helper) return;
+  if (sourcePrice.empty() || !own) return;
   for (const dtpPlanVariant& price : own->priceVariants) {
     const std::wstring priceName = getVariantDisplayName(price);
     if (priceName.empty()) continue;
@@ -262,7 +265,7 @@ bool dtpVariantFlatPlanHandler::ContentContext::removeVariantItems(const std::se
 bool dtpVariantFlatPlanHandler::ContentContext::copyVariantContent() {
   sourceVersion = getVersionLayers(handler.getBaseVersionID(), sourceLayers);
   if (sourceVersion.empty()) {
-    dtpLogMessage(DTP_SRC, kLogError, "Copy variant content requested but base not found");
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Copy variant content requested but base not found");
     return false;
   }
   classifyCells(sourceVersion);
@@ -273,7 +276,8 @@ bool dtpVariantFlatPlanHandler::ContentContext::copyVariantContent() {
 bool dtpVariantFlatPlanHandler::ContentContext::removeCopiedVariantContent() {
   sourceVersion = getVersionLayers(handler.getBaseVersionID(), sourceLayers);
   if (sourceVersion.empty()) {
-    dtpLogMessage(DTP_SRC, kLogError, "Remove of copied content requested but base not found");
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
+                          "Remove of copied content requested but base not found");
     return false;
   }
   classifyCells(sourceVersion);
@@ -285,7 +289,7 @@ bool dtpVariantFlatPlanHandler::ContentContext::removeCopiedVariantContent() {
 bool dtpVariantFlatPlanHandler::ContentContext::copySiblingVariantContent(const std::wstring& siblingVersionID) {
   siblingVersion = getVersionLayers(siblingVersionID, siblingLayers);
   if (siblingVersion.empty()) {
-    dtpLogMessage(DTP_SRC, kLogError,
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
                           "Copy sibling variant content requested but source not found");
     return false;
   }
@@ -298,7 +302,7 @@ bool dtpVariantFlatPlanHandler::ContentContext::removeCommonSiblingVariantConten
     const std::wstring& siblingVersionID) {
   siblingVersion = getVersionLayers(siblingVersionID, siblingLayers);
   if (siblingVersion.empty()) {
-    dtpLogMessage(DTP_SRC, kLogError,
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
                           "Remove of common sibling content requested but source not found");
     return false;
   }
@@ -334,7 +338,7 @@ bool dtpVariantFlatPlanHandler::ContentContext::mountPageCell(int32_t cellIndex)
   const dtpObjectDetail copy = planForVariant(plan, handler.getVariantVersionID());
   sourceVersion = getVersionLayers(handler.getBaseVersionID(), sourceLayers);
   if (sourceVersion.empty()) {
-    dtpLogMessage(DTP_SRC, kLogError,
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory,
                           "Mount page cell called without a variant - should never happen");
     return flatPlan.changePlanCell(copy, std::size_t(cellIndex));
   }
@@ -355,8 +359,7 @@ bool dtpVariantFlatPlanHandler::ContentContext::mountPageCell(int32_t cellIndex)
 
 bool dtpVariantFlatPlanHandler::ContentContext::clearCell(const dtpZOLTPlaceDataHolder::PlanCellMount& record) {
   if (!handler.getVariantVersionID().empty()) return removeVariantItems({}, {record.cellID});
-  dtpDocumentHelper* helper = document.getDocumentHelper();
-  return helper && helper->unplaceMount(record);
+  return document.getDocumentHelper()->unplaceMount(record);
 }
 
 // ---- entries ----
@@ -411,3 +414,7 @@ std::unique_ptr<dtpDocumentHelper> dtpVariantFlatPlanHandler::createDocFromVaria
   return std::unique_ptr<dtpDocumentHelper>(dtpFlatPlanHandler::createDocFromPlan(
       planForVariant(plan, handler.getVariantVersionID()), plan.contextID, plan.workspaceID, L".indd"));
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

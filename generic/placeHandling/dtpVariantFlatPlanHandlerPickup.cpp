@@ -18,6 +18,10 @@
 #include "dtpZOLTPlaceDataHolder.h"
 #include "inZOLTPageFactory.h"
 
+// Part of the variant plan handler: its entries report under the handler's source file.
+#undef DTP_SRC
+#define DTP_SRC "generic/placeHandling/dtpVariantFlatPlanHandler.cpp", __LINE__, __func__
+
 namespace {
 constexpr const char* kCategory = "dtpVariantPlanHandler";
 
@@ -37,7 +41,7 @@ bool dtpVariantFlatPlanHandler::fillPickupRecords(dtpPlaceData& placeData) {
   if (!fPickupVersionDetailList.empty()) return false;
   fPickupVersionDetailList = dtpVersionInterface::getInstance().getMapping(placeData.getVersionIDs());
   if (fPickupVersionDetailList.size() == 1 && fPickupVersionDetailList.front().mappings.empty()) return true;
-  dtpLogMessage(DTP_SRC, kLogWarning, "Variant mount layer mapping overridden\n");
+  dtpLogCategoryMessage(DTP_SRC, kLogWarning, kCategory, "Variant mount layer mapping overridden\n");
   return false;
 }
 
@@ -50,7 +54,6 @@ void dtpVariantFlatPlanHandler::logPickupRecords() const {
 
 bool dtpVariantFlatPlanHandler::mapMountedVersionLayers(const dtpLayerVersionMap& mounted,
                                                         const std::wstring& versionID) {
-  if (fPickupVersionDetailList.empty()) return false;
   auto first = mounted.begin();
   while (first != mounted.end() && first->second.versionID != versionID) ++first;
   if (first == mounted.end()) return false;
@@ -72,7 +75,6 @@ bool dtpVariantFlatPlanHandler::mapMountedVersionLayers(const dtpLayerVersionMap
 
 bool dtpVariantFlatPlanHandler::mapPrefixedLayers(const dtpLayerVersionMap& mounted, const std::wstring& prefix,
                                                   const std::wstring& searchText) {
-  if (fPickupVersionDetailList.empty()) return false;
   const std::wstring& match = searchText.empty() ? prefix : searchText;
   bool matched = false;
   for (const auto& entry : mounted) {
@@ -85,7 +87,6 @@ bool dtpVariantFlatPlanHandler::mapPrefixedLayers(const dtpLayerVersionMap& moun
 }
 
 void dtpVariantFlatPlanHandler::mapVariantLayers(dtpDocument* document, const std::wstring& prefix) {
-  if (fPickupVersionDetailList.empty()) return;
   addLayerMappings(fPickupVersionDetailList.front(), getVariantLayers(document), prefix + kSeparator, false);
 }
 
@@ -125,7 +126,7 @@ std::vector<dtpVersionDetail> dtpVariantFlatPlanHandler::getPickupVersionMapping
       while (iterator->next()) {
         std::unique_ptr<dtpPageItem> item(iterator->getCurrentItem());
         if (!item) {
-          dtpLogMessage(DTP_SRC, kLogError, "Problem with obtaining page item from iterator");
+          dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Problem with obtaining page item from iterator");
           continue;
         }
         if (!(item->getPlaceDataHolder().O == object)) continue;
@@ -147,11 +148,10 @@ std::vector<dtpVersionDetail> dtpVariantFlatPlanHandler::getPickupVersionMapping
 
 bool dtpVariantFlatPlanHandler::includeItemInLayoutPickup(dtpPageItem* item) {
   if (fPickupVersionDetailList.empty()) {
-    dtpLogMessage(DTP_SRC, kLogError, "Invalid fPickupVersionDetailList size %d\n",
+    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Invalid fPickupVersionDetailList size %d\n",
                           int(fPickupVersionDetailList.size()));
     return false;
   }
-  if (!item) return false;
   const std::wstring layer = item->getLayerName();
   for (const dtpVersionDetail& record : fPickupVersionDetailList)
     if (record.mappings.count(layer)) return true;
@@ -175,3 +175,7 @@ void dtpVariantFlatPlanHandler::getLayoutPickupLayers(std::set<std::wstring>& la
       layerVersionIDs[layer].insert(record.versionObjectID);
     }
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

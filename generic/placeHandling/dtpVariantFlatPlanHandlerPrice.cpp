@@ -22,7 +22,14 @@
 #include "dtpZOLTTextIterator.h"
 #include "inZOLTPageFactory.h"
 
+// Part of the variant plan handler: its entries report under the handler's source file.
+#undef DTP_SRC
+#define DTP_SRC "generic/placeHandling/dtpVariantFlatPlanHandler.cpp", __LINE__, __func__
+
 namespace {
+
+// The variant plan handler's own category.
+const char* const kCategory = "dtpVariantPlanHandler";
 
 bool holdsVariantInfo(dtpPageItem& item) {
   dtpPageItemTextHelper* text = item.getTextHelper();
@@ -50,7 +57,7 @@ std::set<std::wstring> layersWithPlacedObjects(dtpDocument& document, int32_t fi
 
 void dtpVariantFlatPlanHandler::adaptCopiedItems(dtpPlaceHandler* handler, std::vector<dtpPageItem*>& items) {
   dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "dtpVariantFlatPlanHandler::adaptCopiedItems");
-  if (!fTemplateDoc || !handler) return;
+  if (!fTemplateDoc) return;
   auto placeholder = std::find_if(items.begin(), items.end(), [](dtpPageItem* item) {
     return item && item->getZOLTPageItemData().FT == dtpZOLTPageItemDataHolder::kPriceLocation;
   });
@@ -68,7 +75,7 @@ void dtpVariantFlatPlanHandler::adaptCopiedItems(dtpPlaceHandler* handler, std::
     std::vector<dtpVersionDetail> records;
     for (dtpVersionDetail& record : dtpVersionInterface::getInstance().getMapping(priceIDs)) {
       if (!record.mappings.empty()) {
-        dtpLogMessage(DTP_SRC, kLogError, "Price variant %ls has layer mapping\n",
+        dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Price variant %ls has layer mapping\n",
                               record.versionObjectID.c_str());
         continue;
       }
@@ -91,22 +98,21 @@ void dtpVariantFlatPlanHandler::adaptCopiedItems(dtpPlaceHandler* handler, std::
     // A fresh handler knows no page: its copies landed on the first page of
     // the document, wherever the placeholder stood. They go onto the
     // placeholder's page.
-    if (!destination || !destination->getColumnData(dtpDocPoint{left, top}, modular.getPagePlaceData(), false))
+    if (!destination->getColumnData(dtpDocPoint{left, top}, modular.getPagePlaceData(), false))
       modular.getPagePlaceData() = handler->getPagePlaceData();
     bool layerMismatch = false;
     // 1 keeps the modular handler from asking this adaptor again.
     modular.copyTemplateFramesToDestination(copies, records, layerMismatch, 1);
     if (copies.empty()) dtpErrorAlert(DTP_SRC, "0xa7a00kZOLTNoPriceTemplateDataMountedKey");
-    if (destination) destination->markPlacedItems(placeData, copies, records);
+    destination->markPlacedItems(placeData, copies, records);
     items.insert(items.end(), copies.begin(), copies.end());
   }
 }
 
 void dtpVariantFlatPlanHandler::copyVariantInfoFrames(dtpPlaceHandler* handler, const LayerMappings& entries) {
   dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "dtpVariantFlatPlanHandler::copyVariantInfoFrames");
-  dtpDocument* destination = handler ? handler->getDestinationDocument() : nullptr;
-  dtpDocumentHelper* helper = destination ? destination->getDocumentHelper() : nullptr;
-  if (!helper) return;
+  dtpDocument* destination = handler->getDestinationDocument();
+  dtpDocumentHelper* helper = destination->getDocumentHelper();
   const int32_t page = int32_t(handler->getPagePlaceData().pageIndex);
   const std::set<std::wstring> occupied = layersWithPlacedObjects(*destination, page);
   std::set<std::wstring> layers = helper->getLayers(false);
@@ -138,3 +144,7 @@ void dtpVariantFlatPlanHandler::copyVariantInfoFrames(dtpPlaceHandler* handler, 
     for (dtpPageItem* frame : frames) delete frame;
   }
 }
+
+// A file compiled after this one in the same batch reports under its own name.
+#undef DTP_SRC
+#define DTP_SRC __FILE__, __LINE__, __func__

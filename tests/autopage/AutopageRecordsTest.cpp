@@ -4,6 +4,7 @@
 // p * 1000 points lower on the pasteboard).
 
 #include "AutopageFixture.h"
+#include "dtpLog.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -282,4 +283,47 @@ TEST_F(AutopageRecordsTest, PagesShiftAfterAnInsertion) {
   EXPECT_THAT(recordedPages(), ElementsAre(0, 1, 2, 4, 5));
   EXPECT_EQ(record->getPages().at(4).at(kLeft0).front().fNth, 3);
   EXPECT_EQ(record->getPages().at(2).at(kLeft0).front().fNth, 2);
+}
+
+// The records' errors are the engine's: the rule of "dtpAutopage" takes them
+// at error level, and no other rule sees them.
+TEST_F(AutopageRecordsTest, TheRecordsErrorsGoToTheAutopageCategory) {
+  const std::filesystem::path own = processFolder() / "logs" / "autopage.log";
+  const std::filesystem::path other = processFolder() / "logs" / "main.log";
+  writeFile(optionsFile(), "<dtpLogOptions>\n<dtpLogFile targetName=\"main\" file=\"" + other.string() +
+                               "\" maxsize=\"10M\" skipHeader=\"1\" />\n<dtpLogFile targetName=\"own\" file=\"" +
+                               own.string() +
+                               "\" maxsize=\"10M\" skipHeader=\"1\" />\n<dtpLogRule category=\"dtpAutopage\" "
+                               "level=\"error\" target=\"own\" />\n</dtpLogOptions>\n");
+  dtpLog::getInstance().loadOptions(true);
+  dtpLog::getInstance().initialise();
+
+  int32_t page = 0;
+  double top = 0, left = 0, bottom = 0;
+  location->calcColumnLocation(nullptr, page, top, left, bottom);
+  // Off the pages after an item on page 2: no page index -1 to read.
+  location->calcColumnLocation(&inColumn(2, 0, 0, 20, L"S1", 1), page, top, left, bottom);
+  location->calcColumnLocation(&item(0, 400, 0, 20, L"S1", 0, 20), page, top, left, bottom);
+  location->getPageInfo(7);
+  ItemColumnLocation helperless;
+  helperless.getPageInfo(1);
+  helperless.calcColumnLocation(&inColumn(2, 0, 0, 20, L"S1", 1), page, top, left, bottom);
+  record->recordItem(nullptr, placeRecord(L"S1", 0), false, kPages);
+  record->rollbackItem(nullptr);
+
+  const std::string logged = readFile(own);
+  const char* const texts[] = {"Invalid page item in call to ItemColumnLocation::calcColumnLocation",
+                               "Problem with getting location of mount page index -1",
+                               "Problem with getting columns for page index 7", "Doc helper is invalid",
+                               "Invalid page item in PageMountRecord::recordItem"};
+  for (const char* text : texts) {
+    EXPECT_THAT(logged, HasSubstr(text));
+    EXPECT_THAT(readFile(other), ::testing::Not(HasSubstr(text)));
+  }
+  // Once for the page asked for, once for the item located.
+  std::size_t withoutHelper = 0;
+  for (auto at = logged.find("Doc helper is invalid"); at != std::string::npos;
+       at = logged.find("Doc helper is invalid", at + 1))
+    ++withoutHelper;
+  EXPECT_EQ(withoutHelper, 2u);
 }

@@ -66,3 +66,18 @@ TEST(FlatPlanGalleySlots, SlotsAreOrderedByTheirKeyLetterNumbersAndThoseWithoutC
   std::sort(slots.begin(), slots.end(), KeyLetterOrder());
   EXPECT_EQ(slots, (std::vector<dtpPageTemplateNode*>{&nodes[1], &nodes[3], &nodes[0], &nodes[2]}));
 }
+
+// The key-letter kind is the node's own, a group's as well as a container's:
+// such a group ends the walk of its parent and gives its own number.
+TEST(FlatPlanGalleySlots, AGroupOfTheKeyLetterKindIsAKeyLetterItself) {
+  dtpPageTemplateNode keyGroup = slotGroup(40, {slotContainer(3, 5)});
+  keyGroup.containerType = 3;
+  dtpPageTemplateNode outer = slotGroup(1, {slotContainer(6, 1), keyGroup});
+  std::vector<dtpPageTemplateNode*> slots;
+  EXPECT_TRUE(collectKeyLetterGroups(outer, slots));
+  EXPECT_EQ(slots, std::vector<dtpPageTemplateNode*>{&outer});
+
+  int32_t order = 0;
+  EXPECT_TRUE(findKeyLetterOrder(keyGroup, order));
+  EXPECT_EQ(order, 40);
+}

@@ -404,3 +404,48 @@ TEST_F(FlatPlanTest, EveryLayerThatShowsAnotherVersionIsAlertedAndThePageIsNotMo
   EXPECT_THAT(zhost::testing::alerts()[1].text, HasSubstr("VER-DE"));
   EXPECT_EQ(frames().size(), before);
 }
+
+// A text marker without a layer to go on, once per version, and a note on a
+// page whose columns cannot be read are the flat-plan handler's own messages:
+// its category's rule takes them.
+TEST_F(FlatPlanTest, MarkersAndNotesThatCannotBeLaidOutAreLoggedInTheFlatPlansCategory) {
+  const std::filesystem::path own = processFolder() / "logs" / "flatplan.log";
+  const std::filesystem::path other = processFolder() / "logs" / "main.log";
+  writeFile(optionsFile(), "<dtpLogOptions>\n<dtpLogFile targetName=\"main\" file=\"" + other.string() +
+                               "\" maxsize=\"10M\" skipHeader=\"1\" />\n<dtpLogFile targetName=\"own\" file=\"" +
+                               own.string() +
+                               "\" maxsize=\"10M\" skipHeader=\"1\" />\n<dtpLogRule category=\"dtpFlatPlanHandler\" "
+                               "level=\"warning\" target=\"own\" />\n</dtpLogOptions>\n");
+  dtpLog::getInstance().loadOptions(true);
+  dtpLog::getInstance().initialise();
+
+  double page[4] = {0, 0, 0, 0};
+  ASSERT_TRUE(destination->getDocumentHelper()->getPageNCoordinates(1, page));
+  dtpFlatPlanHandler handler(destination.get());
+  // Two versions that own no layer: no marker frame for either.
+  std::vector<dtpVersionDetail> versions(2);
+  versions[0].versionObjectID = L"VER-ONE";
+  versions[1].versionObjectID = L"VER-TWO";
+  dtpPlaceData marker;
+  marker.setCellRect(10, 10, 60, 30);
+  marker.setMountPosition(page[0] + 20, page[1] + 20);
+  EXPECT_FALSE(handler.mountTextMarker(L"Marker", versions, marker));
+
+  // A page whose columns cannot be read: the note stays as made.
+  struct NoColumns : inZOLTDocumentHelper {
+    using inZOLTDocumentHelper::inZOLTDocumentHelper;
+    bool getColumnDataForItem(dtpPagePlaceData&, double, double, bool) override { return false; }
+  };
+  dtpDocument unreadable(new NoColumns(dest->doc));
+  dtpFlatPlanHandler notes(&unreadable);
+  dtpPlaceData note;
+  note.setMountPosition(page[0] + 20, page[1] + 100);
+  notes.mountNote(L"Unread", dtpZOLTObjectRef::createPlanNoteObjectRef(L"Unread"), note, {}, L"Notes", 1, L"C9");
+
+  const std::string logged = readFile(own);
+  EXPECT_THAT(logged, HasSubstr("Cannot add text marker for version VER-ONE, on layer \n"));
+  EXPECT_THAT(logged, HasSubstr("Cannot add text marker for version VER-TWO, on layer \n"));
+  EXPECT_THAT(logged, HasSubstr("Failed to get page info for note location"));
+  EXPECT_THAT(readFile(other), ::testing::Not(HasSubstr("Cannot add text marker")));
+  EXPECT_THAT(readFile(other), ::testing::Not(HasSubstr("Failed to get page info")));
+}

@@ -2,7 +2,10 @@
 // variant's own layers for an ordinary placement, and for layout and page
 // pickups the layers that the picked-up material was mounted on.
 
+#include <functional>
+
 #include "VariantPlanFixture.h"
+#include "dtpLog.h"
 #include "dtpPlaceData.h"
 
 using ::testing::HasSubstr;
@@ -186,4 +189,76 @@ TEST_F(VariantMappingTest, PickupRecordsLastUntilTheNextPlannedCell) {
   const auto next = handler.getVersionMapping(again, sourceDocument.get());
   ASSERT_EQ(next.size(), 1u);
   EXPECT_EQ(next[0].versionObjectID, kAustrianSale);
+}
+
+// The handler's warnings and errors are its own, whichever of its operations
+// writes them: the rule of its category takes each of them and no other rule
+// sees them.
+TEST_F(VariantMappingTest, TheHandlersMessagesGoToItsOwnCategory) {
+  const std::filesystem::path own = processFolder() / "logs" / "variant.log";
+  const std::filesystem::path other = processFolder() / "logs" / "main.log";
+  writeFile(optionsFile(), "<dtpLogOptions>\n<dtpLogFile targetName=\"main\" file=\"" + other.string() +
+                               "\" maxsize=\"10M\" skipHeader=\"1\" />\n<dtpLogFile targetName=\"own\" file=\"" +
+                               own.string() +
+                               "\" maxsize=\"10M\" skipHeader=\"1\" />\n<dtpLogRule category=\"dtpVariantPlanHandler\" "
+                               "level=\"warning\" target=\"own\" />\n</dtpLogOptions>\n");
+  dtpLog::getInstance().loadOptions(true);
+  dtpLog::getInstance().initialise();
+
+  struct Case {
+    const char* text;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"Copy variant content requested but base not found",
+       [&] {
+         dtpVariantFlatPlanHandler handler(plan, kGerman);
+         dtpVariantFlatPlanHandler::processVariantContent(handler, *document, false);
+       }},
+      {"Remove of copied content requested but base not found",
+       [&] {
+         dtpVariantFlatPlanHandler handler(plan, kGerman);
+         dtpVariantFlatPlanHandler::processVariantContent(handler, *document, true);
+       }},
+      {"Copy sibling variant content requested but source not found",
+       [&] {
+         dtpVariantFlatPlanHandler handler(plan, kAustrian);
+         dtpVariantFlatPlanHandler::processCopySiblingVariantContent(handler, *document, kAustrian, false);
+       }},
+      {"Remove of common sibling content requested but source not found",
+       [&] {
+         dtpVariantFlatPlanHandler handler(plan, kAustrian);
+         dtpVariantFlatPlanHandler::processCopySiblingVariantContent(handler, *document, kAustrian, true);
+       }},
+      {"Mount page cell called without a variant - should never happen",
+       [&] { dtpVariantFlatPlanHandler::cellAction(*document, plan, {}, {99}, kGerman); }},
+      {"Invalid fPickupVersionDetailList size 0",
+       [&] {
+         dtpVariantFlatPlanHandler handler(plan, kAustrian);
+         std::unique_ptr<dtpPageItem> item(inZOLTPageFactory::createPageItemFromID(
+             dtpPageItemIDData(mountedOn(*source, L"Products", L"P-CAN", kGerman, L"C3", 200))));
+         handler.includeItemInLayoutPickup(item.get());
+       }},
+      // The pickup records and the placement records, each from two versions.
+      {"Variant mount layer mapping overridden",
+       [&] {
+         dtpVariantFlatPlanHandler handler(plan, kAustrian);
+         dtpPlaceData placeData = placeDataFor({kAustrian, kAustrianSale}, 3);
+         handler.getVersionMapping(placeData, sourceDocument.get());
+       }},
+      {"Variant mount layer mapping overridden",
+       [&] {
+         dtpVariantFlatPlanHandler handler(plan, kAustrian);
+         dtpPlaceData placeData = placeDataFor({kAustrian, kAustrianSale});
+         handler.getVersionMapping(placeData, sourceDocument.get());
+       }},
+  };
+  std::size_t seen = 0;
+  for (const Case& c : cases) {
+    c.run();
+    const std::string logged = readFile(own);
+    EXPECT_THAT(logged.substr(std::min(seen, logged.size())), HasSubstr(c.text));
+    seen = logged.size();
+    EXPECT_THAT(readFile(other), ::testing::Not(HasSubstr(c.text)));
+  }
 }

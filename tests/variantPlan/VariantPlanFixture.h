@@ -45,10 +45,7 @@ class VariantPlanTest : public DocumentCacheTest {
               {"trace", "finest"},
               {"dtpVariantPlanHandler", "debug"},
               {"writePlaceScript", "debug"},
-              {"generic/placeHandling/dtpVariantFlatPlanHandler.cpp", "debug"},
-              {"generic/placeHandling/dtpVariantFlatPlanHandlerContent.cpp", "debug"},
-              {"generic/placeHandling/dtpVariantFlatPlanHandlerPickup.cpp", "debug"},
-              {"generic/placeHandling/dtpVariantFlatPlanHandlerPrice.cpp", "debug"}});
+              {"generic/placeHandling/dtpVariantFlatPlanHandler.cpp", "debug"}});
     zhost::StringTable::set("0xa7a00kZOLTDefaultVariantKey", "Standard");
     plan = dtpObjectRetrievalInterface::getInstance().getSingleObjectDetail(
         dtpObjectDetailRequest(dtpWorkspaceID(L"Main"), dtpContextID(L"DE"),
