@@ -152,8 +152,7 @@ bool dtpTableRef::process(dtpZOLTTextIterator* iterator, dtpPageItemText* item, 
 
 bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpZOLTTextIterator* iterator, dtpPageItemText* item,
                                      bool paginate, bool insert, bool force, int64_t tagStart, int64_t tagEnd) {
-  dtpPageItemTextHelper* textHelper = item ? item->getTextHelper() : nullptr;
-  if (!iterator || !textHelper) return false;
+  dtpPageItemTextHelper* textHelper = item->getTextHelper();
 
   const bool updatesValues = !item->isDontUpdateValue();
   fHasContent = updatesValues ? !table.fColumns.empty() && !table.fRows.empty() : !insert;
@@ -265,10 +264,8 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpZOLTTextIterator* itera
 }
 
 void dtpTableRef::replaceTablePresentation(dtpPageItemText* item, bool paginate, dtpTable& table) {
-  dtpPageItemTextHelper* textHelper = item ? item->getTextHelper() : nullptr;
-  if (!textHelper) return;
+  dtpPageItemTextHelper* textHelper = item->getTextHelper();
 
-  textHelper->beginTableReplace();
   // The table's own text is bound to the table; a frame's text reaches its
   // tables through their parts and stays bound to its frame.
   const bool ownTable = reachesOwnTable(*textHelper);
@@ -298,12 +295,10 @@ void dtpTableRef::replaceTablePresentation(dtpPageItemText* item, bool paginate,
     std::unique_ptr<dtpPageItemText> owner(tableHelper ? tableHelper->getOwner() : nullptr);
     bool failed = false;
     if (!continuePlace(mode, owner.get(), failed)) callMountPlugin(owner.get(), failed, mode, false);
-    tableHelper = fTablePageItem ? fTablePageItem->getPageItemTableHelper() : nullptr;
-    if (isPlaceComplete() || (tableHelper && tableHelper->isFilledToEndOfLastFrame())) break;
+    if (isPlaceComplete() || fTablePageItem->isFilledToEndOfLastFrame()) break;
     if (pass == kMaxReplacePasses) break;
   }
   if (pass >= kMaxReplacePasses) dtpLogMessage(DTP_SRC, kLogError, "Replace Table Presentation failed to complete.");
-  textHelper->endTableReplace();
 }
 
 void dtpTableRef::retagPlacedTables(const dtpTable& table, dtpPageItemText* item, int64_t position) {
