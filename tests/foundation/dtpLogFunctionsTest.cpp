@@ -71,6 +71,7 @@ TEST_F(dtpLogFunctionsTest, CategoriesAreTheProductFoldersPaths) {
        "generic/dbInterface/dtpObjectWriteInterface.cpp"},
       {root + "generic/dbInterface/soap/ObjectWriteWSBinding.cpp", "generic/dbInterface/ObjectWriteWSBinding.cpp"},
       {root + "generic/references/dtpTable.cpp", "generic/dbInterface/dtpTable.cpp"},
+      {root + "generic/references/dtpTableRules.cpp", "generic/dbInterface/dtpTableRules.cpp"},
       {root + "generic/placeHandling/dtpFlatPlanHandler.cpp", "generic/placeHandling/dtpFlatPlanHandler.cpp"},
       {root + "generic/functionHandling/dtpReapplyPubTemplateHandler.cpp",
        "generic/functionHandling/dtpReapplyPubTemplateHandler.cpp"},
