@@ -71,7 +71,6 @@ TEST_F(dtpLogFunctionsTest, CategoriesAreTheProductFoldersPaths) {
        "generic/dbInterface/dtpObjectWriteInterface.cpp"},
       {root + "generic/dbInterface/soap/ObjectWriteWSBinding.cpp", "generic/dbInterface/ObjectWriteWSBinding.cpp"},
       {root + "generic/references/dtpTable.cpp", "generic/dbInterface/dtpTable.cpp"},
-      {root + "generic/references/dtpTableRules.cpp", "generic/dbInterface/dtpTableRules.cpp"},
       {root + "generic/placeHandling/dtpFlatPlanHandler.cpp", "generic/placeHandling/dtpFlatPlanHandler.cpp"},
       {root + "generic/functionHandling/dtpReapplyPubTemplateHandler.cpp",
        "generic/functionHandling/dtpReapplyPubTemplateHandler.cpp"},
@@ -82,6 +81,7 @@ TEST_F(dtpLogFunctionsTest, CategoriesAreTheProductFoldersPaths) {
        "indesign/uiCode/inZOLTParaStyleDropDownWidget.cpp"},
       {root + "indesign/uiCode/shell/icons/dtpZOLTIconUtilsGIF.cpp", "generic/dtpZOLTIconUtilsGIF.cpp"},
       {root + "indesign/uiCode/shell/bridge/dtpUIDBFacade.cpp", "generic/dtpUIDBFacade.cpp"},
+      {root + "generic/references/dtpTableRules.cpp", "generic/dbInterface/dtpTableRules.cpp"},
       {"/b/com.vemra.dtp.indesign/generic/placement/dtpTemplateItem.cpp", "generic/dtpTemplateItem.cpp"},
       {"../../indesign/uiCode/shell/startup/inZOLTUIHooks.cpp", "indesign/uiCode/inZOLTUIHooks.cpp"},
       // A source that names its category in the product's terms keeps it.
