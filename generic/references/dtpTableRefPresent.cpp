@@ -168,7 +168,6 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpZOLTTextIterator* itera
   }
   const bool update = force || item->isForcedUpdate();
 
-  bool tagWrittenAsText = false;
   if (!fHasContent) {
     iterator->suspend();
     if (insert) {
@@ -194,17 +193,17 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpZOLTTextIterator* itera
       }
     } else {
       fPresentationOutcome = kOutcomeRemoved;
-      const int64_t before = storyEndOf(*textHelper);
       if (reachesOwnTable(*textHelper)) {
         textHelper->replaceTable(getTagText());
         if (placedTable) removePlacedTables(item);
         --tagStart;
       } else {
-        // A frame's text reaches its tables only through their parts.
+        // A frame's text reaches its tables only through their parts: asked to
+        // replace the table itself, it found none and left it standing.
+        const int64_t before = storyEndOf(*textHelper);
         const int64_t position = removePlacedTables(item);
         if (storyEndOf(*textHelper) != before) textHelper->insertText(getTagText(), position, true);
       }
-      tagWrittenAsText = storyEndOf(*textHelper) != before;
     }
     iterator->resume(-1);
   }
@@ -213,8 +212,7 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpZOLTTextIterator* itera
 
   if (!fHasContent) {
     if (!insert) {
-      // A tag that now stands as text has no element left to re-tag.
-      if (!tagWrittenAsText) retagPlacedTables(table, item, tagStart);
+      retagPlacedTables(table, item, tagStart);
       fPresentationOutcome = kOutcomeRetagged;
     }
     return true;
@@ -267,7 +265,9 @@ void dtpTableRef::replaceTablePresentation(dtpPageItemText* item, bool paginate,
   dtpPageItemTextHelper* textHelper = item->getTextHelper();
 
   // The table's own text is bound to the table; a frame's text reaches its
-  // tables through their parts and stays bound to its frame.
+  // tables through their parts and stays bound to its frame. Deleted through
+  // the frame's text the old table stayed beside the new one, and rebound to
+  // the new table the frame's item no longer stood for its frame.
   const bool ownTable = reachesOwnTable(*textHelper);
   int64_t position = 0;
   if (table.usesMountPlugin()) {
