@@ -99,8 +99,6 @@ class dtpPageItemTextHelper {
   virtual int64_t deleteTable() = 0;
   virtual int64_t deleteTables(const std::vector<dtpPageItemTable*>& tables) = 0;
   virtual void replaceTable(const std::wstring& taggedText) = 0;
-  virtual void beginTableReplace() = 0;
-  virtual void endTableReplace() = 0;
   virtual void updateTagging(const dtpXMLElement& attributes, int64_t position) = 0;
   virtual void setTableCellData(const dtpTable::Cell& cell, const dtpXMLElement& tableRef, const dtpTable& grid,
                                 dtpPageItemTableHelper* tableHelper) = 0;

@@ -69,11 +69,12 @@ constexpr const char* kLayoutFolders[] = {"generic/dbInterface/", "generic/place
                                           "indesign/logicCode/", "indesign/uiCode/"};
 
 // Files the tree keeps beside their users, not in their product folder: the
-// table grid stands with the server records, the UI facade and its icons
-// with the host-independent code.
+// table grid model (its rules and insets too) stands with the server records,
+// the UI facade and its icons with the host-independent code.
 constexpr std::pair<const char*, const char*> kPlacedElsewhere[] = {
     {"generic/references/dtpTable.", "generic/dbInterface/"},
     {"generic/references/dtpTableGrid.", "generic/dbInterface/"},
+    {"generic/references/dtpTableRules.", "generic/dbInterface/"},
     {"indesign/uiCode/shell/bridge/dtpUIDBFacade", "generic/"},
     {"indesign/uiCode/shell/icons/dtpUIDBFacade", "generic/"},
     {"indesign/uiCode/shell/icons/dtpZOLTIconUtils", "generic/"},

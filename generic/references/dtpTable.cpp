@@ -198,23 +198,18 @@ void dtpTable::rebuildColumnCells(const dtpTable& source) {
     }
   }
 
+  // This table's rows are copies of the source's: the same rows, cells and lists.
   const std::size_t columnCount = source.fColumns.size();
-  for (std::size_t i = 0; i < source.fRows.size() && i < fRows.size(); ++i) {
+  for (std::size_t i = 0; i < source.fRows.size(); ++i) {
     std::vector<Cell*>& pointers = fRows[i].fColumnCells;
     if (pointers.empty() || columnCount == 0) continue;
     // With this table as source both lists are one: entry j is read before it is written.
     const std::vector<Cell*>& sourcePointers = source.fRows[i].fColumnCells;
     for (std::size_t j = 0; j < pointers.size() && j < columnCount; ++j) {
-      const Cell* sourceCell = j < sourcePointers.size() ? sourcePointers[j] : nullptr;
-      auto found = sourceCell ? srcCellToRC.find(sourceCell) : srcCellToRC.end();
+      const Cell* sourceCell = sourcePointers[j];
+      auto found = srcCellToRC.find(sourceCell);
       const bool isFound = found != srcCellToRC.end();
-      // Positions are of the source; a row of this table may hold fewer cells.
-      Cell* target = nullptr;
-      if (isFound) {
-        auto [r, c] = found->second;
-        if (r < fRows.size() && c < fRows[r].fCells.size()) target = &fRows[r].fCells[c];
-      }
-      pointers[j] = target;
+      pointers[j] = isFound ? &fRows[found->second.first].fCells[found->second.second] : nullptr;
       if (trace)
         dtpLogCategoryMessage(DTP_SRC, kLogFinest, kCategory, "Checking %d/%d %x, result %d", static_cast<int>(i),
                               static_cast<int>(j), address(sourceCell), isFound ? 1 : 0);
@@ -243,7 +238,7 @@ bool dtpTable::isWidthRepeatEnabled() const {
 
 std::wstring dtpTable::toXML() const {
   std::wstring out;
-  if (!hasContent()) return out;
+  if (fColumns.empty() || fRows.empty()) return out;
 
   dtpXMLElement table;
   table.setName(L"table");
@@ -275,12 +270,10 @@ std::wstring dtpTable::toXML() const {
   return out;
 }
 
-bool dtpTable::fromXML(const std::wstring& text) {
+void dtpTable::fromXML(const std::wstring& text) {
   dtpXMLElement root;
   root.parseTree(text);
-  if (root.name != L"table") {
-    return false;
-  }
+  if (root.name != L"table") return;
 
   root.getDoubleAttribute(L"H", fHeight.size);
   root.getDoubleAttribute(L"W", fWidth.size);
@@ -304,7 +297,6 @@ bool dtpTable::fromXML(const std::wstring& text) {
       fRows.push_back(readRow(child));
     }
   }
-  return true;
 }
 
 void dtpTable::updateCellValues(const dtpTable& other) {
@@ -315,8 +307,6 @@ void dtpTable::updateCellValues(const dtpTable& other) {
       Cell& cell = cells[c];
       const Cell& otherCell = otherCells[c];
       if (firstOriginCarriesAssets(cell)) {
-        // Nothing to take over; keep the assets the cell has.
-        if (otherCell.fOrigins.empty()) continue;
         const dtpCellOrigin& source = otherCell.fOrigins.front();
         dtpCellOrigin origin(source.object, source.attribute, source.start, source.end, source.kind, std::wstring(),
                              std::wstring());

@@ -100,12 +100,9 @@ class dtpTable {
 
   // The "table" text form; empty when the table has no columns or no rows.
   std::wstring toXML() const;
-  // True when the table has a text form: at least one column and one row.
-  bool hasContent() const { return !fColumns.empty() && !fRows.empty(); }
-  // Reads the "table" text form into this (new) table. Any other text leaves
-  // the table unchanged and returns false; text that is not empty is logged
-  // as an error then.
-  bool fromXML(const std::wstring& text);
+  // Reads the "table" text form into this (new) table; any other text leaves
+  // the table unchanged.
+  void fromXML(const std::wstring& text);
 
   // Takes the cell values of other, pair by pair: asset origins from its first
   // origin, all other cells their content.
@@ -157,7 +154,8 @@ class dtpTable {
 
  private:
   void rebuildColumnCells(const dtpTable& source);
-  // The cached fRules describe another grid (set by assignment, which keeps
-  // this table's fRules as they are).
+  // Set by assignment, which keeps this table's fRules: rules cached before it
+  // are those of the grid held then, and a table reused for the plug-in's next
+  // fragment took the edges of the fragment before it.
   bool fRulesStale = false;
 };

@@ -107,7 +107,7 @@ void dtpTable::mergeEmpties() {
     const dtpTableGrid::Entry* previous = nullptr;
     for (std::size_t r = 0; r < fRows.size(); ++r) {
       std::vector<Cell*>& columnCells = fRows[r].fColumnCells;
-      if (c < columnCells.size()) columnCells.erase(columnCells.begin() + static_cast<std::ptrdiff_t>(c));
+      columnCells.erase(columnCells.begin() + static_cast<std::ptrdiff_t>(c));
       const dtpTableGrid::Entry& entry = grid.row(r)[c];
       if (entry.isCovered() && (!previous || !previous->sameCover(entry))) {
         Cell& spanning = fRows[entry.spanRow].fCells[entry.spanCell];

@@ -102,7 +102,7 @@ dtpZOLTObjectRef dtpTableRef::getObjectRef() const {
 
 void dtpTableRef::addDBQueryTo(dtpQueryHolder& queryHolder, dtpZOLTTextIterator*, dtpPageItemText* item, int) {
   performAction(item, this, 0);
-  addTableQuery(queryHolder, planOf(item), item && item->getPassFlag());
+  addTableQuery(queryHolder, item->getPlaceDataHolder().PL, item->getPassFlag());
 }
 
 void dtpTableRef::collectObjectRefs(std::set<dtpZOLTObjectRef>& refs, dtpZOLTTextIterator* iterator,
@@ -154,7 +154,7 @@ void dtpTableRef::getValue(dtpTable& table, const dtpContextID& context, const d
                            const dtpZOLTObjectRef& object, const dtpAttribID& tableType, dtpPageItemText* item,
                            const std::wstring& versionID) {
   table = dtpObjectRetrievalInterface::getInstance().getTableValue(context, workspace, object, tableType, versionID,
-                                                                    planOf(item));
+                                                                    item->getPlaceDataHolder().PL);
   transformTableForDTP(table, item);
   if (!table.usesMountPlugin() || table.fRows.empty() || table.fColumns.empty()) return;
   if (!dtpLog::getInstance().isEnabled(kLogDebug, kUnitTestCategory)) return;

@@ -171,7 +171,6 @@ bool dtpTableRef::handleMountPlugin(dtpDocument& document, const std::vector<dtp
                                     std::size_t index, int mode, dtpPageItemText* item) {
   dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "dtpTableRef::handleMountPlugin");
   dtpPerformance::Item timing(1, "handleMountPlugin");
-  if (index >= frames.size()) return false;
   const std::wstring previousState = fTableMountResponse.fState;
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kTableRefCategory, "table %ls, index: %d, state %ls\n",
                         getMountTable().fTableType.getID().c_str(), int(index), previousState.c_str());
@@ -270,8 +269,7 @@ bool dtpTableRef::handleMountPlugin(dtpDocument& document, const std::vector<dtp
       dtpTable& next = fTableMountResponse.fTable;
       transformTableForDTP(next, frame);
       calculateColumnWidth(next, frame);
-      dtpPageItemTextHelper* text = frame->getTextHelper();
-      if (next.fColumns.empty() || next.fRows.empty() || !text) {
+      if (next.fColumns.empty() || next.fRows.empty()) {
         dtpLogMessage(DTP_SRC, kLogError, "Table is invalid after transforming for DTP %ls\n",
                       fTableMountResponse.fState.c_str());
         dropTablePageItem();
@@ -280,8 +278,10 @@ bool dtpTableRef::handleMountPlugin(dtpDocument& document, const std::vector<dtp
       uint64_t rows = 0;
       getMountRange(next, 0, rows, 0);
       setPaginationState(previousState);
-      dtpPageItemTable* part = text->insertTableFragment(frame, next, *this, position, int32_t(rows),
-                                                         rows == next.fRows.size(), next.fStrokeDrawingOrder);
+      dtpPageItemTextHelper* text = frame->getTextHelper();
+      dtpPageItemTable* part = text ? text->insertTableFragment(frame, next, *this, position, int32_t(rows),
+                                                                rows == next.fRows.size(), next.fStrokeDrawingOrder)
+                                    : nullptr;
       dtpUpdateCounts::getInstance().addUpdatedPageItem(part);
       setTablePageItem(std::unique_ptr<dtpPageItemTable>(part));
       fRowsPlaced = rows;
@@ -346,10 +346,10 @@ dtpTableMount::Response dtpTableRef::getTableMountResponse(dtpDocument& document
       measuredWidths.push_back(width);
       documentHelper->convertDTPToMillimetres(width);
       geometry.colWidths.push_back(width);
-      geometry.colWidths.insert(geometry.colWidths.end(), size_t(std::max(0, mountTable.fColumns[c].fMergedCount)), 0);
+      geometry.colWidths.insert(geometry.colWidths.end(), size_t(mountTable.fColumns[c].fMergedCount), 0);
     }
     int32_t rows = partHelper->getPartRowCount();
-    if (rows > 0 && fRowsPlaced < uint64_t(rows)) {
+    if (fRowsPlaced < uint64_t(rows)) {
       // The part ends with the row kept empty for the rows still to come.
       --rows;
       if (deleteEmptyRow) partHelper->deleteRows(rows, rows + 1);
@@ -360,7 +360,7 @@ dtpTableMount::Response dtpTableRef::getTableMountResponse(dtpDocument& document
       geometry.rowHeights.push_back(height);
       rowHeightSum += height;
       const int merged = size_t(r) < mountTable.fRows.size() ? mountTable.fRows[r].fMergedCount : 0;
-      geometry.rowHeights.insert(geometry.rowHeights.end(), size_t(std::max(0, merged)), 0);
+      geometry.rowHeights.insert(geometry.rowHeights.end(), size_t(merged), 0);
     }
   }
   frameHelper->setBottom(bottom);

@@ -109,7 +109,7 @@ bool dtpTableRef::continuePlace(int updateMode, dtpPageItemText* item, bool& fai
     while (fRowsPlaced < rowCount) {
       getMountRange(table, fRowsPlaced, blockEnd, space);
       if (blockEnd == fRowsPlaced) break;
-      const int mark = sequence ? sequence->setMark() : -1;
+      const int mark = sequence->setMark();
       const double added = fTablePageItem->appendRowsWithData(item, table, *this, int(fRowsPlaced), int(blockEnd),
                                                               blockEnd == rowCount);
       if (plugin) {
@@ -130,7 +130,7 @@ bool dtpTableRef::continuePlace(int updateMode, dtpPageItemText* item, bool& fai
       if (plugin && space < 0 && !(updateMode == kUpdateWithOptions && tableHelper->isLastFrame())) {
         dtpLogCategoryMessage(DTP_SRC, kLogDebug, kTableRefCategory, "rollback of %d - %d\n", int(fRowsPlaced),
                               int(blockEnd));
-        if (sequence) sequence->rollBackToMark(mark);
+        sequence->rollBackToMark(mark);
         keep = false;
       }
       if (keep) {
@@ -144,7 +144,7 @@ bool dtpTableRef::continuePlace(int updateMode, dtpPageItemText* item, bool& fai
       }
       if (!(space > 0)) break;
     }
-    if (sequence) sequence->end();
+    sequence->end();
     if (fTablePageItem && dtpLog::getInstance().isEnabled(kLogDebug, kTableRefCategory))
       dtpLogCategoryMessage(DTP_SRC, kLogDebug, kTableRefCategory, "Rowcount after continuePlace %d\n",
                             int(tableHelper->getNumRows()));
@@ -173,7 +173,7 @@ bool dtpTableRef::continuePlace(int updateMode, dtpPageItemText* item, bool& fai
     callMountPlugin(item, failed, updateMode, true);
   }
 
-  if (blockEnd >= rowCount && fTablePageItem) {
+  if (blockEnd >= rowCount) {
     if (overset || !plugin)
       dropTablePageItem();
     else if (space > 0)

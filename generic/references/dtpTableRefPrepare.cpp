@@ -213,7 +213,7 @@ void dtpTableRef::calculateColumnWidth(dtpTable& table, dtpPageItemText* item) {
   dtpLineStyleMap styles;
   double minimumRelative = kMinimumRelativeMillimetres;
   if (std::unique_ptr<dtpDocument> document = item ? inZOLTPageFactory::getDocument(item) : nullptr) {
-    styles = document->getZOLTDocData().LS;
+    styles = indtpZOLTUtils::getZOLTDocDataHolder(document.get()).LS;
     if (dtpDocumentHelper* helper = document->getDocumentHelper())
       minimumRelative = helper->convertMillimetresToPoints(kMinimumRelativeMillimetres);
   }

@@ -152,8 +152,7 @@ bool dtpTableRef::process(dtpZOLTTextIterator* iterator, dtpPageItemText* item, 
 
 bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpZOLTTextIterator* iterator, dtpPageItemText* item,
                                      bool paginate, bool insert, bool force, int64_t tagStart, int64_t tagEnd) {
-  dtpPageItemTextHelper* textHelper = item ? item->getTextHelper() : nullptr;
-  if (!iterator || !textHelper) return false;
+  dtpPageItemTextHelper* textHelper = item->getTextHelper();
 
   const bool updatesValues = !item->isDontUpdateValue();
   fHasContent = updatesValues ? !table.fColumns.empty() && !table.fRows.empty() : !insert;
@@ -169,7 +168,6 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpZOLTTextIterator* itera
   }
   const bool update = force || item->isForcedUpdate();
 
-  bool tagWrittenAsText = false;
   if (!fHasContent) {
     iterator->suspend();
     if (insert) {
@@ -195,17 +193,17 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpZOLTTextIterator* itera
       }
     } else {
       fPresentationOutcome = kOutcomeRemoved;
-      const int64_t before = storyEndOf(*textHelper);
       if (reachesOwnTable(*textHelper)) {
         textHelper->replaceTable(getTagText());
         if (placedTable) removePlacedTables(item);
         --tagStart;
       } else {
-        // A frame's text reaches its tables only through their parts.
+        // A frame's text reaches its tables only through their parts: asked to
+        // replace the table itself, it found none and left it standing.
+        const int64_t before = storyEndOf(*textHelper);
         const int64_t position = removePlacedTables(item);
         if (storyEndOf(*textHelper) != before) textHelper->insertText(getTagText(), position, true);
       }
-      tagWrittenAsText = storyEndOf(*textHelper) != before;
     }
     iterator->resume(-1);
   }
@@ -214,8 +212,7 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpZOLTTextIterator* itera
 
   if (!fHasContent) {
     if (!insert) {
-      // A tag that now stands as text has no element left to re-tag.
-      if (!tagWrittenAsText) retagPlacedTables(table, item, tagStart);
+      retagPlacedTables(table, item, tagStart);
       fPresentationOutcome = kOutcomeRetagged;
     }
     return true;
@@ -265,12 +262,12 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpZOLTTextIterator* itera
 }
 
 void dtpTableRef::replaceTablePresentation(dtpPageItemText* item, bool paginate, dtpTable& table) {
-  dtpPageItemTextHelper* textHelper = item ? item->getTextHelper() : nullptr;
-  if (!textHelper) return;
+  dtpPageItemTextHelper* textHelper = item->getTextHelper();
 
-  textHelper->beginTableReplace();
   // The table's own text is bound to the table; a frame's text reaches its
-  // tables through their parts and stays bound to its frame.
+  // tables through their parts and stays bound to its frame. Deleted through
+  // the frame's text the old table stayed beside the new one, and rebound to
+  // the new table the frame's item no longer stood for its frame.
   const bool ownTable = reachesOwnTable(*textHelper);
   int64_t position = 0;
   if (table.usesMountPlugin()) {
@@ -298,12 +295,10 @@ void dtpTableRef::replaceTablePresentation(dtpPageItemText* item, bool paginate,
     std::unique_ptr<dtpPageItemText> owner(tableHelper ? tableHelper->getOwner() : nullptr);
     bool failed = false;
     if (!continuePlace(mode, owner.get(), failed)) callMountPlugin(owner.get(), failed, mode, false);
-    tableHelper = fTablePageItem ? fTablePageItem->getPageItemTableHelper() : nullptr;
-    if (isPlaceComplete() || (tableHelper && tableHelper->isFilledToEndOfLastFrame())) break;
+    if (isPlaceComplete() || fTablePageItem->isFilledToEndOfLastFrame()) break;
     if (pass == kMaxReplacePasses) break;
   }
   if (pass >= kMaxReplacePasses) dtpLogMessage(DTP_SRC, kLogError, "Replace Table Presentation failed to complete.");
-  textHelper->endTableReplace();
 }
 
 void dtpTableRef::retagPlacedTables(const dtpTable& table, dtpPageItemText* item, int64_t position) {

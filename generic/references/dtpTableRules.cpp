@@ -26,7 +26,9 @@ void insetFromRule(const dtpLineStyleMap& styles, const std::wstring& rule, int 
   if (!rule.empty()) styles.getStyleNumber(rule, field, out);
 }
 
-// Sets rules[index] when the name is not empty and the edge exists.
+// Sets rules[index] when the name is not empty and the edge exists. A
+// negative span, which the server may send, gives an edge before the first:
+// written there, it lay outside the list and overwrote the memory before it.
 void setRule(std::vector<std::wstring>& rules, long long index, const std::wstring& name) {
   if (!name.empty() && index >= 0 && static_cast<std::size_t>(index) < rules.size())
     rules[static_cast<std::size_t>(index)] = name;

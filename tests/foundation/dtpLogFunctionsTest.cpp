@@ -81,6 +81,7 @@ TEST_F(dtpLogFunctionsTest, CategoriesAreTheProductFoldersPaths) {
        "indesign/uiCode/inZOLTParaStyleDropDownWidget.cpp"},
       {root + "indesign/uiCode/shell/icons/dtpZOLTIconUtilsGIF.cpp", "generic/dtpZOLTIconUtilsGIF.cpp"},
       {root + "indesign/uiCode/shell/bridge/dtpUIDBFacade.cpp", "generic/dtpUIDBFacade.cpp"},
+      {root + "generic/references/dtpTableRules.cpp", "generic/dbInterface/dtpTableRules.cpp"},
       {"/b/com.vemra.dtp.indesign/generic/placement/dtpTemplateItem.cpp", "generic/dtpTemplateItem.cpp"},
       {"../../indesign/uiCode/shell/startup/inZOLTUIHooks.cpp", "indesign/uiCode/inZOLTUIHooks.cpp"},
       // A source that names its category in the product's terms keeps it.

@@ -10,11 +10,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zfuzz::environment();
+  // Text that is not a "table" leaves the new table empty, which every
+  // operation below takes as well.
   dtpTable table;
-  if (!table.fromXML(zfuzz::wideText(data, size))) {
-    zfuzz::endInput();
-    return 0;
-  }
+  table.fromXML(zfuzz::wideText(data, size));
   dtpTable copy(table);
   dtpTable assigned;
   assigned.assign(table, true);
@@ -43,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::wstring written = table.toXML();
   dtpTable again;
   if (!written.empty()) {
-    if (!again.fromXML(written)) std::abort();
+    again.fromXML(written);
     const std::wstring rewritten = again.toXML();
     if (rewritten != written) {
       std::fprintf(stderr, "written:   %s\nrewritten: %s\n", dtpZOLTStringUtils::toUTF8(written).c_str(),

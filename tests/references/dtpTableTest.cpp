@@ -292,15 +292,11 @@ TEST(dtpTable, EmptyGridWritesNothing) {
   noColumns.getRow(1).fCells.push_back(makeCell(L"x"));
   EXPECT_EQ(noRows.toXML(), L"");
   EXPECT_EQ(noColumns.toXML(), L"");
-  // Only a grid with a text form has content.
-  EXPECT_FALSE(noRows.hasContent());
-  EXPECT_FALSE(noColumns.hasContent());
-  EXPECT_TRUE(makeGrid(1, 1).hasContent());
 }
 
 TEST(dtpTable, FromXMLReadsStoredText) {
   dtpTable table;
-  ASSERT_TRUE(table.fromXML(kStoredTable));
+  table.fromXML(kStoredTable);
   EXPECT_EQ(table.fHeight.size, 100.5);
   EXPECT_EQ(table.fHeight.unit, 0);
   EXPECT_EQ(table.fWidth.unit, 2);
@@ -334,9 +330,9 @@ TEST(dtpTable, FromXMLReadsStoredText) {
 
 TEST(dtpTable, FromXMLSkipsLateColumnsAndOtherChildren) {
   dtpTable table;
-  ASSERT_TRUE(table.fromXML(
+  table.fromXML(
       L"<?xml version=\"1.0\"?><table ><col W=\"5\" /><note /><tr ><td colspan=\"1\" ></td><x /></tr>"
-      L"<col W=\"6\" /><tr ></tr></table>"));
+      L"<col W=\"6\" /><tr ></tr></table>");
   ASSERT_EQ(table.fColumns.size(), 1u);
   EXPECT_EQ(table.fColumns[0].fWidth.size, 5);
   ASSERT_EQ(table.fRows.size(), 2u);
@@ -356,18 +352,18 @@ TEST(dtpTable, FromXMLLeavesTableUnchangedOnOtherText) {
   for (const wchar_t* text : texts) {
     dtpTable table = makeGrid(1, 1);
     const std::wstring before = table.toXML();
-    EXPECT_FALSE(table.fromXML(text)) << text;
+    table.fromXML(text);
     EXPECT_EQ(table.toXML(), before) << text;
   }
   dtpTable selfClosing;
-  EXPECT_TRUE(selfClosing.fromXML(L"<table W=\"3\" />\n"));
+  selfClosing.fromXML(L"<table W=\"3\" />\n");
   EXPECT_EQ(selfClosing.fWidth.size, 3);
 }
 
 TEST(dtpTable, UpdateCellValuesTakesContentsAndAssetOrigins) {
   dtpTable stored;
-  ASSERT_TRUE(stored.fromXML(L"<table ><col /><col /><tr ><td ></td><td ></td><td ></td></tr><tr ><td ></td></tr>"
-                             L"<tr ><td ></td></tr></table>"));
+  stored.fromXML(L"<table ><col /><col /><tr ><td ></td><td ></td><td ></td></tr><tr ><td ></td></tr>"
+                 L"<tr ><td ></td></tr></table>");
   dtpTable server = makeGrid(2, 2);
   server.fRows[1].fCells.push_back(makeCell(L"surplus"));
   stored.updateCellValues(server);
@@ -388,6 +384,7 @@ TEST(dtpTable, UpdateCellValuesTakesContentsAndAssetOrigins) {
   newOrigin.assets = {makeAsset(L"a"), makeAsset(L"b")};
   fresh.fRows[0].fCells[0].fOrigins.push_back(newOrigin);
   fresh.fRows[0].fCells[0].fContent = L"new text";
+  fresh.fRows[0].fCells[1].fOrigins.push_back(makeOrigin(1, false));  // every server cell has one
   placed.updateCellValues(fresh);
 
   const dtpTable::Cell& cell = placed.fRows[0].fCells[0];
@@ -404,9 +401,9 @@ TEST(dtpTable, UpdateCellValuesTakesContentsAndAssetOrigins) {
   EXPECT_EQ(cell.fContent, L"0/0");
   EXPECT_EQ(cell.fOrigins[1].kind, 0);
 
-  // Nothing to take over: the cell keeps its origin.
-  const dtpTable::Cell& kept = placed.fRows[0].fCells[1];
-  ASSERT_EQ(kept.fOrigins.size(), 1u);
-  EXPECT_EQ(kept.fOrigins[0].kind, 2);
-  EXPECT_EQ(kept.fOrigins[0].compositeAttributeTypeID, L"CT");
+  // The origin is taken whatever its kind, without its composite IDs.
+  const dtpTable::Cell& second = placed.fRows[0].fCells[1];
+  ASSERT_EQ(second.fOrigins.size(), 1u);
+  EXPECT_EQ(second.fOrigins[0].kind, 1);
+  EXPECT_TRUE(second.fOrigins[0].compositeAttributeTypeID.empty());
 }

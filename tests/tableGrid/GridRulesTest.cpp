@@ -78,6 +78,22 @@ TEST_F(GridRules, RulesSitOnTheEdgesTheCellsTouch) {
   EXPECT_EQ(rules.fColumnRules, (std::vector<std::wstring>{L"d-left", L"b-left", L"d-right", L"c-right"}));
 }
 
+TEST_F(GridRules, ANegativeSpanSetsNoRuleBeforeTheFirstEdge) {
+  // The server's spans pass through when negative; D's far edges would lie
+  // before the first row and column edge.
+  dtpTable table = tableOf(L"10/2 10/2", L"A B | C D-3x-2");
+  dtpTable::Cell& d = table.fRows[1].fCells[1];
+  d.fRuleAbove = L"d-above";
+  d.fRuleBelow = L"d-below";
+  d.fRuleLeft = L"d-left";
+  d.fRuleRight = L"d-right";
+  table.mergeEmpties();
+
+  const dtpTable::RowColumnRules& rules = table.getRowColumnRules();
+  EXPECT_EQ(rules.fRowRules, (std::vector<std::wstring>{L"", L"d-above", L""}));
+  EXPECT_EQ(rules.fColumnRules, (std::vector<std::wstring>{L"", L"d-left", L""}));
+}
+
 TEST_F(GridRules, RulesAreComputedOnceAndAssignmentStartsAfresh) {
   dtpTable empty = tableOf(L"10/2 10/2", L"");
   empty.fRows.clear();

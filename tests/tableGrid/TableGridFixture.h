@@ -21,7 +21,7 @@ class TableGridTest : public LogFileTest {
   TableGridTest()
       : LogFileTest("zolttablegrid", "grid",
                     {{"generic/dbInterface/dtpTableGrid.cpp", "warning"},
-                     {sourceCategory("dtpTableRules.cpp"), "warning"},
+                     {"generic/dbInterface/dtpTableRules.cpp", "warning"},
                      {sourceCategory("dtpTableRefPrepare.cpp"), "warning"},
                      {"dtpTableRef", "debug"},
                      {"Table", "debug"}}) {}

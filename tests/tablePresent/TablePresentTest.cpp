@@ -171,7 +171,8 @@ TEST_F(TablePresentTest, APlacedTableFollowsTheServerThroughItsOwnText) {
   story("ab");
   const std::wstring current = fetchedXML(tag(kSpecifications));
   dtpTable older;
-  ASSERT_TRUE(older.fromXML(current));
+  older.fromXML(current);
+  ASSERT_FALSE(older.fRows.empty());
   older.fRows.pop_back();
   struct Case {
     const char* what;
@@ -280,7 +281,8 @@ TEST_F(TablePresentTest, FindsThePartsOfItsOwnTableOnly) {
 TEST_F(TablePresentTest, ATableMovesToTheNewObjectOfItsTag) {
   story("ab");
   dtpTable older;
-  ASSERT_TRUE(older.fromXML(fetchedXML(tag(kSpecifications))));
+  older.fromXML(fetchedXML(tag(kSpecifications)));
+  ASSERT_FALSE(older.fRows.empty());
   older.fRows.pop_back();
   // Placed for an earlier object; the pass carries the Spade as the new one.
   const UIDRef table = placedTable(tag(kSpecifications, "P-OLD", older.toXML()), 1, 2, 2);

@@ -44,8 +44,6 @@ class inZOLTPageItemBaseTextHelper : public dtpPageItemTextHelper, public inZOLT
   int64_t deleteTable() override;
   int64_t deleteTables(const std::vector<dtpPageItemTable*>& tables) override;
   void replaceTable(const std::wstring& taggedText) override;
-  void beginTableReplace() override {}
-  void endTableReplace() override {}
   void updateTagging(const dtpXMLElement& attributes, int64_t position) override;
   std::wstring getRetaggedText(int64_t start, int64_t end, const std::wstring& plainText) override;
   double getUsedWidth() override;
