@@ -50,8 +50,8 @@ void imposeBottomFrom(const dtpPlaceData& placeData, double bottom, int64_t from
   if (!balance.balancingActive || balance.balanceMode != 3 ||
       balance.currentBalancePage != balance.pageToBalanceFrom || page.columns.empty())
     return;
-  for (std::size_t i = static_cast<std::size_t>(std::max<int64_t>(fromColumn, 1) - 1); i < page.columns.size(); ++i)
-    page.columns[i].bottom = bottom;
+  for (int64_t c = fromColumn; c <= static_cast<int64_t>(page.columns.size()); ++c)
+    page.columns[static_cast<std::size_t>(c - 1)].bottom = bottom;
 }
 
 // Below the balanced columns: the lowest used end over the first column and
@@ -161,7 +161,7 @@ void findBalanceStartBackwards(dtpDocument& destination, dtpPlaceData& placeData
   }
   placeData.setCurrentBalancePage(foundBalancePage);
   state.fBalancePage = foundBalancePage;
-  state.fColumnToBalanceFrom = foundColumn > 0 ? foundColumn : 1;
+  state.fColumnToBalanceFrom = foundColumn;
   if (matched)
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, "columnBalancing", "found split, balance from page(%d) column(%d) object(%ls)",
                           foundBalancePage, static_cast<int>(state.fColumnToBalanceFrom), state.fFirstObjectID.c_str());
@@ -194,6 +194,10 @@ bool dtpAutoPlaceHandler2::checkForColumnBalancing() {
   dtpDocumentHelper* helper = fDestDoc.getDocumentHelper();
   dtpPlaceData::ColumnBalanceState& balance = fPlaceData.getColumnBalanceState();
 
+  // A destination that could not be made has no helper and no page data:
+  // the steps that ask its helper are left out, the empty page data give
+  // the place position instead of a first column (called on the missing
+  // helper or read from the empty column list, the check crashed).
   dtpPagePlaceData temporary;
   const double adjust = fPlaceData.getPreMountGapAdjust();
   if (adjust != 0 && helper) {
@@ -291,15 +295,17 @@ bool dtpAutoPlaceHandler2::checkColumnModelChange(dtpDocument& destination, dtpP
   destination.getColumnData(at, page, false);
   imposeBalancedBottom(page);
   dtpPagePlaceData templatePage;
-  if (dtpDocumentHelper* templateHelper = templateDoc.getDocumentHelper())
-    templateHelper->getColumnDataForItem(templatePage, at.x, at.y, false);
+  dtpDocumentHelper* templateHelper = templateDoc.getDocumentHelper();
+  templateHelper->getColumnDataForItem(templatePage, at.x, at.y, false);
   imposeBalancedBottom(templatePage);
   placeData.getTemplateColumnModel() = templatePage;
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, "columnBalancing", "template doc(%ls) column count(%d) page column count(%d)",
-                        templateDoc.getDocumentHelper() ? templateDoc.getDocumentHelper()->getDocumentName().c_str() : L"",
-                        static_cast<int>(templatePage.columns.size()), static_cast<int>(page.columns.size()));
+                        templateHelper->getDocumentName().c_str(), static_cast<int>(templatePage.columns.size()),
+                        static_cast<int>(page.columns.size()));
   if (page.hasSameColumns(templatePage)) return false;
 
+  // A destination that could not be made has no helper to ask: it holds no
+  // placed items (asked for them, the check crashed on the missing helper).
   dtpDocumentHelper* helper = destination.getDocumentHelper();
   const bool empty = !helper || helper->getPlacedItems(helper->getPageNumber(static_cast<int32_t>(page.pageIndex))).empty();
   if (empty) {
