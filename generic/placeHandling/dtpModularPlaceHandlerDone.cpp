@@ -94,7 +94,7 @@ double dtpModularPlaceHandler::removeDoneItems(List& items, bool& split, bool fo
           double contentEnd = placeEnd;
           if (splitList.empty())
             for (const dtpTemplateItem* node : done) contentEnd = std::max(contentEnd, node->getBottom(0));
-          if (dtpDiffers(contentEnd, notesTop) && fDestHelper) {
+          if (dtpDiffers(contentEnd, notesTop)) {
             std::set<dtpPageItem*> movable;
             for (const dtpTemplateItem* note : notes)
               if (note->getPageItem() && note->getPageItem()->canMove()) movable.insert(note->getPageItem());
@@ -223,7 +223,7 @@ void dtpModularPlaceHandler::alignMountBottom(double& placeEnd, List& items) {
       mixedShown = true;
     }
   }
-  if (groups.empty() || !fDestHelper) return;
+  if (groups.empty()) return;
 
   dtpPagePlaceData page;
   fDestHelper->getColumnCount(page, alignPage);
@@ -257,15 +257,10 @@ void dtpModularPlaceHandler::storeDoneItems(const List& splitList, const List& d
   CurrentMountRecord* mount = gCurrentMount;
   if (mount && !mount->fResplit && !mount->fStateRecords.empty() && splitList.empty() && doneList.empty())
     mount->fStateRecords.back().emptyColumn = true;
-  std::vector<dtpPagePlaceData::Bounds> used;
-  auto take = [&used](const dtpPageItem* item) {
-    dtpPagePlaceData::Bounds b;
-    if (plainBounds(item, b.left, b.top, b.right, b.bottom)) used.push_back(b);
-  };
-  for (const dtpTemplateItem* node : splitList)
-    if (!node->getSplitOffNodes().empty()) take(node->getSplitOffNodes().back()->getPageItem());
-  for (const dtpTemplateItem* node : doneList) take(node->getPageItem());
-  if (!used.empty()) fPagePlaceData.addUsedSpace(used);
+  std::vector<dtpPageItem*> used;
+  for (const dtpTemplateItem* node : splitList) used.push_back(node->getSplitOffNodes().back()->getPageItem());
+  for (const dtpTemplateItem* node : doneList) used.push_back(node->getPageItem());
+  fPagePlaceData.addUsedSpace(used);
 }
 
 void dtpModularPlaceHandler::resplitRemainingMountItems(List& items, double& placeEnd) {
@@ -300,12 +295,11 @@ void dtpModularPlaceHandler::resplitRemainingMountItems(List& items, double& pla
 
     auto redo = std::make_unique<dtpModularPlaceHandler>(fTemplateDoc, fDestDoc, &copy);
     dtpPagePlaceData& page = redo->getPagePlaceData();
-    if (fDestHelper) fDestHelper->getColumnData(page, int32_t(record.pageIndex), true, pageItems);
+    fDestHelper->getColumnData(page, int32_t(record.pageIndex), true, pageItems);
     redo->setCurrentColumn(record.columnIndex);
-    const bool columnKnown = record.columnIndex >= 0 && std::size_t(record.columnIndex) < page.columns.size();
-    const double columnBottom = columnKnown ? page.columns[std::size_t(record.columnIndex)].bottom : page.bottom;
-    const double columnLeft = columnKnown ? page.columns[std::size_t(record.columnIndex)].left : page.left;
-    const double end = columnBottom - extraHeight;
+    const dtpPagePlaceData::Column& column = page.columns[std::size_t(record.columnIndex)];
+    const double columnLeft = column.left;
+    const double end = column.bottom - extraHeight;
     bool splitHere = false;
     redo->removeDoneItems(nodes, splitHere, false, end, minFirst);
     if (splitHere) redo->addAfterSplitNotes(nodes);
@@ -328,7 +322,7 @@ void dtpModularPlaceHandler::resplitRemainingMountItems(List& items, double& pla
       const bool nextYFlag = balance.balanceMode == 3 && balance.currentBalancePage == 0;
       redo->getNextActiveColumnData(nextYFlag, true, end, nextYFlag ? balance.balanceStartY : -1.0);
     }
-    if (!outOfSpace && !nodes.empty())
+    if (!outOfSpace)
       redo->moveItemsToNewLocation(nodes, record.pageIndex, redo->fPlacePosition.y(), redo->getPagePlaceData().bottom,
                                    columnLeft);
 

@@ -212,7 +212,7 @@ dtpModularPlaceHandler::List dtpModularPlaceHandler::getRemoveCandidates(List& i
         nextPageRead = true;
         nextPage = fPagePlaceData;
         bool created = false;
-        hasNextPage = fDestDoc && fDestDoc->getNextColumnData(nextPage, fUseFreeSpace, {}, created) != 0;
+        hasNextPage = fDestDoc->getNextColumnData(nextPage, fUseFreeSpace, {}, created) != 0;
         if (hasNextPage) {
           dtpPlaceData::ColumnBalanceState& balance = fPlaceData->getColumnBalanceState();
           if (created || balance.currentBalancePage < nextPage.pageIndex - balance.firstBalancePageNumber) {
@@ -397,9 +397,9 @@ bool dtpModularPlaceHandler::isNextColumnOnOtherSpread() {
     fNextPagePlaceData = fPagePlaceData;
     fHasNextPagePlaceData = true;
     bool created = false;
-    const int answer = fDestDoc ? fDestDoc->getNextColumnData(fNextPagePlaceData, fUseFreeSpace, {}, created) : 0;
+    const int answer = fDestDoc->getNextColumnData(fNextPagePlaceData, fUseFreeSpace, {}, created);
     // Only looked at: a page added for the look is taken away again.
-    if (created && answer == 1 && fDestHelper)
+    if (created && answer == 1)
       fDestHelper->deletePages(int32_t(fNextPagePlaceData.pageIndex), -1, nullptr, 0);
   }
   return fPagePlaceData.spreadIndex != fNextPagePlaceData.spreadIndex;
