@@ -70,8 +70,7 @@ double dtpModularPlaceHandler::removeDoneItems(List& items, bool& split, bool fo
   dtpDiagnosticInfo scope(L"Remove done items");
   split = false;
   double notesTop = placeEnd;
-  const bool atColumnEnd = fCurrentColumn >= 0 && std::size_t(fCurrentColumn) < fPagePlaceData.columns.size() &&
-                           placeEnd == fPagePlaceData.columns[std::size_t(fCurrentColumn)].bottom;
+  const bool atColumnEnd = placeEnd == fPagePlaceData.columns[std::size_t(fCurrentColumn)].bottom;
   saveStateBeforeRemoveDoneItems(items);
 
   List notes;
