@@ -106,7 +106,7 @@ void findBalanceStartBackwards(dtpDocument& destination, dtpPlaceData& placeData
   placeData.setCurrentBalancePage(balance.currentBalancePage - 1);
   while (!ended && pageIndex >= 0) {
     dtpPagePlaceData previous;
-    if (helper) helper->getColumnData(previous, static_cast<int32_t>(pageIndex), false, {});
+    helper->getColumnData(previous, static_cast<int32_t>(pageIndex), false, {});
     const int64_t columns = static_cast<int64_t>(previous.columns.size());
     for (int64_t c = columns; c >= 1 && !ended; --c) {
       const std::vector<uint32_t> records = dtpAutoPlaceHandler2::getItemsInColumn(static_cast<int32_t>(c), placeData, previous);
@@ -485,9 +485,9 @@ bool dtpAutoPlaceHandler2::columnBalancingHasFailed(dtpDocument& destination, dt
   dtpPlaceData::ColumnBalanceState& balance = placeData.getColumnBalanceState();
   BalanceState& state = fBalanceState;
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, "columnBalancing", "Run out of space. Attempt(%d)\n", state.fBalanceAttempts);
-  if (state.fBalanceAttempts >= kMaxBalanceAttempts || state.fBalancePageBottom == state.fUpperBottom) {
+  if (state.fBalanceAttempts == kMaxBalanceAttempts || state.fBalancePageBottom == state.fUpperBottom) {
     const std::wstring& objectID = placeData.getAutopageMountObject().objectID;
-    if (state.fBalanceAttempts >= kMaxBalanceAttempts)
+    if (state.fBalanceAttempts == kMaxBalanceAttempts)
       dtpLogErrorAlert(DTP_SRC, "Tried %d times to balance object %ls, giving up.\n", kMaxBalanceAttempts, objectID.c_str());
     else
       dtpLogErrorAlert(DTP_SRC, "Reached the bottom of the page and unable to balance object %ls, giving up.\n",
@@ -539,12 +539,11 @@ bool dtpAutoPlaceHandler2::makeInitialBalanceAttempt(dtpDocument& destination, d
   for (int64_t c = start; c <= n; ++c)
     total += getColumnUsedHeight(getItemsInColumn(static_cast<int32_t>(c), placeData, page), placeData);
   const int64_t count = onStartPage ? n + 1 - state.fColumnToBalanceFrom : n;
-  const double average = count > 0 ? total / static_cast<double>(count) : 0;
+  const double average = total / static_cast<double>(count);
 
   removePaginatedItemsFromPage(destination, placeData, page, firstObjectID, true, false);
 
-  const double base = balance.pageToBalanceFrom == 0 ? balance.balanceStartY
-                                                     : (page.columns.empty() ? page.top : page.columns.front().top);
+  const double base = balance.pageToBalanceFrom == 0 ? balance.balanceStartY : page.columns.front().top;
   const double bottom = std::ceil(average) + base;
   state.fBalancePageBottom = bottom;
   balance.balancedBottom = bottom;
@@ -598,7 +597,7 @@ bool dtpAutoPlaceHandler2::columnBalancingStart(dtpDocument& destination, dtpPla
     }
     const dtpPlaceData::LastPlacedPositionData first = placeData.getLastPlacedPositionDataIndexVal(top.front());
     state.fFirstObjectID = first.itemObject.objectID;
-    if (!page.columns.empty()) placeData.setBalanceStart(first, page.columns.front());
+    placeData.setBalanceStart(first, page.columns.front());
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, "columnBalancing",
                           "Multiple balance pages top item last page FIRST OBJECT(%ls) FIRST MOUNT SOURCE(%ls)",
                           state.fFirstObjectID.c_str(), first.mountSource.c_str());
