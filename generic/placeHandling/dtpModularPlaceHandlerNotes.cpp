@@ -27,6 +27,9 @@ const char* const kNotesCategory = "ContinuationNotes";
 bool noteInColumn(const dtpPagePlaceData& notesPage, double left, double right, int64_t column) {
   const auto& columns = notesPage.columns;
   if (columns.size() < 2) return true;
+  // A column walk that gave up leaves the handler before the first column or
+  // past the last: no note of the page lies there (read as an index, such a
+  // column lay outside the column list).
   if (column < 0 || column >= static_cast<int64_t>(columns.size())) return false;
   const double gutter = columns[1].left - columns[0].right;
   const auto& own = columns[static_cast<std::size_t>(column)];
