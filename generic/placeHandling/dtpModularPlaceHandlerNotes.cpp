@@ -103,7 +103,6 @@ void dtpModularPlaceHandler::addContinuationNotes(int frameType, List& notes, co
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kNotesCategory, "Copied %d continuation notes (pFrameType=%d)",
                         static_cast<int>(copied.size()), frameType);
   for (dtpPageItem* item : toCopy) delete item;
-  if (copied.empty()) return;
   fDestDoc->markPlacedItems(*fPlaceData, copied, fPlaceData->getVersionDetails());
   for (auto it = copied.rbegin(); it != copied.rend(); ++it) {
     std::unique_ptr<dtpPageItem> item(*it);
