@@ -22,6 +22,7 @@
 #include "dtpPlaceData.h"
 #include "dtpZOLTCommandSequence.h"
 #include "dtpZOLTLogicEvent.h"
+#include "dtpZOLTStringUtils.h"
 
 namespace {
 const char* const kCategory = "dtpModularPlaceHandler";
@@ -246,8 +247,9 @@ void dtpModularPlaceHandler::alignMountBottom(double& placeEnd, List& items) {
   } else if (target < placeEnd) {
     const dtpZOLTObjectRef& object = fPlaceData->getCurrentObjectRef();
     dtpLogCategoryMessage(DTP_SRC, kLogWarning, kCategory,
-                          "Align bottom not performed for %ls/%ls - item below target location %f vs %f",
-                          object.objectID.c_str(), object.objectTypeID.c_str(), target, placeEnd);
+                          "Align bottom not performed for %s/%s - item below target location %f vs %f",
+                          dtpZOLTStringUtils::toUTF8(object.objectID).c_str(),
+                          dtpZOLTStringUtils::toUTF8(object.objectTypeID).c_str(), target, placeEnd);
   }
 }
 
