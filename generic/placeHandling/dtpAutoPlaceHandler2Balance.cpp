@@ -62,13 +62,10 @@ bool finishBalance(dtpDocument& destination, dtpPlaceData& placeData, dtpAutoPla
   if (afterPlacing) {
     dtpPagePlaceData here;
     readPageData(destination, placeData, here, false);
-    const double left = here.columns.empty() ? placeData.getX() : here.columns.front().left;
-    const double top = here.columns.empty() ? placeData.getY() : here.columns.front().top;
-    destination.getColumnData(dtpDocPoint{left, top}, page, true);
+    destination.getColumnData(dtpDocPoint{here.columns.front().left, here.columns.front().top}, page, true);
   } else {
     readPageData(destination, placeData, page, true);
   }
-  if (page.columns.empty()) return false;
   const dtpPagePlaceData::Column& first = page.columns.front();
   double y = 0;
   if (afterPlacing) {
