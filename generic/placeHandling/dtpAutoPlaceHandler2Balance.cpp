@@ -50,8 +50,8 @@ void imposeBottomFrom(const dtpPlaceData& placeData, double bottom, int64_t from
   if (!balance.balancingActive || balance.balanceMode != 3 ||
       balance.currentBalancePage != balance.pageToBalanceFrom || page.columns.empty())
     return;
-  for (std::size_t i = static_cast<std::size_t>(std::max<int64_t>(fromColumn, 1) - 1); i < page.columns.size(); ++i)
-    page.columns[i].bottom = bottom;
+  for (int64_t c = fromColumn; c <= static_cast<int64_t>(page.columns.size()); ++c)
+    page.columns[static_cast<std::size_t>(c - 1)].bottom = bottom;
 }
 
 // Below the balanced columns: the lowest used end over the first column and
@@ -62,13 +62,10 @@ bool finishBalance(dtpDocument& destination, dtpPlaceData& placeData, dtpAutoPla
   if (afterPlacing) {
     dtpPagePlaceData here;
     readPageData(destination, placeData, here, false);
-    const double left = here.columns.empty() ? placeData.getX() : here.columns.front().left;
-    const double top = here.columns.empty() ? placeData.getY() : here.columns.front().top;
-    destination.getColumnData(dtpDocPoint{left, top}, page, true);
+    destination.getColumnData(dtpDocPoint{here.columns.front().left, here.columns.front().top}, page, true);
   } else {
     readPageData(destination, placeData, page, true);
   }
-  if (page.columns.empty()) return false;
   const dtpPagePlaceData::Column& first = page.columns.front();
   double y = 0;
   if (afterPlacing) {
@@ -106,7 +103,7 @@ void findBalanceStartBackwards(dtpDocument& destination, dtpPlaceData& placeData
   placeData.setCurrentBalancePage(balance.currentBalancePage - 1);
   while (!ended && pageIndex >= 0) {
     dtpPagePlaceData previous;
-    if (helper) helper->getColumnData(previous, static_cast<int32_t>(pageIndex), false, {});
+    helper->getColumnData(previous, static_cast<int32_t>(pageIndex), false, {});
     const int64_t columns = static_cast<int64_t>(previous.columns.size());
     for (int64_t c = columns; c >= 1 && !ended; --c) {
       const std::vector<uint32_t> records = dtpAutoPlaceHandler2::getItemsInColumn(static_cast<int32_t>(c), placeData, previous);
@@ -161,7 +158,7 @@ void findBalanceStartBackwards(dtpDocument& destination, dtpPlaceData& placeData
   }
   placeData.setCurrentBalancePage(foundBalancePage);
   state.fBalancePage = foundBalancePage;
-  state.fColumnToBalanceFrom = foundColumn > 0 ? foundColumn : 1;
+  state.fColumnToBalanceFrom = foundColumn;
   if (matched)
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, "columnBalancing", "found split, balance from page(%d) column(%d) object(%ls)",
                           foundBalancePage, static_cast<int>(state.fColumnToBalanceFrom), state.fFirstObjectID.c_str());
@@ -194,6 +191,10 @@ bool dtpAutoPlaceHandler2::checkForColumnBalancing() {
   dtpDocumentHelper* helper = fDestDoc.getDocumentHelper();
   dtpPlaceData::ColumnBalanceState& balance = fPlaceData.getColumnBalanceState();
 
+  // A destination that could not be made has no helper and no page data:
+  // the steps that ask its helper are left out, the empty page data give
+  // the place position instead of a first column (called on the missing
+  // helper or read from the empty column list, the check crashed).
   dtpPagePlaceData temporary;
   const double adjust = fPlaceData.getPreMountGapAdjust();
   if (adjust != 0 && helper) {
@@ -291,15 +292,17 @@ bool dtpAutoPlaceHandler2::checkColumnModelChange(dtpDocument& destination, dtpP
   destination.getColumnData(at, page, false);
   imposeBalancedBottom(page);
   dtpPagePlaceData templatePage;
-  if (dtpDocumentHelper* templateHelper = templateDoc.getDocumentHelper())
-    templateHelper->getColumnDataForItem(templatePage, at.x, at.y, false);
+  dtpDocumentHelper* templateHelper = templateDoc.getDocumentHelper();
+  templateHelper->getColumnDataForItem(templatePage, at.x, at.y, false);
   imposeBalancedBottom(templatePage);
   placeData.getTemplateColumnModel() = templatePage;
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, "columnBalancing", "template doc(%ls) column count(%d) page column count(%d)",
-                        templateDoc.getDocumentHelper() ? templateDoc.getDocumentHelper()->getDocumentName().c_str() : L"",
-                        static_cast<int>(templatePage.columns.size()), static_cast<int>(page.columns.size()));
+                        templateHelper->getDocumentName().c_str(), static_cast<int>(templatePage.columns.size()),
+                        static_cast<int>(page.columns.size()));
   if (page.hasSameColumns(templatePage)) return false;
 
+  // A destination that could not be made has no helper to ask: it holds no
+  // placed items (asked for them, the check crashed on the missing helper).
   dtpDocumentHelper* helper = destination.getDocumentHelper();
   const bool empty = !helper || helper->getPlacedItems(helper->getPageNumber(static_cast<int32_t>(page.pageIndex))).empty();
   if (empty) {
@@ -479,9 +482,9 @@ bool dtpAutoPlaceHandler2::columnBalancingHasFailed(dtpDocument& destination, dt
   dtpPlaceData::ColumnBalanceState& balance = placeData.getColumnBalanceState();
   BalanceState& state = fBalanceState;
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, "columnBalancing", "Run out of space. Attempt(%d)\n", state.fBalanceAttempts);
-  if (state.fBalanceAttempts >= kMaxBalanceAttempts || state.fBalancePageBottom == state.fUpperBottom) {
+  if (state.fBalanceAttempts == kMaxBalanceAttempts || state.fBalancePageBottom == state.fUpperBottom) {
     const std::wstring& objectID = placeData.getAutopageMountObject().objectID;
-    if (state.fBalanceAttempts >= kMaxBalanceAttempts)
+    if (state.fBalanceAttempts == kMaxBalanceAttempts)
       dtpLogErrorAlert(DTP_SRC, "Tried %d times to balance object %ls, giving up.\n", kMaxBalanceAttempts, objectID.c_str());
     else
       dtpLogErrorAlert(DTP_SRC, "Reached the bottom of the page and unable to balance object %ls, giving up.\n",
@@ -533,12 +536,11 @@ bool dtpAutoPlaceHandler2::makeInitialBalanceAttempt(dtpDocument& destination, d
   for (int64_t c = start; c <= n; ++c)
     total += getColumnUsedHeight(getItemsInColumn(static_cast<int32_t>(c), placeData, page), placeData);
   const int64_t count = onStartPage ? n + 1 - state.fColumnToBalanceFrom : n;
-  const double average = count > 0 ? total / static_cast<double>(count) : 0;
+  const double average = total / static_cast<double>(count);
 
   removePaginatedItemsFromPage(destination, placeData, page, firstObjectID, true, false);
 
-  const double base = balance.pageToBalanceFrom == 0 ? balance.balanceStartY
-                                                     : (page.columns.empty() ? page.top : page.columns.front().top);
+  const double base = balance.pageToBalanceFrom == 0 ? balance.balanceStartY : page.columns.front().top;
   const double bottom = std::ceil(average) + base;
   state.fBalancePageBottom = bottom;
   balance.balancedBottom = bottom;
@@ -592,7 +594,7 @@ bool dtpAutoPlaceHandler2::columnBalancingStart(dtpDocument& destination, dtpPla
     }
     const dtpPlaceData::LastPlacedPositionData first = placeData.getLastPlacedPositionDataIndexVal(top.front());
     state.fFirstObjectID = first.itemObject.objectID;
-    if (!page.columns.empty()) placeData.setBalanceStart(first, page.columns.front());
+    placeData.setBalanceStart(first, page.columns.front());
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, "columnBalancing",
                           "Multiple balance pages top item last page FIRST OBJECT(%ls) FIRST MOUNT SOURCE(%ls)",
                           state.fFirstObjectID.c_str(), first.mountSource.c_str());

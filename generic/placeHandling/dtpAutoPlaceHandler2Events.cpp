@@ -168,6 +168,9 @@ void dtpAutoPlaceHandler2::handleAfterMountEvent() {
 // record that starts a run, 0 without one.
 int32_t dtpAutoPlaceHandler2::getNextRunCount() const {
   const dtpPlaceData::ColumnBalanceState& balance = fPlaceData.getColumnBalanceState();
+  // A re-split that took back every record leaves no balance page, while the
+  // current one still names the page it was: read there, the records lay
+  // past the end of the list. No page holds no record.
   if (balance.currentBalancePage < 0 || static_cast<std::size_t>(balance.currentBalancePage) >= balance.balancePages.size())
     return 0;
   const auto& records = balance.balancePages[static_cast<std::size_t>(balance.currentBalancePage)].lastPlacedPositions;
@@ -210,6 +213,7 @@ void dtpAutoPlaceHandler2::handleCompletedMountItemsEvent() {
       record.placedItems = ids;
       record.runCount = 0;
       record.secondFlag = runCount != 0;
+      // As for the run count: the current balance page may name none.
       const std::size_t current = static_cast<std::size_t>(balance.currentBalancePage);
       record.firstFlag = balance.currentBalancePage >= 0 && current < balance.balancePages.size() &&
                          !balance.balancePages[current].lastPlacedPositions.empty() &&
@@ -309,9 +313,7 @@ void dtpAutoPlaceHandler2::handleBeforeCopyTemplateToDesinationEvent() {
   }
   while (iterator->next()) {
     std::unique_ptr<dtpPageItem> item(iterator->getCurrentItem());
-    dtpPagePlaceData::Bounds bounds;
-    if (item && item->getBounds(bounds.left, bounds.top, bounds.right, bounds.bottom, false, false))
-      handler->getPagePlaceData().addItemSpace(bounds);
+    handler->addUsedSpace(item.get());
   }
 }
 

@@ -149,11 +149,7 @@ void dtpFlatPlanHandler::GalleyPickupHandler::collectGalleyText(dtpPageItem* fra
     if (open < 0) open = tags->getTagStart();
     if (ref->getAttribID() == dtpAttribID::pseudoKeyletter()) fHasKeyLetter = true;
   }
-  if (open >= 0) {
-    int64_t start = 0, end = 0, storyEnd = 0;
-    helper->getTextRange(start, end, storyEnd);
-    ranges.emplace_back(open, end);
-  }
+  if (open >= 0) ranges.emplace_back(open, tags->getPosition());
   if (!ranges.empty()) {
     auto& list = fGalleyTexts[dtpPageItemIDData(frame)];
     list.insert(list.end(), ranges.begin(), ranges.end());

@@ -120,7 +120,7 @@ bool dtpModularPlaceHandler::place() {
     return true;
   }
   if (copied.empty()) {
-    if (pageHeight != 0 && fDestHelper) fDestHelper->setPageHeight(pageHeight);
+    if (pageHeight != 0) fDestHelper->setPageHeight(pageHeight);
     dtpErrorAlert(DTP_SRC, "0xa7a00kZOLTNoDataMountedKey");
     fPlaceData->addEmptyPlacement();
     return true;
@@ -196,9 +196,9 @@ bool dtpModularPlaceHandler::place() {
       getNextActiveColumnData(nextYFlag, true, placeEnd, nextY);
     }
 
-    const int32_t pagesBefore = fDestHelper ? fDestHelper->getNumPages() : 0;
+    const int32_t pagesBefore = fDestHelper->getNumPages();
     matchTemplateColumns();
-    const int32_t pagesAfter = fDestHelper ? fDestHelper->getNumPages() : 0;
+    const int32_t pagesAfter = fDestHelper->getNumPages();
     if (pagesBefore != pagesAfter)
       dtpLogErrorAlert(DTP_SRC,
                        "Page skipped whilst placing items. Page already has mounted items so could not change column "
@@ -212,10 +212,10 @@ bool dtpModularPlaceHandler::place() {
   }
 
   dtpObjectRetrievalInterface::getInstance().clearCache(false);
-  if (pageHeight != 0 && fDestHelper) fDestHelper->setPageHeight(pageHeight);
+  if (pageHeight != 0) fDestHelper->setPageHeight(pageHeight);
   const bool result = items.empty();
   deleteTemplateItems(items);
-  if (fDestHelper) fDestHelper->placementHook();
+  fDestHelper->placementHook();
   return result;
 }
 
@@ -239,9 +239,9 @@ void dtpModularPlaceHandler::matchTemplateColumns() {
   const int32_t mode = fPlaceData->getColumnBalanceState().balanceMode;
   if (mode != 2 && mode != 3) return;
   dtpDocumentHelper* templateHelper = fTemplateDoc ? fTemplateDoc->getDocumentHelper() : nullptr;
-  if (!templateHelper || !fDestHelper) return;
+  if (!templateHelper) return;
   double rect[4] = {0, 0, 0, 0};
-  if (!templateHelper->getPageNCoordinates(templateHelper->getPageNumber(0), rect)) return;
+  templateHelper->getPageNCoordinates(templateHelper->getPageNumber(0), rect);
   dtpPagePlaceData templatePage;
   fTemplateDoc->getColumnData(dtpDocPoint{rect[0], rect[1]}, templatePage, false);
   if (templatePage.hasSameColumns(fPagePlaceData)) return;
@@ -452,7 +452,7 @@ void dtpModularPlaceHandler::moveItemsToNewLocation(List& items, int64_t pageInd
 
   const bool pageChanged = fPagePlaceData.pageIndex != pageIndexBefore;
   const auto pageIndex = static_cast<int32_t>(fPagePlaceData.pageIndex);
-  if (!moving.empty() && fDestHelper) {
+  if (!moving.empty()) {
     const bool finest = dtpLog::getInstance().isEnabled(kLogFinest, kCategory);
     if (finest)
       logItemLocations(moving, "item location before moveItems - l: %.10f, t: %.10f, r: %.10f, b: %.10f");
@@ -490,7 +490,7 @@ void dtpModularPlaceHandler::moveItemsToNewLocation(List& items, int64_t pageInd
     if (count > kMaxAdjustPasses - 1)
       dtpLogErrorAlert(DTP_SRC, "moveItemsToNewLocation adjust loop didn't terminate");
   }
-  if (pageChanged && fDestHelper) {
+  if (pageChanged) {
     std::vector<dtpPageItem*> moved(moving.begin(), moving.end());
     fPagePlaceData = dtpPagePlaceData();
     fDestHelper->getColumnData(fPagePlaceData, pageIndex, fUseFreeSpace, moved);
@@ -500,7 +500,7 @@ void dtpModularPlaceHandler::moveItemsToNewLocation(List& items, int64_t pageInd
 bool dtpModularPlaceHandler::getNextColumnData() {
   bool result = dtpPlaceHandler::getNextColumnData();
   if (!result || fTemplatePageSpan <= 1) return result;
-  if (fDestHelper && fDestHelper->getPageNumber(static_cast<int32_t>(fPagePlaceData.pageIndex)) % 2 != 0) {
+  if (fDestHelper->getPageNumber(static_cast<int32_t>(fPagePlaceData.pageIndex)) % 2 != 0) {
     if (!dtpPlaceHandler::getNextColumnData()) return false;
   }
   dtpPagePlaceData following = fPagePlaceData;

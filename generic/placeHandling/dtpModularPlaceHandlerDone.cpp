@@ -22,6 +22,7 @@
 #include "dtpPlaceData.h"
 #include "dtpZOLTCommandSequence.h"
 #include "dtpZOLTLogicEvent.h"
+#include "dtpZOLTStringUtils.h"
 
 namespace {
 const char* const kCategory = "dtpModularPlaceHandler";
@@ -70,8 +71,7 @@ double dtpModularPlaceHandler::removeDoneItems(List& items, bool& split, bool fo
   dtpDiagnosticInfo scope(L"Remove done items");
   split = false;
   double notesTop = placeEnd;
-  const bool atColumnEnd = fCurrentColumn >= 0 && std::size_t(fCurrentColumn) < fPagePlaceData.columns.size() &&
-                           placeEnd == fPagePlaceData.columns[std::size_t(fCurrentColumn)].bottom;
+  const bool atColumnEnd = placeEnd == fPagePlaceData.columns[std::size_t(fCurrentColumn)].bottom;
   saveStateBeforeRemoveDoneItems(items);
 
   List notes;
@@ -94,7 +94,7 @@ double dtpModularPlaceHandler::removeDoneItems(List& items, bool& split, bool fo
           double contentEnd = placeEnd;
           if (splitList.empty())
             for (const dtpTemplateItem* node : done) contentEnd = std::max(contentEnd, node->getBottom(0));
-          if (dtpDiffers(contentEnd, notesTop) && fDestHelper) {
+          if (dtpDiffers(contentEnd, notesTop)) {
             std::set<dtpPageItem*> movable;
             for (const dtpTemplateItem* note : notes)
               if (note->getPageItem() && note->getPageItem()->canMove()) movable.insert(note->getPageItem());
@@ -223,7 +223,7 @@ void dtpModularPlaceHandler::alignMountBottom(double& placeEnd, List& items) {
       mixedShown = true;
     }
   }
-  if (groups.empty() || !fDestHelper) return;
+  if (groups.empty()) return;
 
   dtpPagePlaceData page;
   fDestHelper->getColumnCount(page, alignPage);
@@ -247,8 +247,9 @@ void dtpModularPlaceHandler::alignMountBottom(double& placeEnd, List& items) {
   } else if (target < placeEnd) {
     const dtpZOLTObjectRef& object = fPlaceData->getCurrentObjectRef();
     dtpLogCategoryMessage(DTP_SRC, kLogWarning, kCategory,
-                          "Align bottom not performed for %ls/%ls - item below target location %f vs %f",
-                          object.objectID.c_str(), object.objectTypeID.c_str(), target, placeEnd);
+                          "Align bottom not performed for %s/%s - item below target location %f vs %f",
+                          dtpZOLTStringUtils::toUTF8(object.objectID).c_str(),
+                          dtpZOLTStringUtils::toUTF8(object.objectTypeID).c_str(), target, placeEnd);
   }
 }
 
@@ -257,15 +258,10 @@ void dtpModularPlaceHandler::storeDoneItems(const List& splitList, const List& d
   CurrentMountRecord* mount = gCurrentMount;
   if (mount && !mount->fResplit && !mount->fStateRecords.empty() && splitList.empty() && doneList.empty())
     mount->fStateRecords.back().emptyColumn = true;
-  std::vector<dtpPagePlaceData::Bounds> used;
-  auto take = [&used](const dtpPageItem* item) {
-    dtpPagePlaceData::Bounds b;
-    if (plainBounds(item, b.left, b.top, b.right, b.bottom)) used.push_back(b);
-  };
-  for (const dtpTemplateItem* node : splitList)
-    if (!node->getSplitOffNodes().empty()) take(node->getSplitOffNodes().back()->getPageItem());
-  for (const dtpTemplateItem* node : doneList) take(node->getPageItem());
-  if (!used.empty()) fPagePlaceData.addUsedSpace(used);
+  std::vector<dtpPageItem*> used;
+  for (const dtpTemplateItem* node : splitList) used.push_back(node->getSplitOffNodes().back()->getPageItem());
+  for (const dtpTemplateItem* node : doneList) used.push_back(node->getPageItem());
+  fPagePlaceData.addUsedSpace(used);
 }
 
 void dtpModularPlaceHandler::resplitRemainingMountItems(List& items, double& placeEnd) {
@@ -300,12 +296,11 @@ void dtpModularPlaceHandler::resplitRemainingMountItems(List& items, double& pla
 
     auto redo = std::make_unique<dtpModularPlaceHandler>(fTemplateDoc, fDestDoc, &copy);
     dtpPagePlaceData& page = redo->getPagePlaceData();
-    if (fDestHelper) fDestHelper->getColumnData(page, int32_t(record.pageIndex), true, pageItems);
+    fDestHelper->getColumnData(page, int32_t(record.pageIndex), true, pageItems);
     redo->setCurrentColumn(record.columnIndex);
-    const bool columnKnown = record.columnIndex >= 0 && std::size_t(record.columnIndex) < page.columns.size();
-    const double columnBottom = columnKnown ? page.columns[std::size_t(record.columnIndex)].bottom : page.bottom;
-    const double columnLeft = columnKnown ? page.columns[std::size_t(record.columnIndex)].left : page.left;
-    const double end = columnBottom - extraHeight;
+    const dtpPagePlaceData::Column& column = page.columns[std::size_t(record.columnIndex)];
+    const double columnLeft = column.left;
+    const double end = column.bottom - extraHeight;
     bool splitHere = false;
     redo->removeDoneItems(nodes, splitHere, false, end, minFirst);
     if (splitHere) redo->addAfterSplitNotes(nodes);
@@ -328,7 +323,7 @@ void dtpModularPlaceHandler::resplitRemainingMountItems(List& items, double& pla
       const bool nextYFlag = balance.balanceMode == 3 && balance.currentBalancePage == 0;
       redo->getNextActiveColumnData(nextYFlag, true, end, nextYFlag ? balance.balanceStartY : -1.0);
     }
-    if (!outOfSpace && !nodes.empty())
+    if (!outOfSpace)
       redo->moveItemsToNewLocation(nodes, record.pageIndex, redo->fPlacePosition.y(), redo->getPagePlaceData().bottom,
                                    columnLeft);
 

@@ -27,6 +27,9 @@ const char* const kNotesCategory = "ContinuationNotes";
 bool noteInColumn(const dtpPagePlaceData& notesPage, double left, double right, int64_t column) {
   const auto& columns = notesPage.columns;
   if (columns.size() < 2) return true;
+  // A column walk that gave up leaves the handler before the first column or
+  // past the last: no note of the page lies there (read as an index, such a
+  // column lay outside the column list).
   if (column < 0 || column >= static_cast<int64_t>(columns.size())) return false;
   const double gutter = columns[1].left - columns[0].right;
   const auto& own = columns[static_cast<std::size_t>(column)];
@@ -35,13 +38,9 @@ bool noteInColumn(const dtpPagePlaceData& notesPage, double left, double right, 
   return left >= own.left - gutter && right <= own.right + gutter;
 }
 
-std::vector<dtpPagePlaceData::Bounds> noteBounds(const dtpModularPlaceHandler::List& notes) {
-  std::vector<dtpPagePlaceData::Bounds> result;
-  for (const dtpTemplateItem* note : notes) {
-    dtpPagePlaceData::Bounds b;
-    if (note->getPageItem() && note->getPageItem()->getBounds(b.left, b.top, b.right, b.bottom, true, false))
-      result.push_back(b);
-  }
+std::vector<dtpPageItem*> notePageItems(const dtpModularPlaceHandler::List& notes) {
+  std::vector<dtpPageItem*> result;
+  for (const dtpTemplateItem* note : notes) result.push_back(note->getPageItem());
   return result;
 }
 
@@ -55,12 +54,11 @@ void dtpModularPlaceHandler::addContinuationNotes(int frameType, List& notes, co
   if (frameType != kNoteBeforeSplit && frameType != kNoteAfterSplit) return;
   if (items.empty()) return;
   dtpDocumentHelper* notesHelper = fPlaceData->getContinuationNotesDocument();
-  if (!notesHelper || !fDestHelper) return;
+  if (!notesHelper) return;
   dtpDocument pageReader(notesHelper->clone());
   dtpDocument notesDoc(notesHelper->clone());
   dtpDocumentHelper* reader = pageReader.getDocumentHelper();
   dtpDocumentHelper* copier = notesDoc.getDocumentHelper();
-  if (!reader || !copier) return;
 
   std::set<std::wstring> moduleLayers;
   for (const dtpTemplateItem* node : items)
@@ -105,7 +103,6 @@ void dtpModularPlaceHandler::addContinuationNotes(int frameType, List& notes, co
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kNotesCategory, "Copied %d continuation notes (pFrameType=%d)",
                         static_cast<int>(copied.size()), frameType);
   for (dtpPageItem* item : toCopy) delete item;
-  if (copied.empty()) return;
   fDestDoc->markPlacedItems(*fPlaceData, copied, fPlaceData->getVersionDetails());
   for (auto it = copied.rbegin(); it != copied.rend(); ++it) {
     std::unique_ptr<dtpPageItem> item(*it);
@@ -128,15 +125,19 @@ void dtpModularPlaceHandler::addBeforeSplitNotes(double& placeEnd, const List& i
   }
   if (!(contentBottom > placeEnd)) return;
   addContinuationNotes(kNoteBeforeSplit, notes, items);
-  const std::vector<dtpPagePlaceData::Bounds> bounds = noteBounds(notes);
-  if (bounds.empty()) return;
-  notesTop = std::numeric_limits<double>::max();
+  bool anyNote = false;
+  double top = std::numeric_limits<double>::max();
   double notesBottom = std::numeric_limits<double>::lowest();
-  for (const auto& b : bounds) {
-    notesTop = std::min(notesTop, b.top);
-    notesBottom = std::max(notesBottom, b.bottom);
+  for (const dtpTemplateItem* note : notes) {
+    double l = 0, t = 0, r = 0, b = 0;
+    if (!note->getPageItem() || !note->getPageItem()->getBounds(l, t, r, b, true, false)) continue;
+    anyNote = true;
+    top = std::min(top, t);
+    notesBottom = std::max(notesBottom, b);
   }
-  if (fPlaceData->getContinuationNotesPosition() == 1 && placeEnd > notesBottom && fDestHelper) {
+  if (!anyNote) return;
+  notesTop = top;
+  if (fPlaceData->getContinuationNotesPosition() == 1 && placeEnd > notesBottom) {
     const double shift = placeEnd - notesBottom;
     std::set<dtpPageItem*> movable;
     for (const dtpTemplateItem* note : notes)
@@ -151,7 +152,7 @@ void dtpModularPlaceHandler::addBeforeSplitNotes(double& placeEnd, const List& i
 }
 
 void dtpModularPlaceHandler::releaseBeforeSplitNotes(List& notes) {
-  fPagePlaceData.addUsedSpace(noteBounds(notes));
+  fPagePlaceData.addUsedSpace(notePageItems(notes));
   for (const dtpTemplateItem* note : notes)
     if (note->getPageItem()) addUsedSpace(note->getPageItem());
   deleteNodes(notes);
@@ -165,6 +166,6 @@ void dtpModularPlaceHandler::addAfterSplitNotes(const List& items) {
     if (!note->getPageItem() || !note->getPageItem()->getBounds(l, t, r, b, true, false)) continue;
     if (b > fPlacePosition.y()) setPlaceY(b);
   }
-  fPagePlaceData.addUsedSpace(noteBounds(notes));
+  fPagePlaceData.addUsedSpace(notePageItems(notes));
   deleteNodes(notes);
 }

@@ -66,7 +66,7 @@ dtpModularPlaceHandler::List dtpModularPlaceHandler::getRemoveItems(List& items,
   const List candidates = getRemoveCandidates(items, splitPosition, minSplitSize);
   double runningEnd = candidates.empty() ? splitPosition : candidates.front()->getTop(0);
   const bool nextOnOtherSpread = isNextColumnOnOtherSpread();
-  const double columnTop = fPagePlaceData.columns.empty() ? fPagePlaceData.top : fPagePlaceData.columns[0].top;
+  const double columnTop = fPagePlaceData.columns[0].top;
   std::set<const dtpTemplateItem*> handled;
 
   for (std::size_t index = 0; index < candidates.size(); ++index) {
@@ -152,9 +152,8 @@ dtpModularPlaceHandler::List dtpModularPlaceHandler::getRemoveCandidates(List& i
   dtpPerformance::Item timing(dtpPerformance::kFunctionState, std::string("getRemoveCandidates"));
   List candidates;
   const double previousPlaceEnd = splitPosition;
-  const bool hasColumns = !fPagePlaceData.columns.empty();
-  const double columnTop = hasColumns ? fPagePlaceData.columns[0].top : fPagePlaceData.top;
-  const double columnBottom = hasColumns ? fPagePlaceData.columns[0].bottom : fPagePlaceData.bottom;
+  const double columnTop = fPagePlaceData.columns[0].top;
+  const double columnBottom = fPagePlaceData.columns[0].bottom;
   const bool nextOnOtherSpread = isNextColumnOnOtherSpread();
 
   adjustSplitPoint(items, splitPosition, true, minSplitSize);
@@ -212,7 +211,7 @@ dtpModularPlaceHandler::List dtpModularPlaceHandler::getRemoveCandidates(List& i
         nextPageRead = true;
         nextPage = fPagePlaceData;
         bool created = false;
-        hasNextPage = fDestDoc && fDestDoc->getNextColumnData(nextPage, fUseFreeSpace, {}, created) != 0;
+        hasNextPage = fDestDoc->getNextColumnData(nextPage, fUseFreeSpace, {}, created) != 0;
         if (hasNextPage) {
           dtpPlaceData::ColumnBalanceState& balance = fPlaceData->getColumnBalanceState();
           if (created || balance.currentBalancePage < nextPage.pageIndex - balance.firstBalancePageNumber) {
@@ -226,7 +225,7 @@ dtpModularPlaceHandler::List dtpModularPlaceHandler::getRemoveCandidates(List& i
         }
         e = edgesOf(node);
       }
-      const double firstColumnRight = hasColumns ? fPagePlaceData.columns[0].right : fPagePlaceData.right;
+      const double firstColumnRight = fPagePlaceData.columns[0].right;
       if ((dtpIsGreater(e.left, firstColumnRight) || fPagePlaceData.left > nextPage.left) &&
           (!hasNextPage || dtpIsGreater(e.right, nextPage.right))) {
         dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "item should go on next page reset pPlaceEnd from %f to %f\n",
@@ -397,9 +396,9 @@ bool dtpModularPlaceHandler::isNextColumnOnOtherSpread() {
     fNextPagePlaceData = fPagePlaceData;
     fHasNextPagePlaceData = true;
     bool created = false;
-    const int answer = fDestDoc ? fDestDoc->getNextColumnData(fNextPagePlaceData, fUseFreeSpace, {}, created) : 0;
+    const int answer = fDestDoc->getNextColumnData(fNextPagePlaceData, fUseFreeSpace, {}, created);
     // Only looked at: a page added for the look is taken away again.
-    if (created && answer == 1 && fDestHelper)
+    if (created && answer == 1)
       fDestHelper->deletePages(int32_t(fNextPagePlaceData.pageIndex), -1, nullptr, 0);
   }
   return fPagePlaceData.spreadIndex != fNextPagePlaceData.spreadIndex;

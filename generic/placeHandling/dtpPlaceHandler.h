@@ -112,6 +112,8 @@ class dtpPlaceHandler {
   dtpDocument* getTemplateDocument() const { return fTemplateDoc; }
   dtpDocument* getDestinationDocument() const { return fDestDoc; }
   dtpPlaceData* getPlaceData() const { return fPlaceData; }
+  // Merges the item's vertical extent into the occupied intervals of the page.
+  void addUsedSpace(dtpPageItem* item);
 
  protected:
   // The mappings for this handler's place data and template document.
@@ -122,7 +124,6 @@ class dtpPlaceHandler {
   // Reads the columns of the page under the place position and selects the
   // column there; false when there is none.
   bool getColumnAtPosition();
-  void addUsedSpace(dtpPageItem* item);
   void setPlaceY(double y);
   // Destroys and removes the nodes, last first.
   static void deleteTemplateItems(std::vector<dtpTemplateItem*>& items);

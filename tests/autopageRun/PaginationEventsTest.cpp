@@ -138,6 +138,35 @@ TEST_F(PaginationEventsTest, ASplitItemWithoutAHelperIsRecordedWithoutABalanceRe
   EXPECT_EQ(pd.getLastPlacedPositionDataSize(), 0u);
 }
 
+TEST_F(PaginationEventsTest, ItemsMountedWhenNoBalancePageIsLeftStartANewRun) {
+  // A re-split took back every record of the run: no balance page is left,
+  // and the current balance page names none.
+  newDocument(2);
+  dtpPlaceData& pd = newBalancingEngine();
+  pd.setSection(L"SEC", 4);
+  pd.addObjectPlace(dtpZOLTObjectRef(L"P-4", L"Product"));
+  pd.getColumnBalanceState().balancePages.clear();
+  auto placed = frame(1, 10, 20, 110, 80, L"P-4", 4);
+  dtpTemplateItem node(placed, nullptr);
+  dtpZOLTLogicEvent::MountItems items{&node};
+  StandingHandler handler(document.get(), &pd, 1, 0);
+  event().raiseCompletedMountItems(&items, &handler);
+  pd.setCurrentBalancePage(1);
+  ASSERT_EQ(pd.getLastPlacedPositionDataSize(), 1u);
+  const dtpPlaceData::LastPlacedPositionData mounted = pd.getLastPlacedPositionDataIndexVal(0);
+  EXPECT_EQ(mounted.runCount, 0);
+  EXPECT_FALSE(mounted.firstFlag);
+  EXPECT_FALSE(mounted.secondFlag);
+
+  // A split item, again with no balance page left.
+  pd.getColumnBalanceState().balancePages.clear();
+  auto split = frame(1, 10, 90, 110, 150, L"P-4", 4);
+  event().raiseSplitMountedItem(split.get());
+  pd.setCurrentBalancePage(1);
+  ASSERT_EQ(pd.getLastPlacedPositionDataSize(), 1u);
+  EXPECT_EQ(pd.getLastPlacedPositionDataIndexVal(0).runCount, 0);
+}
+
 TEST_F(PaginationEventsTest, RelocationsAndMountsFollowThePlaceHandler) {
   struct Case {
     const char* what;

@@ -96,6 +96,9 @@ TEST_F(ContinuationNotesTest, AfterASplitTheColumnsOwnNoteIsCopiedAndTheModuleSt
       {"first column", {0, 264, 276, 540}, 0, {first, inGutter}},
       {"second column", {0, 264, 276, 540}, 1, {second}},
       {"a one-column notes page serves every column", {0, 540}, 1, {first, second, inGutter}},
+      // After a column walk that gave up.
+      {"before the first column", {0, 264, 276, 540}, -1, {}},
+      {"past the last column", {0, 264, 276, 540}, 2, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
