@@ -12,6 +12,8 @@
 
 namespace inZOLTCompatUtils {
 ISession* getExecutionContextSession() { return GetExecutionContextSession(); }
+WideString toWideString(const std::wstring& text) { return ::toWideString(text); }
+
 void transformInnerRectToPasteboard(const ITransform* item, PMRect* rect) { TransformInnerRectToPasteboard(item, rect); }
 void transformInnerPointToPasteboard(const ITransform* item, PMPoint* point) { TransformInnerPointToPasteboard(item, point); }
 void transformInnerRectToParent(const ITransform* item, PMRect* rect) { TransformInnerRectToParent(item, rect); }
@@ -37,6 +39,10 @@ PMString toPosixPath(const IDFile& file) {
 }
 
 bool deleteFile(const std::wstring& path) { return ::unlink(dtpZOLTStringUtils::toUTF8(path).c_str()) == 0; }
+
+bool renameFile(const std::wstring& oldPath, const std::wstring& newPath) {
+  return std::rename(dtpZOLTStringUtils::toUTF8(oldPath).c_str(), dtpZOLTStringUtils::toUTF8(newPath).c_str()) == 0;
+}
 
 UID getParaStyleUID(const IPMUnknown* owner, const PMString& name) {
   const std::wstring wanted = fromPMString(name);

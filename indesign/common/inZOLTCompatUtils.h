@@ -12,6 +12,7 @@
 
 namespace inZOLTCompatUtils {
 ISession* getExecutionContextSession();
+WideString toWideString(const std::wstring& text);
 
 void transformInnerRectToPasteboard(const ITransform* item, PMRect* rect);
 void transformInnerPointToPasteboard(const ITransform* item, PMPoint* point);
@@ -29,6 +30,7 @@ int32 getXMLContentType();
 FILE* openFile(const IDFile& file, const char* mode, const PMString* name = nullptr);
 PMString toPosixPath(const IDFile& file);
 bool deleteFile(const std::wstring& path);
+bool renameFile(const std::wstring& oldPath, const std::wstring& newPath);
 
 // A paragraph style of a workspace or document by name, or by group path with ":"; 0 when none.
 UID getParaStyleUID(const IPMUnknown* owner, const PMString& name);

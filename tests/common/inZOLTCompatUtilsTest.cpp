@@ -10,6 +10,7 @@
 #include "IDocument.h"
 #include "InterfacePtr.h"
 #include "inZOLTCompatUtils.h"
+#include "inZOLTHostGlue.h"
 
 namespace fs = std::filesystem;
 
@@ -72,9 +73,13 @@ TEST_F(CompatUtils, ParagraphStylesByNameOrGroupPath) {
   EXPECT_EQ(inZOLTCompatUtils::getParaStyleUID(nullptr, PMString("Body")), kInvalidUID);
 }
 
-TEST_F(CompatUtils, FilesDeletedAndOpened) {
-  fs::path b = folder / "b.txt";
-  std::ofstream(b) << "a";
+TEST_F(CompatUtils, FilesDeletedRenamedAndOpened) {
+  fs::path a = folder / "a.txt", b = folder / "b.txt";
+  std::ofstream(a) << "a";
+  std::ofstream(b) << "b";
+  EXPECT_TRUE(inZOLTCompatUtils::renameFile(a.wstring(), b.wstring())) << "over an existing target";
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_FALSE(inZOLTCompatUtils::renameFile(a.wstring(), b.wstring()));
   PMString name("b.txt");
   FILE* f = inZOLTCompatUtils::openFile(IDFile(folder.string()), "r", &name);
   ASSERT_NE(f, nullptr);
@@ -84,6 +89,11 @@ TEST_F(CompatUtils, FilesDeletedAndOpened) {
   EXPECT_TRUE(inZOLTCompatUtils::deleteFile(b.wstring()));
   EXPECT_FALSE(inZOLTCompatUtils::deleteFile(b.wstring()));
   EXPECT_EQ(inZOLTCompatUtils::toPosixPath(IDFile("/tmp/a b/c")).GetUTF8String(), "/tmp/a b/c");
+}
+
+TEST_F(CompatUtils, WideStringsKeepEveryCharacter) {
+  for (const std::wstring text : {std::wstring(), std::wstring(L"Body"), std::wstring(L"\u00e9t\u00e9 \u2028")})
+    EXPECT_EQ(fromWideString(inZOLTCompatUtils::toWideString(text)), text);
 }
 
 TEST_F(CompatUtils, CoordinateSpacesAndTransforms) {

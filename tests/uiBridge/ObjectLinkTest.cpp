@@ -154,3 +154,15 @@ TEST_F(ObjectLinkOpenTest, OfSeveralPathsTheOneStartingAtAnObjectOfTheLinkedType
   inZOLTObjectLink::open(link, inZOLTObjectLink(), L"DTPStructureView");
   EXPECT_EQ(shown, "DTPStructureView:P-FAMILY/P-X/;DTPPublicationView:P-FAMILY/P-X/;");
 }
+
+TEST_F(ObjectLinkOpenTest, APathWithoutObjectsIsPassedOverWhenChoosing) {
+  server().answerRaw("/IntegrationAPI/ObjectRetrievalWS",
+                     ZoltTestServer::envelope("<obj:getPathsToObjectResponse><result>"
+                                              "<value><status>OK</status></value>"
+                                              "<value><status>OK</status><objects objectType=\"Product\">"
+                                              "<status>OK</status><objectID>P-X</objectID></objects></value>"
+                                              "</result></obj:getPathsToObjectResponse>"));
+  const inZOLTObjectLink link(L"zolt://product?editor=DTPPublicationView&id=P-X");
+  inZOLTObjectLink::open(link, inZOLTObjectLink(), L"DTPStructureView");
+  EXPECT_EQ(shown, "DTPStructureView:P-X/;DTPPublicationView:P-X/;");
+}

@@ -17,6 +17,7 @@
 #include "IinZOLTLogicPlaceDataHolder.h"
 #include "dtpXMLElement.h"
 #include "dtpZOLTPlaceDataHolder.h"
+#include "inZOLTCompatUtils.h"
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTDocumentHelperInternal.h"
 #include "inZOLTHostGlue.h"
@@ -114,7 +115,7 @@ UID inZOLTDocumentHelper::acquireTag(IDataBase* database, const std::wstring& na
     DTP_ASSERT(tagList);
     return kInvalidUID;
   }
-  UID tag = tagList->GetTag(toWideString(name));
+  UID tag = tagList->GetTag(inZOLTCompatUtils::toWideString(name));
   if (tag != kInvalidUID) return tag;
   InterfacePtr<IXMLTagCommands> tagCommands = inZOLTDocumentHelperInternal::queryUtils<IXMLTagCommands>();
   UID created = kInvalidUID;

@@ -101,13 +101,14 @@ void inZOLTPageItemIterator::setSpreadData() {
       return;
     }
     currentSpread = InterfacePtr<ISpread>(nthSpreadGeom, PMIID(ISpread::kDefaultIID));
-  } else if (walksMasters() && spreadIndex >= spreadCount && masterIndex < masterCount) {
+    if (!currentSpread) {
+      dtpSoftwareAssert(DTP_SRC, "theSpread");
+      return;
+    }
+  } else if (walksMasters()) {
     currentSpread = InterfacePtr<ISpread>(database, masterSpreadList->GetNthMasterSpreadUID(masterIndex));
+    if (!currentSpread) return;
   } else {
-    return;
-  }
-  if (!currentSpread) {
-    dtpSoftwareAssert(DTP_SRC, "theSpread");
     return;
   }
   pageCount = currentSpread->GetNumPages();
@@ -116,16 +117,11 @@ void inZOLTPageItemIterator::setSpreadData() {
 
 void inZOLTPageItemIterator::setPageData() {
   if (pageIndex >= pageCount || !currentSpread) return;
-  itemList = UIDList(database);
-  itemCount = 0;
-  itemIndex = 0;
-  current = UIDRef();
   bool hasLower = false, hasUpper = false;
   double lower = 0, upper = 0;
   if (pageCount > 1) {
     InterfacePtr<IGeometry> pageGeom(database, currentSpread->GetNthPageUID(pageIndex));
     if (!pageGeom) {
-      // Without its bounds the page cannot be told from its neighbours; it gets no items.
       DTP_ASSERT(pageGeom);
       return;
     }
@@ -139,6 +135,9 @@ void inZOLTPageItemIterator::setPageData() {
       upper = bounds.Right();
     }
   }
+  itemList = UIDList(database);
+  itemIndex = 0;
+  current = UIDRef();
   ItemsOnPageCollector collector(itemList, hasLower, lower, hasUpper, upper);
   currentSpread->ForEachPageItem(collector);
   itemCount = itemList.Length();

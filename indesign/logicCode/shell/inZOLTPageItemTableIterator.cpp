@@ -156,7 +156,7 @@ void inZOLTPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper*
       dtpXMLElement attributes;
       inZOLTLogicUtils::getElementAttributes(attributes, child);
       TextIndex s = 0, e = 0;
-      if (attributes.name.rfind(L"ZOLT", 0) == 0 && xmlUtils &&
+      if (attributes.name.rfind(L"ZOLT", 0) == 0 &&
           xmlUtils->GetElementMarkerPositions(child->GetXMLReference(), &s, &e) == kSuccess)
         referenceRanges.emplace_back(s, e);
     }

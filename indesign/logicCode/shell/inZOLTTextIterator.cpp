@@ -101,7 +101,7 @@ int inZOLTTextIterator::next() {
     int64_t stop = fStoryEnd - fReserve;
     if (fOpenTags.empty()) stop = std::min(stop, fLimit);
     const int64_t position = fIterator->Position();
-    if (position >= stop || fIterator->AtEnd()) return fState;
+    if (position >= stop) return fState;
     const UTF32TextChar c = **fIterator;
 
     if (c == TextChar::kXMLMarker && fHostTags && fOpenTags.empty()) {
@@ -110,8 +110,6 @@ int inZOLTTextIterator::next() {
         fState = kHostTag;
         return fState;
       }
-      name.clear();
-      attributes.clear();
       dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "next() no ZOLT Data[%d]\n", int(position));
     }
 
@@ -237,8 +235,8 @@ void inZOLTTextIterator::advance(int64_t count) {
 bool inZOLTTextIterator::getXMLAtLocation(int64_t location) {
   fTagLength = 0;
   InterfacePtr<IIDXMLElement> element(queryElemAtLocation(fModel, TextIndex(location)));
+  if (!element) return false;
   InterfacePtr<IXMLUtils> xmlUtils(queryXMLUtils());
-  if (!element || !xmlUtils) return false;
   TextIndex start = 0, end = 0;
   if (xmlUtils->GetElementMarkerPositions(element->GetXMLReference(), &start, &end) != kSuccess || start != location)
     return false;
@@ -253,7 +251,6 @@ bool inZOLTTextIterator::getXMLAtLocation(int64_t location) {
 
 IIDXMLElement* inZOLTTextIterator::queryElemAtLocation(const ITextModel* model, TextIndex location) {
   InterfacePtr<IXMLUtils> xmlUtils(queryXMLUtils());
-  if (!model || !xmlUtils) return nil;
   InterfacePtr<IXMLReferenceData> referenceData(xmlUtils->QueryXMLReferenceData(::GetUIDRef(model), location));
   XMLReference reference = referenceData ? referenceData->GetReference() : XMLReference();
   if (reference == XMLReference()) {
@@ -270,7 +267,6 @@ IIDXMLElement* inZOLTTextIterator::queryElemAtLocation(const ITextModel* model, 
 
 IIDXMLElement* inZOLTTextIterator::iterateToLocation(const IIDXMLElement* element, TextIndex location) {
   InterfacePtr<IXMLUtils> xmlUtils(queryXMLUtils());
-  if (!element || !xmlUtils) return nil;
   for (int32 i = 0; i < element->GetChildCount(); ++i) {
     XMLReference childReference = element->GetNthChild(i);
     InterfacePtr<IIDXMLElement> child(childReference.Instantiate());

@@ -65,6 +65,9 @@ int32 flippedStatus(int32 sr) {
 
 }  // namespace
 
+// Escaping the double quotes alone let a backslash in a value (C:\) escape
+// the closing quote, so the rest of the request ran as script; a line end
+// in the text ended the string with a syntax error and nothing converted.
 std::wstring inZOLTUIActionComponent::xmlActionScript(const std::wstring& xml) {
   std::wstring script = L"app.activeDocument.xmlAction(\"";
   for (wchar_t c : xml) {
@@ -74,7 +77,6 @@ std::wstring inZOLTUIActionComponent::xmlActionScript(const std::wstring& xml) {
         script += L'\\';
         script += c;
         break;
-      // Line ends cannot stand in a script string.
       case L'\n':
         script += L"\\n";
         break;

@@ -26,8 +26,7 @@ std::size_t inZOLTUIDialogListTreeViewHierarchyAdaptor::getNumChildren(const dtp
     dtpSoftwareAssert(DTP_SRC, "dlgController");
     return 0;
   }
-  int32 count = path.isRoot() ? c->getListRowCount() : 0;
-  return count > 0 ? std::size_t(count) : 0;
+  return path.isRoot() ? std::size_t(c->getListRowCount()) : 0;
 }
 
 // Up the widget parents, level by level, to the first dialog controller that is a list-tree one.

@@ -32,12 +32,10 @@ class inZOLTObjectLink {
   dtpContextID getContextID() const;
   dtpWorkspaceID getWorkspaceID() const;
   dtpZOLTObjectRef getObjectRef() const;
-  void clear();
 
   // Names the object selected in the view ("DTPPublicationView", else the
   // structure view) in the current version; empty without a selection.
   inZOLTObjectLink& setFromSelection(const std::wstring& view);
-  static inZOLTObjectLink fromSelection(const std::wstring& view) { return inZOLTObjectLink().setFromSelection(view); }
 
   // Makes the link's version current when it differs from the shown one and
   // has the link's view (defaultView when it names none) show the object.
@@ -56,6 +54,7 @@ class inZOLTObjectLink {
   std::map<std::wstring, std::wstring> values;
 
  private:
+  void clear();
   static PathShower& pathShower();
   void addQueryPart(std::wstring part);
 };

@@ -50,6 +50,8 @@ void inZOLTObjectLink::open(const inZOLTObjectLink& link, const inZOLTObjectLink
   const std::vector<dtpObjectDetail>* chosen = &paths.front();
   if (paths.size() > 1) {
     for (const auto& path : paths) {
+      // A path the server sent without objects has no first one: reading it
+      // read past the end of the path.
       if (!path.empty() && path.front().objectRef.objectTypeID == request.objectRef.objectTypeID) {
         chosen = &path;
         showPath(kStructureView, path);

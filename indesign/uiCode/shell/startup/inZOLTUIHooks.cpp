@@ -67,7 +67,8 @@ void install() {
   inZOLTTaskPanelUtils::installPanelHandlers();
   // The task actions link to the views' selection and show a task's object
   // in the structure or publication view.
-  dtpZOLTTaskPanelUtils::setViews({&inZOLTObjectLink::fromSelection, &inZOLTObjectLink::showPath});
+  dtpZOLTTaskPanelUtils::setViews(
+      {[](const std::wstring& view) { return inZOLTObjectLink().setFromSelection(view); }, &inZOLTObjectLink::showPath});
 
   auto views = inZOLTUIActionComponent::installedViews();
   // The update action reads the update dialog's request once it has closed.

@@ -139,7 +139,7 @@ UIDList inZOLTUISuiteLayoutCSB::getTemplateTarget() const {
 bool inZOLTUISuiteLayoutCSB::canApplyinZOLTTemplateTextFrameData() {
   UIDList targets = getTemplateTarget();
   InterfacePtr<IPageItemTypeUtils> types = queryTypeUtils();
-  if (targets.IsEmpty() || !types) return false;
+  if (targets.IsEmpty()) return false;
   for (int32 i = 0; i < targets.Length(); ++i)
     if (!isLayoutTextFrame(types.get(), targets.GetRef(i))) return false;
   return true;
@@ -148,7 +148,7 @@ bool inZOLTUISuiteLayoutCSB::canApplyinZOLTTemplateTextFrameData() {
 bool inZOLTUISuiteLayoutCSB::canApplyinZOLTTemplateGraphicFrameData() {
   UIDList targets = getTemplateTarget();
   InterfacePtr<IPageItemTypeUtils> types = queryTypeUtils();
-  if (targets.IsEmpty() || !types) return false;
+  if (targets.IsEmpty()) return false;
   for (int32 i = 0; i < targets.Length(); ++i) {
     UIDRef target = targets.GetRef(i);
     if (!target.GetDataBase()) return false;

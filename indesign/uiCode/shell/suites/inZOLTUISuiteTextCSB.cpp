@@ -1,7 +1,5 @@
 #include "inZOLTUISuiteTextCSB.h"
 
-#include <limits>
-
 #include "HostRegistry.h"
 #include "IGeometry.h"
 #include "ISession.h"
@@ -23,10 +21,8 @@ InterfacePtr<IinZOLTLogicCmd> querySuiteLogicCmd() {
       static_cast<IinZOLTLogicCmd*>(UtilsBoss::QueryUtils(PMIID(IinZOLTLogicCmd::kDefaultIID))));
 }
 
-// Host text indices are 32-bit.
-int32 suiteTextIndex(int64 index) {
-  return int32(std::min<int64>(index, std::numeric_limits<int32>::max()));
-}
+// The 64-bit numbers hold the host's 32-bit text indices.
+int32 suiteTextIndex(int64 index) { return int32(index); }
 
 // The suite's text target and the story it is in; null when either is
 // missing, with the assertion naming it when asked for.
