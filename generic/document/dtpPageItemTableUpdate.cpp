@@ -231,7 +231,6 @@ bool dtpPageItemTable::performTableUpdate(const dtpTable& pageTable, dtpTable& s
           size_t(n) < pageTable.fRows[row].fCells.size())
         cell->updateTableCell(pageTable.fRows[row].fCells[n], tableRef, pageTable, tableHelper, &options);
     } else if (tryContent) {
-      if (row < 0) continue;
       const dtpTable::Row& serverRow = serverTable.getRow(row);
       dtpLogCategoryMessage(DTP_SRC, kLogDebug, "dtpPageItemTable",
                             "Checking isUpdateRequested for row %d : cell : %d, dbTable::Row has %d cells", row, n,
