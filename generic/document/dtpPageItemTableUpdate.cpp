@@ -80,8 +80,7 @@ bool dtpPageItemTable::update(const dtpUpdateOptions& options) {
     dtpUpdateOptions all(options.forced);
     all.tryTableContent = true;
     all.versionChange = options.versionChange;
-    std::unique_ptr<dtpPageItemText> allText = createTemporaryTextItem(&all);
-    return handleTableUpdate(all, *ref, *allText);
+    return handleTableUpdate(all, *ref, *text);
   }
   if (!options.allAttr && !options.allAsset && options.attribSet.empty() && options.assetSet.empty()) return true;
   dtpUpdateOptions copy(options);
