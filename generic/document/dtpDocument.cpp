@@ -65,6 +65,8 @@ dtpLayerVersionMap dtpDocument::buildLayerVersionMap(const std::vector<dtpVersio
   if (versions.size() == 1 && versions.front().mappings.empty()) {
     const dtpVersionDetail& version = versions.front();
     for (const dtpPageItem* item : items) {
+      // Copies of a kind the page-item factory does not know arrive empty;
+      // asking them for their layer would crash the host.
       if (!item) continue;
       dtpLayerVersion record;
       record.versionID = version.versionObjectID;

@@ -110,6 +110,8 @@ void dtpDocument::copyToDestination(dtpDocument& destination, int32_t destPageIn
   enum Decision { kAccept = 0, kReject = 1 };
   std::map<std::wstring, int> decisions;  // mounted version -> decision, one question per version
   for (dtpPageItem* item : copies) {
+    // The helper hands on a copy the page-item factory cannot wrap as null;
+    // reading its versions would crash the host.
     if (!item) continue;
     dtpLayerVersionMap data;
     item->getMountedLayerVersionData(data);

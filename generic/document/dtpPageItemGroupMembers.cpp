@@ -154,7 +154,7 @@ void dtpPageItemGroup::setLocked(bool locked) {
 
 int dtpPageItemGroup::applyToTemplateSection(dtpTemplateItem* templateItem, dtpPlaceData& placeData,
                                              dtpTemplateItemIDMap& itemMap) {
-  return templateItem ? templateItem->applyToTemplateChildren(placeData, itemMap) : 1;
+  return templateItem->applyToTemplateChildren(placeData, itemMap);
 }
 
 bool dtpPageItemGroup::updateChildren(const dtpUpdateOptions& options) {

@@ -192,8 +192,7 @@ void dtpPageItem::handleTemplateSection(dtpTemplateItemIDMap& itemMap, dtpTempla
 
 void dtpPageItem::handleCopiedSection(dtpTemplateItem* templateItem, const dtpZOLTObjectRef& objectRef,
                                       dtpTemplateItemIDMap& itemMap) {
-  dtpPageItem* copy = templateItem ? templateItem->getPageItem() : nullptr;
-  if (!copy) return;
+  dtpPageItem* copy = templateItem->getPageItem();
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, "dtpPageItem", "handleCopiedSection - page item %ls, for object %ls\n",
                         dtpPageItemIDData(copy).toString().c_str(), objectRef.objectID.c_str());
   dtpZOLTPageItemDataHolder data = copy->getZOLTPageItemData();
@@ -211,7 +210,7 @@ void dtpPageItem::handleCopiedSection(dtpTemplateItem* templateItem, const dtpZO
                         "handleCopiedSection adding copied item to fMountedItems %x\n",
                         unsigned(reinterpret_cast<uintptr_t>(templateItem->getPageItem())));
   // The node owns the copy; the list only points to it while the tree lives.
-  if (templateItem->getPageItem()) fMountedItems.push_back(templateItem->getPageItem());
+  fMountedItems.push_back(templateItem->getPageItem());
 }
 
 bool dtpPageItem::finishTemplateSection() {
@@ -224,9 +223,8 @@ bool dtpPageItem::finishTemplateSection() {
 }
 
 void dtpPageItem::replaceContents(dtpPageItem* item, const dtpObjectDetail& objectDetail) {
-  std::unique_ptr<dtpDocument> document = item ? inZOLTPageFactory::getDocument(item) : nullptr;
-  std::unique_ptr<dtpPageItem> fresh =
-      item ? inZOLTPageFactory::createPageItemFromID(dtpPageItemIDData(item)) : nullptr;
+  std::unique_ptr<dtpDocument> document = inZOLTPageFactory::getDocument(item);
+  std::unique_ptr<dtpPageItem> fresh = inZOLTPageFactory::createPageItemFromID(dtpPageItemIDData(item));
   if (!document || !fresh) {
     dtpLogMessage(DTP_SRC, kLogError, "Error creating items to operate on");
     return;

@@ -116,9 +116,7 @@ int dtpPageItemTable::compareTableToPage(const dtpTable& serverTable, const dtpU
       for (size_t o = 0; o < origins; ++o) {
         const dtpCellOrigin& pageOrigin = pageOrigins[o];
         const dtpCellOrigin& serverOrigin = serverOrigins[o];
-        const std::wstring pageAttribute = pageOrigin.attribute.toString();
-        const std::wstring serverAttribute = serverOrigin.attribute.toString();
-        if (pageAttribute != serverAttribute) {
+        if (pageOrigin.attribute.getID() != serverOrigin.attribute.getID()) {
           const wchar_t* note = L"";
           if (isFreeText(pageOrigin))
             note = L"Page cell reference is free text - ignoring structural mismatch";
@@ -126,7 +124,8 @@ int dtpPageItemTable::compareTableToPage(const dtpTable& serverTable, const dtpU
             result = kStructureDiffers;
           dtpLogMessage(DTP_SRC, kLogInfo,
                         "Table row/cell/attribute differ (Table type %ls page %d) row %d/cell %d, %ls != %ls. %ls",
-                        type.c_str(), page, int(r), int(c), pageAttribute.c_str(), serverAttribute.c_str(), note);
+                        type.c_str(), page, int(r), int(c), pageOrigin.attribute.toString().c_str(),
+                        serverOrigin.attribute.toString().c_str(), note);
         } else if (!(pageOrigin.object == serverOrigin.object)) {
           objectsDiffer = true;
           if (!isUpdateRequested(pageCell, options)) {

@@ -153,7 +153,8 @@ void dtpPageItemTable::adjustSpannedRowHeights(dtpPageItemText* textItem, const 
     }
   }
 
-  const int rows = int(table.fRows.size());
+  // A span is cut at the last row the host table has so far.
+  const int rows = tableHelper->getNumRows();
   auto log = [](const char* format, auto... args) {
     dtpLogCategoryMessage(DTP_SRC, kLogFinest, kCategory, format, args...);
   };

@@ -80,8 +80,7 @@ bool dtpPageItemTable::update(const dtpUpdateOptions& options) {
     dtpUpdateOptions all(options.forced);
     all.tryTableContent = true;
     all.versionChange = options.versionChange;
-    std::unique_ptr<dtpPageItemText> allText = createTemporaryTextItem(&all);
-    return handleTableUpdate(all, *ref, *allText);
+    return handleTableUpdate(all, *ref, *text);
   }
   if (!options.allAttr && !options.allAsset && options.attribSet.empty() && options.assetSet.empty()) return true;
   dtpUpdateOptions copy(options);
@@ -231,7 +230,6 @@ bool dtpPageItemTable::performTableUpdate(const dtpTable& pageTable, dtpTable& s
           size_t(n) < pageTable.fRows[row].fCells.size())
         cell->updateTableCell(pageTable.fRows[row].fCells[n], tableRef, pageTable, tableHelper, &options);
     } else if (tryContent) {
-      if (row < 0) continue;
       const dtpTable::Row& serverRow = serverTable.getRow(row);
       dtpLogCategoryMessage(DTP_SRC, kLogDebug, "dtpPageItemTable",
                             "Checking isUpdateRequested for row %d : cell : %d, dbTable::Row has %d cells", row, n,

@@ -49,10 +49,10 @@ bool removeAll(std::wstring& text, const std::wstring& part) {
   return true;
 }
 
-// The anchored children of the item.
+// The anchored children of the item that a cell's description takes in.
 template <typename Action>
 void forEachAnchoredChild(const dtpPageItem* item, Action action) {
-  const dtpPageItemIteratorFilter filter(true, true, true, true, true, true, true, false, false, false);
+  const dtpPageItemIteratorFilter filter(true, true, true, true, true, false, true, false, false, false);
   std::unique_ptr<dtpPageItemIterator> children = inZOLTPageFactory::createChildIterator(filter, item);
   while (children && children->next()) {
     std::unique_ptr<dtpPageItem> child(children->getCurrentItem());

@@ -50,7 +50,7 @@ void dtpPageItemText::replaceRef(dtpZOLTTextIterator& iterator, dtpRef& ref, boo
   const int64_t position = iterator.getPosition();
   if (!ref.getObjectRef().isEmpty()) {
     fState = erase ? (kNoValues | kForcedUpdate) : kForcedUpdate;
-    ref.process(&iterator, this, !fContinuingRef);
+    ref.process(&iterator, this, false);
     fState = 0;
     return;
   }

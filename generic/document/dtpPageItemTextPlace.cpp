@@ -296,7 +296,7 @@ int dtpPageItemText::applyToTemplate(dtpPlaceData& placeData, bool flag, dtpTemp
 
 int dtpPageItemText::applyToTemplateSection(dtpTemplateItem* templateItem, dtpPlaceData& placeData,
                                             dtpTemplateItemIDMap& itemMap) {
-  return templateItem ? templateItem->applyToTemplate(placeData, false, itemMap) : 0;
+  return templateItem->applyToTemplate(placeData, false, itemMap);
 }
 
 bool dtpPageItemText::finishTemplateSection() {

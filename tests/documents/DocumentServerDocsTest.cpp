@@ -11,6 +11,8 @@
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTPageItemHelper.h"
 #include "dtpPageItemIterator.h"
+#include "dtpPlaceData.h"
+#include "IPageItems.h"
 
 namespace {
 // A copy that shows version "VM" on its layer, as placed frames report it.
@@ -142,4 +144,29 @@ TEST_F(DocumentServerDocsTest, CopiesOfAnotherVersionAreKeptOrDroppedAfterOneQue
                                 [&](dtpPageItem&, const dtpPageItemIterator&) { ++left; });
     EXPECT_EQ(left, c.kept);
   }
+}
+
+TEST_F(DocumentServerDocsTest, CopiesTheFactoryCannotWrapArePassedOverWhenCopiedAndMarked) {
+  PageItemDocument source("source");
+  std::unique_ptr<dtpPageItem> frame(new dtpPageItem(new inZOLTPageItemHelper(source.frame(PMRect(0, 0, 50, 50)))));
+  PageItemDocument target("target");
+  dtpDocument destination(new inZOLTDocumentHelper(target.doc));
+  // Copies of a kind the page-item factory does not know come back empty.
+  zhost::testing::removeInterfaceFromClass(ClassID(kSplineItemBoss), PMIID(IGraphicFrameData::kDefaultIID));
+  dtpVersionDetail onlyVersion;
+  onlyVersion.versionObjectID = L"VD";
+
+  dtpDocument templateDoc(new inZOLTDocumentHelper(source.doc));
+  std::vector<dtpPageItem*> out;
+  templateDoc.copyToDestination(destination, 0, {frame.get()}, {onlyVersion}, {}, 0, 0, out);
+  EXPECT_TRUE(out.empty());
+
+  std::vector<dtpPageItem*> copies;
+  ASSERT_TRUE(templateDoc.getDocumentHelper()->copyToDestination(0, {frame.get()}, destination.getDocumentHelper(), {},
+                                                                copies, 0, 0));
+  ASSERT_EQ(copies, std::vector<dtpPageItem*>{nullptr});
+  dtpPlaceData placeData;
+  placeData.addObjectPlace(dtpZOLTObjectRef(L"P1", L"Product"));
+  placeData.setCurrentIndex(0);
+  destination.markPlacedItems(placeData, copies, {onlyVersion});
 }

@@ -222,3 +222,21 @@ TEST_F(TableItemTest, RowsUnderACellSpanningAutomaticRowsAreShrunkAndTheSpanKeep
     setDynamicConfig("disableSpannedRowHeightsAdjustment", "");
   }
 }
+
+TEST_F(TableItemTest, ASpanReachingPastTheHostTableIsCutAtItsLastRow) {
+  // The block placed so far holds two rows; the grid's spanning cell covers three.
+  UIDRef frame = threadedFrames({PMRect(0, 0, 400, 500)})[0];
+  UIDRef table = insertTable(frame, 2, 2);
+  inZOLTPageItemTableHelper(table).resize(false, 0, 1, true, 30);
+  dtpTable grid = gridOfRows(std::vector<dtpTable::Dimension>(3, automatic()), 2);
+  grid.fRows[0].fCells = {cellOf(L"1\r2\r3\r4\r5", 3), cellOf(L"")};
+  grid.fRows[2].fCells = {cellOf(L"")};
+  std::unique_ptr<dtpPageItemText> holder = frameItem(frame);
+  takeLog();
+  dtpTableRef ref(tableElement({}), nullptr);
+  tableItem(table)->setRowData(holder.get(), grid, ref, 0, 2);
+  const std::string log = takeLog();
+  EXPECT_NE(log.find("Row 1 has height"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Row 2 has height"), std::string::npos) << log;
+  EXPECT_EQ(log.find("not in table range"), std::string::npos) << log;
+}

@@ -98,6 +98,14 @@ TEST_F(TableCompareTest, TellsStructureValuesAndObjectsApart) {
       {"another attribute", [](dtpTable& t) { firstOrigin(t, 0, 1).attribute = dtpAttribID(L"Weight"); }, names,
        false, dtpPageItemTable::kStructureDiffers,
        {"Table row/cell/attribute differ (Table type Compared page 1) row 0/cell 1, "}},
+      // Only the attribute's ID text tells the structure apart.
+      {"the same attribute in another value mode and term property",
+       [](dtpTable& t) {
+         firstOrigin(t, 0, 1).attribute.setValueMode(3);
+         firstOrigin(t, 0, 1).attribute.setTermProperty(2);
+         firstOrigin(t, 0, 1).attribute.setPriceNumber(4);
+       },
+       names, false, dtpPageItemTable::kStructureMatches, {}},
       {"a requested cell of another object", [](dtpTable& t) { firstOrigin(t, 0, 0).object.objectID = L"P-HOE"; },
        namesAndText, false, dtpPageItemTable::kStructureMatches, {}},
       // Free text left alone cannot follow the other object.

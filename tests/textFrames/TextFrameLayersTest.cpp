@@ -9,6 +9,7 @@
 #include "../textItem/TextItemFixture.h"
 #include "dtpPlaceData.h"
 #include "dtpRef.h"
+#include "dtpTextRef.h"
 #include "dtpUpdateOptions.h"
 #include "dtpZOLTTextIterator.h"
 #include "inZOLTPageFactory.h"
@@ -227,4 +228,42 @@ TEST_F(TextFrameLayersTest, RelinkingMovesOnlyThePublicationSectionReferencesOfT
   EXPECT_EQ(referencedObjects(item),
             (std::vector<std::wstring>{L"S9/PublicationSection", L"S9/PublicationSection", L"S1/Product",
                                        L"S2/PublicationSection", L"S3/PublicationSection"}));
+}
+
+namespace {
+// A text reference that notes how it is processed.
+class NotingRef : public dtpTextRef {
+ public:
+  using dtpTextRef::dtpTextRef;
+  bool process(dtpZOLTTextIterator* /*iterator*/, dtpPageItemText* item, bool flag) override {
+    processed = true;
+    continuing = flag;
+    state = static_cast<TextItem*>(item)->fState;
+    return true;
+  }
+  bool processed = false;
+  bool continuing = true;
+  uint32_t state = 0;
+};
+}  // namespace
+
+TEST_F(TextFrameLayersTest, AReplacedReferenceNamingAnObjectIsProcessedForcedAndNotContinuing) {
+  struct Case {
+    bool erase;
+    uint32_t state;
+  };
+  const Case cases[] = {{false, 0x20}, {true, 0x420}};
+  for (const Case& c : cases) {
+    UIDRef frame = textFrame(PMRect(0, 0, 600, 60), "<ZOLTREF A=\"a\" O=\"P1\" OT=\"Product\" /> tail");
+    TextItem item(frame);
+    std::unique_ptr<dtpZOLTTextIterator> iterator = inZOLTPageFactory::createTextIterator(item.getTextHelper());
+    ASSERT_NE(iterator, nullptr);
+    ASSERT_NE(iterator->next(), dtpZOLTTextIterator::kNoTag);
+    NotingRef ref(*iterator, nullptr);
+    item.replaceRef(*iterator, ref, c.erase);
+    EXPECT_TRUE(ref.processed) << c.erase;
+    EXPECT_FALSE(ref.continuing) << c.erase;
+    EXPECT_EQ(ref.state, c.state) << c.erase;
+    EXPECT_EQ(item.fState, 0u) << c.erase;
+  }
 }

@@ -241,6 +241,8 @@ void inZOLTDocumentHelper::markItems(const dtpPlaceData& placeData, const std::v
   const dtpVersionDetail& versionDetail = placeData.getVersionDetail();
   for (dtpPageItem* item : items) {
     int32 index = placeElement->GetChildCount();
+    // Copies the page-item factory cannot wrap arrive as null: their layer
+    // cannot be read without crashing the host.
     auto layer = item ? layerVersions.find(item->getLayerName()) : layerVersions.end();
     tagPageItem(tag, item, placeElement->GetXMLReference(), index);
     if (!item) continue;
