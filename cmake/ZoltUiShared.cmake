@@ -60,5 +60,6 @@ set(ZOLT_UI_SHARED_FILES
   indesign/common/inZOLTAssetUtilsFiles.cpp
   indesign/common/inZOLTHostGlue.cpp
   indesign/common/inZOLTBaseCommandSequence.cpp
+  indesign/common/inZOLTCompatUtils.cpp
   indesign/common/indtpZOLTUtilsAppData.cpp)
 list(TRANSFORM ZOLT_UI_SHARED_FILES PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE ZOLT_UI_SHARED_SOURCES)

@@ -10,6 +10,7 @@
 #include "dtpProcessFolder.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTStringUtils.h"
+#include "inZOLTCompatUtils.h"
 #include "indtpZOLTUtils.h"
 
 namespace {
@@ -120,7 +121,7 @@ std::string getCertificatesFile(bool rewrite) {
     std::wstring oldPath = bundlePath(L"cacerts.pem.old");
     // A copy left from the last rewrite: the fresh bundle has not loaded either.
     if (!fileExists(oldPath)) {
-      std::rename(dtpZOLTStringUtils::toUTF8(path).c_str(), dtpZOLTStringUtils::toUTF8(oldPath).c_str());
+      inZOLTCompatUtils::renameFile(path, oldPath);
       write = true;
     }
   }
@@ -130,7 +131,7 @@ std::string getCertificatesFile(bool rewrite) {
 
 void removeOldCertificatesFile() {
   std::wstring oldPath = bundlePath(L"cacerts.pem.old");
-  if (fileExists(oldPath)) std::remove(dtpZOLTStringUtils::toUTF8(oldPath).c_str());
+  if (fileExists(oldPath)) inZOLTCompatUtils::deleteFile(oldPath);
 }
 
 int sslVerifyCallbackImpl(int ok, X509_STORE_CTX* store) {
