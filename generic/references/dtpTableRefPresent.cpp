@@ -298,8 +298,7 @@ void dtpTableRef::replaceTablePresentation(dtpPageItemText* item, bool paginate,
     std::unique_ptr<dtpPageItemText> owner(tableHelper ? tableHelper->getOwner() : nullptr);
     bool failed = false;
     if (!continuePlace(mode, owner.get(), failed)) callMountPlugin(owner.get(), failed, mode, false);
-    tableHelper = fTablePageItem ? fTablePageItem->getPageItemTableHelper() : nullptr;
-    if (isPlaceComplete() || (tableHelper && tableHelper->isFilledToEndOfLastFrame())) break;
+    if (isPlaceComplete() || (fTablePageItem && fTablePageItem->isFilledToEndOfLastFrame())) break;
     if (pass == kMaxReplacePasses) break;
   }
   if (pass >= kMaxReplacePasses) dtpLogMessage(DTP_SRC, kLogError, "Replace Table Presentation failed to complete.");
