@@ -179,7 +179,7 @@ double inZOLTPageItemTableHelper::setColumnWidthToUsed(int32_t column) {
     // Merged cells and cells anchored elsewhere do not decide the width.
     if (!(model->GetCellAnchor(at) == at) || model->GetCellArea(at).ColSpan() != 1) continue;
     std::unique_ptr<dtpPageItemText> cell(makeCellItem(fItem, at));
-    widest = std::max(widest, cell->getTextHelper()->getUsedWidth());
+    widest = std::max(widest, cell->getUsedWidth());
   }
   if (widest > 0) resize(true, column, column + 1, true, widest);
   return widest;
