@@ -20,10 +20,7 @@ const dtpDumpDocumentHandler::ItemLocation kNoLocation;
 
 std::string utf8(const std::wstring& text) { return dtpZOLTStringUtils::toUTF8(text); }
 
-void writeRectElement(const dtpPageInfo::Rect& rect, std::ostream& out, const char* name) {
-  out << "<" << name << " L=\"" << rect.left << "\" T=\"" << rect.top << "\" R=\"" << rect.right << "\" B=\""
-      << rect.bottom << "\" />";
-}
+void writeRectElement(const dtpPageInfo::Rect& rect, std::ostream& out, const char* name) { rect.writeLine(out, name); }
 
 // One item of an iteration with the place it was delivered in.
 struct DeliveredItem {
