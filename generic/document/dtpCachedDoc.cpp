@@ -102,12 +102,12 @@ dtpCachedDoc::~dtpCachedDoc() { release(fCachedDocHelper); }
 
 std::wstring& dtpCachedDoc::suppressTag() { return gStore.suppressTag; }
 
-std::recursive_mutex& dtpCachedDoc::getLock() { return gStore.lock; }
+std::recursive_mutex& dtpCachedDoc::cacheLock() { return gStore.lock; }
 
 dtpObjectDetail dtpCachedDoc::getObjectDetailWithCache(const dtpObjectDetailRequest& request, int mode) {
   std::vector<dtpAssetDetail> cached;
   {
-    Guard guard(gStore.lock);
+    Guard guard(cacheLock());
     tidyCache();
     for (CachedDocument& entry : gStore.fCache) {
       if (entry.mode != mode) continue;
@@ -126,7 +126,7 @@ dtpObjectDetail dtpCachedDoc::getObjectDetailWithCache(const dtpObjectDetailRequ
 dtpMount::Response dtpCachedDoc::getMountSettings(const dtpMount::Request& request) {
   std::vector<dtpAssetDetail> cached;
   {
-    Guard guard(gStore.lock);
+    Guard guard(cacheLock());
     tidyCache();
     for (CachedDocument& entry : gStore.fCache) {
       dtpAssetDetail asset = entry.helper->getBasicData();
@@ -140,7 +140,7 @@ dtpMount::Response dtpCachedDoc::getMountSettings(const dtpMount::Request& reque
 }
 
 dtpCachedDocHelper* dtpCachedDoc::getCachedDocHelper(const dtpObjectDetailRequest& request, int mode) {
-  Guard guard(gStore.lock);
+  Guard guard(cacheLock());
   const std::wstring& tag = gStore.suppressTag;
   if (tag.empty()) return nullptr;
   auto& cache = gStore.fCache;
@@ -163,7 +163,7 @@ dtpCachedDocHelper* dtpCachedDoc::getCachedDocHelper(const dtpObjectDetailReques
 }
 
 dtpCachedDocHelper* dtpCachedDoc::findByName(const std::wstring& documentName) {
-  Guard guard(gStore.lock);
+  Guard guard(cacheLock());
   tidyCache();
   auto& cache = gStore.fCache;
   for (std::size_t i = 0; i < cache.size(); ++i) {
@@ -176,7 +176,7 @@ dtpCachedDocHelper* dtpCachedDoc::findByName(const std::wstring& documentName) {
 }
 
 dtpCachedDocHelper* dtpCachedDoc::findByObject(const dtpAssetDetail& asset, int mode) {
-  Guard guard(gStore.lock);
+  Guard guard(cacheLock());
   tidyCache();
   // A record that names no object (no template found) identifies no entry,
   // not the documents that were never linked to the server.
@@ -194,7 +194,7 @@ dtpCachedDocHelper* dtpCachedDoc::findByObject(const dtpAssetDetail& asset, int 
 }
 
 void dtpCachedDoc::discardObject(const dtpAssetDetail& asset, int mode) {
-  Guard guard(gStore.lock);
+  Guard guard(cacheLock());
   if (asset.assetRef.isEmpty()) return;
   auto& cache = gStore.fCache;
   for (std::size_t i = 0; i < cache.size(); ++i) {
@@ -208,7 +208,7 @@ void dtpCachedDoc::discardObject(const dtpAssetDetail& asset, int mode) {
 
 dtpCachedDocHelper* dtpCachedDoc::addDocument(int mode, const std::wstring& path, bool ensureSaved,
                                               bool deleteFileOnClose) {
-  Guard guard(gStore.lock);
+  Guard guard(cacheLock());
   tidyCache();
   std::unique_ptr<dtpCachedDocHelper> helper(createCachedDocHelper());
   if (!helper->open(path)) return nullptr;
@@ -221,7 +221,7 @@ dtpCachedDocHelper* dtpCachedDoc::addDocument(int mode, const std::wstring& path
 
 dtpCachedDocHelper* dtpCachedDoc::openByName(int mode, const std::wstring& folder, const std::wstring& fileName,
                                              bool deleteFileOnClose) {
-  Guard guard(gStore.lock);
+  Guard guard(cacheLock());
   tidyCache();
   if (dtpCachedDocHelper* found = findByName(fileName)) {
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "Document %ls already open. Returning doc from cache.",
@@ -236,7 +236,7 @@ dtpCachedDocHelper* dtpCachedDoc::openByName(int mode, const std::wstring& folde
 }
 
 dtpCachedDocHelper* dtpCachedDoc::openAsset(const std::wstring& objectID, const dtpAssetDetail& asset, int mode) {
-  Guard guard(gStore.lock);
+  Guard guard(cacheLock());
   tidyCache();
   if (asset.content.empty()) return findByObject(asset, mode);
   discardObject(asset, mode);
@@ -246,7 +246,7 @@ dtpCachedDocHelper* dtpCachedDoc::openAsset(const std::wstring& objectID, const 
 }
 
 void dtpCachedDoc::release(dtpCachedDocHelper* entryHelper) {
-  Guard guard(gStore.lock);
+  Guard guard(cacheLock());
   for (CachedDocument& entry : gStore.fCache) {
     if (entry.helper.get() != entryHelper) continue;
     bool overReleased = entry.refCount < 1;
@@ -263,7 +263,7 @@ void dtpCachedDoc::release(dtpCachedDocHelper* entryHelper) {
 void dtpCachedDoc::keepOpen(const dtpDocument& document) {
   const auto* cached = dynamic_cast<const dtpCachedDoc*>(&document);
   if (!cached) return;
-  Guard guard(gStore.lock);
+  Guard guard(cacheLock());
   for (CachedDocument& entry : gStore.fCache) {
     if (entry.helper.get() != cached->fCachedDocHelper) continue;
     entry.keep = true;
@@ -295,7 +295,7 @@ void dtpCachedDoc::tidyCache() {
 }
 
 void dtpCachedDoc::dumpDocInfo(const std::wstring& tag) {
-  Guard guard(gStore.lock);
+  Guard guard(cacheLock());
   if (!dtpLog::getInstance().isEnabled(kLogDebug, kDumpCategory)) return;
   const auto& cache = gStore.fCache;
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kDumpCategory, "%ls Document Cache fCacheSize=%d fCache.size()=%d",
@@ -313,7 +313,7 @@ void dtpCachedDoc::dumpDocInfo(const std::wstring& tag) {
 }
 
 void dtpCachedDoc::closeAll(bool shuttingDown) {
-  Guard guard(gStore.lock);
+  Guard guard(cacheLock());
   auto& cache = gStore.fCache;
   if (!shuttingDown)
     for (CachedDocument& entry : cache)
@@ -325,7 +325,7 @@ void dtpCachedDoc::releaseAll() { closeAll(false); }
 
 void dtpCachedDoc::shutdown() {
   closeAll(true);
-  Guard guard(gStore.lock);
+  Guard guard(cacheLock());
   gStore.fCacheSize = 0;
 }
 

@@ -76,6 +76,7 @@ class dtpCachedDoc : public dtpDocument {
   static void shutdown();
   // Empties the folders of downloaded documents and of temporary files.
   static void startup();
+  // Defined by the tests, which hold the lock across cache operations.
   static std::recursive_mutex& getLock();
 
   // ---- opening server documents through the cache ----
@@ -108,6 +109,8 @@ class dtpCachedDoc : public dtpDocument {
   friend class dtpCachedDocSuppress;
   // The tag of the active suppression scope, empty outside one.
   static std::wstring& suppressTag();
+  // The cache lock, beside the store.
+  static std::recursive_mutex& cacheLock();
   // Drops gone documents and evicts idle entries beyond the cache size; the
   // caller holds the lock.
   static void tidyCache();

@@ -4,10 +4,6 @@
 
 Observer::Observer() = default;
 
-Observer::Observer(const Observer&) {}
-
-Observer& Observer::operator=(const Observer&) { return *this; }
-
 Observer::~Observer() {
   for (Subject* subject : subjects) subject->observers.erase(this);
   subjects.clear();

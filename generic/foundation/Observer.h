@@ -9,9 +9,9 @@ class Subject;
 class Observer {
  public:
   Observer();
-  // A copy starts unattached: the subjects of the original do not know it.
-  Observer(const Observer& other);
-  Observer& operator=(const Observer& other);
+  // Not copyable: a copy's links would be known to one side only.
+  Observer(const Observer&) = delete;
+  Observer& operator=(const Observer&) = delete;
   virtual ~Observer();
 
   // Called by a subject when it notifies; tell subjects apart by identity.

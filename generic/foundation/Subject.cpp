@@ -4,10 +4,6 @@
 
 Subject::Subject() = default;
 
-Subject::Subject(const Subject&) {}
-
-Subject& Subject::operator=(const Subject&) { return *this; }
-
 // Observers that outlive their subject (for example at library unload) must
 // not reach back into it when they go.
 Subject::~Subject() {

@@ -8,9 +8,9 @@ class Observer;
 class Subject {
  public:
   Subject();
-  // A copy starts without observers: they are attached to the original only.
-  Subject(const Subject& other);
-  Subject& operator=(const Subject& other);
+  // Not copyable: a copy's links would be known to one side only.
+  Subject(const Subject&) = delete;
+  Subject& operator=(const Subject&) = delete;
   virtual ~Subject();
 
   const std::set<Observer*>& getObservers() const { return observers; }

@@ -690,8 +690,6 @@ void dtpXMLAttributes::copyFrom(const Ordered& entries) {
 
 dtpXMLAttributes::dtpXMLAttributes(const dtpXMLAttributes& other) { copyFrom(other); }
 
-dtpXMLAttributes::dtpXMLAttributes(const Map& map) { copyFrom(map); }
-
 void dtpXMLAttributes::clear() noexcept {
   for (std::size_t i = 0; i < fSize; ++i) destroy(fOrder[i]);
   if (ownOrder()) ::operator delete(fOrder);

@@ -111,6 +111,7 @@ class dtpXMLAttributes {
         fOrderCapacity(std::exchange(other.fOrderCapacity, 0)),
         fBlock(std::exchange(other.fBlock, nullptr)) {}
   // Implicit both ways: callers assign, compare and copy these as maps.
+  // Defined by the tests, which build attribute sets from maps.
   dtpXMLAttributes(const Map& map);
   dtpXMLAttributes(std::initializer_list<value_type> values) { insert(values); }
   ~dtpXMLAttributes() { clear(); }

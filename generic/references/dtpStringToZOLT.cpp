@@ -69,7 +69,6 @@ bool tagAt(const std::wstring& text, std::size_t lt, std::wstring& tag, std::siz
 class dtpStringToZOLT::Work {
  public:
   explicit Work(std::size_t steps) : left(steps) {}
-  static Work unbounded() { return Work(std::numeric_limits<std::size_t>::max()); }
   bool spend(std::size_t steps) {
     if (steps > left) {
       exhausted = true;
@@ -366,7 +365,7 @@ bool dtpStringToZOLT::performReplace(std::size_t& pos, std::wstring& text, const
   if (pos > text.size()) return false;
   const std::wstring original = text;
   Reading reading(original, pos, original.substr(0, pos));
-  Work work = Work::unbounded();
+  Work work(std::numeric_limits<std::size_t>::max());
   if (!performReplace(reading, entry, work)) return false;
   pos = reading.parts().front().size();
   text = reading.parts().front() + reading.rest();
@@ -583,7 +582,7 @@ bool dtpStringToZOLT::generateRuns(const std::wstring& text, std::vector<Run>& r
 }
 
 bool dtpStringToZOLT::fixCloseOrder(std::wstring& text) const {
-  Work work = Work::unbounded();
+  Work work(std::numeric_limits<std::size_t>::max());
   return fixCloseOrder(text, work);
 }
 
@@ -637,7 +636,7 @@ bool dtpStringToZOLT::fixCloseOrder(std::wstring& text, Work& work, bool* settle
 }
 
 void dtpStringToZOLT::removeEmptyPairs(std::wstring& text) const {
-  Work work = Work::unbounded();
+  Work work(std::numeric_limits<std::size_t>::max());
   removeEmptyPairs(text, work);
 }
 

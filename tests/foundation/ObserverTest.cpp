@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "Observer.h"
@@ -100,21 +101,9 @@ TEST(ObserverSubject, ObserverMayOutliveItsSubject) {
   // Destroying o here must not touch the subject that is gone (checked by the sanitizer).
 }
 
-TEST(ObserverSubject, CopiesStartUnattached) {
-  Subject subject;
-  RecordingObserver original;
-  original.attach(&subject);
-
-  RecordingObserver copy(original);
-  Subject subjectCopy(subject);
-  EXPECT_TRUE(copy.getSubjects().empty());
-  EXPECT_TRUE(subjectCopy.getObservers().empty());
-
-  copy.attach(&subject);
-  copy = original;  // assignment keeps the links of the target
-  EXPECT_TRUE(linked(copy, subject));
-  EXPECT_TRUE(linked(original, subject));
-}
+// A copy would carry links the other side does not know.
+static_assert(!std::is_copy_constructible_v<Observer> && !std::is_copy_assignable_v<Observer>);
+static_assert(!std::is_copy_constructible_v<Subject> && !std::is_copy_assignable_v<Subject>);
 
 TEST(ObserverSubject, ObserverLeavingDuringNotificationIsNotCalledAfterwards) {
   Subject subject;

@@ -24,6 +24,8 @@ void dtpZOLTLogicEvent::resetForTesting() {
   instanceSlot().reset();
 }
 
+dtpXMLAttributes::dtpXMLAttributes(const Map& map) { insert(map.begin(), map.end()); }
+
 const std::wstring& dtpXMLAttributes::at(std::wstring_view key) const {
   const_iterator it = find(key);
   if (it == end()) throw std::out_of_range("dtpXMLAttributes::at");

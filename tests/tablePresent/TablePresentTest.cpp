@@ -304,6 +304,32 @@ TEST_F(TablePresentTest, ATableMovesToTheNewObjectOfItsTag) {
   EXPECT_EQ(storyText(), "a#b");
 }
 
+TEST_F(TablePresentTest, AReplacedTableStopsOnceItsPageItemReportsItselfFilled) {
+  // The host gives the replacing table a page item without table helper; such
+  // an item counts as filled to the end of its last frame.
+  class HelperlessTableTextHelper : public inZOLTPageItemTextHelper {
+   public:
+    HelperlessTableTextHelper(const UIDRef& frame) : inZOLTPageItemTextHelper(frame), frame(frame) {}
+    dtpPageItemTable* insertTableFragment(dtpPageItemText*, const dtpTable&, dtpTableRef&, int64_t, int32_t, bool,
+                                          int32_t) override {
+      return new dtpPageItemTable(new inZOLTPageItemHelper(frame), nullptr);
+    }
+    UIDRef frame;
+  };
+  story("ab");
+  dtpTable older;
+  ASSERT_TRUE(older.fromXML(fetchedXML(tag(kSpecifications))));
+  older.fRows.pop_back();
+  placedTable(tag(kSpecifications, kSpade, older.toXML()), 1, 2, 2);
+  item = std::make_unique<PresentItem>(new inZOLTPageItemHelper(frame), new HelperlessTableTextHelper(frame));
+  std::unique_ptr<dtpZOLTTextIterator> iterator = firstTag();
+  ASSERT_NE(iterator, nullptr);
+  dtpTableRef ref(*iterator, nullptr);
+  EXPECT_TRUE(ref.process(iterator.get(), item.get(), false));
+  EXPECT_EQ(ref.getPresentationOutcome(), dtpTableRef::kOutcomeReplaced);
+  EXPECT_EQ(logText().find("Replace Table Presentation failed to complete."), std::string::npos);
+}
+
 TEST_F(TablePresentTest, ATableTheHostRefusesLeavesTheTagInPlace) {
   // A story whose host refuses every new table.
   class RefusingTextHelper : public inZOLTPageItemTextHelper {

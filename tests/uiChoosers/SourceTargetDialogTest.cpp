@@ -10,6 +10,7 @@
 #include "IDocument.h"
 #include "IinZOLTLogicDocCmd.h"
 #include "NullLogicDocCmd.h"
+#include "PlanSelection.h"
 #include "UiChoosersFixture.h"
 #include "generic/uiModels/dtpVariantHierarchyModel.h"
 #include "inZOLTChooserIDs.h"
@@ -75,7 +76,7 @@ class SourceTargetDialogTest : public UiBridgeTest {
     plan.pagePlan.planVariants = {german, swiss, austrian, bavarian};
     variantFakeMounted() = {german, swiss, austrian};
     variantFakeChoices() = {bavarian};
-    inZOLTUIVariantDialogController::setSelectedDetailSource([this] { return plan; });
+    ASSERT_EQ(selectPlanInPublicationView(plan), "");
     Driver::registerStep("source rows", [](const Step& step) -> std::string {
       IDialog* dialog = nil;
       InterfacePtr<IDialogMgr> manager(GetExecutionContextSession(), PMIID(IDialogMgr::kDefaultIID));
@@ -100,7 +101,7 @@ class SourceTargetDialogTest : public UiBridgeTest {
     });
   }
   void TearDown() override {
-    inZOLTUIVariantDialogController::setSelectedDetailSource(nullptr);
+    dtpPublicationTreeModel::resetForTesting();
     dtpVariantHierarchyModel::resetForTesting();
     UiBridgeTest::TearDown();
   }
@@ -144,6 +145,7 @@ TEST_F(SourceTargetDialogTest, ASourceEntryPastTheMountedVariantsLeavesTheSource
   dtpPlanVariant namesake = variantOf(L"German", L"CH", true);
   namesake.versionObjectID = L"VER-German-CH";
   plan.pagePlan.planVariants = {german, namesake};
+  ASSERT_EQ(selectPlanInPublicationView(plan), "");
   variantFakeMounted() = {german};
   variantFakeChoices() = {namesake};
   dtpVariantHierarchyModel::setDialogMode(true, 5);

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "IDocumentList.h"
+#include "PlanSelection.h"
 #include "UiChoosersFixture.h"
 #include "generic/uiModels/dtpVariantHierarchyModel.h"
 #include "inZOLTChooserIDs.h"
@@ -44,7 +45,7 @@ class VariantDialogTest : public UiChoosersTest {
     dtpVariantHierarchyModel::resetForTesting();
     plan = plannedPage(L"PP-GARDEN-3");
     ASSERT_EQ(plan.pagePlan.planVariants.size(), 2u);
-    inZOLTUIVariantDialogController::setSelectedDetailSource([this] { return plan; });
+    ASSERT_EQ(selectPlanInPublicationView(plan), "");
     document = zhost::Documents::newDocument("variants.indd");
     // "variant box": the check box of a shown row (value: the row) of the tree (widget) set as the user would.
     Driver::registerStep("variant box", [](const Step& step) -> std::string {
@@ -79,7 +80,7 @@ class VariantDialogTest : public UiChoosersTest {
     });
   }
   void TearDown() override {
-    inZOLTUIVariantDialogController::setSelectedDetailSource(nullptr);
+    dtpPublicationTreeModel::resetForTesting();
     dtpVariantHierarchyModel::resetForTesting();
     UiChoosersTest::TearDown();
   }
@@ -165,6 +166,7 @@ TEST_F(VariantDialogTest, TheMountChooserShowsTheTreeItBuiltAndAPlanWithoutVaria
   // A plan without variants: an empty tree, and only Cancel closes.
   Driver::clearFailures();
   plan = plannedPage(L"PP-FLAT-2");
+  ASSERT_EQ(selectPlanInPublicationView(plan), "");
   dtpVariantHierarchyModel::setDialogMode(false, 0);
   Driver::queue(state(4800, tree, "no"));
   Driver::queue(Step::press(Target::dialog(4800), 1));

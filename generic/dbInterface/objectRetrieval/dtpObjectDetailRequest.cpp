@@ -50,7 +50,6 @@ dtpObjectDetailSelector& dtpObjectDetailRequest::getSelector() {
 }
 
 const dtpObjectDetailSelector* dtpObjectDetailRequest::findSelector() const { return selector.get(); }
-dtpObjectDetailSelector* dtpObjectDetailRequest::findSelector() { return selector.get(); }
 
 dtpObjectDetailSelector& dtpObjectDetailRequest::getChildSelector() { return getSelector().getChildSelector(L""); }
 

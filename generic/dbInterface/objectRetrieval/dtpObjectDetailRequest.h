@@ -34,7 +34,6 @@ class dtpObjectDetailRequest {
   dtpObjectDetailSelector& getSelector();
   // Null while nothing was selected.
   const dtpObjectDetailSelector* findSelector() const;
-  dtpObjectDetailSelector* findSelector();
   // The selector of the object's child objects (no node filter).
   dtpObjectDetailSelector& getChildSelector();
   dtpObjectDetailSelector& getRefSelector(const dtpAttribID::SourceRefID& sourceRef);

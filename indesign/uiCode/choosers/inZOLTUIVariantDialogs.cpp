@@ -11,26 +11,16 @@
 #include "inZOLTHostGlue.h"
 #include "indesign/uiCode/widgets/inZOLTTreeViewWidget.h"
 #include "indesign/uiCode/trees/inZOLTUIIntNodeID.h"
+#include "indesign/uiCode/publication/inZOLTPublicationViewUtils.h"
 #include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "ui/Resources.h"
 
 using namespace inZOLTChooserIDs;
 
-// The publication view's utilities are built in with the publication view
-// panel; without them, and without a source set here, no plan is selected.
-namespace inZOLTPublicationViewUtils {
-[[gnu::weak]] dtpObjectDetail getSelectedObjectDetail();
-}  // namespace inZOLTPublicationViewUtils
-
 namespace {
 constexpr PluginID kVariantPlugIn{0xA7B00};
 const char* const kSiblingTitleKey = "0xa7b00kinZOLTUISiblingVariantDialogTitleKey";
 const char* const kRemoveSiblingTitleKey = "0xa7b00kinZOLTRemoveCommonSiblingVariantContentTitleKey";
-
-std::function<dtpObjectDetail()>& selectedDetailSource() {
-  static std::function<dtpObjectDetail()> source;
-  return source;
-}
 
 // The control of a panel (no reference added), nil when it has none.
 IControlView* variantControl(const IPMUnknown* panel, const WidgetID& id) {
@@ -240,23 +230,13 @@ class inZOLTUIVariantCompositeTree : public CPMUnknown<IinZOLTUITreeComposite> {
 
 // ---- the variant dialog ----
 
-void inZOLTUIVariantDialogController::setSelectedDetailSource(std::function<dtpObjectDetail()> source) {
-  selectedDetailSource() = std::move(source);
-}
-
-dtpObjectDetail inZOLTUIVariantDialogController::getSelectedObjectDetail() {
-  if (selectedDetailSource()) return selectedDetailSource()();
-  if (inZOLTPublicationViewUtils::getSelectedObjectDetail) return inZOLTPublicationViewUtils::getSelectedObjectDetail();
-  return dtpObjectDetail();
-}
-
 void inZOLTUIVariantDialogController::InitializeDialogFields(IActiveContext* context) {
   const int32 mode = dtpVariantHierarchyModel::getDialogMode();
   PMString instruction(mode == 4 ? "0xa7b00kinZOLTUIVariantDDTitleKey" : "0xa7b00kinZOLTUIVariantTitleKey");
   instruction.Translate();
   SetTextControlData(kVariantInstructionText, instruction);
   if (mode != 4) {
-    const dtpObjectDetail detail = getSelectedObjectDetail();
+    const dtpObjectDetail detail = inZOLTPublicationViewUtils::getSelectedObjectDetail();
     if (dtpVariantHierarchyModel::getMarkMounted()) {
       InterfacePtr<IinZOLTLogicDocCmd> docCmd(variantDocCommand(context));
       if (!docCmd) {
@@ -286,7 +266,7 @@ void inZOLTUIVariantSourceTargetDialogController::InitializeDialogFields(IActive
     dtpSoftwareAssert(DTP_SRC, "logicDocCmd");
     return;
   }
-  const dtpObjectDetail detail = inZOLTUIVariantDialogController::getSelectedObjectDetail();
+  const dtpObjectDetail detail = inZOLTPublicationViewUtils::getSelectedObjectDetail();
   const std::vector<dtpPlanVariant> choices = docCmd->getVariantChoices(detail);
   dtpVariantHierarchyModel::buildTree(detail.pagePlan.planVariants, &choices);
   bool first = true;
@@ -332,7 +312,7 @@ void inZOLTUIVariantSourceTargetDialogObserver::Update(const ClassID& theChange,
     return;
   }
   const std::vector<dtpPlanVariant> mounted =
-      docCmd->getVariantsForPlan(inZOLTUIVariantDialogController::getSelectedObjectDetail());
+      docCmd->getVariantsForPlan(inZOLTPublicationViewUtils::getSelectedObjectDetail());
   // The list offers a mounted node for each plan variant of its name, so two
   // variants of one name give it more entries than the document mounted: read
   // by the index as it is, the last ones lay past the mounted variants.

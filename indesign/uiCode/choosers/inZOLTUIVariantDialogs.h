@@ -4,9 +4,6 @@
 // caller sets up before opening and reads after. Neither dialog applies
 // anything; cancelling empties the model.
 
-#include <functional>
-
-#include "dtpObjectDetail.h"
 #include "ui/Dialogs.h"
 
 class inZOLTUIVariantDialogController : public CDialogController {
@@ -14,12 +11,6 @@ class inZOLTUIVariantDialogController : public CDialogController {
   using CDialogController::CDialogController;
   void InitializeDialogFields(IActiveContext* context) override;
   void UserCancelled() override;
-
-  // The planned page selected in the publication view: the source set here,
-  // else the publication view's own utilities when they are built in, else an
-  // empty detail.
-  static void setSelectedDetailSource(std::function<dtpObjectDetail()> source);
-  static dtpObjectDetail getSelectedObjectDetail();
 };
 
 class inZOLTUIVariantSourceTargetDialogController : public CDialogController {
