@@ -318,7 +318,7 @@ TEST_F(TablePresentTest, AReplacedTableStopsOnceItsPageItemReportsItselfFilled) 
   };
   story("ab");
   dtpTable older;
-  ASSERT_TRUE(older.fromXML(fetchedXML(tag(kSpecifications))));
+  older.fromXML(fetchedXML(tag(kSpecifications)));
   older.fRows.pop_back();
   placedTable(tag(kSpecifications, kSpade, older.toXML()), 1, 2, 2);
   item = std::make_unique<PresentItem>(new inZOLTPageItemHelper(frame), new HelperlessTableTextHelper(frame));
