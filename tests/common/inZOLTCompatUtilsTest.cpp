@@ -92,7 +92,7 @@ TEST_F(CompatUtils, FilesDeletedRenamedAndOpened) {
 }
 
 TEST_F(CompatUtils, WideStringsKeepEveryCharacter) {
-  for (const std::wstring text : {std::wstring(), std::wstring(L"Body"), std::wstring(L"\u00e9t\u00e9 \u2028")})
+  for (const std::wstring& text : {std::wstring(), std::wstring(L"Body"), std::wstring(L"\u00e9t\u00e9 \u2028")})
     EXPECT_EQ(fromWideString(inZOLTCompatUtils::toWideString(text)), text);
 }
 
