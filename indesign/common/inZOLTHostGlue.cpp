@@ -14,7 +14,7 @@
 #include "dtpZOLTStringUtils.h"
 
 std::wstring translateString(const char* key) {
-  PMString text(key ? key : "");
+  PMString text(key);
   text.Translate();
   return fromPMString(text, false);
 }
@@ -68,7 +68,6 @@ std::wstring filePathToWideString(const AFile& file) {
 }
 
 void streamWideString(IPMStream* stream, std::wstring& text) {
-  if (!stream) return;
   WideString host = toWideString(text);
   host.ReadWrite(stream);
   text = fromWideString(host);
@@ -81,7 +80,7 @@ void writeLog(int level, const dtpSourceLocation& at, const std::wstring& text, 
 }
 
 PMString translated(const char* key) {
-  PMString text(key ? key : "");
+  PMString text(key);
   text.Translate();
   return text;
 }
@@ -119,7 +118,7 @@ void platformErrorAlert(const dtpSourceLocation& location, const char* format, .
   std::memset(buffer, 0, sizeof buffer);
   va_list args;
   va_start(args, format);
-  int written = std::vsnprintf(buffer, sizeof buffer, format ? format : "", args);
+  int written = std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   if (written < 0) buffer[sizeof buffer - 1] = 0;
   dtpLog::getInstance().write(0, location.getFile(), location.getLineAndFunction(), buffer, true);

@@ -21,7 +21,7 @@
 
 dtpPageItemIDData::dtpPageItemIDData(const dtpPageItem* pageItem) {
   auto* helper = pageItem ? dynamic_cast<const inZOLTPageItemHelper*>(pageItem->getPageItemHelper()) : nullptr;
-  if (helper && helper->getUIDRef().GetDataBase()) item = new UIDRef(helper->getUIDRef());
+  if (helper && helper->getUIDRef() != UIDRef::gNull) item = new UIDRef(helper->getUIDRef());
 }
 
 namespace inZOLTPageFactory {

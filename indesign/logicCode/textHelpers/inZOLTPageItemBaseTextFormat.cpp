@@ -262,10 +262,6 @@ void inZOLTPageItemBaseTextHelper::stripLeadingTags(std::wstring& text, bool str
 }
 
 UID inZOLTPageItemBaseTextHelper::getStyleUID(const std::wstring& styleName, const IPMUnknown* workspace) {
-  if (!workspace) {
-    dtpSoftwareAssert(DTP_SRC, "workspace");
-    return kInvalidUID;
-  }
   const PMString name = toPMString(styleName);
   UID style = inZOLTCompatUtils::getParaStyleUID(workspace, name);
   if (style != kInvalidUID) return style;

@@ -294,7 +294,6 @@ void inZOLTUIActionComponent::DoAction(IActiveContext* ac, ActionID actionID, GS
 
 void inZOLTUIActionComponent::UpdateActionStates(IActiveContext* ac, IActionStateList* list, GSysPoint,
                                                  IPMUnknown* widget) {
-  if (!list) return;
   const dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
   InterfacePtr<IinZOLTUISuite> suite = queryActionSuite(ac);
   ActionSelectionAnswers answers;
