@@ -251,7 +251,7 @@ void dtpAttrTreeController::expandPath(const dtpIntPath& path, bool deep) {
   // Fault mended: a level loaded before (the user opened it) may hold groups
   // never loaded; a deep expansion still goes down into them, or a table type
   // inside a group could never be found.
-  if (!deep || !tree.isPresent(path)) return;
+  if (!deep) return;
   for (int32_t k = tree.getNode(path).childCount - 1; k >= 0; --k) expandPath(dtpIntPath::getChild(path, k), true);
 }
 
@@ -261,10 +261,8 @@ bool dtpAttrTreeController::expandAll(const dtpIntPath& path) {
   // A level loaded before is unchanged when loaded again, while groups below
   // it may never have been loaded: they are visited all the same.
   dtpAttrTreeModel& tree = model();
-  for (int32_t k = 0; tree.isPresent(path) && k < tree.getNode(path).childCount; ++k) {
-    const dtpIntPath child = dtpIntPath::getChild(path, k);
-    if (tree.isPresent(child) && tree.getNode(child).kind == dtpAttrTreeNode::kGroup) expandAll(child);
-  }
+  for (int32_t k = 0; tree.isPresent(path) && k < tree.getNode(path).childCount; ++k)
+    expandAll(dtpIntPath::getChild(path, k));
   return changed;
 }
 
@@ -371,6 +369,8 @@ bool dtpAttrTreeController::addGroupContent(const dtpIntPath& path, const dtpAtt
     name = tree.isPresent(path) ? tree.getNode(path).getDisplayText() : std::wstring();
     kind = dtpAttrTreeNode::kAttribute;
   }
+  // Fault mended: with the count tested first, a changed count skipped the
+  // node's own store and it kept its old child count, hiding new children.
   bool changed = tree.setNode(path, group.groupID, name, kind, total) || old != total;
   for (int32_t k = 0; k < subgroups; ++k) {
     const dtpAttributeGroupDetail& subgroup = group.groups[static_cast<std::size_t>(k)];

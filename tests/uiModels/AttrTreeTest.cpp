@@ -304,6 +304,10 @@ TEST_F(AttrTreeTest, LookupsLoadTheBranchOnceAndAnswerFromTheCacheAfterwards) {
   // A table type is found after the table types are expanded in full, also
   // when their top level was shown before and its groups not.
   ASSERT_TRUE(tree.expandNode({3}));
+  dtpTypeAheadMatch table;
+  table.path = {dtpZOLTObjectRef(L"PagedWide", L"TableType")};
+  table.userType = L"table type";
+  EXPECT_EQ(tree.getPathToSelectedResult(table, true), dtpIntPath({3, 0, 8}));
   EXPECT_EQ(tree.getTableTypePath(dtpAttribID(L"PagedWide")), dtpIntPath({3, 0, 8}));
   EXPECT_EQ(attrModel().getNode({3, 0, 8}).name, L"PagedWide");
 

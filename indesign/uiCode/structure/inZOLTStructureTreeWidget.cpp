@@ -40,7 +40,9 @@ void inZOLTStructureTreeWidget::showObject(const std::vector<dtpZOLTObjectRef>& 
   }
   dtpTreeModel& model = dtpTreeModel::getInstance();
   NodeID current = adapter->GetRootNode();
-  // Server paths may begin with the top object, which is the tree's root.
+  // Fault mended: server paths begin with the top object, which is the
+  // tree's root and never one of its children; looked for among them, every
+  // path ended in the alert.
   std::size_t first = 0;
   if (path.size() > 1 && model.isValid(dtpIntPath()) && model.getNode(dtpIntPath()).objectRef == path.front()) first = 1;
   for (std::size_t level = first; level < path.size(); ++level) {
