@@ -36,6 +36,7 @@ bool dtpRef::performAction(dtpPageItemText* item, dtpRef* ref, int flags) {
 }
 
 void dtpRef::walkRange(dtpZOLTTextIterator* iterator, dtpPageItemText* item) {
+  if (!iterator || !item) return;
   const int64_t tagStart = iterator->getTagStart();
   const int64_t start = tagStart + contentStart;
   const int64_t end = tagStart + contentEnd;
