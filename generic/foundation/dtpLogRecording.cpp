@@ -99,6 +99,8 @@ void dtpLog::logActionParameters(const std::wstring& text) {
 }
 
 void dtpLog::recordDocument(dtpDocumentHelper* document, std::uint64_t number) {
+  // A placement into a document without helper still records its action;
+  // saving through the missing helper would crash the host.
   if (!document) return;
   std::wstring path = getProcessSubFolder(kCommsFolder) +
                       dtpZOLTStringUtils::fromUTF8(fileName(static_cast<std::int64_t>(number), "_Document.indd"));

@@ -29,7 +29,7 @@ int64_t storyEnd(dtpPageItemTextHelper& textHelper) {
 bool dtpRef::getDeleteRange(dtpZOLTTextIterator* iterator, int64_t& start, int64_t& end) {
   const int64_t before = deleteCount(*this, kDeleteBeforeKey);
   const int64_t after = deleteCount(*this, kDeleteAfterKey);
-  if (!iterator || (before == 0 && after == 0)) return false;
+  if (before == 0 && after == 0) return false;
   start = iterator->getTagStart() - std::min(before, iterator->getCharsBeforeTag());
   const int64_t tagEnd = iterator->getPosition();
   end = tagEnd;
@@ -42,7 +42,7 @@ bool dtpRef::getDeleteRange(dtpZOLTTextIterator* iterator, int64_t& start, int64
 }
 
 bool dtpRef::deleteRefText(int64_t tagStart, dtpZOLTTextIterator* iterator, dtpPageItemTextHelper* textHelper) {
-  if (fHasContent || !textHelper || !iterator || !getDefaultText().empty()) return false;
+  if (fHasContent || !textHelper || !getDefaultText().empty()) return false;
   if (!getTextDeleted().empty()) return true;
   const int64_t before = deleteCount(*this, kDeleteBeforeKey);
   const int64_t after = deleteCount(*this, kDeleteAfterKey);
@@ -74,7 +74,7 @@ bool dtpRef::deleteRefText(int64_t tagStart, dtpZOLTTextIterator* iterator, dtpP
 
 bool dtpRef::restoreTextDeleted(dtpZOLTTextIterator* iterator, int64_t start, dtpPageItemText* item, bool reprocess) {
   const std::wstring text = getTextDeleted();
-  if (text.empty() || !iterator || !item || !item->getTextHelper()) return false;
+  if (text.empty()) return false;
   dtpPageItemTextHelper& textHelper = *item->getTextHelper();
 
   const int64_t position = iterator->getPosition();
@@ -87,23 +87,21 @@ bool dtpRef::restoreTextDeleted(dtpZOLTTextIterator* iterator, int64_t start, dt
   int64_t resumeAt = start;
   if (reprocess) {
     std::unique_ptr<dtpZOLTTextIterator> restored = inZOLTPageFactory::createTextIterator(&textHelper);
-    if (restored) {
-      restored->setStart(start);
-      restored->setEnd(start + length);
-      int withContent = 0;
-      while (restored->next() != dtpZOLTTextIterator::kNoTag) {
-        bool skipped = false;
-        std::unique_ptr<dtpRef> child = makeChild(restored.get(), item, skipped);
-        if (child) {
-          child->process(restored.get(), item, false);
-          if (child->fHasContent) ++withContent;
-        } else if (skipped) {
-          ++withContent;
-        }
+    restored->setStart(start);
+    restored->setEnd(start + length);
+    int withContent = 0;
+    while (restored->next() != dtpZOLTTextIterator::kNoTag) {
+      bool skipped = false;
+      std::unique_ptr<dtpRef> child = makeChild(restored.get(), item, skipped);
+      if (child) {
+        child->process(restored.get(), item, false);
+        if (child->fHasContent) ++withContent;
+      } else if (skipped) {
+        ++withContent;
       }
-      if (withContent > 0) fHasContent = true;
-      resumeAt = restored->getPosition();
     }
+    if (withContent > 0) fHasContent = true;
+    resumeAt = restored->getPosition();
   }
   iterator->resume(resumeAt);
   removeAttribute(kTextDeletedKey);

@@ -11,9 +11,7 @@ bool dtpRef::processRange(int64_t start, int64_t end, dtpPageItemText* item) {
     return false;
   }
   dtpPageItemTextHelper* textHelper = item->getTextHelper();
-  if (!textHelper) return false;
   std::unique_ptr<dtpZOLTTextIterator> iterator = inZOLTPageFactory::createTextIterator(textHelper);
-  if (!iterator) return false;
   iterator->setStart(start);
   iterator->setEnd(end);
   while (iterator->next() != dtpZOLTTextIterator::kNoTag) {

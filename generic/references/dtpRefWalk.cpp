@@ -5,7 +5,6 @@
 
 std::unique_ptr<dtpRef> dtpRef::makeChild(dtpZOLTTextIterator* iterator, dtpPageItemText* item, bool& skipped) {
   skipped = false;
-  if (!iterator || !item) return nullptr;
   return item->createRef(*iterator, skipped, this);
 }
 
@@ -22,7 +21,6 @@ void dtpRef::visitChild(dtpZOLTTextIterator* iterator, dtpPageItemText* item, dt
     fParent->visitChild(iterator, item, child, tagStart, tagEnd);
     return;
   }
-  if (!child) return;
   if (fFrameUpdateData && fQueryHolder)
     child->getUpdateData(*fFrameUpdateData, *fQueryHolder, iterator, item, tagStart, fWriteBack);
   else if (fQueryHolder)
@@ -44,7 +42,6 @@ void dtpRef::walkRange(dtpZOLTTextIterator* iterator, dtpPageItemText* item) {
   const int64_t end = tagStart + contentEnd;
   if (end <= start) return;
   std::unique_ptr<dtpZOLTTextIterator> inner = inZOLTPageFactory::createTextIterator(item->getTextHelper());
-  if (!inner) return;
   inner->setStart(start);
   inner->setEnd(end);
   while (inner->next() != dtpZOLTTextIterator::kNoTag) {

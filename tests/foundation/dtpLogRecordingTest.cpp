@@ -154,6 +154,11 @@ TEST_F(dtpLogRecordingTest, ActionsTakeTheResponseNumberWithoutAdvancing) {
   EXPECT_EQ(action, -2);
 }
 
+TEST_F(dtpLogRecordingTest, ADocumentWithoutHelperIsNotSaved) {
+  log().recordDocument(nullptr, 3);
+  EXPECT_FALSE(std::filesystem::exists(comms() / "00003_Document.indd"));
+}
+
 TEST_F(dtpLogRecordingTest, NothingIsWrittenBeforeTheLogStarts) {
   dtpLog::resetForTesting();
   log().logCommsMessage("x", 1, 0);

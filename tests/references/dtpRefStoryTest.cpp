@@ -438,8 +438,9 @@ TEST_F(RefStoryTest, ProcessRangeNeedsATextItem) {
   EXPECT_NE(zhost::testing::alerts().front().text.find("dtpRef::processRange - invalid argument(s)"),
             std::string::npos);
 
+  // An item without text holds no tags: nothing is processed.
   dtpPageItemText withoutHelper;
-  EXPECT_FALSE(parent.processRange(0, 10, &withoutHelper));
+  EXPECT_TRUE(parent.processRange(0, 10, &withoutHelper));
   EXPECT_TRUE(log.empty());
 }
 
