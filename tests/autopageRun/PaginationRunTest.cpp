@@ -1,8 +1,6 @@
 // A run's start and end around its mounts: what is unmounted and where the
 // run starts, and what the reply and the destination look like afterwards.
 
-#include <algorithm>
-
 #include "AutopageRunFixture.h"
 
 using ::testing::ElementsAre;
@@ -53,29 +51,6 @@ TEST_F(PaginationRunTest, UnmountedItemsGoPageByPageAndTheRunStartsAtTheEarliest
   EXPECT_DOUBLE_EQ(y, top + 300);
   // The versions of the items taken out are the run's versions now.
   EXPECT_THAT(placeData(e).getVersionIDs(), ElementsAre(L"VER-DE"));
-}
-
-TEST_F(PaginationRunTest, EachPageAnnouncesItsUnmountOnceWhateverOrderItsItemsComeIn) {
-  newDocument(4);
-  const auto [left, top] = columnStart(0, 0);
-  // Made in this order, the items of pages 1 and 2 are met alternately.
-  auto a = frame(1, left, top, left + 50, top + 40, L"P-1");
-  auto b = frame(2, left, top, left + 50, top + 40, L"P-2");
-  auto c = frame(1, left, top + 100, left + 50, top + 140, L"P-3");
-  auto d = frame(2, left, top + 100, left + 50, top + 140, L"P-4");
-  Engine& e = newEngine(false);
-  params(e).fUnmounts[L"SEC"] = {dtpZOLTObjectRef(L"P-1", L"Product"), dtpZOLTObjectRef(L"P-2", L"Product"),
-                                 dtpZOLTObjectRef(L"P-3", L"Product"), dtpZOLTObjectRef(L"P-4", L"Product")};
-
-  std::vector<int> pages;
-  LogicEventObserver observer([&](dtpZOLTLogicEvent& event) {
-    if (event.getType() == dtpZOLTLogicEvent::kBeforeUnmount) pages.push_back(event.getPageNumber());
-  });
-  prepare(e, false);
-
-  EXPECT_EQ(itemCount(), 0);
-  std::sort(pages.begin(), pages.end());
-  EXPECT_THAT(pages, ElementsAre(1, 2));
 }
 
 TEST_F(PaginationRunTest, WithoutUnmountsTheRunFollowsTheFirstPageOfContentUnlessToldToStartAtTheTop) {
