@@ -329,4 +329,3 @@ void dtpCachedDoc::shutdown() {
   gStore.fCacheSize = 0;
 }
 
-void dtpCachedDoc::startup() { indtpZOLTUtils::cleanTemporaryFolders(); }

@@ -74,8 +74,6 @@ class dtpCachedDoc : public dtpDocument {
   static void closeAll(bool shuttingDown);
   static void releaseAll();
   static void shutdown();
-  // Empties the folders of downloaded documents and of temporary files.
-  static void startup();
   // Defined by the tests, which hold the lock across cache operations.
   static std::recursive_mutex& getLock();
 

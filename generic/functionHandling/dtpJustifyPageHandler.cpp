@@ -41,6 +41,7 @@ Extent extentOf(const std::vector<dtpPageItem*>& frames) {
   return extent;
 }
 
+// A range can lose all its frames to the column bottom; it has no first frame then.
 const dtpZOLTPageItemDataHolder& linkDataOf(const dtpJustifyPageHandler::MountRange& range) {
   static const dtpZOLTPageItemDataHolder none;
   return range.items.empty() ? none : range.items.front()->getZOLTPageItemData();
@@ -92,7 +93,8 @@ double dtpJustifyPageHandler::MountRange::moveBy(double dy, bool answerBottom) {
 }
 
 double dtpJustifyPageHandler::MountRange::setTop(double y) {
-  // A range that lost all its frames takes no room.
+  // A range whose frames all left for the column bottom takes no room: read as
+  // spanning 0 to 0 it sent the ranges after it to the top of the page.
   if (items.empty()) return y;
   const Extent extent = extentOf(items);
   const double d = y - extent.top;

@@ -169,7 +169,7 @@ void dtpAutoPlaceHandler2::prepareToPerform(bool flowFromPageTop) {
     return;
   }
   bool unmounted = false;
-  int32_t unmountEventPage = -1;
+  std::set<int32_t> unmountEventPages;
   dtpDocPoint position{fPlaceData.getX(), fPlaceData.getY()};
   std::set<std::wstring> versionIDs;
   // Where new content goes when nothing is unmounted: below the lowest item
@@ -185,10 +185,8 @@ void dtpAutoPlaceHandler2::prepareToPerform(bool flowFromPageTop) {
     auto section = fParams.fUnmounts.find(place.S);
     if (section != fParams.fUnmounts.end() && section->second.count(place.O)) {
       const int32_t page = item->getPageItemHelper()->getPageIndex();
-      if (page != unmountEventPage) {
-        unmountEventPage = page;
+      if (unmountEventPages.insert(page).second)
         dtpZOLTLogicEvent::getInstance().raiseBeforeUnmount(&fDestDoc, page);
-      }
       fItemColumnLocation.trackFirstItem(item.get(), unmounted, fCurrentPageIndex, position);
       for (const std::wstring& id : item->getZOLTPageItemData().versions) versionIDs.insert(id);
       item->destroy();
@@ -312,6 +310,7 @@ void dtpAutoPlaceHandler2::performMounts(int32_t& justify) {
 }
 
 std::vector<uint32_t> dtpAutoPlaceHandler2::getItemsInColumn(int32_t column, const dtpPlaceData& placeData, const dtpPagePlaceData& page) {
+  traceRun("dtpAutoPlaceHandler2::getItemsInColumn(...)");
   std::vector<uint32_t> indices;
   const int32_t count = static_cast<int32_t>(page.columns.size());
   if (column < 1 || column > count) {

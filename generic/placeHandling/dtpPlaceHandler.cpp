@@ -198,7 +198,6 @@ void dtpPlaceHandler::deleteTemplateItems(std::vector<dtpTemplateItem*>& items) 
 
 void dtpPlaceHandler::prefetchForItems(const std::vector<dtpTemplateItem*>& tree) {
   trace("dtpPlaceHandler::prefetchForItems");
-  if (!fPlaceData) return;
   dtpQueryHolder holder(*fPlaceData);
   walkQueryScopes(tree, holder);
   dtpObjectRetrievalInterface::getInstance().prefetchData(holder.getQueries(), true);
@@ -206,6 +205,5 @@ void dtpPlaceHandler::prefetchForItems(const std::vector<dtpTemplateItem*>& tree
 
 void dtpPlaceHandler::deletePageItems(const std::set<dtpPageItem*>& items) {
   trace("dtpPlaceHandler::deletePageItems");
-  for (dtpPageItem* item : items)
-    if (item) item->destroy();
+  for (dtpPageItem* item : items) item->destroy();
 }

@@ -109,6 +109,18 @@ TEST_F(JustifyPageTest, ReservedFramesNarrowTheColumnAndFixedFramesStay) {
   EXPECT_NEAR(topOf(footer), top + 600, 1e-9);
 }
 
+TEST_F(JustifyPageTest, ARangeLeftWithoutFramesKeepsTheNextRangeInsideItsColumn) {
+  // Range F holds only a kind-8 frame, which leaves it for the column bottom;
+  // the empty range, still first by its top, must not send A to the page top.
+  UIDRef footer = frameIn(0, top + 20, 20, mountRecord(L"P-F", 2), 8);
+  UIDRef a = frameIn(0, top + 300, 40, mountRecord(L"P-A", 1));
+
+  EXPECT_EQ(justifyPage(*document, 0, 0), L"");
+  EXPECT_NEAR(topOf(footer), top + 20, 1e-9);
+  EXPECT_GE(topOf(a), top);
+  EXPECT_NEAR(topOf(a), top + kServerGap, 1e-6);
+}
+
 TEST_F(JustifyPageTest, AFrameWiderThanItsColumnIsReportedOnceAndJustifiedInIt) {
   const double gutterMiddle = (page.columns[0].right + page.columns[1].left) / 2;
   UIDRef wide = placedFrame(PMRect(left, top + 100, gutterMiddle + 50, top + 150), mountRecord(L"P-W", 1));

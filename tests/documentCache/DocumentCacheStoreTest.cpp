@@ -9,6 +9,7 @@
 #include "DocumentCacheFixture.h"
 #include "dtpCachedDocSuppress.h"
 #include "dtpObjectDetailRequest.h"
+#include "indtpZOLTUtils.h"
 
 using ::testing::HasSubstr;
 using Entries = std::vector<std::string>;
@@ -273,7 +274,7 @@ TEST_F(DocumentCacheTest, StartUpEmptiesTheFoldersOfDownloadsAndTemporaryFiles) 
   std::filesystem::create_directories(cacheFolder() / "package");
   std::ofstream(cacheFolder() / "package" / "left.tmp") << "x";
 
-  dtpCachedDoc::startup();
+  indtpZOLTUtils::cleanTemporaryFolders();
   EXPECT_FALSE(std::filesystem::exists(written));
   EXPECT_FALSE(std::filesystem::exists(cacheFolder() / "package" / "left.tmp"));
 }

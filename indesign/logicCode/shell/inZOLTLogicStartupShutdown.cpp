@@ -18,7 +18,7 @@ ZHOST_SERVICE(zhost::ServiceKind::kStartupShutdown, kinZOLTLogicStartupShutdownB
 void inZOLTLogicStartupShutdown::Startup() {
   dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "inZOLTLogicStartupShutdown::Startup");
   dtpLog::getInstance().initialise();
-  dtpCachedDoc::startup();
+  indtpZOLTUtils::cleanTemporaryFolders();
   ISession* session = inZOLTCompatUtils::getExecutionContextSession();
   InterfacePtr<IServerEdition> serverEdition(session, PMIID(IServerEdition::kDefaultIID));
   if (serverEdition) serverEdition->SetServerMode(true);
