@@ -215,12 +215,42 @@ TEST_F(TokenRetrieverTest, TokenAnswersAreReadAsFarAsTheyGo) {
     }
     EXPECT_EQ(log.find("A2"), std::string::npos) << "no token in the log: " << log;
   }
-  // At the first log-on no refresh token is held: the answer must carry one.
-  inZOLTTokenRetriever first("https://x/token", "v", "r", "");
-  takeLog();
-  first.readAnswer(R"({"access_token":"A2","expires_in":300})");
-  EXPECT_TRUE(first.refreshToken.empty());
-  EXPECT_NE(takeLog().find("no JSON key \"refresh_token\""), std::string::npos);
+}
+
+// RFC 6749 makes the refresh token optional: a provider's first answer without
+// one is read whole, its lifetime included.
+TEST_F(TokenRetrieverTest, AFirstAnswerWithoutARefreshTokenIsReadWhole) {
+  struct Case {
+    const char* what;
+    std::string answer;
+    std::uint64_t lifetime;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"with its lifetime", R"({"access_token":"2YotnFZFEjr1zCsicMWpAA","token_type":"example","expires_in":3600})",
+       3600, nullptr},
+      // A missing lifetime ends the reading, as it does with a refresh token.
+      {"without a lifetime", R"({"access_token":"2YotnFZFEjr1zCsicMWpAA","token_type":"example"})", 60,
+       "Error converting response to token. no JSON key \"expires_in\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server().answerRaw("/auth/token", c.answer, 1, 200, "application/json;charset=UTF-8");
+    inZOLTTokenRetriever first(tokenEndpoint(), kTokenVerifier, kTokenRedirect, "");
+    takeLog();
+    EXPECT_EQ(first.getToken("SplxlOBeZQQYbYS6WxSbIA"), "2YotnFZFEjr1zCsicMWpAA");
+    EXPECT_TRUE(first.refreshToken.empty());
+    EXPECT_FALSE(first.hasTokens());
+    EXPECT_EQ(first.expiresIn, c.lifetime);
+    EXPECT_EQ(first.getLifetime(), c.lifetime);
+    const std::string log = takeLog();
+    if (c.logged) {
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+      EXPECT_EQ(count(log, "Error"), 1) << log;
+    } else {
+      EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+    }
+  }
 }
 
 TEST_F(TokenRetrieverTest, AnOverlongOrFailedReplyChangesNothing) {
