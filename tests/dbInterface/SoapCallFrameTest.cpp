@@ -280,12 +280,14 @@ TEST_F(SoapCallFrameTest, AFaultsLineBreaksBeginNoLineThatReadsAsAnEntry) {
   ASSERT_TRUE(server.start());
   const std::string forged = "2099-01-01 00:00:00.000 ERR FORGED";
   server.reply(500, fault("SOAP-ENV:Client", "bad&#10;" + forged + "&#13;" + forged,
-                          "x&#x2028;" + forged + "&#x85;" + forged));
+                          "x\xE2\x80\xA8" + forged + "\xC2\x85" + forged + "\n" + forged));
   connect(server.url());
   const std::string before = logText();
   getContextList(dtpDBInterface::getInstance().getConnection());
   const std::string lines = logText().substr(before.size());
-  EXPECT_NE(lines.find("bad\n\t" + forged), std::string::npos) << lines;
+  EXPECT_NE(lines.find("bad\n\t" + forged + "\r\t" + forged), std::string::npos) << lines;
+  EXPECT_NE(lines.find("x\xE2\x80\xA8\t" + forged + "\xC2\x85\t" + forged + "\n\t" + forged), std::string::npos)
+      << lines;
   for (const std::string lineBreak : {"\n", "\r", "\xE2\x80\xA8", "\xC2\x85"})
     EXPECT_EQ(lines.find(lineBreak + forged), std::string::npos) << lines;
 }
