@@ -308,6 +308,7 @@ TEST_F(TokenRetrieverTest, AnOverlongOrFailedReplyChangesNothing) {
 // starts a log line of its own.
 TEST_F(TokenRetrieverTest, OutsideTextNeverStartsALogLine) {
   const std::string forged = "FORGED 2026-01-01 00:00:00 [error] line";
+  const std::string dated = "2099-01-01 00:00:00.000 ERR FORGED";
   struct Case {
     const char* what;
     std::function<void()> act;
@@ -333,6 +334,13 @@ TEST_F(TokenRetrieverTest, OutsideTextNeverStartsALogLine) {
          inZOLTTokenRetriever(tokenEndpoint(), kTokenVerifier, kTokenRedirect, "").getToken("");
        },
        "Error getting token. busy\\n" + forged},
+      {"a refusal broken by Unicode line breaks",
+       [&] {
+         server().answerRaw("/auth/token", "busy\xC2\x85" + dated + "\xE2\x80\xA8" + dated + "\xE2\x80\xA9" + dated, 1,
+                            503, "text/plain");
+         inZOLTTokenRetriever(tokenEndpoint(), kTokenVerifier, kTokenRedirect, "").getToken("");
+       },
+       "Error getting token. busy\xC2\x85\t" + dated + "\xE2\x80\xA8\t" + dated + "\xE2\x80\xA9\t" + dated},
       {"a discovery refusal",
        [&] {
          server().answerRaw("/auth/openid-configuration", "gone\r\n" + forged, 1, 404, "text/plain");
@@ -364,6 +372,8 @@ TEST_F(TokenRetrieverTest, OutsideTextNeverStartsALogLine) {
     EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     EXPECT_EQ(log.find("\nFORGED"), std::string::npos) << log;
     EXPECT_EQ(log.find("\rFORGED"), std::string::npos) << log;
+    for (const char* lineBreak : {"\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"})
+      EXPECT_EQ(log.find(lineBreak + dated), std::string::npos) << log;
     EXPECT_EQ(log.find('\x1B'), std::string::npos) << log;
   }
 }
