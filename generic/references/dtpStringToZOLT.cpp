@@ -954,7 +954,9 @@ bool nearest(const std::vector<std::vector<std::wstring>>& runs, const std::wstr
   // the least.
   const auto foreseen = [&](std::int64_t bound) { return 2 * rows * (std::min(2 * std::size_t(bound), n) / 64 + 1); };
   std::int64_t bound = 64;
-  std::vector<Finish> after(count);
+  // For each run of several readings, the finishing costs from its start
+  // through each of its readings.
+  std::vector<std::vector<Finish>> started(count);
   Values values, least;
   for (;;) {
     // Refused at once rather than after the budget is spent.
@@ -988,13 +990,13 @@ bool nearest(const std::vector<std::vector<std::wstring>>& runs, const std::wstr
         if (!backward(finish, readings.front(), i + 1)) return false;
         continue;
       }
-      after[i] = finish;
       std::size_t unionLo = n, unionHi = 0;
       std::vector<std::pair<std::size_t, Values>> trials;
       std::uint32_t afresh = kFar;
-      for (const std::wstring& reading : readings) {
-        Finish trial = after[i];
-        if (!backward(trial, reading, i + 1)) return false;
+      started[i].assign(readings.size(), finish);
+      for (std::size_t r = 0; r < readings.size(); ++r) {
+        Finish& trial = started[i][r];
+        if (!backward(trial, readings[r], i + 1)) return false;
         // Its band stopped short of the run's start and costs more than the
         // bound anyway.
         if (trial.hopeless) continue;
@@ -1066,6 +1068,10 @@ bool nearest(const std::vector<std::vector<std::wstring>>& runs, const std::wstr
     return true;
   };
   std::wstring& out = *chosenOut;
+  // The row is carried forwards only up to the last run that has a choice.
+  std::size_t lastChoice = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    if (runs[i].size() > 1) lastChoice = i;
   Band row;
   {
     std::size_t lo = 0, hi = 0;
@@ -1076,33 +1082,38 @@ bool nearest(const std::vector<std::vector<std::wstring>>& runs, const std::wstr
   for (std::size_t i = 0; i < count; ++i) {
     const auto& readings = runs[i];
     if (readings.size() == 1) {
-      if (!forward(row, readings.front(), i + 1)) return false;
+      if (i < lastChoice && !forward(row, readings.front(), i + 1)) return false;
       out += readings.front();
       continue;
     }
-    std::size_t finishingLo = 0;
-    bandValues(after[i].cost, finishingLo, finishing);
-    const std::wstring* chosen = nullptr;
-    for (const std::wstring& reading : readings) {
-      Band trial = row;
-      if (!forward(trial, reading, i + 1)) return false;
-      std::size_t reachedLo = 0;
-      bandValues(trial, reachedLo, reached);
-      if (!budget.spend(reached.size() / 16 + 1)) return false;
-      std::uint32_t reach = after[i].afresh;
+    // A reading still reaches the least distance when a path of that cost
+    // crosses the run's start into it: the cost of reaching a cell there
+    // plus that of finishing from it through the reading, which the
+    // backward pass kept. Only the reading chosen is then read forwards.
+    std::size_t reachedLo = 0;
+    bandValues(row, reachedLo, reached);
+    if (!budget.spend(reached.size() / 16 + 1)) return false;
+    const std::wstring* chosen = &readings.back();
+    for (std::size_t r = 0; r < readings.size(); ++r) {
+      const Finish& start = started[i][r];
+      if (start.hopeless) continue;
+      std::size_t finishingLo = 0;
+      bandValues(start.cost, finishingLo, finishing);
+      if (!budget.spend(finishing.size() / 16 + 1)) return false;
+      std::uint32_t reach = start.afresh;
       for (std::size_t k = 0; k < reached.size(); ++k) {
         const std::size_t s = n - (reachedLo + k);
         if (s >= finishingLo && s - finishingLo < finishing.size())
           reach = std::min(reach, reached[k] + finishing[s - finishingLo]);
       }
-      if (reach == distance || &reading == &readings.back()) {
-        chosen = &reading;
-        row = std::move(trial);
+      if (reach == distance) {
+        chosen = &readings[r];
         break;
       }
     }
+    if (i < lastChoice && !forward(row, *chosen, i + 1)) return false;
     out += *chosen;
-    after[i] = Finish();
+    started[i].clear();
   }
   return true;
 }
