@@ -735,7 +735,7 @@ class Pattern {
 
 // What a row costs beyond its words, in word steps: a long story against a
 // short distance is mostly rows.
-constexpr std::size_t kRowSteps = 8;
+constexpr std::size_t kRowSteps = 16;
 
 // The word steps a comparison may still take.
 class Budget {
