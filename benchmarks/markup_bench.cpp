@@ -148,4 +148,31 @@ void BM_FindBestMatchStoryAgainstOtherText(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FindBestMatchStoryAgainstOtherText)->Arg(400000)->Unit(benchmark::kMillisecond);
+
+// The bold story of `size` characters against the server value it came from
+// with `changes` words changed, where that is more than is compared: the
+// time until it is refused.
+void BM_FindBestMatchBoldStoryRefused(benchmark::State& state) {
+  dtpStringToZOLT& converter = dtpStringToZOLT::getInstance();
+  std::vector<dtpConvDetail> entries = table();
+  entries.emplace_back(L"OK", 0, 0, L"strong", L"<cTypeface:Bold>", L"<cTypeface:>", true);
+  converter.loadTables(entries);
+  const auto changes = std::size_t(state.range(1));
+  std::wstring input = L"<cTypeface:Bold>", serverValue = L"<strong>";
+  for (std::size_t k = 0; input.size() < std::size_t(state.range(0)); ++k) {
+    const std::wstring n = std::to_wstring(k);
+    input += L"Item " + n + L" is <cStyle:S3>sharp<cStyle:> and light, made of steel.\r";
+    serverValue += L"Item " + n + L" is <s3>sharp</s3> and " + (k < changes ? L"heavy" : L"light") + L", made of steel.\r";
+  }
+  input += L"<cTypeface:>";
+  serverValue += L"</strong>";
+  for (auto _ : state) {
+    std::wstring work = input;
+    benchmark::DoNotOptimize(converter.findBestMatch(work, serverValue));
+  }
+}
+BENCHMARK(BM_FindBestMatchBoldStoryRefused)
+    ->Args({4000000, 100})
+    ->Args({400000, 3000})
+    ->Unit(benchmark::kMillisecond);
 }  // namespace

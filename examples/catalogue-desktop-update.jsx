@@ -41,11 +41,15 @@ zolt.setPreference("AL", ZOLT_ASSETS);
 zolt.setPreference("UDAP", "0");
 
 var page = app.open(ZOLT_PAGE, true);
-// How many placed pieces differ from the server.
-function differing() {
-  return (page.xmlAction("<checkDBUpdate />").match(/<Attr /g) || []).length;
+// How many placed pieces differ from the server, or that the check failed
+// ("Error": the server's values could not be fetched, nothing was compared).
+function differing(when) {
+  var checked = page.xmlAction("<checkDBUpdate />");
+  if (checked == "Error") return "the check against the server failed";
+  var count = (checked.match(/<Attr /g) || []).length;
+  return (count == 0 ? "no piece differs" : count == 1 ? "1 piece differs" : count + " pieces differ") + when;
 }
-print("summary desktop-changed " + differing() + " piece(s) differ from the server");
+print("summary desktop-changed " + differing(" from the server"));
 
 // "Update from server" of the ZOLT menu: the dialog lists what differs; the
 // user looks, chooses every item and applies.
@@ -58,7 +62,7 @@ step("choosing every item", ui.queue("check", 3200, "0xA7B34", true));
 step("the update dialog's picture", ui.queue("step", "snapshot", 3200, 0, pictureFile("update-dialog")));
 step("applying the update", ui.queue("press", 3200, 1));
 step("updating from the server", ui.step("choose action", "front", 0, "0xA7B1C"));
-print("summary desktop-unchanged " + differing() + " piece(s) differ after the update");
+print("summary desktop-unchanged " + differing(" after the update"));
 page.save(ZOLT_PAGE);
 
 // "Save to server" of the ZOLT menu: the document with its page data, under

@@ -30,16 +30,20 @@ function changes(report) {
   }
   return found;
 }
-var before = changes(garden.xmlAction("<checkDBUpdate />"));
-print("summary changed " + (before.length == 0 ? "no piece differs"
+// "Error" when the server's values could not be fetched: nothing was compared.
+var checked = garden.xmlAction("<checkDBUpdate />"), before = changes(checked);
+print("summary changed " + (checked == "Error" ? "the check against the server failed"
+                             : before.length == 0 ? "no piece differs"
                              : before.length + (before.length == 1 ? " piece differs: " : " pieces differ: ") +
                                    before.join(", ")));
 
 // Every attribute, asset and table of the page from the server.
 if (!garden.update(true, true, true, false, [], [], [], false, true, false, false, false))
   throw new Error("the garden page was not updated");
-var after = changes(garden.xmlAction("<checkDBUpdate />"));
-print("summary unchanged " + (after.length == 0 ? "nothing differs any more" : after.join(", ")));
+checked = garden.xmlAction("<checkDBUpdate />");
+var after = changes(checked);
+print("summary unchanged " + (checked == "Error" ? "the check against the server failed"
+                               : after.length == 0 ? "nothing differs any more" : after.join(", ")));
 
 var saved = garden.xmlAction("<saveDocumentToDB sectionID=\"SEC-GARDEN\" dataChoice=\"3\" contextID=\"EN\" />");
 print("summary saved " + saved);

@@ -733,6 +733,10 @@ class Pattern {
   std::vector<std::uint64_t> none;
 };
 
+// What a row costs beyond its words, in word steps: a long story against a
+// short distance is mostly rows.
+constexpr std::size_t kRowSteps = 16;
+
 // The word steps a comparison may still take.
 class Budget {
  public:
@@ -868,31 +872,34 @@ bool advance(Band& band, const std::uint64_t* equal, int topStep, std::size_t lo
     band.bottom += std::uint32_t(last - band.last);
     band.last = last;
   }
-  if (!budget.spend(band.blocks())) return false;
-  int carry = band.first == 0 ? topStep : 1;
+  if (!budget.spend(band.blocks() + kRowSteps)) return false;
+  const int carry = band.first == 0 ? topStep : 1;
   band.top += std::uint32_t(carry);
+  // The carry between blocks as two bits, one for +1 and one for -1: a
+  // branch on it is mispredicted as often as not.
+  std::uint64_t carryUp = carry > 0, carryDown = carry < 0;
   const std::size_t words = band.blocks();
   const unsigned lastBit = unsigned((band.last - 1) % 64);
+  const std::uint64_t* eqs = equal + band.first;
+  std::uint64_t* ups = band.up.data();
+  std::uint64_t* downs = band.down.data();
   for (std::size_t w = 0; w < words; ++w) {
-    std::uint64_t eq = equal[band.first + w];
-    const std::uint64_t pv = band.up[w];
-    const std::uint64_t mv = band.down[w];
+    std::uint64_t eq = eqs[w];
+    const std::uint64_t pv = ups[w];
+    const std::uint64_t mv = downs[w];
     const std::uint64_t xv = eq | mv;
-    if (carry < 0) eq |= 1;
+    eq |= carryDown;
     const std::uint64_t xh = (((eq & pv) + pv) ^ pv) | eq;
     std::uint64_t ph = mv | ~(xh | pv);
     std::uint64_t mh = pv & xh;
     if (w + 1 == words) band.bottom += std::uint32_t(int((ph >> lastBit) & 1) - int((mh >> lastBit) & 1));
-    const int out = (ph >> 63) ? 1 : ((mh >> 63) ? -1 : 0);
-    ph <<= 1;
-    mh <<= 1;
-    if (carry < 0)
-      mh |= 1;
-    else if (carry > 0)
-      ph |= 1;
-    band.up[w] = mh | ~(xv | ph);
-    band.down[w] = ph & xv;
-    carry = out;
+    const std::uint64_t outUp = ph >> 63, outDown = mh >> 63;
+    ph = (ph << 1) | carryUp;
+    mh = (mh << 1) | carryDown;
+    ups[w] = mh | ~(xv | ph);
+    downs[w] = ph & xv;
+    carryUp = outUp;
+    carryDown = outDown;
   }
   trim(band, limit, lo);
   return true;
@@ -950,20 +957,60 @@ bool nearest(const std::vector<std::vector<std::wstring>>& runs, const std::wstr
   std::size_t rows = 0;
   for (const auto& readings : runs)
     for (const std::wstring& reading : readings) rows += reading.size();
-  // The word steps of reading every row of both ways within a bound, at
-  // the least.
-  const auto foreseen = [&](std::int64_t bound) { return 2 * rows * (std::min(2 * std::size_t(bound), n) / 64 + 1); };
+  // Forwards one reading of each run is read, up to the last run with a choice.
+  std::size_t forwardRows = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    if (runs[i].size() > 1) forwardRows = restMax[0] - restMax[i];
+  // The word steps of reading every row backwards and those forwards within
+  // a bound, at the least.
+  const auto foreseen = [&](std::int64_t bound) {
+    return (rows + forwardRows) * (std::min(2 * std::size_t(bound), n) / 64 + 1 + kRowSteps);
+  };
+  // The bound is first found cheaply: a narrow band that follows its least
+  // cell, with no bound, gives the cost of a real path, no less than the
+  // distance. Grown from 64 by fourfold steps, the bound was up to four
+  // times the distance, and the work with it.
+  bool estimating = true;
+  // Cells kept to either side of the least one; a path that jumps further
+  // (a long passage only one of the texts has) is lost.
+  constexpr std::int64_t kFollows = 128;
+  constexpr std::uint32_t kUnbounded = kFar;
+  std::int64_t offset = 0;  // of the least cell, from the cell the lengths read point to
+  const auto follow = [&](const Band& band, std::size_t pointed) {
+    std::size_t lo = 0;
+    Values cells;
+    bandValues(band, lo, cells);
+    offset = std::int64_t(lo + std::size_t(std::min_element(cells.begin(), cells.end()) - cells.begin())) -
+             std::int64_t(pointed);
+  };
   std::int64_t bound = 64;
-  std::vector<Finish> after(count);
+  std::int64_t tried = 0;  // the largest bound no path lay within
+  // For each run of several readings, the finishing costs from its start
+  // through each of its readings.
+  std::vector<std::vector<Finish>> started(count);
   Values values, least;
   for (;;) {
-    // Refused at once rather than after the budget is spent.
-    if (!budget.affords(foreseen(bound))) return false;
+    // Refused at once rather than after the budget is spent; short of that,
+    // the largest bound the budget still affords is tried.
+    if (!estimating && !budget.affords(foreseen(bound))) {
+      std::int64_t low = tried, high = bound;  // low affordable or tried, high not
+      while (high - low > 1) {
+        const std::int64_t middle = low + (high - low) / 2;
+        (budget.affords(foreseen(middle)) ? low : high) = middle;
+      }
+      if (low <= tried) return false;
+      bound = low;
+    }
     const auto window = [&](std::size_t shortest, std::size_t longest, std::size_t& lo, std::size_t& hi) {
+      if (estimating) {
+        lo = clampedCell(std::int64_t(shortest) + offset - kFollows, n);
+        hi = clampedCell(std::int64_t(longest) + offset + kFollows, n);
+        return;
+      }
       lo = clampedCell(std::int64_t(shortest) - bound, n);
       hi = clampedCell(std::int64_t(longest) + bound, n);
     };
-    const auto limit = std::uint32_t(bound);
+    const auto limit = estimating ? kUnbounded : std::uint32_t(bound);
     const auto backward = [&](Finish& finish, const std::wstring& reading, std::size_t behind) -> bool {
       std::size_t lo = 0, hi = 0;
       for (std::size_t k = reading.size(); k-- > 0 && !finish.hopeless;) {
@@ -972,6 +1019,7 @@ bool nearest(const std::vector<std::vector<std::wstring>>& runs, const std::wstr
         if (!advance(finish.cost, reversed.of(reading[k]), 1, lo, hi, n, limit, budget)) return false;
         if (finish.cost.last == n) finish.afresh = std::min(finish.afresh, finish.cost.bottom);
         finish.hopeless = finish.cost.beyond && finish.afresh > limit;
+        if (estimating && read % 16 == 0) follow(finish.cost, restMin[behind] + read);
       }
       return true;
     };
@@ -988,13 +1036,13 @@ bool nearest(const std::vector<std::vector<std::wstring>>& runs, const std::wstr
         if (!backward(finish, readings.front(), i + 1)) return false;
         continue;
       }
-      after[i] = finish;
       std::size_t unionLo = n, unionHi = 0;
       std::vector<std::pair<std::size_t, Values>> trials;
       std::uint32_t afresh = kFar;
-      for (const std::wstring& reading : readings) {
-        Finish trial = after[i];
-        if (!backward(trial, reading, i + 1)) return false;
+      started[i].assign(readings.size(), finish);
+      for (std::size_t r = 0; r < readings.size(); ++r) {
+        Finish& trial = started[i][r];
+        if (!backward(trial, readings[r], i + 1)) return false;
         // Its band stopped short of the run's start and costs more than the
         // bound anyway.
         if (trial.hopeless) continue;
@@ -1030,17 +1078,27 @@ bool nearest(const std::vector<std::vector<std::wstring>>& runs, const std::wstr
       if (merged.cost.last == n) merged.afresh = std::min(merged.afresh, merged.cost.bottom);
       trim(merged.cost, limit, lo);
       finish = std::move(merged);
+      if (estimating) follow(finish.cost, restMin[i]);
     }
     if (finish.hopeless) {
+      tried = bound;
       bound *= 4;
       continue;
     }
     std::size_t lo = 0;
     bandValues(finish.cost, lo, values);
     distance = std::min(*std::min_element(values.begin(), values.end()), finish.afresh);
+    if (estimating) {
+      // Should that cost be more than can be afforded, the distance may
+      // still be less: the largest bound the budget affords is tried.
+      estimating = false;
+      bound = std::max<std::int64_t>(64, distance);
+      continue;
+    }
     if (distance <= bound) break;
     // Beyond the bound the values are costs of real paths, so the distance
     // is no more than the least of them.
+    tried = bound;
     bound = std::min<std::int64_t>(distance, 4 * bound);
   }
   // A path of the least cost passes only cells within it.
@@ -1066,6 +1124,10 @@ bool nearest(const std::vector<std::vector<std::wstring>>& runs, const std::wstr
     return true;
   };
   std::wstring& out = *chosenOut;
+  // The row is carried forwards only up to the last run that has a choice.
+  std::size_t lastChoice = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    if (runs[i].size() > 1) lastChoice = i;
   Band row;
   {
     std::size_t lo = 0, hi = 0;
@@ -1076,33 +1138,38 @@ bool nearest(const std::vector<std::vector<std::wstring>>& runs, const std::wstr
   for (std::size_t i = 0; i < count; ++i) {
     const auto& readings = runs[i];
     if (readings.size() == 1) {
-      if (!forward(row, readings.front(), i + 1)) return false;
+      if (i < lastChoice && !forward(row, readings.front(), i + 1)) return false;
       out += readings.front();
       continue;
     }
-    std::size_t finishingLo = 0;
-    bandValues(after[i].cost, finishingLo, finishing);
-    const std::wstring* chosen = nullptr;
-    for (const std::wstring& reading : readings) {
-      Band trial = row;
-      if (!forward(trial, reading, i + 1)) return false;
-      std::size_t reachedLo = 0;
-      bandValues(trial, reachedLo, reached);
-      if (!budget.spend(reached.size() / 16 + 1)) return false;
-      std::uint32_t reach = after[i].afresh;
+    // A reading still reaches the least distance when a path of that cost
+    // crosses the run's start into it: the cost of reaching a cell there
+    // plus that of finishing from it through the reading, which the
+    // backward pass kept. Only the reading chosen is then read forwards.
+    std::size_t reachedLo = 0;
+    bandValues(row, reachedLo, reached);
+    if (!budget.spend(reached.size() / 16 + 1)) return false;
+    const std::wstring* chosen = &readings.back();
+    for (std::size_t r = 0; r < readings.size(); ++r) {
+      const Finish& start = started[i][r];
+      if (start.hopeless) continue;
+      std::size_t finishingLo = 0;
+      bandValues(start.cost, finishingLo, finishing);
+      if (!budget.spend(finishing.size() / 16 + 1)) return false;
+      std::uint32_t reach = start.afresh;
       for (std::size_t k = 0; k < reached.size(); ++k) {
         const std::size_t s = n - (reachedLo + k);
         if (s >= finishingLo && s - finishingLo < finishing.size())
           reach = std::min(reach, reached[k] + finishing[s - finishingLo]);
       }
-      if (reach == distance || &reading == &readings.back()) {
-        chosen = &reading;
-        row = std::move(trial);
+      if (reach == distance) {
+        chosen = &readings[r];
         break;
       }
     }
+    if (i < lastChoice && !forward(row, *chosen, i + 1)) return false;
     out += *chosen;
-    after[i] = Finish();
+    started[i].clear();
   }
   return true;
 }

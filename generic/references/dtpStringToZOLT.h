@@ -39,12 +39,12 @@ class dtpStringToZOLT : public Observer {
   // each character of the text, the server value and the table make
   // findBestMatch fail. An ordinary text of any length takes a few steps per
   // character, and its runs have a handful of readings each. Choosing among
-  // readings takes word steps of 64 table cells, a few times the length of
-  // the readings times their distance to the server value over 32; where
-  // that would pass kCompareWork (a story of 400,000 characters tens of
-  // thousands of edits away from its server value, seconds of work)
-  // findBestMatch fails too.
-  static constexpr std::size_t kCompareWork = std::size_t(1) << 30;
+  // readings takes word steps of 64 table cells, about the length of the
+  // readings times their distance to the server value over 32, and a few
+  // for each character; where that would pass kCompareWork (a story of
+  // 400,000 characters ten thousand edits away from its server value, about
+  // a second of work) findBestMatch fails too.
+  static constexpr std::size_t kCompareWork = std::size_t(1) << 28;
   static constexpr std::size_t kMaxReadings = 1024;
   static constexpr std::size_t kWorkPerCharacter = 64;
   static constexpr std::size_t kWorkBase = std::size_t(1) << 20;

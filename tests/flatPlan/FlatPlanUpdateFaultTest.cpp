@@ -38,11 +38,38 @@ class FlatPlanUpdateFaultTest : public FlatPlanTest {
 
   static constexpr const char* kRetrieval = "/IntegrationAPI/ObjectRetrievalWS";
 
-  int faultAlerts() {
+  int alertsWith(const std::string& text) {
     int count = 0;
     for (const zhost::AlertRecord& alert : zhost::testing::alerts())
-      if (alert.text.find("catalogue offline") != std::string::npos) ++count;
+      if (alert.text.find(text) != std::string::npos) ++count;
     return count;
+  }
+
+  // A prefetch that failed: in a fault, or with a reply refused for its
+  // objects nested too deeply.
+  struct Failure {
+    const char* name;
+    std::function<void(ZoltTestServer&)> start;
+    const char* alert;
+  };
+  static std::vector<Failure> failures() {
+    return {{"fault",
+             [](ZoltTestServer& server) {
+               server.failWithFault(kRetrieval, "SOAP-ENV:Server", "catalogue offline", 0);
+             },
+             "catalogue offline"},
+            {"refused reply",
+             [](ZoltTestServer& server) {
+               std::string nested;
+               for (int level = 0; level < 300; ++level) nested += "<objectDetail><objectID>P-RAKE</objectID>";
+               for (int level = 0; level < 300; ++level) nested += "</objectDetail>";
+               server.answerRaw(kRetrieval,
+                                ZoltTestServer::envelope("<obj:getObjectListResponse><result><value objectType=\"Product\">"
+                                                         "<status>OK</status><objectID>P-RAKE</objectID>" +
+                                                         nested + "</value></result></obj:getObjectListResponse>"),
+                                0);
+             },
+             "Server reply refused"}};
   }
 };
 
@@ -75,14 +102,16 @@ TEST_F(FlatPlanUpdateFaultTest, AFaultedPrefetchLeavesTheGardenPageAsItIsAndTheR
       {"frame updates listed", [&] { return !destination->getFrameUpdateData(false).empty(); }},
       {"frame updates for write-back", [&] { return !destination->getFrameUpdateData(true).empty(); }},
   };
-  for (const Road& road : roads) {
-    SCOPED_TRACE(road.name);
-    zhost::testing::clearAlerts();
-    server->clearRequests();
-    server->failWithFault(kRetrieval, "SOAP-ENV:Server", "catalogue offline", 0);
-    EXPECT_FALSE(road.run());
-    server->resetFailures();
-    EXPECT_EQ(shown(), before);
-    EXPECT_EQ(faultAlerts(), 1);
+  for (const Failure& failure : failures()) {
+    for (const Road& road : roads) {
+      SCOPED_TRACE(std::string(failure.name) + ", " + road.name);
+      zhost::testing::clearAlerts();
+      server->clearRequests();
+      failure.start(*server);
+      EXPECT_FALSE(road.run());
+      server->resetFailures();
+      EXPECT_EQ(shown(), before);
+      EXPECT_EQ(alertsWith(failure.alert), 1);
+    }
   }
 }

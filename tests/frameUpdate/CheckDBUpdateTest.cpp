@@ -100,14 +100,27 @@ TEST_F(CheckDBUpdateTest, OneFramesUpdateDataAfterAFailedFetchListsNothing) {
 
 // Values that never came are no values that still agree: a script must not
 // read the empty list, which says that nothing differs, as the answer.
+// Nor is a reply refused for its objects nested too deeply a fetch.
 TEST_F(CheckDBUpdateTest, AFailedFetchOfTheServersValuesAnswersError) {
-  for (const wchar_t* request : {L"<checkDBUpdate/>", L"<checkDBUpdate writeback=\"1\" />"}) {
-    SCOPED_TRACE(testing::PrintToString(std::wstring(request)));
-    server->failWithFault("/IntegrationAPI/ObjectRetrievalWS", "SOAP-ENV:Server", "catalogue offline", 0);
-    EXPECT_EQ(dtpXMLActionHandler::perform(destDoc.get(), request), L"Error");
-    server->resetFailures();
-    EXPECT_EQ(check(request), std::wstring(request).find(L"writeback") == std::wstring::npos
-                                  ? kEmptyReply
-                                  : L"<checkDBUpdate writeback=\"1\" >\n</checkDBUpdate>");
+  const char* const retrieval = "/IntegrationAPI/ObjectRetrievalWS";
+  std::string nested;
+  for (int level = 0; level < 300; ++level) nested += "<objectDetail><objectID>P-SHEARS</objectID>";
+  for (int level = 0; level < 300; ++level) nested += "</objectDetail>";
+  const std::string refused = ZoltTestServer::envelope(
+      "<obj:getObjectListResponse><result><value objectType=\"Product\"><status>OK</status>"
+      "<objectID>P-SHEARS</objectID>" + nested + "</value></result></obj:getObjectListResponse>");
+  for (bool fault : {true, false}) {
+    for (const wchar_t* request : {L"<checkDBUpdate/>", L"<checkDBUpdate writeback=\"1\" />"}) {
+      SCOPED_TRACE(testing::PrintToString(std::wstring(request)) + (fault ? " in a fault" : " refused"));
+      if (fault)
+        server->failWithFault(retrieval, "SOAP-ENV:Server", "catalogue offline", 0);
+      else
+        server->answerRaw(retrieval, refused, 0);
+      EXPECT_EQ(dtpXMLActionHandler::perform(destDoc.get(), request), L"Error");
+      server->resetFailures();
+      EXPECT_EQ(check(request), std::wstring(request).find(L"writeback") == std::wstring::npos
+                                    ? kEmptyReply
+                                    : L"<checkDBUpdate writeback=\"1\" >\n</checkDBUpdate>");
+    }
   }
 }

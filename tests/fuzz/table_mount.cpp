@@ -1,5 +1,7 @@
 // The table-mount data of the two table events: a table, then what a script
-// answers as "FilteredTable" XML (the two separated by a line "----").
+// answers as "FilteredTable" XML (the two separated by a line "----"). Only
+// what the events reach is driven: the record is built from a table, read as
+// XML, and written back by scripts, once or again.
 #include "FuzzSetup.h"
 #include "dtpTableMount.h"
 
@@ -18,10 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   filtered.toXML();
 
   if (parts.size() > 1) {
-    filtered.fromXML(zfuzz::wideText(reinterpret_cast<const std::uint8_t*>(parts[1].data()), parts[1].size()));
-    filtered.toXML();
-    filtered.rebuild(false);
-    reply.fTable.toXML();
+    const std::wstring answer =
+        zfuzz::wideText(reinterpret_cast<const std::uint8_t*>(parts[1].data()), parts[1].size());
+    // A script that writes its answer twice: the second reading starts again
+    // from the complete table, with the first's filters.
+    for (int round = 0; round < 2; ++round) {
+      filtered.fromXML(answer);
+      filtered.toXML();
+      reply.fTable.toXML();
+    }
   }
   zfuzz::endInput();
   return 0;

@@ -611,6 +611,23 @@ TEST_F(dtpStringToZOLTTest, LongStoriesAreComparedWithinBounds) {
   }
 }
 
+// A story bold from end to end (two readings, one per bold entry) whose
+// server value has a thousand words changed, and a sentence more or less:
+// ordinary work, compared within the bound.
+TEST_F(dtpStringToZOLTTest, AStoryWithAThousandChangedWordsIsCompared) {
+  for (const std::wstring sentence : {L"", L" A sentence the story has and the server does not."}) {
+    std::wstring body, changed;
+    for (int k = 0; body.size() < 400000; ++k) {
+      const std::wstring line = L"Item " + std::to_wstring(k) + L" is sharp and ";
+      body += line + L"light, made of steel." + (k == 8000 ? sentence : L"") + L"\r";
+      changed += line + (k < 1000 ? L"heavy" : L"light") + L", made of steel.\r";
+    }
+    std::wstring work = kBold + body + kReset;
+    ASSERT_TRUE(converter().findBestMatch(work, L"<strong>" + changed + L"</strong>")) << takeLog();
+    EXPECT_EQ(work, L"<strong>" + body + L"</strong>");
+  }
+}
+
 // Texts far longer than a story range usually is are converted whole, in
 // time linear in their length.
 TEST_F(dtpStringToZOLTTest, LongOrdinaryTextsAreConverted) {

@@ -106,6 +106,12 @@ class DocumentPDFUploadTest : public ServerScriptingTest {
     return pdf;
   }
   std::vector<std::filesystem::path> exportFolders() const { return ::exportFolders(processFolder()); }
+  static int refusalAlerts() {
+    int count = 0;
+    for (const auto& alert : zhost::testing::alerts())
+      if (alert.text.find("PDF export refused") != std::string::npos) ++count;
+    return count;
+  }
   // A one-page document with a line of text.
   void makeLinkedDocument() {
     doc = std::make_unique<PageItemDocument>("linked");
@@ -386,8 +392,9 @@ TEST_F(DocumentPDFUploadTest, NoOtherUserCanLeadTheExportElsewhere) {
 }
 
 // Should the path lead elsewhere once the file is written (a name guessed
-// after all), what it leads to is not read: the answer is that of an empty
-// export, and the file the link names is neither answered nor uploaded.
+// after all), what it leads to is not read: the export was refused, which the
+// script learns; the file the link names is neither answered nor uploaded,
+// and the folders the export made are removed wherever they were moved.
 TEST_F(DocumentPDFUploadTest, WhatThePathLeadsToAfterTheExportIsNotRead) {
   makeLinkedDocument();
   const std::filesystem::path tmp = processFolder() / "tmp", secret = root / "secret.txt", den = root / "den";
@@ -404,29 +411,50 @@ TEST_F(DocumentPDFUploadTest, WhatThePathLeadsToAfterTheExportIsNotRead) {
     std::filesystem::rename(swapped, swapped.string() + ".moved");
     std::filesystem::create_directory_symlink(den, swapped);
   });
-  struct Case {
-    const char* call;
-    const char* answer;
-  };
-  for (const Case& c : {Case{"'[' + d.exportPDF('') + ']'", "[]\n"},
-                        Case{"d.exportPDF('', '/proofs/b.pdf')", "OK\n"},
-                        Case{"d.xmlAction('<savePDFToPath path=\"/proofs/a.pdf\" />')", "OK\n"}}) {
-    SCOPED_TRACE(c.call);
+  for (const char* call : {"d.exportPDF('')", "d.exportPDF('', '/proofs/b.pdf')",
+                           "d.xmlAction('<savePDFToPath path=\"/proofs/a.pdf\" />')"}) {
+    SCOPED_TRACE(call);
     server.clearRequests();
-    ScriptRun run = runHere(writeScript("linked.jsx", connect() + "var d = app.documents[0];\nprint(" + c.call + ");\n"));
+    zhost::testing::clearAlerts();
+    ScriptRun run = runHere(writeScript("linked.jsx", connect() + "var d = app.documents[0];\n"
+                                                                  "try { print('[' + " + call + " + ']'); } "
+                                                                  "catch (e) { print(e.number); }\n"));
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.output, c.answer);
-    for (const auto& upload : server.requestsTo("/IntegrationAPI/fileupload")) {
-      EXPECT_EQ(upload.body.find("the user's secret"), std::string::npos);
-      EXPECT_EQ(upload.body.find(base64Encode("the user's secret", 17)), std::string::npos);
-    }
+    EXPECT_EQ(run.output, "686592\n");  // 0xA7A00
+    EXPECT_TRUE(server.requestsTo("/IntegrationAPI/fileupload").empty());
+    EXPECT_EQ(refusalAlerts(), 1);
     ASSERT_FALSE(swapped.empty());
     std::filesystem::remove(swapped);
     std::filesystem::remove_all(den);
+    EXPECT_TRUE(exportFolders().empty()) << "the export's folders are removed where they were moved";
     std::filesystem::remove_all(swapped.string() + ".moved");
     swapped.clear();
   }
   zhost::testing::watchPDFExports(nullptr);
+}
+
+// A tmp folder that cannot hold the export's folders: the export is refused,
+// not answered as an empty one.
+TEST_F(DocumentPDFUploadTest, AnExportWithoutItsFolderFails) {
+  makeLinkedDocument();
+  const std::filesystem::path tmp = processFolder() / "tmp";
+  std::filesystem::remove_all(tmp);
+  std::ofstream(tmp) << "a file where the folder should be";
+  for (const char* call : {"d.exportPDF('')", "d.exportPDF('', '/proofs/b.pdf')",
+                           "d.xmlAction('<getProof jpeg=\"0\" />')",
+                           "d.xmlAction('<savePDFToPath path=\"/proofs/a.pdf\" />')"}) {
+    SCOPED_TRACE(call);
+    server.clearRequests();
+    zhost::testing::clearAlerts();
+    ScriptRun run = runHere(writeScript("nofolder.jsx", connect() + "var d = app.documents[0];\n"
+                                                                    "try { print('[' + " + call + " + ']'); } "
+                                                                    "catch (e) { print(e.number); }\n"));
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "686592\n");  // 0xA7A00
+    EXPECT_TRUE(server.requestsTo("/IntegrationAPI/fileupload").empty());
+    EXPECT_EQ(refusalAlerts(), 1);
+  }
+  std::filesystem::remove(tmp);
 }
 
 // The sample's German market maps its template layer "Products" to the document

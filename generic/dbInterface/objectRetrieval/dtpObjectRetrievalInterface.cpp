@@ -72,7 +72,8 @@ bool dtpFetchObjectDetails(const std::vector<dtpObjectDetailRequest>& requests,
   obj__ObjectDetailRetrieverArray retrieverArray;
   obj__AssetDetailArray assetArray;
   obj__ObjectDetailArray* reply = nullptr;
-  return dtpRunObjectRetrievalCall(
+  bool refused = false;
+  const bool called = dtpRunObjectRetrievalCall(
       "getObjectDetail", std::wstring(),
       [&](ObjectRetrievalWSBinding& binding, obj__UserDetail* user) {
         if (retrieverArray.value.empty())
@@ -83,8 +84,16 @@ bool dtpFetchObjectDetails(const std::vector<dtpObjectDetailRequest>& requests,
         return binding.getObjectList(user, &retrieverArray, &assetArray, reply);
       },
       [&] {
-        if (reply) dtpObjectDetailConversion::convertObjectDetailList(reply->value, result);
+        if (!reply) return;
+        // The converter appends one record per item, or nothing for a reply
+        // it refuses. Taken as fetched, a refused reply left every object
+        // without values: updates emptied frames and answered success, and
+        // the update check listed every piece as changed.
+        const std::size_t before = result.size();
+        dtpObjectDetailConversion::convertObjectDetailList(reply->value, result);
+        refused = !reply->value.empty() && result.size() == before;
       });
+  return called && !refused;
 }
 
 std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::getObjectDetailList(

@@ -33,7 +33,8 @@ std::function<void(struct soap*)>& dtpObjectRetrievalCallHookSlot();
 std::function<void(int seconds)>& dtpExportWaitSlot();
 
 // All requests in one obj:getObjectList exchange, appended to `result`;
-// false when the exchange ended in a fault (which is shown).
+// false when the exchange ended in a fault or its reply was refused (either
+// is shown).
 bool dtpFetchObjectDetails(const std::vector<dtpObjectDetailRequest>& requests,
                            const std::vector<dtpAssetDetail>& assetDetails, std::vector<dtpObjectDetail>& result);
 

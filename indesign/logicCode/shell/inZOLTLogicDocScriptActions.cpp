@@ -96,10 +96,10 @@ class ExportFolder {
   // The temporary export file: makes the folders; an empty file when they
   // cannot be made as required.
   IDFile getPDFExportFile();
-  // After the export, the size of the regular file written in the folder
-  // made when the path still leads to it; else 0, as for an empty file,
-  // which is not read: what is read is the export and nothing else.
-  std::uint64_t exportSize() const;
+  // After the export, whether the path still leads to the regular file
+  // written in the folder made, and its size: what is read is the export and
+  // nothing else.
+  bool written(std::uint64_t& size) const;
   // A file the host gives no stream for stays for a look.
   void keep() { kept = true; }
 
@@ -151,14 +151,30 @@ IDFile ExportFolder::getPDFExportFile() {
   return file;
 }
 
-std::uint64_t ExportFolder::exportSize() const {
-  if (folderFd < 0) return 0;
-  struct stat written {}, reached {};
-  if (::fstatat(folderFd, dtpZOLTStringUtils::toUTF8(kExportFileName).c_str(), &written, AT_SYMLINK_NOFOLLOW) != 0 ||
-      !S_ISREG(written.st_mode) || ::stat(file.path().c_str(), &reached) != 0 || reached.st_dev != written.st_dev ||
-      reached.st_ino != written.st_ino)
-    return 0;
-  return static_cast<std::uint64_t>(written.st_size);
+bool ExportFolder::written(std::uint64_t& size) const {
+  size = 0;
+  if (folderFd < 0) return false;
+  struct stat made {}, reached {};
+  if (::fstatat(folderFd, dtpZOLTStringUtils::toUTF8(kExportFileName).c_str(), &made, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(made.st_mode) || ::stat(file.path().c_str(), &reached) != 0 || reached.st_dev != made.st_dev ||
+      reached.st_ino != made.st_ino)
+    return false;
+  size = static_cast<std::uint64_t>(made.st_size);
+  return true;
+}
+
+// Whether `path` names the folder held open by `fd` (and no link to it).
+bool names(const std::string& path, int fd) {
+  struct stat held {}, named {};
+  return !path.empty() && ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// Where the folder held open by `fd` lies now.
+std::string currentPath(int fd) {
+  char path[PATH_MAX + 1];
+  const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, PATH_MAX);
+  return length > 0 ? std::string(path, std::size_t(length)) : std::string();
 }
 
 ExportFolder::~ExportFolder() {
@@ -166,13 +182,23 @@ ExportFolder::~ExportFolder() {
     // Through the folders held open, never through the names, which may lead elsewhere by now.
     if (folderFd >= 0) ::unlinkat(folderFd, dtpZOLTStringUtils::toUTF8(kExportFileName).c_str(), 0);
     if (parentFd >= 0 && !name.empty()) ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR);
-    struct stat held {}, named {};
-    if (parentFd >= 0 && ::fstat(parentFd, &held) == 0 && ::lstat(parent.c_str(), &named) == 0 &&
-        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
-      ::rmdir(parent.c_str());
+    // A folder another process moved away from its name was left behind
+    // wherever it was moved, once for every raced export: it is removed where
+    // it lies now.
+    if (parentFd >= 0 && isPrivateFolder(parentFd)) {
+      const std::string now = names(parent, parentFd) ? parent : currentPath(parentFd);
+      if (names(now, parentFd)) ::rmdir(now.c_str());
+    }
   }
   if (folderFd >= 0) ::close(folderFd);
   if (parentFd >= 0) ::close(parentFd);
+}
+
+// A refused export is no empty one: the script learns that it failed.
+ErrorCode refusedExport() {
+  dtpLogErrorAlert(DTP_SRC, "PDF export refused: its temporary folder in %ls could not be made or was changed by "
+                   "another process", getProcessSubFolder(kTmpFolder).c_str());
+  return kZOLTLogicFailureError;
 }
 
 // The command's target file, security preferences and UI flags, as both
@@ -325,12 +351,14 @@ ErrorCode getPDFReturnData(const UIDRef& document, IScriptRequestData* data, ISc
   if (ErrorCode prepared = prepareExport(pdfExportCmd, file)) return prepared;
   pdfExportCmd->SetItemList(UIDList(document));
   if (ErrorCode pages = setOutputPages(pdfExportCmd, document, pageNumbers)) return pages;
-  if (file.path().empty() || !inZOLTLogicUtils::processCommand(pdfExportCmd)) return kSuccess;
+  if (file.path().empty()) return refusedExport();
+  if (!inZOLTLogicUtils::processCommand(pdfExportCmd)) return kSuccess;
+  std::uint64_t size = 0;
+  if (!folder.written(size)) return refusedExport();
   std::vector<unsigned char> bytes;
   const auto& settings = dtpLog::getInstance().getDynamicSettings();
   auto setting = settings.find("getPDFReturnData");
-  if (folder.exportSize() > 0 && (setting == settings.end() || setting->second != "no_pdf") &&
-      !readExport(file, bytes)) {
+  if (size > 0 && (setting == settings.end() || setting->second != "no_pdf") && !readExport(file, bytes)) {
     folder.keep();
     return kZOLTLogicFailureError;
   }
@@ -411,9 +439,12 @@ ErrorCode xmlAction_savePDFToPath(IScriptRequestData* data, IScript* target, Scr
   if (ErrorCode prepared = prepareExport(pdfExportCmd, file)) return prepared;
   pdfExportCmd->SetItemList(UIDList(document));
   if (ErrorCode pages = setOutputPages(pdfExportCmd, document, {})) return pages;
-  if (file.path().empty() || !inZOLTLogicUtils::processCommand(pdfExportCmd)) return kSuccess;
+  if (file.path().empty()) return refusedExport();
+  if (!inZOLTLogicUtils::processCommand(pdfExportCmd)) return kSuccess;
+  std::uint64_t size = 0;
+  if (!folder.written(size)) return refusedExport();
   std::vector<unsigned char> bytes;
-  if (folder.exportSize() > 0 && !readExport(file, bytes)) {
+  if (size > 0 && !readExport(file, bytes)) {
     folder.keep();
     return kZOLTLogicFailureError;
   }
