@@ -47,6 +47,20 @@ class DiagnosticPanelTest : public DiagPanelsTest {
   static void press(uint32 button) { EXPECT_EQ(Driver::run(Step::press(Target::panel(kDiagPanel), button)), ""); }
 };
 
+// The panel follows the model only while its observer is enabled.
+TEST_F(DiagnosticPanelTest, ADisabledPanelObserverLeavesTheListsAsTheyWere) {
+  InterfacePtr<IObserver> observer(panels()->GetPanelFromWidgetID(WidgetID(uint32(kDiagPanel))),
+                                   PMIID(IObserver::kDefaultIID));
+  ASSERT_TRUE(observer);
+  ASSERT_EQ(logRows(), DiagStrings{});
+  observer->SetEnabled(false);
+  dtpDiagnosticDisplay::diagnosticMessage(L"unseen");
+  EXPECT_EQ(logRows(), DiagStrings{});
+  observer->SetEnabled(true);
+  dtpDiagnosticDisplay::diagnosticMessage(L"seen");
+  EXPECT_EQ(logRows(), (DiagStrings{"(0) unseen", "(0) seen"}));
+}
+
 TEST_F(DiagnosticPanelTest, ARunStopsAtTheStageEnteredAndContinueLetsItGoOn) {
   EXPECT_EQ(scopeRows(), DiagStrings{});
   EXPECT_FALSE(continueEnabled());
