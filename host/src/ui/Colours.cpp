@@ -11,7 +11,8 @@
 #include "ui/UIInternal.h"
 
 namespace zhost::ui {
-void paintImage(SnapshotPort& port, const AGMImageRecord* record, const PMPoint& topLeft);
+void paintImage(SnapshotPort& port, const AGMImageRecord* record, const PMPoint& topLeft, double scaleX,
+                double scaleY);
 namespace {
 constexpr ClassID kViewPortBoss{0x7FC43};
 constexpr uint32 kGraphicsPortImpl = 0x7FC44;
@@ -114,7 +115,8 @@ class GraphicsPortImpl final : public CPMUnknown<IGraphicsPort> {
   void selectfont(IPMFont*, PMReal) override {}
   void image(AGMImageRecord* record, const PMMatrix& matrix, int32) override {
     const Clipped clipped(port, fState.clip);
-    if (port) paintImage(*port, record, at(matrix.Get(4), matrix.Get(5)));
+    if (port)
+      paintImage(*port, record, at(matrix.Get(4), matrix.Get(5)), double(matrix.Get(0)), double(matrix.Get(3)));
   }
   void show(PMReal x, PMReal y, const WideString& text) override {
     const Clipped clipped(port, fState.clip);
