@@ -126,6 +126,7 @@ void resetPanels() {
 }
 
 void registerColourClasses();
+void registerIdleTaskClasses();
 void registerImagePreviewClasses();
 
 std::string resizePanel(int32 panelID, const PMPoint& dimensions) {
@@ -151,6 +152,7 @@ std::string resizeDialog(const Target& target, const PMPoint& dimensions) {
 
 void registerPanelClasses() {
   registerColourClasses();
+  registerIdleTaskClasses();
   registerImagePreviewClasses();
   // "resize" of a shown panel or an open dialog, the text "width x height" ("300x200").
   Driver::registerStep("resize", [](const Step& step) -> std::string {
