@@ -176,21 +176,19 @@ TEST_F(AssetOptionsTest, TheOptionsAreStoredAsOptionThenValue) {
 }
 
 TEST_F(AssetOptionsTest, MissingInterfacesAreReportedAndChangeNothing) {
-  ASSERT_TRUE(assetsPanelMgr()->ShowPanelByWidgetID(WidgetID(uint32(kAssetsPanel))));
-  observer()->Update(kPopupChangeStateMessage, nullptr, PMIID(0x637), nullptr);
-  EXPECT_THAT(takeAssertions(), ElementsAre("pSubject"));
-
   // A drop-down that lost its controller: attaching stops there.
   zhost::testing::removeInterface(assetsWidget(kAssetsPanel, kAssetsOptionList),
                                   PMIID(IDropDownListController::kDefaultIID));
-  observer()->AutoAttach();
+  showAssetsPanel();
   EXPECT_THAT(takeAssertions(), ElementsAre("ddlc"));
   EXPECT_THAT(assetsShownFields(), ElementsAre(0, 1, 2, 3, 4)) << "no field hidden";
-  observer()->AutoDetach();
+  observer()->Update(kPopupChangeStateMessage, nullptr, PMIID(0x637), nullptr);
+  EXPECT_THAT(takeAssertions(), ElementsAre("pSubject"));
+  hideAssetsPanel();
 
   zhost::testing::removeInterface(assetsWidget(kAssetsPanel, kAssetsOptionsWidget),
                                   PMIID(IinZOLTAssetOptions::kDefaultIID));
-  observer()->AutoAttach();
+  showAssetsPanel();
   EXPECT_THAT(takeAssertions(), ElementsAre("assetOptions"));
   ASSERT_EQ(Driver::run(Step::setText(Target::panel(kAssetsPanel), kAssetsFirstField, "50")), "");
   EXPECT_THAT(takeAssertions(), IsEmpty()) << "nothing attached";

@@ -54,11 +54,13 @@ TEST_F(DiagnosticPanelTest, ADisabledPanelObserverLeavesTheListsAsTheyWere) {
   ASSERT_TRUE(observer);
   ASSERT_EQ(logRows(), DiagStrings{});
   observer->SetEnabled(false);
-  dtpDiagnosticDisplay::diagnosticMessage(L"unseen");
+  dtpDiagnosticDisplay::diagnosticInfo(L"place", dtpDiagnosticDisplay::kEnter);
   EXPECT_EQ(logRows(), DiagStrings{});
+  EXPECT_FALSE(continueEnabled());
   observer->SetEnabled(true);
   dtpDiagnosticDisplay::diagnosticMessage(L"seen");
-  EXPECT_EQ(logRows(), (DiagStrings{"(0) unseen", "(0) seen"}));
+  EXPECT_EQ(logRows(), (DiagStrings{"(1) place enter", "(1) seen"}));
+  EXPECT_TRUE(continueEnabled());
 }
 
 TEST_F(DiagnosticPanelTest, ARunStopsAtTheStageEnteredAndContinueLetsItGoOn) {

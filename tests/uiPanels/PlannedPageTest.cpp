@@ -326,9 +326,14 @@ TEST_F(PlannedPageTest, ANarrowDifferingCellsMarkIsCutToTheCellsInnerMargin) {
   const std::vector<zhost::ui::DrawnFill>& fills = draw().fills();
   const double x = 15, y = 16.5;
   const PMRect inner(x + 4, y + 4, x + 6, y + 96);
+  // The strokes after the cell's own fill.
+  const auto cell = std::find_if(fills.begin(), fills.end(), [](const zhost::ui::DrawnFill& fill) {
+    return pagesSameColour(fill, {0.6, 0.8, 1.0});
+  });
+  ASSERT_NE(cell, fills.end());
   std::vector<std::string> marks;
-  for (const zhost::ui::DrawnFill& fill : fills)
-    if (pagesSameColour(fill, pagesUIColour(12))) marks.push_back(pagesRectText(fill.rect));
+  for (auto at = cell + 1; at != fills.end(); ++at)
+    if (pagesSameColour(*at, pagesUIColour(12))) marks.push_back(pagesRectText(at->rect));
   ASSERT_EQ(marks.size(), 3u);
   for (const std::string& mark : marks) {
     double l, t, r, b;

@@ -21,6 +21,7 @@ class inZOLTUITreeViewPanelObserver : public CObserver {
 
  private:
   inZOLTDropDownListWidget templateDropDown{WidgetID(inZOLTStructureIDs::kTemplateDropDownWidgetID)};
-  inZOLTButtonWidget searchButton{WidgetID(inZOLTStructureIDs::kSearchButtonWidgetID)};
+  // An icon button: tri-state data, no boolean data for a button wrapper to hold.
+  inZOLTWidget searchButton{WidgetID(inZOLTStructureIDs::kSearchButtonWidgetID)};
   inZOLTStructureTreeWidget tree{WidgetID(inZOLTStructureIDs::kTreeWidgetID)};
 };
