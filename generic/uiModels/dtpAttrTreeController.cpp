@@ -258,8 +258,9 @@ void dtpAttrTreeController::expandPath(const dtpIntPath& path, bool deep) {
 bool dtpAttrTreeController::expandAll(const dtpIntPath& path) {
   if (pathTooDeep(path)) return false;
   const bool changed = expandNode(path);
-  // A level loaded before is unchanged when loaded again, while groups below
-  // it may never have been loaded: they are visited all the same.
+  // Fault mended: a level the user opened before is unchanged when loaded
+  // again, while groups below it may never have been loaded; stopping there
+  // left a table type inside such a group unfound. They are visited all the same.
   dtpAttrTreeModel& tree = model();
   for (int32_t k = 0; tree.isPresent(path) && k < tree.getNode(path).childCount; ++k)
     expandAll(dtpIntPath::getChild(path, k));

@@ -24,19 +24,6 @@ ViewHandlers& viewHandlers() {
 
 dtpPublicationTreeModel& treeModel() { return dtpPublicationTreeModel::getInstance(); }
 
-// A listing with more children than a tree can show, or of an object whose own
-// name is longer than one can show, is refused whole.
-bool acceptListing(const dtpObjectDetail& detail, const std::vector<dtpObjectDetail>& children) {
-  const bool accepted = children.size() <= dtpPublicationTreeController::kMaxChildren &&
-                        detail.name.size() <= dtpPublicationTreeController::kMaxNameLength;
-  if (!accepted)
-    dtpLogMessage(DTP_SRC, kLogError,
-                  "children of %ls refused: more than %zu children or a name longer than %zu characters\n",
-                  detail.objectRef.toString().c_str(), dtpPublicationTreeController::kMaxChildren,
-                  dtpPublicationTreeController::kMaxNameLength);
-  return accepted;
-}
-
 }  // namespace
 
 dtpPublicationTreeController& dtpPublicationTreeController::getInstance() {
@@ -65,7 +52,6 @@ dtpPublicationTreeModel& dtpPublicationTreeController::getTreeModel() {
   const dtpObjectDetail answer = getObjectDetail(model.rootPath);
   if (answer.status.empty()) return model;
   const std::vector<dtpObjectDetail> children = getChildObjectIDs(answer);
-  if (!acceptListing(answer, children)) return model;
   model.setRootNode(static_cast<int32_t>(children.size()));
   model.getNode(model.rootPath).childrenLoaded = true;
   addChildren(model.rootPath, answer);
@@ -127,15 +113,8 @@ bool dtpPublicationTreeController::addChildren(const dtpIntPath& path, const dtp
     const int32_t kind = indtpUIDBInterface::getObjectTypeKind(child.objectRef);
     if (child.userTypeID == L"InDesign Document" || child.userTypeID == L"Quark Document" || kind == 1 || kind == 2)
       continue;
-    // Only the child itself is refused: its siblings stay in view.
-    if (child.name.size() > kMaxNameLength) {
-      dtpLogMessage(DTP_SRC, kLogError, "child %ls of %ls refused: a name longer than %zu characters\n",
-                    child.objectRef.toString().c_str(), detail.objectRef.toString().c_str(), kMaxNameLength);
-      continue;
-    }
     children.push_back(child);
   }
-  if (!acceptListing(detail, children)) return false;
   dtpPublicationTreeModel& model = treeModel();
   const int32_t old = model.isValid(path) ? model.getNode(path).childCount : 0;
   const auto count = static_cast<int32_t>(children.size());

@@ -15,10 +15,6 @@
 
 class dtpPublicationTreeController : public Observer {
  public:
-  // Server lists beyond this are refused whole.
-  static constexpr std::size_t kMaxChildren = 100000;
-  static constexpr std::size_t kMaxNameLength = 4096;
-
   static dtpPublicationTreeController& getInstance();
   ~dtpPublicationTreeController() override;
 

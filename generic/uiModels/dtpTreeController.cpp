@@ -190,7 +190,7 @@ bool dtpTreeController::addChildren(const dtpIntPath& path, dtpTreeNode& node, c
     for (const dtpAssetDetail& asset : detail.assets)
       requests.push_back(dtpUIDBFacade::getInstance().makeObjectRequest(asset.assetRef));
     for (const dtpObjectDetail& answer : dtpUIDBFacade::getInstance().getObjectList(requests))
-      if (answer.status == L"OK") assetNames[answer.objectRef] = answer.name;
+      if (indtpUIDBInterface::isOK(answer)) assetNames[answer.objectRef] = answer.name;
   }
   int32_t position = 0;
   for (std::size_t k = 0; k < assets; ++k) {

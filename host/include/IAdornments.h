@@ -36,6 +36,9 @@ class IGraphicsPort : public IPMUnknown {
   virtual void closepath() = 0;
   // Fills and then empties the current path.
   virtual void fill() = 0;
+  // Cuts what is painted next to the rectangle, within the clip already set;
+  // grestore brings back the clip of the matching gsave.
+  virtual void rectclip(PMReal x, PMReal y, PMReal width, PMReal height) = 0;
   virtual void selectfont(IPMFont* font, PMReal size) = 0;
   // Draws the text with its baseline starting at (x, y).
   virtual void show(PMReal x, PMReal y, const WideString& text) = 0;

@@ -225,6 +225,7 @@ class RecordingPortImpl final : public CPMUnknown<IGraphicsPort> {
   void lineto(PMReal x, PMReal y) override { record("lineto", {x, y}); }
   void closepath() override { record("closepath", {}); }
   void fill() override { record("fill", {}); }
+  void rectclip(PMReal x, PMReal y, PMReal w, PMReal h) override { record("rectclip", {x, y, w, h}); }
   void selectfont(IPMFont* font, PMReal size) override {
     fCalls.push_back("selectfont " + (font ? font->GetFontName().GetUTF8String() : std::string("nil")) + " " +
                      number(size));

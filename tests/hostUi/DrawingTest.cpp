@@ -159,6 +159,43 @@ TEST_F(DrawingTest, ColoursFontsAndTheEllipsisFollowTheHostsTables) {
         << c.text << " in " << c.width;
 }
 
+// A clip cuts fills, pictures and texts within the clips around it, in the
+// view's coordinates, until the grestore of its gsave.
+TEST_F(DrawingTest, AClipCutsWhatIsPaintedUntilItsStateIsRestored) {
+  zhost::ui::SnapshotPort picture(200, 120);
+  InterfacePtr<IViewPort> viewPort(zhost::ui::newViewPort(picture, PMPoint(50, 0)));
+  InterfacePtr<IGraphicsPort> port(viewPort, PMIID(IGraphicsPort::kDefaultIID));
+  ASSERT_TRUE(port);
+  const auto square = [&](double left, double top, double right, double bottom) {
+    port->moveto(left, top);
+    port->lineto(right, top);
+    port->lineto(right, bottom);
+    port->lineto(left, bottom);
+    port->fill();
+  };
+  port->gsave();
+  port->rectclip(10, 10, 20, 20);
+  square(0, 0, 100, 100);
+  port->gsave();
+  port->rectclip(20, 0, 100, 15);  // within the first: (20, 10) to (30, 15)
+  square(0, 0, 100, 100);
+  port->grestore();
+  port->show(0, 20, WideString("ABCDEFGH"));
+  square(40, 40, 60, 60);  // wholly outside: nothing
+  port->grestore();
+  square(0, 0, 5, 5);
+
+  std::vector<std::string> fills;
+  for (const auto& fill : picture.fills())
+    fills.push_back(std::to_string(int(double(fill.rect.Left()))) + "," + std::to_string(int(double(fill.rect.Top()))) +
+                    "," + std::to_string(int(double(fill.rect.Right()))) + "," +
+                    std::to_string(int(double(fill.rect.Bottom()))));
+  EXPECT_EQ(fills, (std::vector<std::string>{"60,10,80,30", "70,10,80,15", "50,0,55,5"}));
+  ASSERT_EQ(picture.texts().size(), 1u);
+  EXPECT_EQ(picture.texts()[0].text, "BCDE") << "the characters the clip leaves in view";
+  EXPECT_EQ(picture.texts()[0].x, 56);
+}
+
 TEST_F(DrawingTest, AScrollBarKeepsItsValueWithinItsBoundsAndTellsItsChanges) {
   ASSERT_TRUE(panelMgr()->ShowPanelByWidgetID(kSizedPanel));
   InterfacePtr<ICounterControlData> counter(widget(kScrollBar), PMIID(ICounterControlData::kDefaultIID));

@@ -162,6 +162,22 @@ class TestPanelObserver : public CObserver {
   void AutoDetach() override { uiLog().push_back("panel AutoDetach"); }
 };
 ZHOST_IMPLEMENTATION(TestPanelObserver, 0xE710A);
+
+class TestWidgetObserver : public CObserver {
+ public:
+  using CObserver::CObserver;
+  void AutoAttach() override { uiLog().push_back("widget " + id() + " AutoAttach"); }
+  void AutoDetach() override { uiLog().push_back("widget " + id() + " AutoDetach"); }
+
+ private:
+  std::string id() const {
+    InterfacePtr<IControlView> view(this, PMIID(IControlView::kDefaultIID));
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", view ? view->GetWidgetID().Get() : 0u);
+    return text;
+  }
+};
+ZHOST_IMPLEMENTATION(TestWidgetObserver, 0xE710B);
 }  // namespace
 
 void HostUiTest::SetUp() {

@@ -70,6 +70,38 @@ TEST_F(PanelTest, PanelsShowAndHideWithTheirObserverAttachedWhileShown) {
   EXPECT_EQ(uiLog(), (Log{"panel AutoAttach", "panel AutoDetach"}));
 }
 
+// A widget's observer listens while its widget is shown: it and its parents
+// visible in a shown panel or an open dialog; the window's own observer first.
+TEST_F(PanelTest, WidgetObserversListenWhileTheirWidgetIsShownInAShownWindow) {
+  constexpr WidgetID kObservedPanel{0xE71C0};
+  IPanelMgr* mgr = panelMgr();
+  ASSERT_TRUE(mgr->ShowPanelByWidgetID(kObservedPanel));
+  EXPECT_EQ(uiLog(), (Log{"panel AutoAttach", "widget E71C1 AutoAttach", "widget E71C2 AutoAttach"}))
+      << "a hidden widget's observer waits";
+  uiLog().clear();
+  InterfacePtr<IPanelControlData> panel(mgr->GetPanelFromWidgetID(kObservedPanel), PMIID(IPanelControlData::kDefaultIID));
+  IControlView* group = panel->FindWidget(WidgetID(0xE71C1));
+  IControlView* hidden = panel->FindWidget(WidgetID(0xE71C3));
+  group->Hide();
+  hidden->Show(true);
+  group->Show(true);
+  group->Show(true);  // shown already: nothing
+  mgr->HidePanelByWidgetID(kObservedPanel);
+  EXPECT_EQ(uiLog(), (Log{"widget E71C2 AutoDetach", "widget E71C1 AutoDetach", "widget E71C3 AutoAttach",
+                          "widget E71C1 AutoAttach", "widget E71C2 AutoAttach", "widget E71C3 AutoDetach",
+                          "widget E71C2 AutoDetach", "widget E71C1 AutoDetach", "panel AutoDetach"}));
+  uiLog().clear();
+  hidden->Hide();
+  hidden->Show(true);
+  EXPECT_TRUE(uiLog().empty()) << "the panel is hidden";
+
+  IDialog* dialog = open(102);
+  ASSERT_NE(dialog, nullptr);
+  dialog->Close();
+  EXPECT_EQ(uiLog(), (Log{"Initialize 102", "AutoAttach 102", "widget E71C2 AutoAttach", "Closing 102",
+                          "widget E71C2 AutoDetach", "AutoDetach 102"}));
+}
+
 TEST_F(PanelTest, ClicksReachTheStandardHandlerOrAPlugInDelegate) {
   IDialog* dialog = open(100);
   // The standard handler: a click toggles a check box, telling its observers.

@@ -78,11 +78,9 @@ class AssetOptionsTest : public UiDndTest {
     takeAssertions();
   }
 
-  // Shows the test panel and attaches its asset options, as the panel holding them does.
-  void showAssetsPanel() {
-    ASSERT_TRUE(assetsPanelMgr()->ShowPanelByWidgetID(WidgetID(uint32(kAssetsPanel))));
-    observer()->AutoAttach();
-  }
+  // Shows the test panel; the host attaches the asset options' observer.
+  void showAssetsPanel() { ASSERT_TRUE(assetsPanelMgr()->ShowPanelByWidgetID(WidgetID(uint32(kAssetsPanel)))); }
+  static void hideAssetsPanel() { assetsPanelMgr()->HidePanelByWidgetID(WidgetID(uint32(kAssetsPanel))); }
   static InterfacePtr<IObserver> observer() {
     return InterfacePtr<IObserver>(assetsWidget(kAssetsPanel, kAssetsOptionsWidget), PMIID(IObserver::kDefaultIID));
   }
@@ -139,14 +137,14 @@ TEST_F(AssetOptionsTest, TheShownFieldSetsTheOneValueWhichOutlivesAChangeOfOptio
   // Option 5, stored by entry 2, is shown there again; an option no entry
   // stores selects none and shows no field.
   ASSERT_EQ(pick(2), "");
-  observer()->AutoDetach();
-  observer()->AutoAttach();
+  hideAssetsPanel();
+  showAssetsPanel();
   EXPECT_EQ(selectedEntry(), 2);
   EXPECT_THAT(assetsShownFields(), ElementsAre(2));
   EXPECT_EQ(assetsFieldText(kAssetsFirstField + 2), "120");
-  observer()->AutoDetach();
+  hideAssetsPanel();
   stored()->setOption(7);
-  observer()->AutoAttach();
+  showAssetsPanel();
   EXPECT_EQ(selectedEntry(), -1);
   EXPECT_THAT(assetsShownFields(), IsEmpty());
 
@@ -160,14 +158,13 @@ TEST_F(AssetOptionsTest, TheShownFieldSetsTheOneValueWhichOutlivesAChangeOfOptio
 // Stored as the option (32-bit) and then the value (a real), nothing else;
 // what is read back is shown at the next attach.
 TEST_F(AssetOptionsTest, TheOptionsAreStoredAsOptionThenValue) {
-  ASSERT_TRUE(assetsPanelMgr()->ShowPanelByWidgetID(WidgetID(uint32(kAssetsPanel))));
   auto* implementation = dynamic_cast<zhost::HostImplementation*>(stored().get());
   ASSERT_NE(implementation, nullptr);
   using Token = zhost::TokenStream::Token;
   const std::vector<Token> record = {{'i', 3, 0, {}}, {'r', 0, 80.5, {}}};
   zhost::TokenStream reader = zhost::TokenStream::reader(record);
   implementation->ReadWrite(&reader, implementation->GetImplementationID());
-  observer()->AutoAttach();
+  showAssetsPanel();
   EXPECT_EQ(selectedEntry(), 3);
   EXPECT_THAT(assetsShownFields(), ElementsAre(3));
   EXPECT_EQ(assetsFieldText(kAssetsFirstField + 3), "80.5");
@@ -179,21 +176,19 @@ TEST_F(AssetOptionsTest, TheOptionsAreStoredAsOptionThenValue) {
 }
 
 TEST_F(AssetOptionsTest, MissingInterfacesAreReportedAndChangeNothing) {
-  ASSERT_TRUE(assetsPanelMgr()->ShowPanelByWidgetID(WidgetID(uint32(kAssetsPanel))));
-  observer()->Update(kPopupChangeStateMessage, nullptr, PMIID(0x637), nullptr);
-  EXPECT_THAT(takeAssertions(), ElementsAre("pSubject"));
-
   // A drop-down that lost its controller: attaching stops there.
   zhost::testing::removeInterface(assetsWidget(kAssetsPanel, kAssetsOptionList),
                                   PMIID(IDropDownListController::kDefaultIID));
-  observer()->AutoAttach();
+  showAssetsPanel();
   EXPECT_THAT(takeAssertions(), ElementsAre("ddlc"));
   EXPECT_THAT(assetsShownFields(), ElementsAre(0, 1, 2, 3, 4)) << "no field hidden";
-  observer()->AutoDetach();
+  observer()->Update(kPopupChangeStateMessage, nullptr, PMIID(0x637), nullptr);
+  EXPECT_THAT(takeAssertions(), ElementsAre("pSubject"));
+  hideAssetsPanel();
 
   zhost::testing::removeInterface(assetsWidget(kAssetsPanel, kAssetsOptionsWidget),
                                   PMIID(IinZOLTAssetOptions::kDefaultIID));
-  observer()->AutoAttach();
+  showAssetsPanel();
   EXPECT_THAT(takeAssertions(), ElementsAre("assetOptions"));
   ASSERT_EQ(Driver::run(Step::setText(Target::panel(kAssetsPanel), kAssetsFirstField, "50")), "");
   EXPECT_THAT(takeAssertions(), IsEmpty()) << "nothing attached";

@@ -324,6 +324,16 @@ TEST_F(AttrTreeTest, LookupsLoadTheBranchOnceAndAnswerFromTheCacheAfterwards) {
   EXPECT_EQ(attrModel().getNode(price).attribID.getTermProperty(), 1);
 }
 
+// The user opened the table types; the groups below them were never loaded.
+// Loading the top level again changes nothing, and the groups are still
+// searched.
+TEST_F(AttrTreeTest, ATableTypeInAGroupIsFoundAfterTheUserOpenedOnlyTheTableTypes) {
+  ASSERT_TRUE(tree.expandNode({3}));
+  ASSERT_TRUE(attrModel().isPresent({3, 0}));
+  ASSERT_FALSE(attrModel().isPresent({3, 0, 0}));
+  EXPECT_EQ(tree.getTableTypePath(dtpAttribID(L"PagedWide")), dtpIntPath({3, 0, 8}));
+}
+
 TEST_F(AttrTreeTest, CheckBoxesFollowTheirChildrenAndBecomeUpdateOptions) {
   ASSERT_TRUE(tree.expandNode({0, 0}));
   tree.setCheckState({0, 0, 0}, true);

@@ -240,7 +240,7 @@ TEST_F(PublicationModesTest, APlanChoiceNamesItsPathFromThePublicationDown) {
   EXPECT_FALSE(controller.fillPlanChoice({{0, 9}}, &state));
 }
 
-TEST_F(PublicationTreeTest, ATopObjectWithoutOneChildOrAChildWithAHugeNameIsRefusedWithAClearError) {
+TEST_F(PublicationTreeTest, ATopObjectWithoutOneChildIsLoggedAndLongNamesAndLargeListingsAreShownWhole) {
   server().answerRaw(
       kRetrievalPath,
       pubList(pubObject("PublicationGroup", "TOP", "Top",
@@ -252,19 +252,19 @@ TEST_F(PublicationTreeTest, ATopObjectWithoutOneChildOrAChildWithAHugeNameIsRefu
   EXPECT_EQ(count(log, "wrong number of children 2 - should be 1"), 2) << log;
   server().resetFailures();
 
-  // A child name longer than any tree shows: that child alone is refused, its siblings are shown.
-  server().answerRaw(kRetrievalPath,
-                     pubAnswer("PublicationGroup", "G1", "One",
-                               pubObject("Publication", "P1", "First") +
-                                   pubObject("Publication", "P", std::string(5000, 'x')) +
-                                   pubObject("Publication", "P2", std::string(4096, 'y'))));
+  // Names of any length and a section of thousands of pages are ordinary data.
+  const std::string longName(5000, 'x');
+  std::string pages = pubObject("Publication", "P1", "First") + pubObject("Publication", "P", longName);
+  for (int at = 0; at < 20000; ++at) pages += pubObject("Publication", "S" + std::to_string(at), "s");
+  server().answerRaw(kRetrievalPath, pubAnswer("PublicationGroup", "G1", longName, pages));
   EXPECT_TRUE(controller.loadChildren({0}, 0));
   dtpPublicationTreeModel& model = dtpPublicationTreeModel::getInstance();
-  ASSERT_EQ(model.getNode({0}).childCount, 2);
-  EXPECT_EQ(model.getNode({0, 0}).objectRef.objectID, L"P1");
-  EXPECT_EQ(model.getNode({0, 1}).objectRef.objectID, L"P2") << "a name at the bound is shown";
+  ASSERT_EQ(model.getNode({0}).childCount, 20002);
+  EXPECT_EQ(model.getNode({0}).name, std::wstring(longName.begin(), longName.end()));
+  EXPECT_EQ(model.getNode({0, 1}).name, std::wstring(longName.begin(), longName.end()));
+  EXPECT_EQ(model.getNode({0, 20001}).objectRef.objectID, L"S19999");
   log = takeLog();
-  EXPECT_EQ(count(log, "refused: a name longer than 4096 characters"), 1) << log;
+  EXPECT_EQ(log.find("refused"), std::string::npos) << log;
 }
 
 TEST_F(PublicationTreeTest, ADialogScopeBuildsItsOwnTreeAndAConnectionChangeEmptiesTheViewsTree) {

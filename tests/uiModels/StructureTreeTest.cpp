@@ -160,7 +160,10 @@ TEST_F(StructureTreeTest, AShrunkenObjectLosesItsLastChildrenAndAssetsArePositio
   const std::string assets =
       assetXml("R", "A-1", "one.jpg") + assetXml("R", "A-2", "two.jpg") + assetXml("S", "A-3", "three.jpg");
   server().answerRaw(kRetrievalPath, structureReply("CL-X", {"A:a", "B:b", "C:c", "D:d"}, assets));
+  takeAlerts();
   ASSERT_TRUE(controller.loadChildren({0}));
+  EXPECT_EQ(takeAlerts(), std::vector<std::string>(3, "DB Comms result: Object not found"))
+      << "each asset name the server could not give is told";
   EXPECT_EQ(model.getNode({0}).childCount, 7);
   EXPECT_EQ(model.getNode({0}).assetCount, 3u);
   std::vector<int> positions;

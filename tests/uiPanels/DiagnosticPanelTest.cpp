@@ -47,6 +47,22 @@ class DiagnosticPanelTest : public DiagPanelsTest {
   static void press(uint32 button) { EXPECT_EQ(Driver::run(Step::press(Target::panel(kDiagPanel), button)), ""); }
 };
 
+// The panel follows the model only while its observer is enabled.
+TEST_F(DiagnosticPanelTest, ADisabledPanelObserverLeavesTheListsAsTheyWere) {
+  InterfacePtr<IObserver> observer(panels()->GetPanelFromWidgetID(WidgetID(uint32(kDiagPanel))),
+                                   PMIID(IObserver::kDefaultIID));
+  ASSERT_TRUE(observer);
+  ASSERT_EQ(logRows(), DiagStrings{});
+  observer->SetEnabled(false);
+  dtpDiagnosticDisplay::diagnosticInfo(L"place", dtpDiagnosticDisplay::kEnter);
+  EXPECT_EQ(logRows(), DiagStrings{});
+  EXPECT_FALSE(continueEnabled());
+  observer->SetEnabled(true);
+  dtpDiagnosticDisplay::diagnosticMessage(L"seen");
+  EXPECT_EQ(logRows(), (DiagStrings{"(1) place enter", "(1) seen"}));
+  EXPECT_TRUE(continueEnabled());
+}
+
 TEST_F(DiagnosticPanelTest, ARunStopsAtTheStageEnteredAndContinueLetsItGoOn) {
   EXPECT_EQ(scopeRows(), DiagStrings{});
   EXPECT_FALSE(continueEnabled());

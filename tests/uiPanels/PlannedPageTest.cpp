@@ -312,6 +312,38 @@ TEST_F(PlannedPageTest, FlaggedAndDifferingCellsShowIt) {
   EXPECT_EQ(zhost::ui::snapshot(zhost::ui::Target::panel(kPagesPanel), ::testing::TempDir() + "planned-marks.png"), "");
 }
 
+// A cell's drawing is cut 2 inside its fill: the mark of a narrow cell, whose
+// strokes begin a fifth of the width from its edges, stays inside.
+TEST_F(PlannedPageTest, ANarrowDifferingCellsMarkIsCutToTheCellsInnerMargin) {
+  dtpObjectDetail detail = plannedPageDetail();
+  detail.pagePlan.cells = {pagesPlannedCell(L"N", PMRect(0, 0, 10, 100), 0, {{L"P-1", L"Product"}})};
+  data->setObjectDetail(detail);
+  dtpPagePlan compared = detail.pagePlan;
+  compared.cells[0].mounts[0].objectID.objectID = L"P-7";
+  data->getPageData().setComparisonPlans({{L"PP-1", compared}});
+  ASSERT_TRUE(data->getPageData().isEntryChanged(0));
+
+  const std::vector<zhost::ui::DrawnFill>& fills = draw().fills();
+  const double x = 15, y = 16.5;
+  const PMRect inner(x + 4, y + 4, x + 6, y + 96);
+  // The strokes after the cell's own fill.
+  const auto cell = std::find_if(fills.begin(), fills.end(), [](const zhost::ui::DrawnFill& fill) {
+    return pagesSameColour(fill, {0.6, 0.8, 1.0});
+  });
+  ASSERT_NE(cell, fills.end());
+  std::vector<std::string> marks;
+  for (auto at = cell + 1; at != fills.end(); ++at)
+    if (pagesSameColour(*at, pagesUIColour(12))) marks.push_back(pagesRectText(at->rect));
+  ASSERT_EQ(marks.size(), 3u);
+  for (const std::string& mark : marks) {
+    double l, t, r, b;
+    ASSERT_EQ(std::sscanf(mark.c_str(), "%lf %lf %lf %lf", &l, &t, &r, &b), 4);
+    EXPECT_TRUE(l >= double(inner.Left()) - 1e-9 && r <= double(inner.Right()) + 1e-9 &&
+                t >= double(inner.Top()) - 1e-9 && b <= double(inner.Bottom()) + 1e-9)
+        << mark << " outside " << pagesRectText(inner);
+  }
+}
+
 TEST_F(PlannedPageTest, WithoutAPlannedPageTheNoImagePictureIsCentredAndNoTipIsOffered) {
   data->addTooltip(PMRect(0, 0, 220, 310), PMString("stale", PMString::kDontTranslateDuringCall));
   const std::vector<zhost::ui::DrawnFill>& fills = draw().fills();

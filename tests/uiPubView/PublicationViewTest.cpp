@@ -43,8 +43,10 @@ TEST_F(PubViewTest, TheTreeShowsPublicationsLazilyAndTheUtilitiesReadTheSelected
   EXPECT_GT(server().requests().size(), before);
   const std::vector<std::string> rows = treeRows();
   EXPECT_EQ(treeRows(), kGardenRows);
-  // A planned page opens nothing.
+  // A planned page opens nothing; a section without children shows no expander.
   EXPECT_NE(expand("Garden, page 1 - OK"), "");
+  const std::string kitchen = expand("Kitchen");
+  EXPECT_NE(kitchen.find("has no expander"), std::string::npos) << kitchen;
 
   EXPECT_FALSE(inZOLTPublicationViewUtils::isPlannedPageSelected());
   EXPECT_TRUE(inZOLTPublicationViewUtils::getSelectedObjectDetail().objectRef.objectID.empty());

@@ -20,6 +20,13 @@ class IIdleTask : public IPMUnknown {
   virtual const char* TaskName() = 0;
 };
 
+// The idle task manager, on the session: plug-ins' idle tasks are interfaces
+// of its boss.
+class IIdleTaskMgr : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x14F;
+};
+
 // A task that runs as a thread of its own, one step at a time: the host starts
 // RunThread when the task is due; the thread gives control back with
 // YieldToEventLoop and ends when RunThread returns. Only one thread runs at a

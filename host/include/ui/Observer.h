@@ -26,6 +26,10 @@ class IObserver : public IPMUnknown {
   // The interface ID under which this observer attaches itself.
   virtual PMIID GetAttachIID() const = 0;
   virtual void SetAttachIID(const PMIID& iid) = 0;
+  // A flag of the observer's own (true at first) that its owner reads and
+  // sets; subjects tell it their changes either way.
+  virtual void SetEnabled(bool enabled) = 0;
+  virtual bool IsEnabled() const = 0;
 };
 
 // Base of observer implementations: attaches nothing by itself.
@@ -41,9 +45,12 @@ class ZHOST_API CObserver : public CPMUnknown<IObserver> {
   void LazyUpdate(ISubject*, const PMIID&, const LazyNotificationData*) override {}
   PMIID GetAttachIID() const override { return fAttachIID; }
   void SetAttachIID(const PMIID& iid) override { fAttachIID = iid; }
+  void SetEnabled(bool enabled) override { fEnabled = enabled; }
+  bool IsEnabled() const override { return fEnabled; }
 
  private:
   PMIID fAttachIID;
+  bool fEnabled = true;
 };
 
 // Change messages of the host's widgets.

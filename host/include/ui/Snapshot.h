@@ -2,6 +2,7 @@
 // Pictures of what the UI shows (see "The UI driver and pictures" in host/README.md).
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ class ZHOST_API SnapshotPort {
   void textRGB(const PMPoint& baselineLeft, const std::string& utf8, double red, double green, double blue,
                bool bold = false);
   const std::vector<DrawnFill>& fills() const { return fFills; }
+  // What is drawn next is cut to the rectangle (none: nothing is cut); fills
+  // are recorded as cut, texts with the characters left in view.
+  void setClip(const std::optional<PMRect>& clip);
   // Pixels (premultiplied ARGB words, rows top first), one pixel a point.
   void image(const PMPoint& topLeft, int32 width, int32 height, const uint32* argb);
   const std::vector<DrawnImage>& images() const { return fImages; }
@@ -68,6 +72,7 @@ class ZHOST_API SnapshotPort {
   std::vector<DrawnText> fTexts;
   std::vector<DrawnFill> fFills;
   std::vector<DrawnImage> fImages;
+  std::optional<PMRect> fClip;
 };
 
 // Draws one widget and its children as a snapshot does, its parent's top-left

@@ -11,7 +11,7 @@ constexpr uint32 kIBeamToolBoss = 0x1D303;    // edits text (kind 4)
 // On each tool's boss.
 class ITool : public IPMUnknown {
  public:
-  static constexpr uint32 kDefaultIID = 0x14F;
+  static constexpr uint32 kDefaultIID = 0x7FB36;
   enum Kind { kTextToolKind = 4, kLayoutSelectionToolKind = 8 };
   virtual uint32 GetToolType() const = 0;
   virtual bool IsToolKind(int32 kind) const = 0;

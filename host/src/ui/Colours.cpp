@@ -1,6 +1,7 @@
 #include "ui/Colours.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "ISession.h"
@@ -10,7 +11,8 @@
 #include "ui/UIInternal.h"
 
 namespace zhost::ui {
-void paintImage(SnapshotPort& port, const AGMImageRecord* record, const PMPoint& topLeft);
+void paintImage(SnapshotPort& port, const AGMImageRecord* record, const PMPoint& topLeft, double scaleX,
+                double scaleY);
 namespace {
 constexpr ClassID kViewPortBoss{0x7FC43};
 constexpr uint32 kGraphicsPortImpl = 0x7FC44;
@@ -82,7 +84,18 @@ class GraphicsPortImpl final : public CPMUnknown<IGraphicsPort> {
   }
   void lineto(PMReal x, PMReal y) override { fPath.push_back(at(x, y)); }
   void closepath() override {}
+  void rectclip(PMReal x, PMReal y, PMReal w, PMReal h) override {
+    const PMPoint a = at(x, y), b = at(double(x) + double(w), double(y) + double(h));
+    double l = std::min(double(a.X()), double(b.X())), t = std::min(double(a.Y()), double(b.Y()));
+    double r = std::max(double(a.X()), double(b.X())), bt = std::max(double(a.Y()), double(b.Y()));
+    if (fState.clip) {
+      l = std::max(l, double(fState.clip->Left())), t = std::max(t, double(fState.clip->Top()));
+      r = std::min(r, double(fState.clip->Right())), bt = std::min(bt, double(fState.clip->Bottom()));
+    }
+    fState.clip = PMRect(l, t, std::max(l, r), std::max(t, bt));
+  }
   void fill() override {
+    const Clipped clipped(port, fState.clip);
     if (port && fPath.size() > 2) {
       // An upright rectangle is recorded as drawn.
       bool upright = fPath.size() == 4 && fPath[0].Y() == fPath[1].Y() && fPath[1].X() == fPath[2].X() &&
@@ -101,9 +114,12 @@ class GraphicsPortImpl final : public CPMUnknown<IGraphicsPort> {
   }
   void selectfont(IPMFont*, PMReal) override {}
   void image(AGMImageRecord* record, const PMMatrix& matrix, int32) override {
-    if (port) paintImage(*port, record, at(matrix.Get(4), matrix.Get(5)));
+    const Clipped clipped(port, fState.clip);
+    if (port)
+      paintImage(*port, record, at(matrix.Get(4), matrix.Get(5)), double(matrix.Get(0)), double(matrix.Get(3)));
   }
   void show(PMReal x, PMReal y, const WideString& text) override {
+    const Clipped clipped(port, fState.clip);
     if (port)
       port->textRGB(at(x, y), text.GetUTF8String(), fState.colour.red, fState.colour.green, fState.colour.blue);
   }
@@ -113,6 +129,17 @@ class GraphicsPortImpl final : public CPMUnknown<IGraphicsPort> {
     RealAGMColor colour;
     double dx = 0;
     double dy = 0;
+    std::optional<PMRect> clip;  // in picture points
+  };
+  // The picture is shared by every view drawn: the clip holds for one call.
+  struct Clipped {
+    Clipped(SnapshotPort* port, const std::optional<PMRect>& clip) : port(clip ? port : nil) {
+      if (this->port) this->port->setClip(clip);
+    }
+    ~Clipped() {
+      if (port) port->setClip(std::nullopt);
+    }
+    SnapshotPort* port;
   };
   PMPoint at(PMReal x, PMReal y) const {
     return PMPoint(double(x) + fState.dx + double(origin.X()), double(y) + fState.dy + double(origin.Y()));

@@ -42,6 +42,7 @@ class DialogImpl final : public CPMUnknown<IDialog> {
     if (controller) controller->InitializeDialogFields(dialogContext());
     InterfacePtr<IObserver> observer(GetDialogPanel(), PMIID(IObserver::kDefaultIID));
     if (observer) observer->AutoAttach();
+    if (fOpen) setWindowShown(GetDialogPanel(), true);
   }
   void WaitForDialog() override {
     InterfacePtr<IDialog> keep(this, PMIID(IDialog::kDefaultIID));
@@ -65,6 +66,7 @@ class DialogImpl final : public CPMUnknown<IDialog> {
     IControlView* panel = GetDialogPanel();
     InterfacePtr<IDialogController> controller(panel, PMIID(IDialogController::kDefaultIID));
     if (controller) controller->ClosingDialog();
+    if (panel) setWindowShown(panel, false);
     InterfacePtr<IObserver> observer(panel, PMIID(IObserver::kDefaultIID));
     if (observer) observer->AutoDetach();
     fOpen = false;

@@ -210,6 +210,21 @@ void resetIdleTasks() {
 namespace testing {
 void setTaskStatus(int32 bits) { idleState().statusBits = bits; }
 }  // namespace testing
+
+namespace {
+constexpr uint32 kIdleTaskMgrImpl = 0x7FB37;
+class IdleTaskMgrImpl final : public CPMUnknown<IIdleTaskMgr> {
+ public:
+  using CPMUnknown::CPMUnknown;
+};
+}  // namespace
+
+void registerIdleTaskClasses() {
+  registerHostImplementations({{kIdleTaskMgrImpl, "IdleTaskMgr", &makeImpl<IdleTaskMgrImpl>}});
+  HostRegistry::instance().registerClass(
+      {ClassID(kSessionBoss), "", {{PMIID(IIdleTaskMgr::kDefaultIID), ImplementationID(kIdleTaskMgrImpl)}}, true},
+      "host");
+}
 }  // namespace zhost::ui
 
 using zhost::ui::idleState;

@@ -614,7 +614,8 @@ bool loadPngFile(const IDFile& file, PreviewPixels* pixels) {
   return decodeImageStream(stream.get(), pixels, &message) == kSuccess;
 }
 
-void paintImage(SnapshotPort& port, const AGMImageRecord* record, const PMPoint& topLeft) {
+void paintImage(SnapshotPort& port, const AGMImageRecord* record, const PMPoint& topLeft, double scaleX,
+                double scaleY) {
   if (!record || !record->baseAddr || record->colorSpace != kAGMImageRGB) return;
   const int32 width = int32(record->bounds.xMax) - record->bounds.xMin;
   const int32 height = int32(record->bounds.yMax) - record->bounds.yMin;
@@ -635,7 +636,20 @@ void paintImage(SnapshotPort& port, const AGMImageRecord* record, const PMPoint&
   } else {
     return;
   }
-  port.image(topLeft, width, height, argb.data());
+  if (scaleX == 1 && scaleY == 1) {
+    port.image(topLeft, width, height, argb.data());
+    return;
+  }
+  // Scaled to the nearest pixel; a picture that would be empty or flipped is not drawn.
+  const double scaledWidth = std::round(width * scaleX), scaledHeight = std::round(height * scaleY);
+  if (!(scaledWidth >= 1 && scaledHeight >= 1 && scaledWidth <= 1 << 15 && scaledHeight <= 1 << 15)) return;
+  const int32 w = int32(scaledWidth), h = int32(scaledHeight);
+  std::vector<uint32> scaled(size_t(w) * size_t(h));
+  for (int32 y = 0; y < h; ++y)
+    for (int32 x = 0; x < w; ++x)
+      scaled[size_t(y) * size_t(w) + size_t(x)] =
+          argb[size_t((long long)y * height / h) * size_t(width) + size_t((long long)x * width / w)];
+  port.image(topLeft, w, h, scaled.data());
 }
 
 void registerImagePreviewClasses() {

@@ -60,15 +60,17 @@ class PanelMgrImpl final : public CPMUnknown<IPanelMgr> {
     if (!wasShown || bringToFront) shown.push_back(panel.Get());
     if (!wasShown && !bringToFront && shown.size() > 1) std::rotate(shown.rbegin(), shown.rbegin() + 1, shown.rend());
     view->Show(true);
-    // A panel's observer listens while the panel is shown.
+    // A panel's observer listens while the panel is shown, then those of its widgets.
     InterfacePtr<IObserver> observer(view, PMIID(IObserver::kDefaultIID));
     if (!wasShown && observer) observer->AutoAttach();
+    if (!wasShown) setWindowShown(view, true);
     return true;
   }
   void HidePanelByWidgetID(const WidgetID& panel) override {
     if (!IsPanelWithWidgetIDShown(panel)) return;
     std::erase(panels().shown, panel.Get());
     IControlView* view = panels().made.at(panel.Get()).get();
+    setWindowShown(view, false);
     view->Hide();
     InterfacePtr<IObserver> observer(view, PMIID(IObserver::kDefaultIID));
     if (observer) observer->AutoDetach();
@@ -110,6 +112,7 @@ IControlView* shownPanel(int32 panelID) {
 void resetPanels() {
   PanelState& s = panels();
   for (uint32 id : std::vector<uint32>(s.shown)) {
+    setWindowShown(s.made.at(id).get(), false);
     InterfacePtr<IObserver> observer(s.made.at(id), PMIID(IObserver::kDefaultIID));
     if (observer) observer->AutoDetach();
   }
@@ -123,6 +126,7 @@ void resetPanels() {
 }
 
 void registerColourClasses();
+void registerIdleTaskClasses();
 void registerImagePreviewClasses();
 
 std::string resizePanel(int32 panelID, const PMPoint& dimensions) {
@@ -148,6 +152,7 @@ std::string resizeDialog(const Target& target, const PMPoint& dimensions) {
 
 void registerPanelClasses() {
   registerColourClasses();
+  registerIdleTaskClasses();
   registerImagePreviewClasses();
   // "resize" of a shown panel or an open dialog, the text "width x height" ("300x200").
   Driver::registerStep("resize", [](const Step& step) -> std::string {

@@ -26,6 +26,36 @@ constexpr double kTitleHeight = 20;
 
 // Characters, as the composer counts them (UTF-16 units).
 size_t charCount(const std::string& utf8) { return utf8ToUTF16(utf8).size(); }
+
+// The part of a text drawn from its baseline's left end that a clip leaves in
+// view, character by character (ascent 8, descent 2); false when none is.
+bool textInView(const std::optional<PMRect>& clip, DrawnText& drawn) {
+  if (!clip) return true;
+  const std::u16string units = utf8ToUTF16(drawn.text);
+  const PMRect& c = *clip;
+  if (!(drawn.y - 8 < double(c.Bottom()) && double(c.Top()) < drawn.y + 2)) return false;
+  size_t first = units.size(), last = 0;
+  for (size_t i = 0; i < units.size(); ++i) {
+    const double left = drawn.x + double(i) * kAdvance;
+    if (left < double(c.Right()) && double(c.Left()) < left + kAdvance) {
+      first = std::min(first, i);
+      last = i + 1;
+    }
+  }
+  if (first >= last) return false;
+  drawn.text = utf16ToUTF8(units.substr(first, last - first));
+  drawn.x += double(first) * kAdvance;
+  return true;
+}
+
+// A filled area as a clip leaves it; false when nothing is left.
+bool fillInView(const std::optional<PMRect>& clip, PMRect& r) {
+  if (!clip) return true;
+  if (!Intersect(*clip, r)) return false;
+  r = PMRect(std::max(double(r.Left()), double(clip->Left())), std::max(double(r.Top()), double(clip->Top())),
+             std::min(double(r.Right()), double(clip->Right())), std::min(double(r.Bottom()), double(clip->Bottom())));
+  return true;
+}
 }  // namespace
 
 struct SnapshotPort::Surface {
@@ -100,7 +130,8 @@ void SnapshotPort::text(const PMPoint& at, const std::string& utf8, double grey,
     }
     x += kAdvance;
   }
-  fTexts.push_back({utf16ToUTF8(units), double(at.X()), double(at.Y())});
+  DrawnText drawn{utf16ToUTF8(units), double(at.X()), double(at.Y())};
+  if (textInView(fClip, drawn)) fTexts.push_back(drawn);
 }
 
 double SnapshotPort::textWidth(const std::string& utf8) { return double(charCount(utf8)) * kAdvance; }
@@ -110,7 +141,8 @@ void SnapshotPort::fillRGB(const PMRect& r, double red, double green, double blu
   cairo_set_source_rgb(cr, red, green, blue);
   cairo_rectangle(cr, double(r.Left()), double(r.Top()), double(r.Width()), double(r.Height()));
   cairo_fill(cr);
-  fFills.push_back({r, red, green, blue});
+  PMRect shown = r;
+  if (fillInView(fClip, shown)) fFills.push_back({shown, red, green, blue});
 }
 
 void SnapshotPort::fillPolygonRGB(const std::vector<PMPoint>& points, double red, double green, double blue) {
@@ -125,7 +157,8 @@ void SnapshotPort::fillPolygonRGB(const std::vector<PMPoint>& points, double red
   }
   cairo_close_path(cr);
   cairo_fill(cr);
-  fFills.push_back({PMRect(l, t, r, b), red, green, blue});
+  PMRect shown(l, t, r, b);
+  if (fillInView(fClip, shown)) fFills.push_back({shown, red, green, blue});
 }
 
 void SnapshotPort::image(const PMPoint& topLeft, int32 width, int32 height, const uint32* argb) {
@@ -170,7 +203,18 @@ void SnapshotPort::textRGB(const PMPoint& at, const std::string& utf8, double re
     x += kAdvance;
   }
   if (bold) cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  fTexts.push_back({utf8, double(at.X()), double(at.Y())});
+  DrawnText drawn{utf8, double(at.X()), double(at.Y())};
+  if (textInView(fClip, drawn)) fTexts.push_back(drawn);
+}
+
+void SnapshotPort::setClip(const std::optional<PMRect>& clip) {
+  cairo_t* cr = fSurface->cr;
+  cairo_reset_clip(cr);
+  fClip = clip;
+  if (!clip) return;
+  cairo_rectangle(cr, double(clip->Left()), double(clip->Top()), std::max(0.0, double(clip->Width())),
+                  std::max(0.0, double(clip->Height())));
+  cairo_clip(cr);
 }
 
 std::string SnapshotPort::writePNG(const std::string& path) {

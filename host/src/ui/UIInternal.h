@@ -65,6 +65,9 @@ struct WidgetData {
   int32 counterMaximum = 100;
   int32 counterValue = 0;
   std::string persistKey;  // where its persistent state is kept; empty: not kept
+  bool windowRoot = false;        // a panel's or dialog's own view: its observer is the window's
+  bool windowShown = false;       // a window root whose panel is shown or dialog open
+  bool observerAttached = false;  // its observer was told AutoAttach and not yet AutoDetach
 };
 
 class IWidgetState : public IPMUnknown {
@@ -106,6 +109,12 @@ void resetDriver();
 void restoreWidgetData(IControlView* root, const LayoutSpec& layout);
 void keepWidgetData(IControlView* view);
 void forgetWidgetData();
+// The window (a panel's view or a dialog's panel) is shown or goes: the
+// observers of the widgets in it are attached or detached as they are shown.
+void setWindowShown(IControlView* window, bool shown);
+// Attaches or detaches the observers of the widget and of those below it by
+// whether each is shown now (a tree view's rows are the tree's own).
+void syncWidgetObservers(IControlView* view);
 // Stroke-type lists and splitters.
 void registerStrokeTypeClasses();
 void registerSplitterClasses();

@@ -494,6 +494,7 @@ void CControlView::Show(bool doShow) {
   viewData(this).visible = doShow;
   Invalidate();
   if (handler) doShow ? handler->DidShow() : handler->DidHide();
+  zhost::ui::syncWidgetObservers(this);
 }
 void CControlView::Resize(const PMPoint& dimensions, bool invalidate) { IControlView::Resize(dimensions, invalidate); }
 void CControlView::Hide() { Show(false); }
@@ -524,6 +525,64 @@ WidgetData* widgetData(const IPMUnknown* widget) {
   if (!widget) return nil;
   InterfacePtr<IWidgetState> state(widget, PMIID(IWidgetState::kDefaultIID));
   return state ? &state->data() : nil;
+}
+
+namespace {
+// Shown: it and its parents visible, inside a window that is shown.
+bool shownInWindow(IControlView* view) {
+  if (!view->IsVisible(true)) return false;
+  for (const IPMUnknown* at = view; at;) {
+    const WidgetData* d = widgetData(at);
+    if (!d) return false;
+    if (d->windowRoot) return d->windowShown;
+    at = d->parent;
+  }
+  return false;
+}
+
+// The widgets below a view, parents first; a tree view's rows are its own.
+void widgetsBelow(IControlView* view, std::vector<InterfacePtr<IControlView>>& out) {
+  const WidgetData* d = widgetData(view);
+  if (!d || d->type == "tree view") return;
+  for (const InterfacePtr<IControlView>& child : std::vector<InterfacePtr<IControlView>>(d->children)) {
+    out.push_back(child);
+    widgetsBelow(child.get(), out);
+  }
+}
+}  // namespace
+
+void syncWidgetObservers(IControlView* view) {
+  std::vector<InterfacePtr<IControlView>> widgets;
+  const WidgetData* d = widgetData(view);
+  if (!d) return;
+  for (const WidgetData* up = widgetData(d->parent); up; up = widgetData(up->parent))
+    if (up->type == "tree view") return;
+  if (!d->windowRoot) widgets.emplace_back(view, PMIID(IControlView::kDefaultIID));
+  widgetsBelow(view, widgets);
+  // Observers may show or hide widgets meanwhile: each is judged when reached.
+  for (auto at = widgets.rbegin(); at != widgets.rend(); ++at) {
+    WidgetData* w = widgetData(at->get());
+    if (!w || !w->observerAttached || shownInWindow(at->get())) continue;
+    w->observerAttached = false;
+    InterfacePtr<IObserver> observer(at->get(), PMIID(IObserver::kDefaultIID));
+    if (observer) observer->AutoDetach();
+  }
+  for (const InterfacePtr<IControlView>& widget : widgets) {
+    WidgetData* w = widgetData(widget.get());
+    if (!w || w->observerAttached || !shownInWindow(widget.get())) continue;
+    InterfacePtr<IObserver> observer(widget.get(), PMIID(IObserver::kDefaultIID));
+    if (!observer) continue;
+    w->observerAttached = true;
+    observer->AutoAttach();
+  }
+}
+
+void setWindowShown(IControlView* window, bool shown) {
+  WidgetData* d = widgetData(window);
+  if (!d) return;
+  d->windowRoot = true;
+  d->windowShown = shown;
+  syncWidgetObservers(window);
 }
 
 void notifyWidget(const IPMUnknown* widget, ClassID change, PMIID protocol, void* changedBy) {

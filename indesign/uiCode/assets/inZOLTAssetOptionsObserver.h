@@ -6,9 +6,7 @@
 // add-in), so a panel's plain group 0xA7B0F answers drags. To let the user
 // edit them, lay 0xA7B0F out with class 0xA7BDA and, as its children, a
 // drop-down list (entries filled from the plug-in's strings when laid out
-// empty) and five real edits, one per entry; the host attaches only a
-// panel's own observer, so the panel's observer calls this one's AutoAttach
-// and AutoDetach (as the structure panel does for its tree).
+// empty) and five real edits, one per entry.
 
 #include "ui/Observer.h"
 

@@ -108,11 +108,6 @@ void inZOLTUIDiagnosticPanelObserver::Update(const ClassID& theChange, ISubject*
     if (id == diagIDs::kTitleButtonWidgetIDs[column]) dtpDiagnosticDisplay::titleClick(column);
 }
 
-bool inZOLTUIDiagnosticPanelObserver::IsEnabled() const {
-  InterfacePtr<IControlView> panel(this, PMIID(IControlView::kDefaultIID));
-  return panel && panel->IsEnabled();
-}
-
 void inZOLTUIDiagnosticPanelObserver::refresh() {
   const dtpDiagnosticDisplay::Model& model = dtpDiagnosticDisplay::Model::getInstance();
   scopeTree.changeRoot(true);

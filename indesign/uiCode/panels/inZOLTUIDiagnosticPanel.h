@@ -45,8 +45,6 @@ class inZOLTUIDiagnosticPanelObserver : public CObserver {
 
   // Rebuilds both lists from the model, shows where a run stopped and enables Continue while it is stopped.
   void refresh();
-  // The host has no disabled observers: the panel's view answers for it.
-  bool IsEnabled() const;
 
  private:
   inZOLTButtonWidget continueButton;

@@ -208,7 +208,8 @@ class inZOLTPlannedPageView : public CControlView {
       }
       setPageColour(port, pageCellFill(data.getEntryKind(i), data.isNotInBaseVariant(i)));
       pageFillRect(port, r);
-      // The port cannot clip: labels are cut to their line instead.
+      const PMRect clip = pageInset(r, 2);
+      port->rectclip(clip.Left(), clip.Top(), clip.Width(), clip.Height());
       if (data.isEntryChanged(i)) drawNotEqualMark(port, colours, r);
 
       PMString tip;

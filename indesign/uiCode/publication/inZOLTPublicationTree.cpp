@@ -199,8 +199,6 @@ class inZOLTPublicationTreeViewWidgetMgr : public CTreeViewWidgetMgr {
     dtpPublicationTreeNode& treeNode = model.getNode(path);
     bool expander = model.canHaveChildren(path, mode);
     IControlView* name = inZOLTStructureRows::findInRow(widget, pvtIDs::kRowNameWidgetID);
-    // The host's base shows the expander by the children known; ours goes after it.
-    const bool applied = CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, widget, message);
     std::wstring suffix;
     if (treeNode.kind == dtpPublicationTreeNode::kPlannedPage) {
       suffix = treeNode.getObjectDetail().pagePlan.status;
@@ -210,7 +208,7 @@ class inZOLTPublicationTreeViewWidgetMgr : public CTreeViewWidgetMgr {
       text.Translate();
       inZOLTStructureRows::setText(name, fromPMString(text));
       indent(node, widget, name);
-      return applied;
+      return CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, widget, message);
     }
     std::wstring text = treeNode.name;
     if (indtpZOLTUtils::getZOLTAppDataHolder().SIDAN) text += L" [" + treeNode.objectRef.objectID + L"]";
@@ -221,7 +219,7 @@ class inZOLTPublicationTreeViewWidgetMgr : public CTreeViewWidgetMgr {
     inZOLTStructureRows::setVisible(inZOLTStructureRows::findInRow(widget, pvtIDs::kRowIconWidgetID), true);
     inZOLTStructureRows::setText(name, text);
     indent(node, widget, name);
-    return applied;
+    return CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, widget, message);
   }
 
  private:

@@ -97,9 +97,6 @@ void inZOLTUIPublicationViewPanelObserver::AutoAttach() {
   // The panel's rows and the planned-page view open the panel's popup menu.
   InterfacePtr<IPanelMenuData> menuData(this, PMIID(IPanelMenuData::kDefaultIID));
   if (menuData) menuData->SetMenuName(PMString(pvpIDs::kPopupMenuName));
-  // The host attaches a panel's own observer only; the tree's follows it.
-  InterfacePtr<IObserver> treeObserver(static_cast<IObserver*>(pvpQueryByIID(tree.getControlView(), IObserver::kDefaultIID)));
-  if (treeObserver) treeObserver->AutoAttach();
   attachToFrontDoc();
 }
 
@@ -111,8 +108,6 @@ void inZOLTUIPublicationViewPanelObserver::AutoDetach() {
   }
   detachFromDoc();
   ObserverIPanelControlDataAdaptor adaptor(this);
-  InterfacePtr<IObserver> treeObserver(static_cast<IObserver*>(pvpQueryByIID(tree.getControlView(), IObserver::kDefaultIID)));
-  if (treeObserver) treeObserver->AutoDetach();
   dropDown.detachObserver(adaptor, dropDown.getObserverProtocol());
   tree.detachObserver(adaptor, tree.getObserverProtocol());
   label.deactivate();

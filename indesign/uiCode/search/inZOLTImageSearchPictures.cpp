@@ -79,26 +79,15 @@ bool drawImage(IGraphicsPort* port, const PMRect& rect, AGMImageRecord* image, b
   const double width = inZOLTPreviewDrawing::imageWidth(*image);
   const double height = inZOLTPreviewDrawing::imageHeight(*image);
   if (width <= 0 || height <= 0) return true;
-  if (stretch && (int32(double(rect.Width())) != int32(width) || int32(double(rect.Height())) != int32(height))) {
-    // The host's port only translates: the image is scaled here, nearest pixel.
-    const int32 w = int32(double(rect.Width())), h = int32(double(rect.Height()));
-    if (w <= 0 || h <= 0) return true;
-    const auto* from = static_cast<const std::uint8_t*>(image->baseAddr);
-    std::vector<std::uint8_t> scaled(std::size_t(w) * std::size_t(h) * 3);
-    for (int32 y = 0; y < h; ++y)
-      for (int32 x = 0; x < w; ++x) {
-        const std::size_t sx = std::size_t(x * width / w), sy = std::size_t(y * height / h);
-        const std::uint8_t* pixel = from + sy * std::size_t(image->byteWidth) + sx * 3;
-        std::copy(pixel, pixel + 3, scaled.begin() + (std::ptrdiff_t(y) * w + x) * 3);
-      }
-    AGMImageRecord record;
-    inZOLTPreviewDrawing::setUpRGBImage(record, w, h, scaled.data());
-    inZOLTPreviewDrawing::drawImageAt(port, &record, double(rect.Left()), double(rect.Top()));
+  if (stretch) {
+    port->gsave();
+    port->concat(PMMatrix(1, 0, 0, 1, double(rect.Left()), double(rect.Top())));
+    port->image(image, PMMatrix(double(rect.Width()) / width, 0, 0, double(rect.Height()) / height, 0, 0), 0);
+    port->grestore();
     return true;
   }
-  const double x = stretch ? double(rect.Left()) : (double(rect.Left()) + double(rect.Right()) - width) / 2;
-  const double y = stretch ? double(rect.Top()) : (double(rect.Top()) + double(rect.Bottom()) - height) / 2;
-  inZOLTPreviewDrawing::drawImageAt(port, image, x, y);
+  inZOLTPreviewDrawing::drawImageAt(port, image, (double(rect.Left()) + double(rect.Right()) - width) / 2,
+                                    (double(rect.Top()) + double(rect.Bottom()) - height) / 2);
   return true;
 }
 

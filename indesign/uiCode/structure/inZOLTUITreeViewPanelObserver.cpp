@@ -14,59 +14,21 @@
 
 ZHOST_IMPLEMENTATION(inZOLTUITreeViewPanelObserver, 0xA7B0B);
 
-namespace {
-IControlView* findPanelWidget(IPMUnknown* boss, uint32 id) {
-  // The observer's own panel, else its parent's.
-  InterfacePtr<IPanelControlData> data(boss, PMIID(IPanelControlData::kDefaultIID));
-  if (!data) {
-    InterfacePtr<IWidgetParent> parent(boss, PMIID(IWidgetParent::kDefaultIID));
-    if (parent) data = InterfacePtr<IPanelControlData>(
-                    static_cast<IPanelControlData*>(parent->QueryParentFor(PMIID(IPanelControlData::kDefaultIID))));
-  }
-  return data ? data->FindWidget(WidgetID(id)) : nil;
-}
-}  // namespace
-
-void inZOLTUITreeViewPanelObserver::attachTo(IControlView* widget, uint32 protocol) {
-  InterfacePtr<ISubject> subject(widget, PMIID(ISubject::kDefaultIID));
-  if (subject) subject->AttachObserver(this, PMIID(protocol), GetAttachIID());
-}
-
-void inZOLTUITreeViewPanelObserver::detachFrom(IControlView*& widget, uint32 protocol) {
-  InterfacePtr<ISubject> subject(widget, PMIID(ISubject::kDefaultIID));
-  if (subject && subject->IsAttached(this, PMIID(protocol), GetAttachIID()))
-    subject->DetachObserver(this, PMIID(protocol), GetAttachIID());
-  widget = nil;
-}
-
 void inZOLTUITreeViewPanelObserver::AutoAttach() {
-  IPMUnknown* boss = GetBossObject();
-  templateDropDown = findPanelWidget(boss, inZOLTStructureIDs::kTemplateDropDownWidgetID);
-  searchButton = findPanelWidget(boss, inZOLTStructureIDs::kSearchButtonWidgetID);
-  tree = findPanelWidget(boss, inZOLTStructureIDs::kTreeWidgetID);
-  attachTo(templateDropDown, inZOLTStructureIDs::kDropDownProtocol);
-  attachTo(searchButton, inZOLTStructureIDs::kSearchButtonProtocol);
+  ObserverIPanelControlDataAdaptor adaptor(this);
+  templateDropDown.attachObserver(adaptor, PMIID(inZOLTStructureIDs::kDropDownProtocol));
+  searchButton.attachObserver(adaptor, PMIID(inZOLTStructureIDs::kSearchButtonProtocol));
+  tree.activate(adaptor);
   inZOLTTreeViewUtils::buildTemplateDropDown();
-  InterfacePtr<IPMUnknown> options(tree, PMIID(inZOLTStructureIDs::kTreeOptionsIID));
-  if (!tree || !options) dtpSoftwareAssert(DTP_SRC, "treeOptions");
-  // The host attaches a panel's own observer only; the tree's listens while
-  // the panel is shown.
-  InterfacePtr<IObserver> treeObserver(tree, PMIID(IObserver::kDefaultIID));
-  if (treeObserver) treeObserver->AutoAttach();
-  assetOptions = findPanelWidget(boss, inZOLTStructureIDs::kAssetOptionsWidgetID);
-  InterfacePtr<IObserver> assetOptionsObserver(assetOptions, PMIID(IObserver::kDefaultIID));
-  if (assetOptionsObserver) assetOptionsObserver->AutoAttach();
+  InterfacePtr<IPMUnknown> options(tree.getControlView(), PMIID(inZOLTStructureIDs::kTreeOptionsIID));
+  if (!tree.getControlView() || !options) dtpSoftwareAssert(DTP_SRC, "treeOptions");
 }
 
 void inZOLTUITreeViewPanelObserver::AutoDetach() {
-  detachFrom(templateDropDown, inZOLTStructureIDs::kDropDownProtocol);
-  detachFrom(searchButton, inZOLTStructureIDs::kSearchButtonProtocol);
-  InterfacePtr<IObserver> treeObserver(tree, PMIID(IObserver::kDefaultIID));
-  if (treeObserver) treeObserver->AutoDetach();
-  tree = nil;
-  InterfacePtr<IObserver> assetOptionsObserver(assetOptions, PMIID(IObserver::kDefaultIID));
-  if (assetOptionsObserver) assetOptionsObserver->AutoDetach();
-  assetOptions = nil;
+  ObserverIPanelControlDataAdaptor adaptor(this);
+  templateDropDown.detachObserver(adaptor);
+  searchButton.detachObserver(adaptor);
+  tree.deactivate();
 }
 
 void inZOLTUITreeViewPanelObserver::Update(const ClassID& theChange, ISubject* theSubject, const PMIID&, void*) {

@@ -1,12 +1,12 @@
 #pragma once
 // The structure view panel's observer: the chosen template document goes to
 // the preferences at once, and the search button opens the type-ahead search
-// and reveals what was chosen there. The tree's and the asset options'
-// observers listen while the panel is shown.
+// and reveals what was chosen there.
 
+#include "indesign/uiCode/structure/inZOLTStructureIDs.h"
+#include "indesign/uiCode/structure/inZOLTStructureTreeWidget.h"
+#include "indesign/uiCode/widgets/inZOLTWidget.h"
 #include "ui/Observer.h"
-
-class IControlView;
 
 class inZOLTUITreeViewPanelObserver : public CObserver {
  public:
@@ -20,13 +20,8 @@ class inZOLTUITreeViewPanelObserver : public CObserver {
   static void search();
 
  private:
-  void attachTo(IControlView* widget, uint32 protocol);
-  void detachFrom(IControlView*& widget, uint32 protocol);
-
-  // Bound while the panel is shown; the panel holds them, and the host's
-  // observer base detaches from whatever is left when the observer goes.
-  IControlView* templateDropDown = nil;
-  IControlView* searchButton = nil;
-  IControlView* tree = nil;
-  IControlView* assetOptions = nil;
+  inZOLTDropDownListWidget templateDropDown{WidgetID(inZOLTStructureIDs::kTemplateDropDownWidgetID)};
+  // An icon button: tri-state data, no boolean data for a button wrapper to hold.
+  inZOLTWidget searchButton{WidgetID(inZOLTStructureIDs::kSearchButtonWidgetID)};
+  inZOLTStructureTreeWidget tree{WidgetID(inZOLTStructureIDs::kTreeWidgetID)};
 };

@@ -93,8 +93,6 @@ void inZOLTSearchResultController::ApplyDialogFields(IActiveContext*, const Widg
   if (id->getPath().size() == 1) dtpTypeAheadSearchState::getInstance().setSelectedResult(id->getPath()[0]);
 }
 
-void inZOLTSearchResultController::ClosingDialog() { tree.deactivate(); }
-
 int32 inZOLTSearchResultController::show() {
   inZOLTUIUtils::showDialog(kSearchResultDialog, true);
   return dtpTypeAheadSearchState::getInstance().selectedResult;

@@ -10,7 +10,6 @@ class inZOLTSearchResultController : public CDialogController {
   explicit inZOLTSearchResultController(IPMUnknown* boss);
   void InitializeDialogFields(IActiveContext* context) override;
   void ApplyDialogFields(IActiveContext* context, const WidgetID& widgetID) override;
-  void ClosingDialog() override;
 
   // Opens the dialog over the results the state holds and waits; answers
   // the state's selected result index afterwards (-1 when none was ever chosen).

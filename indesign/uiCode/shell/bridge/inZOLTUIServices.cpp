@@ -51,8 +51,12 @@ void waitForDiagnosticContinue() {
     dtpSoftwareAssert(DTP_SRC, "app");
     return;
   }
-  // The session holds the idle tasks: this host gives the number 0x14F to tools.
-  InterfacePtr<IIdleTask> idleTask(session, PMIID(kRefreshIdleTaskIID));
+  InterfacePtr<IIdleTaskMgr> idleTasks(session, PMIID(IIdleTaskMgr::kDefaultIID));
+  if (!idleTasks) {
+    dtpSoftwareAssert(DTP_SRC, "mgr");
+    return;
+  }
+  InterfacePtr<IIdleTask> idleTask(idleTasks, PMIID(kRefreshIdleTaskIID));
   auto* task = dynamic_cast<CIdleTaskThread*>(idleTask.get());
   if (!task) return;
   InterfacePtr<IPanelMgr> panels(session, PMIID(IPanelMgr::kDefaultIID));
