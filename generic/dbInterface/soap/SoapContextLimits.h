@@ -17,7 +17,22 @@ void zoltSoapLimitContext(struct soap* soap);
 // SOAP_OCCURS), compressed replies as they inflate; the fault text says the
 // server's reply was refused as too large or too complex.
 void zoltSoapBoundReplies(struct soap* soap);
+//
+// Besides, the runtime is held to a budget while it reads a reply: CPU time
+// and memory in proportion to the bytes read, and no more bytes read than a
+// ratio of those sent (a compressed reply); a reply past it is refused with
+// the same fault text.
+struct ZoltReplyBudget {
+  std::uint64_t cpuBase;     // ns
+  std::uint64_t cpuPerByte;  // ns
+  std::size_t inflation;     // bytes read per byte sent
+  std::size_t memoryBase;
+  std::size_t memoryPerByte;
+};
+ZoltReplyBudget zoltSoapReplyBudget();
+
 // Lowers the bounds, so that tests and fuzz inputs stay small; the reset puts
 // the real ones back.
 void zoltSoapSetReplyBoundsForTesting(std::size_t bytes, std::size_t attributes, std::uint64_t work);
+void zoltSoapSetReplyBudgetForTesting(const ZoltReplyBudget& budget);
 void zoltSoapResetReplyBoundsForTesting();
