@@ -141,10 +141,18 @@ const Shape kShapes[] = {
      }},
     {"1,000,000 unknown elements under 441 long declarations", true,
      [] {
-       std::string declarations;
-       for (int p = 0; p < 441; ++p)
-         declarations += " xmlns:q" + std::to_string(p) + "=\"urn:" + std::string(1000, 'n') + std::to_string(p) + "\"";
-       return objects("<value" + declarations + "><status>OK</status>" + repeated("<x/>", 1000000) + "</value>");
+       // Four nested elements of at most 111 declarations each.
+       std::string open, close;
+       for (int p = 0; p < 441; ++p) {
+         if (p % 111 == 0) {
+           if (p) open += "><status>OK</status>";
+           open += "<objectDetail";
+           close += "</objectDetail>";
+         }
+         open += " xmlns:q" + std::to_string(p) + "=\"urn:" + std::string(1000, 'n') + std::to_string(p) + "\"";
+       }
+       return objects("<value><status>OK</status>" + open + "><status>OK</status>" + repeated("<x/>", 1000000) + close +
+                      "</value>");
      }},
     {"2,000 MiB of text gzipped", true,
      [] {

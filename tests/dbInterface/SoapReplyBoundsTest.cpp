@@ -131,23 +131,25 @@ TEST_F(SoapReplyBoundsTest, AReplyLongerThanTheBoundIsRefusedWithTheFaultReport)
   }
 }
 
-// A log-on reply whose ids the runtime files under one key costs it the square
-// of their number: refused once past what its length allows (the budget's
-// base lowered so that it comes quickly), with the fault report, where the
-// runtime alone would hold the host and then fail without a fault text.
+// A log-on reply whose configuration values carry ids the runtime files under
+// one key costs it the square of their number: refused once past what its
+// length allows (the budget lowered so that it comes quickly), with the fault
+// report, where the runtime alone would hold the host and then fail without a
+// fault text.
 TEST_F(SoapReplyBoundsTest, AReplyCostingMoreThanItsLengthAllowsIsRefusedWithTheFaultReport) {
   startServiceLog();
   ZoltReplyBudget budget = zoltSoapReplyBudget();
-  budget.cpuBase = 50000000;
+  budget.cpuBase = 20000000;
+  budget.cpuPerByte = 10;
   zoltSoapSetReplyBudgetForTesting(budget);
-  const std::vector<std::string> ids = SoapWire::collidingIds(2000, 1000);
+  const std::vector<std::string> ids = SoapWire::collidingIds(5000, 1000);
   ASSERT_EQ(soap_hash(ids.front().c_str()), soap_hash(ids.back().c_str()));
   struct Case {
     const char* name;
     const char* form;  // of each element, %s the id
   } cases[] = {
-      {"colliding ids", "<x id=\"%s\"/>"},
-      {"references to undefined colliding ids", "<x href=\"#%s\"/>"},
+      {"colliding ids", "<configValues id=\"%s\"><name>n</name><value>v</value></configValues>"},
+      {"references to undefined colliding ids", "<configValues href=\"#%s\"/>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

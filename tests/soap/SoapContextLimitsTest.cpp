@@ -357,9 +357,16 @@ TEST_F(SoapReplyBounds, RepliesCostingTheRuntimeMoreThanTheirLengthAllowsAreRefu
     collidingRefs += "<value href=\"#" + colliding[i] + "\"/>";
     spreadValues += "<value id=\"" + std::to_string(i) + colliding[i] + "\"><id>DE</id></value>";
   }
-  std::string longDeclarations;
-  for (int p = 0; p < 441; ++p)
-    longDeclarations += " xmlns:q" + std::to_string(p) + "=\"urn:" + std::string(1000, 'n') + std::to_string(p) + "\"";
+  // Long declarations spread over four nested elements, within the bound on one.
+  std::string declarationsOpen, declarationsClose;
+  for (int p = 0; p < 441; ++p) {
+    if (p % 111 == 0) {
+      if (p) declarationsOpen += "><status>OK</status>";
+      declarationsOpen += "<objectDetail";
+      declarationsClose += "</objectDetail>";
+    }
+    declarationsOpen += " xmlns:q" + std::to_string(p) + "=\"urn:" + std::string(1000, 'n') + std::to_string(p) + "\"";
+  }
   ZoltReplyBudget budget = zoltSoapReplyBudget();
   budget.cpuBase = 20000000;
   budget.cpuPerByte = 10;
@@ -378,8 +385,9 @@ TEST_F(SoapReplyBounds, RepliesCostingTheRuntimeMoreThanTheirLengthAllowsAreRefu
                nestedDeclarations(200, 110, repeated("<deep:x/>", 10000)).substr(26)),
        true, true},
       {"100,000 unknown elements under 441 long declarations",
-       objects("<value" + longDeclarations + "><status>OK</status>" + repeated("<x/>", 100000) + "</value>"), true,
-       true},
+       objects("<value><status>OK</status>" + declarationsOpen + "><status>OK</status>" + repeated("<x/>", 100000) +
+               declarationsClose + "</value>"),
+       true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -440,6 +448,6 @@ TEST_F(SoapReplyBounds, RepliesTakingMoreMemoryThanTheirLengthAllowsAreRefused) 
   }
   std::string fault;
   EXPECT_EQ(readObjects(objects(products), fault), SOAP_OK) << fault;
-  EXPECT_EQ(readObjects(objects(repeated("<value/>", 400000)), fault), SOAP_LENGTH);
+  EXPECT_EQ(readObjects(objects(repeated("<value/>", 90000)), fault), SOAP_LENGTH);
   EXPECT_EQ(fault, kRefused);
 }

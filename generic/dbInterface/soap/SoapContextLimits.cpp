@@ -40,7 +40,7 @@ int refuseKnownId(struct soap* soap, const char*) {
 // name visited (what a visit costs it against comparing characters). Ten
 // thousand elements that each declare a prefix of their own (as some SOAP
 // stacks write RPC/literal) and hold a child cost 3 x 10^9, most of a second of
-// the runtime's own; the budget lies just above, so that no reply holds the
+// the runtime's own; the cap lies just above, so that no reply holds the
 // host much longer before it is refused. An element that carries a name other
 // than a namespace declaration costs the runtime a further walk, as dear per
 // name as comparing kPlainVisitChars characters; the few hundred names an
@@ -60,23 +60,23 @@ std::uint64_t gMaxParseWork = kMaxParseWork;
 
 // The scan above refuses early and cheaply what it can price: names. The
 // budget below holds the runtime itself to what a reply of its length may
-// cost, whatever the shape: CPU time in proportion to the bytes it has read
-// (besides what the scan priced for the names it let pass, which is bounded
-// above), memory in proportion to them too, and no more bytes read than a
-// ratio of those sent. It is checked before each piece is parsed, every few
-// elements, and once ids are resolved, so that no reply runs far past it:
-// what the runtime does between two checks is a few elements' work. Ordinary
-// replies read at 20 to 60 ns a byte (27 MB of 50,000 products in about 1.4 s)
-// and take a few times their length in memory; base64 documents and XML
-// inflate far less than a hundred times.
+// cost, whatever the shape: CPU time in proportion to the bytes it has read,
+// memory in proportion to them too, and no more bytes read than a ratio of
+// those sent. It is checked before each piece is parsed, every few elements,
+// and once ids are resolved, so that no reply runs far past it: what the
+// runtime does between two checks is a few elements' work. Ordinary replies
+// read at 20 to 60 ns a byte (27 MB of 50,000 products in about 1.4 s) and
+// take a few times their length in memory; ten thousand elements that each
+// declare a prefix of their own cost the runtime 1 to 2 s of its own (the
+// square of its fresh names), which the base leaves room for. Base64
+// documents and XML inflate far less than a hundred times.
 const ZoltReplyBudget kBudget = {
-    500000000,               // ns of CPU besides the bytes
+    3000000000,              // ns of CPU besides the bytes
     200,                     // ns of CPU per byte read
     100,                     // bytes read per byte sent, once past kTrustedInflated
     std::size_t{256} << 20,  // bytes of memory besides the bytes
     64,                      // bytes of memory per byte read
 };
-const std::uint64_t kNsPerNameWork = 1;  // ten thousand fresh prefixes: about 3 x 10^9, 1 to 2 s
 const std::size_t kTrustedInflated = std::size_t{1} << 20;
 #if defined(__SANITIZE_ADDRESS__)
 const std::uint64_t kCheckedBuildSlowdown = 10;  // the checked build runs that much slower
@@ -84,6 +84,7 @@ const std::uint64_t kCheckedBuildSlowdown = 10;  // the checked build runs that 
 const std::uint64_t kCheckedBuildSlowdown = 1;
 #endif
 const unsigned kElementsPerCheck = 32;
+const std::uint64_t kCheckInterval = 10000000;  // ns of wall clock between two reads of the CPU clock
 
 ZoltReplyBudget gBudget = kBudget;
 
@@ -111,6 +112,7 @@ struct ReplyScan {
   // The budget: where the reply's CPU time and the heap stood as it began.
   std::uint64_t cpuStart = 0;
   std::size_t heapStart = 0;
+  std::uint64_t lastCheck = 0;  // wall clock
   unsigned elements = 0;
   int (*parseHead)(struct soap*) = nullptr;
   int (*elementBegins)(struct soap*, const char*) = nullptr;
@@ -121,6 +123,12 @@ ReplyScan* scanOf(struct soap* soap) { return static_cast<ReplyScan*>(soap_looku
 std::uint64_t cpuNow() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
+}
+
+std::uint64_t wallNow() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
   return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
 }
 
@@ -181,9 +189,16 @@ std::size_t bytesSent(const struct soap* soap, const ReplyScan& scan) {
 
 // The CPU time and memory the reply has cost so far, against what its bytes
 // allow.
-int checkBudget(struct soap* soap, const ReplyScan& scan) {
+int checkBudget(struct soap* soap, ReplyScan& scan, bool now = false) {
+  // The CPU clock and the heap's count are dear to read at every few
+  // elements; the coarse wall clock is not, and runs at least as fast.
+  if (!now) {
+    const std::uint64_t wall = wallNow();
+    if (wall - scan.lastCheck < kCheckInterval) return SOAP_OK;
+    scan.lastCheck = wall;
+  }
   const std::uint64_t cpu = cpuNow() - scan.cpuStart;
-  if (cpu > (gBudget.cpuBase + gBudget.cpuPerByte * scan.bytes + kNsPerNameWork * scan.work) * kCheckedBuildSlowdown)
+  if (cpu > (gBudget.cpuBase + gBudget.cpuPerByte * scan.bytes) * kCheckedBuildSlowdown)
     return refuse(soap, SOAP_OCCURS);
   const std::size_t heap = heapInUse();
   if (heap > scan.heapStart && heap - scan.heapStart > gBudget.memoryBase + gBudget.memoryPerByte * scan.bytes)
@@ -203,7 +218,7 @@ int elementBegins(struct soap* soap, const char* tag) {
 int replyRead(struct soap* soap) {
   ReplyScan* scan = scanOf(soap);
   if (!scan) return SOAP_OK;
-  if (checkBudget(soap, *scan)) return soap->error;
+  if (checkBudget(soap, *scan, true)) return soap->error;
   return scan->replyRead ? scan->replyRead(soap) : SOAP_OK;
 }
 

@@ -13,15 +13,15 @@ void zoltSoapLimitContext(struct soap* soap);
 
 // Replies longer than a bound, with more attributes on an element than a
 // bound, or whose attribute names would cost the runtime's parsing more work
-// than a budget are refused as the parser is about to read them (SOAP_LENGTH,
-// SOAP_OCCURS), compressed replies as they inflate; the fault text says the
+// than a cap are refused as the parser is about to read them (SOAP_LENGTH,
+// SOAP_OCCURS), compressed replies as they inflate. Besides, the runtime is
+// held to a budget while it reads: CPU time (SOAP_OCCURS) and memory
+// (SOAP_LENGTH) in proportion to the bytes read, and no more bytes read than
+// a ratio of those sent (SOAP_LENGTH). Either way the fault text says the
 // server's reply was refused as too large or too complex.
 void zoltSoapBoundReplies(struct soap* soap);
-//
-// Besides, the runtime is held to a budget while it reads a reply: CPU time
-// and memory in proportion to the bytes read, and no more bytes read than a
-// ratio of those sent (a compressed reply); a reply past it is refused with
-// the same fault text.
+
+// The budget's terms; the real one is zoltSoapReplyBudget().
 struct ZoltReplyBudget {
   std::uint64_t cpuBase;     // ns
   std::uint64_t cpuPerByte;  // ns
