@@ -138,10 +138,8 @@ TEST_F(SoapReplyBoundsTest, AReplyLongerThanTheBoundIsRefusedWithTheFaultReport)
 // fault text.
 TEST_F(SoapReplyBoundsTest, AReplyCostingMoreThanItsLengthAllowsIsRefusedWithTheFaultReport) {
   startServiceLog();
-  ZoltReplyBudget budget = zoltSoapReplyBudget();
-  budget.cpuBase = 20000000;
-  budget.cpuPerByte = 10;
-  zoltSoapSetReplyBudgetForTesting(budget);
+  // 20 ms and 10 ns a byte; inflation and memory as in the real one.
+  zoltSoapSetReplyBudgetForTesting({20000000, 10, 100, std::size_t{256} << 20, 64});
   const std::vector<std::string> ids = SoapWire::collidingIds(5000, 1000);
   ASSERT_EQ(soap_hash(ids.front().c_str()), soap_hash(ids.back().c_str()));
   struct Case {

@@ -367,10 +367,8 @@ TEST_F(SoapReplyBounds, RepliesCostingTheRuntimeMoreThanTheirLengthAllowsAreRefu
     }
     declarationsOpen += " xmlns:q" + std::to_string(p) + "=\"urn:" + std::string(1000, 'n') + std::to_string(p) + "\"";
   }
-  ZoltReplyBudget budget = zoltSoapReplyBudget();
-  budget.cpuBase = 20000000;
-  budget.cpuPerByte = 10;
-  zoltSoapSetReplyBudgetForTesting(budget);
+  // 20 ms and 10 ns a byte; inflation and memory as in the real one.
+  zoltSoapSetReplyBudgetForTesting({20000000, 10, 100, std::size_t{256} << 20, 64});
   struct Case {
     const char* name;
     std::string reply;
@@ -434,10 +432,8 @@ TEST_F(SoapReplyBounds, RepliesInflatingFarBeyondWhatWasSentAreRefused) {
 // length, lowered here: objects made for short elements pass it, the same
 // length of product details does not.
 TEST_F(SoapReplyBounds, RepliesTakingMoreMemoryThanTheirLengthAllowsAreRefused) {
-  ZoltReplyBudget budget = zoltSoapReplyBudget();
-  budget.memoryBase = 1 << 20;
-  budget.memoryPerByte = 16;
-  zoltSoapSetReplyBudgetForTesting(budget);
+  // 1 MiB and 16 bytes a byte; CPU time and inflation as in the real one.
+  zoltSoapSetReplyBudgetForTesting({4000000000, 200, 100, 1 << 20, 16});
   std::string products;
   for (int p = 0; p < 200; ++p) {
     products += "<value objectType=\"Product\"><objectID>P-" + std::to_string(p) + "</objectID>";

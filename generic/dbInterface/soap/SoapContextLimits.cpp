@@ -68,10 +68,11 @@ std::uint64_t gMaxParseWork = kMaxParseWork;
 // read at 20 to 60 ns a byte (27 MB of 50,000 products in about 1.4 s) and
 // take a few times their length in memory; ten thousand elements that each
 // declare a prefix of their own cost the runtime 1 to 2 s of its own (the
-// square of its fresh names), which the base leaves room for. Base64
-// documents and XML inflate far less than a hundred times.
+// square of its fresh names; 2.1 s on a machine loaded ten times over), which
+// the base leaves room for. Base64 documents and XML inflate far less than a
+// hundred times.
 const ZoltReplyBudget kBudget = {
-    3000000000,              // ns of CPU besides the bytes
+    4000000000,              // ns of CPU besides the bytes
     200,                     // ns of CPU per byte read
     100,                     // bytes read per byte sent, once past kTrustedInflated
     std::size_t{256} << 20,  // bytes of memory besides the bytes
@@ -441,8 +442,6 @@ void zoltSoapSetReplyBoundsForTesting(std::size_t bytes, std::size_t attributes,
 }
 
 void zoltSoapSetReplyBudgetForTesting(const ZoltReplyBudget& budget) { gBudget = budget; }
-
-ZoltReplyBudget zoltSoapReplyBudget() { return kBudget; }
 
 void zoltSoapResetReplyBoundsForTesting() {
   zoltSoapSetReplyBoundsForTesting(kMaxReplyBytes, kMaxAttributes, kMaxParseWork);

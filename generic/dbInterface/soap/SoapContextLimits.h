@@ -21,7 +21,7 @@ void zoltSoapLimitContext(struct soap* soap);
 // server's reply was refused as too large or too complex.
 void zoltSoapBoundReplies(struct soap* soap);
 
-// The budget's terms; the real one is zoltSoapReplyBudget().
+// The budget's terms.
 struct ZoltReplyBudget {
   std::uint64_t cpuBase;     // ns
   std::uint64_t cpuPerByte;  // ns
@@ -29,7 +29,6 @@ struct ZoltReplyBudget {
   std::size_t memoryBase;
   std::size_t memoryPerByte;
 };
-ZoltReplyBudget zoltSoapReplyBudget();
 
 // Lowers the bounds, so that tests and fuzz inputs stay small; the reset puts
 // the real ones back.
