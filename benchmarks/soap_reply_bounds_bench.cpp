@@ -83,6 +83,22 @@ std::string gzippedReply(const std::string& head, char filler, std::size_t count
          std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
+// The reply gzipped whole, as an HTTP reply.
+std::string gzipped(const std::string& reply) {
+  const std::string body = SoapWire::compressed(reply, true);
+  return "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Encoding: gzip\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+std::string collidingValues(const char* form) {
+  std::string values;
+  for (const std::string& id : SoapWire::collidingIds(10000, 1000)) {
+    std::string element = form;
+    values += element.replace(element.find("%s"), 2, id);
+  }
+  return contexts(values);
+}
+
 std::string nestedDeclarations(std::size_t depth, std::size_t prefixes, const std::string& bottom) {
   std::string open, close;
   for (std::size_t d = 0; d < depth; ++d) {
@@ -123,22 +139,23 @@ const Shape kShapes[] = {
        return contexts(freshNames(100, 100, "a", "1") + "<value>" + empty + "<id>DE</id></value>");
      }},
     {"10,000 values with colliding 1,000-character ids", false,
-     [] {
-       std::string values;
-       for (const std::string& id : SoapWire::collidingIds(10000, 1000)) values += "<value id=\"" + id + "\"><id>DE</id></value>";
-       return contexts(values);
-     }},
-    {"10,000 references to undefined colliding ids", false,
-     [] {
-       std::string values;
-       for (const std::string& id : SoapWire::collidingIds(10000, 1000)) values += "<value href=\"#" + id + "\"/>";
-       return contexts(values);
-     }},
+     [] { return collidingValues("<value id=\"%s\"><id>DE</id></value>"); }},
+    {"10,000 values with colliding 1,000-character ids, gzipped", false,
+     [] { return gzipped(collidingValues("<value id=\"%s\"><id>DE</id></value>")); }, true},
+    {"10,000 references to undefined colliding ids", false, [] { return collidingValues("<value href=\"#%s\"/>"); }},
+    {"10,000 references to undefined colliding ids, gzipped", false,
+     [] { return gzipped(collidingValues("<value href=\"#%s\"/>")); }, true},
     {"5,000 nested declarations of 110 prefixes, 10,000 prefixed unknown elements at the bottom", true,
      [] {
        return objects("<value xmlns:deep=\"urn:deep\"><status>OK</status>" +
                       nestedDeclarations(5000, 110, repeated("<deep:x/>", 10000)) + "</value>");
      }},
+    {"5,000 nested declarations of 110 prefixes, 10,000 prefixed unknown elements at the bottom, gzipped", true,
+     [] {
+       return gzipped(objects("<value xmlns:deep=\"urn:deep\"><status>OK</status>" +
+                              nestedDeclarations(5000, 110, repeated("<deep:x/>", 10000)) + "</value>"));
+     },
+     true},
     {"1,000,000 unknown elements under 441 long declarations", true,
      [] {
        // Four nested elements of at most 111 declarations each.
@@ -225,7 +242,8 @@ int read(const Shape& shape, const std::string& reply) {
   }
   ContextWSSoapBinding b;
   SoapWire wire(b.soap);
-  wire.reply(reply);
+  if (shape.raw) wire.replyRaw(reply);
+  else wire.reply(reply);
   context__UserDetail user;
   context__ContextDetailArray* result = nullptr;
   return b.getContextList(&user, result);
