@@ -3,10 +3,15 @@
 // lifted (what the runtime alone would spend; minutes for the hostile ones).
 // Counters: whether the reply was refused, its size plain and gzipped.
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <zlib.h>
 
 #include "ContextWSSoapBinding.h"
 #include "ObjectRetrievalWSBinding.h"
@@ -44,10 +49,73 @@ std::string freshNames(std::size_t elements, std::size_t each, const std::string
 
 const std::string kLongPrefix(2000, 'p');
 
+std::string repeated(const std::string& text, std::size_t count) {
+  std::string out;
+  out.reserve(text.size() * count);
+  for (std::size_t i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+// An HTTP reply whose gzipped body is head, `count` times the filler, tail:
+// compressed as it is made, so that gigabytes never stand in memory.
+std::string gzippedReply(const std::string& head, char filler, std::size_t count, const std::string& tail) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+  std::string body;
+  std::vector<char> out(1 << 20);
+  auto feed = [&](const char* data, std::size_t size, int flush) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    z.avail_in = static_cast<uInt>(size);
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(out.data());
+      z.avail_out = static_cast<uInt>(out.size());
+      deflate(&z, flush);
+      body.append(out.data(), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  };
+  feed(head.data(), head.size(), Z_NO_FLUSH);
+  const std::string chunk(1 << 20, filler);
+  for (std::size_t left = count; left; left -= std::min(left, chunk.size()))
+    feed(chunk.data(), std::min(left, chunk.size()), Z_NO_FLUSH);
+  feed(tail.data(), tail.size(), Z_FINISH);
+  deflateEnd(&z);
+  return "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Encoding: gzip\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// The reply gzipped whole, as an HTTP reply.
+std::string gzipped(const std::string& reply) {
+  const std::string body = SoapWire::compressed(reply, true);
+  return "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Encoding: gzip\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+std::string collidingValues(const char* form) {
+  std::string values;
+  for (const std::string& id : SoapWire::collidingIds(10000, 1000)) {
+    std::string element = form;
+    values += element.replace(element.find("%s"), 2, id);
+  }
+  return contexts(values);
+}
+
+std::string nestedDeclarations(std::size_t depth, std::size_t prefixes, const std::string& bottom) {
+  std::string open, close;
+  for (std::size_t d = 0; d < depth; ++d) {
+    open += "<objectDetail";
+    for (std::size_t p = 0; p < prefixes; ++p)
+      open += " xmlns:p" + std::to_string(p) + "=\"urn:p" + std::to_string(p) + "\"";
+    open += "><status>OK</status>";
+    close += "</objectDetail>";
+  }
+  return open + bottom + close;
+}
+
 struct Shape {
   const char* name;
   bool objectList;  // read as an object list, otherwise as a context list
   std::function<std::string()> make;
+  bool raw = false;  // make gives the whole HTTP reply
 };
 
 const Shape kShapes[] = {
@@ -70,6 +138,53 @@ const Shape kShapes[] = {
        for (int i = 0; i < 1000000; ++i) empty += "<x/>";
        return contexts(freshNames(100, 100, "a", "1") + "<value>" + empty + "<id>DE</id></value>");
      }},
+    {"10,000 values with colliding 1,000-character ids", false,
+     [] { return collidingValues("<value id=\"%s\"><id>DE</id></value>"); }},
+    {"10,000 values with colliding 1,000-character ids, gzipped", false,
+     [] { return gzipped(collidingValues("<value id=\"%s\"><id>DE</id></value>")); }, true},
+    {"10,000 references to undefined colliding ids", false, [] { return collidingValues("<value href=\"#%s\"/>"); }},
+    {"10,000 references to undefined colliding ids, gzipped", false,
+     [] { return gzipped(collidingValues("<value href=\"#%s\"/>")); }, true},
+    {"5,000 nested declarations of 110 prefixes, 10,000 prefixed unknown elements at the bottom", true,
+     [] {
+       return objects("<value xmlns:deep=\"urn:deep\"><status>OK</status>" +
+                      nestedDeclarations(5000, 110, repeated("<deep:x/>", 10000)) + "</value>");
+     }},
+    {"5,000 nested declarations of 110 prefixes, 10,000 prefixed unknown elements at the bottom, gzipped", true,
+     [] {
+       return gzipped(objects("<value xmlns:deep=\"urn:deep\"><status>OK</status>" +
+                              nestedDeclarations(5000, 110, repeated("<deep:x/>", 10000)) + "</value>"));
+     },
+     true},
+    {"1,000,000 unknown elements under 441 long declarations", true,
+     [] {
+       // Four nested elements of at most 111 declarations each.
+       std::string open, close;
+       for (int p = 0; p < 441; ++p) {
+         if (p % 111 == 0) {
+           if (p) open += "><status>OK</status>";
+           open += "<objectDetail";
+           close += "</objectDetail>";
+         }
+         open += " xmlns:q" + std::to_string(p) + "=\"urn:" + std::string(1000, 'n') + std::to_string(p) + "\"";
+       }
+       return objects("<value><status>OK</status>" + open + "><status>OK</status>" + repeated("<x/>", 1000000) + close +
+                      "</value>");
+     }},
+    {"2,000 MiB of text gzipped", true,
+     [] {
+       const std::string reply = objects("<value><status>OK</status><name>@</name></value>");
+       const std::size_t at = reply.find('@');
+       return gzippedReply(reply.substr(0, at), 'x', std::size_t{2000} << 20, reply.substr(at + 1));
+     },
+     true},
+    {"a 1 GiB text value gzipped", true,
+     [] {
+       const std::string reply = objects("<value><status>OK</status><name>@</name></value>");
+       const std::size_t at = reply.find('@');
+       return gzippedReply(reply.substr(0, at), 'x', std::size_t{1} << 30, reply.substr(at + 1));
+     },
+     true},
     // Ordinary.
     {"a 40 MiB document inline", true,
      [] {
@@ -85,6 +200,19 @@ const Shape kShapes[] = {
          for (int a = 0; a < 100; ++a)
            values += "<attributes><attribID>A" + std::to_string(a) + "</attribID><attribValue>" + text +
                      "</attribValue></attributes>";
+         values += "</value>";
+       }
+       return objects(values);
+     }},
+    {"50,000 products", true,
+     [] {
+       std::string values;
+       for (int p = 0; p < 50000; ++p) {
+         values += "<value objectType=\"Product\"><status>OK</status><objectID>P-" + std::to_string(p) +
+                   "</objectID><name>Garden spade " + std::to_string(p) + "</name>";
+         for (int a = 0; a < 5; ++a)
+           values += "<attributes><attribID>A" + std::to_string(a) + "</attribID><attribValue>value " +
+                     std::to_string(p * 5 + a) + "</attribValue></attributes>";
          values += "</value>";
        }
        return objects(values);
@@ -105,7 +233,8 @@ int read(const Shape& shape, const std::string& reply) {
   if (shape.objectList) {
     ObjectRetrievalWSBinding b;
     SoapWire wire(b.soap);
-    wire.reply(reply);
+    if (shape.raw) wire.replyRaw(reply);
+    else wire.reply(reply);
     obj__UserDetail user;
     obj__ObjectDetailRetrieverArray retrievers;
     obj__ObjectDetailArray* result = nullptr;
@@ -113,7 +242,8 @@ int read(const Shape& shape, const std::string& reply) {
   }
   ContextWSSoapBinding b;
   SoapWire wire(b.soap);
-  wire.reply(reply);
+  if (shape.raw) wire.replyRaw(reply);
+  else wire.reply(reply);
   context__UserDetail user;
   context__ContextDetailArray* result = nullptr;
   return b.getContextList(&user, result);
@@ -122,13 +252,19 @@ int read(const Shape& shape, const std::string& reply) {
 void readShape(benchmark::State& state, const Shape& shape) {
   const bool bounded = state.range(0) != 0;
   const std::string reply = shape.make();
-  if (!bounded) zoltSoapSetReplyBoundsForTesting(SIZE_MAX, SIZE_MAX, UINT64_MAX);
+  if (!bounded) {
+    zoltSoapSetReplyBoundsForTesting(SIZE_MAX, SIZE_MAX, UINT64_MAX);
+    zoltSoapSetReplyBudgetForTesting({UINT64_MAX / 2, 0, SIZE_MAX, SIZE_MAX / 2, 0});
+  }
   int status = SOAP_OK;
+  const std::clock_t cpuBefore = std::clock();
   for (auto _ : state) status = read(shape, reply);
   zoltSoapResetReplyBoundsForTesting();
   state.counters["refused"] = status == SOAP_OK ? 0 : 1;
   state.counters["MB"] = static_cast<double>(reply.size()) / 1e6;
-  state.counters["gzip_KB"] = static_cast<double>(SoapWire::compressed(reply, true).size()) / 1e3;
+  if (!shape.raw) state.counters["gzip_KB"] = static_cast<double>(SoapWire::compressed(reply, true).size()) / 1e3;
+  // What the read cost in CPU time, besides the real time.
+  state.counters["cpu_s"] = static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
 }
 
 const int kRegistered = [] {

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "SoapContextLimits.h"
+#include "SoapWire.h"
 #include "dtpLogonTestFixture.h"
 #include "dtpObjectDetailRequest.h"
+#include "stdsoap2.h"
 
 namespace {
 
@@ -124,6 +127,42 @@ TEST_F(SoapReplyBoundsTest, AReplyLongerThanTheBoundIsRefusedWithTheFaultReport)
     server->answerRaw(kRetrievalPath, objectReply("", std::string(c.padding, ' ')), 10);
     EXPECT_EQ(objectDetails().size(), c.refused ? 0u : 1u);
     EXPECT_EQ(alerted(kRefused), c.refused) << testing::PrintToString(alertTexts());
+    server->resetFailures();
+  }
+}
+
+// A log-on reply whose configuration values carry ids the runtime files under
+// one key costs it the square of their number: refused once past what its
+// length allows (the budget lowered so that it comes quickly), with the fault
+// report, where the runtime alone would hold the host and then fail without a
+// fault text.
+TEST_F(SoapReplyBoundsTest, AReplyCostingMoreThanItsLengthAllowsIsRefusedWithTheFaultReport) {
+  startServiceLog();
+  // 20 ms and 10 ns a byte; inflation and memory as in the real one.
+  zoltSoapSetReplyBudgetForTesting({20000000, 10, 100, std::size_t{256} << 20, 64});
+  const std::vector<std::string> ids = SoapWire::collidingIds(5000, 1000);
+  ASSERT_EQ(soap_hash(ids.front().c_str()), soap_hash(ids.back().c_str()));
+  struct Case {
+    const char* name;
+    const char* form;  // of each element, %s the id
+  } cases[] = {
+      {"colliding ids", "<configValues id=\"%s\"><name>n</name><value>v</value></configValues>"},
+      {"references to undefined colliding ids", "<configValues href=\"#%s\"/>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zhost::testing::clearAlerts();
+    dtpDBInterface::resetForTesting();
+    resetServices();
+    std::string padding;
+    for (const std::string& id : ids) {
+      std::string element = c.form;
+      element.replace(element.find("%s"), 2, id);
+      padding += element;
+    }
+    server->answerRaw(kAuthPath, authReply("", padding));
+    EXPECT_FALSE(logon());
+    EXPECT_TRUE(alerted(kRefused)) << testing::PrintToString(alertTexts());
     server->resetFailures();
   }
 }

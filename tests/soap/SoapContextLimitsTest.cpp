@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 
 #include "ContextWSSoapBinding.h"
@@ -298,4 +299,151 @@ TEST_F(SoapReplyBounds, AReplyLongerThanTheBoundIsRefusedAsItInflates) {
     zoltSoapSetReplyBoundsForTesting(reply.size() - 1, 128, std::uint64_t{1} << 28);
     EXPECT_EQ(readContextsEncoded(reply, encoding, count), SOAP_LENGTH);
   }
+}
+
+namespace {
+std::string objects(const std::string& values) {
+  return SoapWire::envelope("<obj:getObjectListResponse><result>" + values + "</result></obj:getObjectListResponse>");
+}
+
+// Read as an object list; the status and the fault text when refused.
+int readObjects(const std::string& reply, std::string& fault) {
+  ObjectRetrievalWSBinding b;
+  SoapWire wire(b.soap);
+  wire.reply(reply);
+  obj__UserDetail user;
+  obj__ObjectDetailRetrieverArray retrievers;
+  obj__ObjectDetailArray* result = nullptr;
+  const int status = b.getObjectList(&user, &retrievers, nullptr, result);
+  const char** text = status == SOAP_OK ? nullptr : soap_faultstring(b.soap);
+  fault = text && *text ? *text : "";
+  return status;
+}
+
+// Elements nested `depth` deep, each declaring `prefixes` prefixes, with the
+// content at the bottom.
+std::string nestedDeclarations(std::size_t depth, std::size_t prefixes, const std::string& bottom) {
+  std::string open, close;
+  for (std::size_t d = 0; d < depth; ++d) {
+    open += "<objectDetail";
+    for (std::size_t p = 0; p < prefixes; ++p) open += " xmlns:p" + std::to_string(p) + "=\"urn:p" + std::to_string(p) + "\"";
+    open += "><status>OK</status>";
+    close += "</objectDetail>";
+  }
+  return "<value><status>OK</status>" + open + bottom + close + "</value>";
+}
+
+std::string repeated(const std::string& text, std::size_t count) {
+  std::string out;
+  out.reserve(text.size() * count);
+  for (std::size_t i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+const char kRefused[] = "The server's reply was refused as too large or too complex";
+}  // namespace
+
+// Shapes whose cost to the runtime grows faster than their length (ids filed
+// under one key of its id table, a deep stack of namespace declarations
+// searched for every element) are refused once the CPU time they cost passes
+// what their length allows; the same length of ordinary values reads. The
+// budget is lowered here so that the refusals come quickly.
+TEST_F(SoapReplyBounds, RepliesCostingTheRuntimeMoreThanTheirLengthAllowsAreRefused) {
+  const std::vector<std::string> colliding = SoapWire::collidingIds(5000, 1000);
+  ASSERT_EQ(soap_hash(colliding.front().c_str()), soap_hash(colliding.back().c_str()));
+  std::string collidingValues, collidingRefs, spreadValues;
+  for (std::size_t i = 0; i < colliding.size(); ++i) {
+    collidingValues += "<value id=\"" + colliding[i] + "\"><id>DE</id></value>";
+    collidingRefs += "<value href=\"#" + colliding[i] + "\"/>";
+    spreadValues += "<value id=\"" + std::to_string(i) + colliding[i] + "\"><id>DE</id></value>";
+  }
+  // Long declarations spread over four nested elements, within the bound on one.
+  std::string declarationsOpen, declarationsClose;
+  for (int p = 0; p < 441; ++p) {
+    if (p % 111 == 0) {
+      if (p) declarationsOpen += "><status>OK</status>";
+      declarationsOpen += "<objectDetail";
+      declarationsClose += "</objectDetail>";
+    }
+    declarationsOpen += " xmlns:q" + std::to_string(p) + "=\"urn:" + std::string(1000, 'n') + std::to_string(p) + "\"";
+  }
+  // 20 ms and 10 ns a byte; inflation and memory as in the real one.
+  zoltSoapSetReplyBudgetForTesting({20000000, 10, 100, std::size_t{256} << 20, 64});
+  struct Case {
+    const char* name;
+    std::string reply;
+    bool objectList;  // read as an object list, else as a context list
+    bool refused;
+  } cases[] = {
+      {"5,000 values with distinct 1,000-character ids", contexts(spreadValues), false, false},
+      {"5,000 values with colliding 1,000-character ids", contexts(collidingValues), false, true},
+      {"5,000 references to undefined colliding ids", contexts(collidingRefs), false, true},
+      {"10,000 unknown elements under 200 nested declarations of 110 prefixes each, of a prefix declared above",
+       objects("<value xmlns:deep=\"urn:deep\"><status>OK</status>" +
+               nestedDeclarations(200, 110, repeated("<deep:x/>", 10000)).substr(26)),
+       true, true},
+      {"100,000 unknown elements under 441 long declarations",
+       objects("<value><status>OK</status>" + declarationsOpen + "><status>OK</status>" + repeated("<x/>", 100000) +
+               declarationsClose + "</value>"),
+       true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string fault;
+    std::size_t count = 0;
+    const int status =
+        c.objectList ? readObjects(c.reply, fault) : readContextsEncoded(c.reply, Encoding::plain, count, &fault);
+    if (c.refused) {
+      EXPECT_EQ(status, SOAP_OCCURS);
+      EXPECT_EQ(fault, kRefused);
+    } else {
+      EXPECT_EQ(status, SOAP_OK) << fault;
+    }
+  }
+}
+
+// A compressed reply that inflates more than a hundred times is refused as it
+// inflates, before the runtime keeps what it holds; a document that is sent
+// compressed, as ordinary ones inflate, reads.
+TEST_F(SoapReplyBounds, RepliesInflatingFarBeyondWhatWasSentAreRefused) {
+  std::string document;
+  std::uint32_t seed = 7;
+  for (int i = 0; i < (2 << 20); ++i) {
+    seed = seed * 1103515245 + 12345;
+    document += "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[(seed >> 16) & 63];
+  }
+  const ReplyCase cases[] = {
+      {"a document of 2 MiB in base64", value("", document), SOAP_OK, 1},
+      {"16 MiB of text", value("", std::string(std::size_t{16} << 20, 'x')), SOAP_LENGTH, 0},
+  };
+  for (const ReplyCase& c : cases) {
+    for (Encoding encoding : {Encoding::gzip, Encoding::deflate}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + nameOf(encoding));
+      std::size_t count = 0;
+      std::string fault;
+      EXPECT_EQ(readContextsEncoded(contexts(c.values), encoding, count, &fault), c.status);
+      EXPECT_EQ(count, c.count);
+      if (c.status != SOAP_OK) { EXPECT_EQ(fault, kRefused); }
+    }
+  }
+}
+
+// The memory the runtime takes for a reply is held to a multiple of its
+// length, lowered here: objects made for short elements pass it, the same
+// length of product details does not.
+TEST_F(SoapReplyBounds, RepliesTakingMoreMemoryThanTheirLengthAllowsAreRefused) {
+  // 1 MiB and 16 bytes a byte; CPU time and inflation as in the real one.
+  zoltSoapSetReplyBudgetForTesting({4000000000, 200, 100, 1 << 20, 16});
+  std::string products;
+  for (int p = 0; p < 200; ++p) {
+    products += "<value objectType=\"Product\"><objectID>P-" + std::to_string(p) + "</objectID>";
+    for (int a = 0; a < 100; ++a)
+      products += "<attributes><attribID>A" + std::to_string(a) + "</attribID><attribValue>" + std::string(100, 'v') +
+                  "</attribValue></attributes>";
+    products += "</value>";
+  }
+  std::string fault;
+  EXPECT_EQ(readObjects(objects(products), fault), SOAP_OK) << fault;
+  EXPECT_EQ(readObjects(objects(repeated("<value/>", 90000)), fault), SOAP_LENGTH);
+  EXPECT_EQ(fault, kRefused);
 }

@@ -199,3 +199,28 @@ std::string SoapWire::compressed(const std::string& text, bool gzip) {
   deflateEnd(&z);
   return out;
 }
+
+std::vector<std::string> SoapWire::collidingIds(std::size_t count, std::size_t length) {
+  // A common stem, four characters that vary, and a last one chosen so that
+  // the hash lands on the stem's.
+  const std::string stem(length - 5, 'i');
+  std::size_t stemHash = 0;
+  for (char c : stem) stemHash = 65599 * stemHash + static_cast<unsigned char>(c);
+  const std::size_t target = soap_hash(stem.c_str());
+  const std::string alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::vector<std::string> ids;
+  for (std::size_t n = 0; ids.size() < count; ++n) {
+    std::string id = stem;
+    std::size_t h = stemHash;
+    for (std::size_t k = n, i = 0; i < 4; ++i, k /= alphabet.size()) {
+      id += alphabet[k % alphabet.size()];
+      h = 65599 * h + static_cast<unsigned char>(id.back());
+    }
+    for (char c : alphabet)
+      if ((65599 * h + static_cast<unsigned char>(c)) % SOAP_IDHASH == target) {
+        ids.push_back(id + c);
+        break;
+      }
+  }
+  return ids;
+}

@@ -51,6 +51,8 @@ class SoapWire {
   static std::string request(std::string_view element);
   // The text compressed at the best level, as gzip or as zlib's deflate.
   static std::string compressed(const std::string& text, bool gzip);
+  // Ids of the given length that the runtime's id table files under one key.
+  static std::vector<std::string> collidingIds(std::size_t count, std::size_t length);
 
   struct State;
 

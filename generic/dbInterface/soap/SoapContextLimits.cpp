@@ -1,12 +1,20 @@
 #include "SoapContextLimits.h"
 
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "stdsoap2.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The checked build's allocator keeps its own count.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -32,7 +40,7 @@ int refuseKnownId(struct soap* soap, const char*) {
 // name visited (what a visit costs it against comparing characters). Ten
 // thousand elements that each declare a prefix of their own (as some SOAP
 // stacks write RPC/literal) and hold a child cost 3 x 10^9, most of a second of
-// the runtime's own; the budget lies just above, so that no reply holds the
+// the runtime's own; the cap lies just above, so that no reply holds the
 // host much longer before it is refused. An element that carries a name other
 // than a namespace declaration costs the runtime a further walk, as dear per
 // name as comparing kPlainVisitChars characters; the few hundred names an
@@ -49,6 +57,37 @@ const std::size_t kNameRoom = SOAP_TMPLEN - 1;  // the runtime keeps no more of 
 std::size_t gMaxReplyBytes = kMaxReplyBytes;
 std::size_t gMaxAttributes = kMaxAttributes;
 std::uint64_t gMaxParseWork = kMaxParseWork;
+
+// The scan above refuses early and cheaply what it can price: names. The
+// budget below holds the runtime itself to what a reply of its length may
+// cost, whatever the shape: CPU time in proportion to the bytes it has read,
+// memory in proportion to them too, and no more bytes read than a ratio of
+// those sent. It is checked before each piece is parsed, every few elements,
+// and once ids are resolved, so that no reply runs far past it: what the
+// runtime does between two checks is a few elements' work. Ordinary replies
+// read at 20 to 60 ns a byte (27 MB of 50,000 products in about 1.4 s) and
+// take a few times their length in memory; ten thousand elements that each
+// declare a prefix of their own cost the runtime 1 to 2 s of its own (the
+// square of its fresh names; 2.1 s on a machine loaded ten times over), which
+// the base leaves room for. Base64 documents and XML inflate far less than a
+// hundred times.
+const ZoltReplyBudget kBudget = {
+    4000000000,              // ns of CPU besides the bytes
+    200,                     // ns of CPU per byte read
+    100,                     // bytes read per byte sent, once past kTrustedInflated
+    std::size_t{256} << 20,  // bytes of memory besides the bytes
+    64,                      // bytes of memory per byte read
+};
+const std::size_t kTrustedInflated = std::size_t{1} << 20;
+#if defined(__SANITIZE_ADDRESS__)
+const std::uint64_t kCheckedBuildSlowdown = 10;  // the checked build runs that much slower
+#else
+const std::uint64_t kCheckedBuildSlowdown = 1;
+#endif
+const unsigned kElementsPerCheck = 32;
+const std::uint64_t kCheckInterval = 10000000;  // ns of wall clock between two reads of the CPU clock
+
+ZoltReplyBudget gBudget = kBudget;
 
 const char kReplyBoundsId[] = "ZOLT-REPLY-BOUNDS";
 const char kRefusedFault[] = "The server's reply was refused as too large or too complex";
@@ -71,14 +110,49 @@ struct ReplyScan {
   std::vector<std::uint64_t> namesOfLength = std::vector<std::uint64_t>(kNameRoom + 1);
   bool headRead = false;
   bool inHead = false;
+  // The budget: where the reply's CPU time and the heap stood as it began.
+  std::uint64_t cpuStart = 0;
+  std::size_t heapStart = 0;
+  std::uint64_t lastCheck = 0;  // wall clock
+  unsigned elements = 0;
   int (*parseHead)(struct soap*) = nullptr;
+  int (*elementBegins)(struct soap*, const char*) = nullptr;
+  int (*replyRead)(struct soap*) = nullptr;
 };
 ReplyScan* scanOf(struct soap* soap) { return static_cast<ReplyScan*>(soap_lookup_plugin(soap, kReplyBoundsId)); }
 
+std::uint64_t cpuNow() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
+}
+
+std::uint64_t wallNow() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
+}
+
+// The heap the process has in use; the host reads replies on one thread.
+std::size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
 void restart(ReplyScan& scan) {
   auto parseHead = scan.parseHead;
+  auto elementBegins = scan.elementBegins;
+  auto replyRead = scan.replyRead;
   scan = ReplyScan();
   scan.parseHead = parseHead;
+  scan.elementBegins = elementBegins;
+  scan.replyRead = replyRead;
+  scan.cpuStart = cpuNow();
+  scan.heapStart = heapInUse();
 }
 
 int startReply(struct soap* soap) {
@@ -106,6 +180,47 @@ int refuse(struct soap* soap, int error) {
   *soap_faultstring(soap) = kRefusedFault;
   soap->status = 0;
   return soap->error = error;
+}
+
+// The bytes sent for those read: the compressed ones consumed so far.
+std::size_t bytesSent(const struct soap* soap, const ReplyScan& scan) {
+  if (soap->zlib_in != SOAP_ZLIB_NONE && soap->d_stream) return soap->d_stream->total_in;
+  return scan.bytes;
+}
+
+// The CPU time and memory the reply has cost so far, against what its bytes
+// allow.
+int checkBudget(struct soap* soap, ReplyScan& scan, bool now = false) {
+  // The CPU clock and the heap's count are dear to read at every few
+  // elements; the coarse wall clock is not, and runs at least as fast.
+  if (!now) {
+    const std::uint64_t wall = wallNow();
+    if (wall - scan.lastCheck < kCheckInterval) return SOAP_OK;
+    scan.lastCheck = wall;
+  }
+  const std::uint64_t cpu = cpuNow() - scan.cpuStart;
+  if (cpu > (gBudget.cpuBase + gBudget.cpuPerByte * scan.bytes) * kCheckedBuildSlowdown)
+    return refuse(soap, SOAP_OCCURS);
+  const std::size_t heap = heapInUse();
+  if (heap > scan.heapStart && heap - scan.heapStart > gBudget.memoryBase + gBudget.memoryPerByte * scan.bytes)
+    return refuse(soap, SOAP_LENGTH);
+  return SOAP_OK;
+}
+
+// Every few elements: the runtime's work on an element (its names, ids and
+// namespaces) is what grows with the shape of a reply rather than its length.
+int elementBegins(struct soap* soap, const char* tag) {
+  ReplyScan* scan = scanOf(soap);
+  if (scan && ++scan->elements % kElementsPerCheck == 0 && checkBudget(soap, *scan)) return soap->error;
+  return scan && scan->elementBegins ? scan->elementBegins(soap, tag) : SOAP_OK;
+}
+
+// Once the reply is read and its ids resolved.
+int replyRead(struct soap* soap) {
+  ReplyScan* scan = scanOf(soap);
+  if (!scan) return SOAP_OK;
+  if (checkBudget(soap, *scan, true)) return soap->error;
+  return scan->replyRead ? scan->replyRead(soap) : SOAP_OK;
 }
 
 // The runtime's blanks: every byte up to the space.
@@ -145,6 +260,35 @@ bool follows(const ReplyScan& scan, char c, const char* before) {
   return c == '>' && scan.last[1] == before[1] && (!before[0] || scan.last[0] == before[0]);
 }
 
+// Quoted values, end tags, CDATA, comments and instructions matter only where
+// they may end: the character that ends them, or 0 in other states.
+char runEnd(const ReplyScan& scan) {
+  switch (scan.state) {
+    case ReplyScan::quoted: return scan.quote;
+    case ReplyScan::endTag:
+    case ReplyScan::comment:
+    case ReplyScan::cdata:
+    case ReplyScan::instruction: return '>';
+    default: return 0;
+  }
+}
+
+// Moves to the next `end` in the piece, keeping the two characters before it;
+// false when the piece holds none (the two last characters kept).
+bool skipTo(ReplyScan& scan, const char* bytes, std::size_t length, std::size_t& i, char end) {
+  const void* found = std::memchr(bytes + i, end, length - i);
+  const std::size_t at = found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes) : length;
+  if (at >= i + 2) {
+    scan.last[0] = bytes[at - 2];
+    scan.last[1] = bytes[at - 1];
+  } else if (at == i + 1) {
+    scan.last[0] = scan.last[1];
+    scan.last[1] = bytes[i];
+  }
+  i = at;
+  return found != nullptr;
+}
+
 // Sees every piece of a reply before the runtime parses it.
 int scanReply(struct soap* soap, const char* bytes, std::size_t length) {
   ReplyScan* scan = scanOf(soap);
@@ -154,6 +298,9 @@ int scanReply(struct soap* soap, const char* bytes, std::size_t length) {
   if (scan->inHead || (!scan->headRead && length >= 5 && std::string(bytes, 5) == "HTTP/")) return SOAP_OK;
   scan->bytes += length;
   if (scan->bytes > gMaxReplyBytes) return refuse(soap, SOAP_LENGTH);
+  if (scan->bytes > kTrustedInflated && scan->bytes / gBudget.inflation > bytesSent(soap, *scan))
+    return refuse(soap, SOAP_LENGTH);
+  if (checkBudget(soap, *scan)) return soap->error;
   for (std::size_t i = 0; i < length; ++i) {
     // Text, inline documents among it, matters only where a tag begins (which
     // starts the characters looked back at afresh).
@@ -161,6 +308,8 @@ int scanReply(struct soap* soap, const char* bytes, std::size_t length) {
       const void* open = std::memchr(bytes + i, '<', length - i);
       if (!open) break;
       i = static_cast<std::size_t>(static_cast<const char*>(open) - bytes);
+    } else if (const char end = runEnd(*scan); end && !skipTo(*scan, bytes, length, i, end)) {
+      break;
     }
     const char c = bytes[i];
     switch (scan->state) {
@@ -260,6 +409,10 @@ int createScan(struct soap* soap, struct soap_plugin* plugin, void*) {
   auto* scan = new (std::nothrow) ReplyScan;
   if (!scan) return SOAP_EOM;
   scan->parseHead = soap->fparse;
+  scan->elementBegins = soap->feltbegin;
+  scan->replyRead = soap->fpreparefinalrecv;
+  scan->cpuStart = cpuNow();
+  scan->heapStart = heapInUse();
   plugin->id = kReplyBoundsId;
   plugin->data = scan;
   plugin->fcopy = nullptr;
@@ -267,6 +420,8 @@ int createScan(struct soap* soap, struct soap_plugin* plugin, void*) {
   soap->fprepareinitrecv = startReply;
   soap->fpreparerecv = scanReply;
   soap->fparse = parseHead;
+  soap->feltbegin = elementBegins;
+  soap->fpreparefinalrecv = replyRead;
   return SOAP_OK;
 }
 
@@ -286,6 +441,9 @@ void zoltSoapSetReplyBoundsForTesting(std::size_t bytes, std::size_t attributes,
   gMaxParseWork = work;
 }
 
+void zoltSoapSetReplyBudgetForTesting(const ZoltReplyBudget& budget) { gBudget = budget; }
+
 void zoltSoapResetReplyBoundsForTesting() {
   zoltSoapSetReplyBoundsForTesting(kMaxReplyBytes, kMaxAttributes, kMaxParseWork);
+  gBudget = kBudget;
 }

@@ -13,11 +13,25 @@ void zoltSoapLimitContext(struct soap* soap);
 
 // Replies longer than a bound, with more attributes on an element than a
 // bound, or whose attribute names would cost the runtime's parsing more work
-// than a budget are refused as the parser is about to read them (SOAP_LENGTH,
-// SOAP_OCCURS), compressed replies as they inflate; the fault text says the
+// than a cap are refused as the parser is about to read them (SOAP_LENGTH,
+// SOAP_OCCURS), compressed replies as they inflate. Besides, the runtime is
+// held to a budget while it reads: CPU time (SOAP_OCCURS) and memory
+// (SOAP_LENGTH) in proportion to the bytes read, and no more bytes read than
+// a ratio of those sent (SOAP_LENGTH). Either way the fault text says the
 // server's reply was refused as too large or too complex.
 void zoltSoapBoundReplies(struct soap* soap);
+
+// The budget's terms.
+struct ZoltReplyBudget {
+  std::uint64_t cpuBase;     // ns
+  std::uint64_t cpuPerByte;  // ns
+  std::size_t inflation;     // bytes read per byte sent
+  std::size_t memoryBase;
+  std::size_t memoryPerByte;
+};
+
 // Lowers the bounds, so that tests and fuzz inputs stay small; the reset puts
 // the real ones back.
 void zoltSoapSetReplyBoundsForTesting(std::size_t bytes, std::size_t attributes, std::uint64_t work);
+void zoltSoapSetReplyBudgetForTesting(const ZoltReplyBudget& budget);
 void zoltSoapResetReplyBoundsForTesting();
