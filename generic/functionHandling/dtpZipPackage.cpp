@@ -137,6 +137,7 @@ bool createZipArchive(std::string& archivePath) {
     const std::wstring path = filePathToWideString(entry);
     if (!isLayoutDocument(entry, path)) continue;
     logZip("Found file %ls\n", path);
+    // A linked document would bring a file from anywhere into the upload.
     if (!insidePackageFolder(entry)) {
       dtpLogErrorAlert(DTP_SRC, "createZipArchive() refused file(%ls) outside the package folder\n", path.c_str());
       return false;
@@ -179,11 +180,6 @@ bool scanForFilesToAddToArchive(const std::string& archivePath) {
       const std::wstring name = lastComponent(path);
       if (name == L"." || name == L"..") continue;
       logZip("Found directory %ls\n", path);
-      if (!insidePackageFolder(entry)) {
-        dtpLogErrorAlert(DTP_SRC, "scanForFilesToAddToArchive() refused folder(%ls) outside the package folder",
-                         path.c_str());
-        return false;
-      }
       std::unique_ptr<zhost::FolderTraverser> files;
       createFolderTraverser(files, entry);
       IDFile file;

@@ -51,10 +51,24 @@ std::wstring fromPMString(const PMString& text, bool translate) {
   return dtpZOLTStringUtils::fromUTF16(view);
 }
 
+// A surrogate pair becomes its one character: kept as two units, every
+// record persisted through streamWideString turned a character above U+FFFF
+// into two lone surrogates, which reached the server and the XML as broken
+// UTF-8. A lone surrogate stays as it is.
 std::wstring fromWideString(const WideString& text) {
+  const std::u16string& units = text.units();
   std::wstring result;
-  result.reserve(text.units().size());
-  for (char16_t unit : text.units()) result.push_back(static_cast<wchar_t>(unit));
+  result.reserve(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t unit = units[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      result.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00)));
+      ++i;
+    } else {
+      result.push_back(static_cast<wchar_t>(unit));
+    }
+  }
   return result;
 }
 

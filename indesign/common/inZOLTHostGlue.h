@@ -18,7 +18,7 @@ PMString toPMString(const std::wstring& text);
 PMString narrowToPMString(const std::string& bytes);
 WideString toWideString(const std::wstring& text);
 std::wstring fromPMString(const PMString& text, bool translate = false);
-// One character per UTF-16 unit; surrogate pairs stay two characters.
+// One character per UTF-16 unit, a surrogate pair one character.
 std::wstring fromWideString(const WideString& text);
 std::string toBase64UTF8(const PMString& text);
 std::wstring filePathToWideString(const AFile& file);

@@ -39,11 +39,15 @@ class AutopageMountTest : public dtpAutoPlaceHandler2Test {
   static dtpMount::Request requestFor(Engine& e, const dtpZOLTObjectRef& object, int32_t nth = 0) {
     return e.initMountRequest(object, nth, dtpAutoPlaceHandler2::AUTOPAGE_SECTION_RANGE_MOUNT);
   }
-  // Mounts the item with the server's settings; what handleItemMount answers.
-  static bool mount(Engine& e, const dtpZOLTObjectRef& object, int32_t nth = 0) {
+  // Mounts the item with the server's settings, changed as given; what
+  // handleItemMount answers.
+  static bool mount(Engine& e, const dtpZOLTObjectRef& object, int32_t nth = 0,
+                    const std::function<void(dtpMount::Info&)>& change = {}) {
     dtpMount::Request request = requestFor(e, object, nth);
     dtpMount::Response response;
     e.getMountResponse(request, response);
+    if (change)
+      for (dtpMount::Info& info : response.mountInfos) change(info);
     std::wstring section, source;
     dtpZOLTObjectRef restart;
     return e.handleItemMount(response, request, false, true, section, 0, 0, 0, restart, source, false, false, false);
@@ -503,6 +507,15 @@ TEST_F(AutopageMountTest, WithoutADestinationDocumentAMountCountsNoPages) {
     EXPECT_EQ(engine->getDestDoc().getDocumentHelper(), nullptr);
   }
   {
+    SCOPED_TRACE("a second mount that makes up the gap to the first");
+    auto engine = makeEngine(L"<autopage2 V=\"VER-STD\"/>");
+    EXPECT_TRUE(mount(*engine, kFirstItem));
+    EXPECT_TRUE(mount(*engine, dtpZOLTObjectRef(L"AP-002", L"Product"), 1, [](dtpMount::Info& info) {
+      info.overrideGapCalcMethod = 0;
+      info.overrideGap = 5;
+    }));
+  }
+  {
     SCOPED_TRACE("a reflow whose mount moved on a page");
     auto engine = makeEngine(L"<autopage2 V=\"VER-STD\"/>");
     params(*engine).fActualDocID = L"DOC-REFLOW";
@@ -528,6 +541,35 @@ TEST_F(AutopageMountTest, WithoutADestinationDocumentAMountCountsNoPages) {
     EXPECT_EQ(placeFirstItem(*engine, dtpZOLTObjectRef(), true), dtpAutoPlaceHandler2::AUTOPAGE_MOUNT_OK);
     EXPECT_EQ(engine->getCurrentPageIndex(), 0);
   }
+}
+
+// A balanced run that starts on a page whose columns differ from its item's
+// template gives the page the template's columns before the item is placed,
+// also when the page already holds items.
+TEST_F(AutopageMountTest, ABalancedRunGivesItsPageTheColumnsOfTheItemsTemplate) {
+  auto engine = engineWithDocument();
+  ASSERT_TRUE(mount(*engine, kFirstItem)) << "the page holds an item, the place data its template";
+  dtpDocumentHelper* helper = engine->getDestDoc().getDocumentHelper();
+  const dtpPagePlaceData before = columnsOf(*engine, 0);
+  ASSERT_EQ(before.columns.size(), 2u) << "the template's columns";
+  // Three columns across the page's two.
+  dtpPagePlaceData three = before;
+  const double left = before.columns.front().left, width = (before.columns.back().right - left - 24) / 3;
+  three.columns.assign(3, before.columns.front());
+  for (int i = 0; i < 3; ++i) {
+    three.columns[i].left = left + i * (width + 12);
+    three.columns[i].right = three.columns[i].left + width;
+  }
+  ASSERT_TRUE(helper->setColumns(0, three));
+  ASSERT_EQ(columnsOf(*engine, 0).columns.size(), 3u);
+  dtpPlaceData::ColumnBalanceState& balance = engine->getPlaceData().getColumnBalanceState();
+  balance.balanceStage = 0;
+  balance.balanceMode = 3;
+  moveTo(*engine, three.columns[1].left, three.columns[1].top + 100);
+
+  EXPECT_TRUE(engine->checkForColumnBalancing());
+  EXPECT_TRUE(columnsOf(*engine, 0).hasSameColumns(before));
+  EXPECT_DOUBLE_EQ(position(*engine).x, left) << "the run starts in the first column";
 }
 
 TEST_F(AutopageMountTest, TheCurrentMountIsOneUndoableStep) {

@@ -237,3 +237,57 @@ TEST_F(ColumnBalancingTest, ABalanceFromAStartNodeStartsInTheColumnUnderItsX) {
     EXPECT_THAT(log, HasSubstr("Balancing from a reflow calc column(" + std::to_string(c.column) + ")"));
   }
 }
+
+// A due balance, before or after placing, starts only when every record of
+// the run fits a column, with half a point to spare on either side; a record
+// that fits none drops it with the alerts that say which and where.
+TEST_F(ColumnBalancingTest, ADueBalanceIsDroppedWhenARecordFitsNoColumn) {
+  const dtpPagePlaceData::Column first = page.columns[0];
+  const double width = first.right - first.left;
+  struct Case {
+    const char* what;
+    double x, width;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"within the first column", first.left, width, true},
+      {"0.4 points out on either side", first.left - 0.4, page.columns[1].left - first.left + 0.8, true},
+      {"0.6 points left of the column", first.left - 0.6, width, false},
+      {"across both columns", first.left, width + 20, false},
+  };
+  for (bool after : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (after ? ", after placing" : ", before placing"));
+      zhost::testing::clearAlerts();
+      Engine& e = newEngine(true);
+      dtpPlaceData& pd = placeData(e);
+      pd.resetLastPlacedPositionData(0);
+      pd.getColumnBalanceState().balanceMode = 3;
+      pd.setAutopageMountObject(dtpZOLTObjectRef(L"P-1", L"Product"));
+      pd.setMountPosition(first.left, first.top + 200);
+      dtpPlaceData::LastPlacedPositionData record;
+      record.x = c.x;
+      record.y = first.top + 10;
+      record.width = c.width;
+      record.bottom = first.top + 100;
+      record.itemObject = dtpZOLTObjectRef(L"P-7", L"Product");
+      pd.addLastPlacedPositionData(record);
+      bool& due = after ? balance(e).fPostMountBalance : balance(e).fPreMountBalance;
+      due = true;
+
+      const bool goOn = after ? e.postMountBalance() : e.preMountBalance();
+      EXPECT_EQ(goOn, !c.fits) << "a balance that starts places the run again";
+      EXPECT_EQ(pd.getColumnBalanceState().balancingActive, c.fits);
+      EXPECT_EQ(due, c.fits);
+      if (c.fits) {
+        EXPECT_TRUE(alertTexts().empty()) << ::testing::PrintToString(alertTexts());
+        continue;
+      }
+      ASSERT_EQ(alertTexts().size(), 3u) << ::testing::PrintToString(alertTexts());
+      EXPECT_THAT(alertTexts()[0], HasSubstr("Object(P-7) is too wide to column balance. Page 0/column count(2) "
+                                             "PlacePoint("));
+      EXPECT_THAT(alertTexts()[1], HasSubstr("Column(0) coordinates("));
+      EXPECT_THAT(alertTexts()[2], HasSubstr("Column(1) coordinates("));
+    }
+  }
+}

@@ -154,28 +154,64 @@ TEST_F(ZipPackageTest, WithoutADocumentNothingIsPackedAndLooseFilesFail) {
                                       "scanForFilesToAddToArchive() failed\n"}));
 }
 
+// A link in the package folder may lead anywhere: what it leads to outside
+// the folder is neither packed nor, for the first document, moved.
 TEST_F(ZipPackageTest, LinksThatLeaveThePackageFolderAreRefused) {
   const std::filesystem::path outside = root / "outside";
-  std::filesystem::create_directories(outside);
+  std::filesystem::create_directories(outside / "empty");
+  std::ofstream(outside / "secret.indd") << "secret";
   std::ofstream(outside / "secret.txt") << "secret";
-  put("a.indd", "doc");
-  std::filesystem::create_directories(folder / "Links");
-  std::filesystem::create_symlink(outside / "secret.txt", folder / "Links" / "secret.png");
-
-  std::string archive;
-  EXPECT_FALSE(zipPackage(archive));
-  for (const ZipEntry& entry : readArchive(archive)) EXPECT_NE(entry.content, "secret") << entry.name;
-  ASSERT_FALSE(alertTexts().empty());
-  EXPECT_NE(alertTexts().front().find("outside the package folder"), std::string::npos) << alertTexts().front();
-
-  // A linked folder is refused as well.
-  std::filesystem::remove(folder / "Links" / "secret.png");
-  std::filesystem::create_directory_symlink(outside, folder / "Shared");
-  put("c.indd", "doc");
-  archive.clear();
-  zhost::testing::clearAlerts();
-  EXPECT_FALSE(zipPackage(archive));
-  EXPECT_EQ(names(archive), std::vector<std::string>{"c.indd"});
+  auto at = [&](const char* name) { return (folder / name).string(); };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::filesystem::path>> links;  // name in the folder, target
+    bool packed;
+    std::vector<std::string> entries;
+    std::vector<std::string> alerts;
+  };
+  const Case cases[] = {
+      {"a linked first document",
+       {{"a.indd", outside / "secret.indd"}},
+       false,
+       {},
+       {"createZipArchive() refused file(" + at("a.indd") + ") outside the package folder\n",
+        "createZipArchive() failed\n"}},
+      {"a linked file in a sub-folder",
+       {{"Links/secret.png", outside / "secret.txt"}},
+       false,
+       {"b.indd"},
+       {"addFileToZipArchive() refused file(" + at("Links/secret.png") + ") outside the package folder",
+        "scanForFilesToAddToArchive() failed to add file(" + at("Links/secret.png") + ") to archive",
+        "scanForFilesToAddToArchive() failed\n"}},
+      {"a linked folder",
+       {{"Shared", outside}},
+       false,
+       {"b.indd"},
+       {"addFileToZipArchive() refused file(" + at("Shared/secret.indd") + ") outside the package folder",
+        "scanForFilesToAddToArchive() failed to add file(" + at("Shared/secret.indd") + ") to archive",
+        "scanForFilesToAddToArchive() failed\n"}},
+      {"an empty linked folder", {{"Shared", outside / "empty"}}, true, {"b.indd"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
+    zhost::testing::clearAlerts();
+    put("b.indd", "doc");
+    for (const auto& [name, target] : c.links) {
+      std::filesystem::create_directories((folder / name).parent_path());
+      std::filesystem::create_symlink(target, folder / name);
+    }
+    std::string archive;
+    EXPECT_EQ(zipPackage(archive), c.packed);
+    std::vector<std::string> entries;
+    for (const ZipEntry& entry : readArchive(archive)) {
+      EXPECT_NE(entry.content, "secret") << entry.name;
+      entries.push_back(entry.name);
+    }
+    EXPECT_EQ(entries, c.entries);
+    EXPECT_EQ(alertTexts(), c.alerts);
+    EXPECT_TRUE(std::filesystem::exists(outside / "secret.indd"));
+  }
 }
 
 // The file a link points to is a zip archive itself, so that minizip would

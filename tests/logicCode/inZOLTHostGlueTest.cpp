@@ -106,7 +106,17 @@ TEST_F(HostGlue, StringsCrossTheHostBoundary) {
   EXPECT_EQ(narrowToPMString("caf\xC3\xA9").GetUTF8String(), "caf\xC3\xA9");
   EXPECT_EQ(toBase64UTF8(PMString("p\xC3\xA4ss")), "cMOkc3M=");
   EXPECT_EQ(filePathToWideString(AFile("/tmp/x/")), L"/tmp/x");
-  EXPECT_EQ(fromWideString(toWideString(L"a\U0001F600")), std::wstring(L"a\xD83D\xDE00"));
+  // A surrogate pair is one character; a lone surrogate stays as it is.
+  const struct {
+    std::u16string units;
+    std::wstring text;
+  } wide[] = {
+      {u"a\U0001F600", L"a\U0001F600"},
+      {u"\U0010FFFF\U00010000", L"\U0010FFFF\U00010000"},
+      {std::u16string{0xD83D, u'a'}, std::wstring{wchar_t(0xD83D), L'a'}},
+      {std::u16string{u'a', 0xDE00, 0xD83D}, std::wstring{L'a', wchar_t(0xDE00), wchar_t(0xD83D)}},
+  };
+  for (const auto& w : wide) EXPECT_EQ(fromWideString(WideString(w.units)), w.text);
 }
 
 TEST_F(HostGlue, StreamWideStringWritesOneTextAndReadsItBack) {
@@ -114,7 +124,7 @@ TEST_F(HostGlue, StreamWideStringWritesOneTextAndReadsItBack) {
   zhost::TokenStream out = zhost::TokenStream::writer();
   streamWideString(&out, text);
   ASSERT_EQ(out.tokens().size(), 1u);
-  EXPECT_EQ(text, std::wstring(L"<ZOLTAPPDATA SD=\"1\"/>\xD83D\xDE00"));
+  EXPECT_EQ(text, std::wstring(L"<ZOLTAPPDATA SD=\"1\"/>\U0001F600"));
   zhost::TokenStream in = zhost::TokenStream::reader(out.tokens());
   std::wstring read = L"old";
   streamWideString(&in, read);

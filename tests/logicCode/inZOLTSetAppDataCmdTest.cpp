@@ -10,6 +10,7 @@
 #include "Observer.h"
 #include "dtpProcessFolderChange.h"
 #include "dtpZOLTAppDataHolder.h"
+#include "dtpZOLTStringUtils.h"
 #include "inZOLTLogicAppPersistData.h"
 
 namespace {
@@ -116,5 +117,7 @@ TEST_F(inZOLTSetAppDataCmdTest, StoredTextRoundTripsAndMarksOnlyChanges) {
   }
   zhost::TokenStream again = zhost::TokenStream::reader(out.tokens());
   impl->ReadWrite(&again, kinZOLTLogicAppPersistDataImpl);
-  EXPECT_EQ(data->getDataHolder().TP, L"/templates \u00e9\xD83D\xDE00");  // surrogate units after a round trip
+  // A character beyond U+FFFF comes back as itself, so the server and the XML get its UTF-8 whole.
+  EXPECT_EQ(data->getDataHolder().TP, L"/templates \u00e9\U0001F600");
+  EXPECT_EQ(dtpZOLTStringUtils::toUTF8(data->getDataHolder().TP), "/templates \xC3\xA9\xF0\x9F\x98\x80");
 }

@@ -125,6 +125,9 @@ TEST_F(TextHelperTest, ReadsTextWithAnchorsWrittenOutOrKept) {
   EXPECT_EQ(helper.getTextChars(4, 2), L"");
   // The final return is part of the story.
   EXPECT_EQ(helper.getTextChars(4, 6), L"d\r");
+  // A character beyond U+FFFF takes two story positions, and two characters here.
+  UIDRef wide = textFrame(PMRect(10, 220, 190, 400), "a\xF0\x9F\x98\x80" "b");
+  EXPECT_EQ(Helper(wide).getTextChars(0, 4), std::wstring(L"a\xD83D\xDE00" L"b"));
 
   // Plain ranges open at start even on a special character; text runs drop
   // that empty stretch, so the anchor alone has no run.

@@ -25,6 +25,31 @@ TEST_F(VariantFacadeTest, APlanIsCompleteOnlyWithEveryVariantMounted) {
   EXPECT_TRUE(facade()->getUnmountedVariants());
 }
 
+// The check asks the server once, for every plan named on the page: also
+// when no item names one, and then the page holds nothing left to mount.
+TEST_F(VariantFacadeTest, TheCheckAsksTheServerOnceForThePlansOnThePage) {
+  auto listCalls = [&] {
+    int calls = 0;
+    for (const auto& request : server->requestsTo("/IntegrationAPI/ObjectRetrievalWS"))
+      if (request.body.find("getObjectList") != std::string::npos) ++calls;
+    return calls;
+  };
+  ASSERT_TRUE(facade());
+  server->clearRequests();
+  EXPECT_TRUE(facade()->getUnmountedVariants()) << "an empty page";
+  EXPECT_EQ(listCalls(), 1);
+
+  mounted(L"Products DE", L"P-HOE", kGerman, L"", 250, L"");
+  server->clearRequests();
+  EXPECT_TRUE(facade()->getUnmountedVariants()) << "no item from a plan";
+  EXPECT_EQ(listCalls(), 1);
+
+  mounted(L"Products DE", L"P-SPADE", kGerman, L"C1");
+  server->clearRequests();
+  EXPECT_FALSE(facade()->getUnmountedVariants());
+  EXPECT_EQ(listCalls(), 1);
+}
+
 TEST_F(VariantFacadeTest, UnlockingClearsTheLockOfTheListedItemsOnly) {
   auto lock = [](const UIDRef& frame) {
     inZOLTPageItemHelper helper(frame);

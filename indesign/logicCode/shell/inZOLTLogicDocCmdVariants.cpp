@@ -145,7 +145,6 @@ bool inZOLTLogicDocCmd::getUnmountedVariants() {
     if (planID.empty()) return;
     plans[planID].insert(variantsOf(item).begin(), variantsOf(item).end());
   });
-  if (plans.empty()) return true;
   std::vector<dtpObjectDetailRequest> requests;
   for (const auto& [planID, names] : plans)
     requests.emplace_back(dtpDBInterface::getMainWorkspaceID(), dtpContextID(),

@@ -183,7 +183,9 @@ std::wstring inZOLTPageItemBaseTextHelper::getTextChars(int64_t start, int64_t e
   if (start >= end || !model) return std::wstring();
   WideString units;
   model->CopyText(toIndex(start), toIndex(end - start), &units);
-  return fromWideString(units);
+  // One character per story position (UTF-16 unit), a surrogate pair as its
+  // two units: callers take offsets in this text as story positions.
+  return std::wstring(units.units().begin(), units.units().end());
 }
 
 std::wstring inZOLTPageItemBaseTextHelper::getFormattedText(const UIDRef& textModel, int64_t start, int64_t end) {
