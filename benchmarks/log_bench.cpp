@@ -48,6 +48,14 @@ static void BM_DisabledDebugEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_DisabledDebugEntry);
 
+// Most entries take their category from their source file.
+static void BM_DisabledDebugFileEntry(benchmark::State& state) {
+  auto home = setUp();
+  for (auto _ : state) dtpLogMessage(DTP_SRC, kLogDebug, "value %d of %s", 42, "text");
+  tearDown(home);
+}
+BENCHMARK(BM_DisabledDebugFileEntry);
+
 static void BM_EnabledInfoEntry(benchmark::State& state) {
   auto home = setUp();
   for (auto _ : state) dtpLogCategoryMessage(DTP_SRC, kLogInfo, "bench", "value %d of %s", 42, "text");

@@ -1,6 +1,7 @@
 #include "dtpLogFunctions.h"
 
 #include <clocale>
+#include <cstring>
 #include <cwchar>
 #include <iterator>
 
@@ -42,6 +43,11 @@ TEST_F(dtpLogFunctionsTest, TrimSourcePath) {
       {nullptr, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(trimSourcePath(c.path), c.trimmed) << (c.path ? c.path : "null");
+  // The same buffer naming another file later gets that file's category.
+  char reused[64] = "/Users/b/com.vemra.dtp.indesign/generic/dtpLog.cpp";
+  EXPECT_EQ(trimSourcePath(reused), "generic/dtpLog.cpp");
+  std::strcpy(reused, "../../indesign/common/x.cpp");
+  EXPECT_EQ(trimSourcePath(reused), "indesign/common/x.cpp");
   EXPECT_EQ(formatLineAndFunction(12, "run"), "12:run");
   EXPECT_EQ(formatLineAndFunction(12, nullptr), "12");
   dtpSourceLocation at{"/x/com.vemra.dtp.y/generic/a.cpp", "go", 7};
