@@ -231,6 +231,9 @@ int dtpPageItemTable::applyToTemplate(dtpPlaceData& placeData, bool flag, dtpTem
   std::unique_ptr<dtpPageItemText> text = createTemporaryTextItem(nullptr);
   text->setStateFromPlaceData(placeData);
   std::unique_ptr<dtpZOLTTextIterator> iterator(tableHelper->createZOLTTextIterator());
+  // A table whose text the host cannot reach gives no iterator (reported by
+  // the helper): setting its state crashed. The reference then processes
+  // nothing and reports no content.
   if (iterator) iterator->setState(dtpZOLTTextIterator::kHostTag);
   ref->process(iterator.get(), text.get(), false);
   if (ref->getContentFlag() && mountCount) ++*mountCount;

@@ -231,11 +231,12 @@ void dtpPageItemText::collectObjectRefs(std::set<dtpZOLTObjectRef>& objects) {
   if (!iterator) return;
   int64_t frameStart = 0, frameEnd = 0, storyEnd = 0;
   textHelper->getTextRange(frameStart, frameEnd, storyEnd);
-  // From the story start: a reference that began in an earlier frame and runs
-  // on into this one belongs to this frame too.
+  // From the story start: a reference that began in an earlier frame and ends
+  // in this one belongs to this frame. One that runs on into the next frame
+  // ends the walk and belongs to the frame where it ends.
   iterator->setStart(0);
   while (iterator->next() != dtpZOLTTextIterator::kNoTag) {
-    if (iterator->getTagStart() >= frameEnd) break;
+    if (iterator->getPosition() > frameEnd) break;
     if (iterator->getPosition() <= frameStart) continue;
     bool skipped = false;
     std::unique_ptr<dtpRef> ref = createRef(*iterator, skipped, nullptr);

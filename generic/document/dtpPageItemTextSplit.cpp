@@ -105,8 +105,8 @@ bool dtpPageItemText::canSplitFrame(bool strict, double* position, bool fromEnd)
   uint64_t continueRow = current ? current->getRowsPlaced() : 0;
   const uint64_t* rowLimit = sameTable ? &continueRow : nullptr;
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, "dtpTableRef", "%ls vs %ls continueRow %d\n",
-                        table.ref->getAttribID().toString().c_str(),
-                        current ? current->getAttribID().toString().c_str() : L"null", int(continueRow));
+                        table.ref->getAttribID().getID().c_str(),
+                        current ? current->getAttribID().getID().c_str() : L"null", int(continueRow));
   dtpTableRef::processMountedTableForItem(*table.ref, static_cast<dtpPageItemTable*>(table.item.get()), false,
                                           rowLimit);
   const int32_t reply = table.ref->fTableMountResponse.fPaginationReply;
@@ -242,12 +242,15 @@ class RangeReport {
       const int64_t position = iterator->getPosition();
       if (tagStart >= end) break;
       if (position <= start) continue;
-      if (last < tagStart) addText(last, tagStart);
       bool skipped = false;
       std::unique_ptr<dtpRef> ref = item.createRef(*iterator, skipped, nullptr);
-      if (iterator->getState() == dtpZOLTTextIterator::kHostTag) {
-        // A host element without reference adds nothing: its text goes with the text that follows.
-        if (!ref) continue;
+      const bool hostTag = iterator->getState() == dtpZOLTTextIterator::kHostTag;
+      // A host element without reference adds nothing: its text goes with the
+      // text that follows. Written before it as well, the text in front of it
+      // was listed twice in the overset range, which is reported in one piece.
+      if (hostTag && !ref) continue;
+      if (last < tagStart) addText(last, tagStart);
+      if (hostTag) {
         const int64_t refEnd = std::min(end, position);
         addRef(*ref, std::max(start, tagStart + iterator->contentStart), refEnd);
         last = refEnd;

@@ -19,6 +19,19 @@ int64_t deleteCount(const dtpXMLElement& element, const wchar_t* key) {
   return std::max<int32_t>(element.getIntAttribute(key, count), 0);
 }
 
+// Plain story characters written as tagged text. The deleted text is put
+// back through the tagged-text import: a '<' among the neighbours read as
+// plain characters opened a tag there, and the text after it was lost with it.
+std::wstring plainAsTagged(const std::wstring& text) {
+  std::wstring escaped;
+  escaped.reserve(text.size());
+  for (wchar_t c : text) {
+    if (c == L'<' || c == L'>' || c == L'\\') escaped.push_back(L'\\');
+    escaped.push_back(c);
+  }
+  return escaped;
+}
+
 int64_t storyEnd(dtpPageItemTextHelper& textHelper) {
   int64_t start = 0, end = 0, story = 0;
   textHelper.getTextRange(start, end, story);
@@ -61,10 +74,9 @@ bool dtpRef::deleteRefText(int64_t tagStart, dtpZOLTTextIterator* iterator, dtpP
   iterator->suspend();
 
   // Plain characters, so that the neighbours are the first and last ones.
-  std::wstring text = textHelper->getText(start, end, false);
-  text.insert(text.size() - std::size_t(charsAfter), getCloseTagText());
-  text.insert(std::size_t(charsBefore), getOpenTagText());
-  setTextDeleted(text);
+  auto plain = [&](int64_t from, int64_t to) { return plainAsTagged(textHelper->getText(from, to, false)); };
+  setTextDeleted(plain(start, tagStart) + getOpenTagText() + plain(tagStart, tagEnd) + getCloseTagText() +
+                 plain(tagEnd, end));
 
   textHelper->deleteText(start, end);
   textHelper->insertMarkedText(std::wstring(), *this, start);

@@ -238,7 +238,7 @@ bool dtpTable::isWidthRepeatEnabled() const {
 
 std::wstring dtpTable::toXML() const {
   std::wstring out;
-  if (fColumns.empty() || fRows.empty()) return out;
+  if (!hasContent()) return out;
 
   dtpXMLElement table;
   table.setName(L"table");

@@ -100,6 +100,8 @@ class dtpTable {
 
   // The "table" text form; empty when the table has no columns or no rows.
   std::wstring toXML() const;
+  // True when the table has a text form: at least one column and one row.
+  bool hasContent() const { return !fColumns.empty() && !fRows.empty(); }
   // Reads the "table" text form into this (new) table; any other text leaves
   // the table unchanged.
   void fromXML(const std::wstring& text);

@@ -221,6 +221,7 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpZOLTTextIterator* itera
   calculateColumnWidth(table, item);
   if (insert && placedTable && !canInsertTableNow(*item, *textHelper, tagStart, tagEnd)) return false;
 
+  const bool isNew = iterator->getState() == dtpZOLTTextIterator::kNoTag;
   iterator->suspend();
   if (insert) {
     fPresentationOutcome = kOutcomeInserted;
@@ -230,10 +231,11 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpZOLTTextIterator* itera
         item, table, *this, tagEnd, int32_t(rows), rows == table.fRows.size(), table.fStrokeDrawingOrder));
     if (!part) {
       // Without a table the tag text stays, so that the next pass tries again:
-      // deleting it lost the reference.
+      // deleting it lost the reference. A new placement has no tag text in the
+      // story: answered true, a table the story refused was reported placed.
       fPresentationOutcome = kOutcomeNone;
       iterator->resume(-1);
-      return true;
+      return !isNew;
     }
     dtpUpdateCounts::getInstance().addUpdatedPageItem(part.get());
     textHelper->deleteText(tagStart, tagEnd);

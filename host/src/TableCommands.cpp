@@ -4,6 +4,7 @@
 
 #include "CmdUtils.h"
 #include "HostRegistry.h"
+#include "ITextModelCmds.h"
 #include "TableInternal.h"
 #include "TextXMLInternal.h"
 
@@ -493,6 +494,9 @@ class TableUtilsImpl final : public CPMUnknown<ITableUtils> {
     if (db && !layout::isOpen(db)) return kClosedDocumentError;
     text::StoryImpl* s = db ? text::story(db, ::GetUID(model)) : nullptr;
     if (!s) return kWrongItemError;
+    // A table goes into the text: a story that takes no text commands takes no table.
+    InterfacePtr<ITextModelCmds> textCommands(model, PMIID(ITextModelCmds::kDefaultIID));
+    if (!textCommands) return kWrongItemError;
     ErrorCode e = checkInsertTable(s, at, bodyRows, columns, headerRows, footerRows, rowHeight, cellType, tableStyle);
     if (e != kSuccess) return e;
     UID storyUID = ::GetUID(model), made;

@@ -198,6 +198,42 @@ TEST_F(RefStoryTest, OnlyAnEmptyReferenceWithADeleteRangeLeaves) {
   }
 }
 
+TEST_F(RefStoryTest, NeighboursThatReadAsMarkupComeBackAsTheyWere) {
+  // A reference with no tag text of its own, as a table reference.
+  class BareRef : public dtpRef {
+   public:
+    using dtpRef::dtpRef;
+    std::wstring getOpenTagText() const override { return std::wstring(); }
+    std::wstring getCloseTagText() const override { return std::wstring(); }
+    bool isValid() const override { return true; }
+  };
+  struct Case {
+    std::string text;  // the reference marks the 'X'
+    const wchar_t* before;
+    const wchar_t* after;
+  };
+  const Case cases[] = {
+      {"a<Xcd", L"2", L"1"},
+      {"abX>\\d", L"1", L"2"},
+      {"<0x0041>Xz", L"8", L"1"},
+      {"a\\<Xb", L"2", L"1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const int64_t x = int64_t(c.text.find('X'));
+    dtpPageItemText& item = textItem(c.text, {{x, tag(L"ZOLTREF", {{L"DB", c.before}, {L"DA", c.after}})}});
+    auto it = iterator();
+    ASSERT_EQ(it->next(), dtpZOLTTextIterator::kHostTag);
+    BareRef ref(*it, nullptr);
+    ASSERT_TRUE(ref.deleteRefText(it->getTagStart(), it.get(), &helper()));
+    auto hidden = iterator();
+    ASSERT_EQ(hidden->next(), dtpZOLTTextIterator::kHostTag);
+    BareRef restoring(*hidden, nullptr);
+    ASSERT_TRUE(restoring.restoreTextDeleted(hidden.get(), hidden->getTagStart(), &item, false));
+    EXPECT_EQ(storyText(), c.text);
+  }
+}
+
 TEST_F(RefStoryTest, RestoredTextProcessedAtOnceIsPassedByTheCaller) {
   dtpPageItemText& item = textItem("ad<ZOLTREF A=\"1\" />", {{1, tag(L"ZOLTREF", {{L"DELT", L"bc"}})}}, 0);
   ASSERT_EQ(storyText(), "a||d<ZOLTREF A=\"1\" />");

@@ -103,6 +103,16 @@ TEST_F(TableCellTest, AnOriginOutsideTheContentLeavesTheContentOnce) {
 }
 
 TEST_F(TableCellTest, SpansAreCutToTheTableAndMergedWhereTheHostAllows) {
+  // The warnings go under the writing file's own category: the helper's
+  // category writes no warnings here.
+  std::filesystem::path options = processFolder() / "inZOLTLogOptions.xml";
+  std::string rules = readFile(options);
+  const std::string helperRule = "category=\"inZOLTPageItemTextTableCellHelper\" level=\"finest\"";
+  ASSERT_NE(rules.find(helperRule), std::string::npos);
+  rules.replace(rules.find(helperRule), helperRule.size(),
+                "category=\"inZOLTPageItemTextTableCellHelper\" level=\"error\"");
+  std::ofstream(options) << rules;
+  dtpLog::getInstance().loadOptions(true);
   UIDRef t = table(3, 3);
   InterfacePtr<ITableModel> model(t, PMIID(ITableModel::kDefaultIID));
   InterfacePtr<ITableCommands> commands(t, PMIID(ITableCommands::kDefaultIID));

@@ -179,3 +179,27 @@ TEST_F(CellImageVersionTest, TheImageAsksForTheTablesVersionMappingAlsoWithoutAV
     EXPECT_THAT(asked[0].body, testing::ContainsRegex(c.asked));
   }
 }
+
+TEST_F(TableCellTest, ACellElementTheHostCannotReadIsReportedOnceAndTheImageWaits) {
+  UIDRef t = table(1, 1);
+  CellHelper cell(t, {0, 0});
+  dtpTable::Cell text;
+  text.fContent = L"abc";
+  text.fOrigins = {dtpCellOrigin(dtpZOLTObjectRef(L"P1", L"Product"), dtpAttribID(L"Name"), 0, 3, 0, L"", L"")};
+  cell.setTableCellData(text, tableTag(), dtpTable(), nullptr);
+  const XMLReference element = cell.getFrameXMLReference();
+  ASSERT_NE(element.GetDataBase(), nullptr);
+  zhost::testing::removeInterface(UIDRef(element.GetDataBase(), element.GetUID()),
+                                  PMIID(IIDXMLElement::kDefaultIID));
+  ASSERT_EQ(InterfacePtr<IIDXMLElement>(element.Instantiate()), nullptr);
+  takeLog();
+  inZOLTPageItemTableHelper tableHelper(t);
+  cell.updateTableCell(imageCell(cellImage(L"A1")), tableTag(), sizedGrid(60, false, 40), &tableHelper,
+                       CellHelper::UpdateFlags());
+  const std::string log = takeLog();
+  const std::size_t first = log.find(", elem\n");
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find(", elem\n", first + 1), std::string::npos) << log;
+  EXPECT_EQ(anchoredFrame(cell), UIDRef());
+  EXPECT_NE(cellText(t, 0, 0).find("abc"), std::string::npos);
+}

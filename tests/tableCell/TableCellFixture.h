@@ -27,7 +27,10 @@ class TableCellTest : public LogFileTest {
  protected:
   TableCellTest()
       : LogFileTest("zolttablecell", "cells",
-                    {{"inZOLTPageItemTextTableCellHelper", "finest"}, {"inZOLTPageItemBaseTextHelper", "debug"}}) {}
+                    {{"inZOLTPageItemTextTableCellHelper", "finest"},
+                     {"inZOLTPageItemBaseTextHelper", "debug"},
+                     {"indesign/logicCode/inZOLTPageItemTextTableCellHelper.cpp", "error"},
+                     {"indesign/logicCode/inZOLTPageItemTextTableCellHelperContent.cpp", "warning"}}) {}
 
   void SetUp() override {
     LogFileTest::SetUp();

@@ -95,6 +95,23 @@ TEST_F(TableItemTest, ErasingVersionsClearsTheTablesVersionOnlyWhereItHasOne) {
   }
 }
 
+TEST_F(TableItemTest, AServerTableWhoseTextTheHostCannotReachAppliesNothingToATemplate) {
+  UIDRef frame = threadedFrames({kFrame})[0];
+  UIDRef table = insertTable(frame, 1, 2);
+  tagTable(frame, table, {{L"TT", L"T7"}, {L"O", L"P1"}, {L"OT", L"Product"}, {L"C", L"CTX"}});
+  std::unique_ptr<dtpPageItemTable> item = tableItem(table);
+  ASSERT_NE(item, nullptr);
+  zhost::testing::removeInterface(table, PMIID(ITableTextContainer::kDefaultIID));
+  takeLog();
+  dtpPlaceData placeData;
+  dtpTemplateItemIDMap itemMap;
+  int mountCount = 5;
+  EXPECT_EQ(item->applyToTemplate(placeData, false, itemMap, &mountCount, nullptr), 1);
+  EXPECT_EQ(mountCount, 0);
+  EXPECT_NE(takeLog().find(", tableTextContainer\n"), std::string::npos);
+  EXPECT_EQ(inZOLTPageItemTableHelper(table).getXMLElement().getAttributeRef(L"TT"), L"T7");
+}
+
 TEST_F(TableItemTest, ATableIsLockedWithTheFrameHoldingIt) {
   UIDRef frame = threadedFrames({kFrame})[0];
   UIDRef table = insertTable(frame, 1, 2);

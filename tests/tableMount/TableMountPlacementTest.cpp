@@ -224,6 +224,10 @@ TEST_F(TableMountTest, ASplitThroughATableThatIsDoneMovesToItsTop) {
   EXPECT_TRUE(frame.canSplitFrame(false, &position, true));
   EXPECT_EQ(position, top);
   EXPECT_EQ(tableMountCalls(), 1u);
+  // The two tables compared are named by their types.
+  EXPECT_NE(logText().find("PagedShort vs PagedShort continueRow " + std::to_string(ref.fRowsPlaced) + "\n"),
+            std::string::npos)
+      << logText();
   // The frame keeps its bottom.
   EXPECT_EQ(inZOLTPageItemHelper::getItemBounds(threaded.front()).Bottom(), -360 + 720);
 }

@@ -154,7 +154,8 @@ TEST_F(TextFrameLayersTest, TheObjectsOfTheReferencesInTheFrameAreCollected) {
 }
 
 TEST_F(TextFrameLayersTest, OnlyTheReferencesAFrameShowsAndItsParentAreCollected) {
-  // One line a frame: P1, P2 over two lines, and P3.
+  // One line a frame: P1, P2 over two lines, and P3. A reference running on
+  // into the next frame belongs to the frame where it ends.
   const std::vector<UIDRef> frames = doc->threadedFrames(
       {PMRect(0, 0, 600, 12), PMRect(0, 100, 600, 112), PMRect(0, 200, 600, 212), PMRect(0, 300, 600, 312)});
   zhost::Text::insert(zhost::Text::story(frames[0]), 0,
@@ -170,7 +171,7 @@ TEST_F(TextFrameLayersTest, OnlyTheReferencesAFrameShowsAndItsParentAreCollected
   };
   const Case cases[] = {
       {0, {dtpZOLTObjectRef(L"P1", L"Product")}},
-      {1, {dtpZOLTObjectRef(L"P2", L"Product"), dtpZOLTObjectRef(L"SEC-1", L"PublicationSection")}},
+      {1, {dtpZOLTObjectRef(L"SEC-1", L"PublicationSection")}},
       {2, {dtpZOLTObjectRef(L"P2", L"Product")}},
       {3, {dtpZOLTObjectRef(L"P3", L"Product")}},
   };

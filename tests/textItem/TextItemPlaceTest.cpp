@@ -410,6 +410,7 @@ TEST_F(TextItemPlaceTest, AnEntryNamingAnObjectIsReportedPlacedOnlyWhenTheStoryS
       {"a table without a value yet, refused by the story", 3, 2, L"Parts", true, false, "abcdef", 0},
       {"a table without a value yet, the story takes its tag", 3, 2, L"Parts", false, true, "<ZOLTTABLE", 1},
       {"a table the story takes", 3, 2, L"Specifications", false, true, "M6", 1},
+      {"a table the story refuses", 3, 2, L"Specifications", true, false, "abcdef", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -104,3 +104,26 @@ TEST_F(TextSpaceUsageTest, WithoutATextHelperOnlyTheFrameIsReported) {
   EXPECT_TRUE(space.rectEntries.empty());
   EXPECT_TRUE(space.pointEntries.empty());
 }
+
+TEST_F(TextSpaceUsageTest, TextAroundAHostElementWithoutReferenceIsListedOnce) {
+  struct Case {
+    const char* what;
+    double height;
+  };
+  // One line shows "intro" only; the rest is overset, reported in one piece.
+  const Case cases[] = {{"shown", 60}, {"overset", 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UIDRef frame = textFrame(PMRect(0, 0, 600, c.height), "intro\rsecond middle tail");
+    dtpXMLElement note;
+    note.setName(L"ZOLTNOTE");
+    ASSERT_TRUE(inZOLTPageItemTextHelper(frame).markRange(note, 13, 19));
+    dtpSpaceUsage space;
+    SplitItem(frame).getSpaceUsage(space);
+    std::string listed;
+    for (const dtpSpaceUsage::RectEntry& entry : space.rectEntries) listed += dtpZOLTStringUtils::toUTF8(entry.text);
+    for (const dtpSpaceUsage::PointEntry& entry : space.pointEntries) listed += dtpZOLTStringUtils::toUTF8(entry.text);
+    EXPECT_NE(listed.find("intro\rsecond middle tail"), std::string::npos) << listed;
+    EXPECT_EQ(listed.find("second"), listed.rfind("second")) << listed;
+  }
+}

@@ -142,7 +142,7 @@ dtpPageItemTable* inZOLTPageItemBaseTextHelper::insertTableFragment(const dtpTab
   }
   // A table with content takes the document's default table style.
   UID style = kInvalidUID;
-  if (!grid.fColumns.empty() && !grid.fRows.empty()) {
+  if (grid.hasContent()) {
     InterfacePtr<ITableStyleUtils> styles(queryUtils<ITableStyleUtils>());
     if (styles) style = styles->GetDefaultTableStyleUID(::GetDataBase(model));
   }

@@ -313,14 +313,12 @@ void inZOLTPageItemTextTableCellHelper::setTableCellData(const dtpTable::Cell& r
   int32 totalCols = model->GetTotalCols().count;
   int32 rows = std::min(record.fRowSpan, totalRows - fCell.row);
   if (rows <= 0 && fCell.row >= 0 && fCell.row < totalRows) {
-    dtpLogCategoryMessage(DTP_SRC, kLogWarning, kCategory, "Table cell had invalid rowSpan %d/%d", fCell.row,
-                          fCell.column);
+    dtpLogMessage(DTP_SRC, kLogWarning, "Table cell had invalid rowSpan %d/%d", fCell.row, fCell.column);
     rows = 1;
   }
   int32 cols = std::min(record.fColSpan, totalCols - fCell.column);
   if (cols <= 0 && fCell.column >= 0 && fCell.column < totalCols) {
-    dtpLogCategoryMessage(DTP_SRC, kLogWarning, kCategory, "Table cell had invalid colSpan %d/%d", fCell.row,
-                          fCell.column);
+    dtpLogMessage(DTP_SRC, kLogWarning, "Table cell had invalid colSpan %d/%d", fCell.row, fCell.column);
     cols = 1;
   }
   GridArea area(fCell.row, fCell.column, fCell.row + rows, fCell.column + cols);
@@ -328,9 +326,9 @@ void inZOLTPageItemTextTableCellHelper::setTableCellData(const dtpTable::Cell& r
     if (model->CanMerge(area))
       inZOLTLogicUtils::chkSuccess(commands->MergeCells(area), "Error merging cells %d\n");
     else
-      dtpLogCategoryMessage(DTP_SRC, kLogWarning, kCategory,
-                            "Cell merge is invalid, ignored top-left row %d/col %d, bottom-right row %d/col %d\n",
-                            fCell.row, fCell.column, fCell.row + rows - 1, fCell.column + cols - 1);
+      dtpLogMessage(DTP_SRC, kLogWarning,
+                    "Cell merge is invalid, ignored top-left row %d/col %d, bottom-right row %d/col %d\n", fCell.row,
+                    fCell.column, fCell.row + rows - 1, fCell.column + cols - 1);
   }
   setTableCellStroke(record, area, grid);
   setParagraphStyle(record.fTextStyle);
@@ -565,11 +563,9 @@ void inZOLTPageItemTextTableCellHelper::updateTableCell(const dtpTable::Cell& re
       if (item && !origins.empty()) updateAnchoredAsset(*item, origins.front(), tableRef, flags);
     }
     if (!anchored.empty()) return;
+    // An element that cannot be instantiated is reported by queryCellElement.
     InterfacePtr<IIDXMLElement> element(queryCellElement());
-    if (getFrameXMLReference().GetDataBase() && !element) {
-      dtpSoftwareAssert(DTP_SRC, "elem");
-      return;
-    }
+    if (getFrameXMLReference().GetDataBase() && !element) return;
     if (element && element->GetAttributeCount() > 0) {
       dtpXMLElement old = getFrameTextRef();
       dtpXMLElement markings;
