@@ -65,8 +65,9 @@ foreach(index IN LISTS indices)
   set(object "${CMAKE_MATCH_1}")
   set(target "${CMAKE_MATCH_2}")
   string(REPLACE " -o ${object}" "" command "${command}")
-  # The first word is the compiler; warnings are g++'s business.
+  # The first word is the compiler; warnings and tuning are g++'s business.
   string(REGEX REPLACE "^[^ ]+" "${COMPILER} -w" command "${command}")
+  string(REGEX REPLACE " --param=[^ ]+" "" command "${command}")
   set(header "${prefixes}/${target}.hxx")
   # A target of a few units would not gain from one.
   if(${units_${target}} LESS 5)
