@@ -17,6 +17,7 @@
 
 namespace zhost::ui {
 IDialog* findOpenDialog(int32 rsrc);
+double laidOutMargin(const IControlView* dialogPanel);
 bool drawTreePart(SnapshotPort& port, IControlView* view, const PMRect& r, double ink, bool& selectedRow);
 
 namespace {
@@ -314,16 +315,16 @@ std::string snapshot(const Target& target, const std::string& path, std::vector<
     title = window ? window->GetTitle().GetUTF8String() : "";
   }
   PMRect frame = root->GetFrame();
-  // A dialog's window ends where its visible widgets end: a block the dialog
-  // shows or hides and whose panel's bottom edge follows it neither leaves an
-  // empty band nor is cut.
+  // A dialog's window keeps the margin below its visible widgets that its
+  // layout gave it: a block the dialog shows or hides and whose panel's edge
+  // follows it neither leaves an empty band nor is cut.
   if (target.kind != Target::kPanel) {
     double bottom = 0;
     InterfacePtr<IPanelControlData> widgets(root, PMIID(IPanelControlData::kDefaultIID));
     for (int32 i = 0; widgets && i < widgets->Length(); ++i)
       if (IControlView* widget = widgets->GetWidget(i); widget && widget->IsVisible(false))
         bottom = std::max(bottom, double(widget->GetFrame().Bottom()));
-    if (bottom > 0) frame.Bottom(double(frame.Top()) + bottom);
+    if (bottom > 0) frame.Bottom(double(frame.Top()) + bottom + laidOutMargin(root));
   }
   const double top = title.empty() ? 0 : kTitleHeight;
   SnapshotPort port(double(frame.Width()), double(frame.Height()) + top);
