@@ -14,10 +14,20 @@ var ui = app.uiDriver;
 zolt.setPreference("PF", ZOLT_WORK + "/process/");
 
 // A step of the user's: its failure ends the run, naming what was done.
+// Steps queued for a dialog wait for the step that opens it; one that leaves
+// them all waiting failed too (its dialog never opened).
+var waiting = 0;
 function step(what, answer) {
   var failures = ui.failures();
   if (answer !== "" || failures.length > 0)
     throw new Error(what + ": " + (answer !== "" ? answer : failures.join("; ")));
+  var queued = ui.queued();
+  if (queued > 0 && queued <= waiting) {
+    var open = ui.title("front");
+    throw new Error(what + ": " + (open !== "" ? "the dialog \"" + open + "\" is still open" : "no dialog opened") +
+                    " and " + queued + " step(s) queued for the next one were not taken");
+  }
+  waiting = queued;
 }
 function picture(target, name) {
   var file = ZOLT_PICTURES + "/" + name + ".png";

@@ -14,15 +14,24 @@ var zolt = app.zoltLogicPlugin;
 var ui = app.uiDriver;
 zolt.setPreference("PF", ZOLT_WORK + "/process/");
 
+// Steps queued for a dialog wait for the step that opens it; one that leaves
+// them all waiting failed too (its dialog never opened).
+var waiting = 0;
 function step(what, answer) {
   var failures = ui.failures();
   if (answer !== "" || failures.length > 0)
     throw new Error(what + ": " + (answer !== "" ? answer : failures.join("; ")));
+  var queued = ui.queued();
+  if (queued > 0 && queued <= waiting) {
+    var open = ui.title("front");
+    throw new Error(what + ": " + (open !== "" ? "the dialog \"" + open + "\" is still open" : "no dialog opened") +
+                    " and " + queued + " step(s) queued for the next one were not taken");
+  }
+  waiting = queued;
 }
+// A picture is reported once the step that draws it has run.
 function pictureFile(name) {
-  var file = ZOLT_PICTURES + "/" + name + ".png";
-  print("picture " + file);
-  return file;
+  return ZOLT_PICTURES + "/" + name + ".png";
 }
 
 step("start-up", ui.idle());
@@ -64,6 +73,7 @@ step("applying the update", ui.queue("press", 3200, 1));
 step("updating from the server", ui.step("choose action", "front", 0, "0xA7B1C"));
 print("summary desktop-unchanged " + differing(" after the update"));
 page.save(ZOLT_PAGE);
+print("picture " + pictureFile("update-dialog"));
 
 // "Save to server" of the ZOLT menu: the document with its page data, under
 // the garden section, without a new version.
@@ -75,4 +85,5 @@ step("no new version", ui.queue("check", 3240, "0xA7B2B", false));
 step("the save dialog's picture", ui.queue("step", "snapshot", 3240, 0, pictureFile("save-dialog")));
 step("saving", ui.queue("press", 3240, 1));
 step("saving to the server", ui.step("choose action", "front", 0, "0xA7B20"));
+print("picture " + pictureFile("save-dialog"));
 print("pdf " + page.exportPDF(""));

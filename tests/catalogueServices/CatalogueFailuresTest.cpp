@@ -77,8 +77,9 @@ TEST_F(CatalogueFailuresTest, AFailedCallIsReportedOnceUnderTheOperationsName) {
     const std::string line = log.substr(log.rfind('\n', at) + 1, at - log.rfind('\n', at));
     EXPECT_TRUE(contains(line, "generic/dbInterface/dtp")) << line;
     EXPECT_TRUE(contains(line, std::string(":") + operation.function + ")")) << line;
-    if (operation.line)
+    if (operation.line) {
       EXPECT_TRUE(contains(line, std::string(".cpp(") + operation.line + ":" + operation.function + ")")) << line;
+    }
     server->resetFailures();
   }
 }

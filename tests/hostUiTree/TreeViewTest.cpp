@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -5,7 +6,9 @@
 #include "IPMStream.h"
 #include "ISession.h"
 #include "TreeFixture.h"
+#include "ITaggedText.h"
 #include "ui/EventHandler.h"
+#include "ui/ImagePreviews.h"
 #include "ui/Panels.h"
 #include "ui/Snapshot.h"
 
@@ -271,6 +274,32 @@ TEST_F(TreeTest, ATreeNobodyAskedBuildsItsRowsForAPicture) {
             "");
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[1].text, "n1");
+}
+
+// The first row, selected, lies on the selection colour, and the tree's
+// border is drawn over it (two pixels a point; the tree at 5,5 in its panel).
+TEST_F(TreeTest, ASelectedRowLiesOnTheSelectionColourUnderTheTreesBorder) {
+  tree().counts = {{{}, 3}};
+  auto mgr = showTree();
+  ASSERT_EQ(Driver::run(step("select tree rows", "n0")), "");
+  const std::string png = ::testing::TempDir() + "/tree-selected.png";
+  ASSERT_EQ(zhost::ui::snapshot(zhost::ui::Target::panel(int32(kPanel.Get())), png, nullptr), "");
+  zhost::ui::PreviewPixels picture;
+  std::string why;
+  auto stream = StreamUtil::CreateFileStreamRead(IDFile(png), 1, 0, 0);
+  ASSERT_EQ(zhost::ui::decodeImageStream(stream.get(), &picture, &why), kSuccess) << why;
+  // Whether the pixel shows the colour (parts 0 to 1), to a step of rounding.
+  auto shows = [&](int32 x, int32 y, double red, double green, double blue) {
+    const uint32 pixel = picture.argb[std::size_t(y * picture.width + x)];
+    const double parts[] = {red, green, blue};
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(double((pixel >> (16 - 8 * i)) & 0xFF) - parts[i] * 255) > 1) return false;
+    return true;
+  };
+  for (int32 x : {12, 100, 300}) EXPECT_TRUE(shows(x, 10, 0.6, 0.6, 0.6)) << "the border's top at " << x;
+  EXPECT_TRUE(shows(10, 26, 0.6, 0.6, 0.6)) << "its left side";
+  EXPECT_TRUE(shows(240, 26, 0.22, 0.46, 0.84)) << "the first row, on the selection colour";
+  EXPECT_TRUE(shows(240, 58, 0.94, 0.94, 0.94)) << "the second row, on the panel's background";
 }
 
 TEST_F(TreeTest, AnEndlessHierarchyIsCut) {

@@ -79,3 +79,23 @@ TEST_F(RunnerTest, LoadsBothPlugInsAndRefusesAWrongCommandLine) {
     EXPECT_NE(run.errors.find(c.error), std::string::npos) << c.what << ": " << run.errors;
   }
 }
+
+// The desktop examples against an address where no ZOLT server answers: the
+// log-on is the step that fails, by its name, and no picture of a dialog that
+// never opened is reported.
+TEST_F(RunnerTest, TheDesktopExamplesStopAtAFailedLogOnNamingIt) {
+  const std::filesystem::path examples = std::filesystem::path(ZOLT_SOURCE_DIR) / "examples";
+  const std::string folder = root.string();
+  std::filesystem::create_directories(root / "pictures");
+  for (const char* example : {"catalogue-desktop-mount.jsx", "catalogue-desktop-update.jsx"}) {
+    ScriptRun run = runProcess(examples / example,
+                               "run --define ZOLT_SERVER=http://127.0.0.1:1 --define ZOLT_ASSETS=" + folder +
+                                   " --define ZOLT_WORK=" + folder + " --define ZOLT_PICTURES=" + folder +
+                                   "/pictures --define ZOLT_PAGE=" + folder + "/page.indd");
+    EXPECT_EQ(run.status, 1) << example << "\n" << run.errors;
+    EXPECT_NE(run.errors.find("Error: logging on: the dialog \"Connect to ZOLT\" is still open"), std::string::npos)
+        << example << ": " << run.errors;
+    EXPECT_EQ(run.output.find("change-version"), std::string::npos) << example << ": " << run.output;
+    EXPECT_EQ(run.output.find("summary"), std::string::npos) << example << ": " << run.output;
+  }
+}

@@ -40,14 +40,15 @@ inline dtpZOLTIconUtils::Colour uiColourTriple(int32 index) {
   return {std::uint16_t(colour.red * 255), std::uint16_t(colour.green * 255), std::uint16_t(colour.blue * 255)};
 }
 
-// The named icon as the icon view paints it on a row that is not selected.
+// The named icon as the icon view paints it on a row that is not selected, or,
+// with selected, on a selected row (a GIF over the highlight background).
 inline bool expectedIcon(const std::wstring& name, const std::filesystem::path& scratch, Pixels& out,
-                         std::string& why) {
+                         std::string& why, bool selected = false) {
   dtpZOLTIconUtils::dtpZOLTUIData* decoded = nullptr;
   if (dtpZOLTIconUtils::readGIF(name, uiColourTriple(3), uiColourTriple(16), decoded) && decoded) {
     out = {decoded->width, decoded->height, {}};
     for (int32 at = 0; at < decoded->width * decoded->height; ++at) {
-      const std::uint8_t* rgb = decoded->firstBuffer + std::size_t(at) * 3;
+      const std::uint8_t* rgb = (selected ? decoded->secondBuffer : decoded->firstBuffer) + std::size_t(at) * 3;
       out.argb.push_back(0xFF000000u | uint32(rgb[0]) << 16 | uint32(rgb[1]) << 8 | rgb[2]);
     }
     return true;
@@ -66,7 +67,8 @@ inline bool expectedIcon(const std::wstring& name, const std::filesystem::path& 
 // "" when the row paints exactly one image and it is the named icon; else what
 // it paints instead. The row is drawn into scratch/<label>.png, kept there.
 inline std::string rowIconDiffers(IControlView* row, const std::wstring& iconName,
-                                  const std::filesystem::path& scratch, const std::string& label) {
+                                  const std::filesystem::path& scratch, const std::string& label,
+                                  bool selected = false) {
   if (!row) return "no row widget";
   const PMRect frame = row->GetFrame();
   zhost::ui::SnapshotPort port(double(frame.Width()), double(frame.Height()));
@@ -77,7 +79,7 @@ inline std::string rowIconDiffers(IControlView* row, const std::wstring& iconNam
   std::string why = port.writePNG(path);
   Pixels picture, icon;
   if (!why.empty() || !decodeFile(path, picture, why)) return "the row's picture: " + why;
-  if (!expectedIcon(iconName, scratch, icon, why)) return "the icon: " + why;
+  if (!expectedIcon(iconName, scratch, icon, why, selected)) return "the icon: " + why;
   const int32 left = int32(double(painted.Left())), top = int32(double(painted.Top()));
   if (int32(double(painted.Width())) != icon.width || int32(double(painted.Height())) != icon.height)
     return "painted " + std::to_string(int32(double(painted.Width()))) + " x " +

@@ -440,7 +440,9 @@ TEST_F(TextItemPlaceTest, AnEntryNamingAnObjectIsReportedPlacedOnlyWhenTheStoryS
     placeData.setMountPosition(3 * 6 + 1, 6);
     EXPECT_EQ(item.place(placeData, 0, 0), c.placed);
     EXPECT_NE(text(frame).find(c.shows), std::string::npos) << text(frame);
-    if (!c.placed) EXPECT_EQ(text(frame), "abcdef");
+    if (!c.placed) {
+      EXPECT_EQ(text(frame), "abcdef");
+    }
     const dtpUpdateCounts& counts = dtpUpdateCounts::getInstance();
     EXPECT_EQ(counts.getCount(dtpUpdateCounts::kTextUpdate) + counts.getCount(dtpUpdateCounts::kTableUpdate),
               c.updates);

@@ -226,6 +226,21 @@ TEST_F(ConnectDialogTest, TheDialogDrawsItsTitleLabelsAndFields) {
   const std::string png = readFile(path);
   EXPECT_EQ(png.substr(1, 3), "PNG");
   EXPECT_GT(png.size(), 2000u) << "more than a blank picture";
+  // The picture ends with the main panel, whose bottom edge follows the proxy
+  // block: no empty band below the hidden block, nothing cut of the shown one
+  // (two pixels a point, a title bar of 20 points).
+  auto pictureHeight = [](const std::string& bytes) {
+    return bytes.size() < 24 ? 0u
+                             : unsigned(uint8_t(bytes[20])) << 24 | unsigned(uint8_t(bytes[21])) << 16 |
+                                   unsigned(uint8_t(bytes[22])) << 8 | unsigned(uint8_t(bytes[23]));
+  };
+  auto panelBottom = [&] {
+    InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), PMIID(IPanelControlData::kDefaultIID));
+    IControlView* main = panel->FindWidget(WidgetID(inZOLTUIConnectDBDialogController::kMainPanelWidget));
+    return unsigned(double(main->GetFrame().Bottom()));
+  };
+  EXPECT_EQ(panelBottom(), 177u) << "the proxy block's top, the buttons' height and two margins";
+  EXPECT_EQ(pictureHeight(png), (177u + 20u) * 2);
 
   ASSERT_EQ(Driver::run(Step::setChecked(zhost::ui::Target::front(), kUseProxy, true)), "");
   const std::string withProxy = (root / "connect-dialog-proxy.png").string();
@@ -235,6 +250,8 @@ TEST_F(ConnectDialogTest, TheDialogDrawsItsTitleLabelsAndFields) {
   for (const auto& t : texts) drawn += t.text + "|";
   for (const char* expected : {"Proxy host:", "Port:", "Proxy user:"})
     EXPECT_NE(drawn.find(std::string(expected) + "|"), std::string::npos) << expected << " in " << drawn;
+  EXPECT_EQ(panelBottom(), 280u);
+  EXPECT_EQ(pictureHeight(readFile(withProxy)), (280u + 20u) * 2);
   // A person can look at both pictures: ZOLT_KEEP_SNAPSHOTS names a folder to
   // copy them to.
   if (const char* keep = std::getenv("ZOLT_KEEP_SNAPSHOTS"))

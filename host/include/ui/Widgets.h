@@ -55,6 +55,9 @@ class IControlView : public IPMUnknown {
   // all of themselves; the host draws the others itself.
   virtual void Draw(IViewPort*, SysRgn = nil) {}
   virtual bool IsOwnerDrawn() const { return false; }
+  // The host marks the widgets of a selected tree row with state 1 (0 for the
+  // others) before they draw; a view that draws a selected look keeps it.
+  virtual void Hilite(int32 /*state*/) {}
 };
 
 // The host's control view, for plug-in views to derive from: a class of the

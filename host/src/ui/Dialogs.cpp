@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 
 #include "ILayout.h"
 #include "ISession.h"
@@ -14,8 +15,21 @@ IActiveContext* dialogContext() {
 }
 constexpr ClassID kDialogWindowBoss{0x7FA1F};
 
+// How far below its visible widgets a dialog panel ends.
+double marginBelowWidgets(IControlView* panel) {
+  double bottom = 0;
+  InterfacePtr<IPanelControlData> widgets(panel, PMIID(IPanelControlData::kDefaultIID));
+  for (int32 i = 0; widgets && i < widgets->Length(); ++i)
+    if (IControlView* widget = widgets->GetWidget(i); widget && widget->IsVisible(false))
+      bottom = std::max(bottom, double(widget->GetFrame().Bottom()));
+  return std::max(0.0, double(panel->GetFrame().Height()) - bottom);
+}
+
 struct DialogState {
   std::vector<InterfacePtr<IDialog>> created;  // every dialog made since the reset
+  // The margin below each open dialog's widgets as laid out, before its
+  // controller moved or hid any.
+  std::map<const IControlView*, double> laidOutMargins;
   std::vector<IDialog*> open;                  // in the order opened
   // Panels of closed dialogs: their observer or controller may still be running.
   std::vector<InterfacePtr<IControlView>> retired;
@@ -38,6 +52,7 @@ class DialogImpl final : public CPMUnknown<IDialog> {
     if (fOpen || fClosed || !GetDialogPanel()) return;
     fOpen = true;
     dialogs().open.push_back(this);
+    dialogs().laidOutMargins[GetDialogPanel()] = marginBelowWidgets(GetDialogPanel());
     InterfacePtr<IDialogController> controller(GetDialogPanel(), PMIID(IDialogController::kDefaultIID));
     if (controller) controller->InitializeDialogFields(dialogContext());
     InterfacePtr<IObserver> observer(GetDialogPanel(), PMIID(IObserver::kDefaultIID));
@@ -72,6 +87,7 @@ class DialogImpl final : public CPMUnknown<IDialog> {
     fOpen = false;
     fClosed = true;
     std::erase(dialogs().open, static_cast<IDialog*>(this));
+    dialogs().laidOutMargins.erase(panel);
     if (panel) {
       dialogs().retired.emplace_back(panel);
       panel->AddRef();
@@ -197,6 +213,12 @@ void pressCancel(IDialog* dialog) {
 void enterStep() { ++dialogs().depth; }
 void leaveStep() {
   if (--dialogs().depth == 0) dialogs().retired.clear();
+}
+
+// The margin below an open dialog's widgets as laid out (0 for another panel).
+double laidOutMargin(const IControlView* dialogPanel) {
+  auto found = dialogs().laidOutMargins.find(dialogPanel);
+  return found == dialogs().laidOutMargins.end() ? 0 : found->second;
 }
 
 IDialog* findOpenDialog(int32 rsrc) {

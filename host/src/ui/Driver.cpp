@@ -370,6 +370,11 @@ void installDriverScriptObject(ScriptObjectModel& model) {
     call.result = ScriptValue::string("");
     return kSuccess;
   });
+  // Steps queued for a modal loop that none has taken yet (its dialog never opened).
+  model.defineMethod(object, "queued", [](ScriptCall& call) {
+    call.result = ScriptValue::number(double(Driver::queued()));
+    return kSuccess;
+  });
   model.defineMethod(object, "failures", [](ScriptCall& call) {
     std::vector<ScriptValue> list;
     for (const std::string& f : Driver::failures()) list.push_back(ScriptValue::string(f));

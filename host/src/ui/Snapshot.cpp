@@ -17,7 +17,8 @@
 
 namespace zhost::ui {
 IDialog* findOpenDialog(int32 rsrc);
-bool drawTreePart(SnapshotPort& port, IControlView* view, const PMRect& r, double ink);
+double laidOutMargin(const IControlView* dialogPanel);
+bool drawTreePart(SnapshotPort& port, IControlView* view, const PMRect& r, double ink, bool& selectedRow);
 
 namespace {
 constexpr double kPixelsPerPoint = 2;
@@ -229,8 +230,10 @@ std::string shownText(IControlView* view) {
   return text ? text->GetString().GetUTF8String() : "";
 }
 
-// Draws a widget whose frame is at (dx, dy) in picture coordinates offset, then its children.
-void drawWidget(SnapshotPort& port, IControlView* view, double dx, double dy) {
+// Draws a widget whose frame is at (dx, dy) in picture coordinates offset, then
+// its children; onSelection: the widget lies on a selected tree row, whose
+// texts are drawn in the selected-text colour (white).
+void drawWidget(SnapshotPort& port, IControlView* view, double dx, double dy, bool onSelection = false) {
   if (!view->IsVisible(false)) return;
   PMRect f = view->GetFrame();
   PMRect r(double(f.Left()) + dx, double(f.Top()) + dy, double(f.Right()) + dx, double(f.Bottom()) + dy);
@@ -239,7 +242,7 @@ void drawWidget(SnapshotPort& port, IControlView* view, double dx, double dy) {
     view->Draw(viewPort.get());
     InterfacePtr<IPanelControlData> children(view, PMIID(IPanelControlData::kDefaultIID));
     for (int32 i = 0; children && i < children->Length(); ++i)
-      drawWidget(port, children->GetWidget(i), r.Left(), r.Top());
+      drawWidget(port, children->GetWidget(i), r.Left(), r.Top(), onSelection);
     return;
   }
   const double ink = view->IsEnabled(true) ? 0 : 0.6;
@@ -247,8 +250,14 @@ void drawWidget(SnapshotPort& port, IControlView* view, double dx, double dy) {
   const std::string text = shownText(view);
   const double baseline = (double(r.Top()) + double(r.Bottom())) / 2 + 3.5;
   const double width = double(r.Width());
-  if (drawTreePart(port, view, r, ink)) {
+  bool selectedRow = onSelection;
+  // A tree's or custom view's frame is drawn over its rows: the first row's
+  // cells start at its top edge.
+  bool frameOnTop = false;
+  if (drawTreePart(port, view, r, ink, selectedRow)) {
     // a tree's row or expander
+  } else if (type == "static text" && onSelection && ink == 0) {
+    port.text(PMPoint(r.Left(), baseline), text, 1, width);
   } else if (type == "static text") {
     InterfacePtr<IUIColorSpec> colour(view, PMIID(IUIColorSpec::kDefaultIID));
     InterfacePtr<IUIFontSpec> font(view, PMIID(IUIFontSpec::kDefaultIID));
@@ -321,11 +330,13 @@ void drawWidget(SnapshotPort& port, IControlView* view, double dx, double dy) {
     const double bar = double(r.Top()) + (splitter ? splitter->GetSplitterPosition() : 0);
     port.fill(PMRect(r.Left(), bar, r.Right(), bar + kSplitterBarHeight), 0.8);
   } else {  // tree views and custom views: their frame and text
-    port.frame(r, 0.6);
+    frameOnTop = true;
     port.text(PMPoint(double(r.Left()) + 3, double(r.Top()) + 12), text, ink, width - 6);
   }
   InterfacePtr<IPanelControlData> children(view, PMIID(IPanelControlData::kDefaultIID));
-  for (int32 i = 0; children && i < children->Length(); ++i) drawWidget(port, children->GetWidget(i), r.Left(), r.Top());
+  for (int32 i = 0; children && i < children->Length(); ++i)
+    drawWidget(port, children->GetWidget(i), r.Left(), r.Top(), selectedRow);
+  if (frameOnTop) port.frame(r, 0.6);
 }
 }  // namespace
 
@@ -348,6 +359,17 @@ std::string snapshot(const Target& target, const std::string& path, std::vector<
     title = window ? window->GetTitle().GetUTF8String() : "";
   }
   PMRect frame = root->GetFrame();
+  // A dialog's window keeps the margin below its visible widgets that its
+  // layout gave it: a block the dialog shows or hides and whose panel's edge
+  // follows it neither leaves an empty band nor is cut.
+  if (target.kind != Target::kPanel) {
+    double bottom = 0;
+    InterfacePtr<IPanelControlData> widgets(root, PMIID(IPanelControlData::kDefaultIID));
+    for (int32 i = 0; widgets && i < widgets->Length(); ++i)
+      if (IControlView* widget = widgets->GetWidget(i); widget && widget->IsVisible(false))
+        bottom = std::max(bottom, double(widget->GetFrame().Bottom()));
+    if (bottom > 0) frame.Bottom(double(frame.Top()) + bottom + laidOutMargin(root));
+  }
   const double top = title.empty() ? 0 : kTitleHeight;
   SnapshotPort port(double(frame.Width()), double(frame.Height()) + top);
   PMRect whole(0, 0, frame.Width(), double(frame.Height()) + top);

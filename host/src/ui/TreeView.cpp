@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ISession.h"
+#include "ui/Colours.h"
 #include "ui/EventHandler.h"
 #include "ui/Snapshot.h"
 #include "ui/UIInternal.h"
@@ -761,9 +762,23 @@ bool selectTreeRow(IControlView* row, bool add) {
   return true;
 }
 
-// Rows and expanders in pictures: a selected row on a grey band, an expander
+namespace {
+// Marks a row's widgets, at any depth, as on a selected row (1) or not (0).
+void hiliteRowWidgets(IControlView* view, int32 state) {
+  InterfacePtr<IPanelControlData> children(view, PMIID(IPanelControlData::kDefaultIID));
+  for (int32 i = 0; children && i < children->Length(); ++i) {
+    IControlView* child = children->GetWidget(i);
+    if (!child) continue;
+    child->Hilite(state);
+    hiliteRowWidgets(child, state);
+  }
+}
+}  // namespace
+
+// Rows and expanders in pictures: a selected row on the selection colour (16),
+// its widgets hilited first so that each draws its selected look; an expander
 // as a triangle pointing right (closed) or down (open). False for other widgets.
-bool drawTreePart(SnapshotPort& port, IControlView* view, const PMRect& r, double ink) {
+bool drawTreePart(SnapshotPort& port, IControlView* view, const PMRect& r, double ink, bool& selectedRow) {
   // A tree nobody asked yet builds its rows for the picture.
   if (InterfacePtr<ITreeViewState> tree(view, PMIID(ITreeViewState::kDefaultIID)); tree) {
     tree->ensureBuilt();
@@ -774,7 +789,14 @@ bool drawTreePart(SnapshotPort& port, IControlView* view, const PMRect& r, doubl
     InterfacePtr<IWidgetParent> parent(view, PMIID(IWidgetParent::kDefaultIID));
     InterfacePtr<ITreeViewController> controller(
         parent ? static_cast<ITreeViewController*>(parent->QueryParentFor(PMIID(ITreeViewController::kDefaultIID))) : nil);
-    if (controller && controller->IsSelected(nodeData->Get())) port.fill(r, 0.75);
+    selectedRow = controller && controller->IsSelected(nodeData->Get());
+    hiliteRowWidgets(view, selectedRow ? 1 : 0);
+    if (selectedRow) {
+      RealAGMColor selection;
+      InterfacePtr<IInterfaceColors> colours(GetExecutionContextSession(), PMIID(IInterfaceColors::kDefaultIID));
+      if (colours) colours->GetRealRGBForUIColor(16, selection);
+      port.fillRGB(r, selection.red, selection.green, selection.blue);
+    }
     return true;
   }
   InterfacePtr<IPMUnknown> expander(view, PMIID(ITreeExpander::kDefaultIID));

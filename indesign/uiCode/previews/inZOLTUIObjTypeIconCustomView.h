@@ -24,7 +24,7 @@ class inZOLTUIObjTypeIconCustomView : public DVControlView, public inZOLTUIIconV
   // True when the view's image is set up for the icon named iconName.
   bool getPreview(int32 width, int32 height, const RealAGMColor& normal, const RealAGMColor& highlight);
   // Highlighted when the state is 1; nothing is redrawn.
-  void Hilite(int32 state) { highlighted = state == 1; }
+  void Hilite(int32 state) override { highlighted = state == 1; }
 
   const std::wstring& shownIconName() const { return iconName; }
   const PNGArt* pngArt() const { return art.get(); }
