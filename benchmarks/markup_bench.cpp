@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dtpConvDetail.h"
@@ -104,12 +105,9 @@ BENCHMARK(BM_FindBestMatchBoldLabels)
     ->Args({400000, 400})
     ->Unit(benchmark::kMillisecond);
 
-// A story of about `size` characters, bold from its first character to its
-// last ("b" and "strong" share the host's bold, so the story has two
-// readings), with hundreds of styled runs, against the server value it came
-// from with `changes` words changed.
-void BM_FindBestMatchBoldStory(benchmark::State& state) {
-  dtpStringToZOLT& converter = dtpStringToZOLT::getInstance();
+// The bold story of the benchmark's first argument in characters and the
+// server value it came from with its second argument's count of words changed.
+std::pair<std::wstring, std::wstring> boldStory(dtpStringToZOLT& converter, const benchmark::State& state) {
   std::vector<dtpConvDetail> entries = table();
   entries.emplace_back(L"OK", 0, 0, L"strong", L"<cTypeface:Bold>", L"<cTypeface:>", true);
   converter.loadTables(entries);
@@ -122,6 +120,16 @@ void BM_FindBestMatchBoldStory(benchmark::State& state) {
   }
   input += L"<cTypeface:>";
   serverValue += L"</strong>";
+  return {input, serverValue};
+}
+
+// A story of about `size` characters, bold from its first character to its
+// last ("b" and "strong" share the host's bold, so the story has two
+// readings), with hundreds of styled runs, against the server value it came
+// from with `changes` words changed.
+void BM_FindBestMatchBoldStory(benchmark::State& state) {
+  dtpStringToZOLT& converter = dtpStringToZOLT::getInstance();
+  auto [input, serverValue] = boldStory(converter, state);
   convertEachIteration(state, converter, input, serverValue);
 }
 BENCHMARK(BM_FindBestMatchBoldStory)
@@ -154,18 +162,7 @@ BENCHMARK(BM_FindBestMatchStoryAgainstOtherText)->Arg(400000)->Unit(benchmark::k
 // time until it is refused.
 void BM_FindBestMatchBoldStoryRefused(benchmark::State& state) {
   dtpStringToZOLT& converter = dtpStringToZOLT::getInstance();
-  std::vector<dtpConvDetail> entries = table();
-  entries.emplace_back(L"OK", 0, 0, L"strong", L"<cTypeface:Bold>", L"<cTypeface:>", true);
-  converter.loadTables(entries);
-  const auto changes = std::size_t(state.range(1));
-  std::wstring input = L"<cTypeface:Bold>", serverValue = L"<strong>";
-  for (std::size_t k = 0; input.size() < std::size_t(state.range(0)); ++k) {
-    const std::wstring n = std::to_wstring(k);
-    input += L"Item " + n + L" is <cStyle:S3>sharp<cStyle:> and light, made of steel.\r";
-    serverValue += L"Item " + n + L" is <s3>sharp</s3> and " + (k < changes ? L"heavy" : L"light") + L", made of steel.\r";
-  }
-  input += L"<cTypeface:>";
-  serverValue += L"</strong>";
+  auto [input, serverValue] = boldStory(converter, state);
   for (auto _ : state) {
     std::wstring work = input;
     benchmark::DoNotOptimize(converter.findBestMatch(work, serverValue));
