@@ -152,6 +152,47 @@ std::string dtpLogTarget::makeHeader(std::int32_t level, const std::string& cate
 }
 
 namespace {
+// Bytes of the line break at i (LF, CR, VT, FF, and NEL, LS, PS in UTF-8), 0
+// when none starts there.
+std::size_t breakAt(const std::string& text, std::size_t i) {
+  const unsigned char c = static_cast<unsigned char>(text[i]);
+  if (c == '\n' || c == '\r' || c == '\v' || c == '\f') return 1;
+  if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85) return 2;
+  if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+      (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9))
+    return 3;
+  return 0;
+}
+
+// Whether a line starting with this byte can pass for the start of an entry:
+// every entry begins with its date, and a line may begin with characters a
+// reader does not see (controls, zero-width or direction marks) before one.
+bool mayPassForAnEntry(unsigned char c) { return c < 0x21 || c > 0x7E || (c >= '0' && c <= '9'); }
+
+// A server's fault text, a reply body or a script's category may break the
+// line; written as it came, what follows the break would begin a line that
+// reads as an entry of its own ("2099-01-01 00:00:00.000 ERR ..."). Such a
+// line is indented; lines of words ("Detail: ...") and blank lines stay.
+void indentContinuationLines(std::string& line) {
+  std::size_t i = 0;
+  while (i < line.size() && !breakAt(line, i)) ++i;
+  if (i == line.size()) return;
+  std::string out(line, 0, i);
+  while (i < line.size()) {
+    const std::size_t length = breakAt(line, i);
+    if (!length) {
+      out.push_back(line[i++]);
+      continue;
+    }
+    out.append(line, i, length);
+    i += length;
+    if (i < line.size() && line[i] != ' ' && line[i] != '\t' && !breakAt(line, i) &&
+        mayPassForAnEntry(static_cast<unsigned char>(line[i])))
+      out.push_back('\t');
+  }
+  line = std::move(out);
+}
+
 void appendLine(const dtpLogTarget& target, std::int32_t level, const std::string& category,
                 const std::string& source, const std::string& bytes) {
   struct stat st {};
@@ -170,6 +211,7 @@ void appendLine(const dtpLogTarget& target, std::int32_t level, const std::strin
   std::string line;
   if (!target.skipHeader) line = target.makeHeader(level, category, source);
   line.append(bytes);
+  indentContinuationLines(line);
   if (!bytes.empty() && bytes.back() != '\n') line.push_back('\n');
   std::fwrite(line.data(), 1, line.size(), f);
   std::fclose(f);

@@ -8,6 +8,8 @@
 namespace {
 const std::string kAuthorization = "Authorization";
 const std::string kProxy = "Proxy-";
+const std::string kCookie = "Cookie";
+const std::string kSet = "Set-";
 const std::string kMask = "######";
 const std::string kCallMarker = "connectToDatabase(";
 
@@ -142,19 +144,21 @@ bool namesJsonMember(const std::string& text, const std::string& name) {
   return false;
 }
 
+namespace {
+
 // Masks everything after the header name to the line end, whatever the scheme
 // (Negotiate, NTLM, Digest and others reach a proxy), the spacing and the
 // credential's own characters; in libcurl's HTTP/2 info line
 // ("[authorization: Bearer ...]") the closing bracket stays. Every occurrence
-// on the line is masked.
-bool maskAuthorization(std::string& text) {
+// on the line is masked, with or without the prefix before the name.
+bool maskHeader(std::string& text, const std::string& headerName, const std::string& prefix) {
   bool masked = false;
-  for (std::size_t at = findIgnoringCase(text, kAuthorization); at != std::string::npos;
-       at = findIgnoringCase(text, kAuthorization, at)) {
+  for (std::size_t at = findIgnoringCase(text, headerName); at != std::string::npos;
+       at = findIgnoringCase(text, headerName, at)) {
     std::size_t name = at;
-    if (name >= kProxy.size() && findIgnoringCase(text, kProxy, name - kProxy.size()) == name - kProxy.size())
-      name -= kProxy.size();
-    at += kAuthorization.size();
+    if (name >= prefix.size() && findIgnoringCase(text, prefix, name - prefix.size()) == name - prefix.size())
+      name -= prefix.size();
+    at += headerName.size();
     // Blanks before the colon ("Authorization : Basic ...") still make the header.
     const std::size_t colon = text.find_first_not_of(" \t", at);
     if (colon == std::string::npos || text[colon] != ':') continue;
@@ -172,6 +176,13 @@ bool maskAuthorization(std::string& text) {
   }
   return masked;
 }
+
+}  // namespace
+
+bool maskAuthorization(std::string& text) { return maskHeader(text, kAuthorization, kProxy); }
+
+// A session cookie logs its holder on as a bearer token does.
+bool maskCookies(std::string& text) { return maskHeader(text, kCookie, kSet); }
 
 bool maskBetween(std::string& text, const std::string& opening, const std::string& closing) {
   std::size_t p = text.find(opening);
@@ -192,6 +203,7 @@ bool maskBetween(std::string& text, const std::string& opening, const std::strin
 void dtpSoapTrafficLog::maskLine(std::string& line) {
   // Every rule runs: one line may carry a header and a password element.
   maskAuthorization(line);
+  maskCookies(line);
   maskBetween(line, "<password>", "</password>");
   maskBetween(line, "password=\"", "\"");
   maskBetween(line, "pass=\\\"", "\\\"");

@@ -35,6 +35,10 @@ class dtpSoapTrafficLog {
 // of the line in place, the name in any case; true when one was found.
 bool maskAuthorization(std::string& text);
 
+// Masks the value of every Cookie or Set-Cookie header of the line in place,
+// the name in any case; true when one was found.
+bool maskCookies(std::string& text);
+
 // Masks what stands between every opening text and its closing text in place;
 // true when the opening text was found.
 bool maskBetween(std::string& text, const std::string& opening, const std::string& closing);

@@ -7,10 +7,12 @@
 #include "dtpDocument.h"
 #include "dtpFrameUpdateDataManipulator.h"
 #include "dtpJustifyPageHandler.h"
+#include "dtpLog.h"
 #include "dtpLogFunctions.h"
 #include "dtpPerformance.h"
 #include "dtpReapplyPubTemplateHandler.h"
 #include "dtpRelinkAssetHandler.h"
+#include "dtpRequestMask.h"
 #include "dtpXMLActionHandlerActions.h"
 #include "dtpXMLElement.h"
 #include "dtpXMLLayerVersionController.h"
@@ -113,30 +115,6 @@ const std::vector<DocumentRow>& documentActions() {
   return rows;
 }
 
-bool isNameChar(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9'); }
-
-bool isQuote(wchar_t c) {
-  return c == L'"' || c == L'\u00AB' || c == L'\u00BB' || c == L'\u201C' || c == L'\u201D';
-}
-
-// Replaces the quoted value after every whole-word occurrence of key.
-void redact(std::wstring& text, const std::wstring& key) {
-  std::size_t at = 0;
-  while ((at = text.find(key, at)) != std::wstring::npos) {
-    const std::size_t after = at + key.size();
-    const bool word = (at == 0 || !isNameChar(text[at - 1])) && (after >= text.size() || !isNameChar(text[after]));
-    at = after;
-    if (!word) continue;
-    std::size_t open = after;
-    while (open < text.size() && !isQuote(text[open])) ++open;
-    if (open >= text.size()) return;
-    std::size_t close = open + 1;
-    while (close < text.size() && !isQuote(text[close])) ++close;
-    text.replace(open + 1, close - open - 1, L"***");
-    at = open + 5;
-  }
-}
-
 }  // namespace
 
 const std::wstring& dtpXMLActionHandler::getNotMappedReply() {
@@ -150,16 +128,15 @@ const std::wstring& dtpXMLActionHandler::getTooDeepReply() {
 }
 
 std::wstring dtpXMLActionHandler::loggableRequest(const std::wstring& request) {
-  std::wstring text = request;
-  redact(text, L"encPass");
-  redact(text, L"encPrPW");
-  return text;
+  return maskRequestPasswords(request);
 }
 
 std::wstring dtpXMLActionHandler::perform(const std::wstring& request) {
   std::wstring reply;
-  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "global perform action\n %ls\n",
-                        loggableRequest(request).c_str());
+  // Masking reads the whole request: done only when the line is written.
+  if (dtpLog::getInstance().isEnabled(kLogDebug, kCategory))
+    dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "global perform action\n %ls\n",
+                          loggableRequest(request).c_str());
   dtpXMLElement element;
   element.parseElement(request);
   {
@@ -177,8 +154,9 @@ std::wstring dtpXMLActionHandler::perform(const std::wstring& request) {
 
 std::wstring dtpXMLActionHandler::perform(dtpDocument* document, const std::wstring& request) {
   std::wstring reply;
-  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "document perform action\n %ls\n",
-                        loggableRequest(request).c_str());
+  if (dtpLog::getInstance().isEnabled(kLogDebug, kCategory))
+    dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "document perform action\n %ls\n",
+                          loggableRequest(request).c_str());
   dtpXMLElement tree;
   const bool read = tree.parseTree(request);
   {

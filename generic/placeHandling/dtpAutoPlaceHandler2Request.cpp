@@ -3,6 +3,7 @@
 #include "dtpDBInterface.h"
 #include "dtpLog.h"
 #include "dtpLogFunctions.h"
+#include "dtpRequestMask.h"
 #include "dtpXMLElement.h"
 #include "dtpZOLTStringUtils.h"
 
@@ -59,7 +60,10 @@ dtpAutoPlaceHandler2::MountEntry readMount(const dtpXMLElement& element) {
 }  // namespace
 
 dtpAutoPlaceHandler2::Params::Params(const std::wstring& xml) {
-  dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "params XML value %ls\n", xml.c_str());
+  // The setup's passwords stay out of the log: the line shows the request
+  // with their values masked.
+  if (dtpLog::getInstance().isEnabled(kLogDebug, kCategory))
+    dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "params XML value %ls\n", maskRequestPasswords(xml).c_str());
   dtpXMLElement root;
   root.parseTree(xml);
   if (root.name != getElementName()) return;

@@ -12,6 +12,8 @@ class IOwnedItem : public IPMUnknown {
   static constexpr uint32 kDefaultIID = 0x282;
   // The index of the owning character in its story, -1 when none.
   virtual TextIndex GetTextIndex() const = 0;
+  // The characters it owns from that index: 1 (its anchor), 0 when none.
+  virtual int32 GetTextSpan() const = 0;
   // The story that owns the object, the null reference when none.
   virtual UIDRef GetStoryRef() const = 0;
   // The text frame column (class kFrameItemBoss) in which the object is shown;

@@ -145,6 +145,7 @@ class OwnedItemImpl final : public CPMUnknown<IOwnedItem> {
     anchor(&at);
     return at;
   }
+  int32 GetTextSpan() const override { return GetTextIndex() < 0 ? 0 : 1; }
   UIDRef GetStoryRef() const override {
     TextIndex at;
     return anchor(&at);

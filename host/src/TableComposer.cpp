@@ -177,6 +177,7 @@ class TableFrameOwnedImpl final : public CPMUnknown<IOwnedItem> {
     PartOf p = partOf(this);
     return p.table ? p.table->anchor : -1;
   }
+  int32 GetTextSpan() const override { return GetTextIndex() < 0 ? 0 : 1; }
   UIDRef GetStoryRef() const override {
     TableModelImpl* m = model(::GetDataBase(this), tableOfFrame(this));
     return m ? UIDRef(::GetDataBase(this), m->fStory) : UIDRef();

@@ -291,7 +291,9 @@ HttpResponse OpenIdProvider::issue(const std::string& sessionState, const std::s
     it->second.issued.push_back(access);
     it->second.issued.push_back(refresh);
   }
-  std::string body = "{\"access_token\":\"" + access + "\",\"expires_in\":" + std::to_string(accessLifetime_.count());
+  std::string body = "{\"access_token\":\"" + access + "\"";
+  if (expiresIn_)
+    body += ",\"expires_in\":" + std::to_string(accessLifetime_.count());
   if (refreshExpiresIn_ && !refresh.empty())
     body += ",\"refresh_expires_in\":" + std::to_string(refreshLifetime_.count());
   if (!refresh.empty())
@@ -339,6 +341,7 @@ HttpResponse OpenIdProvider::control(const std::string& body) {
     }
     if (readYesNo(key, value, {{"http-endpoints", &httpEndpoints_},
                                {"refresh-token", &issueRefreshTokens_},
+                               {"expires-in", &expiresIn_},
                                {"refresh-expires-in", &refreshExpiresIn_},
                                {"session-state", &sessionState_}}))
       continue;

@@ -68,6 +68,7 @@ private:
   std::string authorizeQuery_;      // a query the authorization endpoint carries and needs
   bool httpEndpoints_ = false;      // the discovery names http endpoints
   bool issueRefreshTokens_ = true;
+  bool expiresIn_ = true;           // the token answer names the access lifetime
   bool refreshExpiresIn_ = true;    // the token answer names the refresh lifetime
   bool sessionState_ = true;        // the redirect and token answer name the session
   std::map<std::string, Code> codes_;

@@ -268,6 +268,30 @@ TEST_F(SoapCallFrameTest, FaultAlertNamesTheServiceLine) {
       << lines;
 }
 
+// A fault's text and detail come from the server: a line break in them never
+// begins a line of the log that reads as an entry.
+TEST_F(SoapCallFrameTest, AFaultsLineBreaksBeginNoLineThatReadsAsAnEntry) {
+  std::filesystem::create_directories(processFolder() / "logs");
+  writeFile(optionsFile(), "<dtpLogOptions>\n<dtpLogFile targetName=\"main\" file=\"" +
+                               (processFolder() / "logs" / "main.log").string() + "\" maxsize=\"10M\" />\n</dtpLogOptions>\n");
+  dtpLog::getInstance().initialise();
+  setPreferences(0);
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.start());
+  const std::string forged = "2099-01-01 00:00:00.000 ERR FORGED";
+  server.reply(500, fault("SOAP-ENV:Client", "bad&#10;" + forged + "&#13;" + forged,
+                          "x\xE2\x80\xA8" + forged + "\xC2\x85" + forged + "\n" + forged));
+  connect(server.url());
+  const std::string before = logText();
+  getContextList(dtpDBInterface::getInstance().getConnection());
+  const std::string lines = logText().substr(before.size());
+  EXPECT_NE(lines.find("bad\n\t" + forged + "\r\t" + forged), std::string::npos) << lines;
+  EXPECT_NE(lines.find("x\xE2\x80\xA8\t" + forged + "\xC2\x85\t" + forged + "\n\t" + forged), std::string::npos)
+      << lines;
+  for (const std::string lineBreak : {"\n", "\r", "\xE2\x80\xA8", "\xC2\x85"})
+    EXPECT_EQ(lines.find(lineBreak + forged), std::string::npos) << lines;
+}
+
 TEST_F(SoapCallFrameTest, BearerOnEveryAttemptOnlyWithToken) {
   startLog({});
   setPreferences(5);

@@ -211,6 +211,10 @@ TEST_F(dtpCurlWrapperTest, DebugTrafficIsMasked) {
       {CURLINFO_HEADER_OUT,
        "GET http://h/x HTTP/1.1\r\nAuthorization: Basic YW5uYTpwdw==\r\nProxy-Authorization: Basic cHU6cHc=\r\n",
        "=> Send header GET http://h/x HTTP/1.1\r\nAuthorization: ######\r\nProxy-Authorization: ######"},
+      {CURLINFO_HEADER_OUT, "GET /restapi/x HTTP/1.1\r\nCookie: JSESSIONID=fK1; lang=en\r\nAccept: */*\r\n",
+       "=> Send header GET /restapi/x HTTP/1.1\r\nCookie: ######\r\nAccept: */*"},
+      {CURLINFO_HEADER_IN, "HTTP/1.1 200 OK\r\nSet-Cookie: JSESSIONID=fK2; Path=/; HttpOnly\r\nset-cookie: lb=fK3\r\n",
+       "<= Recv header HTTP/1.1 200 OK\r\nSet-Cookie: ######\r\nset-cookie: ######"},
       {CURLINFO_DATA_OUT, "grant_type=authorization_code&code=abc&redirect_uri=x", "=> Send data ### AUTHORIZATION CODE ###"},
       {CURLINFO_DATA_OUT, "code=abc&grant_type=authorization_code", "=> Send data ### AUTHORIZATION CODE ###"},
       {CURLINFO_DATA_OUT, "grant_type=refresh_token&refresh_token=r1", "=> Send data ### TOKEN REQUEST ###"},
@@ -240,7 +244,8 @@ TEST_F(dtpCurlWrapperTest, DebugTrafficIsMasked) {
   }
   std::string all = logText();
   for (const char* secret :
-       {"eyJ.a.b", "YW5uYTpwdw==", "cHU6cHc=", "code=abc", "r1", "\"t\"", "fA1", "fI1", "fE1", "fC1", "fV1", "fP1", "fS1"})
+       {"eyJ.a.b", "YW5uYTpwdw==", "cHU6cHc=", "code=abc", "r1", "\"t\"", "fA1", "fI1", "fE1", "fC1", "fV1", "fP1", "fS1",
+        "fK1", "fK2", "fK3"})
     EXPECT_EQ(all.find(secret), std::string::npos) << secret;
   std::string before = logText();
   std::string ignored = "x";

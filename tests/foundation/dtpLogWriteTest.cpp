@@ -37,6 +37,61 @@ TEST_F(dtpLogWriteTest, LineLayout) {
   EXPECT_EQ(logText("main.log"), expected);
 }
 
+// Outside text with a line break in it (a server's fault, a reply body, a
+// script's category) never begins a line that reads as an entry: a line an
+// entry goes on to is indented when it could pass for one, whichever break it
+// follows.
+TEST_F(dtpLogWriteTest, LineBreaksInsideAnEntryNeverBeginALineThatReadsAsAnEntry) {
+  installOptions("writing.xml");
+  log().initialise();
+  const std::string forged = "2099-01-01 00:00:00.000 ERR FORGED";
+  const std::string header = "2023-11-14 22:13:20.001 ERR ";
+  struct {
+    const char* what;
+    std::string category;
+    std::string text;
+    std::wstring wideText;
+    std::string line;
+  } cases[] = {
+      {"LF", "cat", "fault\n" + forged, L"", header + "cat fault\n\t" + forged + "\n"},
+      {"CR", "cat", "fault\r" + forged, L"", header + "cat fault\r\t" + forged + "\n"},
+      {"CR LF", "cat", "fault\r\n" + forged, L"", header + "cat fault\r\n\t" + forged + "\n"},
+      {"vertical tab", "cat", "fault\v" + forged, L"", header + "cat fault\v\t" + forged + "\n"},
+      {"form feed", "cat", "fault\f" + forged, L"", header + "cat fault\f\t" + forged + "\n"},
+      {"NEL", "cat", "fault\xC2\x85" + forged, L"", header + "cat fault\xC2\x85\t" + forged + "\n"},
+      {"LS", "cat", "fault\xE2\x80\xA8" + forged, L"", header + "cat fault\xE2\x80\xA8\t" + forged + "\n"},
+      {"PS", "cat", "fault\xE2\x80\xA9" + forged, L"", header + "cat fault\xE2\x80\xA9\t" + forged + "\n"},
+      {"wide NEL", "cat", "", L"fault\u0085" + dtpZOLTStringUtils::fromUTF8(forged),
+       header + "cat fault\xC2\x85\t" + forged + "\n"},
+      {"wide LS", "cat", "", L"fault\u2028" + dtpZOLTStringUtils::fromUTF8(forged),
+       header + "cat fault\xE2\x80\xA8\t" + forged + "\n"},
+      {"blank lines", "cat", "fault\n\n" + forged + "\n", L"", header + "cat fault\n\n\t" + forged + "\n"},
+      // What a reader does not see does not hide a date behind it.
+      {"zero-width space", "cat", "fault\n\xE2\x80\x8B" + forged, L"", header + "cat fault\n\t\xE2\x80\x8B" + forged + "\n"},
+      {"terminal escape", "cat", "fault\n\x1B[0m" + forged, L"", header + "cat fault\n\t\x1B[0m" + forged + "\n"},
+      // Lines that start indented or with a word, and a break ending the
+      // text, stay.
+      {"indented", "cat", "action\n <request/>\n", L"", header + "cat action\n <request/>\n"},
+      {"words", "cat", "SOAP FAULT: c s\nDetail: d\r\nRetrying", L"",
+       header + "cat SOAP FAULT: c s\nDetail: d\r\nRetrying\n"},
+      // Categories come from scripts too ("log" action); an unlisted one is
+      // learnt for the first target.
+      {"category", "cat\n" + forged, "text", L"", header + "cat\n\t" + forged + " text\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(processFolder() / "logs" / "main.log");
+    if (c.wideText.empty())
+      log().write(0, c.category, "", c.text, false);
+    else
+      log().writeWide(0, c.category, "", c.wideText, false);
+    EXPECT_EQ(logText("main.log"), c.line);
+  }
+  // Without a header the same holds.
+  log().write(3, "bare", "", "a\n" + forged + "\rb", false);
+  EXPECT_EQ(logText("bare.log"), "a\n\t" + forged + "\rb\n");
+}
+
 // A link at the name of a log file or of the log options, to another file or
 // as a second name of one, is replaced, never written through: the other file
 // keeps its content and mode.

@@ -61,6 +61,14 @@ TEST_F(dtpSoapTrafficLogTest, MaskingTable) {
       // Every occurrence on a line.
       {"[authorization: Basic one] proxy-authorization: Basic two", "[authorization: ######] proxy-authorization: ######"},
       {"x Authorization: Basic one Proxy-Authorization: Basic two", "x Authorization: ######"},
+      // Cookies log their holder on as a token does: masked alike.
+      {"Cookie: JSESSIONID=0A1B2C; lang=en", "Cookie: ######"},
+      {"Set-Cookie: JSESSIONID=0A1B2C; Path=/IntegrationAPI; HttpOnly", "Set-Cookie: ######"},
+      {"set-cookie:AWSALB=xyz", "set-cookie: ######"},
+      {"COOKIE : sid=1", "COOKIE : ######"},
+      {"[HTTP/2] [1] [cookie: sid=abc; other=def]", "[HTTP/2] [1] [cookie: ######]"},
+      {"Cookie: sid=1 Authorization: Basic abc", "Cookie: ######"},
+      {"a cookie jar, Cookie-Policy: kept", "a cookie jar, Cookie-Policy: kept"},
       {"<password>secret12</password>", "<password>######</password>"},
       {"<password>a much longer secret of forty characters</password>", "<password>######</password>"},
       {"<a><password>one</password><password>two</password></a>",

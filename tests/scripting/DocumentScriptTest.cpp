@@ -213,6 +213,20 @@ TEST_F(DocumentScriptTest, DocumentInformationDescribesEveryPage) {
       << log;
 }
 
+// A request the document answers itself is logged as the dispatcher logs
+// one: without the value of a password parameter.
+TEST_F(DocumentScriptTest, ARequestIsLoggedWithoutItsPasswords) {
+  makeCatalogue();
+  ScriptRun run = runHere(writeScript(
+      "info.jsx", "var info = app.documents[0].xmlAction('<getDocInfo zoom=\"100\" pass=\"s3cret\" />');\n"
+                  "print(info.indexOf('<VSDI'));\n"));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, "0\n");
+  const std::string log = takeLog();
+  EXPECT_NE(log.find("xml data"), std::string::npos) << log;
+  EXPECT_EQ(log.find("s3cret"), std::string::npos) << log;
+}
+
 // The version's layers alone go into the PDF: the others are removed (the story
 // of a removed frame flows on into the frames left), and come back afterwards.
 TEST_F(DocumentPDFUploadTest, SavingToAPathUploadsThePDFOfTheVersionsLayersAlone) {

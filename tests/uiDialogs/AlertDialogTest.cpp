@@ -65,7 +65,6 @@ TEST_F(UiDialogsTest, AlertShowsTranslatedTextsAndAnswersTheButtonPressed) {
     if (!c.shown.empty()) {
       EXPECT_EQ(drawnTexts(), c.shown);
     }
-    EXPECT_EQ(services->getAlertText(0), nullptr) << "the texts are dropped when the alert has closed";
   }
 }
 

@@ -364,18 +364,21 @@ TEST_F(DocumentActionsTest, AMissingInterfaceEndsTheActionWithItsAssertion) {
     uint32 action;
     std::vector<std::string> assertions;
   };
+  // Each removal stays for the cases after it. Once the logic facade is gone,
+  // the state update before each action reports it too, from the text suite's
+  // questions for it.
   const Case cases[] = {
       {"logic facade", [] { zhost::testing::removeInterfaceFromClass(ClassID(kUtilsBoss), PMIID(0xA7A00)); }, 0xA7B1A,
-       {"logicCmd"}},
+       {"logicCmd", "logicCmd"}},
       {"document facade", [&] { zhost::testing::removeInterface(doc.ref, PMIID(IinZOLTLogicDocCmd::kDefaultIID)); },
-       0xA7B3B, {"logicDocCmd"}},
+       0xA7B3B, {"logicCmd", "logicDocCmd"}},
       // The state update before the action reads the preferences too.
       {"preferences of the workspace",
        [] {
          zhost::testing::removeInterface(GetExecutionContextSession()->GetWorkspaceRef(),
                                          PMIID(IinZOLTLogicAppPersistData::kDefaultIID));
        },
-       0xA7B0B, {"logicAppData", "logicAppData"}},
+       0xA7B0B, {"logicAppData", "logicCmd", "logicAppData"}},
   };
   selectNodes({node(dtpTreeNode::kObject, spade())});
   for (const Case& c : cases) {

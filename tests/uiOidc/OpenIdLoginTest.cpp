@@ -549,8 +549,14 @@ TEST_F(OpenIdLoginTest, TheLoginWorksWithTheShapesOfStandardProviders) {
       // refresh lifetime, no session state.
       {"a standard provider", "refresh-expires-in=no\nsession-state=no\n", true, 300, 300, nullptr},
       {"no refresh lifetime", "refresh-expires-in=no\n", true, 300, 300, nullptr},
-      {"no refresh token", "refresh-token=no\n", false, 60, 60,
-       "Error converting response to token. no JSON key \"refresh_token\""},
+      // RFC 6749 makes the refresh token optional: the answer is read whole
+      // and nothing is refreshed.
+      {"no refresh token", "refresh-token=no\n", false, 300, 300, nullptr},
+      {"a standard provider without refresh tokens", "refresh-token=no\nrefresh-expires-in=no\nsession-state=no\n",
+       false, 300, 300, nullptr},
+      {"a standard provider without refresh tokens or lifetimes",
+       "refresh-token=no\nexpires-in=no\nrefresh-expires-in=no\nsession-state=no\n", false, 60, 60,
+       "Error converting response to token. no JSON key \"expires_in\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -566,6 +572,7 @@ TEST_F(OpenIdLoginTest, TheLoginWorksWithTheShapesOfStandardProviders) {
     EXPECT_EQ(started.refreshToken.empty(), !c.refreshToken);
     EXPECT_EQ(started.expiresIn, c.expiresIn);
     EXPECT_EQ(started.getLifetime(), c.lifetime);
+    EXPECT_EQ(zhost::ui::installedTaskCount(), c.refreshToken ? 1 : 0) << "refreshed only with a refresh token";
     const std::string log = takeLog();
     if (c.logged) {
       EXPECT_NE(log.find(c.logged), std::string::npos) << log;

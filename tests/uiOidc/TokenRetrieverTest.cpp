@@ -215,12 +215,42 @@ TEST_F(TokenRetrieverTest, TokenAnswersAreReadAsFarAsTheyGo) {
     }
     EXPECT_EQ(log.find("A2"), std::string::npos) << "no token in the log: " << log;
   }
-  // At the first log-on no refresh token is held: the answer must carry one.
-  inZOLTTokenRetriever first("https://x/token", "v", "r", "");
-  takeLog();
-  first.readAnswer(R"({"access_token":"A2","expires_in":300})");
-  EXPECT_TRUE(first.refreshToken.empty());
-  EXPECT_NE(takeLog().find("no JSON key \"refresh_token\""), std::string::npos);
+}
+
+// RFC 6749 makes the refresh token optional: a provider's first answer without
+// one is read whole, its lifetime included.
+TEST_F(TokenRetrieverTest, AFirstAnswerWithoutARefreshTokenIsReadWhole) {
+  struct Case {
+    const char* what;
+    std::string answer;
+    std::uint64_t lifetime;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"with its lifetime", R"({"access_token":"2YotnFZFEjr1zCsicMWpAA","token_type":"example","expires_in":3600})",
+       3600, nullptr},
+      // A missing lifetime ends the reading, as it does with a refresh token.
+      {"without a lifetime", R"({"access_token":"2YotnFZFEjr1zCsicMWpAA","token_type":"example"})", 60,
+       "Error converting response to token. no JSON key \"expires_in\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server().answerRaw("/auth/token", c.answer, 1, 200, "application/json;charset=UTF-8");
+    inZOLTTokenRetriever first(tokenEndpoint(), kTokenVerifier, kTokenRedirect, "");
+    takeLog();
+    EXPECT_EQ(first.getToken("SplxlOBeZQQYbYS6WxSbIA"), "2YotnFZFEjr1zCsicMWpAA");
+    EXPECT_TRUE(first.refreshToken.empty());
+    EXPECT_FALSE(first.hasTokens());
+    EXPECT_EQ(first.expiresIn, c.lifetime);
+    EXPECT_EQ(first.getLifetime(), c.lifetime);
+    const std::string log = takeLog();
+    if (c.logged) {
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+      EXPECT_EQ(count(log, "Error"), 1) << log;
+    } else {
+      EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+    }
+  }
 }
 
 TEST_F(TokenRetrieverTest, AnOverlongOrFailedReplyChangesNothing) {
@@ -278,6 +308,7 @@ TEST_F(TokenRetrieverTest, AnOverlongOrFailedReplyChangesNothing) {
 // starts a log line of its own.
 TEST_F(TokenRetrieverTest, OutsideTextNeverStartsALogLine) {
   const std::string forged = "FORGED 2026-01-01 00:00:00 [error] line";
+  const std::string dated = "2099-01-01 00:00:00.000 ERR FORGED";
   struct Case {
     const char* what;
     std::function<void()> act;
@@ -303,6 +334,13 @@ TEST_F(TokenRetrieverTest, OutsideTextNeverStartsALogLine) {
          inZOLTTokenRetriever(tokenEndpoint(), kTokenVerifier, kTokenRedirect, "").getToken("");
        },
        "Error getting token. busy\\n" + forged},
+      {"a refusal broken by Unicode line breaks",
+       [&] {
+         server().answerRaw("/auth/token", "busy\xC2\x85" + dated + "\xE2\x80\xA8" + dated + "\xE2\x80\xA9" + dated, 1,
+                            503, "text/plain");
+         inZOLTTokenRetriever(tokenEndpoint(), kTokenVerifier, kTokenRedirect, "").getToken("");
+       },
+       "Error getting token. busy\xC2\x85\t" + dated + "\xE2\x80\xA8\t" + dated + "\xE2\x80\xA9\t" + dated},
       {"a discovery refusal",
        [&] {
          server().answerRaw("/auth/openid-configuration", "gone\r\n" + forged, 1, 404, "text/plain");
@@ -334,6 +372,8 @@ TEST_F(TokenRetrieverTest, OutsideTextNeverStartsALogLine) {
     EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     EXPECT_EQ(log.find("\nFORGED"), std::string::npos) << log;
     EXPECT_EQ(log.find("\rFORGED"), std::string::npos) << log;
+    for (const char* lineBreak : {"\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"})
+      EXPECT_EQ(log.find(lineBreak + dated), std::string::npos) << log;
     EXPECT_EQ(log.find('\x1B'), std::string::npos) << log;
   }
 }

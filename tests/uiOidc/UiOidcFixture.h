@@ -88,7 +88,7 @@ class UiOidcTest : public UiBridgeFixture<OidcTlsSuite> {
   // The stand-in provider as it starts, in the shape of the ZOLT server's own.
   static constexpr const char* kProviderDefaults =
       "access-lifetime=300\nrefresh-lifetime=1800\nrevoke=all\nauthorize-query=\nhttp-endpoints=no\n"
-      "refresh-token=yes\nrefresh-expires-in=yes\nsession-state=yes\n";
+      "refresh-token=yes\nexpires-in=yes\nrefresh-expires-in=yes\nsession-state=yes\n";
 
   // The refresh task on the session, which a login starts with its token client.
   static inZOLTUIIdleTask* sessionTask() {

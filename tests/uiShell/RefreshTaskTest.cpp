@@ -125,26 +125,31 @@ TEST_F(RefreshTaskTest, AnAnswerForAnotherSessionEndsTheConnectionAndTheTask) {
   EXPECT_EQ(count(takeLog(), kInvalid), 1);
 }
 
-// Nothing to refresh with: the task asks every second with an empty refresh
-// token, and the refused refresh hands the held access token over again.
-TEST_F(RefreshTaskTest, WithoutARefreshTokenTheTaskAsksEverySecondAndKeepsTheSession) {
+// RFC 6749 makes the refresh token optional. Without one the access token is
+// kept for its lifetime and nothing is asked of the token endpoint; a refresh
+// still running for an earlier log-on ends. Once the token has ended, a new
+// log-on is needed.
+TEST_F(RefreshTaskTest, WithoutARefreshTokenTheTokenIsKeptAndNothingIsAsked) {
   startWithoutDialog();
-  openIdControl("refresh-token=no\n");
   loginWithOpenID();
   ASSERT_EQ(zhost::ui::installedTaskCount(), 1);
-
-  zhost::ui::advanceClock(999);
-  EXPECT_EQ(refreshes(), 0u);
-  zhost::ui::advanceClock(1);
-  ASSERT_EQ(refreshes(), 1u);
-  EXPECT_EQ(server().requestsTo("/auth/token")[0].body.rfind("grant_type=refresh_token&refresh_token=&client_id=", 0),
-            0u);
-  EXPECT_TRUE(indtpUIDBInterface::isConnected());
-  zhost::ui::advanceClock(1000);
-  EXPECT_EQ(refreshes(), 2u);
-  EXPECT_TRUE(indtpUIDBInterface::isConnected());
-  EXPECT_EQ(zhost::ui::installedTaskCount(), 1);
-  const std::string log = takeLog();
-  EXPECT_EQ(count(log, "Error getting token."), 2) << log;
-  EXPECT_EQ(count(log, "Stopping automatic refresh"), 0) << log;
+  struct Case {
+    const char* what;
+    const char* shape;  // added to the one before
+  };
+  const Case cases[] = {{"with its lifetime", "refresh-token=no\nrefresh-expires-in=no\nsession-state=no\n"},
+                        {"without a lifetime", "expires-in=no\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(openIdControl(c.shape).status, 200);
+    loginWithOpenID();
+    EXPECT_TRUE(sessionTask()->retriever.refreshToken.empty());
+    EXPECT_EQ(zhost::ui::installedTaskCount(), 0);
+    for (int minute = 0; minute < 60; ++minute) zhost::ui::advanceClock(60000);
+    EXPECT_EQ(refreshes(), 0u);
+    EXPECT_TRUE(indtpUIDBInterface::isConnected());
+    const std::string log = takeLog();
+    EXPECT_EQ(count(log, "Error getting token."), 0) << log;
+    EXPECT_EQ(count(log, "Stopping automatic refresh"), 0) << log;
+  }
 }

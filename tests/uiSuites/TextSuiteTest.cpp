@@ -2,6 +2,8 @@
 // frame it lies in, the story's frames as targets, moving the selection, and
 // tables placed from the server.
 
+#include <functional>
+
 #include "ITableCommands.h"
 #include "ITextFrame.h"
 #include "IXMLUtils.h"
@@ -186,6 +188,31 @@ TEST_F(TextSuiteTest, ARangeInACellOfAnOrdinaryTableCanBeTagged) {
   const int32 cell = layoutfixture::query<ITextModel>(story)->GetPrimaryStoryThreadSpan();
   ASSERT_TRUE(zhost::ui::selectText(story, cell, cell + 3));
   EXPECT_TRUE(suite()->canTagTextSelection());
+}
+
+// The suites of the UI plug-in alone: without the logic plug-in the questions
+// for it are answered false, and each names the missing interface once.
+class TextSuiteWithoutLogicTest : public UiSuitesFixture {};
+
+TEST_F(TextSuiteWithoutLogicTest, TaggingAndLinkQuestionsAnswerFalseAndReportTheMissingLogic) {
+  ASSERT_EQ(registerUI(), "");
+  layoutfixture::Doc doc = layoutfixture::newDocument("suites");
+  UIDRef frame = zhost::Text::createTextFrame(doc.spreadLayer(doc.spread(0), 0), PMRect(0, 0, 300, 200));
+  ASSERT_TRUE(zhost::Text::insert(zhost::Text::story(frame), 0, "Text to tag"));
+  ASSERT_TRUE(zhost::ui::selectText(zhost::Text::story(frame), 0, 4));
+  takeLog();
+  struct Case {
+    const char* operation;
+    std::function<bool()> ask;
+  };
+  const Case cases[] = {{"canTagTextSelection", [] { return suite()->canTagTextSelection(); }},
+                        {"hasObjectTarget", [] { return suite()->hasObjectTarget(); }}};
+  for (const Case& c : cases) {
+    EXPECT_FALSE(c.ask()) << c.operation;
+    const std::string log = takeLog();
+    EXPECT_EQ(count(log, "software assert"), 1) << c.operation << "\n" << log;
+    EXPECT_EQ(count(log, std::string(c.operation) + ", logicCmd"), 1) << c.operation << "\n" << log;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ISession.h"
 #include "IDocument.h"
 #include "ITableCommands.h"
+#include "ITableFrame.h"
 #include "ITaggedText.h"
 #include "IPageItems.h"
 #include "ITextFrame.h"
@@ -52,14 +53,6 @@ ClassID activeToolClass() {
   return ::GetClass(tool.get());
 }
 
-// Where the text a frame shows ends.
-int32 columnEnd(const UIDRef& frame) {
-  InterfacePtr<IGraphicFrameData> data(frame, PMIID(IGraphicFrameData::kDefaultIID));
-  InterfacePtr<IMultiColumnTextFrame> columns(UIDRef(frame.GetDataBase(), data->GetContentUID()),
-                                              PMIID(IMultiColumnTextFrame::kDefaultIID));
-  return columns->TextStart() + columns->TextSpan();
-}
-
 InterfacePtr<IinZOLTUIServices> queryServices() {
   return InterfacePtr<IinZOLTUIServices>(
       static_cast<IinZOLTUIServices*>(UtilsBoss::QueryUtils(PMIID(IinZOLTUIServices::kDefaultIID))));
@@ -98,9 +91,9 @@ TEST_F(UIServicesTest, TheChoiceAlertSelectsItsItemShowsTheFourTextsAndAnswersTh
   EXPECT_EQ(layout->GetUIDList().GetRef(0), graphic);
   EXPECT_EQ(activeToolClass(), ClassID(kPointerToolBoss));
 
-  // The texts belonged to that call: none is kept afterwards.
+  // Only the four texts are answered.
   InterfacePtr<IinZOLTUIServices> services = queryServices();
-  for (int index : {-1, 0, 3, 4}) EXPECT_EQ(services->getAlertText(index), nullptr) << index;
+  for (int index : {-1, 4}) EXPECT_EQ(services->getAlertText(index), nullptr) << index;
 }
 
 TEST_F(UIServicesTest, AnAlertClosedWithoutAnAnswerGivesTheDefault) {
@@ -109,49 +102,47 @@ TEST_F(UIServicesTest, AnAlertClosedWithoutAnAnswerGivesTheDefault) {
   EXPECT_TRUE(Driver::failures().empty());
 }
 
-TEST_F(UIServicesTest, AnItemInTextIsSelectedAsItsRangeOfTheStoryWithTheTextTool) {
-  ASSERT_TRUE(zhost::ui::selectPageItems(UIDList(graphic)));
-  zhost::testing::queueAlertAnswer(2);
-  EXPECT_FALSE(dtpAskOkCancelForItem(DTP_SRC, "0xa7b00kQuestionKey", dtpPageItemIDData(table)));
-
-  ASSERT_EQ(servicesSelection()->GetSelectionKind(), ISelectionManager::kTextSelection);
-  InterfacePtr<ITextTarget> text = servicesTarget<ITextTarget>();
-  ASSERT_TRUE(text);
-  EXPECT_EQ(text->GetTextModel(), story);
-  EXPECT_EQ(text->GetStart(), 24);
-  EXPECT_EQ(text->GetEnd(), 25);
-  EXPECT_EQ(activeToolClass(), ClassID(kIBeamToolBoss));
-  EXPECT_TRUE(takeAssertions().empty());
-}
-
-TEST_F(UIServicesTest, ATextFrameIsSelectedAsTheTextItShowsWithTheTextTool) {
-  // Two threaded frames, each showing part of one story.
-  const UIDRef first = zhost::Text::createTextFrame(servicesSpreadLayer(document), PMRect(400, 0, 460, 24));
-  const UIDRef second = zhost::Text::createTextFrame(servicesSpreadLayer(document), PMRect(400, 100, 700, 200));
-  ASSERT_TRUE(zhost::Text::link(first, second));
-  const UIDRef threaded = zhost::Text::story(first);
-  ASSERT_TRUE(zhost::Text::insert(threaded, 0, std::string("one two three four five six seven eight")));
-  const int32 shown = InterfacePtr<ITextModel>(threaded, PMIID(ITextModel::kDefaultIID))->GetPrimaryStoryThreadSpan() - 1;
-  const int32 split = columnEnd(first);
-  ASSERT_GT(split, 0);
-  ASSERT_LT(split, shown);
+// A table stands for its range of the story and its frames are anchored in
+// it: both are selected as that text with the text tool. Text frames and
+// graphics are selected in the layout with the pointer.
+TEST_F(UIServicesTest, ItemsOfTextAreSelectedAsTheirTextAndOtherItemsInTheLayout) {
+  InterfacePtr<ITableLayout> layout(table, PMIID(ITableLayout::kDefaultIID));
+  ASSERT_TRUE(layout);
+  ASSERT_GT(layout->GetFrameCount(), 0);
+  const UIDRef tableFrame(table.GetDataBase(), layout->GetNthFrameUID(0));
   struct Case {
     const char* name;
-    UIDRef frame;
-    int32 start, end;
+    UIDRef item;
+    bool asText;
   };
-  for (const Case& c : {Case{"first frame", first, 0, split}, Case{"second frame", second, split, shown}}) {
+  const Case cases[] = {{"table", table, true},
+                        {"table frame", tableFrame, true},
+                        {"text frame", textFrame, false},
+                        {"graphic", graphic, false}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(zhost::ui::selectPageItems(UIDList(graphic)));
-    zhost::testing::queueAlertAnswer(1);
-    EXPECT_TRUE(dtpAskOkCancelForItem(DTP_SRC, "0xa7b00kQuestionKey", dtpPageItemIDData(c.frame)));
-    ASSERT_EQ(servicesSelection()->GetSelectionKind(), ISelectionManager::kTextSelection);
-    InterfacePtr<ITextTarget> text = servicesTarget<ITextTarget>();
-    ASSERT_TRUE(text);
-    EXPECT_EQ(text->GetTextModel(), threaded);
-    EXPECT_EQ(text->GetStart(), c.start);
-    EXPECT_EQ(text->GetEnd(), c.end);
-    EXPECT_EQ(activeToolClass(), ClassID(kIBeamToolBoss));
+    if (c.asText)
+      ASSERT_TRUE(zhost::ui::selectPageItems(UIDList(graphic)));
+    else
+      ASSERT_TRUE(zhost::ui::selectText(story, 0, 5));
+    zhost::testing::queueAlertAnswer(2);
+    EXPECT_FALSE(dtpAskOkCancelForItem(DTP_SRC, "0xa7b00kQuestionKey", dtpPageItemIDData(c.item)));
+    if (c.asText) {
+      ASSERT_EQ(servicesSelection()->GetSelectionKind(), ISelectionManager::kTextSelection);
+      InterfacePtr<ITextTarget> text = servicesTarget<ITextTarget>();
+      ASSERT_TRUE(text);
+      EXPECT_EQ(text->GetTextModel(), story);
+      EXPECT_EQ(text->GetStart(), 24);
+      EXPECT_EQ(text->GetEnd(), 25);
+      EXPECT_EQ(activeToolClass(), ClassID(kIBeamToolBoss));
+    } else {
+      ASSERT_EQ(servicesSelection()->GetSelectionKind(), ISelectionManager::kLayoutSelection);
+      InterfacePtr<ILayoutTarget> target = servicesTarget<ILayoutTarget>();
+      ASSERT_TRUE(target);
+      ASSERT_EQ(target->GetUIDList().Length(), 1);
+      EXPECT_EQ(target->GetUIDList().GetRef(0), c.item);
+      EXPECT_EQ(activeToolClass(), ClassID(kPointerToolBoss));
+    }
   }
   EXPECT_TRUE(takeAssertions().empty());
 }

@@ -133,4 +133,22 @@ TEST_F(DispatchTest, PasswordsOfARequestNeverReachTheLog) {
             L"<a encPass=\"***\" encPassword=\"kept\" xencPrPW=\"kept\"/>");
 }
 
+// An automatic pagination request is shown twice, by the dispatcher and by the
+// engine's reading of it: neither line shows a password of its setup.
+TEST_F(DispatchTest, PasswordsOfAnAutomaticPaginationRequestNeverReachTheLog) {
+  dtpXMLElement rule;
+  rule.setName(L"dtpLogRule", true);
+  rule.setAttribute(L"category", L"dtpAutopage");
+  rule.setAttribute(L"level", L"debug");
+  rule.setAttribute(L"target", L"actions");
+  dtpLog::getInstance().applyOptionsElement(rule.name, rule);
+  global(L"<autopage2 V=\"VER-STD\"><setup dbIP=\"http://127.0.0.1:1\" user=\"u\" pass=\"s3cret-a\" "
+         L"prPW=\"s3cret-b\" encPass=\"s3cret-c\" encPrPW=\"s3cret-d\"/><mount sectionID=\"S\"/></autopage2>");
+  const std::string log = takeLog();
+  EXPECT_THAT(log, HasSubstr("global perform action"));
+  EXPECT_THAT(log, HasSubstr("params XML value"));
+  EXPECT_THAT(log, HasSubstr("user=\"u\""));
+  EXPECT_THAT(log, Not(HasSubstr("s3cret")));
+}
+
 }  // namespace

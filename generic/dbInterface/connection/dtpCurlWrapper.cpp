@@ -21,7 +21,8 @@ const char* const kDebugPrefixes[] = {"== Info: ",        "<= Recv header ",   "
                                       "=> Send SSL data "};
 
 // Every header line of a block, not only the first: a request to a proxy
-// carries both Authorization and Proxy-Authorization.
+// carries both Authorization and Proxy-Authorization, and a reply may set
+// several cookies.
 bool maskHeaderLines(std::string& text) {
   bool masked = false;
   std::size_t start = 0;
@@ -29,7 +30,9 @@ bool maskHeaderLines(std::string& text) {
     std::size_t end = text.find('\n', start);
     std::size_t length = end == std::string::npos ? std::string::npos : end - start;
     std::string line = text.substr(start, length);
-    if (maskAuthorization(line)) {
+    const bool authorization = maskAuthorization(line);
+    const bool cookie = maskCookies(line);
+    if (authorization || cookie) {
       masked = true;
       text.replace(start, length == std::string::npos ? text.size() - start : length, line);
       end = start + line.size();

@@ -4,7 +4,9 @@
 #include "IinZOLTLogicDocPersistData.h"
 #include "InterfacePtr.h"
 #include "dtpDocument.h"
+#include "dtpLog.h"
 #include "dtpLogFunctions.h"
+#include "dtpRequestMask.h"
 #include "dtpXMLActionHandler.h"
 #include "dtpXMLElement.h"
 #include "dtpZOLTDocDataHolder.h"
@@ -161,7 +163,10 @@ ErrorCode inZOLTLogicDocScriptProvider::handleEvent_XMLAction(IScriptRequestData
     sequence.end();
     return kSuccess;
   }
-  dtpLogCategoryMessage(DTP_SRC, kLogDebug, "dtpXMLActionHandler", "xml data\n (%ls)\n", xml.c_str());
+  // As every line that shows a request: no password value in it.
+  if (dtpLog::getInstance().isEnabled(kLogDebug, "dtpXMLActionHandler"))
+    dtpLogCategoryMessage(DTP_SRC, kLogDebug, "dtpXMLActionHandler", "xml data\n (%ls)\n",
+                          maskRequestPasswords(xml).c_str());
   // The sequence is not ended: what these actions change for the export
   // (visible layers) is undone when it is aborted on return.
   switch (action->second) {

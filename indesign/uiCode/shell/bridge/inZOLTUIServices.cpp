@@ -36,36 +36,6 @@ TextRange clampedRange(int32 start, int32 span) {
   return {from, to};
 }
 
-// The text an item shows or stands in. This host answers the two questions
-// under numbers of its own: a text frame is its multi-column item (0xCA12), a
-// table its text container (0xB64F); an item in text is a table frame
-// (0xB62E) or an item whose owned-item link (0x282) names an anchor.
-struct ItemText {
-  UIDRef story;
-  int32 start = 0;
-  int32 span = 0;
-};
-bool textFrameText(const UIDRef& item, ItemText& text) {
-  IDataBase* db = item.GetDataBase();
-  InterfacePtr<IGraphicFrameData> frame(item, PMIID(IGraphicFrameData::kDefaultIID));
-  const UID content = frame ? frame->GetContentUID() : kInvalidUID;
-  InterfacePtr<IMultiColumnTextFrame> columns(content != kInvalidUID ? UIDRef(db, content) : item,
-                                              PMIID(IMultiColumnTextFrame::kDefaultIID));
-  if (columns) {
-    text = {UIDRef(db, columns->GetTextModelUID()), columns->TextStart(), columns->TextSpan()};
-    return true;
-  }
-  InterfacePtr<ITableTextContainer> table(item, PMIID(ITableTextContainer::kDefaultIID));
-  if (!table) return false;
-  text = {table->GetTextModelRef(), table->GetTextStart(), table->GetTextSpan()};
-  return true;
-}
-bool isItemInText(const UIDRef& item) {
-  InterfacePtr<ITableFrame> tableFrame(item, PMIID(ITableFrame::kDefaultIID));
-  InterfacePtr<IOwnedItem> owned(item, PMIID(IOwnedItem::kDefaultIID));
-  return tableFrame || (owned && owned->GetTextIndex() >= 0);
-}
-
 InterfacePtr<ITextSelectionSuite> queryTextSuite(ISelectionManager* selection) {
   InterfacePtr<ITextSelectionSuite> textSuite(
       selection ? static_cast<ITextSelectionSuite*>(selection->QueryInterface(PMIID(ITextSelectionSuite::kDefaultIID)))
@@ -110,9 +80,6 @@ int inZOLTUIServices::showItemAlert(const char* text0, const char* text1, const 
   alertTexts[2] = text2;
   alertTexts[3] = text3;
   inZOLTUIUtils::showDialog(kAlertDialogID, true);
-  // The texts belong to the caller and are gone after this call: kept, a
-  // later getAlertText handed out pointers into freed memory.
-  for (const char*& text : alertTexts) text = nullptr;
   return result;
 }
 
@@ -122,24 +89,28 @@ void inZOLTUIServices::selectPageItem(const UIDRef& item) {
   ISelectionManager* selection = selectionUtils ? selectionUtils->GetActiveSelection() : nil;
   if (selection) selection->DeselectAll();
 
-  ItemText text;
-  if (textFrameText(item, text)) {
+  // An item that stands for a range of its story (0xB64F) is selected as that
+  // range, one anchored in text (0xB62E) as the text it owns; any other item
+  // in the layout.
+  InterfacePtr<ITableTextContainer> textFrame(item.GetDataBase(), item.GetUID(),
+                                              PMIID(ITableTextContainer::kDefaultIID));
+  InterfacePtr<ITableFrame> inText(item.GetDataBase(), item.GetUID(), PMIID(ITableFrame::kDefaultIID));
+  if (textFrame) {
     inZOLTUIUtils::activateTextEditor();
     InterfacePtr<ITextSelectionSuite> textSuite = queryTextSuite(selection);
     if (!textSuite) return;
-    TextRange range = clampedRange(text.start, text.span);
-    textSuite->SetTextSelection(text.story, range.start, range.end);
-  } else if (isItemInText(item)) {
+    TextRange range = clampedRange(textFrame->GetTextStart(), textFrame->GetTextSpan());
+    textSuite->SetTextSelection(textFrame->GetTextModelRef(), range.start, range.end);
+  } else if (inText) {
     inZOLTUIUtils::activateTextEditor();
     InterfacePtr<ITextSelectionSuite> textSuite = queryTextSuite(selection);
     if (!textSuite) return;
-    InterfacePtr<IOwnedItem> owned(item, PMIID(IOwnedItem::kDefaultIID));
+    InterfacePtr<IOwnedItem> owned(item.GetDataBase(), item.GetUID(), PMIID(IOwnedItem::kDefaultIID));
     if (!owned) {
       dtpSoftwareAssert(DTP_SRC, "ownedItem");
       return;
     }
-    // An item in text takes its one anchor character.
-    TextRange range = clampedRange(owned->GetTextIndex(), 1);
+    TextRange range = clampedRange(owned->GetTextIndex(), owned->GetTextSpan());
     textSuite->SetTextSelection(owned->GetStoryRef(), range.start, range.end);
   } else {
     inZOLTUIUtils::activateLayoutManipulationTool();

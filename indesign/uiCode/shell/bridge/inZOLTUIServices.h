@@ -13,8 +13,8 @@ class inZOLTUIServices : public CPMUnknown<IinZOLTUIServices> {
 
   int showItemAlert(const char* text0, const char* text1, const char* text2, const char* text3,
                     const UIDRef& item) override;
-  // A text frame is selected as its text, an item anchored in text as its
-  // anchor character, anything else as a page item.
+  // What stands for a range of a story is selected as that text, an item
+  // anchored in text as the text it owns, anything else as a page item.
   void selectPageItem(const UIDRef& item) override;
   const char* getAlertText(int index) override;
   void setAlertResult(int value) override;

@@ -118,10 +118,13 @@ void inZOLTTokenRetriever::readAnswer(const std::string& text) {
     const std::string access = answer.GetString("access_token");
     requireTokenCharacters(access, "access_token");
     accessToken = access;
-    // A refresh answer may leave the refresh token out (RFC 6749, section 6):
-    // the held one stays valid. Read as missing, every refresh of a standard
-    // provider logged an error and kept the old lifetimes for the new token.
-    if (refreshToken.empty() || answer.HasKey("refresh_token")) {
+    // RFC 6749 makes the refresh token optional in every token answer: a
+    // refresh answer without one leaves the held one valid, a first answer
+    // without one leaves nothing to refresh with. Read as missing, the answer's
+    // lifetimes were dropped: a refresh kept the old ones for the new token,
+    // and after a log-on the refresh task asked every second with an empty
+    // refresh token.
+    if (answer.HasKey("refresh_token")) {
       const std::string refresh = answer.GetString("refresh_token");
       requireTokenCharacters(refresh, "refresh_token");
       refreshToken = refresh;

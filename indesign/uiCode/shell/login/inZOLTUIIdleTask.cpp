@@ -24,7 +24,15 @@ uint32 inZOLTUIIdleTask::refreshDelay(const inZOLTTokenRetriever& retriever) {
 
 void inZOLTUIIdleTask::startRefresh(const inZOLTTokenRetriever& source) {
   retriever = source;
-  if (retriever.isConfigured()) InstallTask(refreshDelay(retriever));
+  if (!retriever.isConfigured()) return;
+  // A provider that gave no refresh token leaves the access token as it is for
+  // its lifetime; then a new log-on is needed. Run without one, the task asked
+  // the token endpoint every second with an empty refresh token, for ever; so
+  // also a refresh still running for an earlier log-on ends here.
+  if (retriever.refreshToken.empty())
+    UninstallTask();
+  else
+    InstallTask(refreshDelay(retriever));
 }
 
 void inZOLTUIIdleTask::RunThread(int32 flags) {

@@ -16,9 +16,12 @@ ZHOST_IMPLEMENTATION(SelectionExt<inZOLTUISuiteTextCSB>, 0xA7B17);
 
 namespace {
 
-InterfacePtr<IinZOLTLogicCmd> querySuiteLogicCmd() {
-  return InterfacePtr<IinZOLTLogicCmd>(
+// The logic plug-in's commands; reported as missing from the asking operation.
+InterfacePtr<IinZOLTLogicCmd> querySuiteLogicCmd(const char* file, int line, const char* function) {
+  InterfacePtr<IinZOLTLogicCmd> logic(
       static_cast<IinZOLTLogicCmd*>(UtilsBoss::QueryUtils(PMIID(IinZOLTLogicCmd::kDefaultIID))));
+  if (!logic) dtpSoftwareAssert(file, line, function, "logicCmd");
+  return logic;
 }
 
 // The 64-bit numbers hold the host's 32-bit text indices.
@@ -127,7 +130,7 @@ bool inZOLTUISuiteTextCSB::canTagTextSelection() {
   int64 start = 0, end = 0;
   getTextSelection(false, item, start, end);
   if (item == UIDRef() || end <= start) return false;
-  InterfacePtr<IinZOLTLogicCmd> logic = querySuiteLogicCmd();
+  InterfacePtr<IinZOLTLogicCmd> logic = querySuiteLogicCmd(DTP_SRC);
   return logic && logic->canTagTextRange(item, suiteTextIndex(start), suiteTextIndex(end));
 }
 
@@ -155,7 +158,7 @@ bool inZOLTUISuiteTextCSB::hasObjectTarget() {
   int64 start = 0, end = 0;
   getTextSelection(false, item, start, end);
   if (item == UIDRef()) return false;
-  InterfacePtr<IinZOLTLogicCmd> logic = querySuiteLogicCmd();
+  InterfacePtr<IinZOLTLogicCmd> logic = querySuiteLogicCmd(DTP_SRC);
   return logic && !logic->getTextRangePageItemData(item, suiteTextIndex(start), suiteTextIndex(end)).O.isEmpty();
 }
 
