@@ -13,7 +13,7 @@ root, build = (os.path.realpath(a) for a in sys.argv[1:3])
 prefixes = tuple(os.path.join(root, d) + os.sep for d in ("generic", "indesign"))
 
 def gcov(gcda):
-    out = subprocess.run(["gcov", "-j", "-t", "-o", os.path.dirname(gcda), gcda],
+    out = subprocess.run(["gcov", "-b", "-j", "-t", "-o", os.path.dirname(gcda), gcda],
                          cwd=os.path.dirname(gcda), capture_output=True, text=True).stdout
     return [json.loads(doc) for doc in out.splitlines() if doc.startswith("{")]
 
