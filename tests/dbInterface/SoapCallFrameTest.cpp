@@ -29,6 +29,15 @@ class SoapCallFrameTest : public ConnectionTestFixture {
     std::string firstContextID;
   };
 
+  // Every entry into one log file, with the entry headers, which name the source.
+  void logEverythingWithEntryHeaders() {
+    std::filesystem::create_directories(processFolder() / "logs");
+    writeFile(optionsFile(), "<dtpLogOptions>\n<dtpLogFile targetName=\"main\" file=\"" +
+                                 (processFolder() / "logs" / "main.log").string() + "\" maxsize=\"10M\" />\n</dtpLogOptions>\n");
+    dtpLog::getInstance().initialise();
+    setPreferences(0);
+  }
+
   // One operation in the calling order every service client follows.
   Call callContextList(const std::function<void(struct soap*)>& prepared = {}) {
     Call call;
@@ -242,12 +251,7 @@ TEST_F(SoapCallFrameTest, FaultTexts) {
 // The alert names the line of the service that set the call up, so that a
 // fault can be traced to the operation that failed.
 TEST_F(SoapCallFrameTest, FaultAlertNamesTheServiceLine) {
-  // With the entry headers, which name the source.
-  std::filesystem::create_directories(processFolder() / "logs");
-  writeFile(optionsFile(), "<dtpLogOptions>\n<dtpLogFile targetName=\"main\" file=\"" +
-                               (processFolder() / "logs" / "main.log").string() + "\" maxsize=\"10M\" />\n</dtpLogOptions>\n");
-  dtpLog::getInstance().initialise();
-  setPreferences(0);
+  logEverythingWithEntryHeaders();
   LoopbackHttpServer server;
   ASSERT_TRUE(server.start());
   server.reply(500, fault("SOAP-ENV:Client", "bad input"));
@@ -271,11 +275,7 @@ TEST_F(SoapCallFrameTest, FaultAlertNamesTheServiceLine) {
 // A fault's text and detail come from the server: a line break in them never
 // begins a line of the log that reads as an entry.
 TEST_F(SoapCallFrameTest, AFaultsLineBreaksBeginNoLineThatReadsAsAnEntry) {
-  std::filesystem::create_directories(processFolder() / "logs");
-  writeFile(optionsFile(), "<dtpLogOptions>\n<dtpLogFile targetName=\"main\" file=\"" +
-                               (processFolder() / "logs" / "main.log").string() + "\" maxsize=\"10M\" />\n</dtpLogOptions>\n");
-  dtpLog::getInstance().initialise();
-  setPreferences(0);
+  logEverythingWithEntryHeaders();
   LoopbackHttpServer server;
   ASSERT_TRUE(server.start());
   const std::string forged = "2099-01-01 00:00:00.000 ERR FORGED";
