@@ -112,6 +112,18 @@ class DocumentPDFUploadTest : public ServerScriptingTest {
       if (alert.text.find("PDF export refused") != std::string::npos) ++count;
     return count;
   }
+  // The script's call fails with the plug-in's error, one refusal alert and no upload.
+  void expectExportRefused(const char* call) {
+    server.clearRequests();
+    zhost::testing::clearAlerts();
+    ScriptRun run = runHere(writeScript("refused.jsx", connect() + "var d = app.documents[0];\n"
+                                                                   "try { print('[' + " + call + " + ']'); } "
+                                                                   "catch (e) { print(e.number); }\n"));
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "686592\n");  // 0xA7A00
+    EXPECT_TRUE(server.requestsTo("/IntegrationAPI/fileupload").empty());
+    EXPECT_EQ(refusalAlerts(), 1);
+  }
   // A one-page document with a line of text.
   void makeLinkedDocument() {
     doc = std::make_unique<PageItemDocument>("linked");
@@ -414,15 +426,7 @@ TEST_F(DocumentPDFUploadTest, WhatThePathLeadsToAfterTheExportIsNotRead) {
   for (const char* call : {"d.exportPDF('')", "d.exportPDF('', '/proofs/b.pdf')",
                            "d.xmlAction('<savePDFToPath path=\"/proofs/a.pdf\" />')"}) {
     SCOPED_TRACE(call);
-    server.clearRequests();
-    zhost::testing::clearAlerts();
-    ScriptRun run = runHere(writeScript("linked.jsx", connect() + "var d = app.documents[0];\n"
-                                                                  "try { print('[' + " + call + " + ']'); } "
-                                                                  "catch (e) { print(e.number); }\n"));
-    ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.output, "686592\n");  // 0xA7A00
-    EXPECT_TRUE(server.requestsTo("/IntegrationAPI/fileupload").empty());
-    EXPECT_EQ(refusalAlerts(), 1);
+    expectExportRefused(call);
     ASSERT_FALSE(swapped.empty());
     std::filesystem::remove(swapped);
     std::filesystem::remove_all(den);
@@ -444,15 +448,7 @@ TEST_F(DocumentPDFUploadTest, AnExportWithoutItsFolderFails) {
                            "d.xmlAction('<getProof jpeg=\"0\" />')",
                            "d.xmlAction('<savePDFToPath path=\"/proofs/a.pdf\" />')"}) {
     SCOPED_TRACE(call);
-    server.clearRequests();
-    zhost::testing::clearAlerts();
-    ScriptRun run = runHere(writeScript("nofolder.jsx", connect() + "var d = app.documents[0];\n"
-                                                                    "try { print('[' + " + call + " + ']'); } "
-                                                                    "catch (e) { print(e.number); }\n"));
-    ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.output, "686592\n");  // 0xA7A00
-    EXPECT_TRUE(server.requestsTo("/IntegrationAPI/fileupload").empty());
-    EXPECT_EQ(refusalAlerts(), 1);
+    expectExportRefused(call);
   }
   std::filesystem::remove(tmp);
 }
