@@ -25,8 +25,8 @@ InterfacePtr<I> queryUtils() {
 // The object's geometry bounds in pasteboard coordinates; false when it has no geometry.
 inline bool pasteboardBounds(const UIDRef& object, PMRect& bounds) {
   InterfacePtr<IGeometry> geometry(object);
+  if (!geometry) return false;
   InterfacePtr<ITransform> transform(object);
-  if (!geometry || !transform) return false;
   bounds = geometry->GetPathBoundingBox();
   inZOLTCompatUtils::transformInnerRectToPasteboard(transform, &bounds);
   return true;

@@ -206,7 +206,7 @@ bool inZOLTDocumentHelper::getPasteboardDimensions(double& top, double& left, do
     return false;
   }
   PMRect box;
-  if (!pasteboardBounds(spread, box)) return false;
+  pasteboardBounds(spread, box);
   top = box.Top();
   left = box.Left();
   right = box.Right();

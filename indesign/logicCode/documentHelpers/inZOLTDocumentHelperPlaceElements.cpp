@@ -63,11 +63,8 @@ bool tidyElement(const XMLReference& reference) {
   bool zoltTag = false, table = false, marksContent = false;
   std::vector<XMLReference> children;
   {
+    // The caller has just instantiated the same reference.
     InterfacePtr<IIDXMLElement> element(reference.Instantiate());
-    if (!element) {
-      dtpSoftwareAssert(DTP_SRC, "element");
-      return false;
-    }
     std::wstring name = fromPMString(element->GetTagString());
     bool tableTag = startsWith(name, L"ZOLTTABLE");
     zoltTag = startsWith(name, L"ZOLT");

@@ -40,7 +40,6 @@ InterfacePtr<IXMLElementCommands> queryElementCommands() {
 
 // The element that marks the object, or the null reference.
 XMLReference markOf(const UIDRef& object) {
-  if (!object.GetDataBase()) return XMLReference();
   InterfacePtr<IXMLReferenceData> data(object);
   return data ? data->GetReference() : XMLReference();
 }
@@ -277,7 +276,6 @@ void inZOLTDocumentHelper::setItemVersionInfo(dtpPageItem* item, const dtpLayerV
 }
 
 bool inZOLTDocumentHelper::unplaceElement(IIDXMLElement* placeElement, std::set<std::wstring>& versionIDs) {
-  if (!placeElement) return false;
   IDataBase* db = ::GetDataBase(placeElement);
   XMLReference reference = placeElement->GetXMLReference();
   std::vector<XMLReference> children;
