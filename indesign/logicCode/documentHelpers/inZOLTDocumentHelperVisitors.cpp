@@ -83,7 +83,6 @@ void MountedItemsBuilder::processContent(const UIDRef& content, const IIDXMLElem
   }
   for (const UIDRef& frame : frames) {
     UIDRef item = inZOLTLogicUtils::getHierarchyAncestorRef(frame);
-    if (!item.GetDataBase()) continue;
     // Placed frames are reported by the outermost group that holds them.
     UID outer = item.GetUID();
     InterfacePtr<IHierarchy> hierarchy(item);
