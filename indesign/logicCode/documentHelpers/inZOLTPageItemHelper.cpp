@@ -269,7 +269,6 @@ bool inZOLTPageItemHelper::isTextItem() const {
 }
 
 bool inZOLTPageItemHelper::isAssetItem() const {
-  if (isNull() || !fItem.GetDataBase()) return false;
   return InterfacePtr<IPMUnknown>(fItem, PMIID(IGraphicFrameData::kDefaultIID)) != nil;
 }
 
