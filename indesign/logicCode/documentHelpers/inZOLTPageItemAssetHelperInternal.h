@@ -37,7 +37,6 @@ inline IDFile assetFile(const std::wstring& path) { return FileUtils::PMStringTo
 
 // Present: it can be read and is not empty.
 inline bool fileIsPresent(const std::wstring& path) {
-  if (path.empty()) return false;
   std::error_code error;
   auto size = std::filesystem::file_size(std::filesystem::path(assetFile(path).path()), error);
   return !error && size != 0;
