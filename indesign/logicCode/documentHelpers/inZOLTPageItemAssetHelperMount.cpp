@@ -94,7 +94,6 @@ bool inZOLTPageItemAssetHelper::scaleAssetToFrame(const UIDRef& item, int32_t co
     else
       height = (height - gaps) / count;
   }
-  if (double(box.Width()) <= 0 || double(box.Height()) <= 0) return usableScale(0);
   double scale = std::min(width / double(box.Width()), height / double(box.Height()));
   double largest = stored.getAssetSizeValue();
   if (largest > 0) scale = std::min(scale, largest / 100);
