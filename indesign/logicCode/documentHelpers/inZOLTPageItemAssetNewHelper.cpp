@@ -69,7 +69,7 @@ bool inZOLTPageItemAssetNewHelper::setLocationFromItem(const dtpPageItem* item) 
 
 bool inZOLTPageItemAssetNewHelper::createInline(const dtpPageItem* textItem, int32_t index, double width, double height) {
   if (fLocationSet || !textItem || fCreated || !textItem->getTextHelper()) return fCreated;
-  InterfacePtr<ITextModel> textModel(queryStory(textItem));
+  InterfacePtr<ITextModel> textModel(textItem->getTextHelper()->getTextModel());
   if (!textModel) {
     dtpSoftwareAssert(DTP_SRC, "textModel");
     return false;
@@ -86,7 +86,7 @@ bool inZOLTPageItemAssetNewHelper::makeInline(const dtpPageItem* textItem, int32
                                               const dtpPageItemIDData& source) {
   UIDRef sourceRef = inZOLTLogicUtils::getUIDRef(source);
   if (fLocationSet || !textItem || fCreated || !textItem->getTextHelper() || !sourceRef.GetDataBase()) return fCreated;
-  InterfacePtr<ITextModel> textModel(queryStory(textItem));
+  InterfacePtr<ITextModel> textModel(textItem->getTextHelper()->getTextModel());
   if (!textModel) {
     dtpSoftwareAssert(DTP_SRC, "textModel");
     return false;
@@ -185,17 +185,6 @@ void inZOLTPageItemAssetNewHelper::applyStyleToDest(ITextModel* story, const PMS
   }
   InterfacePtr<ICommand> applyCmd(textModelCmds->ApplyStyleCmd(index, 1, style, ClassID(kParaAttrStrandBoss), true));
   if (applyCmd) inZOLTLogicUtils::processCommand(applyCmd);
-}
-
-ITextModel* inZOLTPageItemAssetNewHelper::queryStory(const dtpPageItem* textItem) {
-  // The text item's own frame holds the story.
-  auto* frameHelper = dynamic_cast<inZOLTPageItemHelper*>(textItem->getPageItemHelper());
-  UIDRef frame = frameHelper ? frameHelper->getFrameUIDRef() : UIDRef();
-  InterfacePtr<IGraphicFrameData> frameData;
-  if (frame.GetDataBase()) frameData = InterfacePtr<IGraphicFrameData>(frame);
-  if (!frameData) return nil;
-  InterfacePtr<IMultiColumnTextFrame> textFrame(frame.GetDataBase(), frameData->GetContentUID());
-  return textFrame ? textFrame->QueryTextModel() : nil;
 }
 
 UIDRef inZOLTPageItemAssetNewHelper::createInlineFrame(ITextModel* story, int32_t index, double width, double height) {

@@ -37,9 +37,6 @@ class inZOLTPageItemAssetNewHelper : public dtpPageItemAssetNewHelper, private i
   static void applyStyleToDest(ITextModel* story, const PMString& name, int32_t index);
 
  private:
-  // The story of the text item's frame (one reference), nil when none.
-  static ITextModel* queryStory(const dtpPageItem* textItem);
-
   bool fCreated = false;
   UIDRef fItem;
 };
