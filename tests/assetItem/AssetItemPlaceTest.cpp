@@ -18,9 +18,6 @@
 using namespace assetItems;
 
 namespace {
-// A text item only has to have a text helper here.
-struct TextHelper : inZOLTPageItemTextHelper {};
-
 PMRect boundsOf(const dtpPageItem& item) {
   double left = 0, top = 0, right = 0, bottom = 0;
   item.getBounds(left, top, right, bottom, false, true);
@@ -121,7 +118,7 @@ TEST_F(AssetItemTest, InlineAssetsTakeTheirSizeFromTheAssetURL) {
   UIDRef textFrame = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(0, 0, 400, 400));
   UIDRef story = zhost::Text::story(textFrame);
   ASSERT_TRUE(zhost::Text::insert(story, 0, std::string("ab")));
-  dtpPageItemText textItem(new inZOLTPageItemHelper(textFrame), new TextHelper, nullptr);
+  dtpPageItemText textItem(new inZOLTPageItemHelper(textFrame), new inZOLTPageItemTextHelper(textFrame), nullptr);
   auto size = [](const PMRect& r) { return std::make_pair(double(r.Width()), double(r.Height())); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

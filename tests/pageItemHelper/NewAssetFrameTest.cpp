@@ -22,12 +22,6 @@
 #include "inZOLTPageItemTextHelper.h"
 #include "PageItemHelperTestData.h"
 
-namespace {
-// A text item only has to have a text helper here.
-struct TextHelper : inZOLTPageItemTextHelper {};
-
-}  // namespace
-
 class NewAssetFrameTest : public LogFileTest {
  protected:
   NewAssetFrameTest() : LogFileTest("zoltnewasset", "newasset", {{"inZOLTPageItemAssetNewHelper", "debug"}}) {}
@@ -202,7 +196,7 @@ TEST_F(NewAssetFrameTest, InlineFrameIsAnchoredInTheTextItemsStoryUndoably) {
   UIDRef textFrame = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(0, 0, 200, 100));
   UIDRef story = zhost::Text::story(textFrame);
   ASSERT_TRUE(zhost::Text::insert(story, 0, std::string("ab")));
-  dtpPageItemText textItem(new inZOLTPageItemHelper(textFrame), new TextHelper, nullptr);
+  dtpPageItemText textItem(new inZOLTPageItemHelper(textFrame), new inZOLTPageItemTextHelper(textFrame), nullptr);
 
   inZOLTPageItemAssetNewHelper helper;
   ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
@@ -228,7 +222,7 @@ TEST_F(NewAssetFrameTest, InlineFrameIsAnchoredInTheTextItemsStoryUndoably) {
 TEST_F(NewAssetFrameTest, InlineFramesAreRefusedWithoutTextItemStoryOrRoom) {
   UIDRef textFrame = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(0, 0, 200, 100));
   UIDRef story = zhost::Text::story(textFrame);
-  dtpPageItemText textItem(new inZOLTPageItemHelper(textFrame), new TextHelper, nullptr);
+  dtpPageItemText textItem(new inZOLTPageItemHelper(textFrame), new inZOLTPageItemTextHelper(textFrame), nullptr);
   dtpPageItem notText(new inZOLTPageItemHelper(doc->frame(PMRect(20, 30, 80, 90))));
   dtpPageItemIDData source;
 
@@ -253,7 +247,8 @@ TEST_F(NewAssetFrameTest, InlineFramesAreRefusedWithoutTextItemStoryOrRoom) {
   EXPECT_EQ(zhost::Text::text(story), "\r");
 
   // A text item whose frame holds no story.
-  dtpPageItemText storyless(new inZOLTPageItemHelper(doc->frame(PMRect(0, 200, 10, 210))), new TextHelper, nullptr);
+  UIDRef graphicFrame = doc->frame(PMRect(0, 200, 10, 210));
+  dtpPageItemText storyless(new inZOLTPageItemHelper(graphicFrame), new inZOLTPageItemTextHelper(graphicFrame), nullptr);
   takeLog();
   EXPECT_FALSE(helper.createInline(&storyless, 0, 20, 20));
   EXPECT_NE(takeLog().find(", textModel\n"), std::string::npos);
@@ -301,7 +296,7 @@ TEST_F(NewAssetFrameTest, CopyOfAnotherItemIsAnchoredWithTheParagraphStyleOfItsA
     UIDRef textFrame = zhost::Text::createTextFrame(target.spreadLayer(), PMRect(0, 0, 200, 100));
     UIDRef story = zhost::Text::story(textFrame);
     ASSERT_TRUE(zhost::Text::insert(story, 0, std::string("ab")));
-    dtpPageItemText textItem(new inZOLTPageItemHelper(textFrame), new TextHelper, nullptr);
+    dtpPageItemText textItem(new inZOLTPageItemHelper(textFrame), new inZOLTPageItemTextHelper(textFrame), nullptr);
 
     inZOLTPageItemAssetNewHelper helper;
     ASSERT_TRUE(helper.setDocument(&targetDocument));
