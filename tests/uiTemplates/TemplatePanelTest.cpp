@@ -2,6 +2,7 @@
 // attribute links the selected frame, a tag under the text selection is edited
 // in place, and the panel menu changes the document's template type.
 
+#include "HostTesting.h"
 #include "IinZOLTPlaceData.h"
 #include "UiTemplatesFixture.h"
 #include "dtpZOLTAppDataHolder.h"
@@ -122,6 +123,20 @@ TEST_F(TemplatePanelTest, TheTreesRecordHoldsTheSelectedRowsOnlyHoweverManySelec
   ASSERT_TRUE(held);
   ASSERT_EQ(held->getPlaceData().getPlaceEntryCount(), 1u);
   EXPECT_EQ(held->getPlaceData().getPlaceEntries().front().attribID.getID(), L"vemra.asset.content");
+}
+
+// A tree that lost its place data has no record to collect its rows in:
+// selections in tree mode, a click on a row included, change nothing.
+TEST_F(TemplatePanelTest, ATreeWithoutItsPlaceDataLeavesTheSelectedFramesAsTheyWere) {
+  zhost::testing::removeInterface(widget(kTemplatePanel, ids::kAttribTreeWidgetID),
+                                  PMIID(IinZOLTPlaceData::kDefaultIID));
+  show(kTemplatePanel);
+  select({graphicFrame});
+  ASSERT_EQ(onTree("expand tree row", "Object attributes"), "");
+  ASSERT_EQ(onTree("select tree rows", "Asset content"), "");
+  select({textFrame});
+  select({graphicFrame});
+  EXPECT_TRUE(linkDataOf(graphicFrame).A.getID().empty());
 }
 
 TEST_F(TemplatePanelTest, ATagUnderTheTextSelectionShowsItsOwnRowsAndIsRewrittenAtOnce) {

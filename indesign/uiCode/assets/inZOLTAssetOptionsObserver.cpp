@@ -27,7 +27,7 @@ uint32 protocolAt(int32 index) { return index == 0 ? kListProtocol : kTextProtoc
 // A drop-down laid out without entries gets the plug-in's.
 void fillEntries(IControlView* dropDown) {
   InterfacePtr<IStringListControlData> list(dropDown, PMIID(IStringListControlData::kDefaultIID));
-  if (!list || list->Length() > 0) return;
+  if (list->Length() > 0) return;
   for (const char* key : kEntryKeys) {
     PMString text(key);
     text.Translate();

@@ -219,7 +219,6 @@ class inZOLTUIVariantCompositeTree : public CPMUnknown<IinZOLTUITreeComposite> {
  private:
   static void attachBox(IObserver* observer, bool on) {
     InterfacePtr<ISubject> subject(variantControl(observer, kVariantRowBox), PMIID(ISubject::kDefaultIID));
-    if (!subject) return;
     const PMIID protocol(ITriStateControlData::kDefaultIID);
     if (on)
       subject->AttachObserver(observer, protocol);

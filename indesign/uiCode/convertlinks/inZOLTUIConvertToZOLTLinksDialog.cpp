@@ -206,7 +206,6 @@ double inZOLTUIConvertToZOLTLinksDialogController::layoutRow(const std::vector<i
 
 void inZOLTUIConvertToZOLTLinksDialogController::fitDialogTo(double y) {
   InterfacePtr<IControlView> panel(this, PMIID(IControlView::kDefaultIID));
-  if (!panel) return;
   const PMRect frame = panel->GetFrame();
   const double bottom = y + kConvertButtonSpace;
   if (std::abs(double(frame.Bottom()) - bottom) < 1e-8) return;

@@ -65,7 +65,6 @@ void setVersionList(dtpPlaceData& placeData, const std::vector<std::wstring>& id
 // The page key of the plan on the page under the drop, -1 when none.
 int32 pageKeyAt(const dtpPlaceData& placeData) {
   InterfacePtr<IinZOLTLogicDocCmd> docCmd(inZOLTUIUtils::queryDocCommand());
-  if (!docCmd) return -1;
   const dtpPageToPlanMap plans = docCmd->getPlanOnPage(dtpDocPoint{placeData.getX(), placeData.getY()});
   return plans.empty() ? -1 : plans.begin()->first;
 }
@@ -79,7 +78,6 @@ DragDrop::TargetResponse inZOLTTreeDDLayoutFlavHlpr::CouldAcceptTypes(const IDra
                                                                       DataObjectIterator* dataIter,
                                                                       const IDragDropSource*,
                                                                       const IDragDropController*) const {
-  if (!dataIter) return DragDrop::kWontAcceptTargetResponse;
   const DataExchangeResponse response = dataIter->FlavorExistsWithPriorityInAllObjects(kZOLTFlavor);
   if (!response.CanDo()) return DragDrop::kWontAcceptTargetResponse;
   return DragDrop::TargetResponse(response, DragDrop::kDropWillCopy);

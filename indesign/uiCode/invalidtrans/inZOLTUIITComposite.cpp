@@ -102,7 +102,6 @@ class inZOLTUIITComposite : public CPMUnknown<IinZOLTUITreeComposite> {
  private:
   static void attach(IObserver* observer, bool on) {
     InterfacePtr<ISubject> subject(itRowControl(observer, kITChosenBox), PMIID(ISubject::kDefaultIID));
-    if (!subject) return;
     const PMIID protocol(ITriStateControlData::kDefaultIID);
     if (on)
       subject->AttachObserver(observer, protocol);

@@ -52,7 +52,6 @@ class inZOLTUIDiagnosticPanelControlView : public CIDErasablePanelView {
   void Resize(const PMPoint& dimensions, bool invalidate) override {
     CIDErasablePanelView::Resize(dimensions, invalidate);
     IControlView* content = diagFindWidget(this, diagIDs::kContentAreaWidgetID);
-    if (!content) return;
     IControlView* button = diagFindWidget(this, diagIDs::kContinueButtonWidgetID);
     const double buttonHeight = button ? double(button->GetFrame().Height()) : 0;
     content->Resize(PMPoint(dimensions.X(), double(dimensions.Y()) - buttonHeight), invalidate);
@@ -221,7 +220,6 @@ class inZOLTUIDiagnosticCompositeTree : public CPMUnknown<IinZOLTUITreeComposite
     InterfacePtr<ITreeViewMgr> tree(
         parent ? static_cast<ITreeViewMgr*>(parent->QueryParentFor(PMIID(ITreeViewMgr::kDefaultIID))) : nil);
     InterfacePtr<IBooleanControlData> open(expander, PMIID(IBooleanControlData::kDefaultIID));
-    if (!open) return;
     if (tree && tree->IsNodeExpanded(node))
       open->Select(true, false);
     else
@@ -232,7 +230,6 @@ class inZOLTUIDiagnosticCompositeTree : public CPMUnknown<IinZOLTUITreeComposite
     const PMIID protocol(ITriStateControlData::kDefaultIID);
     for (uint32 boxID : diagIDs::kBreakBoxWidgetIDs) {
       InterfacePtr<ISubject> subject(diagFindWidget(observer, boxID), PMIID(ISubject::kDefaultIID));
-      if (!subject) continue;
       if (on)
         subject->AttachObserver(observer, protocol);
       else

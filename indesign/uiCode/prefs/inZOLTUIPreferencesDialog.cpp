@@ -59,7 +59,6 @@ int32 valueOfSAEntry(int32 entry) { return entry == 0 ? 0 : entry == 2 ? 2 : 1; 
 // 3000000000 seconds became a negative one).
 int32 prefsInteger(const PMReal& value) {
   const double cut = std::trunc(double(value));
-  if (!(cut == cut)) return 0;
   if (cut >= 2147483647.0) return 2147483647;
   if (cut <= -2147483648.0) return -2147483647 - 1;
   return int32(cut);

@@ -69,9 +69,7 @@ class inZOLTPublicationTreeViewHierarchyAdaptor : public inZOLTUIIntNodeHierarch
   }
 
   int32 nodeExpanded(const NodeID& node) override {
-    const inZOLTUIIntNodeID* id = inZOLTUIIntNodeID::of(node);
-    if (!id) return 0;
-    dtpIntPath path = id->getPath();
+    dtpIntPath path = inZOLTUIIntNodeID::of(node)->getPath();
     const int32_t mode = pvtTreeModeOf(this);
     dtpPublicationTreeController& controller = dtpPublicationTreeController::getInstance();
     if (!controller.getModelPath(path, mode)) return 0;

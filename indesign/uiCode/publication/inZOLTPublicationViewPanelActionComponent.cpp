@@ -57,7 +57,6 @@ class pvaStructureViewHidden {
 InterfacePtr<IControlView> pvaQueryPanel() {
   InterfacePtr<IPalettePanelUtils> utils(
       static_cast<IPalettePanelUtils*>(UtilsBoss::QueryUtils(PMIID(IPalettePanelUtils::kDefaultIID))));
-  if (!utils) return InterfacePtr<IControlView>();
   return InterfacePtr<IControlView>(utils->QueryPanelByWidgetID(WidgetID(pvaIDs::kPanelWidgetID)));
 }
 

@@ -38,7 +38,6 @@ std::map<dtpZOLTObjectRef, std::wstring>& pvuNameCache() {
 InterfacePtr<IControlView> pvuQueryPublicationPanel() {
   InterfacePtr<IPalettePanelUtils> utils(
       static_cast<IPalettePanelUtils*>(UtilsBoss::QueryUtils(PMIID(IPalettePanelUtils::kDefaultIID))));
-  if (!utils) return InterfacePtr<IControlView>();
   return InterfacePtr<IControlView>(utils->QueryPanelByWidgetID(WidgetID(pvuIDs::kPanelWidgetID)));
 }
 
@@ -272,9 +271,7 @@ void gotoObject(const std::vector<dtpObjectDetail>& path) {
     const int32 count = adapter->GetNumChildren(current);
     for (int32 n = 0; n < count; ++n) {
       const NodeID child = adapter->GetNthChild(current, n);
-      const inZOLTUIIntNodeID* id = inZOLTUIIntNodeID::of(child);
-      if (!id) break;
-      dtpIntPath modelPath = id->getPath();
+      dtpIntPath modelPath = inZOLTUIIntNodeID::of(child)->getPath();
       if (!treeController.getModelPath(modelPath, mode)) break;
       if (!(model.getNode(modelPath).objectRef == path[at].objectRef)) continue;
       if (last) {
@@ -343,8 +340,7 @@ void frontDocumentChanged() {
 
 void scrollDocumentsToPageForPlan(const dtpZOLTObjectRef& plan) {
   InterfacePtr<IApplication> application(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
-  InterfacePtr<IDocumentList> documents(application ? application->QueryDocumentList() : nil);
-  if (!documents) return;
+  InterfacePtr<IDocumentList> documents(application->QueryDocumentList());
   for (int32 i = 0; i < documents->GetDocCount(); ++i) {
     IDocument* document = documents->GetNthDoc(i);
     if (!document) {
@@ -402,7 +398,6 @@ std::wstring getObjectName(const dtpZOLTObjectRef& reference) {
 
 std::map<std::wstring, dtpPagePlan> getMountedPlans(IinZOLTLogicDocCmd* docCmd, const std::wstring& planID) {
   std::map<std::wstring, dtpPagePlan> plans;
-  if (!docCmd) return plans;
   for (const auto& mount : docCmd->getItemsMountedFromPlan(planID)) {
     // The templates' furniture is marked with the plan but fills no cell: taken
     // as a cell it matches no mount of the server's plan, so every mounted plan

@@ -51,7 +51,6 @@ int32 planRowOf(const dtpIntPath& path) {
 // Shows what the chosen data choice asks for and fits the structure tree to it.
 void applySaveState(const inZOLTPanelControlDataAdaptor& adaptor) {
   inZOLTSaveDocToDBWidgetSupport* support = inZOLTSaveDocToDBWidgetSupport::current();
-  if (!support) return;
   bool showSizeRange = false;
   bool allowClose = false;
   bool showPlans = false;
@@ -315,7 +314,6 @@ class inZOLTUIPagePlanStateComposite : public CPMUnknown<IinZOLTUITreeComposite>
 
   static void attachToButton(IObserver* observer, bool on) {
     InterfacePtr<ISubject> subject(rowControl(observer, kSavePlanRowChoose), PMIID(ISubject::kDefaultIID));
-    if (!subject) return;
     if (on)
       subject->AttachObserver(observer, PMIID(0x602));
     else

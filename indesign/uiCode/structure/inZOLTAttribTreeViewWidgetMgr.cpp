@@ -16,7 +16,6 @@ constexpr uint32 kAttribCheckBoxWidgetID = 0xA7B4D;
 constexpr uint32 kAttribTextWidgetID = 0xA7B4C;
 
 void moveAttribRowWidgetLeft(IControlView* widget, PMReal left) {
-  if (!widget) return;
   PMRect frame = widget->GetFrame();
   frame = PMRect(left, frame.Top(), double(left) + frame.Width(), frame.Bottom());
   widget->SetFrame(frame, true);

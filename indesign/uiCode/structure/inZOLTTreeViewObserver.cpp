@@ -28,7 +28,6 @@ IControlView* findAboveTree(const MyPanelControlDataAdaptor& above, uint32 id) {
 IControlView* findInStructurePanel(uint32 id) {
   InterfacePtr<IPalettePanelUtils> utils(
       static_cast<IPalettePanelUtils*>(UtilsBoss::QueryUtils(PMIID(IPalettePanelUtils::kDefaultIID))));
-  if (!utils) return nil;
   InterfacePtr<IControlView> panel(utils->QueryPanelByWidgetID(WidgetID(inZOLTStructureIDs::kPanelWidgetID)));
   InterfacePtr<IPanelControlData> data(panel.get(), PMIID(IPanelControlData::kDefaultIID));
   return data ? data->FindWidget(WidgetID(id)) : nil;

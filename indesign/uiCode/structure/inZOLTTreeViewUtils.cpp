@@ -25,7 +25,6 @@ namespace {
 InterfacePtr<IControlView> queryStructurePanel() {
   InterfacePtr<IPalettePanelUtils> utils(
       static_cast<IPalettePanelUtils*>(UtilsBoss::QueryUtils(PMIID(IPalettePanelUtils::kDefaultIID))));
-  if (!utils) return InterfacePtr<IControlView>();
   return InterfacePtr<IControlView>(utils->QueryPanelByWidgetID(WidgetID(inZOLTStructureIDs::kPanelWidgetID)));
 }
 

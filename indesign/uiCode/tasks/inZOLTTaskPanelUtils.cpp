@@ -36,7 +36,6 @@ TaskDialogState& taskDialogState() {
 InterfacePtr<IControlView> queryTaskPanel() {
   InterfacePtr<IPalettePanelUtils> utils(
       static_cast<IPalettePanelUtils*>(UtilsBoss::QueryUtils(PMIID(IPalettePanelUtils::kDefaultIID))));
-  if (!utils) return InterfacePtr<IControlView>();
   return InterfacePtr<IControlView>(utils->QueryPanelByWidgetID(WidgetID(inZOLTTaskIDs::kPanelWidgetID)));
 }
 

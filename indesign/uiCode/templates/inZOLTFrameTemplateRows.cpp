@@ -24,7 +24,6 @@ InterfacePtr<IinZOLTUISuite> queryFrameRowSuite() {
   ISession* session = GetExecutionContextSession();
   IActiveContext* context = session ? session->GetActiveContext() : nil;
   ISelectionManager* selection = context ? context->GetContextSelection() : nil;
-  if (!selection) return {};
   return InterfacePtr<IinZOLTUISuite>(selection, PMIID(IinZOLTUISuite::kDefaultIID));
 }
 
@@ -253,7 +252,6 @@ int32 FrameTypeRow::getFrameType(int32 index) const {
 }
 
 void FrameTypeRow::storeValue(dtpZOLTPageItemDataHolder& data, IControlView* changedView) {
-  if (!changedView) return;
   if (changedView == list.getControlView()) data.FT = getFrameType(list.getSelection());
   if (changedView == order.getControlView()) data.FO = int32(std::trunc(order.getValue()));
 }

@@ -19,7 +19,6 @@ int32 templateRowTruncated(double value) { return int32(std::trunc(value)); }
 }  // namespace
 
 dtpIntPath shownTreePath(const dtpIntPath& modelPath) {
-  if (modelPath.isRoot()) return modelPath;
   dtpAttrTreeFilter filter;
   filter.initFlags(false, false);
   return filter.getFilteredKey(modelPath);

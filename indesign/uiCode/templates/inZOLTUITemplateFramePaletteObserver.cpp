@@ -21,7 +21,6 @@ InterfacePtr<IinZOLTUISuite> queryPaletteSuite() {
   ISession* session = GetExecutionContextSession();
   IActiveContext* context = session ? session->GetActiveContext() : nil;
   ISelectionManager* selection = context ? context->GetContextSelection() : nil;
-  if (!selection) return {};
   return InterfacePtr<IinZOLTUISuite>(selection, PMIID(IinZOLTUISuite::kDefaultIID));
 }
 

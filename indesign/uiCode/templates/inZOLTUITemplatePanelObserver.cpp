@@ -38,7 +38,6 @@ InterfacePtr<IinZOLTUISuite> queryPanelSuite() {
   ISession* session = GetExecutionContextSession();
   IActiveContext* context = session ? session->GetActiveContext() : nil;
   ISelectionManager* selection = context ? context->GetContextSelection() : nil;
-  if (!selection) return {};
   return InterfacePtr<IinZOLTUISuite>(selection, PMIID(IinZOLTUISuite::kDefaultIID));
 }
 
@@ -218,10 +217,9 @@ void inZOLTUITemplatePanelObserver::HandleSelectionUpdate(const ClassID& theChan
   inZOLTAttribTreeWidget& tree = treeRow->getTree();
   if (!textMode) {
     IinZOLTPlaceData* treeData = tree.getPlaceData();
-    if (!treeData) {
-      dtpSoftwareAssert(DTP_SRC, "placeData");
-      return;
-    }
+    // A tree without its place data ("spd" when it was activated) has no
+    // record for the rows to work on: filling it crashed the panel.
+    if (!treeData) return;
     dtpPlaceData& next = treeData->getPlaceData();
     // Appending alone would pile every earlier message's entries into the
     // record the tree's drag places: it holds the tree's selection only.

@@ -86,13 +86,13 @@ class inZOLTUITypeaheadSearchResultTreeViewWidgetMgr : public inZOLTUITypeaheadF
   IControlView* createWidgetForNode(const NodeID&) override { return createTypeaheadRow(this, kMatchRow); }
   WidgetID getWidgetTypeForNode(const NodeID&) override { return WidgetID(kMatchRow); }
   bool applyNodeIDToWidget(const NodeID& node, IControlView* widget, int32) override {
-    if (!inZOLTUIIntNodeID::of(node)) {
+    const inZOLTUIIntNodeID* id = inZOLTUIIntNodeID::of(node);
+    if (!id || id->getPath().size() != 1) {
       dtpSoftwareAssert(DTP_SRC, "nodeID");
       return false;
     }
-    const int32 index = typeaheadRowIndex(node);
+    const int32 index = id->getPath()[0];
     const std::vector<dtpTypeAheadMatch>& matches = typeaheadState().matches;
-    if (index < 0 || std::size_t(index) >= matches.size()) return false;
     IControlViewIPanelControlDataAdaptor adaptor(widget);
     inZOLTObjectIconWidget icon{kMatchRowIcon};
     inZOLTTextWidget text{kMatchRowText};
@@ -305,7 +305,6 @@ void inZOLTUITypeaheadSearchDialogObserver::adjustDialogToShowPaths(bool show) {
   IControlView* outerView = self && self->GetWidgetID() == kOuterPanel ? self.get()
                             : panel                                  ? panel->FindWidget(kOuterPanel)
                                                                      : nil;
-  if (!outerView) return;
   const auto whole = [](double value) { return std::lround(value); };
   const PMRect frame = outerView->GetFrame();
   long bottom = whole(frame.Bottom());
