@@ -31,7 +31,7 @@ int openOwnFile(const std::string& path, int flags) {
 }
 
 int replaceEntry(const std::string& path, unsigned mode) {
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
+  ::unlink(path.c_str());
   return createExclusive(path, mode);
 }
 }  // namespace

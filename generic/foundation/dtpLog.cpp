@@ -243,7 +243,6 @@ void dtpLog::applyOptionsElement(const std::wstring& tag, const dtpXMLElement& e
 
 void dtpLog::writeOptions() {
   std::lock_guard<std::recursive_mutex> lock(logMutex());
-  if (optionsPath.empty()) return;
   std::string text = "<dtpLogOptions>\n";
   for (const dtpLogTarget& t : targets) text += "\t" + t.toXMLString() + "\n";
   for (const dtpLogRule& r : rules) text += "\t" + r.toXMLString() + "\n";

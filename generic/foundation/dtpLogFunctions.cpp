@@ -23,7 +23,6 @@ std::size_t completeUTF8Length(const char* text, std::size_t length) {
     --start;
     ++continuation;
   }
-  if (start == 0) return length;
   auto lead = static_cast<unsigned char>(text[start - 1]);
   std::size_t expected = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
                                           : (lead & 0xF8) == 0xF0 ? 4 : 1;

@@ -87,6 +87,8 @@ void maskAfterPasswordKey(std::wstring& text, const std::wstring& key) {
     if (p >= text.size() || text[p] != L'=') continue;
     ++p;
     while (p < text.size() && isRequestSpace(text[p])) ++p;
+    // A key cut off after its equals sign, or not quoted, has no value here:
+    // replacing past the end would throw.
     if (p >= text.size() || !isRequestQuote(text[p])) continue;
     std::size_t close = p + 1;
     while (close < text.size() && !isRequestQuote(text[close])) ++close;
@@ -122,6 +124,8 @@ std::wstring maskRequestPasswords(const std::wstring& request) {
     masked.reserve(request.size());
     std::size_t done = 0;
     for (const auto& [first, end] : spans) {
+      // A value quoted inside one masked already: going back to it would log
+      // the rest of the outer one.
       if (end <= done) continue;
       if (first >= done) {
         masked.append(request, done, first - done);

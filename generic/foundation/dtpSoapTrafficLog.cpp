@@ -18,7 +18,6 @@ const std::string kCallMarker = "connectToDatabase(";
 // block and in one info line per header.
 std::size_t findIgnoringCase(const std::string& text, const std::string& what, std::size_t from = 0) {
   const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
-  if (from > text.size()) return std::string::npos;
   const auto at = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), what.begin(), what.end(),
                               [&](char a, char b) { return lower(a) == lower(b); });
   return at == text.end() ? std::string::npos : static_cast<std::size_t>(at - text.begin());
@@ -89,7 +88,7 @@ bool readJsonString(const std::string& text, std::size_t at, std::size_t limit, 
       decoded += text[i++];
       continue;
     }
-    if (++i >= text.size()) return false;
+    ++i;
     const char escape = text[i++];
     switch (escape) {
       case 'b': decoded += '\b'; break;
@@ -101,7 +100,6 @@ bool readJsonString(const std::string& text, std::size_t at, std::size_t limit, 
         unsigned code = 0;
         for (int k = 0; k < 4; ++k, ++i) {
           const int digit = i < text.size() ? hexDigit(text[i]) : -1;
-          if (digit < 0) return false;
           code = code * 16 + static_cast<unsigned>(digit);
         }
         // A surrogate pair stands for one character.
@@ -139,6 +137,7 @@ bool namesJsonMember(const std::string& text, const std::string& name) {
     std::size_t end = 0;
     if (!readJsonString(text, at, name.size(), decoded, end) || decoded != name) continue;
     const std::size_t next = text.find_first_not_of(" \t\r\n", end);
+    // A piece may end right after the name.
     if (next != std::string::npos && text[next] == ':') return true;
   }
   return false;
@@ -222,7 +221,7 @@ void dtpSoapTrafficLog::log(const char* category, const char* bytes, std::int64_
 
 std::size_t dtpSoapTrafficLog::addText(const char* bytes, std::int64_t length) {
   State& s = sState;
-  if (length <= 0 || !bytes || !dtpLog::getInstance().isEnabled(kLevel, s.category)) return s.pending.size();
+  if (length <= 0 || !dtpLog::getInstance().isEnabled(kLevel, s.category)) return s.pending.size();
   for (std::int64_t i = 0; i < length && bytes[i] != '\0'; ++i) {
     char c = bytes[i];
     if (c == '\r' || c == '\n') {

@@ -2,6 +2,9 @@
 
 #include <functional>
 
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
 #include "ConnectionTestFixture.h"
 #include "ContextWSSoapBinding.h"
 #include "LoopbackHttpServer.h"
@@ -406,6 +409,30 @@ TEST_F(SoapTlsTest, VerifyCallbackNeverChangesTheVerdict) {
   EXPECT_EQ(sslVerifyCallbackImpl(1, store), 1);
   EXPECT_EQ(sslVerifyCallbackImpl(0, store), 0);
   X509_STORE_CTX_free(store);
+}
+
+// A rejected certificate's alternative names are logged; an EDI party name
+// may leave out its name assigner.
+TEST_F(SoapTlsTest, RejectedCertificateNamesAreLoggedWithTheirOptionalPartsMissing) {
+  startLog({{"ssl", "debug"}});
+  X509* certificate = X509_new();
+  GENERAL_NAMES* names = sk_GENERAL_NAME_new_null();
+  GENERAL_NAME* party = GENERAL_NAME_new();
+  party->type = GEN_EDIPARTY;
+  party->d.ediPartyName = EDIPARTYNAME_new();
+  ASN1_STRING_free(party->d.ediPartyName->partyName);
+  party->d.ediPartyName->partyName = ASN1_UTF8STRING_new();
+  ASN1_STRING_set(party->d.ediPartyName->partyName, "acme", 4);
+  sk_GENERAL_NAME_push(names, party);
+  ASSERT_EQ(X509_add1_ext_i2d(certificate, NID_subject_alt_name, names, 0, 0), 1);
+  GENERAL_NAMES_free(names);
+  X509_STORE_CTX* store = X509_STORE_CTX_new();
+  X509_STORE_CTX_set_current_cert(store, certificate);
+
+  EXPECT_EQ(sslVerifyCallbackImpl(0, store), 0);
+  EXPECT_NE(logText().find("edi party name assigner = , party name = acme"), std::string::npos) << logText();
+  X509_STORE_CTX_free(store);
+  X509_free(certificate);
 }
 
 TEST_F(SoapTlsTest, UnloadableBundleIsRewrittenOnce) {

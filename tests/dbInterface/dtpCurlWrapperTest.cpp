@@ -221,6 +221,8 @@ TEST_F(dtpCurlWrapperTest, DebugTrafficIsMasked) {
       {CURLINFO_DATA_IN, "{\"access_token\" : \"t\",\"expires_in\":300}", "<= Recv data ### ACCESS TOKEN ###"},
       {CURLINFO_DATA_IN, "{\"refresh_token\":\"r\"}", "<= Recv data ### ACCESS TOKEN ###"},
       {CURLINFO_DATA_IN, "{\"status\":\"done\"}", "<= Recv data {\"status\":\"done\"}"},
+      // A piece that ends right after a name, as a cut body does.
+      {CURLINFO_DATA_IN, "{\"status\":\"done\",\"id_token\"", "<= Recv data {\"status\":\"done\",\"id_token\""},
       {CURLINFO_TEXT, "Connected to h\n", "== Info: Connected to h"},
       // Form-encoded: a token answer, and requests a refusal page may echo.
       {CURLINFO_DATA_IN, "access_token=fA1&token_type=Bearer&expires_in=300", "<= Recv data ### ACCESS TOKEN ###"},
@@ -230,6 +232,7 @@ TEST_F(dtpCurlWrapperTest, DebugTrafficIsMasked) {
       {CURLINFO_DATA_OUT, "client_id=indesign&code_verifier=fV1", "=> Send data ### TOKEN REQUEST ###"},
       {CURLINFO_DATA_OUT, "username=anna&password=fP1", "=> Send data ### TOKEN REQUEST ###"},
       {CURLINFO_DATA_OUT, "client_id=indesign&client%5Fsecret=fS1", "=> Send data ### TOKEN REQUEST ###"},
+      {CURLINFO_DATA_OUT, "client_id=indesign&client%5fsecret=fS1", "=> Send data ### TOKEN REQUEST ###"},
       // Names that only end in one of them are no credentials.
       {CURLINFO_DATA_IN, "error=invalid&errorcode=17&postcode=12345&new_password_required=no",
        "<= Recv data error=invalid&errorcode=17&postcode=12345&new_password_required=no"},

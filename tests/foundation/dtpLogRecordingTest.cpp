@@ -246,6 +246,18 @@ TEST_F(dtpLogRecordingTest, MissingActionFileIsReported) {
   EXPECT_NE(text.find("Unable to find file " + (folder / "00003_Action.dat").string()), std::string::npos);
 }
 
+TEST_F(dtpLogRecordingTest, AnActionFileShorterThanANumberReadsNoAction) {
+  std::filesystem::path folder = root / "recorded";
+  playbackFrom(folder);
+  for (const std::string& bytes : {std::string(), std::string("\1\0", 2)}) {
+    SCOPED_TRACE(bytes.size());
+    writeFile(folder / "00004_Action.dat", bytes);
+    int action = 5;
+    EXPECT_FALSE(log().readActionInstruction("00004_Action.dat", action));
+    EXPECT_EQ(action, 5);
+  }
+}
+
 TEST_F(dtpLogRecordingTest, PlaybackFilesAreAppended) {
   std::filesystem::path folder = root / "recorded";
   playbackFrom(folder);

@@ -185,6 +185,20 @@ TEST_F(ExportTest, StatusRepliesDecideTheWait) {
   }
 }
 
+// The location is the server's text: one too short to hold a process ID is
+// still polled, under a bar without an ID.
+TEST_F(ExportTest, ALocationTooShortForAProcessIDIsPolledAsItCame) {
+  ASSERT_TRUE(logonAsStored());
+  server->clearRequests();
+  const std::size_t firstBar = zhost::testing::progressBars().size();
+  server->answerRaw("/restapi/x", "<Process Finished=\"1\"/>", 1, 200, "application/xml");
+  EXPECT_TRUE(service().waitForProcessToFinish(L"/restapi/x", context, workspace));
+  const BarTrace bar = barsFrom(firstBar);
+  EXPECT_EQ(bar.positions, std::vector<int>{100});
+  ASSERT_EQ(server->requests().size(), 1u);
+  EXPECT_EQ(server->requests()[0].target, "/restapi/x" + kQuery);
+}
+
 TEST_F(ExportTest, FailuresGiveAnEmptyExportAndAnErrorEntry) {
   // Without a connection nothing is asked.
   EXPECT_TRUE(service().getExportContent(spade, context, workspace).empty());

@@ -431,6 +431,27 @@ TEST_F(SoapReplyBounds, RepliesInflatingFarBeyondWhatWasSentAreRefused) {
 // The memory the runtime takes for a reply is held to a multiple of its
 // length, lowered here: objects made for short elements pass it, the same
 // length of product details does not.
+// The budget is checked once more when the whole reply is read: a short reply
+// that comes in one piece and passes no check on its way is still held to it.
+TEST_F(SoapReplyBounds, AReplyIsHeldToTheBudgetOnceItIsRead) {
+  // 16 KB besides the bytes read, which here allow nothing.
+  zoltSoapSetReplyBudgetForTesting({4000000000, 200, 100, 16 << 10, 0});
+  std::string longValues;
+  for (int i = 0; i < 10; ++i) longValues += value("", std::string(4000, 'x'));
+  const ReplyCase cases[] = {
+      {"one short value", value("", "DE"), SOAP_OK, 1},
+      {"ten values of 4,000 characters", longValues, SOAP_LENGTH, 0},
+  };
+  for (const ReplyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::size_t count = 0;
+    std::string fault;
+    EXPECT_EQ(readContextsEncoded(contexts(c.values), Encoding::plain, count, &fault), c.status);
+    EXPECT_EQ(count, c.count);
+    if (c.status != SOAP_OK) { EXPECT_EQ(fault, kRefused); }
+  }
+}
+
 TEST_F(SoapReplyBounds, RepliesTakingMoreMemoryThanTheirLengthAllowsAreRefused) {
   // 1 MiB and 16 bytes a byte; CPU time and inflation as in the real one.
   zoltSoapSetReplyBudgetForTesting({4000000000, 200, 100, 1 << 20, 16});

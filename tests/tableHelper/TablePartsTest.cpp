@@ -97,6 +97,9 @@ TEST_F(TableHelperTest, TheRemainingSpaceIsTheLimitLessThePartsBottomWithoutTheP
       // against the first frame's room, so that it is taken back.
       {"a row gone on into a later frame", {PMRect(0, 0, 120, 100), PMRect(0, 150, 120, 250)}, 0, 5, 1, false,
        200 - 90 - 30},
+      // The header repeated in the second frame takes no room of the first.
+      {"rows gone on behind a repeated header", {PMRect(0, 0, 120, 100), PMRect(0, 150, 120, 250)}, 1, 5, 1, false,
+       200 - 90 - 60},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

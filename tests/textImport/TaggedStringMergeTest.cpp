@@ -9,6 +9,7 @@
 #include "HostTesting.h"
 #include "TaggedStringMerge.h"
 #include "TextImportFixture.h"
+#include "dtpZOLTStringUtils.h"
 
 namespace {
 constexpr const char* kMergeSource = "indesign/logicCode/inZOLTPageItemBaseTextImportMerge.cpp";
@@ -156,6 +157,14 @@ TEST_F(TaggedStringMergeTest, AHyperlinkCoversItsTextInHostUnits) {
   // A character beyond U+FFFF takes two units of the story.
   TaggedStringMerge merge(L"<VEMRAHyperlink target=\"u\">a\U0001F600</VEMRAHyperlink>", model());
   EXPECT_NE(merge.fMergedText.str().find(L"<HyperlinkLength:3>"), std::wstring::npos);
+}
+
+TEST_F(TaggedStringMergeTest, ALinkNameKeepsALessThanSignThatOpensNoTag) {
+  TaggedStringMerge merge(L"<VEMRAHyperlink target=\"u\">a \\<b</VEMRAHyperlink>", model());
+  const std::wstring text = merge.fMergedText.str();
+  EXPECT_NE(text.find(L"<HyperlinkName:a \\<b-1><HyperlinkDest:u-1><HyperlinkDestKey:1><HyperlinkLength:5>"),
+            std::wstring::npos)
+      << dtpZOLTStringUtils::toUTF8(text);
 }
 
 TEST_F(TaggedStringMergeTest, UnclosedHyperlinkIsReadAsText) {

@@ -26,7 +26,6 @@ dtpObjectWriteDetail::dtpObjectWriteDetail(dtpObjectWriteDetail&& other) noexcep
 dtpObjectWriteDetail& dtpObjectWriteDetail::operator=(const dtpObjectWriteDetail& other) = default;
 
 dtpObjectWriteDetail& dtpObjectWriteDetail::operator=(dtpObjectWriteDetail&& other) noexcept {
-  if (this == &other) return *this;
   status = std::move(other.status);
   workspaceID = other.workspaceID;
   contextID = other.contextID;

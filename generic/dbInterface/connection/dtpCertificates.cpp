@@ -40,6 +40,7 @@ void logName(const char* format, X509_NAME* name) {
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, "ssl", format, buffer);
 }
 
+// An EDI party name may leave out its name assigner.
 std::string asn1Text(const ASN1_STRING* text) {
   if (!text) return std::string();
   return std::string(reinterpret_cast<const char*>(ASN1_STRING_get0_data(text)),
@@ -47,7 +48,6 @@ std::string asn1Text(const ASN1_STRING* text) {
 }
 
 std::string ipText(const ASN1_OCTET_STRING* address) {
-  if (!address) return std::string();
   const unsigned char* bytes = ASN1_STRING_get0_data(address);
   int length = ASN1_STRING_length(address);
   std::string text;

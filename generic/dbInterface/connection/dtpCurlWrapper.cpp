@@ -47,6 +47,7 @@ bool isFormNameCharacter(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || (c != '\0' && std::strchr("_%+-.~", c));
 }
 
+// Either case: "client%5fsecret" names the secret as "client%5Fsecret" does.
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;

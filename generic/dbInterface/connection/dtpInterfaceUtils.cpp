@@ -68,7 +68,6 @@ void logTraffic(const char* category, const char* bytes, std::size_t length) {
 int hookedSend(struct soap* soap, const char* bytes, size_t length) {
   TransportHooks* hooks = hooksOf(soap);
   logTraffic("soap:sent", bytes, length);
-  if (!hooks) return SOAP_OK;
   if (hooks->playback) return SOAP_OK;  // the recorded responses answer
   if (hooks->record) dtpLog::getInstance().logCommsMessage(bytes, length, 0);
   return hooks->send(soap, bytes, length);
@@ -76,7 +75,6 @@ int hookedSend(struct soap* soap, const char* bytes, size_t length) {
 
 size_t hookedRecv(struct soap* soap, char* buffer, size_t capacity) {
   TransportHooks* hooks = hooksOf(soap);
-  if (!hooks) return 0;
   size_t received;
   if (hooks->playback) {
     received = dtpLog::getInstance().readStandAlone(buffer, capacity);
@@ -91,7 +89,6 @@ size_t hookedRecv(struct soap* soap, char* buffer, size_t capacity) {
 int hookedPost(struct soap* soap, const char* endpoint, const char* host, int port, const char* path,
                const char* action, ULONG64 count) {
   TransportHooks* hooks = hooksOf(soap);
-  if (!hooks) return SOAP_EOM;
   if (!hooks->bearer.empty()) {
     // The runtime writes "Bearer <token>" into a buffer of 2 KB and cuts a
     // longer token, which the server then refuses; access tokens with many
@@ -118,7 +115,6 @@ SOAP_SOCKET playbackOpen(struct soap*, const char*, const char*, int) {
 
 SOAP_SOCKET hookedOpen(struct soap* soap, const char* endpoint, const char* host, int port) {
   TransportHooks* hooks = hooksOf(soap);
-  if (!hooks) return SOAP_INVALID_SOCKET;
   if (hooks->playback) return playbackOpen(soap, endpoint, host, port);
   return hooks->open(soap, endpoint, host, port);
 }
@@ -166,7 +162,6 @@ TransportHooks* installTransportHooks(struct soap* soap) {
   if (!hooks) {
     if (soap_register_plugin(soap, createHooks) != SOAP_OK) return nullptr;
     hooks = hooksOf(soap);
-    if (!hooks) return nullptr;
   }
   hooks->bearer.clear();
   hooks->hasProxy = false;

@@ -155,6 +155,5 @@ void dtpPlaybackRun::replayPerformPlace(const std::string& parameterFileName) {
     if (hooks.openDocument) hooks.openDocument(dtpZOLTStringUtils::fromUTF8(documentPath));
     log.openDocumentPending = false;
   }
-  if (!hooks.performPlace) return;
   hooks.performPlace(place);
 }

@@ -14,7 +14,6 @@ SearchSoapDataAdaptor::SearchSoapDataAdaptor(const dtpSearchParameters* paramete
 }
 
 void SearchSoapDataAdaptor::convert() {
-  if (soapData) return;
   auto* made = new obj__SearchParameters();
   made->caseSensitive = source->caseSensitive;
   made->firstResult = source->firstResult;

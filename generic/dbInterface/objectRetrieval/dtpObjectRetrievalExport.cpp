@@ -39,7 +39,8 @@ std::wstring decode(const std::vector<unsigned char>& bytes) {
   return dtpZOLTStringUtils::fromUTF8(std::string(bytes.begin(), bytes.end()));
 }
 
-// "/restapi/bgpinstance/<id>/status" -> "<id>"; empty for a shorter location.
+// "/restapi/bgpinstance/<id>/status" -> "<id>"; empty for a shorter location,
+// which the server may send and which taken from the 22nd character threw.
 std::wstring processIDOf(const std::wstring& location) {
   const std::size_t start = kProcessPrefix.size() + 1;
   if (location.size() <= start) return {};

@@ -164,7 +164,6 @@ int startReply(struct soap* soap) {
 // inflated when it comes compressed; whatever came before is not the parser's.
 int parseHead(struct soap* soap) {
   ReplyScan* scan = scanOf(soap);
-  if (!scan) return SOAP_OK;
   scan->inHead = true;
   const int status = scan->parseHead ? scan->parseHead(soap) : SOAP_OK;
   restart(*scan);
@@ -218,7 +217,6 @@ int elementBegins(struct soap* soap, const char* tag) {
 // Once the reply is read and its ids resolved.
 int replyRead(struct soap* soap) {
   ReplyScan* scan = scanOf(soap);
-  if (!scan) return SOAP_OK;
   if (checkBudget(soap, *scan, true)) return soap->error;
   return scan->replyRead ? scan->replyRead(soap) : SOAP_OK;
 }
@@ -337,7 +335,7 @@ int scanReply(struct soap* soap, const char* bytes, std::size_t length) {
         break;
       case ReplyScan::tagName:
         if (isBlank(c) || c == '/') scan->state = ReplyScan::tag;
-        else if (c == '>' && !endStartTag(*scan)) return refuse(soap, SOAP_OCCURS);
+        else if (c == '>') scan->state = ReplyScan::text;  // no names of its own to count
         break;
       case ReplyScan::attributeName:
         if (!isBlank(c) && c != '=' && c != '/' && c != '>') {

@@ -116,10 +116,6 @@ bool inZOLTPageItemBaseTextHelper::markRange(const UIDRef& tagObject, const dtpX
   InterfacePtr<ITextModel> model(getTextModel());
   if (!model) return false;
   InterfacePtr<IXMLElementCommands> elementUtils(queryUtils<IXMLElementCommands>());
-  if (!elementUtils) {
-    dtpSoftwareAssert(DTP_SRC, "xmlElementUtils");
-    return false;
-  }
   UIDRef story = ::GetUIDRef(model);
   XMLReference created;
   ErrorCode code =

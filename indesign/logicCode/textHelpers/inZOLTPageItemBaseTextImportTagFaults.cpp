@@ -34,7 +34,10 @@ std::wstring withoutTags(const std::wstring& text) {
       continue;
     }
     size_t close = text.find(L'>', k);
-    if (close == std::wstring::npos) break;
+    if (close == std::wstring::npos) {
+      out.append(text, k, std::wstring::npos);  // no stretch to drop
+      break;
+    }
     k = close;
   }
   return out;

@@ -137,6 +137,7 @@ double inZOLTPageItemTableHelper::getRemainingSpace(int32_t row, bool noFakeRow,
     double overflow = 0;
     for (int32 j = i + 1; j < count; ++j) {
       TableParcel later = layout->GetNthParcel(j);
+      // A header or footer repeated in a later frame is no row carried over.
       if (later.frame == parcel.frame || later.kind != TableParcelKind::kBody) continue;
       for (int32 r = later.rows.start; r < later.rows.start + later.rows.count && r < realRows; ++r)
         overflow += getRowHeight(r);

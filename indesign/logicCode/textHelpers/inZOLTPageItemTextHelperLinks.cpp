@@ -207,10 +207,6 @@ UIDRef inZOLTPageItemTextHelper::createNewItem(const PMRect& rect, const ITextMo
   // A new frame has the default frame options but for its columns.
   InterfacePtr<ICommand> optionsCmd(CmdUtils::CreateCommand(ClassID(kTextFrameOptionsCmdBoss)));
   InterfacePtr<ITextFrameOptionsData> optionsData(optionsCmd, PMIID(ITextFrameOptionsData::kDefaultIID));
-  if (!optionsData) {
-    dtpSoftwareAssert(DTP_SRC, "textColumnCmd");
-    return created;
-  }
   TextFrameOptions options;
   options.columns = columns;
   options.gutter = textColumn->GetGutter();

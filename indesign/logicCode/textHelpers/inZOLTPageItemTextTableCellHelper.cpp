@@ -310,10 +310,6 @@ UID inZOLTPageItemTextTableCellHelper::acquireTag(IDataBase* document, const std
   UID tag = tagList->GetTag(toWideString(name));
   if (tag != kInvalidUID) return tag;
   InterfacePtr<IXMLTagCommands> tagCommands(queryUtils<IXMLTagCommands>());
-  if (!tagCommands) {
-    dtpSoftwareAssert(DTP_SRC, "tagCommands");
-    return kInvalidUID;
-  }
   if (!inZOLTLogicUtils::chkSuccess(tagCommands->CreateTag(tagListRef, toWideString(name), 0, &tag),
                                     "acquireTag Create Tag failed %d\n"))
     return kInvalidUID;
@@ -340,10 +336,6 @@ bool inZOLTPageItemTextTableCellHelper::checkStoryTag() {
     return false;
   }
   InterfacePtr<IXMLElementCommands> elementCommands(queryUtils<IXMLElementCommands>());
-  if (!elementCommands) {
-    dtpSoftwareAssert(DTP_SRC, "xmlElementUtils");
-    return false;
-  }
   UID tag = acquireTag(db, L"Story");
   int32 index = std::max<int32>(root->GetChildCount(), 0);
   XMLReference created;
@@ -367,10 +359,6 @@ bool tableElement(const UIDRef& model, XMLReference& element) {
 
 bool createTableElements(const UIDRef& model, const std::wstring& tableTag, XMLReference& created) {
   InterfacePtr<IXMLTableUtils> tableUtils(queryUtils<IXMLTableUtils>());
-  if (!tableUtils) {
-    dtpSoftwareAssert(DTP_SRC, "xmlTableUtils");
-    return false;
-  }
   return inZOLTLogicUtils::chkSuccess(
       tableUtils->TagTable(model, toWideString(tableTag), toWideString(kCellTag), &created),
       "inZOLTPageItemTextTableCellHelper::markRange CreateElement failed %d\n");

@@ -215,13 +215,7 @@ void inZOLTPageItemTextTableCellHelper::setTableCellStroke(const dtpTable::Cell&
   }
   IDataBase* db = model.GetDataBase();
   UIDRef document = inZOLTLogicUtils::getDocumentUIDRef(db);
-  InterfacePtr<IinZOLTLogicDocPersistData> docData;
-  if (document.GetDataBase()) docData = InterfacePtr<IinZOLTLogicDocPersistData>(document);
-  if (!docData) {
-    // A document without the plug-in's data has no line styles: strokes stay as they are.
-    dtpSoftwareAssert(DTP_SRC, "docData");
-    return;
-  }
+  InterfacePtr<IinZOLTLogicDocPersistData> docData(document);
   const dtpZOLTDocDataHolder& holder = docData->getDataHolder();
   setTableCellInset(grid, holder);
   for (const auto& [mask, name] : groupEdges(cell, keepEmpty)) {
