@@ -68,7 +68,10 @@ bool writeAll(int fd, const std::string& bytes) {
     flags = MSG_NOSIGNAL;  // a client that went away must not end the host
 #endif
     ssize_t written = send(fd, bytes.data() + done, bytes.size() - done, flags);
-    if (written < 0) return false;
+    if (written < 0) {
+      if (errno == EINTR) continue;  // a signal that came mid-send is no failed link
+      return false;
+    }
     done += static_cast<std::size_t>(written);
   }
   return true;
