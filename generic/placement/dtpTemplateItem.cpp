@@ -516,7 +516,6 @@ bool dtpTemplateItem::treeContainsItem(const List& nodes, const dtpTemplateItem*
 
 dtpTemplateItem* dtpTemplateItem::split(double position, bool& ok) {
   ok = true;
-  if (!pageItem) return nullptr;
   dtpDiagnosticInfo scope(L"Split item");
   scope.addMessage(L"Page Item Split Top: %6.2f, Left: %6.2f, Bottom: %6.2f, Right: %6.2f, Split point: %6.2f", top,
                    left, bottom, right, position);
