@@ -103,6 +103,7 @@ double dtpJustifyPageHandler::MountRange::setTop(double y) {
 }
 
 double dtpJustifyPageHandler::MountRange::setBottom(double y) {
+  // As in setTop: read as spanning 0 to 0 it sent the ranges above it to the page top.
   if (items.empty()) return y;
   const Extent extent = extentOf(items);
   const double d = y - extent.bottom;

@@ -166,6 +166,7 @@ bool readFile(const std::wstring& path, std::vector<unsigned char>& bytes, bool 
     ssize_t n;
     while ((n = ::read(fd, block, sizeof(block))) != 0) {
       if (n < 0 && errno == EINTR) continue;
+      // A read error comes back at every try: the loop never ended.
       if (n < 0) break;
       bytes.insert(bytes.end(), block, block + n);
     }
