@@ -317,6 +317,8 @@ bool dtpTemplateItem::readEdges(double& l, double& t, double& r, double& b) cons
   bool found = false;
   auto take = [&](const dtpPageItem* item) {
     double il = 0, it = 0, ir = 0, ib = 0;
+    // A section frame without a part to measure has no location: read as 0,
+    // its node was moved to the pasteboard's top-left corner.
     if (!item || !item->getBounds(il, it, ir, ib, true, false)) return;
     if (!found || il < l) l = il;
     if (!found || it < t) t = it;
