@@ -33,7 +33,7 @@ Extent extentOf(const std::vector<dtpPageItem*>& frames) {
   bool first = true;
   for (const dtpPageItem* frame : frames) {
     double left = 0, top = 0, right = 0, bottom = 0;
-    if (!frame->getBounds(left, top, right, bottom, false, false)) continue;
+    frame->getBounds(left, top, right, bottom, false, false);
     if (first || top < extent.top) extent.top = top;
     if (first || bottom > extent.bottom) extent.bottom = bottom;
     first = false;
@@ -103,6 +103,7 @@ double dtpJustifyPageHandler::MountRange::setTop(double y) {
 }
 
 double dtpJustifyPageHandler::MountRange::setBottom(double y) {
+  // As in setTop: read as spanning 0 to 0 it sent the ranges above it to the page top.
   if (items.empty()) return y;
   const Extent extent = extentOf(items);
   const double d = y - extent.bottom;

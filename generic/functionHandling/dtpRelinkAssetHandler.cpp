@@ -84,7 +84,6 @@ void dtpRelinkAssetHandler::relinkItem(dtpPageItem* item, bool missingOnly) {
   }
   if (auto* table = dynamic_cast<dtpPageItemTable*>(item)) {
     dtpPageItemTableHelper* cells = table->getPageItemTableHelper();
-    if (cells == nullptr) return;
     for (std::unique_ptr<dtpPageItemText> cell(cells->firstItem()); cell; cell.reset(cells->nextItem()))
       relinkItem(cell.get(), missingOnly);
     return;

@@ -28,7 +28,6 @@ dtpObjectWriteDetail::Attrib pageAttribute(const dtpAttribID& id, const std::wst
 // The page description of a page attribute, cut after its last '>'.
 dtpXMLElement pageSpaceElement(const dtpObjectWriteDetail::Attrib& attribute) {
   dtpXMLElement element;
-  if (attribute.values.empty()) return element;
   std::wstring text = attribute.values.front();
   const std::size_t end = text.rfind(L'>');
   if (end != std::wstring::npos) text.erase(end + 1);

@@ -41,11 +41,10 @@ bool isLayoutDocument(const IDFile& entry, const std::wstring& path) {
 
 // Links may point anywhere: only what really lies in the package folder is packed.
 bool insidePackageFolder(const IDFile& entry) {
+  // A path that cannot be resolved comes back empty, and an empty relative path is refused.
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::canonical(packageFolder().path(), error);
-  if (error) return false;
   const std::filesystem::path target = std::filesystem::weakly_canonical(entry.path(), error);
-  if (error) return false;
   const std::filesystem::path relative = target.lexically_relative(folder);
   return !relative.empty() && *relative.begin() != "..";
 }

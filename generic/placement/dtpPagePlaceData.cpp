@@ -74,7 +74,7 @@ void dtpPagePlaceData::addUsedSpace(const std::vector<dtpPageItem*>& items) {
 bool dtpPagePlaceData::isItemInColumn(const dtpPageItem* item, int32_t columnIndex) const {
   if (columns.size() < 2) return true;
   Bounds bounds;
-  if (!boundsOf(item, bounds)) return false;
+  item->getBounds(bounds.left, bounds.top, bounds.right, bounds.bottom, false, false);
   return isItemInColumn(bounds.left, bounds.right, columnIndex);
 }
 

@@ -317,6 +317,8 @@ bool dtpTemplateItem::readEdges(double& l, double& t, double& r, double& b) cons
   bool found = false;
   auto take = [&](const dtpPageItem* item) {
     double il = 0, it = 0, ir = 0, ib = 0;
+    // A section frame without a part to measure has no location: read as 0,
+    // its node was moved to the pasteboard's top-left corner.
     if (!item || !item->getBounds(il, it, ir, ib, true, false)) return;
     if (!found || il < l) l = il;
     if (!found || it < t) t = it;
@@ -516,7 +518,6 @@ bool dtpTemplateItem::treeContainsItem(const List& nodes, const dtpTemplateItem*
 
 dtpTemplateItem* dtpTemplateItem::split(double position, bool& ok) {
   ok = true;
-  if (!pageItem) return nullptr;
   dtpDiagnosticInfo scope(L"Split item");
   scope.addMessage(L"Page Item Split Top: %6.2f, Left: %6.2f, Bottom: %6.2f, Right: %6.2f, Split point: %6.2f", top,
                    left, bottom, right, position);

@@ -164,7 +164,6 @@ int32_t dtpPublicationTreeController::getNumChildren(const dtpIntPath& path, int
   dtpPublicationTreeModel& model = treeModel();
   if (!model.isValid(path) || !model.canHaveChildren(path, mode)) return 0;
   if (!model.getNode(path).childrenLoaded) loadChildren(path, mode);
-  if (!model.isValid(path)) return 0;
   const int32_t count = model.getNode(path).childCount;
   if (count <= 0) return 0;
   if (!model.isPublication(path)) return count;

@@ -121,6 +121,19 @@ TEST_F(JustifyPageTest, ARangeLeftWithoutFramesKeepsTheNextRangeInsideItsColumn)
   EXPECT_NEAR(topOf(a), top + kServerGap, 1e-6);
 }
 
+TEST_F(JustifyPageTest, ARangeLeftWithoutFramesTakesNoRoomFromTheColumnBottomUp) {
+  // F between A and B loses its only frame, of kind 8, which raises the column
+  // bottom to its top: B sits on that bottom, then F's gap and A's own gap.
+  UIDRef a = frameIn(0, top + 100, 40, mountRecord(L"P-A", 1));
+  UIDRef footer = frameIn(0, top + 200, 20, mountRecord(L"P-F", 2), 8);
+  UIDRef b = frameIn(0, top + 300, 40, mountRecord(L"P-B", 3));
+
+  EXPECT_EQ(justifyPage(*document, 0, 1), L"");
+  EXPECT_NEAR(topOf(footer), top + 200, 1e-9);
+  EXPECT_NEAR(bottomOf(b), top + 200, 1e-6);
+  EXPECT_NEAR(bottomOf(a), top + 160 - 2 * kServerGap, 1e-6);
+}
+
 TEST_F(JustifyPageTest, AFrameWiderThanItsColumnIsReportedOnceAndJustifiedInIt) {
   const double gutterMiddle = (page.columns[0].right + page.columns[1].left) / 2;
   UIDRef wide = placedFrame(PMRect(left, top + 100, gutterMiddle + 50, top + 150), mountRecord(L"P-W", 1));

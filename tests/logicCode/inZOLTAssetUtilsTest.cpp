@@ -278,6 +278,14 @@ TEST_F(inZOLTAssetUtilsTest, ByteFiles) {
   EXPECT_EQ(takeLog(), "");
 }
 
+// A regular file whose read fails: the process's memory file cannot be read at
+// its start. The direct read stops there with what it has, as an opened file.
+TEST_F(inZOLTAssetUtilsTest, ADirectReadEndsAtAReadError) {
+  std::vector<unsigned char> read = {7};
+  EXPECT_TRUE(inZOLTAssetUtils::readFile(L"/proc/self/mem", read, true));
+  EXPECT_EQ(read, (std::vector<unsigned char>{7}));
+}
+
 // Past the file size limit a write stops short, as on a full disk.
 TEST_F(inZOLTAssetUtilsTest, AShortWriteIsLoggedOrAnsweredFalse) {
   struct rlimit before {};

@@ -69,6 +69,22 @@ TEST_F(TemplateTreeTest, GroupMembersFollowTheirHorizontalAnchor) {
   }
 }
 
+// A frame that names a section but no source reference (a group member whose
+// frame IDs were cleared) has no section-part location: its node answers the
+// edges recorded for it.
+TEST_F(TemplateTreeTest, AFrameOfASectionWithoutItsPartsAnswersItsRecordedEdges) {
+  const UIDRef lone = frame({10, 20, 110, 60});
+  dtpZOLTPageItemDataHolder data = linkOf(lone);
+  data.SID = 7;
+  link(lone, data);
+  const Box box = boxOf(lone);
+  const dtpTemplateItem* n = node(lone);
+  EXPECT_EQ(n->getLeft(0), box[0]);
+  EXPECT_EQ(n->getTop(0), box[1]);
+  EXPECT_EQ(n->getRight(0), box[2]);
+  EXPECT_EQ(n->getBottom(0), box[3]);
+}
+
 TEST_F(TemplateTreeTest, AFrameThatCannotMoveReportsNoMove) {
   const UIDRef text = textFrame({0, 0, 120, 12}, kFiveLines, true);
   const UIDRef below = frame({0, 20, 120, 50});

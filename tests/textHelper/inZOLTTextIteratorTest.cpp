@@ -183,6 +183,25 @@ TEST_F(TextHelperTest, IteratorStopsAtTheEndItIsGiven) {
   EXPECT_EQ(it.getPosition(), 0);
 }
 
+// Tags written as text nested too deeply, or with a name too long, end the
+// search of the story: the tag that follows them is not read either.
+TEST_F(TextHelperTest, IteratorStopsAtTextTagsBeyondItsBounds) {
+  std::string deep = "<ZOLTREF A=\"1\" />";
+  for (std::size_t i = 0; i < dtpZOLTTextIterator::kMaxOpenTags; ++i) deep = "<ZOLTCOND>" + deep + "</ZOLTCOND>";
+  const std::string longName = "<ZOLT" + std::string(dtpZOLTTextIterator::kMaxTagNameLength, 'N') + " />";
+  const std::string after = "<ZOLTREF A=\"1\" />";
+  for (const std::string& bad : {deep, longName}) {
+    SCOPED_TRACE(bad.size());
+    UIDRef frame = textFrame(PMRect(10, 20, 590, 800), bad + after);
+    Helper helper(frame);
+    inZOLTTextIterator it(&helper);
+    it.setEnd(int64_t(bad.size() + after.size()) + 10);  // the whole story, overset text included
+    EXPECT_EQ(it.next(), 0);
+    EXPECT_GE(it.getPosition(), int64_t(bad.size() + after.size()));
+    EXPECT_EQ(it.next(), 0);
+  }
+}
+
 TEST_F(TextHelperTest, IteratorTellsWhetherATagIsShown) {
   // Two lines of 12 points show; the second tag is in overset text.
   const std::string tagText = "<ZOLTREF />";

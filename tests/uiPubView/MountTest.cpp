@@ -364,3 +364,35 @@ TEST_F(PubMountTest, RemountingItemsRebuildsTheChosenCellFromItsPlan) {
   EXPECT_EQ(pageTexts(), made);
   EXPECT_EQ(alertsText(), "");
 }
+
+// Two chosen cells that share a cell ID: rebuilding the first rebuilds the plan
+// cell of that ID, and the items the second one lists are gone by its turn.
+TEST_F(PubMountTest, RemountingACellWhoseItemsAnEarlierCellRebuiltPassesItOver) {
+  logIn();
+  openFlatPage();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(choose(pv::kCreateDocFromPlan), "");
+  ASSERT_NE(frontDocument(), nullptr);
+  const std::vector<std::string> made = pageTexts();
+  zhost::testing::clearAlerts();
+  const dtpMountedCellTable before = frontCmd()->getMountedItems();
+  dtpMountedCellTable chosen;
+  for (const auto& [key, cell] : before) {
+    if (key.cellID != L"C-RAKE") continue;
+    chosen.emplace(key, cell);
+    dtpMountedCellKey stale = key;
+    stale.left += 1;
+    chosen.emplace(stale, cell);
+  }
+  ASSERT_EQ(chosen.size(), 2u);
+
+  frontCmd()->remountItems(chosen);
+
+  std::set<dtpPageItemIDData> rebuilt;
+  for (const auto& [key, cell] : frontCmd()->getMountedItems())
+    if (key.cellID == L"C-RAKE") rebuilt.insert(cell.items.begin(), cell.items.end());
+  ASSERT_FALSE(rebuilt.empty());
+  for (const dtpPageItemIDData& item : chosen.begin()->second.items) EXPECT_EQ(rebuilt.count(item), 0u);
+  EXPECT_EQ(pageTexts(), made);
+  EXPECT_EQ(alertsText(), "");
+}

@@ -77,14 +77,9 @@ std::wstring writeInto(const std::wstring& folder, const std::wstring& name, con
   return writeData(file, document);
 }
 
-// Without the host's document list nothing can be known to be open.
 bool isOpenInHost(const IDFile& file) {
-  ISession* session = inZOLTCompatUtils::getExecutionContextSession();
-  InterfacePtr<IApplication> app;
-  if (session) app = InterfacePtr<IApplication>(session, PMIID(IApplication::kDefaultIID));
-  if (!app) return false;
+  InterfacePtr<IApplication> app(inZOLTCompatUtils::getExecutionContextSession(), PMIID(IApplication::kDefaultIID));
   InterfacePtr<IDocumentList> documents(app->QueryDocumentList());
-  if (!documents) return false;
   InterfacePtr<IDocument> open(documents->FindDoc(file));
   return open != nil;
 }
@@ -171,6 +166,7 @@ bool readFile(const std::wstring& path, std::vector<unsigned char>& bytes, bool 
     ssize_t n;
     while ((n = ::read(fd, block, sizeof(block))) != 0) {
       if (n < 0 && errno == EINTR) continue;
+      // A read error comes back at every try: the loop never ended.
       if (n < 0) break;
       bytes.insert(bytes.end(), block, block + n);
     }

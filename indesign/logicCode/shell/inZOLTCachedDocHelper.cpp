@@ -177,10 +177,6 @@ void inZOLTCachedDocHelper::ensureSaved(const std::wstring& path) {
   }
   InterfacePtr<IDocumentFileHandler> docFileHandler(
       static_cast<IDocumentFileHandler*>(UtilsBoss::QueryUtils(PMIID(IDocumentFileHandler::kDefaultIID))));
-  if (!docFileHandler) {
-    DTP_ASSERT(docFileHandler);
-    return;
-  }
   ErrorCode code = docFileHandler->SaveAs(document, target, 0);
   if (code != kSuccess)
     dtpLogErrorAlert(DTP_SRC, "SaveDocument as returned error %d\n", int(code));

@@ -77,7 +77,6 @@ void taggedChildren(const XMLReference& parent, std::vector<XMLReference>& found
   for (int32 i = 0; i < element->GetChildCount(); ++i) {
     const XMLReference child = element->GetNthChild(i);
     InterfacePtr<IIDXMLElement> childElement(child.Instantiate());
-    if (!childElement) continue;
     if (fromPMString(childElement->GetTagString()).rfind(L"ZOLT", 0) == 0)
       found.push_back(child);
     else

@@ -66,8 +66,8 @@ void inZOLTLogicDocCmd::remountItems(const dtpMountedCellTable& cells) {
   if (!document) return;
   dtpFlatPlanHandler handler(document.get());
   for (const auto& [key, cell] : cells) {
-    if (cell.items.empty()) continue;
     std::unique_ptr<dtpPageItem> item = inZOLTPageFactory::createPageItemFromID(*cell.items.begin());
+    // A cell that shares its ID with a cell rebuilt before it lost its items then.
     if (!item) continue;
     dtpZOLTPlaceDataHolder record = item->getPlaceDataHolder();
     const std::vector<dtpPageCell>& planCells = plan.pagePlan.cells;

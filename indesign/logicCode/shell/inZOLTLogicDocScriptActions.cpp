@@ -139,10 +139,7 @@ IDFile ExportFolder::getPDFExportFile() {
   if (!isPrivateFolder(parentFd)) return IDFile();
   for (int attempt = 0; attempt < 8 && folderFd < 0; ++attempt) {
     const std::string candidate = randomName();
-    if (::mkdirat(parentFd, candidate.c_str(), 0700) != 0) {
-      if (errno == EEXIST) continue;
-      return IDFile();
-    }
+    if (::mkdirat(parentFd, candidate.c_str(), 0700) != 0) continue;
     name = candidate;
     folderFd = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   }
@@ -153,7 +150,6 @@ IDFile ExportFolder::getPDFExportFile() {
 
 bool ExportFolder::written(std::uint64_t& size) const {
   size = 0;
-  if (folderFd < 0) return false;
   struct stat made {}, reached {};
   if (::fstatat(folderFd, dtpZOLTStringUtils::toUTF8(kExportFileName).c_str(), &made, AT_SYMLINK_NOFOLLOW) != 0 ||
       !S_ISREG(made.st_mode) || ::stat(file.path().c_str(), &reached) != 0 || reached.st_dev != made.st_dev ||

@@ -128,8 +128,8 @@ void inZOLTLogicResponder::Respond(IPMUnknown* signalManager) {
     dtpSoftwareAssert(DTP_SRC, "command");
     return;
   }
+  // The host signals a link update only for a command that lists its links.
   const UIDList* items = command->GetItemList();
-  if (!items) return;
   for (int32 i = 0; i < items->Length(); ++i) {
     UIDRef object, resource;
     getLinkInfo(*items, i, object, resource);

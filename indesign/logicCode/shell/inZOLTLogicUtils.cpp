@@ -173,7 +173,6 @@ bool getPageItemCreateData(UIDRef& parent, PMRect& rect, const IDocumentLayer* d
 }
 
 void getElementAttributes(dtpXMLElement& element, const IIDXMLElement* hostElement) {
-  if (!hostElement) return;
   element.setName(fromPMString(hostElement->GetTagString()), true);
   for (int32 i = 0; i < hostElement->GetAttributeCount(); ++i)
     element.setAttribute(fromPMString(hostElement->GetAttributeNameAt(i)),

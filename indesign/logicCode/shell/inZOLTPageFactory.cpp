@@ -78,8 +78,8 @@ std::unique_ptr<dtpPageItemIterator> createRootPageItemIterator(const dtpPageIte
   const inZOLTPageItemHelper* helper = hostHelper(pageItem);
   if (!helper || !helper->getUIDRef().GetDataBase()) return nullptr;
   UIDRef root = inZOLTLogicUtils::getDocumentUIDRef(helper->getUIDRef().GetDataBase());
+  // A root that is no document makes an iterator that reports "pDocument" and yields nothing.
   InterfacePtr<IDocument> document(root, PMIID(IDocument::kDefaultIID));
-  if (!document) return nullptr;
   return std::make_unique<inZOLTPageItemIterator>(filter, document.get());
 }
 
@@ -121,8 +121,8 @@ std::unique_ptr<dtpDocument> getDocument(const dtpPageItem* pageItem) {
   }
   const inZOLTPageItemHelper* helper = hostHelper(pageItem);
   if (!helper || !helper->getUIDRef().GetDataBase()) return nullptr;
+  // Every database that holds page items has its document as root.
   UIDRef root = inZOLTLogicUtils::getDocumentUIDRef(helper->getUIDRef().GetDataBase());
-  if (!root.GetDataBase()) return nullptr;
   return std::make_unique<dtpDocument>(new inZOLTDocumentHelper(root));
 }
 

@@ -31,7 +31,6 @@ class inZOLTPersistentRecord {
   // does not come back unchanged from the record's writer.
   template <class Read>
   bool readWrite(IPMStream* stream, Read read) {
-    if (!stream) return false;
     std::wstring text = storedText();
     streamWideString(stream, text);
     if (!stream->IsReading()) {

@@ -133,6 +133,8 @@ int inZOLTTextIterator::next() {
       if (fCharsBeforeTag < 0 || fCharsAfterPreviousTag >= int64_t(fBuffer.size())) countSpecialCharacters();
       return fState;
     }
+    // Past a bound of the matcher the rest of the story is not searched: read
+    // on, a tag after the cut-off nesting was taken for one of the top level.
     if (fStopped) {
       moveTo(stop);
       return fState;

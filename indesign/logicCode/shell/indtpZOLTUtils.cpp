@@ -35,7 +35,6 @@ std::string resolved(const std::string& path) {
 // A folder whose emptying would reach far beyond the system's own files.
 bool isRootOrHome(const std::string& folder) {
   std::string real = resolved(folder);
-  if (real.empty()) return false;
   if (real == "/") return true;
   std::string home = resolved(utf8(getUserFolder()));
   return !home.empty() && real == home;
@@ -90,8 +89,9 @@ void deleteFilesInDirectory(const std::wstring& folder) {
     std::string path = base + "/" + name;
     std::wstring wideName = dtpZOLTStringUtils::fromUTF8(name);
     struct stat st {};
-    // lstat: a link is removed itself and never followed out of the folder.
-    if (::lstat(path.c_str(), &st) != 0) continue;
+    // lstat: a link is removed itself and never followed out of the folder. An
+    // entry it cannot read is taken for a file, whose unlink then fails too.
+    ::lstat(path.c_str(), &st);
     // "." and ".." go the way of files; unlink never removes them.
     if (S_ISDIR(st.st_mode) && !self) {
       if (name != "rendererTmp") subfolders.push_back(folder + L"/" + wideName);
