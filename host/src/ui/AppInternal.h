@@ -61,6 +61,8 @@ struct ActionEntry {
   ClassID component;
   PMString name;
   bool dynamic = false;
+  PMString area;  // keyboard-shortcut area
+  std::vector<int32> further = std::vector<int32>(4, 0);
 };
 
 struct MenuItem {
