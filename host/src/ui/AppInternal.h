@@ -50,6 +50,9 @@ enum : uint32 {
   kScriptEngineImpl,
   kEngineRunnerImpl,
   kWindowContextImpl,
+  kLayoutWindowImpl,
+  kOpenLayoutWinCmdImpl,
+  kOpenLayoutWinCmdDataImpl,
 };
 // Classes.
 constexpr uint32 kLayoutViewBoss = 0x7FB20;
