@@ -164,6 +164,22 @@ class IClassIDData : public IPMUnknown {
   virtual ClassID GetClassID() const = 0;
 };
 
+// Data of the open-layout-window command (class kOpenLayoutWinCmdBoss; items:
+// the document): the window it opened.
+class IOpenLayoutWinCmdData : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x1D025;
+  // One reference; nil before the command ran or when it failed.
+  virtual IPMUnknown* QueryWindow() const = 0;
+};
+constexpr uint32 kOpenLayoutWinCmdBoss = 0x1D01C;
+
+// A document's layout window (answered by the window the command opened).
+class ILayoutWindow : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x112;
+};
+
 namespace zhost {
 // Layout windows of documents; the host stays headless.
 class ZHOST_API LayoutWindows {

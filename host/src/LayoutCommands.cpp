@@ -567,6 +567,8 @@ UID spreadLayerFor(IDataBase* db, UID spread, UID docLayer) {
 }
 
 void MoveToLayerCmd::Do() {
+  // A layer may hold nothing on a spread: moving no items of a document is done at once.
+  if (const UIDList* list = GetItemList(); list && list->IsEmpty() && list->GetDataBase()) return;
   IDataBase* db = items("Move to Layer");
   InterfacePtr<IUIDData> d(this, PMIID(IUIDData::kDefaultIID));
   if (!db || !changeable(db, false, "Move to Layer")) return;

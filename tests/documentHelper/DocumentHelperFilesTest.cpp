@@ -2,6 +2,7 @@
 // the file's bytes, opening, copies, adopting and closing.
 
 #include "DocumentHelperFixture.h"
+#include "IAdornments.h"
 #include "IDocumentList.h"
 #include "IinZOLTLogicDocPersistData.h"
 #include "dtpZOLTDocDataHolder.h"
@@ -151,7 +152,10 @@ TEST_F(DocumentHelperFiles, OpenCopyAdoptAndClose) {
   EXPECT_FALSE(opened.open(path("bad.zdoc"), true));
   EXPECT_EQ(opened.getDocumentRef(), before);
   EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
-  EXPECT_EQ(opened.openDocumentWindow(), 1);  // headless: no window
+  // Opened as a user opens it, the document has its layout window.
+  EXPECT_EQ(InterfacePtr<IPresentationList>(opened.getDocumentRef(), PMIID(IPresentationList::kDefaultIID))->size(), 0);
+  EXPECT_EQ(opened.openDocumentWindow(), 0);
+  EXPECT_EQ(InterfacePtr<IPresentationList>(opened.getDocumentRef(), PMIID(IPresentationList::kDefaultIID))->size(), 1);
 
   // Closing with the local file: the file goes once the scheduled command runs.
   opened.closeDocument(1, true);

@@ -8,6 +8,7 @@
 #include "IAdornments.h"
 #include "ILinks.h"
 #include "LayoutFixture.h"
+#include "ui/ActiveContext.h"
 #include "HostFixtures.h"
 
 using namespace layoutfixture;
@@ -177,6 +178,27 @@ TEST_F(HostAdornment, DrawsAdornmentsInWindowsOnlyByPriority) {
 
   zhost::LayoutWindows::close(doc.ref);
   EXPECT_EQ(query<IPresentationList>(doc.ref)->size(), 0);
+}
+
+TEST_F(HostAdornment, TheWindowCommandOpensTheDocumentsWindowAndAnswersIt) {
+  UIDList layer(doc.at(doc.layer(0)));
+  EXPECT_EQ(run(command(kOpenLayoutWinCmdBoss, &layer)), kWrongItemError);
+  EXPECT_EQ(query<IPresentationList>(doc.ref)->size(), 0);
+
+  const int32 undo = zhost::CommandProcessor::undoCount();
+  UIDList document(doc.ref);
+  auto open = command(kOpenLayoutWinCmdBoss, &document);
+  InterfacePtr<IOpenLayoutWinCmdData> data(open, PMIID(IOpenLayoutWinCmdData::kDefaultIID));
+  ASSERT_TRUE(data);
+  EXPECT_EQ(InterfacePtr<IPMUnknown>(data->QueryWindow()), nullptr);
+  ASSERT_EQ(run(open), kSuccess);
+  EXPECT_EQ(query<IPresentationList>(doc.ref)->size(), 1);
+  InterfacePtr<IPMUnknown> window(data->QueryWindow());
+  EXPECT_TRUE(InterfacePtr<ILayoutWindow>(window.get(), PMIID(ILayoutWindow::kDefaultIID)));
+  InterfacePtr<IActiveContext> context(window.get(), PMIID(IActiveContext::kDefaultIID));
+  ASSERT_TRUE(context);
+  EXPECT_EQ(::GetUIDRef(context->GetContextDocument()), doc.ref);
+  EXPECT_EQ(zhost::CommandProcessor::undoCount(), undo) << "a window is no change of the document";
 }
 
 TEST_F(HostAdornment, TheOneFont) {

@@ -252,6 +252,12 @@ TEST_F(HostLayout, LayersLockHideRenameMoveDeleteAndDuplicate) {
   data<IUIDData>(toSecond)->Set(doc.db(), second);
   ASSERT_EQ(run(toSecond), kSuccess);
   EXPECT_EQ(query<IHierarchy>(onFirst)->GetLayerUID(), doc.spreadLayer(doc.spread(0), 2).GetUID());
+  // No items of the document to move: nothing moves, and that is no failure.
+  UIDList none(doc.db());
+  auto emptyMove = command(kMoveToLayerCmdBoss, &none);
+  data<IUIDData>(emptyMove)->Set(doc.db(), doc.layer(0));
+  EXPECT_EQ(run(emptyMove), kSuccess);
+  EXPECT_EQ(query<IHierarchy>(onFirst)->GetLayerUID(), doc.spreadLayer(doc.spread(0), 2).GetUID());
   EXPECT_EQ(layerUtils->AreLayersVisible(firstItem), 0);
   EXPECT_EQ(layerUtils->AreLayersVisible(lockedItem), 1);
 

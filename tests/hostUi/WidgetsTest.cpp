@@ -108,6 +108,7 @@ TEST_F(WidgetTest, SettersNotifyTheirProtocolOnlyWhenAsked) {
 
 // An icon button is pressed like a button but carries a box's tri-state data:
 // every press tells its observers, and it is back to unselected afterwards.
+// It answers a button's boolean data too, which a press leaves alone.
 TEST_F(WidgetTest, AnIconButtonTellsEveryPressAndSpringsBack) {
   zhost::ui::LayoutSpec layout;
   layout.plugIn = PluginID(kPrefix);
@@ -125,19 +126,25 @@ TEST_F(WidgetTest, AnIconButtonTellsEveryPressAndSpringsBack) {
   ASSERT_NE(button, nullptr);
   InterfacePtr<ITriStateControlData> state(button, PMIID(ITriStateControlData::kDefaultIID));
   ASSERT_TRUE(state);
+  InterfacePtr<IBooleanControlData> pressed(button, PMIID(IBooleanControlData::kDefaultIID));
+  ASSERT_TRUE(pressed);
   auto observer = newObserver();
   InterfacePtr<ISubject> subject(button, PMIID(ISubject::kDefaultIID));
   subject->AttachObserver(observer, PMIID(ITriStateControlData::kDefaultIID));
+  subject->AttachObserver(observer, PMIID(IBooleanControlData::kDefaultIID));
   for (int press = 0; press < 2; ++press) {
     SCOPED_TRACE(press);
     told().clear();
     IEvent click(IEvent::kLButtonDn, PMPoint(30, 10));
     EXPECT_TRUE(zhost::ui::dispatchEvent(button, click));
-    std::vector<ClassID> changes;
-    for (const Told& t : told()) changes.push_back(t.change);
-    EXPECT_EQ(changes, std::vector<ClassID>{kTrueStateMessage});
+    std::vector<std::pair<ClassID, PMIID>> changes;
+    for (const Told& t : told()) changes.push_back({t.change, t.protocol});
+    EXPECT_EQ(changes, (std::vector<std::pair<ClassID, PMIID>>{
+                           {kTrueStateMessage, PMIID(ITriStateControlData::kDefaultIID)}}));
     EXPECT_TRUE(state->IsDeselected());
+    EXPECT_FALSE(pressed->IsSelected());
   }
+  subject->DetachObserver(observer, PMIID(IBooleanControlData::kDefaultIID));
   subject->DetachObserver(observer, PMIID(ITriStateControlData::kDefaultIID));
   panel->ReleaseAll();
 }

@@ -45,6 +45,26 @@ TEST_F(ActionsTest, AddingAnActionTwiceOrForAClassWithoutComponentIsRefused) {
   EXPECT_FALSE(actions()->IsValidAction(ActionID(0xB1A40)));
 }
 
+TEST_F(ActionsTest, AnActionAddedWithItsComponentKeepsItsShortcutAreaAndIsServedByIt) {
+  InterfacePtr<IActionComponent> component(CreateObject2<IActionComponent>(ClassID(kComponentBoss)));
+  ASSERT_TRUE(component);
+  ASSERT_TRUE(actions()->AddAction(component.get(), ActionID(0xB1A40), PMString("0xb1a00kFirst"),
+                                   PMString("KBSCE Other"), 0, 1, 0, 0));
+  EXPECT_EQ(actions()->GetActionArea(ActionID(0xB1A40)).GetUTF8String(), "KBSCE Other");
+  EXPECT_EQ(actions()->GetActionFurtherValues(ActionID(0xB1A40)), (std::vector<int32>{0, 1, 0, 0}));
+  EXPECT_EQ(actions()->GetActionComponentClass(ActionID(0xB1A40)), ClassID(kComponentBoss));
+  EXPECT_EQ(actions()->PerformAction(context(), ActionID(0xB1A40)), kSuccess);
+  EXPECT_EQ(joined(log()), "update 0xB1A40 | do 0xB1A40 with document");
+  // Refused: the ID is taken, or no component.
+  EXPECT_FALSE(actions()->AddAction(component.get(), ActionID(0xB1A40), PMString("again"), PMString("KBSCE Other"), 0,
+                                    1, 0, 0));
+  EXPECT_FALSE(actions()->AddAction(nullptr, ActionID(0xB1A41), PMString("none"), PMString("KBSCE Other"), 0, 1, 0, 0));
+  // An action added without an area has none.
+  addAction(0xB1A42, "");
+  EXPECT_TRUE(actions()->GetActionArea(ActionID(0xB1A42)).empty());
+  EXPECT_EQ(actions()->GetActionFurtherValues(ActionID(0xB1A42)), (std::vector<int32>{0, 0, 0, 0}));
+}
+
 TEST_F(ActionsTest, MenusListTheirItemsByPositionThenOrderAddedAndNameTheirSubMenus) {
   auto menus = onSession<IMenuManager>();
   addAction(0xB1A40, "");

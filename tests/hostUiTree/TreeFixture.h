@@ -42,10 +42,13 @@ std::string nameOf(const Path& path);
 // when endless, one child under every node.
 struct TestTree {
   std::map<Path, int32> counts;
+  // Rows whose manager shows an expander before any child is counted.
+  std::vector<Path> openable;
   bool endless = false;
   int32 created = 0;               // row widgets made
   std::map<std::string, int32> applied;  // ApplyNodeIDToWidget by node name
   std::vector<std::string> observed;     // "attach n1", "detach n1"
+  std::vector<std::string> steps;        // "count n1" (the adapter's child count), "apply n1"
 };
 TestTree& tree();
 

@@ -1,6 +1,8 @@
 // The test plug-in: hierarchy adapter, widget manager and row observer.
 #include "TreeFixture.h"
 
+#include <algorithm>
+
 #include "HostRegistry.h"
 #include "IPMStream.h"
 #include "ISession.h"
@@ -56,6 +58,7 @@ class TestAdapter : public CPMUnknown<ITreeViewHierarchyAdapter> {
   int32 GetNumChildren(const NodeID& n) const override {
     const Path* p = pathOf(n);
     if (!p) return 0;
+    tree().steps.push_back("count " + nameOf(*p));
     if (tree().endless) return 1;
     auto found = tree().counts.find(*p);
     return found == tree().counts.end() ? 0 : found->second;
@@ -90,9 +93,16 @@ class TestWidgetMgr : public CTreeViewWidgetMgr {
     const Path* p = pathOf(n);
     if (!p) return false;
     ++tree().applied[nameOf(*p)];
+    tree().steps.push_back("apply " + nameOf(*p));
     InterfacePtr<IPanelControlData> row(widget, PMIID(IPanelControlData::kDefaultIID));
     InterfacePtr<ITextControlData> text(row->FindWidget(kRowText), PMIID(ITextControlData::kDefaultIID));
     text->SetString(PMString(nameOf(*p).c_str(), PMString::kDontTranslateDuringCall), true, false);
+    // The manager shows the expander, as the plug-ins' managers do.
+    const auto& openable = tree().openable;
+    const auto count = tree().counts.find(*p);
+    row->FindWidget(kTreeNodeExpanderWidgetID)
+        ->Show(std::find(openable.begin(), openable.end(), *p) != openable.end() || tree().endless ||
+               (count != tree().counts.end() && count->second > 0));
     PMRect frame = widget->GetFrame();
     frame.Left(GetIndentForNode(n));
     widget->SetFrame(frame, false);

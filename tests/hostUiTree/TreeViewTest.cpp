@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -65,11 +66,20 @@ TEST(TreeNodeIDTest, CopiesCloneAndOrderAndStream) {
 
 TEST_F(TreeTest, RowsFollowExpansionWithIndentsAndExpanders) {
   tree().counts = {{{}, 3}, {{1}, 2}, {{1, 0}, 1}};
+  tree().openable = {{2}};
   auto mgr = showTree();
   ASSERT_TRUE(mgr);
   EXPECT_EQ(shownRows(mgr), (Names{"n0", "n1", "n2"}));
   EXPECT_FALSE(expanderShown(mgr, {0}));
   EXPECT_TRUE(expanderShown(mgr, {1}));
+  EXPECT_TRUE(expanderShown(mgr, {2})) << "the base leaves the expander the manager showed";
+  // Each row is filled after the tree asked its node's child count.
+  for (const char* name : {"n0", "n1", "n2"}) {
+    const auto& steps = tree().steps;
+    const auto counted = std::find(steps.begin(), steps.end(), std::string("count ") + name);
+    EXPECT_LT(counted - steps.begin(), std::find(steps.begin(), steps.end(), std::string("apply ") + name) - steps.begin())
+        << name;
+  }
 
   mgr->ExpandNode(node({1}));
   EXPECT_EQ(shownRows(mgr), (Names{"n0", "n1", "n1.0", "n1.1", "n2"}));
@@ -217,9 +227,26 @@ TEST_F(TreeTest, NodeChangedAndChangeRootAskTheAdapterAgain) {
   EXPECT_EQ(shownRows(mgr), (Names{"n0", "n1"}));
   controller->GetSelectedItems(items);
   EXPECT_TRUE(items.empty());
+  // Cleared while shown, the tree is drawn again from what the adapter answers
+  // now, closed, nothing selected.
+  mgr->ExpandNode(node({1}));
+  controller->Select(node({0}));
+  tree().counts[{}] = 3;
+  mgr->ClearTree();
+  EXPECT_EQ(shownRows(mgr), (Names{"n0", "n1", "n2"}));
+  EXPECT_FALSE(mgr->IsNodeExpanded(node({1})));
+  controller->GetSelectedItems(items);
+  EXPECT_TRUE(items.empty());
+  // Hidden, or without a redraw, it stays empty until its root is rebuilt.
+  InterfacePtr<IControlView> view(mgr, PMIID(IControlView::kDefaultIID));
+  view->Hide();
   mgr->ClearTree();
   EXPECT_EQ(mgr->GetRowCount(), 0);
-  EXPECT_TRUE(shownRows(mgr).empty());
+  view->Show();
+  mgr->ClearTree(false);
+  EXPECT_EQ(mgr->GetRowCount(), 0);
+  mgr->ChangeRoot();
+  EXPECT_EQ(shownRows(mgr), (Names{"n0", "n1", "n2"}));
 }
 
 TEST_F(TreeTest, DriverExpandsSelectsScrollsClicksAndDraws) {

@@ -138,6 +138,26 @@ TEST_F(SourceTargetDialogTest, ChoosingANonDefaultSourceExpandsTheTreeAndOffersI
   EXPECT_THAT(sources, ::testing::Contains(::testing::StartsWith("Austrian (")));
 }
 
+// Back to a default source: the emptied tree shows the top level again, closed,
+// with the boxes of the new source.
+TEST_F(SourceTargetDialogTest, ChoosingADefaultSourceAfterwardsShowsTheTopLevelForIt) {
+  dtpVariantHierarchyModel::setDialogMode(true, 5);
+  const Target dialog = Target::dialog(4802);
+  for (const Step& step :
+       {Step::pickEntry(dialog, inZOLTChooserIDs::kVariantSourceList.Get(), 2), rows("-d -d - -d no"),
+        Step::pickEntry(dialog, inZOLTChooserIDs::kVariantSourceList.Get(), 1), rows("- -d no"),
+        rows("x -d ok", 0), Step::press(dialog, 1)})
+    Driver::queue(step);
+  PMString title("0xa7b00kinZOLTUISiblingVariantDialogTitleKey");
+  title.Translate();
+  inZOLTUIUtils::showDialogWithTitle(4802, true, title);
+  EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
+  EXPECT_EQ(dtpVariantHierarchyModel::getSelectedVariant().name, L"Swiss");
+  std::vector<std::wstring> checked;
+  for (const auto& variant : dtpVariantHierarchyModel::getCheckedVariants()) checked.push_back(variant.name);
+  EXPECT_EQ(checked, std::vector<std::wstring>{L"German"});
+}
+
 // Two plan variants of one name give the source list an entry for each, while
 // the document mounted one: the entry past the mounted ones leaves the source.
 TEST_F(SourceTargetDialogTest, ASourceEntryPastTheMountedVariantsLeavesTheSourceAsItWas) {

@@ -8,6 +8,7 @@
 
 #include "PubViewFixture.h"
 #include "CmdUtils.h"
+#include "IDocumentList.h"
 #include "IinZOLTPageItemData.h"
 #include "PageItemDocument.h"
 #include "dtpZOLTPageItemDataHolder.h"
@@ -140,6 +141,15 @@ TEST_F(PubViewTest, ShowingThePopupMenuAddsTheVariantEntriesOnceAtTheirPlaces) {
                                    pv::kRemoveCommonSiblingVariantContent, pv::kCopyVariantContent,
                                    pv::kCopySiblingVariantContent}));
     EXPECT_EQ(menuStates()[pv::kMountAnotherVariant], "-");
+  }
+  // Each is listed among the keyboard shortcuts of the "other" area.
+  InterfacePtr<IApplication> application(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
+  InterfacePtr<IActionManager> actions(application->QueryActionManager());
+  for (uint32 action : {pv::kMountAnotherVariant, pv::kRemoveCopiedVariantContent,
+                        pv::kRemoveCommonSiblingVariantContent, pv::kCopyVariantContent,
+                        pv::kCopySiblingVariantContent}) {
+    EXPECT_EQ(actions->GetActionArea(ActionID(action)), PMString("KBSCE Other")) << std::hex << action;
+    EXPECT_EQ(actions->GetActionFurtherValues(ActionID(action)), (std::vector<int32>{0, 1, 0, 0})) << std::hex << action;
   }
 }
 

@@ -281,6 +281,7 @@ TEST_F(StructureViewTest, TheSearchButtonRevealsTheChosenPathElseTheSelectedMatc
     EXPECT_TRUE(state.searchUnder.isEmpty());
     EXPECT_EQ(selectedNames(), std::vector<std::string>{c.selected});
   }
+  EXPECT_EQ(count(takeLog(), "software assert"), 0) << "the button's wrapper finds the button's data";
 }
 
 TEST_F(StructureViewTest, ThePanelKeepsItsSmallestSizeAndLaysItselfOut) {

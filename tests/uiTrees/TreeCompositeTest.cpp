@@ -58,9 +58,9 @@ TEST_F(ITCompositeTest, RowsShowTheEntriesAndTheirBoxesChooseThem) {
       ->SetString(PMString("x", PMString::kDontTranslateDuringCall), true, true);
   EXPECT_EQ(IT::getChosen(), (std::set<IT::Entry>{{L"a1", L"t1"}}));
 
-  // Scrolled away, a row gives up its box: ticking it then chooses nothing.
+  // A row that gives up its widget gives up its box: ticking it then chooses nothing.
   InterfacePtr<ITriStateControlData> box = rowBox(row(mgr, 2));
-  mgr->ClearTree();
+  mgr->ClearTree(false);
   box->Select(true, true);
   EXPECT_EQ(IT::getChosen().size(), 1u);
   EXPECT_TRUE(takeAssertions().empty());

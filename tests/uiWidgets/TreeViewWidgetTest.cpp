@@ -166,7 +166,7 @@ TEST_F(TreeViewWidgetTest, TheTreeIsRebuiltExpandedEmptiedAndDeselectedThroughIt
   tree.deselectAll(true);
   EXPECT_TRUE(selected().empty());
   tree.emptyTree();
-  EXPECT_EQ(treeMgr->GetRowCount(), 0);
+  EXPECT_EQ(treeMgr->GetRowCount(), 3) << "emptied, the tree reads its top level again, closed";
   EXPECT_TRUE(takeAssertions().empty());
 
   // A tree view's wrapper on a widget that is no tree view says which part is missing.

@@ -83,6 +83,15 @@ class IActionManager : public IPMUnknown {
   static constexpr uint32 kDefaultIID = 0x7FB02;
   // Served by the component class; false when the ID is taken or the class has no component.
   virtual bool AddAction(ClassID component, ActionID action, const PMString& name, bool dynamicMenu = false) = 0;
+  // The same, served by the given component's class (its boss serves it when
+  // the class has none yet), listed in a keyboard-shortcut area ("KBSCE
+  // Other"); the four further values are kept as given.
+  virtual bool AddAction(IActionComponent* component, ActionID action, const PMString& name, const PMString& area,
+                         int32 further1, int32 further2, int32 further3, int32 further4) = 0;
+  // The keyboard-shortcut area of an action, empty when it was added without one;
+  // and the four further values it was added with (zeros without).
+  virtual PMString GetActionArea(ActionID action) const = 0;
+  virtual std::vector<int32> GetActionFurtherValues(ActionID action) const = 0;
   virtual void RemoveAction(ActionID action) = 0;
   virtual bool IsValidAction(ActionID action) const = 0;
   // The action's text (a string key until translated); empty for an unknown action.

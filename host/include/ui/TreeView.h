@@ -112,8 +112,8 @@ class ITreeViewWidgetMgr : public IPMUnknown {
 };
 
 // Base of widget managers: no widget, type 0, indent 0; ApplyNodeIDToWidget
-// shows the row's expander (widget kTreeNodeExpanderWidgetID) when the node has
-// children and sets it selected when the node is expanded.
+// sets the row's expander (widget kTreeNodeExpanderWidgetID) selected while the
+// node is expanded and leaves showing or hiding it to the widget manager.
 class ZHOST_API CTreeViewWidgetMgr : public CPMUnknown<ITreeViewWidgetMgr> {
  public:
   explicit CTreeViewWidgetMgr(IPMUnknown* boss) : CPMUnknown<ITreeViewWidgetMgr>(boss) {}
@@ -157,7 +157,9 @@ class ITreeViewMgr : public IPMUnknown {
   // Rebuilds every row from the adapter's root; without keepExpansion the
   // expansion and the selection are forgotten.
   virtual void ChangeRoot(bool keepExpansion = false) = 0;
-  // No rows, no root, nothing expanded or selected, until ChangeRoot.
+  // Forgets the rows, the expansion and the selection; with invalidate a
+  // shown tree is drawn again at once, its rows read from the adapter's root;
+  // a hidden one stays empty until ChangeRoot.
   virtual void ClearTree(bool invalidate = true) = 0;
   // Asks the adapter again about the node (its children too when recursive)
   // and fills its row again, passing the message on.

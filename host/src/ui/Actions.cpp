@@ -26,6 +26,25 @@ class ActionManager final : public CPMUnknown<IActionManager> {
     app().actions[action] = ActionEntry{component, name, dynamicMenu};
     return true;
   }
+  bool AddAction(IActionComponent* component, ActionID action, const PMString& name, const PMString& area,
+                 int32 further1, int32 further2, int32 further3, int32 further4) override {
+    if (!component) return false;
+    const ClassID cls = ::GetClass(component);
+    if (!AddAction(cls, action, name, false)) return false;
+    ActionEntry& entry = app().actions[action];
+    entry.area = area;
+    entry.further = {further1, further2, further3, further4};
+    if (!app().components.count(cls)) app().components[cls] = InterfacePtr<IPMUnknown>(component, PMIID(IPMUnknown::kDefaultIID));
+    return true;
+  }
+  PMString GetActionArea(ActionID action) const override {
+    auto found = app().actions.find(action);
+    return found == app().actions.end() ? PMString() : found->second.area;
+  }
+  std::vector<int32> GetActionFurtherValues(ActionID action) const override {
+    auto found = app().actions.find(action);
+    return found == app().actions.end() ? std::vector<int32>(4, 0) : found->second.further;
+  }
   void RemoveAction(ActionID action) override {
     app().actions.erase(action);
     std::erase_if(app().menus, [action](const MenuItem& m) { return m.action == action; });

@@ -152,6 +152,45 @@ class WindowContext final : public CPMUnknown<IActiveContext> {
   IDataBase* fDB = nullptr;
 };
 
+class LayoutWindowImpl final : public CPMUnknown<ILayoutWindow> {
+ public:
+  using CPMUnknown::CPMUnknown;
+};
+
+class OpenLayoutWinCmdData final : public CPMUnknown<IOpenLayoutWinCmdData> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  IPMUnknown* QueryWindow() const override {
+    if (fWindow) fWindow->AddRef();
+    return fWindow.get();
+  }
+  InterfacePtr<IPMUnknown> fWindow;
+};
+
+// Gives the one open document of its item list its layout window.
+class OpenLayoutWinCmd final : public Command {
+ public:
+  explicit OpenLayoutWinCmd(IPMUnknown* boss) : Command(boss) {}
+
+ protected:
+  void Do() override {
+    const UIDList* items = GetItemList();
+    IDataBase* db = items ? items->GetDataBase() : nullptr;
+    InterfacePtr<IDocument> document(items && items->Length() == 1 ? UIDRef(db, items->At(0)) : UIDRef(),
+                                     PMIID(IDocument::kDefaultIID));
+    auto* data = dynamic_cast<OpenLayoutWinCmdData*>(
+        InterfacePtr<IOpenLayoutWinCmdData>(this, PMIID(IOpenLayoutWinCmdData::kDefaultIID)).get());
+    if (!document || !data) {
+      PMString text("the open-layout-window command needs one document", PMString::kDontTranslateDuringCall);
+      ErrorUtils::PMSetGlobalErrorCode(kWrongItemError, &text);
+      return;
+    }
+    LayoutWindows::open(UIDRef(db, items->At(0)));
+    data->fWindow = InterfacePtr<IPMUnknown>(queryLayoutWindow(db));
+  }
+  PMString* CreateName() override { return new PMString("Open Layout Window", PMString::kDontTranslateDuringCall); }
+};
+
 class LayoutUIUtils final : public CPMUnknown<ILayoutUIUtils> {
  public:
   using CPMUnknown::CPMUnknown;
@@ -279,6 +318,9 @@ void registerContextClasses() {
       {kLayoutCmdDataImpl, "HostLayoutCmdData", &makeImpl<LayoutCmdData>, false},
       {kScrollToPageCmdImpl, "HostScrollToPageCmd", &makeImpl<ScrollToPageCmd>, false},
       {kWindowContextImpl, "HostWindowContext", &makeImpl<WindowContext>, false},
+      {kLayoutWindowImpl, "HostLayoutWindow", &makeImpl<LayoutWindowImpl>, false},
+      {kOpenLayoutWinCmdImpl, "HostOpenLayoutWinCmd", &makeImpl<OpenLayoutWinCmd>, false},
+      {kOpenLayoutWinCmdDataImpl, "HostOpenLayoutWinCmdData", &makeImpl<OpenLayoutWinCmdData>, false},
   });
   HostRegistry& r = HostRegistry::instance();
   r.registerClass(ClassEntry{ClassID(kActiveContextBoss), "kActiveContextBoss",
@@ -297,7 +339,13 @@ void registerContextClasses() {
                              false},
                   "host");
   r.registerClass(ClassEntry{ClassID(kLayoutWindowBoss), "kLayoutWindowBoss",
-                             {{PMIID(IActiveContext::kDefaultIID), ImplementationID(kWindowContextImpl)}},
+                             {{PMIID(IActiveContext::kDefaultIID), ImplementationID(kWindowContextImpl)},
+                              {PMIID(ILayoutWindow::kDefaultIID), ImplementationID(kLayoutWindowImpl)}},
+                             false},
+                  "host");
+  r.registerClass(ClassEntry{ClassID(kOpenLayoutWinCmdBoss), "kOpenLayoutWinCmdBoss",
+                             {{PMIID(ICommand::kDefaultIID), ImplementationID(kOpenLayoutWinCmdImpl)},
+                              {PMIID(IOpenLayoutWinCmdData::kDefaultIID), ImplementationID(kOpenLayoutWinCmdDataImpl)}},
                              false},
                   "host");
   r.registerClass(ClassEntry{ClassID(kScrollToPageCmdBoss), "kScrollToPageCmdBoss",

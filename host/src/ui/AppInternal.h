@@ -50,6 +50,9 @@ enum : uint32 {
   kScriptEngineImpl,
   kEngineRunnerImpl,
   kWindowContextImpl,
+  kLayoutWindowImpl,
+  kOpenLayoutWinCmdImpl,
+  kOpenLayoutWinCmdDataImpl,
 };
 // Classes.
 constexpr uint32 kLayoutViewBoss = 0x7FB20;
@@ -61,6 +64,8 @@ struct ActionEntry {
   ClassID component;
   PMString name;
   bool dynamic = false;
+  PMString area;  // keyboard-shortcut area
+  std::vector<int32> further = std::vector<int32>(4, 0);
 };
 
 struct MenuItem {

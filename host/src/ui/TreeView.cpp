@@ -30,9 +30,9 @@ bool CTreeViewWidgetMgr::ApplyNodeIDToWidget(const NodeID& node, IControlView* w
   InterfacePtr<IPanelControlData> row(widget, PMIID(IPanelControlData::kDefaultIID));
   IControlView* expander = row ? row->FindWidget(kTreeNodeExpanderWidgetID) : nil;
   if (!expander) return true;
-  InterfacePtr<ITreeViewHierarchyAdapter> adapter(this, PMIID(ITreeViewHierarchyAdapter::kDefaultIID));
+  // Whether the expander shows is the widget manager's: rows whose children
+  // load when opened count none until then.
   InterfacePtr<ITreeViewMgr> mgr(this, PMIID(ITreeViewMgr::kDefaultIID));
-  expander->Show(adapter && adapter->GetNumChildren(node) > 0);
   InterfacePtr<IBooleanControlData> open(expander, PMIID(IBooleanControlData::kDefaultIID));
   if (open && mgr && mgr->IsNodeExpanded(node))
     open->Select(true, false);
@@ -152,7 +152,8 @@ class ITreeViewState : public IPMUnknown {
   virtual void refresh(const std::set<NodeID>& dirty, bool allDirty, int32 message) = 0;
   // The same without reading the rows again.
   virtual void sync(const std::set<NodeID>& dirty, bool allDirty, int32 message) = 0;
-  virtual void clear() = 0;
+  // With redraw, a tree that is shown reads its rows again at once.
+  virtual void clear(bool redraw) = 0;
   virtual void notifySelection() = 0;
 };
 
@@ -183,7 +184,7 @@ class TreeViewStateImpl final : public CPMUnknown<ITreeViewState> {
     }
   }
 
-  void clear() override {
+  void clear(bool redraw) override {
     fData.built = true;
     fData.root = NodeID();
     fData.expanded.clear();
@@ -192,6 +193,9 @@ class TreeViewStateImpl final : public CPMUnknown<ITreeViewState> {
     fData.rowsChanged();
     fData.firstRow = 0;
     sync({}, true, 0);
+    // Drawn again, a shown tree shows the adapter's nodes as they are now.
+    InterfacePtr<IControlView> self(this, PMIID(IControlView::kDefaultIID));
+    if (redraw && self && self->IsVisible(true)) changeRoot(false);
   }
 
   void refresh(const std::set<NodeID>& dirty, bool allDirty, int32 message) override {
@@ -269,6 +273,13 @@ class TreeViewStateImpl final : public CPMUnknown<ITreeViewState> {
       plan.push_back({r, node, type, {}});
       y += known->second;
     }
+    // A row is filled once the tree asked how many children its node has
+    // (whether it can open); adapters that load children lazily load them then.
+    InterfacePtr<ITreeViewHierarchyAdapter> adapter(this, PMIID(ITreeViewHierarchyAdapter::kDefaultIID));
+    auto fill = [&](const Shown& s) {
+      if (adapter) adapter->GetNumChildren(s.node);
+      mgr->ApplyNodeIDToWidget(s.node, s.widget, message);
+    };
     std::vector<Shown> old = std::move(fData.shown);
     fData.shown.clear();
     for (Shown& o : old) {
@@ -307,10 +318,10 @@ class TreeViewStateImpl final : public CPMUnknown<ITreeViewState> {
         if (parent) parent->SetParent(GetBossObject());
         InterfacePtr<ITreeNodeIDData> nodeData(s.widget, PMIID(ITreeNodeIDData::kDefaultIID));
         if (nodeData) nodeData->Set(s.node);
-        mgr->ApplyNodeIDToWidget(s.node, s.widget, message);
+        fill(s);
         attachTo(s, true);
       } else if (allDirty || dirty.count(s.node)) {
-        mgr->ApplyNodeIDToWidget(s.node, s.widget, message);
+        fill(s);
       }
       fData.shown.push_back(std::move(s));
     }
@@ -409,9 +420,9 @@ class TreeViewMgrImpl final : public CPMUnknown<ITreeViewMgr> {
     InterfacePtr<ITreeViewState> state(this, PMIID(ITreeViewState::kDefaultIID));
     if (state) state->changeRoot(keepExpansion);
   }
-  void ClearTree(bool) override {
+  void ClearTree(bool invalidate) override {
     InterfacePtr<ITreeViewState> state(this, PMIID(ITreeViewState::kDefaultIID));
-    if (state) state->clear();
+    if (state) state->clear(invalidate);
   }
   void NodeChanged(const NodeID& node, bool recursive, int32 message) override {
     auto state = stateOf(this);

@@ -361,7 +361,7 @@ const std::vector<TypeRow>& typeRows() {
       {"icon button",
        kIconButtonWidgetBoss,
        "kIconButtonWidgetBoss",
-       {{0x603, kTextControlDataImpl}, {0x62B, kTriStateControlDataImpl}}},
+       {{0x603, kTextControlDataImpl}, {0x62B, kTriStateControlDataImpl}, {0x602, kBooleanControlDataImpl}}},
       {"drop-down list",
        kDropDownListWidgetBoss,
        "kDropDownListWidgetBoss",

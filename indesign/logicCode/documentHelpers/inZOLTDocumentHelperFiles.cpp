@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "CmdUtils.h"
+#include "IAdornments.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IDocumentList.h"
@@ -219,17 +220,14 @@ bool inZOLTDocumentHelper::adoptOpenDocument(const std::wstring& path) {
 }
 
 int32_t inZOLTDocumentHelper::openDocumentWindow() {
-  // The host has no layout windows: the window command does not exist.
-  constexpr uint32 kOpenLayoutWindowCmdBoss = 0x1D01C;
-  constexpr uint32 kOpenLayoutWindowCmdData = 0x1D025;
-  constexpr uint32 kLayoutWindow = 0x112;
-  InterfacePtr<ICommand> windowCmd(CmdUtils::CreateCommand(ClassID(kOpenLayoutWindowCmdBoss)));
+  InterfacePtr<ICommand> windowCmd(CmdUtils::CreateCommand(ClassID(kOpenLayoutWinCmdBoss)));
   if (!windowCmd) return 1;
-  InterfacePtr<IPMUnknown> windowData(windowCmd, PMIID(kOpenLayoutWindowCmdData));
+  InterfacePtr<IOpenLayoutWinCmdData> windowData(windowCmd, PMIID(IOpenLayoutWinCmdData::kDefaultIID));
   if (!windowData) return 1;
   windowCmd->SetItemList(UIDList(document));
   if (!inZOLTLogicUtils::processCommand(windowCmd)) return 1;
-  InterfacePtr<IPMUnknown> window(windowData, PMIID(kLayoutWindow));
+  InterfacePtr<IPMUnknown> opened(windowData->QueryWindow());
+  InterfacePtr<ILayoutWindow> window(opened.get(), PMIID(ILayoutWindow::kDefaultIID));
   return window ? 0 : 1;
 }
 

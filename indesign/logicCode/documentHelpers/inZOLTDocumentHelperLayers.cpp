@@ -306,9 +306,6 @@ bool inZOLTDocumentHelper::flattenDocument() {
       }
       UIDList children(db);
       for (int32 c = 0; c < contentSpreadLayer->GetChildCount(); ++c) children.Append(contentSpreadLayer->GetChildUID(c));
-      // The host refuses a move without items: an empty layer on any spread would
-      // end the flattening as failed.
-      if (children.IsEmpty()) continue;
       InterfacePtr<ICommand> moveToLayerCmd = createCommand(kMoveToLayerCmdBoss);
       if (!moveToLayerCmd) {
         DTP_ASSERT(moveToLayerCmd);

@@ -524,7 +524,8 @@ bool inZOLTPageItemTextHelper::getHeightUsed(const IMultiColumnTextFrame* textFr
             measured = false;
             break;
           }
-          // The stand-in's frames set every column from its top, so the depth is measured from there.
+          // No column setting moves a column's first line below its top, so every
+          // column's depth is measured from its top, as a single column's is.
           estimateParcelDepth(colParcel, depth, i == 0 ? &firstLineHeight : nullptr, fItem, true);
         }
         if (measured) depth /= n;

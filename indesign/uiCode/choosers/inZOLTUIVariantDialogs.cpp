@@ -35,7 +35,7 @@ bool isTitle(const PMString& title, const char* key) {
   return title == PMString(key) || title == translated;
 }
 
-// The title of the host's front-most dialog; false with the assertion when the host has none to ask.
+// The title of the front-most dialog; false with the assertion when the application or its dialog manager is missing.
 bool frontDialogTitle(PMString& title) {
   InterfacePtr<IApplication> application(GetExecutionContextSession(), PMIID(IApplication::kDefaultIID));
   if (!application) {
@@ -329,11 +329,7 @@ void inZOLTUIVariantSourceTargetDialogObserver::Update(const ClassID& theChange,
   inZOLTTreeViewWidget targets{kVariantTargetTree};
   targets.activate(adaptor);
   targets.emptyTree();
-  // The host shows an emptied tree again only when its root is rebuilt.
-  if (!dtpVariantHierarchyModel::getSelectedVariant().isDefault)
-    targets.fullyExpandTree();
-  else
-    targets.changeRoot(false);
+  if (!dtpVariantHierarchyModel::getSelectedVariant().isDefault) targets.fullyExpandTree();
   CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
 }
 

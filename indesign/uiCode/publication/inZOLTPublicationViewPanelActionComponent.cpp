@@ -507,8 +507,7 @@ class inZOLTUIPublicationViewDynamicMenu : public CPMUnknown<IDynamicMenu> {
       dtpSoftwareAssert(DTP_SRC, "actionComponent");
       return;
     }
-    // The host has no keyboard-shortcut areas: the action goes in as a plain one.
-    actionMgr->AddAction(::GetClass(component.get()), ActionID(action), PMString(nameKey), false);
+    actionMgr->AddAction(component.get(), ActionID(action), PMString(nameKey), PMString("KBSCE Other"), 0, 1, 0, 0);
     menuMgr->AddMenuItem(ActionID(action), PMString(pvaIDs::kPopupMenuName), position);
   }
 };

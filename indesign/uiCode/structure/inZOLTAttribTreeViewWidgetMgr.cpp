@@ -51,9 +51,6 @@ class inZOLTAttribTreeViewWidgetMgr : public CTreeViewWidgetMgr {
     filter.initFlags(data->isShowTableAttributes(), false);
     const dtpIntPath real = filter.getRealKey(id->getPath());
     dtpAttrTreeModel& model = dtpAttrTreeModel::getInstance();
-    // The host's base shows expanders only for children already loaded;
-    // attribute rows load theirs when opened, so the base goes first here.
-    const bool applied = CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, widget, message);
     if (model.isPresent(real)) {
       dtpAttrTreeController& treeController = dtpAttrTreeController::getInstance();
       IControlView* expander = inZOLTStructureRows::findInRow(widget, kTreeNodeExpanderWidgetID.Get());
@@ -85,7 +82,7 @@ class inZOLTAttribTreeViewWidgetMgr : public CTreeViewWidgetMgr {
         text->SetFrame(frame, true);
       }
     }
-    return applied;
+    return CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, widget, message);
   }
 };
 

@@ -72,9 +72,6 @@ class inZOLTTreeViewWidgetMgr : public CTreeViewWidgetMgr {
     inZOLTStructureRows::setText(name, text);
     inZOLTStructureRows::setText(markedName, text);
 
-    // The host's base shows expanders only for children already loaded;
-    // object rows load theirs when opened, so the base goes first here.
-    const bool applied = CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, widget, message);
     const dtpTreeNode& shown = model.getNode(id->getPath());
     if (shown.kind == dtpTreeNode::kObject) {
       inZOLTStructureRows::setVisible(expander, true);
@@ -85,7 +82,7 @@ class inZOLTTreeViewWidgetMgr : public CTreeViewWidgetMgr {
       inZOLTStructureRows::setVisible(icon, false);
     }
     indent(node, widget, name, markedName);
-    return applied;
+    return CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, widget, message);
   }
 
   void indent(const NodeID& node, IControlView* row, IControlView* name, IControlView* markedName) const {

@@ -21,7 +21,6 @@ class inZOLTUITreeViewPanelObserver : public CObserver {
 
  private:
   inZOLTDropDownListWidget templateDropDown{WidgetID(inZOLTStructureIDs::kTemplateDropDownWidgetID)};
-  // An icon button: tri-state data, no boolean data for a button wrapper to hold.
-  inZOLTWidget searchButton{WidgetID(inZOLTStructureIDs::kSearchButtonWidgetID)};
+  inZOLTButtonWidget searchButton{WidgetID(inZOLTStructureIDs::kSearchButtonWidgetID)};
   inZOLTStructureTreeWidget tree{WidgetID(inZOLTStructureIDs::kTreeWidgetID)};
 };
