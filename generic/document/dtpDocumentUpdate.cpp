@@ -185,7 +185,6 @@ bool dtpDocument::applyFrameUpdateData(const dtpFrameUpdateMap& updates) {
       const auto data = updates.find(*id);
       if (data == updates.end()) continue;
       std::unique_ptr<dtpPageItem> part = inZOLTPageFactory::createPageItemFromID(*id);
-      if (!part) continue;
       for (const dtpFrameUpdateItem& item : withoutOverlaps(data->second)) {
         const bool covered = part->coversTextRange(item.start, item.end);
         if (!part->update(optionsFor(item)) || !covered) result = false;

@@ -24,7 +24,6 @@ AbstractSectionPartScanner::AbstractSectionPartScanner(dtpPageItem* seed) : item
 }
 
 void AbstractSectionPartScanner::scan(bool allParts) {
-  if (!item) return;
   const dtpPageItemIteratorFilter filter(true, true, true, false, true, false, true, false, false, false);
   std::unique_ptr<dtpPageItemIterator> iterator = inZOLTPageFactory::createRootPageItemIterator(filter, item);
   if (!iterator) return;

@@ -608,7 +608,6 @@ void dtpAutoPlaceHandler2::rollbackDocument(int32_t pageCountAtStart, const dtpM
 
 void dtpAutoPlaceHandler2::addPagesAfter(int32_t pageIndex, int32_t count) {
   dtpDocumentHelper* docHelper = destHelper();
-  if (docHelper == nullptr || count <= 0) return;
   fMountRecord.shiftPages(pageIndex, count);
   docHelper->insertPages(count, pageIndex);
   for (int32_t i = 1; i <= count; ++i) applyPubTemplateToPage(pageIndex + i);

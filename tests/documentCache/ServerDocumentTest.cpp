@@ -266,3 +266,13 @@ TEST_F(ServerDocumentTest, AnObjectOpensTheServerDocumentItLiesIn) {
   }
   EXPECT_TRUE(zhost::testing::alerts().empty());
 }
+
+TEST_F(ServerDocumentTest, ADocumentRepliedWithoutObjectLeavesTheUnlinkedCachedDocumentsOpen) {
+  auto unlinked = handle(addTemplate(templates / "Unlinked.indd"));
+  ASSERT_TRUE(unlinked);
+  answer(objectList(object("TPL-PAGE", "Asset", asset("Page A4.indd", "", "3", documentBytes("Page A4")))));
+  auto opened = dtpCachedDoc::open(kEN, kMain, page, 0);
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(openDocuments("Unlinked.indd"), 1);
+  EXPECT_EQ(documentName(*unlinked), "Unlinked.indd");
+}
