@@ -29,7 +29,6 @@ void AbstractSectionPartScanner::scan(bool allParts) {
   if (!iterator) return;
   while (iterator->next()) {
     std::unique_ptr<dtpPageItem> candidate(iterator->getCurrentItem());
-    if (!candidate) continue;
     const dtpZOLTPageItemDataHolder& data = candidate->getZOLTPageItemData();
     bool isPart = !data.A.getSourceRefID().isEmpty() && data.SID == sectionID &&
                   candidate->getLayerName() == layerName;

@@ -119,7 +119,6 @@ std::set<dtpPageItem*> dtpPagePickupPlaceHandler::buildItemsToCopy(dtpPageInfo::
       sourceHelper->createPageItemIteratorForNthPage(pickFilter(), templatePageIndex));
   while (walk && walk->next()) {
     std::unique_ptr<dtpPageItem> item(walk->getCurrentItem());
-    if (!item) continue;
     const std::wstring layer = item->getLayerName();
     if (!fSingleVersion && !fLayers.count(layer)) continue;
     const dtpZOLTPageItemDataHolder& data = item->getZOLTPageItemData();
