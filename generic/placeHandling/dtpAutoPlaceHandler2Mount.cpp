@@ -582,6 +582,7 @@ void dtpAutoPlaceHandler2::rollbackDocument(int32_t pageCountAtStart, const dtpM
   if (std::unique_ptr<dtpPageItemIterator> iterator = inZOLTPageFactory::createPageItemIterator(filter, &fDestDoc)) {
     while (iterator->next()) {
       std::unique_ptr<dtpPageItem> item(iterator->getCurrentItem());
+      // An anchored item of a kind the page items do not know comes as none.
       if (!item) continue;
       const dtpZOLTPlaceDataHolder place = item->getPlaceDataHolder();
       if (place.AMO == request.object && place.S == request.section.objectID &&

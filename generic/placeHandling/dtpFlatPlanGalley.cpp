@@ -97,6 +97,7 @@ dtpFlatPlanHandler::GalleyPickupHandler::GalleyPickupHandler(dtpCachedDoc* sourc
   std::unique_ptr<dtpPageItemIterator> walk = inZOLTPageFactory::createPageItemIterator(kGalleyItems, source);
   while (walk && walk->next()) {
     std::unique_ptr<dtpPageItem> item(walk->getCurrentItem());
+    // An anchored item of a kind the page items do not know comes as none.
     if (!item) continue;
     if (!isSingleVersion() && fLayers.count(item->getLayerName()) == 0) continue;
     if (dynamic_cast<dtpPageItemGroup*>(item.get())) {
