@@ -195,6 +195,7 @@ dtpCachedDocHelper* dtpCachedDoc::findByObject(const dtpAssetDetail& asset, int 
 
 void dtpCachedDoc::discardObject(const dtpAssetDetail& asset, int mode) {
   Guard guard(cacheLock());
+  // A record without object would close a document no server object owns.
   if (asset.assetRef.isEmpty()) return;
   auto& cache = gStore.fCache;
   for (std::size_t i = 0; i < cache.size(); ++i) {

@@ -51,7 +51,6 @@ dtpPageVersionMap dtpDocument::getPageVersionMap(int32_t pageIndex) {
   std::vector<KeptItem> kept;
   while (iterator->next()) {
     std::unique_ptr<dtpPageItem> item(iterator->getCurrentItem());
-    if (!item) continue;
     const std::wstring layer = item->getLayerName();
     if (layer == notesLayer || layer == L"ActualNotes") continue;
     const dtpZOLTPageItemDataHolder data = item->getZOLTPageItemData();
@@ -204,6 +203,7 @@ bool dtpDocument::layerActionIteratorItems(std::unique_ptr<dtpPageItemIterator> 
   dtpUpdateCounts& counts = dtpUpdateCounts::getInstance();
   while (iterator->next()) {
     std::unique_ptr<dtpPageItem> current(iterator->getCurrentItem());
+    // An anchored item of a kind the page items do not know comes as none.
     if (!current) continue;
     const dtpPageItemIDData currentID(current.get());
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, kLayerCategory, "Iterator item ID %ls - type %s\n",

@@ -33,7 +33,6 @@ bool sameCell(const dtpMountedPlanCell& cell, const dtpZOLTPlaceDataHolder& plac
 
 dtpPageMarkingTable dtpDocument::getDocumentToPlanMap() {
   dtpPageMarkingTable counts;
-  if (!fHelper) return counts;
   forEachPageItem(kPlanFilter, [&](dtpPageItem& item, const dtpPageItemIterator& iterator) {
     if (!item.getPageItemHelper()) return;
     const std::wstring plan = item.getPlaceDataHolder().PL;
@@ -54,7 +53,6 @@ dtpPageToPlanMap dtpDocument::getPageToPlanMap() {
 
 dtpPageToPlanMap dtpDocument::getPlanOnPage(const dtpDocPoint& location) {
   dtpPageToPlanMap result;
-  if (!fHelper) return result;
   const int32_t page = fHelper->getPageNumberAtLocation(location);
   if (page == -1) return result;
   std::map<std::wstring, int> counts;
@@ -86,7 +84,6 @@ std::vector<dtpPagePlanState> dtpDocument::refreshPagePlanState(const dtpZOLTObj
 
 bool dtpDocument::setPlanOnPage(int32_t pageNumber, const std::wstring& planID, const dtpZOLTObjectRef& plannedPage,
                                 const std::vector<dtpVersionDetail>& versions) {
-  if (!fHelper) return true;
   const int32_t pageIndex = fHelper->toPageIndex(pageNumber);
   const std::wstring sectionType = dtpZOLTObjectRef::createPublicationSectionObjectRef(L"").objectTypeID;
   forEachPageItem(kPlanFilter, [&](dtpPageItem& item, const dtpPageItemIterator& iterator) {

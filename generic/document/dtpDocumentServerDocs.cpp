@@ -85,7 +85,6 @@ void dtpDocument::openDocumentOfObject(const dtpObjectDetailRequest& request) {
 }
 
 void dtpDocument::importNotes() {
-  if (!fHelper) return;
   dtpObjectDetailRequest request(dtpDBInterface::getMainWorkspaceID(), dtpContextID(), getZOLTDocData().O,
                                  dtpContextID(), std::wstring(), std::wstring());
   request.getChildSelector();
@@ -103,7 +102,6 @@ void dtpDocument::copyToDestination(dtpDocument& destination, int32_t destPageIn
                                     const std::set<dtpPageItem*>& items, const std::vector<dtpVersionDetail>& versions,
                                     const dtpLayerMap& layerMap, double verticalOffset, double horizontalOffset,
                                     std::vector<dtpPageItem*>& out) {
-  if (!fHelper) return;
   std::vector<dtpPageItem*> copies;
   fHelper->copyToDestination(destPageIndex, items, destination.getDocumentHelper(), layerMap, copies, verticalOffset,
                              horizontalOffset);

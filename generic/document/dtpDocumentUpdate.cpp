@@ -185,7 +185,6 @@ bool dtpDocument::applyFrameUpdateData(const dtpFrameUpdateMap& updates) {
       const auto data = updates.find(*id);
       if (data == updates.end()) continue;
       std::unique_ptr<dtpPageItem> part = inZOLTPageFactory::createPageItemFromID(*id);
-      if (!part) continue;
       for (const dtpFrameUpdateItem& item : withoutOverlaps(data->second)) {
         const bool covered = part->coversTextRange(item.start, item.end);
         if (!part->update(optionsFor(item)) || !covered) result = false;
@@ -249,7 +248,7 @@ bool dtpDocument::canSetFrameID(const dtpPageItem* item, const std::wstring& fra
   }
   while (iterator->next()) {
     std::unique_ptr<dtpPageItem> other(iterator->getCurrentItem());
-    if (other && !other->isSameItem(item) && other->getZOLTPageItemData().FID == frameID) return false;
+    if (!other->isSameItem(item) && other->getZOLTPageItemData().FID == frameID) return false;
   }
   return true;
 }
@@ -285,7 +284,6 @@ bool dtpDocument::ensureUniqueFrameIDs() {
     }
     while (first->next()) {
       std::unique_ptr<dtpPageItem> item(first->getCurrentItem());
-      if (!item) continue;
       const std::wstring& frameID = item->getZOLTPageItemData().FID;
       if (!frameID.empty()) owners.emplace(frameID, dtpPageItemIDData(item.get()).toString());
     }
@@ -296,7 +294,6 @@ bool dtpDocument::ensureUniqueFrameIDs() {
     }
     while (second->next()) {
       std::unique_ptr<dtpPageItem> item(second->getCurrentItem());
-      if (!item) continue;
       const std::wstring frameID = item->getZOLTPageItemData().FID;
       const std::wstring itemID = dtpPageItemIDData(item.get()).toString();
       if (frameID.empty()) {

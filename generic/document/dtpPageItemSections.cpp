@@ -24,13 +24,11 @@ AbstractSectionPartScanner::AbstractSectionPartScanner(dtpPageItem* seed) : item
 }
 
 void AbstractSectionPartScanner::scan(bool allParts) {
-  if (!item) return;
   const dtpPageItemIteratorFilter filter(true, true, true, false, true, false, true, false, false, false);
   std::unique_ptr<dtpPageItemIterator> iterator = inZOLTPageFactory::createRootPageItemIterator(filter, item);
   if (!iterator) return;
   while (iterator->next()) {
     std::unique_ptr<dtpPageItem> candidate(iterator->getCurrentItem());
-    if (!candidate) continue;
     const dtpZOLTPageItemDataHolder& data = candidate->getZOLTPageItemData();
     bool isPart = !data.A.getSourceRefID().isEmpty() && data.SID == sectionID &&
                   candidate->getLayerName() == layerName;

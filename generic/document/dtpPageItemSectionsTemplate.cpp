@@ -87,7 +87,6 @@ std::vector<dtpPageItem*> rawList(const PartList& parts) {
 // Where the last tile of the parts ends, and the extent its row or column uses.
 void lastTilePosition(const PartList& parts, bool rows, double& x, double& y, double& used) {
   x = y = used = 0;
-  if (parts.empty()) return;
   int maxPage = 0;
   Bounds taken;
   double smallest = 0;

@@ -220,7 +220,6 @@ int dtpPageItemTable::getUpdateOption(const dtpTable& serverTable, dtpUpdateOpti
 
 bool dtpPageItemTable::performTableUpdate(const dtpTable& pageTable, dtpTable& serverTable, bool tryContent,
                                           const dtpUpdateOptions& options, dtpTableRef& tableRef, bool useCellMap) {
-  if (!tableHelper) return true;
   const CellPositionMap map = getCellPositionMap(pageTable, serverTable);
   for (std::unique_ptr<dtpPageItemText> cell(tableHelper->firstItem()); cell; cell.reset(tableHelper->nextItem())) {
     const int32_t row = tableHelper->getCurrentRow();
@@ -251,7 +250,6 @@ bool dtpPageItemTable::performTableUpdate(const dtpTable& pageTable, dtpTable& s
 }
 
 bool dtpPageItemTable::updateTable(dtpTableRef& tableRef, dtpPageItemText& textItem, bool versionChanged, int kind) {
-  if (!tableHelper) return true;
   const bool placed = tableRef.hasPlacedTable();
   if (!isFirstTablePart(tableRef)) return true;
   std::unique_ptr<dtpZOLTTextIterator> iterator(tableHelper->createZOLTTextIterator());
@@ -407,7 +405,6 @@ void dtpPageItemTable::applyLayerUpdateOption(int choice, dtpTableRef& tableRef,
                                               const dtpTable& serverTable, const dtpUpdateOptions& options,
                                               const dtpLayerVersionMap& layerMap, int kind,
                                               dtpPageItemText& textItem) {
-  if (!tableHelper) return;
   switch (choice) {
     case kUpdateValues:
       applyTableToCells(tableRef, serverTable, options, true);

@@ -86,7 +86,6 @@ void dtpPageItemText::moveTablesTo(const dtpXMLElement& tag, const dtpZOLTObject
   dtpTableRef tableRef(tag, nullptr);
   for (const std::unique_ptr<dtpPageItemTable>& table : tableRef.findTablePageItems(this, false, 1)) {
     dtpPageItemTableHelper* tableHelper = table->getPageItemTableHelper();
-    if (!tableHelper) continue;
     dtpTableRef stored(tableHelper->getXMLElement(), nullptr);
     if (stored.setObjectRef(object)) tableHelper->setXMLElement(stored);
   }

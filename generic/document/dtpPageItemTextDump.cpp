@@ -26,7 +26,6 @@ class TextSequenceWriter {
 
   void write(int64_t from, int64_t to, int64_t base) {
     std::unique_ptr<dtpZOLTTextIterator> tags = inZOLTPageFactory::createTextIterator(&textHelper);
-    if (!tags) return;
     if (tags->getPosition() != base) tags->setPosition(base);
     int64_t cursor = from;
     for (int kind = tags->next(); kind != dtpZOLTTextIterator::kNoTag; kind = tags->next()) {
@@ -106,7 +105,6 @@ void dtpPageItemText::dump(dtpDumpDocumentHandler& dumper) {
 
   const dtpPageItemIteratorFilter anchoredFilter(false, true, false, true, false, false, false, false, false, false);
   std::unique_ptr<dtpPageItemIterator> anchored = inZOLTPageFactory::createChildIterator(anchoredFilter, this);
-  if (!anchored) return;
   while (anchored->next()) {
     std::unique_ptr<dtpPageItem> child(anchored->getCurrentItem());
     if (child) dumper.dumpPageItem(*child, anchored->getTextIndex());

@@ -107,7 +107,6 @@ bool dtpPageItemText::placeAt(dtpPlaceData& placeData, int64_t position) {
 int dtpPageItemText::processFromIndex(int mode) {
   if (!textHelper) return 0;
   std::unique_ptr<dtpZOLTTextIterator> iterator = inZOLTPageFactory::createTextIterator(textHelper);
-  if (!iterator) return 0;
   if (fProcessToIndex > 0) iterator->setStart(fProcessToIndex);
   std::optional<int64_t> stop;
   int64_t lastEnd = 0;

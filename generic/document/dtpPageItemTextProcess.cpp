@@ -26,7 +26,6 @@ void dtpPageItemText::processInReverse() {
   std::vector<std::pair<int64_t, int64_t>> ranges;
   {
     std::unique_ptr<dtpZOLTTextIterator> iterator = inZOLTPageFactory::createTextIterator(textHelper);
-    if (!iterator) return;
     while (iterator->next() != dtpZOLTTextIterator::kNoTag) {
       bool skipped = false;
       if (createRef(*iterator, skipped, nullptr)) ranges.emplace_back(iterator->getTagStart(), iterator->getPosition());

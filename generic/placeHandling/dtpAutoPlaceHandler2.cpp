@@ -26,7 +26,6 @@ const char* const kCategory = "dtpAutopage";
 
 // At the top left of the first column, within 0.005.
 bool isAtPageStart(const dtpPagePlaceData& page, double x, double y) {
-  if (page.columns.empty()) return true;
   const dtpPagePlaceData::Column& first = page.columns.front();
   return !(x > first.left + 0.005) && !(y > first.top + 0.005);
 }
@@ -40,7 +39,6 @@ std::wstring pointToString(const dtpDocPoint& point) {
 }
 
 std::set<dtpPageItem*> getItemsOnPage(dtpDocumentHelper* docHelper, int32_t pageIndex) {
-  if (docHelper == nullptr) return {};
   const dtpPageItemIteratorFilter filter(true, true, true, false, false, false, true, false, false, false);
   return getItemsOnPage(docHelper, filter, pageIndex);
 }
@@ -69,7 +67,6 @@ std::set<dtpPageItem*> getItemsOnPage(dtpDocumentHelper* docHelper, const dtpPag
 void removeTemplateItemsFromPage(dtpDocument& document, int32_t pageIndex) {
   dtpPageItemIteratorFilter filter(true, true, true, true, true, false, true, false, false, false);
   std::unique_ptr<dtpPageItemIterator> iterator = inZOLTPageFactory::createPageItemIterator(filter, &document);
-  if (!iterator) return;
   // Deleting while iterating would disturb the walk: collect first.
   std::vector<std::unique_ptr<dtpPageItem>> doomed;
   while (iterator->next()) {

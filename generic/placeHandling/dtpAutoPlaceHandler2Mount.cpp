@@ -582,6 +582,7 @@ void dtpAutoPlaceHandler2::rollbackDocument(int32_t pageCountAtStart, const dtpM
   if (std::unique_ptr<dtpPageItemIterator> iterator = inZOLTPageFactory::createPageItemIterator(filter, &fDestDoc)) {
     while (iterator->next()) {
       std::unique_ptr<dtpPageItem> item(iterator->getCurrentItem());
+      // An anchored item of a kind the page items do not know comes as none.
       if (!item) continue;
       const dtpZOLTPlaceDataHolder place = item->getPlaceDataHolder();
       if (place.AMO == request.object && place.S == request.section.objectID &&
@@ -608,7 +609,6 @@ void dtpAutoPlaceHandler2::rollbackDocument(int32_t pageCountAtStart, const dtpM
 
 void dtpAutoPlaceHandler2::addPagesAfter(int32_t pageIndex, int32_t count) {
   dtpDocumentHelper* docHelper = destHelper();
-  if (docHelper == nullptr || count <= 0) return;
   fMountRecord.shiftPages(pageIndex, count);
   docHelper->insertPages(count, pageIndex);
   for (int32_t i = 1; i <= count; ++i) applyPubTemplateToPage(pageIndex + i);

@@ -63,6 +63,7 @@ void deleteMatchingItems(dtpDocument& destination, const std::set<std::pair<dtpZ
     if (!iterator) return;
     while (!deleted && iterator->next()) {
       std::unique_ptr<dtpPageItem> item(iterator->getCurrentItem());
+      // An anchored item of a kind the page items do not know comes as none.
       if (!item) continue;
       if (!item->isGroupItem()) {
         deleted = take(*item, item->getPlaceDataHolder(), false);

@@ -52,7 +52,6 @@ std::vector<dtpPageItem*> copyFromPageTemplate(dtpFlatPlanHandler::GalleyCellMou
                                                const std::set<dtpPageItem*>& items, int32_t templatePageIndex,
                                                dtpDocumentHelper* destination) {
   std::vector<dtpPageItem*> copies;
-  if (!source || !destination) return copies;
   double rect[4] = {0, 0, 0, 0};
   source->getPageNCoordinates(source->getPageNumber(templatePageIndex), rect);
   source->copyToDestination(static_cast<int32_t>(cell.columnData.pageIndex), items, destination, cell.layerMap,
@@ -68,7 +67,6 @@ void samePlaceOnPage(dtpDocumentHelper* source, dtpDocumentHelper* destination, 
                      int32_t destPageIndex, double& horizontal, double& vertical) {
   horizontal = vertical = 0;
   std::unique_ptr<dtpPageItem> item = inZOLTPageFactory::createPageItemFromID(id);
-  if (!source || !destination || !item || !item->getPageItemHelper()) return;
   dtpPageInfo from, to;
   if (!source->getPageInfo(from, item->getPageItemHelper()->getPageIndex()) ||
       !destination->getPageInfo(to, destPageIndex))
@@ -94,12 +92,12 @@ dtpFlatPlanHandler::GalleyPickupHandler::GalleyPickupHandler(dtpCachedDoc* sourc
     : dtpLayoutPlaceHandler(source, cellMount->destination, placeData), Galley(cellMount) {
   traceGalley("dtpFlatPlanHandler::GalleyPickupHandler::GalleyPickupHandler");
   dtpDocumentHelper* sourceHelper = source ? source->getDocumentHelper() : nullptr;
-  if (!sourceHelper) return;
   std::set<dtpPageItem*> mounted;
   sourceHelper->getMountedItems(mounted, placeData->getCurrentObjectRef());
   std::unique_ptr<dtpPageItemIterator> walk = inZOLTPageFactory::createPageItemIterator(kGalleyItems, source);
   while (walk && walk->next()) {
     std::unique_ptr<dtpPageItem> item(walk->getCurrentItem());
+    // An anchored item of a kind the page items do not know comes as none.
     if (!item) continue;
     if (!isSingleVersion() && fLayers.count(item->getLayerName()) == 0) continue;
     if (dynamic_cast<dtpPageItemGroup*>(item.get())) {
@@ -133,7 +131,6 @@ void dtpFlatPlanHandler::GalleyPickupHandler::collectGalleyText(dtpPageItem* fra
   dtpPageItemTextHelper* helper = text ? text->getTextHelper() : nullptr;
   if (!helper) return;
   std::unique_ptr<dtpZOLTTextIterator> tags = inZOLTPageFactory::createTextIterator(helper);
-  if (!tags) return;
   const dtpZOLTObjectRef& current = fPlaceData->getCurrentObjectRef();
   std::vector<std::pair<int64_t, int64_t>> ranges;
   int64_t open = -1;
@@ -191,7 +188,6 @@ std::set<dtpPageItem*> dtpFlatPlanHandler::GalleyPickupHandler::buildItemsToCopy
   double left = rect.left, top = rect.top;
   auto add = [&](const dtpPageItemIDData& id) {
     std::unique_ptr<dtpPageItem> item = inZOLTPageFactory::createPageItemFromID(id);
-    if (!item) return;
     if (items.empty()) templatePageIndex = item->getPageItemHelper() ? item->getPageItemHelper()->getPageIndex() : 0;
     addItemToCopy(items, item.release(), spread, left, top);
   };

@@ -118,7 +118,6 @@ dtpFlatPlanHandler::MountPagePrep::MountPagePrep(dtpDocument* destination, const
       }
     }
   }
-  if (!destination) return;
 
   // Each layer may show one version: a plan version that another version
   // already holds the layer of is refused, layer by layer.

@@ -60,7 +60,6 @@ bool dtpFlatPlanHandler::mountTextMarker(const std::wstring& text, const std::ve
     }
     if (!location) return false;
     std::unique_ptr<dtpPageItem> item = inZOLTPageFactory::createPageItemFromID(location->pageItemID);
-    if (!item) return false;
     const std::vector<dtpVersionDetail> mapped =
         dtpVersionInterface::getInstance().getMapping(placeData.getVersionIDs());
     const dtpLayerMap layerMap = buildLayerMap(mapped, {});

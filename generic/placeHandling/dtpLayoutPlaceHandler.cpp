@@ -200,6 +200,7 @@ bool dtpLayoutPlaceHandler::copyItems(std::vector<dtpPageItem*>& copies, bool of
     std::unique_ptr<dtpPageItemIterator> walk = inZOLTPageFactory::createChildIterator(childFilter(), copy);
     while (walk && walk->next()) {
       std::unique_ptr<dtpPageItem> child(walk->getCurrentItem());
+      // An anchored item of a kind the page items do not know comes as none.
       if (!child) continue;
       relinkVersion(child.get());
       if (!keepMembers) children.push_back(child.release());

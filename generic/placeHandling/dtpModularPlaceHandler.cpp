@@ -282,7 +282,6 @@ double dtpModularPlaceHandler::copyTemplateFramesToDestination(std::vector<dtpPa
   int largestPage = std::numeric_limits<int>::min();
   while (iterator && iterator->next()) {
     std::unique_ptr<dtpPageItem> item(iterator->getCurrentItem());
-    if (!item) continue;
     if (spread < 0) spread = iterator->getSpreadIndex();
     if (iterator->getSpreadIndex() != spread) {
       if (!spreadAlerted) dtpErrorAlert(DTP_SRC, "0xa7a00kinZOLTLogicTemplateOneSpreadStringKey");

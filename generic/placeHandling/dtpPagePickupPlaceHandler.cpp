@@ -54,7 +54,6 @@ std::unique_ptr<dtpPagePickupPlaceHandler> dtpPagePickupPlaceHandler::create(dtp
                                                                              dtpPlaceData* placeData,
                                                                              const dtpObjectDetail& plannedPage) {
   trace("dtpPagePickupPlaceHandler::create");
-  if (!placeData) return nullptr;
   dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::getInstance();
   const dtpObjectDetailRequest request(placeData->getVersionDetail(), plannedPage.pagePlan.pickupPageID);
   const dtpObjectDetail page = retrieval.getSingleObjectDetail(request, false);
@@ -115,13 +114,11 @@ std::set<dtpPageItem*> dtpPagePickupPlaceHandler::buildItemsToCopy(dtpPageInfo::
   trace("dtpPagePickupPlaceHandler::buildItemsToCopy");
   std::set<dtpPageItem*> result;
   dtpDocumentHelper* sourceHelper = fSource ? fSource->getDocumentHelper() : nullptr;
-  if (!sourceHelper) return result;
   templatePageIndex = sourceHelper->toPageIndex(fPageNumber);
   std::unique_ptr<dtpPageItemIterator> walk(
       sourceHelper->createPageItemIteratorForNthPage(pickFilter(), templatePageIndex));
   while (walk && walk->next()) {
     std::unique_ptr<dtpPageItem> item(walk->getCurrentItem());
-    if (!item) continue;
     const std::wstring layer = item->getLayerName();
     if (!fSingleVersion && !fLayers.count(layer)) continue;
     const dtpZOLTPageItemDataHolder& data = item->getZOLTPageItemData();

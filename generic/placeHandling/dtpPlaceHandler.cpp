@@ -23,7 +23,6 @@ void trace(const char* name) { dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace
 
 void walkQueryScopes(const std::vector<dtpTemplateItem*>& nodes, dtpQueryHolder& holder) {
   for (dtpTemplateItem* node : nodes) {
-    if (!node) continue;
     dtpPageItem* item = node->getPageItem();
     if (item) item->addPageItemDataTo(holder);
     walkQueryScopes(node->getChildren(), holder);

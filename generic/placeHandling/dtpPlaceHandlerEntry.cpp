@@ -103,7 +103,6 @@ std::unique_ptr<dtpPageItem> createPropertyFrame(dtpDocument* document, dtpPlace
   const dtpDocPoint topLeft{rect.left, rect.top};
   if (isAsset) {
     std::unique_ptr<dtpPageItemAssetNew> frame = inZOLTPageFactory::createPageItemAssetNew();
-    if (!frame) return nullptr;
     frame->setLocation(topLeft, rect.right, rect.bottom);
     frame->setDocument(document);
     frame->setLayer(placeData.getLayer(), false);
@@ -111,7 +110,6 @@ std::unique_ptr<dtpPageItem> createPropertyFrame(dtpDocument* document, dtpPlace
     return frame;
   }
   std::unique_ptr<dtpPageItemTextNew> frame = inZOLTPageFactory::createPageItemTextNew();
-  if (!frame) return nullptr;
   frame->setLocation(topLeft, rect.right, rect.bottom);
   frame->setDocument(document);
   frame->setLayer(placeData.getLayer(), false);
@@ -158,6 +156,8 @@ bool dtpPlaceHandler::placeCurrentEntry(dtpDocument* document, dtpPlaceData& pla
 bool dtpPlaceHandler::placeProperty(dtpDocument* document, dtpPlaceData& placeData, bool isAsset,
                                     const std::wstring& layerName) {
   traceEntry("dtpPlaceHandler::placeProperty");
+  // A recorded placement replayed before any document opened has none: asking
+  // it for the layer took the host down.
   if (!document) return false;
   std::unique_ptr<dtpPageItem> frame = inZOLTPageFactory::findPageItemAtPosition(
       document, placeData.getX(), placeData.getY(), propertyFilter(isAsset), layerName);
@@ -325,7 +325,6 @@ void dtpPlaceHandler::applyItemsToTemplate(const std::set<dtpPageItem*>& items, 
   const dtpPageItemIteratorFilter childFilter(true, true, true, false, false, false, false, false, false, false);
   std::map<std::wstring, dtpPlaceData> byLayer;
   for (dtpPageItem* item : items) {
-    if (!item) continue;
     const std::wstring layer = item->getLayerName();
     auto found = byLayer.find(layer);
     if (found == byLayer.end()) {

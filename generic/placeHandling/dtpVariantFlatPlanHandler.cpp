@@ -180,7 +180,6 @@ void dtpVariantFlatPlanHandler::update(Subject* subject) {
 
 void dtpVariantFlatPlanHandler::applyPubTemplate(dtpDocument* destination, const std::vector<dtpPageItem*>& items) {
   dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "dtpVariantFlatPlanHandler::applyPubTemplate");
-  if (!destination) return;
   dtpPlaceData placeData;
   if (!fPlacementVersionDetailList.empty()) placeData.setVersionDetail(fPlacementVersionDetailList.front());
   // The placement records go along as the place data's version details: with

@@ -35,7 +35,6 @@ bool holdsVariantInfo(dtpPageItem& item) {
   dtpPageItemTextHelper* text = item.getTextHelper();
   if (!text) return false;
   std::unique_ptr<dtpZOLTTextIterator> tags = inZOLTPageFactory::createTextIterator(text);
-  if (!tags) return false;
   const std::wstring wanted = dtpAttribID::pseudoVariantInfo().getID();
   while (tags->next() != dtpZOLTTextIterator::kNoTag)
     if (dtpAttribID(*tags).getID() == wanted) return true;

@@ -3,6 +3,7 @@
 // the three mount kinds that reach it.
 
 #include <algorithm>
+#include <functional>
 
 #include "AutopageFixture.h"
 #include "../support/LogicEventObserver.h"
@@ -620,4 +621,37 @@ TEST_F(AutopageMountTest, TakingBackAFailedMountEndsAtAFrameTheHostKeeps) {
   dtpPagePlaceData page = columnsOf(*engine, 0);
   engine->removePaginatedItemsFromPage(engine->getDestDoc(), placeData, page, L"", false, true);
   EXPECT_TRUE(kept->getPageItemHelper()->isValid());
+}
+
+// Taking a mount back walks the items anchored in text frames too; one of a
+// kind the page items do not know comes as none.
+TEST_F(AutopageMountTest, TakingBackPassesOverAnAnchoredItemOfUnknownKind) {
+  const std::function<void(Engine&)> takeBacks[] = {
+      [](Engine& e) { e.rollbackDocument(1, requestFor(e, kFirstItem, 0)); },
+      [](Engine& e) {
+        dtpPlaceData& placeData = e.getPlaceData();
+        placeData.setAutopageMountObject(kFirstItem);
+        placeData.clearPlaceEntries();
+        placeData.addObjectPlace(kFirstItem);
+        dtpPagePlaceData page = columnsOf(e, 0);
+        e.removePaginatedItemsFromPage(e.getDestDoc(), placeData, page, L"", false, true);
+      },
+  };
+  for (const auto& takeBack : takeBacks) {
+    SCOPED_TRACE(&takeBack - takeBacks);
+    auto engine = engineWithDocument();
+    auto mine = frameOnPage(*engine, 0, PMRect(36, 100, 200, 200), placeRecord(L"SEC-AUTOPAGE", 0, kFirstItem));
+    ASSERT_NE(mine, nullptr);
+    PageItemDocument view("view");
+    view.doc = dynamic_cast<inZOLTDocumentHelper*>(engine->getDestDoc().getDocumentHelper())->getDocumentRef();
+    const UIDRef text = zhost::Text::createTextFrame(view.spreadLayer(), PMRect(-200, -300, -100, -250));
+    ASSERT_TRUE(zhost::Text::insert(zhost::Text::story(text), 0, std::string("ab")));
+    const UIDRef anchored = view.frame(PMRect(0, 0, 10, 10));
+    ASSERT_EQ(view.anchor(text, 1, anchored), kSuccess);
+    zhost::testing::removeInterface(anchored, PMIID(IGraphicFrameData::kDefaultIID));
+
+    takeBack(*engine);
+    EXPECT_FALSE(mine->getPageItemHelper()->isValid());
+    EXPECT_TRUE(inZOLTPageItemHelper(text).isValid());
+  }
 }

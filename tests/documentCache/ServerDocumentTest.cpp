@@ -266,3 +266,17 @@ TEST_F(ServerDocumentTest, AnObjectOpensTheServerDocumentItLiesIn) {
   }
   EXPECT_TRUE(zhost::testing::alerts().empty());
 }
+
+TEST_F(ServerDocumentTest, ADocumentRepliedWithoutObjectLeavesTheUnlinkedCachedDocumentsOpen) {
+  auto unlinked = handle(addTemplate(templates / "Unlinked.indd"));
+  ASSERT_TRUE(unlinked);
+  // The asset names no object: neither ID nor type.
+  std::string bare = asset("Page A4.indd", "", "3", documentBytes("Page A4"));
+  const std::string typed = "refObjectTypeID=\"Asset\"";
+  bare.replace(bare.find(typed), typed.size(), "refObjectTypeID=\"\"");
+  answer(objectList(object("TPL-PAGE", "Asset", bare)));
+  auto opened = dtpCachedDoc::open(kEN, kMain, page, 0);
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(openDocuments("Unlinked.indd"), 1);
+  EXPECT_EQ(documentName(*unlinked), "Unlinked.indd");
+}

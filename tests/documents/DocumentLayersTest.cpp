@@ -8,6 +8,8 @@
 
 #include "../support/LogFileTestFixture.h"
 #include "../support/PageItemDocument.h"
+#include "HostTesting.h"
+#include "ITextFrame.h"
 #include "dtpDocument.h"
 #include "dtpLogFunctions.h"
 #include "dtpObjectRetrievalInterface.h"
@@ -164,4 +166,25 @@ TEST_F(DocumentLayersTest, RelinkingSkipsFramesThatCannotBeChanged) {
   const std::string warning = "Page item cannot be modified - relink is skipping";
   ASSERT_NE(log.find(warning), std::string::npos) << log;
   EXPECT_EQ(log.find(warning, log.find(warning) + 1), std::string::npos) << log;
+}
+
+// The walk of a layer action takes the items anchored in text frames; one of a
+// kind the page items do not know comes as none.
+TEST_F(DocumentLayersTest, ALayerActionPassesOverAnAnchoredItemOfUnknownKind) {
+  const UIDRef frame = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(0, 0, 100, 50));
+  ASSERT_TRUE(zhost::Text::insert(zhost::Text::story(frame), 0, std::string("ab")));
+  const UIDRef anchored = doc->frame(PMRect(0, 0, 10, 10));
+  ASSERT_EQ(doc->anchor(frame, 1, anchored), kSuccess);
+  zhost::testing::removeInterface(anchored, PMIID(IGraphicFrameData::kDefaultIID));
+  dtpZOLTPageItemDataHolder data;
+  data.versions = {L"V1"};
+  inZOLTPageItemHelper(frame).setZOLTPageItemData(data);
+  dtpZOLTDocDataHolder docData;
+  docData.versions = {L"V1"};
+  document->setZOLTDocData(docData);
+
+  dtpLayerVersion target;
+  target.versionID = L"V2";
+  EXPECT_TRUE(document->layerAction({{L"Layer 1", target}}, false, 0, false));
+  EXPECT_EQ(document->getZOLTDocData().versions, std::vector<std::wstring>{L"V2"});
 }

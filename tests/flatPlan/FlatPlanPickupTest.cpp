@@ -212,3 +212,51 @@ TEST_F(FlatPlanTest, AGalleyCellMountPicksTheObjectsTextUpFromALayoutDocument) {
     EXPECT_FALSE(pickupShows(all, "Spring offer")) << "the layout's other frames stay behind";
   }
 }
+
+// The walk over the galley's layout takes the items anchored in its text
+// frames; one of a kind the page items do not know comes as none.
+TEST_F(FlatPlanTest, AGalleyLayoutAnchoringAnItemOfUnknownKindIsPickedUp) {
+  std::unique_ptr<dtpCachedDoc> layout = dtpCachedDoc::open(
+      dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), dtpZOLTObjectRef(L"DOC-SPADE-LAYOUT", L"DTPDocument"),
+      dtpCachedDoc::kPlaceMode);
+  ASSERT_NE(layout, nullptr);
+  const std::set<dtpPageItem*> items = dtpFlatPlanHandler::getItemsOnPage(layout->getDocumentHelper(), 0);
+  dtpPageItem* lowest = nullptr;
+  double lowestTop = -1e9;
+  for (dtpPageItem* item : items) {
+    double l, t, r, b;
+    item->getBounds(l, t, r, b, false, false);
+    if (item->getTextHelper() && t > lowestTop) {
+      lowest = item;
+      lowestTop = t;
+    }
+  }
+  ASSERT_NE(lowest, nullptr);
+  dtpZOLTPageItemDataHolder data(lowest->getZOLTPageItemData());
+  data.FT = dtpFlatPlanHandler::kGalleyTextFrame;
+  lowest->setZOLTPageItemData(data);
+  const UIDRef frame = *dtpPageItemIDData(lowest).getUIDRef();
+  for (dtpPageItem* item : items) delete item;
+  const UIDRef layer(frame.GetDataBase(), InterfacePtr<IHierarchy>(frame, PMIID(IHierarchy::kDefaultIID))->GetParentUID());
+  const UIDRef anchored = zhost::Documents::createPageItem(layer, PMRect(0, 0, 10, 10));
+  ASSERT_EQ(PageItemDocument::anchor(frame, 0, anchored), kSuccess);
+  zhost::testing::removeInterface(anchored, PMIID(IGraphicFrameData::kDefaultIID));
+
+  dtpObjectDetail page = plannedPage(L"PP-FLAT-4");
+  ASSERT_EQ(page.pagePlan.cells.size(), 1u);
+  dtpCellMount mount;
+  mount.objectID = dtpZOLTObjectRef(L"P-SPADE", L"Product");
+  mount.placeObjectID = dtpZOLTObjectRef(L"DOC-SPADE-LAYOUT", L"DTPDocument");
+  mount.isTemplate = false;
+  page.pagePlan.cells[0].mounts = {mount};
+  page.name = L"2";
+  dtpFlatPlanHandler handler(destination.get());
+  EXPECT_TRUE(handler.mountPlannedPage(page)) << logText();
+  const std::vector<MountedFrame> all = frames();
+  EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                          [](const MountedFrame& f) {
+                            return f.frameType == dtpFlatPlanHandler::kGalleyTextFrame &&
+                                   f.text.find("Spade") != std::string::npos;
+                          }),
+            1);
+}

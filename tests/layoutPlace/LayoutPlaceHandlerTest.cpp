@@ -130,6 +130,27 @@ TEST_F(LayoutPlaceTest, TheItemsOfThePlacedObjectAndTheUnlinkedFramesOverThemAre
   }
 }
 
+// A frame whose story anchors an item of a kind the page items do not know:
+// the walk over the copy's children hands out nothing for it.
+TEST_F(LayoutPlaceTest, AFrameAnchoringAnItemOfUnknownKindIsCopied) {
+  PageItemDocument built("layout-built");
+  renameLayer(built, 0, "Products");
+  const UIDRef frame = linkedFrame(built, PMRect(0, 0, 100, 100), linkTo(L"P-SPADE"), 0, true);
+  ASSERT_TRUE(zhost::Text::insert(zhost::Text::story(frame), 0, std::string("ab")));
+  ASSERT_EQ(built.anchor(frame, 1, built.frame(PMRect(0, 0, 10, 10))), kSuccess);
+  zhost::testing::removeInterfaceFromClass(ClassID(kSplineItemBoss), PMIID(IGraphicFrameData::kDefaultIID));
+  dtpDocument templateDoc(new inZOLTDocumentHelper(built.doc));
+  const PMPoint origin = pageOrigin(*destDoc, 0);
+  dtpPlaceData data = placeDataFor(kSpade, origin.X() + 20, origin.Y() + 30);
+
+  dtpLayoutPlaceHandler handler(&templateDoc, destDoc.get(), &data);
+  EXPECT_TRUE(handler.place());
+  const std::vector<PlacedFrame> frames = framesOf(*destDoc);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].type, "TEXT");
+  EXPECT_EQ(frames[0].place.O, kSpade);
+}
+
 TEST_F(LayoutPlaceTest, CopiesOfItemsMountedForOtherVersionsAreTiedToThePlacedVersion) {
   struct Case {
     const char* name;

@@ -186,6 +186,17 @@ TEST_F(PropertyPlaceTest, NoFrameIsMadeOnALayerThatTakesNone) {
   EXPECT_EQ(value.getCurrentIndex(), 0u);
 }
 
+// A recorded placement replayed before any document was opened comes without one.
+TEST_F(PropertyPlaceTest, WithoutADocumentNothingIsPlaced) {
+  for (int32_t textType : {1, 2}) {
+    SCOPED_TRACE(textType);
+    dtpPlaceData data = property(L"ProductName", textType, 100, 100);
+    EXPECT_FALSE(dtpPlaceHandler::placeCurrentEntry(nullptr, data, L""));
+    EXPECT_EQ(data.getCurrentIndex(), 0u);
+  }
+  EXPECT_TRUE(frames().empty());
+}
+
 TEST_F(PropertyPlaceTest, AnotherVersionOnTheLayerRefusesThePlacement) {
   // A frame of the German version already on the layer.
   dtpZOLTPageItemDataHolder german;

@@ -10,6 +10,8 @@
 #include "CmdUtils.h"
 #include "IDocument.h"
 #include "IIDXMLElement.h"
+#include "IInlineCmds.h"
+#include "ILayout.h"
 #include "IPageItems.h"
 #include "ISession.h"
 #include "ITextFrame.h"
@@ -79,6 +81,17 @@ struct PageItemDocument {
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kSetPageColumnsCmdBoss)));
     cmd->SetItemList(UIDList(db(), InterfacePtr<IPageList>(doc, PMIID(IPageList::kDefaultIID))->GetNthPageUID(pageIndex)));
     InterfacePtr<IPageColumnsCmdData>(cmd, PMIID(IPageColumnsCmdData::kDefaultIID))->Set(positions, false);
+    return CmdUtils::ProcessCommand(cmd);
+  }
+
+  // Anchors the item at a new U+FFFC inserted at the index of the frame's story.
+  static ErrorCode anchor(const UIDRef& textFrame, TextIndex at, const UIDRef& item) {
+    const UIDRef story = zhost::Text::story(textFrame);
+    if (!zhost::Text::insert(story, at, std::u16string(1, u'\uFFFC'))) return kFailure;
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(kChangeILGCmdBoss)));
+    InterfacePtr<IRangeData>(cmd, PMIID(IRangeData::kDefaultIID))->Set(at, at);
+    InterfacePtr<IUIDData>(cmd, PMIID(IUIDData::kDefaultIID))->Set(item);
+    cmd->SetItemList(UIDList(story));
     return CmdUtils::ProcessCommand(cmd);
   }
 
