@@ -107,7 +107,6 @@ bool dtpTableRef::callMountPlugin(dtpPageItemText* item, bool& failed, int mode,
   if (!getMountTable().usesMountPlugin() || !fTablePageItem) return false;
   dtpPageItemTableHelper* tableHelper = fTablePageItem->getPageItemTableHelper();
   std::unique_ptr<dtpPageItemTextHelper> textHelper(tableHelper->createTextHelper());
-  if (!textHelper) return false;
   int64_t tableStart = 0, tableEnd = 0;
   if (!tableHelper->getPositionRange(tableStart, tableEnd)) return false;
 
