@@ -27,7 +27,6 @@ dtpAttributeGroupRef::~dtpAttributeGroupRef() = default;
 
 void dtpAttributeGroupRef::visitChild(dtpZOLTTextIterator* iterator, dtpPageItemText* item, dtpRef* child,
                                       int64_t tagStart, int64_t) {
-  if (!child) return;
   const dtpAttribID id = child->getAttribID();
   if (!id.isEmpty()) {
     childAttributes.insert(id);
@@ -57,7 +56,6 @@ bool dtpAttributeGroupRef::setObjectRef(const dtpZOLTObjectRef& ref) {
 dtpZOLTObjectRef dtpAttributeGroupRef::getObjectRef() const { return getObjectRefFromAttributes(L"O", L"OT"); }
 
 void dtpAttributeGroupRef::collectChildAttributes(dtpZOLTTextIterator* iterator, dtpPageItemText* item) {
-  if (!item) return;
   std::unique_ptr<dtpPageItemText> working = dtpEntryList::cloneTextItem(*item, true);
   childAttributes.clear();
   walkRange(iterator, working.get());

@@ -34,7 +34,6 @@ std::wstring keptText(dtpPageItemTextHelper& textHelper, int64_t from, int64_t t
   auto plain = [&](int64_t a, int64_t b) { return dtpRef::escapeTaggedText(textHelper.getText(a, b, false)); };
   if (from >= to || depth >= dtpZOLTTextIterator::kMaxOpenTags) return plain(from, to);
   std::unique_ptr<dtpZOLTTextIterator> tags = inZOLTPageFactory::createTextIterator(&textHelper);
-  if (!tags) return plain(from, to);
   tags->setStart(from);
   tags->setEnd(to);
   std::wstring text;

@@ -40,7 +40,6 @@ dtpEntryList::dtpEntryList(dtpRef& listRef, int updateType) : fListRef(listRef),
 dtpEntryList::~dtpEntryList() = default;
 
 bool dtpEntryList::rebuild(dtpZOLTTextIterator*, dtpPageItemText* item, int64_t contentStart, int64_t contentEnd) {
-  if (!item || !item->getTextHelper()) return true;
   dtpPageItemTextHelper& textHelper = *item->getTextHelper();
   std::unique_ptr<dtpPageItemText> working = makeWorkingItem(*item);
   dtpPageItemText* worker = working ? working.get() : item;
@@ -54,7 +53,6 @@ bool dtpEntryList::rebuild(dtpZOLTTextIterator*, dtpPageItemText* item, int64_t 
   fRecords.clear();
   {
     std::unique_ptr<dtpZOLTTextIterator> it = inZOLTPageFactory::createTextIterator(&textHelper);
-    if (!it) return true;
     it->setStart(contentStart);
     it->setEnd(contentEnd);
     while (it->next() != dtpZOLTTextIterator::kNoTag) {
@@ -113,7 +111,6 @@ bool dtpEntryList::rebuild(dtpZOLTTextIterator*, dtpPageItemText* item, int64_t 
 
   auto retargetRange = [&](int64_t start, int64_t end, std::size_t index) {
     std::unique_ptr<dtpZOLTTextIterator> it = inZOLTPageFactory::createTextIterator(&textHelper);
-    if (!it) return;
     it->setStart(start);
     it->setEnd(end);
     while (it->next() != dtpZOLTTextIterator::kNoTag) {
@@ -144,8 +141,8 @@ bool dtpEntryList::rebuild(dtpZOLTTextIterator*, dtpPageItemText* item, int64_t 
   // The first entry as it stands now, the model of appended entries. Read
   // before its refresh or reuse, a first entry that grew or shrank meanwhile
   // gave cut copies: pieces of tags as text, references of the wrong item.
-  dtpXMLElement firstMarker;
-  if (!newItems.empty() && !fRecords.empty() && currentMarker(textHelper, fRecords[0], firstMarker)) {
+  if (!newItems.empty() && !fRecords.empty()) {
+    const dtpXMLElement firstMarker = currentMarker(textHelper, fRecords[0]);
     const std::wstring separator = fListRef.unescapeText(fListRef.getAttributeRef(L"RS"));
     const int64_t contentFrom = fRecords[0].start + firstMarker.contentStart;
     const int64_t contentLength = firstMarker.contentEnd - firstMarker.contentStart;
@@ -203,14 +200,12 @@ int64_t dtpEntryList::collectElements(dtpPageItemTextHelper& textHelper, int64_t
   return count;
 }
 
-bool dtpEntryList::currentMarker(dtpPageItemTextHelper& textHelper, const Record& record, dtpXMLElement& marker) {
+dtpXMLElement dtpEntryList::currentMarker(dtpPageItemTextHelper& textHelper, const Record& record) {
   std::unique_ptr<dtpZOLTTextIterator> it = inZOLTPageFactory::createTextIterator(&textHelper);
-  if (!it) return false;
   it->setStart(record.start);
   it->setEnd(record.end);
-  if (it->next() == dtpZOLTTextIterator::kNoTag) return false;
-  marker = *it;
-  return true;
+  it->next();
+  return *it;
 }
 
 int64_t dtpEntryList::storyLength(dtpPageItemTextHelper& textHelper) {

@@ -70,7 +70,7 @@ class dtpEntryList {
   static int64_t collectElements(dtpPageItemTextHelper& textHelper, int64_t base, int64_t from, int64_t to,
                                  std::vector<InnerElement>& elements, std::size_t depth);
   // The marker of the entry at record, as the story holds it now.
-  static bool currentMarker(dtpPageItemTextHelper& textHelper, const Record& record, dtpXMLElement& marker);
+  static dtpXMLElement currentMarker(dtpPageItemTextHelper& textHelper, const Record& record);
 
   dtpRef& fListRef;
   int fUpdateType = 0;

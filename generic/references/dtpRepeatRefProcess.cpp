@@ -41,7 +41,6 @@ std::wstring planOf(const dtpPageItemText* item) { return item ? item->getPlaceD
 
 void dtpRepeatRef::visitChild(dtpZOLTTextIterator* iterator, dtpPageItemText* item, dtpRef* child, int64_t tagStart,
                               int64_t) {
-  if (!child) return;
   if (fObjectRefs) {
     const dtpZOLTObjectRef object = child->getObjectRef();
     if (!object.isEmpty()) fObjectRefs->insert(object);

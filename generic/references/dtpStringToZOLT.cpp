@@ -40,7 +40,6 @@ void removeAll(std::wstring& text, const std::wstring& part) {
     out.append(text, from, at - from);
     from = at + part.size();
   }
-  if (from == 0) return;
   out.append(text, from, std::wstring::npos);
   text = std::move(out);
 }

@@ -106,9 +106,7 @@ bool dtpTableRef::callMountPlugin(dtpPageItemText* item, bool& failed, int mode,
   dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "dtpTableRef::callMountPlugin");
   if (!getMountTable().usesMountPlugin() || !fTablePageItem) return false;
   dtpPageItemTableHelper* tableHelper = fTablePageItem->getPageItemTableHelper();
-  if (!tableHelper) return false;
   std::unique_ptr<dtpPageItemTextHelper> textHelper(tableHelper->createTextHelper());
-  if (!textHelper) return false;
   int64_t tableStart = 0, tableEnd = 0;
   if (!tableHelper->getPositionRange(tableStart, tableEnd)) return false;
 
@@ -144,7 +142,6 @@ bool dtpTableRef::callMountPlugin(const std::vector<dtpPageItemText*>& frames, s
   failed = false;
   if (!fTablePageItem || !getMountTable().usesMountPlugin() || index >= frames.size()) return false;
   dtpPageItemTableHelper* tableHelper = fTablePageItem->getPageItemTableHelper();
-  if (!tableHelper) return false;
 
   const int32_t reply = fTableMountResponse.fPaginationReply;
   const bool movingOn = mode == kPluginDriven && (reply == dtpTableMount::kTryInNewColumn ||
@@ -196,8 +193,7 @@ bool dtpTableRef::handleMountPlugin(dtpDocument& document, const std::vector<dtp
   if (mode != kPluginDriven && reply != dtpTableMount::kDone && index + 1 < frames.size())
     clearTableFromFrame(frames[index + 1]);
 
-  dtpPageItemTableHelper* tableHelper = fTablePageItem ? fTablePageItem->getPageItemTableHelper() : nullptr;
-  if (!tableHelper) return true;
+  dtpPageItemTableHelper* tableHelper = fTablePageItem->getPageItemTableHelper();
   if (reply == dtpTableMount::kContinueWithThis) deleteEmptyLastRow(*tableHelper);
 
   int64_t tableStart = 0, tableEnd = 0;
@@ -409,7 +405,6 @@ dtpTableMount::Response dtpTableRef::getTableMountResponse(dtpDocument& document
 std::unique_ptr<dtpPageItemTable> dtpTableRef::getTableFromFrame(dtpPageItemText* frame, bool& empty) {
   empty = false;
   std::unique_ptr<dtpPageItemTable> found;
-  if (!frame) return found;
   // Each frame of the table on its own; the last one placed is the answer.
   for (std::unique_ptr<dtpPageItemTable>& table : findTablePageItems(frame, false, 0)) {
     dtpPageItemTableHelper* helper = table->getPageItemTableHelper();

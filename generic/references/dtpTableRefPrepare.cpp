@@ -186,7 +186,6 @@ void dtpTableRef::createWorkerTextBox(std::unique_ptr<dtpPageItemText>& worker, 
     worker.reset();
   }
   std::unique_ptr<dtpPageItemTextNew> frame = inZOLTPageFactory::createPageItemTextNew();
-  if (!frame || !item) return;
   frame->setLocationFromItem(item);
   if (frame->create()) {
     worker = std::move(frame);

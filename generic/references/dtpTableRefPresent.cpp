@@ -304,8 +304,7 @@ void dtpTableRef::replaceTablePresentation(dtpPageItemText* item, bool paginate,
 }
 
 void dtpTableRef::retagPlacedTables(const dtpTable& table, dtpPageItemText* item, int64_t position) {
-  dtpPageItemTextHelper* textHelper = item ? item->getTextHelper() : nullptr;
-  if (!textHelper) return;
+  dtpPageItemTextHelper* textHelper = item->getTextHelper();
   if (!table.usesMountPlugin()) {
     textHelper->updateTagging(*this, position);
     return;

@@ -46,7 +46,6 @@ bool matchesVersion(const dtpZOLTPageItemDataHolder& linkData, const std::wstrin
 dtpAttributeValue keyLetterValue(dtpPageItemText* item, const dtpAttribID& id, const dtpZOLTObjectRef& object,
                                  const dtpContextID& context, const std::wstring& version) {
   dtpAttributeValue value;
-  if (!item) return value;
   const dtpPageItemIteratorFilter filter(true, false, false, false, true, false, true, false, false, false);
   std::unique_ptr<dtpPageItemIterator> items = inZOLTPageFactory::createRootPageItemIterator(filter, item);
   if (!items) return value;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "HostTesting.h"
 #include "TableMountFixture.h"
 #include "dtpPageItemIterator.h"
 #include "dtpPageItemIteratorFilter.h"
@@ -250,4 +251,20 @@ TEST_F(TableMountTest, ATableTriedAgainTakesThePlaceOfTheOldOne) {
   ASSERT_EQ(firstColumns(), (std::vector<std::vector<std::string>>{{"No.", "1", "2", "3", "4", "5", "6"}}));
   // The story's own text; the cells' texts follow it.
   EXPECT_EQ(text->getTextChars(0, 13), L"Wide\r\uFEFF\x16\uFEFF" L"After");
+}
+
+// A table whose story can no longer be read (its text container gone) gives no
+// frames to report on: the exchange ends at once, the server is not asked.
+TEST_F(TableMountTest, ATableWhoseStoryCannotBeReadIsNotExchanged) {
+  frames({720, 720});
+  MountTableRef ref(L"PagedList");
+  startPlacement(ref);
+  ASSERT_EQ(tables().size(), 1u);
+  server->clearRequests();
+  zhost::testing::removeInterface(tables().front(), PMIID(ITableTextContainer::kDefaultIID));
+
+  bool failed = true;
+  EXPECT_FALSE(ref.callMountPlugin(item.get(), failed, dtpTableRef::kFirstPlacement, false));
+  EXPECT_EQ(tableMountCalls(), 0u);
+  EXPECT_NE(logText().find("tableTextContainer"), std::string::npos);
 }

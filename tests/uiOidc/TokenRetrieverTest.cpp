@@ -279,6 +279,8 @@ TEST_F(TokenRetrieverTest, AnOverlongOrFailedReplyChangesNothing) {
       {"an error page", 502, "<html><h1>Error code 502</h1>The token service is down.</html>",
        "Error getting token. <html><h1>Error code 502</h1>The token service is down.</html>"},
       {"the code echoed", 400, "Bad request: /auth/token?code=LEAK", "### TOKEN ANSWER ###"},
+      // Some providers answer in form encoding, the token its first field.
+      {"a form answer carrying a token", 400, "access_token=LEAK&token_type=bearer", "### TOKEN ANSWER ###"},
       // Names that carry no secret leave the refusal as it came.
       {"an error code", 401, R"({"code":401,"message":"Unauthorized"})",
        R"(Error getting token. {"code":401,"message":"Unauthorized"})"},

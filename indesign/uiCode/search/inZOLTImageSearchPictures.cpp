@@ -78,7 +78,6 @@ bool drawImage(IGraphicsPort* port, const PMRect& rect, AGMImageRecord* image, b
   inZOLTPreviewDrawing::fillRect(port, rect);
   const double width = inZOLTPreviewDrawing::imageWidth(*image);
   const double height = inZOLTPreviewDrawing::imageHeight(*image);
-  if (width <= 0 || height <= 0) return true;
   if (stretch) {
     port->gsave();
     port->concat(PMMatrix(1, 0, 0, 1, double(rect.Left()), double(rect.Top())));

@@ -113,7 +113,6 @@ class inZOLTImageSearchWidgetData : public CPMUnknown<IinZOLTImageSearchWidgetDa
   }
 
   AGMImageRecord* getImage(int32 index) override {
-    if (index < 0 || index >= getCount()) return nullptr;
     Item& item = items[std::size_t(index)];
     if (!item.picture) {
       if (!item.previewPath.empty())

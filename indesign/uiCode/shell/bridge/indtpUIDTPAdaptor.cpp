@@ -89,11 +89,6 @@ void verifyPlansForPublication(const dtpObjectDetail& publication) {
     const std::wstring message = badPlanMessage(pageKey);
     bool answered = false;
     while (!answered && dtpAskOkCancelWithDetail(DTP_SRC, "", message)) {
-      if (!adaptorDialogs().choosePlan) {
-        // Without the dialog nothing can be chosen: the page keeps its plans.
-        dtpSoftwareAssert(DTP_SRC, "cvDialogController");
-        break;
-      }
       while (true) {
         dtpPagePlanState plan;
         if (!adaptorDialogs().choosePlan(publication, plan)) break;  // the question again

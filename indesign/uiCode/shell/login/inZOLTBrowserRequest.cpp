@@ -14,7 +14,6 @@ bool isToken(const std::string& text) {
 }  // namespace
 
 inZOLTBrowserRequest::Status inZOLTBrowserRequest::add(const char* data, std::size_t size) {
-  if (status_ != Status::partial) return status_;
   head_.append(data, std::min(size, kMaxHeadBytes - head_.size()));
   if (head_.size() == kMaxHeadBytes || head_.find("\r\n\r\n") != std::string::npos ||
       head_.find("\n\n") != std::string::npos)

@@ -11,7 +11,6 @@ namespace {
 template <typename Text>
 bool startsWithHttps(const Text& url) {
   static const char scheme[] = "https://";
-  if (url.size() < sizeof scheme - 1) return false;
   for (std::size_t i = 0; i + 1 < sizeof scheme; ++i) {
     const auto c = url[i];
     if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != scheme[i]) return false;

@@ -63,7 +63,6 @@ void Controller::showProxyFields(bool show) {
   IControlView* last = FindWidget(WidgetID(kProxyLastWidget));
   IControlView* buttons = FindWidget(WidgetID(kButtonsWidget));
   IControlView* mainPanel = FindWidget(WidgetID(kMainPanelWidget));
-  if (!last || !buttons || !mainPanel) return;
   const PMRect block = last->GetFrame();
   const double edge = show ? double(block.Bottom()) + 5 : double(block.Top());
   PMRect frame = mainPanel->GetFrame();

@@ -22,7 +22,6 @@ std::function<void(bool)>& inZOLTUIResponder::layerVersionUpdater() {
 
 void inZOLTUIResponder::Respond(IPMUnknown* signalManager) {
   InterfacePtr<ISignalMgr> manager(signalManager, PMIID(ISignalMgr::kDefaultIID));
-  if (!manager) return;
   const uint32 service = manager->GetServiceID();
   if (service == kAfterNewDocSignalResponderService || service == kAfterOpenDocSignalResponderService ||
       service == kBeforeCloseDocSignalResponderService) {
