@@ -49,7 +49,7 @@ bool pagesFillIs(const zhost::ui::DrawnFill& fill, const RealAGMColor& colour) {
 // The stroke's path, width and colour: "l,t l,t ... [closed] w<width> m<miter limit> r,g,b".
 std::string pagesStroke(const zhost::ui::DrawnStroke& stroke) {
   std::string text;
-  char part[64];
+  char part[128];
   for (const PMPoint& point : stroke.points) {
     std::snprintf(part, sizeof part, "%.3f,%.3f ", double(point.X()), double(point.Y()));
     text += part;

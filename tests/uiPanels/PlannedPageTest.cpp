@@ -85,7 +85,7 @@ bool pagesSameColour(const zhost::ui::DrawnFill& fill, const RealAGMColor& colou
 // The stroke's path, width and colour: "x,y x,y ... [closed] w<width> r,g,b".
 std::string pagesStrokeText(const zhost::ui::DrawnStroke& stroke) {
   std::string text;
-  char part[64];
+  char part[128];
   for (const PMPoint& point : stroke.points) {
     std::snprintf(part, sizeof part, "%.3f,%.3f ", double(point.X()), double(point.Y()));
     text += part;
