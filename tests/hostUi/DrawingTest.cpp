@@ -228,6 +228,14 @@ TEST_F(DrawingTest, AStrokeDrawsTheLineWidthOfTheStateCentredOnThePath) {
   port->moveto(5, 50);  // no length: nothing
   port->lineto(5, 50);
   port->stroke();
+  // Its 45-degree corners bevelled (limit 2); a line after closepath starts at
+  // the closed subpath's start.
+  port->moveto(100, 10);
+  port->lineto(110, 10);
+  port->lineto(110, 20);
+  port->closepath();
+  port->lineto(100, 30);
+  port->stroke();
   port->grestore();
   port->setrgbcolor(0, 0, 1);
   port->moveto(10, 30);
@@ -279,7 +287,8 @@ TEST_F(DrawingTest, AStrokeDrawsTheLineWidthOfTheStateCentredOnThePath) {
     strokes.push_back(line);
   }
   EXPECT_EQ(strokes, (std::vector<std::string>{"2 w4 m2 1,0,0 10,8,50,12", "4c w4 m2 0,0.5,0 58,8,92,27",
-                                               "5 w4 m2 0,0.5,0 58,33,92,52", "2 w1 m10 0,0,1 10,29.5,50,30.5",
+                                               "5 w4 m2 0,0.5,0 58,33,92,52", "3c w4 m2 0,0.5,0 98.5859,8,112,21.4141",
+                                               "2 w4 m2 0,0.5,0 98,10,102,30", "2 w1 m10 0,0,1 10,29.5,50,30.5",
                                                "2 w2 m10 0,0,1 10,49,30,51"}));
   EXPECT_TRUE(picture.fills().empty());
 }
