@@ -36,6 +36,15 @@ class IGraphicsPort : public IPMUnknown {
   virtual void closepath() = 0;
   // Fills and then empties the current path.
   virtual void fill() = 0;
+  // Width of the lines stroked next (1 at first); part of the graphics state.
+  virtual void setlinewidth(PMReal width) = 0;
+  // Mitred corners longer than limit x line width are bevelled (10 at first);
+  // part of the graphics state.
+  virtual void setmiterlimit(PMReal limit) = 0;
+  // Strokes and then empties the current path: a line of the line width
+  // centred on each subpath, ends cut square at its points, corners mitred
+  // (a closed subpath's first corner too).
+  virtual void stroke() = 0;
   // Cuts what is painted next to the rectangle, within the clip already set;
   // grestore brings back the clip of the matching gsave.
   virtual void rectclip(PMReal x, PMReal y, PMReal width, PMReal height) = 0;

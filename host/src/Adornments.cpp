@@ -225,6 +225,9 @@ class RecordingPortImpl final : public CPMUnknown<IGraphicsPort> {
   void lineto(PMReal x, PMReal y) override { record("lineto", {x, y}); }
   void closepath() override { record("closepath", {}); }
   void fill() override { record("fill", {}); }
+  void setlinewidth(PMReal w) override { record("setlinewidth", {w}); }
+  void setmiterlimit(PMReal limit) override { record("setmiterlimit", {limit}); }
+  void stroke() override { record("stroke", {}); }
   void rectclip(PMReal x, PMReal y, PMReal w, PMReal h) override { record("rectclip", {x, y, w, h}); }
   void selectfont(IPMFont* font, PMReal size) override {
     fCalls.push_back("selectfont " + (font ? font->GetFontName().GetUTF8String() : std::string("nil")) + " " +

@@ -9,7 +9,9 @@
 #include "ISession.h"
 #include "ui/Colours.h"
 #include "ui/Fonts.h"
+#include "ITaggedText.h"
 #include "IPMStream.h"
+#include "ui/ImagePreviews.h"
 #include "ui/Panels.h"
 #include "ui/PersistentData.h"
 #include "ui/Snapshot.h"
@@ -194,6 +196,101 @@ TEST_F(DrawingTest, AClipCutsWhatIsPaintedUntilItsStateIsRestored) {
   ASSERT_EQ(picture.texts().size(), 1u);
   EXPECT_EQ(picture.texts()[0].text, "BCDE") << "the characters the clip leaves in view";
   EXPECT_EQ(picture.texts()[0].x, 56);
+}
+
+// A stroke is a line of the state's width centred on the path, ends cut at
+// the points; a closed path's first corner is joined like the others; width
+// and miter limit are saved and restored with the state.
+TEST_F(DrawingTest, AStrokeDrawsTheLineWidthOfTheStateCentredOnThePath) {
+  zhost::ui::SnapshotPort picture(120, 60);
+  InterfacePtr<IViewPort> viewPort(zhost::ui::newViewPort(picture, PMPoint(0, 0)));
+  InterfacePtr<IGraphicsPort> port(viewPort, PMIID(IGraphicsPort::kDefaultIID));
+  ASSERT_TRUE(port);
+  const auto square = [&](double top, bool closed) {
+    port->newpath();
+    port->moveto(60, top);
+    port->lineto(90, top);
+    port->lineto(90, top + 15);
+    port->lineto(60, top + 15);
+    closed ? port->closepath() : port->lineto(60, top);
+    port->stroke();
+  };
+  port->gsave();
+  port->setlinewidth(4);
+  port->setmiterlimit(2);
+  port->setrgbcolor(1, 0, 0);
+  port->moveto(10, 10);
+  port->lineto(50, 10);
+  port->stroke();
+  port->setrgbcolor(0, 0.5, 0);
+  square(10, true);
+  square(35, false);
+  port->moveto(5, 50);  // no length: nothing
+  port->lineto(5, 50);
+  port->stroke();
+  // Its 45-degree corners bevelled (limit 2); a line after closepath starts at
+  // the closed subpath's start.
+  port->moveto(100, 10);
+  port->lineto(110, 10);
+  port->lineto(110, 20);
+  port->closepath();
+  port->lineto(100, 30);
+  port->stroke();
+  port->grestore();
+  port->setrgbcolor(0, 0, 1);
+  port->moveto(10, 30);
+  port->lineto(50, 30);
+  port->stroke();
+  port->gsave();
+  port->rectclip(0, 0, 30, 60);
+  port->setlinewidth(2);
+  port->moveto(10, 50);
+  port->lineto(50, 50);
+  port->stroke();
+  port->grestore();
+
+  const std::string path = ::testing::TempDir() + "strokes.png";
+  ASSERT_EQ(picture.writePNG(path), "");
+  auto stream = StreamUtil::CreateFileStreamRead(IDFile(path), 1, 0, 0);
+  zhost::ui::PreviewPixels pixels;
+  std::string message;
+  ASSERT_EQ(zhost::ui::decodeImageStream(stream.get(), &pixels, &message), kSuccess) << message;
+  // Points of the picture, two pixels a point.
+  const auto at = [&](double x, double y) {
+    return pixels.argb[size_t(y * 2) * size_t(pixels.width) + size_t(x * 2)] & 0xFFFFFFu;
+  };
+  constexpr uint32 white = 0xFFFFFF, red = 0xFF0000, green = 0x008000, blue = 0x0000FF;
+  struct Point {
+    double x, y;
+    uint32 colour;
+    const char* what;
+  };
+  const Point points[] = {
+      {30, 8.25, red, "2 above the path"},      {30, 11.75, red, "2 below the path"},
+      {30, 7.75, white, "beyond the width"},    {30, 12.25, white, "beyond the width"},
+      {9.75, 10, white, "cut at its start"},    {10.25, 10, red, "from its start"},
+      {50.25, 10, white, "cut at its end"},     {58.25, 8.25, green, "the closed path's first corner"},
+      {91.75, 26.75, green, "a corner"},        {58.25, 33.25, white, "an open path's ends"},
+      {5, 50, white, "no length"},              {30, 30.25, blue, "width 1 again"},
+      {30, 30.75, white, "width 1 again"},      {20, 50.75, blue, "clipped line"},
+      {40, 50.25, white, "beyond the clip"},
+  };
+  for (const Point& p : points) EXPECT_EQ(at(p.x, p.y), p.colour) << p.what << " at " << p.x << "," << p.y;
+
+  // Strokes are recorded with their path, width, colour and painted area.
+  std::vector<std::string> strokes;
+  for (const auto& stroke : picture.strokes()) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%zu%s w%g m%g %g,%g,%g %g,%g,%g,%g", stroke.points.size(),
+                  stroke.closed ? "c" : "", stroke.width, stroke.miterLimit, stroke.red, stroke.green, stroke.blue, double(stroke.area.Left()),
+                  double(stroke.area.Top()), double(stroke.area.Right()), double(stroke.area.Bottom()));
+    strokes.push_back(line);
+  }
+  EXPECT_EQ(strokes, (std::vector<std::string>{"2 w4 m2 1,0,0 10,8,50,12", "4c w4 m2 0,0.5,0 58,8,92,27",
+                                               "5 w4 m2 0,0.5,0 58,33,92,52", "3c w4 m2 0,0.5,0 98.5859,8,112,21.4141",
+                                               "2 w4 m2 0,0.5,0 98,10,102,30", "2 w1 m10 0,0,1 10,29.5,50,30.5",
+                                               "2 w2 m10 0,0,1 10,49,30,51"}));
+  EXPECT_TRUE(picture.fills().empty());
 }
 
 TEST_F(DrawingTest, AScrollBarKeepsItsValueWithinItsBoundsAndTellsItsChanges) {

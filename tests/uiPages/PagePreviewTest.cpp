@@ -46,6 +46,19 @@ bool pagesFillIs(const zhost::ui::DrawnFill& fill, const RealAGMColor& colour) {
          std::abs(fill.blue - colour.blue) < 1e-6;
 }
 
+// The stroke's path, width and colour: "l,t l,t ... [closed] w<width> m<miter limit> r,g,b".
+std::string pagesStroke(const zhost::ui::DrawnStroke& stroke) {
+  std::string text;
+  char part[128];
+  for (const PMPoint& point : stroke.points) {
+    std::snprintf(part, sizeof part, "%.3f,%.3f ", double(point.X()), double(point.Y()));
+    text += part;
+  }
+  std::snprintf(part, sizeof part, "%sw%g m%g %g,%g,%g", stroke.closed ? "closed " : "", stroke.width,
+                stroke.miterLimit, stroke.red, stroke.green, stroke.blue);
+  return text + part;
+}
+
 dtpAssetDetail pagesAsset(const wchar_t* name, double width, double height) {
   dtpAssetDetail asset;
   asset.name = name;
@@ -180,7 +193,13 @@ TEST_F(PagePreviewTest, ThePictureIsDecodedAtItsRectangleAndCached) {
   ASSERT_GE(shown.fills().size(), 2u);
   EXPECT_TRUE(pagesFillIs(shown.fills()[0], pagesColour(3)));
   EXPECT_TRUE(pagesFillIs(shown.fills()[1], pagesColour(0)));
-  EXPECT_TRUE(pagesFillIs(shown.fills().back(), pagesColour(12))) << "outlined";
+  // Outlined in colour 12: a closed path through p's corners, stroked 1 wide.
+  const RealAGMColor outline = pagesColour(12);
+  const zhost::ui::DrawnStroke outlined{{PMPoint(p.Left(), p.Top()), PMPoint(p.Right(), p.Top()),
+                                         PMPoint(p.Right(), p.Bottom()), PMPoint(p.Left(), p.Bottom())},
+                                        true, 1, 10, outline.red, outline.green, outline.blue, PMRect()};
+  ASSERT_EQ(shown.strokes().size(), 1u);
+  EXPECT_EQ(pagesStroke(shown.strokes()[0]), pagesStroke(outlined));
   const std::uint8_t* buffer = previewView().pixelBuffer();
   ASSERT_NE(buffer, nullptr);
   // The spade's green in the top left quarter of the picture.
@@ -205,6 +224,7 @@ TEST_F(PagePreviewTest, ThePictureIsDecodedAtItsRectangleAndCached) {
     ASSERT_EQ(empty.images().size(), 1u);
     EXPECT_LT(double(empty.images()[0].rect.Width()), 100);
     EXPECT_TRUE(pagesFillIs(empty.fills().back(), pagesColour(3)));
+    EXPECT_TRUE(empty.strokes().empty()) << "no page outlined";
   }
   EXPECT_EQ(takeLog().find("software assert"), std::string::npos);
 }
@@ -229,7 +249,8 @@ TEST_F(PagePreviewTest, ABrokenPictureOrAViewSmallerThanItsMarginsShowsTheNoImag
     EXPECT_DOUBLE_EQ(double(r.Left()) + double(r.Right()), viewWidth) << "centred";
     EXPECT_DOUBLE_EQ(double(r.Top()) + double(r.Bottom()), viewHeight) << "centred";
     ASSERT_FALSE(shown.fills().empty());
-    EXPECT_TRUE(pagesFillIs(shown.fills().back(), pagesColour(3))) << "no page outlined";
+    EXPECT_TRUE(pagesFillIs(shown.fills().back(), pagesColour(3)));
+    EXPECT_TRUE(shown.strokes().empty()) << "no page outlined";
   };
   expectNoImage(draw(preview), 220, 200);
   EXPECT_EQ(previewView().pixelBuffer(), nullptr) << "nothing cached of the broken file";
@@ -377,6 +398,13 @@ TEST_F(PagePreviewTest, ServerIconsArePNGArtOnlyUnderSafeNames) {
     zhost::ui::SnapshotPort& shown = draw(icon);
     EXPECT_EQ(view->shownIconName(), other.shown);
     EXPECT_EQ(shown.images().size(), std::wstring(other.shown) == L"MissingIcon.gif" ? 1u : 0u);
+    // Without a picture: red, width 2 and miter limit 2, bottom left to top right, 2 inside the view.
+    const double w = double(icon->GetFrame().Width()), h = double(icon->GetFrame().Height());
+    const zhost::ui::DrawnStroke diagonal{{PMPoint(2, h - 2), PMPoint(w - 2, 2)}, false, 2, 2, 1, 0, 0, PMRect()};
+    std::vector<std::string> strokes;
+    for (const auto& stroke : shown.strokes()) strokes.push_back(pagesStroke(stroke));
+    EXPECT_EQ(strokes, shown.images().empty() ? std::vector<std::string>{pagesStroke(diagonal)}
+                                              : std::vector<std::string>{});
   }
   EXPECT_FALSE(fs::exists(processFolder() / "escape.png"));
 }

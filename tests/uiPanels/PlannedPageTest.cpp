@@ -82,6 +82,30 @@ bool pagesSameColour(const zhost::ui::DrawnFill& fill, const RealAGMColor& colou
          std::abs(fill.blue - colour.blue) < 1e-6;
 }
 
+// The stroke's path, width and colour: "x,y x,y ... [closed] w<width> r,g,b".
+std::string pagesStrokeText(const zhost::ui::DrawnStroke& stroke) {
+  std::string text;
+  char part[128];
+  for (const PMPoint& point : stroke.points) {
+    std::snprintf(part, sizeof part, "%.3f,%.3f ", double(point.X()), double(point.Y()));
+    text += part;
+  }
+  std::snprintf(part, sizeof part, "%sw%g %.3f,%.3f,%.3f", stroke.closed ? "closed " : "", stroke.width, stroke.red,
+                stroke.green, stroke.blue);
+  return text + part;
+}
+
+std::string pagesStrokeText(std::vector<PMPoint> points, bool closed, double width, const RealAGMColor& colour) {
+  return pagesStrokeText({std::move(points), closed, width, 10, colour.red, colour.green, colour.blue, PMRect()});
+}
+
+// A closed path through the rectangle's corners, from its top left, clockwise.
+std::string pagesOutlineText(const PMRect& r, const RealAGMColor& colour) {
+  return pagesStrokeText({PMPoint(r.Left(), r.Top()), PMPoint(r.Right(), r.Top()), PMPoint(r.Right(), r.Bottom()),
+                          PMPoint(r.Left(), r.Bottom())},
+                         true, 1, colour);
+}
+
 std::string pagesRectText(const PMRect& r) {
   char text[96];
   std::snprintf(text, sizeof text, "%.3f %.3f %.3f %.3f", double(r.Left()), double(r.Top()), double(r.Right()),
@@ -252,6 +276,12 @@ TEST_F(PlannedPageTest, CellsAreDrawnInTheirKindsColoursWithLabelsAndTips) {
     EXPECT_TRUE(found) << cell.what;
   }
 
+  // The page and the selected cell outlined in colour 12, 1 wide.
+  std::vector<std::string> strokes;
+  for (const auto& stroke : picture.strokes()) strokes.push_back(pagesStrokeText(stroke));
+  EXPECT_EQ(strokes, (std::vector<std::string>{pagesOutlineText(PMRect(x, y, x + 210, y + 297), pagesUIColour(12)),
+                                               pagesOutlineText(PMRect(x, y, x + 105, y + 60), pagesUIColour(12))}));
+
   std::vector<std::string> shown;
   for (const auto& text : picture.texts()) shown.push_back(text.text);
   EXPECT_EQ(shown, (std::vector<std::string>{"Headline", "IMG-1", "3 products", "Note", "P-9"}))
@@ -281,9 +311,11 @@ TEST_F(PlannedPageTest, CellsAreDrawnInTheirKindsColoursWithLabelsAndTips) {
 TEST_F(PlannedPageTest, FlaggedAndDifferingCellsShowIt) {
   dtpObjectDetail detail = plannedPageDetail();
   detail.pagePlan.cells = {pagesPlannedCell(L"F", PMRect(0, 0, 105, 100), 0, {{L"P-1", L"Product"}}),
-                           pagesPlannedCell(L"G", PMRect(105, 0, 210, 100), 0, {{L"P-2", L"Product"}})};
+                           pagesPlannedCell(L"G", PMRect(105, 0, 210, 100), 0, {{L"P-2", L"Product"}}),
+                           pagesPlannedCell(L"H", PMRect(0, 100, 105, 150), 0, {{L"P-3", L"Product"}})};
   detail.pagePlan.cells[0].mounts[0].filterVersionObjectIDList = {L"V1"};
   detail.pagePlan.cells[1].mounts[0].filterVersionObjectIDList = {L"V1", L"V0"};
+  detail.pagePlan.cells[2].mounts[0].filterVersionObjectIDList = {L"V1", L"V0"};
   data->setObjectDetail(detail);
   dtpPagePlan compared = detail.pagePlan;
   compared.cells[1].mounts[0].objectID.objectID = L"P-7";
@@ -291,8 +323,10 @@ TEST_F(PlannedPageTest, FlaggedAndDifferingCellsShowIt) {
   data->getPageData().setVariants(L"V1", L"V0");
   ASSERT_TRUE(data->getPageData().isNotInBaseVariant(0));
   ASSERT_TRUE(data->getPageData().isEntryChanged(1));
+  data->getPageData().selectEntry(2);
 
-  const std::vector<zhost::ui::DrawnFill>& fills = draw().fills();
+  zhost::ui::SnapshotPort& picture = draw();
+  const std::vector<zhost::ui::DrawnFill>& fills = picture.fills();
   const double x = 15, y = 16.5;
   auto filled = [&](const PMRect& r, const RealAGMColor& colour) {
     return std::count_if(fills.begin(), fills.end(), [&](const zhost::ui::DrawnFill& fill) {
@@ -301,14 +335,21 @@ TEST_F(PlannedPageTest, FlaggedAndDifferingCellsShowIt) {
   };
   EXPECT_EQ(filled(PMRect(x + 2, y + 2, x + 103, y + 98), {1, 1, 0}), 1) << "flagged product: pure yellow";
   EXPECT_EQ(filled(PMRect(x + 107, y + 2, x + 208, y + 98), {0.6, 0.8, 1.0}), 1);
-  // The not-equal mark: three strokes in colour 12 inside G only.
+  // The not-equal mark: three strokes in colour 12, 1.5 wide, inside G only;
+  // the selected H after it is outlined 1 wide again.
   const PMRect g(x + 107, y + 2, x + 208, y + 98);
-  const auto marks = std::count_if(fills.begin(), fills.end(), [&](const zhost::ui::DrawnFill& fill) {
-    return pagesSameColour(fill, pagesUIColour(12)) && double(fill.rect.Left()) > double(g.Left()) &&
-           double(fill.rect.Right()) < double(g.Right()) && double(fill.rect.Top()) > double(g.Top()) &&
-           double(fill.rect.Bottom()) < double(g.Bottom());
-  });
-  EXPECT_EQ(marks, 3);
+  const double l = double(g.Left()), t = double(g.Top()), r = double(g.Right()), b = double(g.Bottom());
+  const double w = (r - l) / 5, h = (b - t) / 5;
+  const RealAGMColor ink = pagesUIColour(12);
+  std::vector<std::string> strokes;
+  for (const auto& stroke : picture.strokes()) strokes.push_back(pagesStrokeText(stroke));
+  EXPECT_EQ(strokes, (std::vector<std::string>{
+                         pagesOutlineText(PMRect(x, y, x + 210, y + 297), ink),
+                         pagesStrokeText({PMPoint(r - w, t + h), PMPoint(l + w, b - h)}, false, 1.5, ink),
+                         pagesStrokeText({PMPoint(l + w, t + 2 * h), PMPoint(r - w, t + 2 * h)}, false, 1.5, ink),
+                         pagesStrokeText({PMPoint(l + w, b - 2 * h), PMPoint(r - w, b - 2 * h)}, false, 1.5, ink),
+                         pagesOutlineText(PMRect(x, y + 100, x + 105, y + 150), ink),
+                     }));
   EXPECT_EQ(zhost::ui::snapshot(zhost::ui::Target::panel(kPagesPanel), ::testing::TempDir() + "planned-marks.png"), "");
 }
 
@@ -323,24 +364,17 @@ TEST_F(PlannedPageTest, ANarrowDifferingCellsMarkIsCutToTheCellsInnerMargin) {
   data->getPageData().setComparisonPlans({{L"PP-1", compared}});
   ASSERT_TRUE(data->getPageData().isEntryChanged(0));
 
-  const std::vector<zhost::ui::DrawnFill>& fills = draw().fills();
+  const std::vector<zhost::ui::DrawnStroke>& strokes = draw().strokes();
   const double x = 15, y = 16.5;
   const PMRect inner(x + 4, y + 4, x + 6, y + 96);
-  // The strokes after the cell's own fill.
-  const auto cell = std::find_if(fills.begin(), fills.end(), [](const zhost::ui::DrawnFill& fill) {
-    return pagesSameColour(fill, {0.6, 0.8, 1.0});
-  });
-  ASSERT_NE(cell, fills.end());
-  std::vector<std::string> marks;
-  for (auto at = cell + 1; at != fills.end(); ++at)
-    if (pagesSameColour(*at, pagesUIColour(12))) marks.push_back(pagesRectText(at->rect));
-  ASSERT_EQ(marks.size(), 3u);
-  for (const std::string& mark : marks) {
-    double l, t, r, b;
-    ASSERT_EQ(std::sscanf(mark.c_str(), "%lf %lf %lf %lf", &l, &t, &r, &b), 4);
-    EXPECT_TRUE(l >= double(inner.Left()) - 1e-9 && r <= double(inner.Right()) + 1e-9 &&
-                t >= double(inner.Top()) - 1e-9 && b <= double(inner.Bottom()) + 1e-9)
-        << mark << " outside " << pagesRectText(inner);
+  // The page's outline, then the mark's three strokes as the clip leaves them.
+  ASSERT_EQ(strokes.size(), 4u);
+  for (auto mark = strokes.begin() + 1; mark != strokes.end(); ++mark) {
+    EXPECT_EQ(mark->width, 1.5);
+    const PMRect& a = mark->area;
+    EXPECT_TRUE(double(a.Left()) >= double(inner.Left()) - 1e-9 && double(a.Right()) <= double(inner.Right()) + 1e-9 &&
+                double(a.Top()) >= double(inner.Top()) - 1e-9 && double(a.Bottom()) <= double(inner.Bottom()) + 1e-9)
+        << pagesRectText(a) << " outside " << pagesRectText(inner);
   }
 }
 

@@ -22,10 +22,11 @@ using ::testing::IsEmpty;
 namespace ids = inZOLTImageSearchIDs;
 
 namespace {
-// The result widget drawn alone, with the images and fills it painted.
+// The result widget drawn alone, with the images, fills and strokes it painted.
 struct DrawnResults {
   std::vector<PMRect> images;
   std::vector<zhost::ui::DrawnFill> fills;
+  std::vector<zhost::ui::DrawnStroke> strokes;
 };
 
 DrawnResults drawResults(IControlView* view) {
@@ -35,12 +36,22 @@ DrawnResults drawResults(IControlView* view) {
   DrawnResults drawn;
   for (const auto& image : port.images()) drawn.images.push_back(image.rect);
   drawn.fills = port.fills();
+  drawn.strokes = port.strokes();
   return drawn;
 }
 
-bool paintedRed(const DrawnResults& drawn) {
-  for (const auto& fill : drawn.fills)
-    if (fill.red == 1 && fill.green == 0 && fill.blue == 0) return true;
+// The no-picture line in the 90 by 90 picture whose top-left corner is given:
+// red, 2 wide, from bottom left to top right, 2 inside.
+bool redLineIn(const DrawnResults& drawn, const PMPoint& corner) {
+  const double x = double(corner.X()), y = double(corner.Y());
+  for (const auto& stroke : drawn.strokes) {
+    if (stroke.red != 1 || stroke.green != 0 || stroke.blue != 0 || stroke.width != 2 || stroke.closed ||
+        stroke.points.size() != 2)
+      continue;
+    const PMPoint &from = stroke.points[0], &to = stroke.points[1];
+    if (double(from.X()) == x + 2 && double(from.Y()) == y + 88 && double(to.X()) == x + 88 && double(to.Y()) == y + 2)
+      return true;
+  }
   return false;
 }
 
@@ -69,7 +80,30 @@ TEST_F(UiSearchTest, PhotosShowTheirPreviewsDecodedOnceAndOtherObjectsTheirIcons
   EXPECT_EQ(double(first.images[1].Width()), 90);
   EXPECT_EQ(double(first.images[1].Height()), 90);
   EXPECT_EQ(double(first.images[2].Width()), 90);
-  EXPECT_TRUE(paintedRed(first));
+  EXPECT_TRUE(redLineIn(first, pictureCorner(0)));
+  // Every picture outlined 0.5 wide: the selected one in colour 16, the others in colour 9.
+  data()->selectItem(2);
+  const auto outline = [](double x, double y, double width, double height, double lineWidth, double blue) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%g,%g %gx%g w%g blue %g", x, y, width, height, lineWidth, blue);
+    return std::string(text);
+  };
+  const auto outlines = [&](const DrawnResults& drawn) {
+    std::vector<std::string> found;
+    for (const auto& stroke : drawn.strokes)
+      if (stroke.closed && stroke.points.size() == 4)
+        found.push_back(outline(double(stroke.points[0].X()), double(stroke.points[0].Y()),
+                                double(stroke.points[2].X()) - double(stroke.points[0].X()),
+                                double(stroke.points[2].Y()) - double(stroke.points[0].Y()), stroke.width,
+                                stroke.blue));
+    return found;
+  };
+  std::vector<std::string> expected;
+  for (int32 i = 0; i < 4; ++i)
+    expected.push_back(outline(double(pictureCorner(i).X()), double(pictureCorner(i).Y()), 90, 90, 0.5,
+                               i == 2 ? 0.84 : 0.6));
+  EXPECT_EQ(outlines(drawResults(widget(ids::kResultWidgetID))), expected);
+  data()->selectItem(-1);
   EXPECT_EQ(data()->getImage(0), nullptr);
 
   // Drawn again from the pictures kept: no preview file is opened again.
@@ -152,7 +186,8 @@ TEST_F(UiSearchTest, RepliesThatDoNotHoldWhatWasAskedGiveAClearErrorAndLoseNothi
   EXPECT_THAT(shownNames(), ElementsAre(L"Rose photo"));
   EXPECT_FALSE(data()->hasPreview(0));
   EXPECT_EQ(data()->getImage(0), nullptr);
-  EXPECT_TRUE(paintedRed(drawResults(widget(ids::kResultWidgetID))));
+  const DrawnResults missing = drawResults(widget(ids::kResultWidgetID));
+  EXPECT_TRUE(redLineIn(missing, pictureCorner(0)));
 
   // Search results without object ID or type are shown as the server sent them, without an alert.
   zhost::testing::clearAlerts();
@@ -180,7 +215,8 @@ TEST_F(UiSearchTest, RepliesThatDoNotHoldWhatWasAskedGiveAClearErrorAndLoseNothi
     if (entry.path().filename().string().find("photo-rose") != std::string::npos)
       std::filesystem::remove(entry.path());
   zhost::testing::clearAlerts();
-  EXPECT_TRUE(paintedRed(drawResults(widget(ids::kResultWidgetID))));
+  const DrawnResults gone = drawResults(widget(ids::kResultWidgetID));
+  EXPECT_TRUE(redLineIn(gone, pictureCorner(0)));
   ASSERT_EQ(alertTexts().size(), 1u);
   EXPECT_THAT(alertTexts()[0], HasSubstr("Unable to open file"));
   EXPECT_THAT(alertTexts()[0], HasSubstr("photo-rose[PH-ROSE].png"));

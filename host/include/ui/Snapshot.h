@@ -27,6 +27,20 @@ struct DrawnFill {
   double blue = 0;
 };
 
+// A line a view stroked, in picture points: the subpath's points, whether it
+// was closed, the line width, miter limit and colour, and the area it painted
+// (cut by the clip).
+struct DrawnStroke {
+  std::vector<PMPoint> points;
+  bool closed = false;
+  double width = 0;
+  double miterLimit = 0;
+  double red = 0;
+  double green = 0;
+  double blue = 0;
+  PMRect area;
+};
+
 // An image a view painted, in picture points.
 struct DrawnImage {
   PMRect rect;
@@ -56,6 +70,12 @@ class ZHOST_API SnapshotPort {
   void textRGB(const PMPoint& baselineLeft, const std::string& utf8, double red, double green, double blue,
                bool bold = false);
   const std::vector<DrawnFill>& fills() const { return fFills; }
+  // A line of the width centred on the points, ends cut square, corners
+  // mitred up to the limit (a closed path's first corner too); recorded when
+  // it paints anything.
+  void strokeRGB(const std::vector<PMPoint>& points, bool closed, double lineWidth, double miterLimit, double red,
+                 double green, double blue);
+  const std::vector<DrawnStroke>& strokes() const { return fStrokes; }
   // What is drawn next is cut to the rectangle (none: nothing is cut); fills
   // are recorded as cut, texts with the characters left in view.
   void setClip(const std::optional<PMRect>& clip);
@@ -71,6 +91,7 @@ class ZHOST_API SnapshotPort {
   std::unique_ptr<Surface> fSurface;
   std::vector<DrawnText> fTexts;
   std::vector<DrawnFill> fFills;
+  std::vector<DrawnStroke> fStrokes;
   std::vector<DrawnImage> fImages;
   std::optional<PMRect> fClip;
 };

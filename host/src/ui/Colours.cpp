@@ -78,12 +78,16 @@ class GraphicsPortImpl final : public CPMUnknown<IGraphicsPort> {
   void setgray(PMReal g) override { fState.colour = {double(g), double(g), double(g)}; }
   void setopacity(PMReal, bool) override {}
   void newpath() override { fPath.clear(); }
-  void moveto(PMReal x, PMReal y) override {
-    fPath.clear();
-    fPath.push_back(at(x, y));
+  void moveto(PMReal x, PMReal y) override { fPath.push_back({{at(x, y)}, false}); }
+  void lineto(PMReal x, PMReal y) override {
+    // After closepath the next subpath starts where the closed one did.
+    if (fPath.empty()) fPath.push_back({{}, false});
+    else if (fPath.back().closed) fPath.push_back({{fPath.back().points.front()}, false});
+    fPath.back().points.push_back(at(x, y));
   }
-  void lineto(PMReal x, PMReal y) override { fPath.push_back(at(x, y)); }
-  void closepath() override {}
+  void closepath() override {
+    if (!fPath.empty()) fPath.back().closed = true;
+  }
   void rectclip(PMReal x, PMReal y, PMReal w, PMReal h) override {
     const PMPoint a = at(x, y), b = at(double(x) + double(w), double(y) + double(h));
     double l = std::min(double(a.X()), double(b.X())), t = std::min(double(a.Y()), double(b.Y()));
@@ -96,20 +100,32 @@ class GraphicsPortImpl final : public CPMUnknown<IGraphicsPort> {
   }
   void fill() override {
     const Clipped clipped(port, fState.clip);
-    if (port && fPath.size() > 2) {
+    for (const Subpath& subpath : fPath) {
+      const std::vector<PMPoint>& p = subpath.points;
+      if (!port || p.size() <= 2) continue;
       // An upright rectangle is recorded as drawn.
-      bool upright = fPath.size() == 4 && fPath[0].Y() == fPath[1].Y() && fPath[1].X() == fPath[2].X() &&
-                     fPath[2].Y() == fPath[3].Y() && fPath[3].X() == fPath[0].X();
+      bool upright = p.size() == 4 && p[0].Y() == p[1].Y() && p[1].X() == p[2].X() && p[2].Y() == p[3].Y() &&
+                     p[3].X() == p[0].X();
       if (upright) {
-        double l = std::min(double(fPath[0].X()), double(fPath[2].X()));
-        double r = std::max(double(fPath[0].X()), double(fPath[2].X()));
-        double t = std::min(double(fPath[0].Y()), double(fPath[2].Y()));
-        double b = std::max(double(fPath[0].Y()), double(fPath[2].Y()));
+        double l = std::min(double(p[0].X()), double(p[2].X()));
+        double r = std::max(double(p[0].X()), double(p[2].X()));
+        double t = std::min(double(p[0].Y()), double(p[2].Y()));
+        double b = std::max(double(p[0].Y()), double(p[2].Y()));
         port->fillRGB(PMRect(l, t, r, b), fState.colour.red, fState.colour.green, fState.colour.blue);
       } else {
-        port->fillPolygonRGB(fPath, fState.colour.red, fState.colour.green, fState.colour.blue);
+        port->fillPolygonRGB(p, fState.colour.red, fState.colour.green, fState.colour.blue);
       }
     }
+    fPath.clear();
+  }
+  void setlinewidth(PMReal width) override { fState.lineWidth = double(width); }
+  void setmiterlimit(PMReal limit) override { fState.miterLimit = double(limit); }
+  void stroke() override {
+    const Clipped clipped(port, fState.clip);
+    for (const Subpath& subpath : fPath)
+      if (port)
+        port->strokeRGB(subpath.points, subpath.closed, fState.lineWidth, fState.miterLimit, fState.colour.red,
+                        fState.colour.green, fState.colour.blue);
     fPath.clear();
   }
   void selectfont(IPMFont*, PMReal) override {}
@@ -130,6 +146,12 @@ class GraphicsPortImpl final : public CPMUnknown<IGraphicsPort> {
     double dx = 0;
     double dy = 0;
     std::optional<PMRect> clip;  // in picture points
+    double lineWidth = 1;
+    double miterLimit = 10;
+  };
+  struct Subpath {
+    std::vector<PMPoint> points;
+    bool closed;
   };
   // The picture is shared by every view drawn: the clip holds for one call.
   struct Clipped {
@@ -146,7 +168,7 @@ class GraphicsPortImpl final : public CPMUnknown<IGraphicsPort> {
   }
   State fState;
   std::vector<State> fSaved;
-  std::vector<PMPoint> fPath;
+  std::vector<Subpath> fPath;
 };
 
 }  // namespace

@@ -162,6 +162,32 @@ void SnapshotPort::fillPolygonRGB(const std::vector<PMPoint>& points, double red
   if (fillInView(fClip, shown)) fFills.push_back({shown, red, green, blue});
 }
 
+void SnapshotPort::strokeRGB(const std::vector<PMPoint>& points, bool closed, double lineWidth, double miterLimit,
+                             double red, double green, double blue) {
+  if (points.empty()) return;
+  cairo_t* cr = fSurface->cr;
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, red, green, blue);
+  cairo_set_line_width(cr, lineWidth);
+  cairo_set_miter_limit(cr, miterLimit);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  cairo_new_path(cr);
+  for (size_t i = 0; i < points.size(); ++i) {
+    const double x = double(points[i].X()), y = double(points[i].Y());
+    i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+  }
+  if (closed) cairo_close_path(cr);
+  double l = 0, t = 0, r = 0, b = 0;
+  cairo_stroke_extents(cr, &l, &t, &r, &b);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  PMRect area(l, t, r, b);
+  // A path without length paints nothing.
+  if (r > l && b > t && fillInView(fClip, area))
+    fStrokes.push_back({points, closed, lineWidth, miterLimit, red, green, blue, area});
+}
+
 void SnapshotPort::image(const PMPoint& topLeft, int32 width, int32 height, const uint32* argb) {
   if (width <= 0 || height <= 0 || !argb) return;
   cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);

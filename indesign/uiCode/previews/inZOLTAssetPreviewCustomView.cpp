@@ -72,7 +72,7 @@ void inZOLTAssetPreviewCustomView::Draw(IViewPort* viewPort, SysRgn) {
     if (image)
       drawImageAt(port, image, centreX - imageWidth(*image) / 2.0, centreY - imageHeight(*image) / 2.0);
     else
-      redDiagonal(port, frame);
+      noPictureDiagonal(port, frame);
   }
   port->grestore();
 }

@@ -14,15 +14,6 @@ using namespace inZOLTPreviewDrawing;
 namespace {
 constexpr int32 kPreviewPageColour = 0, kPreviewBackgroundColour = 3, kPreviewOutlineColour = 12;
 constexpr uint32 kPreviewAnyFileCode = 0x3F3F3F3F;  // "????"
-
-// An outline of width 1 as four bands on the edges (the port only fills).
-void previewOutlineRect(IGraphicsPort* port, const PMRect& r) {
-  const double l = double(r.Left()), t = double(r.Top()), rt = double(r.Right()), b = double(r.Bottom());
-  fillRect(port, PMRect(l - 0.5, t - 0.5, rt + 0.5, t + 0.5));
-  fillRect(port, PMRect(l - 0.5, b - 0.5, rt + 0.5, b + 0.5));
-  fillRect(port, PMRect(l - 0.5, t + 0.5, l + 0.5, b - 0.5));
-  fillRect(port, PMRect(rt - 0.5, t + 0.5, rt + 0.5, b - 0.5));
-}
 }  // namespace
 
 void inZOLTPagePreviewView::Draw(IViewPort* viewPort, SysRgn) {
@@ -54,7 +45,7 @@ void inZOLTPagePreviewView::Draw(IViewPort* viewPort, SysRgn) {
   fillRect(port, r);
   if (pageData->hasPicture() && drawPicture(port, colours, p, pageData->getFile())) {
     setColour(port, uiColour(colours, kPreviewOutlineColour));
-    previewOutlineRect(port, p);
+    strokeRect(port, p);
   } else {
     drawNoImage(port, colours, r);
   }

@@ -1,6 +1,7 @@
 #pragma once
-// What the preview views share: colours of the interface, filled rectangles,
-// the red diagonal of a view without a picture, and images drawn at a point.
+// What the preview views share: colours of the interface, filled and stroked
+// rectangles, the red diagonal of a view without a picture, and images drawn
+// at a point.
 
 #include <cmath>
 #include <cstdint>
@@ -40,25 +41,43 @@ inline void fillRect(IGraphicsPort* port, const PMRect& r) {
   port->fill();
 }
 
-// The host's port only fills: a line is the band of its width around it.
-inline void strokeLine(IGraphicsPort* port, double x1, double y1, double x2, double y2, double width) {
-  const double dx = x2 - x1, dy = y2 - y1;
-  const double length = std::sqrt(dx * dx + dy * dy);
-  if (length == 0) return;
-  const double nx = -dy / length * width / 2, ny = dx / length * width / 2;
+// A line from (x1, y1) to (x2, y2) in the current colour and line width.
+inline void strokeLine(IGraphicsPort* port, double x1, double y1, double x2, double y2) {
   port->newpath();
-  port->moveto(x1 + nx, y1 + ny);
-  port->lineto(x2 + nx, y2 + ny);
-  port->lineto(x2 - nx, y2 - ny);
-  port->lineto(x1 - nx, y1 - ny);
-  port->closepath();
-  port->fill();
+  port->moveto(x1, y1);
+  port->lineto(x2, y2);
+  port->stroke();
 }
 
-// Red, width 2, from bottom left to top right, 2 inside the frame.
+// A closed path through the rectangle's four corners, stroked.
+inline void strokeRect(IGraphicsPort* port, const PMRect& r) {
+  port->newpath();
+  port->moveto(r.Left(), r.Top());
+  port->lineto(r.Right(), r.Top());
+  port->lineto(r.Right(), r.Bottom());
+  port->lineto(r.Left(), r.Bottom());
+  port->closepath();
+  port->stroke();
+}
+
+// From bottom left to top right, 2 inside the frame.
+inline void strokeDiagonal(IGraphicsPort* port, const PMRect& r) {
+  strokeLine(port, double(r.Left()) + 2, double(r.Bottom()) - 2, double(r.Right()) - 2, double(r.Top()) + 2);
+}
+
+// Red, width 2.
 inline void redDiagonal(IGraphicsPort* port, const PMRect& r) {
   port->setrgbcolor(1, 0, 0);
-  strokeLine(port, double(r.Left()) + 2, double(r.Bottom()) - 2, double(r.Right()) - 2, double(r.Top()) + 2, 2);
+  port->setlinewidth(2);
+  strokeDiagonal(port, r);
+}
+
+// The asset preview's and the icon view's: red, width 2 and miter limit 2.
+inline void noPictureDiagonal(IGraphicsPort* port, const PMRect& r) {
+  port->setrgbcolor(1, 0, 0);
+  port->setlinewidth(2);
+  port->setmiterlimit(2);
+  strokeDiagonal(port, r);
 }
 
 // The image with its top-left corner at (x, y).

@@ -99,7 +99,7 @@ void inZOLTUIObjTypeIconCustomView::Draw(IViewPort* viewPort, SysRgn) {
     drawImageAt(port, &image, xo, yo);
   } else {
     dtpLogCategoryMessage(DTP_SRC, kLogFinest, kIconViewCategory, "Draw - NO preview (%ls)\n", iconName.c_str());
-    redDiagonal(port, frame);
+    noPictureDiagonal(port, frame);
   }
   port->grestore();
 }

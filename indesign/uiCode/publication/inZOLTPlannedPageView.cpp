@@ -2,7 +2,6 @@
 // filled in the colour of its kind and labelled with its texts, selected cells
 // outlined; the tip answers from the tips the last draw left behind.
 
-#include <cmath>
 #include <cstdint>
 
 #include "HostRegistry.h"
@@ -41,28 +40,22 @@ void pageFillRect(IGraphicsPort* port, const PMRect& r) {
   port->fill();
 }
 
-// The port only fills: an outline of width 1 is four bands on the edges.
+// A closed path through the rectangle's four corners, stroked.
 void pageFrameRect(IGraphicsPort* port, const PMRect& r) {
-  const double l = double(r.Left()), t = double(r.Top()), rt = double(r.Right()), b = double(r.Bottom());
-  pageFillRect(port, PMRect(l - 0.5, t - 0.5, rt + 0.5, t + 0.5));
-  pageFillRect(port, PMRect(l - 0.5, b - 0.5, rt + 0.5, b + 0.5));
-  pageFillRect(port, PMRect(l - 0.5, t + 0.5, l + 0.5, b - 0.5));
-  pageFillRect(port, PMRect(rt - 0.5, t + 0.5, rt + 0.5, b - 0.5));
+  port->newpath();
+  port->moveto(r.Left(), r.Top());
+  port->lineto(r.Right(), r.Top());
+  port->lineto(r.Right(), r.Bottom());
+  port->lineto(r.Left(), r.Bottom());
+  port->closepath();
+  port->stroke();
 }
 
-// A stroke of the given width as the band around the segment.
-void pageStrokeLine(IGraphicsPort* port, double x1, double y1, double x2, double y2, double width) {
-  const double dx = x2 - x1, dy = y2 - y1;
-  const double length = std::sqrt(dx * dx + dy * dy);
-  if (length == 0) return;
-  const double nx = -dy / length * width / 2, ny = dx / length * width / 2;
+void pageStrokeLine(IGraphicsPort* port, double x1, double y1, double x2, double y2) {
   port->newpath();
-  port->moveto(x1 + nx, y1 + ny);
-  port->lineto(x2 + nx, y2 + ny);
-  port->lineto(x2 - nx, y2 - ny);
-  port->lineto(x1 - nx, y1 - ny);
-  port->closepath();
-  port->fill();
+  port->moveto(x1, y1);
+  port->lineto(x2, y2);
+  port->stroke();
 }
 
 PMRect pageInset(const PMRect& r, double by) {
@@ -165,18 +158,20 @@ class inZOLTPlannedPageView : public CControlView {
       return;
     }
     port->setrgbcolor(1, 0, 0);
+    port->setlinewidth(2);
     pageStrokeLine(port, double(area.Left()) + 2, double(area.Bottom()) - 2, double(area.Right()) - 2,
-               double(area.Top()) + 2, 2);
+                   double(area.Top()) + 2);
   }
 
   void drawNotEqualMark(IGraphicsPort* port, IInterfaceColors* colours, const PMRect& r) {
     port->gsave();
     setPageColour(port, pageUIColour(colours, kPageOutlineColour));
+    port->setlinewidth(1.5);
     const double l = double(r.Left()), t = double(r.Top()), rt = double(r.Right()), b = double(r.Bottom());
     const double w = (rt - l) / 5, h = (b - t) / 5;
-    pageStrokeLine(port, rt - w, t + h, l + w, b - h, 1.5);
-    pageStrokeLine(port, l + w, t + 2 * h, rt - w, t + 2 * h, 1.5);
-    pageStrokeLine(port, l + w, b - 2 * h, rt - w, b - 2 * h, 1.5);
+    pageStrokeLine(port, rt - w, t + h, l + w, b - h);
+    pageStrokeLine(port, l + w, t + 2 * h, rt - w, t + 2 * h);
+    pageStrokeLine(port, l + w, b - 2 * h, rt - w, b - 2 * h);
     port->grestore();
   }
 

@@ -33,14 +33,6 @@ constexpr double kSearchRowTolerance = 1e-8;
 constexpr int32 kSearchBackgroundColour = 3, kSearchSelectedColour = 16, kSearchOutlineColour = 9;
 constexpr int32 kSearchSelectedTextColour = 17, kSearchTextColour = 55;
 constexpr int32 kSearchWidgetClassificationKind = 3;
-
-void searchFrameRect(IGraphicsPort* port, const PMRect& r, double width) {
-  const double l = double(r.Left()), t = double(r.Top()), rt = double(r.Right()), b = double(r.Bottom());
-  inZOLTPreviewDrawing::strokeLine(port, l, t, rt, t, width);
-  inZOLTPreviewDrawing::strokeLine(port, rt, t, rt, b, width);
-  inZOLTPreviewDrawing::strokeLine(port, rt, b, l, b, width);
-  inZOLTPreviewDrawing::strokeLine(port, l, b, l, t, width);
-}
 }  // namespace
 
 class inZOLTImageSearchWidgetControlView : public DVControlView {
@@ -157,7 +149,8 @@ class inZOLTImageSearchWidgetControlView : public DVControlView {
         }
         const bool selected = index == data->getSelectedIndex();
         inZOLTPreviewDrawing::setColour(port, inZOLTPreviewDrawing::uiColour(colours, selected ? kSearchSelectedColour : kSearchOutlineColour));
-        searchFrameRect(port, picture, 0.5);
+        port->setlinewidth(0.5);
+        inZOLTPreviewDrawing::strokeRect(port, picture);
         const dtpObjectDetail object = data->getObject(index);
         std::wstring label = object.name;
         if (showIDs) label += L" [" + object.objectRef.objectID + L"]";
