@@ -63,20 +63,29 @@ TEST_F(HostInline, AFreeAnchorCharacterTakesTheItemUndoably) {
   EXPECT_EQ(child(reopened.GetDataBase(), inlineObject), item.GetUID());
 }
 
-TEST_F(HostInline, AFileWhoseAnchorNamesTheItemItselfReadsWithAnInlineObjectAroundIt) {
-  // Written before anchors held inline objects: the story anchors the frame (UID 33) at index 5.
-  UIDRef opened;
-  ASSERT_EQ(zhost::Documents::open(ZOLT_FIXTURES_DIR "/fuzz/host_story/threaded-styled.zdoc", &opened), kSuccess);
-  IDataBase* db = opened.GetDataBase();
-  UID storyUID;
-  for (uint32 u = 1; u < 200 && storyUID == kInvalidUID; ++u)
-    if (db->IsValidUID(UID(u)) && db->GetClass(UID(u)) == ClassID(kTextStoryBoss)) storyUID = UID(u);
-  UID inlineObject = InterfacePtr<ITextModel>(db, storyUID, PMIID(ITextModel::kDefaultIID))->GetOwnedItem(5);
-  EXPECT_EQ(db->GetClass(inlineObject), ClassID(kInlineBoss));
-  EXPECT_EQ(child(db, inlineObject), UID(33));
-  EXPECT_EQ(InterfacePtr<IOwnedItem>(db, UID(33), PMIID(IOwnedItem::kDefaultIID))->GetTextIndex(), 5);
-  EXPECT_FALSE(db->IsModified());
-  zhost::Documents::close(db);
+TEST_F(HostInline, FilesReadWithTheAnchoredItemInsideAnInlineObject) {
+  // Both stories anchor the frame UID 33 at index 5: the older file names the
+  // frame itself, the newer its inline object, UID 34.
+  const struct {
+    const char* file;
+    UID inlineObject;  // 0: a new one
+  } cases[] = {{"threaded-styled.zdoc", kInvalidUID}, {"inline-object.zdoc", UID(34)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    UIDRef opened;
+    ASSERT_EQ(zhost::Documents::open(std::string(ZOLT_FIXTURES_DIR "/fuzz/host_story/") + c.file, &opened), kSuccess);
+    IDataBase* db = opened.GetDataBase();
+    UID storyUID;
+    for (uint32 u = 1; u < 200 && storyUID == kInvalidUID; ++u)
+      if (db->IsValidUID(UID(u)) && db->GetClass(UID(u)) == ClassID(kTextStoryBoss)) storyUID = UID(u);
+    UID inlineObject = InterfacePtr<ITextModel>(db, storyUID, PMIID(ITextModel::kDefaultIID))->GetOwnedItem(5);
+    EXPECT_EQ(db->GetClass(inlineObject), ClassID(kInlineBoss));
+    if (c.inlineObject != kInvalidUID) EXPECT_EQ(inlineObject, c.inlineObject);
+    EXPECT_EQ(child(db, inlineObject), UID(33));
+    EXPECT_EQ(InterfacePtr<IOwnedItem>(db, UID(33), PMIID(IOwnedItem::kDefaultIID))->GetTextIndex(), 5);
+    EXPECT_FALSE(db->IsModified());
+    zhost::Documents::close(db);
+  }
 }
 
 TEST_F(HostInline, TheOwnedItemStrandListsInlineObjectsAndTablesInTextOrder) {
