@@ -244,6 +244,8 @@ TEST_F(StoryTest, TextFramesArePageItemsThatCopyTheirStoryAndLeaveTheThreadWhenD
   EXPECT_TRUE(inZOLTPageItemHelper(a).isTextItem());
   EXPECT_FALSE(inZOLTPageItemHelper(plain).isTextItem());
 
+  UIDRef anchored = zhost::Documents::createPageItem(layer, PMRect(0, 0, 10, 10));
+  ASSERT_TRUE(zhost::Text::insertAnchor(story, 6, anchored.GetUID()));
   UIDList items(a);
   auto copy = layoutfixture::command(kCopyCmdBoss);
   layoutfixture::data<ICopyCmdData>(copy)->Set(items, layer, nullptr);
@@ -252,6 +254,14 @@ TEST_F(StoryTest, TextFramesArePageItemsThatCopyTheirStoryAndLeaveTheThreadWhenD
   EXPECT_NE(zhost::Text::story(c), story);
   EXPECT_EQ(text(c), text(a));
   EXPECT_EQ(columns(c).size(), 1u);
+  // The copied story anchors a copy of the item in an inline object of its own.
+  InterfacePtr<IHierarchy> copiedInline(doc.db(), model(c)->GetOwnedItem(6), PMIID(IHierarchy::kDefaultIID));
+  ASSERT_TRUE(copiedInline);
+  EXPECT_NE(::GetUID(copiedInline), model(a)->GetOwnedItem(6));
+  ASSERT_EQ(copiedInline->GetChildCount(), 1);
+  EXPECT_NE(copiedInline->GetChildUID(0), anchored.GetUID());
+  EXPECT_EQ(InterfacePtr<IHierarchy>(doc.db(), copiedInline->GetChildUID(0), PMIID(IHierarchy::kDefaultIID))->GetParentUID(),
+            ::GetUID(copiedInline));
 
   std::string all = text(a);
   UIDList second(b);
