@@ -119,6 +119,21 @@ TEST_F(HostInline, TheOwnedItemStrandListsInlineObjectsAndTablesInTextOrder) {
   }
 }
 
+TEST_F(HostInline, DeletingTheAnchoredItemLeavesItsInlineObjectEmptyOnTheCharacter) {
+  UIDRef textFrame = frame(PMRect(0, 0, 200, 100));
+  UIDRef item = doc.frame(layer, PMRect(300, 0, 320, 20));
+  ASSERT_TRUE(zhost::Text::insertAnchor(zhost::Text::story(textFrame), 0, item.GetUID()));
+  UID inlineObject = model(textFrame)->GetOwnedItem(0);
+  UIDList items(item);
+  ASSERT_EQ(run(layoutfixture::command(kDeleteCmdBoss, &items)), kSuccess);
+  EXPECT_FALSE(item.ExistsInDB());
+  EXPECT_EQ(model(textFrame)->GetOwnedItem(0), inlineObject);
+  EXPECT_EQ(InterfacePtr<IHierarchy>(doc.db(), inlineObject, PMIID(IHierarchy::kDefaultIID))->GetChildCount(), 0);
+  ASSERT_TRUE(zhost::CommandProcessor::undo());
+  EXPECT_EQ(child(doc.db(), inlineObject), item.GetUID());
+  EXPECT_EQ(query<IHierarchy>(item)->GetParentUID(), inlineObject);
+}
+
 TEST_F(HostInline, EverythingElseIsRefused) {
   UIDRef textFrame = frame(PMRect(0, 0, 200, 100));
   UIDRef story = zhost::Text::story(textFrame);
