@@ -5,6 +5,9 @@
 #include "ICommand.h"
 #include "ITextModel.h"
 
+// The inline object at a U+FFFC: its hierarchy holds the anchored page item as
+// its only child; it answers the inline data and the owned-item link.
+constexpr uint32 kInlineBoss = 0x262;
 constexpr uint32 kChangeILGCmdBoss = 0x20A;
 // Range data: the position; integer data (IIntData) under IID_IBREAKCHARDATA: the kind.
 constexpr uint32 kInsertBreakCharacterCmdBoss = 0x29C;
@@ -22,13 +25,13 @@ class IRangeData : public IPMUnknown {
 
 constexpr uint32 kCopyToDocumentCmdBoss = 0xF04;
 
-// On page items: where the item is anchored.
+// On inline objects (class kInlineBoss): where the object is anchored.
 class IInlineData : public IPMUnknown {
  public:
   static constexpr uint32 kDefaultIID = 0x254;
-  // The story that anchors the item; the null reference when none.
+  // The story that anchors the object; the null reference when none.
   virtual UIDRef GetOwningStory() const = 0;
-  // The index of the item's U+FFFC; -1 when not anchored.
+  // The index of the object's U+FFFC; -1 when not anchored.
   virtual TextIndex GetIndexInOwningStory() const = 0;
 };
 

@@ -2,6 +2,8 @@
 // Objects that a story owns at one of its characters: table frames, and items
 // anchored in text (see host/README.md).
 
+#include <vector>
+
 #include "IPMUnknown.h"
 #include "UIDRef.h"
 
@@ -19,4 +21,20 @@ class IOwnedItem : public IPMUnknown {
   // The text frame column (class kFrameItemBoss) in which the object is shown;
   // the null reference when it is shown in none (overset).
   virtual UIDRef GetOwnerRef() const = 0;
+};
+
+// The owned-item strand of a story (class kOwnedItemStrandBoss through
+// ITextModel::QueryStrand): the objects that characters own.
+constexpr uint32 kOwnedItemStrandBoss = 0x208;
+struct OwnedItemData {
+  TextIndex fAt = -1;
+  UID fUID;
+  ClassID fClassID;
+};
+class IItemStrand : public IPMUnknown {
+ public:
+  static constexpr uint32 kDefaultIID = 0x215;
+  // Appends the objects owned in [start, start + length), in text order: the
+  // inline objects (class kInlineBoss) and the tables (their models).
+  virtual void CollectOwnedItems(TextIndex start, int32 length, std::vector<OwnedItemData>* list) const = 0;
 };

@@ -48,13 +48,14 @@ class ITextModel : public IPMUnknown {
   virtual IFrameList* QueryFrameList() const = 0;
   // The parcel list that holds the index (one reference; the story's frame list boss).
   virtual ITextParcelList* QueryTextParcelList(TextIndex at) const = 0;
-  // A strand of the story by class (paragraph 0x236, character 0x7F501, wax 0x7F502), one reference.
+  // A strand of the story by class (paragraph 0x236, character 0x7F501, wax 0x7F502, owned items 0x208), one reference.
   virtual IPMUnknown* QueryStrand(ClassID strandClass, PMIID interfaceID) const = 0;
   // Nil when the range is not inside the story.
   virtual std::shared_ptr<TextScrap> CopyRange(TextIndex start, int32 length) const = 0;
-  // The item anchored at the index (a U+FFFC), 0 when none.
+  // The inline object (class kInlineBoss) at the index (a U+FFFC), 0 when none;
+  // the anchored item is its hierarchy's child.
   virtual UID GetOwnedItem(TextIndex at) const = 0;
-  // The index of an anchored item, -1 when it is none of this story.
+  // The index of an inline object, -1 when it is none of this story.
   virtual TextIndex FindOwnedItem(UID item) const = 0;
 };
 

@@ -21,6 +21,7 @@
 namespace zhost {
 namespace text {
 void setAttributes(IDataBase* db, UID uid, const AttributeBossList& attributes, UID basedOn);
+void wrapAnchoredItems(IDataBase* db);
 }
 
 namespace {
@@ -499,6 +500,13 @@ static DataBase* readDataBase(const std::string& path, ErrorCode* error = nullpt
   if (!table::checkTables(db, nullptr)) {
     dropDataBase(db);
     return nullptr;
+  }
+  {
+    // Part of reading: nothing to undo.
+    bool wasQuiet = state().quiet;
+    state().quiet = true;
+    text::wrapAnchoredItems(db);
+    state().quiet = wasQuiet;
   }
   db->SetModified(false);
   return db;

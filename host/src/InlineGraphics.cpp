@@ -1,6 +1,7 @@
-// Anchored page items: the change-inline command, the inline data and the
-// owned-item link of page items, the paragraph style at a text target, and
-// copies without parent; the insert-break-character command.
+// Anchored page items: the inline objects that hold them, the change-inline
+// command, the inline data of inline objects and the owned-item link of inline
+// objects and page items, the paragraph style at a text target, and copies
+// without parent; the insert-break-character command.
 
 #include "HostInternal.h"
 #include "HostRegistry.h"
@@ -76,7 +77,8 @@ class ChangeILGCmd final : public Command {
                                           : nullptr;
     InterfacePtr<IGeometry> geometry(item, PMIID(IGeometry::kDefaultIID));
     bool ownFrame = std::find(s->frames().begin(), s->frames().end(), multiColumnOf(db, item.GetUID())) != s->frames().end();
-    if (!hier || !geometry || s->FindOwnedItem(item.GetUID()) >= 0 || ownFrame)
+    bool anchored = hier && db->GetClass(hier->GetParentUID()) == ClassID(kInlineBoss);
+    if (!hier || !geometry || anchored || ownFrame)
       return layout::fail(kWrongItemError, "Change Inline: the item cannot be anchored");
     if (auto* parent = layout::impl<layout::HierarchyImpl>(db, hier->GetParentUID(), IHierarchy::kDefaultIID)) {
       parent->RemoveChild(item.GetUID());
@@ -135,7 +137,7 @@ class InlineDataImpl final : public CPMUnknown<IInlineData> {
   }
 };
 
-// Anchored items have no parent, so the top of an item's hierarchy is the only
+// Inline objects have no parent, so the top of an item's hierarchy is the only
 // one of its ancestors that can hang on an anchor.
 class OwnedItemImpl final : public CPMUnknown<IOwnedItem> {
  public:
@@ -245,12 +247,15 @@ void registerInlineClasses() {
       {ImplementationID(kInsertBreakCharacterCmdImpl), "HostInsertBreakCharacterCmd", &layout::make<InsertBreakCharacterCmd>, false},
       host);
   for (uint32 item : {kSplineItemBoss, kImageItemBoss, kGroupItemBoss, kButtonBoss, kMultiStateObjectBoss})
-    r.registerClass(ClassEntry{ClassID(item),
-                               "",
-                               {{PMIID(IInlineData::kDefaultIID), ImplementationID(kInlineDataImpl)},
-                                {PMIID(IOwnedItem::kDefaultIID), ImplementationID(kOwnedItemImpl)}},
-                               true},
+    r.registerClass(ClassEntry{ClassID(item), "", {{PMIID(IOwnedItem::kDefaultIID), ImplementationID(kOwnedItemImpl)}}, true},
                     host);
+  r.registerClass(ClassEntry{ClassID(kInlineBoss),
+                             "kInlineBoss",
+                             {{PMIID(IHierarchy::kDefaultIID), ImplementationID(layout::kHierarchyImpl)},
+                              {PMIID(IInlineData::kDefaultIID), ImplementationID(kInlineDataImpl)},
+                              {PMIID(IOwnedItem::kDefaultIID), ImplementationID(kOwnedItemImpl)}},
+                             false},
+                  host);
   r.registerClass(ClassEntry{ClassID(kTextTargetBoss),
                              "",
                              {{PMIID(IParagraphStyleSuite::kDefaultIID), ImplementationID(kParagraphStyleSuiteImpl)}},

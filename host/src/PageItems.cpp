@@ -1,3 +1,5 @@
+#include <set>
+
 #include "IPageItems.h"
 #include "LayoutInternal.h"
 #include "TextInternal.h"
@@ -412,8 +414,10 @@ void addState(IDataBase* db, UID mso, UID state, const PMString& name, int32 pos
 }
 
 
-void deleteTree(IDataBase* db, UID uid) {
-  if (!db->IsValidUID(uid)) return;
+namespace {
+void deleteTree(IDataBase* db, UID uid, std::set<UID>& seen) {
+  // A hierarchy read from a file may loop back on itself: each object goes once.
+  if (!db->IsValidUID(uid) || !seen.insert(uid).second) return;
   std::vector<UID> children;
   if (auto* h = impl<HierarchyImpl>(db, uid, IHierarchy::kDefaultIID)) children = h->children();
   if (auto* a = impl<AppearanceListImpl>(db, uid, IAppearanceList::kDefaultIID))
@@ -421,12 +425,18 @@ void deleteTree(IDataBase* db, UID uid) {
       if (std::find(children.begin(), children.end(), state) == children.end()) children.push_back(state);
   if (auto* b = impl<BehaviorListImpl>(db, uid, IBehaviorList::kDefaultIID))
     for (int32 i = 0; i < b->GetCount(); ++i) children.push_back(b->GetNthBehaviorUID(i));
-  for (auto it = children.rbegin(); it != children.rend(); ++it) deleteTree(db, *it);
+  for (auto it = children.rbegin(); it != children.rend(); ++it) deleteTree(db, *it, seen);
   if (auto* h = impl<HierarchyImpl>(db, uid, IHierarchy::kDefaultIID))
     if (auto* p = impl<HierarchyImpl>(db, h->GetParentUID(), IHierarchy::kDefaultIID)) p->RemoveChild(uid);
   forgetObject(db, uid);
   text::forgetTextObject(db, uid);
   db->DeleteUID(uid);
+}
+}  // namespace
+
+void deleteTree(IDataBase* db, UID uid) {
+  std::set<UID> seen;
+  deleteTree(db, uid, seen);
 }
 
 // Copies the persistent state of every object of the tree; references inside the

@@ -60,7 +60,7 @@ bool Text::insertAnchor(const UIDRef& ref, TextIndex at, UID item) {
       p->RemoveChild(item);
       h->setParent(kInvalidUID);
     }
-  if (!text::isAnchorable(db, item)) return false;
+  if (!text::canBeAnchored(db, item)) return false;
   s->addAnchor(at, item);
   text::composeNow(db, ref.GetUID());
   return true;

@@ -26,7 +26,7 @@ class TextScrap {
   };
   struct Anchor {
     TextIndex at = 0;
-    UID item;
+    UID item;  // the inline object
   };
   IDataBase* db = nil;
   std::u16string text;
@@ -110,7 +110,12 @@ class StoryImpl final : public CPMUnknown<ITextModel> {
   void tableChanged(TextIndex anchor);
   void applyStyle(TextIndex at, int32 length, UID style, bool paragraphs, bool clearOverrides);
   void applyOverrides(TextIndex at, int32 length, const AttributeBossList& overrides, bool paragraphs);
+  // Inserts a U+FFFC at the index that anchors the item (no parent of its own) in a new inline object.
   void addAnchor(TextIndex at, UID item);
+  void setAnchored(size_t i, UID inlineObject) {
+    PreDirty();
+    fAnchors[i].item = inlineObject;
+  }
   void setFrames(std::vector<UID> frames);
   void setFrameList(UID frameList);
 
@@ -179,8 +184,15 @@ std::string linkFrames(IDataBase* db, UID a, UID b);
 std::string unlinkFrames(IDataBase* db, UID a, UID b);
 UID defaultParagraphStyle(IDataBase* db);
 bool isStyle(IDataBase* db, UID style, bool paragraph);
-// Page items that may hang on an anchor (no parent of their own; anchors read from a file may name anything).
-bool isAnchorable(IDataBase* db, UID item);
+// Inline objects that may hang on an anchor (no parent of their own; anchors read from a file may name anything).
+bool isAnchorable(IDataBase* db, UID inlineObject);
+// Page items that may be anchored (no parent of their own).
+bool canBeAnchored(IDataBase* db, UID item);
+// A new inline object holding the item (which must have no parent) as its child.
+UID wrapInline(IDataBase* db, UID item);
+// Anchors of files written before inline objects name the page item itself: each
+// such item gets its inline object.
+void wrapAnchoredItems(IDataBase* db);
 
 // Composer.
 struct ComposedColumn {

@@ -2,6 +2,8 @@
 
 #include "HostRegistry.h"
 #include "IDocument.h"
+#include "IInlineCmds.h"
+#include "IOwnedItem.h"
 #include "IPageItems.h"
 #include "ITextModelCmds.h"
 #include "TableInternal.h"
@@ -219,6 +221,28 @@ class StrandLink final : public CPMUnknown<IPMUnknown> {
 };
 constexpr uint32 IID_ISTRANDLINK = 0x7F524;
 constexpr uint32 kStrandLinkImpl = 0x7F56F;
+constexpr uint32 kItemStrandImpl = 0x7F56D;
+}  // namespace
+
+namespace {
+class ItemStrandImpl final : public CPMUnknown<IItemStrand> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void CollectOwnedItems(TextIndex start, int32 length, std::vector<OwnedItemData>* list) const override {
+    StoryImpl* s = storyOf(this);
+    if (!s || !list) return;
+    IDataBase* db = ::GetDataBase(s);
+    auto in = [&](TextIndex at) { return at >= start && at - start < length; };
+    std::vector<OwnedItemData> found;
+    for (const Anchor& a : s->anchors())
+      if (in(a.at)) found.push_back({a.at, a.item, db->GetClass(a.item)});
+    if (const auto* tables = table::storyTables(db, ::GetUID(s)))
+      for (const table::TableText& t : tables->tables())
+        if (in(t.anchor)) found.push_back({t.anchor, t.table, db->GetClass(t.table)});
+    std::stable_sort(found.begin(), found.end(), [](const OwnedItemData& a, const OwnedItemData& b) { return a.fAt < b.fAt; });
+    list->insert(list->end(), found.begin(), found.end());
+  }
+};
 }  // namespace
 
 StoryImpl* storyOf(const IPMUnknown* any) {
@@ -253,7 +277,9 @@ ITextParcelList* StoryImpl::QueryTextParcelList(TextIndex at) const {
 
 IPMUnknown* StoryImpl::QueryStrand(ClassID strandClass, PMIID iid) const {
   if (strandClass == ClassID(kWaxStrandBoss)) return iid == PMIID(IWaxStrand::kDefaultIID) ? QueryInterface(iid) : nil;
-  if (strandClass != ClassID(kParaAttrStrandBoss) && strandClass != ClassID(kCharAttrStrandBoss)) return nil;
+  if (strandClass != ClassID(kParaAttrStrandBoss) && strandClass != ClassID(kCharAttrStrandBoss) &&
+      strandClass != ClassID(kOwnedItemStrandBoss))
+    return nil;
   InterfacePtr<IPMUnknown> link(CreateObject(strandClass, PMIID(IID_ISTRANDLINK)));
   if (!link) return nil;
   InterfacePtr<IPMUnknown> boss(link, PMIID(IPMUnknown::kDefaultIID));
@@ -588,7 +614,7 @@ void StoryImpl::applyOverrides(TextIndex at, int32 length, const AttributeBossLi
 
 void StoryImpl::addAnchor(TextIndex at, UID item) {
   insert(at, u"\uFFFC");
-  fAnchors.push_back({at, item});
+  fAnchors.push_back({at, wrapInline(::GetDataBase(this), item)});
   std::sort(fAnchors.begin(), fAnchors.end(), [](const Anchor& a, const Anchor& b) { return a.at < b.at; });
 }
 
@@ -602,7 +628,31 @@ void StoryImpl::setFrameList(UID frameList) {
   fFrameList = frameList;
 }
 
-bool isAnchorable(IDataBase* db, UID item) {
+bool isAnchorable(IDataBase* db, UID inlineObject) {
+  if (!layout::isOpen(db) || !db->IsValidUID(inlineObject) || db->GetClass(inlineObject) != ClassID(kInlineBoss)) return false;
+  InterfacePtr<IHierarchy> h(db, inlineObject, PMIID(IHierarchy::kDefaultIID));
+  return h && h->GetParentUID() == kInvalidUID;
+}
+
+UID wrapInline(IDataBase* db, UID item) {
+  UID inlineObject = db->NewUID(ClassID(kInlineBoss));
+  layout::impl<layout::HierarchyImpl>(db, inlineObject, IHierarchy::kDefaultIID)->AddChild(item);
+  return inlineObject;
+}
+
+void wrapAnchoredItems(IDataBase* db) {
+  auto* d = dynamic_cast<DataBase*>(db);
+  std::vector<UID> stories;
+  for (const auto& [uid, boss] : d->objects())
+    if (d->GetClass(uid) == ClassID(kTextStoryBoss)) stories.push_back(uid);
+  for (UID uid : stories) {
+    StoryImpl* s = story(db, uid);
+    for (size_t i = 0; s && i < s->anchors().size(); ++i)
+      if (canBeAnchored(db, s->anchors()[i].item)) s->setAnchored(i, wrapInline(db, s->anchors()[i].item));
+  }
+}
+
+bool canBeAnchored(IDataBase* db, UID item) {
   if (!layout::isOpen(db) || !db->IsValidUID(item)) return false;
   ClassID c = db->GetClass(item);
   if (c != ClassID(kSplineItemBoss) && c != ClassID(kImageItemBoss) && c != ClassID(kGroupItemBoss) &&
@@ -677,6 +727,7 @@ void registerTextModel() {
       {kParaStrandImpl, "HostParagraphStrand", &layout::make<ParaStrandImpl>, false},
       {kAttrStrandImpl, "HostAttributeStrand", &layout::make<AttrStrandImpl>, false},
       {kStrandLinkImpl, "HostStrandLink", &layout::make<StrandLink>, false},
+      {kItemStrandImpl, "HostItemStrand", &layout::make<ItemStrandImpl>, false},
   });
   auto on = [](uint32 iid, uint32 implID) { return std::make_pair(PMIID(iid), ImplementationID(implID)); };
   r.registerClass(ClassEntry{ClassID(kTextStoryBoss), "kTextStoryBoss",
@@ -695,6 +746,9 @@ void registerTextModel() {
                   host);
   r.registerClass(ClassEntry{ClassID(kCharAttrStrandBoss), "kCharAttrStrandBoss",
                              {on(IAttributeStrand::kDefaultIID, kAttrStrandImpl), on(IID_ISTRANDLINK, kStrandLinkImpl)}, false},
+                  host);
+  r.registerClass(ClassEntry{ClassID(kOwnedItemStrandBoss), "kOwnedItemStrandBoss",
+                             {on(IItemStrand::kDefaultIID, kItemStrandImpl), on(IID_ISTRANDLINK, kStrandLinkImpl)}, false},
                   host);
   r.registerClass(ClassEntry{ClassID(kParaStyleBoss), "", {on(ITextAttributes::kDefaultIID, kStyleAttributesImpl)}, true}, host);
   r.registerClass(ClassEntry{ClassID(kCharStyleBoss), "", {on(ITextAttributes::kDefaultIID, kStyleAttributesImpl)}, true}, host);

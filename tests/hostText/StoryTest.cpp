@@ -1,6 +1,7 @@
 // Stories: text commands with undo and abort, refused ranges, styles and
 // overrides, anchored items, text frames as page items, saving and reopening.
 
+#include "IInlineCmds.h"
 #include "IPageItems.h"
 #include "inZOLTPageItemHelper.h"
 #include "ISession.h"
@@ -205,25 +206,32 @@ TEST_F(StoryTest, AnchoredItemsMoveWithEditsAndGoWithTheirCharacter) {
   UIDRef item = zhost::Documents::createPageItem(layer, PMRect(0, 0, 10, 10));
   ASSERT_TRUE(zhost::Text::insertAnchor(story, 6, item.GetUID()));
   InterfacePtr<ITextModel> m(model(a));
-  EXPECT_EQ(m->GetOwnedItem(6), item.GetUID());
-  EXPECT_EQ(query<IHierarchy>(item)->GetParentUID(), kInvalidUID);
+  // The story owns an inline object whose only child is the item.
+  UID inlineObject = m->GetOwnedItem(6);
+  EXPECT_EQ(query<IHierarchy>(item)->GetParentUID(), inlineObject);
+  EXPECT_EQ(InterfacePtr<IHierarchy>(doc.db(), inlineObject, PMIID(IHierarchy::kDefaultIID))->GetParentUID(), kInvalidUID);
   ASSERT_EQ(run(InterfacePtr<ICommand>(cmds(a)->InsertCmd(0, wide("abc")))), kSuccess);
-  EXPECT_EQ(m->FindOwnedItem(item.GetUID()), 9);
+  EXPECT_EQ(m->FindOwnedItem(inlineObject), 9);
   ASSERT_EQ(run(InterfacePtr<ICommand>(cmds(a)->DeleteCmd(20, 5))), kSuccess);  // after it: no move
-  EXPECT_EQ(m->FindOwnedItem(item.GetUID()), 9);
+  EXPECT_EQ(m->FindOwnedItem(inlineObject), 9);
   ASSERT_EQ(run(InterfacePtr<ICommand>(cmds(a)->DeleteCmd(1, 3))), kSuccess);
-  EXPECT_EQ(m->FindOwnedItem(item.GetUID()), 6);
-  // A copy of the range carries a copy of the item.
+  EXPECT_EQ(m->FindOwnedItem(inlineObject), 6);
+  // A copy of the range carries a copy of the inline object and its item.
   ASSERT_EQ(run(InterfacePtr<ICommand>(cmds(a)->PasteCmd(0, m->CopyRange(6, 1)))), kSuccess);
-  UID copy = m->GetOwnedItem(0);
-  EXPECT_NE(copy, kInvalidUID);
-  EXPECT_NE(copy, item.GetUID());
-  EXPECT_EQ(m->FindOwnedItem(item.GetUID()), 7);
+  InterfacePtr<IHierarchy> copy(doc.db(), m->GetOwnedItem(0), PMIID(IHierarchy::kDefaultIID));
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(doc.db()->GetClass(::GetUID(copy)), ClassID(kInlineBoss));
+  ASSERT_EQ(copy->GetChildCount(), 1);
+  EXPECT_NE(copy->GetChildUID(0), item.GetUID());
+  EXPECT_EQ(doc.db()->GetClass(copy->GetChildUID(0)), doc.db()->GetClass(item.GetUID()));
+  EXPECT_EQ(m->FindOwnedItem(inlineObject), 7);
   ASSERT_EQ(run(InterfacePtr<ICommand>(cmds(a)->DeleteCmd(7, 1))), kSuccess);
   EXPECT_FALSE(doc.db()->IsValidUID(item.GetUID()));
+  EXPECT_FALSE(doc.db()->IsValidUID(inlineObject));
   ASSERT_TRUE(zhost::CommandProcessor::undo());
   EXPECT_TRUE(doc.db()->IsValidUID(item.GetUID()));
-  EXPECT_EQ(m->FindOwnedItem(item.GetUID()), 7);
+  EXPECT_EQ(m->FindOwnedItem(inlineObject), 7);
+  EXPECT_EQ(query<IHierarchy>(item)->GetParentUID(), inlineObject);
 }
 
 TEST_F(StoryTest, TextFramesArePageItemsThatCopyTheirStoryAndLeaveTheThreadWhenDeleted) {
@@ -236,6 +244,8 @@ TEST_F(StoryTest, TextFramesArePageItemsThatCopyTheirStoryAndLeaveTheThreadWhenD
   EXPECT_TRUE(inZOLTPageItemHelper(a).isTextItem());
   EXPECT_FALSE(inZOLTPageItemHelper(plain).isTextItem());
 
+  UIDRef anchored = zhost::Documents::createPageItem(layer, PMRect(0, 0, 10, 10));
+  ASSERT_TRUE(zhost::Text::insertAnchor(story, 6, anchored.GetUID()));
   UIDList items(a);
   auto copy = layoutfixture::command(kCopyCmdBoss);
   layoutfixture::data<ICopyCmdData>(copy)->Set(items, layer, nullptr);
@@ -244,6 +254,14 @@ TEST_F(StoryTest, TextFramesArePageItemsThatCopyTheirStoryAndLeaveTheThreadWhenD
   EXPECT_NE(zhost::Text::story(c), story);
   EXPECT_EQ(text(c), text(a));
   EXPECT_EQ(columns(c).size(), 1u);
+  // The copied story anchors a copy of the item in an inline object of its own.
+  InterfacePtr<IHierarchy> copiedInline(doc.db(), model(c)->GetOwnedItem(6), PMIID(IHierarchy::kDefaultIID));
+  ASSERT_TRUE(copiedInline);
+  EXPECT_NE(::GetUID(copiedInline), model(a)->GetOwnedItem(6));
+  ASSERT_EQ(copiedInline->GetChildCount(), 1);
+  EXPECT_NE(copiedInline->GetChildUID(0), anchored.GetUID());
+  EXPECT_EQ(InterfacePtr<IHierarchy>(doc.db(), copiedInline->GetChildUID(0), PMIID(IHierarchy::kDefaultIID))->GetParentUID(),
+            ::GetUID(copiedInline));
 
   std::string all = text(a);
   UIDList second(b);

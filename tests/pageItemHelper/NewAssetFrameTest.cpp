@@ -204,7 +204,8 @@ TEST_F(NewAssetFrameTest, InlineFrameIsAnchoredInTheTextItemsStoryUndoably) {
   CmdUtils::EndCommandSequence(sequence);
   EXPECT_EQ(zhost::Text::text(story), "a\uFFFCb\r");
   UIDRef frame = helper.getFrameRef();
-  EXPECT_EQ(InterfacePtr<ITextModel>(story, PMIID(ITextModel::kDefaultIID))->GetOwnedItem(1), frame.GetUID());
+  EXPECT_EQ(InterfacePtr<ITextModel>(story, PMIID(ITextModel::kDefaultIID))->GetOwnedItem(1),
+            InterfacePtr<IHierarchy>(frame, PMIID(IHierarchy::kDefaultIID))->GetParentUID());
   EXPECT_EQ(InterfacePtr<IGeometry>(frame, PMIID(IGeometry::kDefaultIID))->GetPathBoundingBox(), PMRect(0, 0, 20, 30));
   std::unique_ptr<dtpPageItemAssetHelper> assets(helper.getAssetHelper());
   EXPECT_TRUE(assets);
@@ -306,7 +307,8 @@ TEST_F(NewAssetFrameTest, CopyOfAnotherItemIsAnchoredWithTheParagraphStyleOfItsA
     CmdUtils::EndCommandSequence(sequence);
     UIDRef copy = helper.getFrameRef();
     EXPECT_EQ(copy.GetDataBase(), target.db());
-    EXPECT_EQ(InterfacePtr<ITextModel>(story, PMIID(ITextModel::kDefaultIID))->GetOwnedItem(1), copy.GetUID());
+    EXPECT_EQ(InterfacePtr<ITextModel>(story, PMIID(ITextModel::kDefaultIID))->GetOwnedItem(1),
+              InterfacePtr<IHierarchy>(copy, PMIID(IHierarchy::kDefaultIID))->GetParentUID());
     EXPECT_EQ(InterfacePtr<IGeometry>(copy, PMIID(IGeometry::kDefaultIID))->GetPathBoundingBox(),
               InterfacePtr<IGeometry>(c.source, PMIID(IGeometry::kDefaultIID))->GetPathBoundingBox());
     EXPECT_EQ(paragraphStyle(story, 1), c.style);

@@ -5,7 +5,9 @@
 #include "IXMLUtils.h"
 #include "TableCellFixture.h"
 #include "dtpCellOrigin.h"
+#include "dtpPageItem.h"
 #include "dtpPageItemIteratorFilter.h"
+#include "inZOLTPageItemHelper.h"
 #include "inZOLTPageItemGroupIterator.h"
 #include "inZOLTPageItemIterator.h"
 #include "inZOLTPageItemTableIterator.h"
@@ -56,6 +58,22 @@ TEST_F(TableCellTest, ATextIsFollowedByItsTablesAndThenItsInlineItems) {
   inZOLTPageItemTableIterator empty(cases[0].filter);
   empty.init(UIDRef());
   EXPECT_FALSE(empty.next());
+}
+
+TEST_F(TableCellTest, EveryItemOfAnInlineObjectIsListedAtItsAnchor) {
+  UIDRef graphic = doc->frame(PMRect(0, 0, 10, 10));
+  ASSERT_TRUE(zhost::Text::insertAnchor(story, 1, graphic.GetUID()));  // "a" G "b"
+  // A duplicate of an anchored item goes into the same parent: the inline object.
+  std::unique_ptr<dtpPageItem> copy(inZOLTPageItemHelper(graphic).duplicate());
+  ASSERT_TRUE(copy);
+  auto* helper = dynamic_cast<inZOLTPageItemHelper*>(copy->getPageItemHelper());
+  ASSERT_TRUE(helper);
+  UIDRef duplicate = helper->getUIDRef();
+  ASSERT_NE(duplicate, graphic);
+  const dtpPageItemIteratorFilter inlineItems = flags(false, true, false, false, false);
+  inZOLTPageItemTableIterator iterator(inlineItems);
+  iterator.init(frame);
+  EXPECT_EQ(walk(iterator), (std::vector<std::pair<UIDRef, int>>{{graphic, 1}, {duplicate, 1}}));
 }
 
 TEST_F(TableCellTest, InlineItemsInsideStoryReferencesNeedTheAllItemsFlag) {

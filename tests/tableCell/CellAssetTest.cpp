@@ -40,7 +40,10 @@ TEST_F(TableCellTest, AnAssetCellHoldsAnAnchoredFrameOfTheCellsRoom) {
     cell.getTextRange(start, end, storyEnd);
     ASSERT_EQ(end - start, 1);
     InterfacePtr<ITextModel> model(cell.getTextModel());
-    UID anchored = model->GetOwnedItem(TextIndex(start));
+    InterfacePtr<IHierarchy> inlineObject(t.GetDataBase(), model->GetOwnedItem(TextIndex(start)),
+                                          PMIID(IHierarchy::kDefaultIID));
+    ASSERT_TRUE(inlineObject);
+    UID anchored = inlineObject->GetChildUID(0);
     ASSERT_NE(anchored, kInvalidUID);
     PMRect bounds = zhost::Layout::pasteboardBounds(UIDRef(t.GetDataBase(), anchored));
     EXPECT_DOUBLE_EQ(bounds.Right() - bounds.Left(), c.width);

@@ -26,13 +26,16 @@ dtpTable::Cell imageCell(const dtpAssetDetail& asset, int imageScale = 0) {
   return cell;
 }
 
-// The frame anchored in the cell; the null reference when none is.
+// The frame anchored in the cell (the child of its inline object); the null reference when none is.
 UIDRef anchoredFrame(CellHelper& cell) {
   int64_t start = 0, end = 0, storyEnd = 0;
   cell.getTextRange(start, end, storyEnd);
   InterfacePtr<ITextModel> model(cell.getTextModel());
   for (int64_t i = start; model && i < end; ++i)
-    if (UID uid = model->GetOwnedItem(TextIndex(i)); uid != kInvalidUID) return UIDRef(::GetDataBase(model), uid);
+    if (UID uid = model->GetOwnedItem(TextIndex(i)); uid != kInvalidUID) {
+      InterfacePtr<IHierarchy> inlineObject(::GetDataBase(model), uid, PMIID(IHierarchy::kDefaultIID));
+      return UIDRef(::GetDataBase(model), inlineObject->GetChildUID(0));
+    }
   return UIDRef();
 }
 

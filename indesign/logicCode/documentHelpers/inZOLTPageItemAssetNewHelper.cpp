@@ -124,13 +124,11 @@ PMString inZOLTPageItemAssetNewHelper::getSrcParaStyle(const UIDRef& source) {
     dtpSoftwareAssert(DTP_SRC, "itemHier");
     return PMString();
   }
-  // The anchored object: the item or the first of its ancestors that is anchored.
+  // The inline object: the item or the first of its ancestors that has inline data.
   InterfacePtr<IInlineData> inlineData;
   for (InterfacePtr<IHierarchy> level = itemHier; level && !inlineData;
-       level = InterfacePtr<IHierarchy>(level->QueryParent())) {
-    InterfacePtr<IInlineData> candidate(level, PMIID(IInlineData::kDefaultIID));
-    if (candidate && candidate->GetIndexInOwningStory() >= 0) inlineData = candidate;
-  }
+       level = InterfacePtr<IHierarchy>(level->QueryParent()))
+    inlineData = InterfacePtr<IInlineData>(level, PMIID(IInlineData::kDefaultIID));
   if (!inlineData) {
     dtpSoftwareAssert(DTP_SRC, "inlineData");
     return PMString();

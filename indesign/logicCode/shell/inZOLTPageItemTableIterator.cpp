@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "IDataBase.h"
+#include "IGeometry.h"
+#include "IInlineCmds.h"
 #include "IIDXMLElement.h"
 #include "IOwnedItem.h"
 #include "ISession.h"
@@ -127,12 +129,18 @@ void inZOLTPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper*
   }
   if (!filter.allInlineItems && !textHelper->getPageItemDataList().empty()) return;
   IDataBase* db = ::GetDataBase(model);
-  std::vector<std::pair<UID, TextIndex>> anchored;
-  for (int64_t at = start; at < end; ++at) {
-    UID item = model->GetOwnedItem(TextIndex(at));
-    if (item != kInvalidUID) anchored.emplace_back(item, TextIndex(at));
+  InterfacePtr<IItemStrand> itemStrand(
+      static_cast<IItemStrand*>(model->QueryStrand(ClassID(kOwnedItemStrandBoss), PMIID(IItemStrand::kDefaultIID))));
+  if (!itemStrand) {
+    dtpSoftwareAssert(DTP_SRC, "itemStrand");
+    return;
   }
-  if (anchored.empty()) return;
+  std::vector<OwnedItemData> owned;
+  itemStrand->CollectOwnedItems(TextIndex(start), int32(end - start), &owned);
+  std::vector<UID> inlines;
+  for (const OwnedItemData& item : owned)
+    if (item.fClassID == ClassID(kInlineBoss)) inlines.push_back(item.fUID);
+  if (inlines.empty()) return;
 
   std::vector<std::pair<TextIndex, TextIndex>> referenceRanges;
   InterfacePtr<IXMLReferenceData> refData(model, PMIID(IXMLReferenceData::kDefaultIID));
@@ -162,7 +170,13 @@ void inZOLTPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper*
     }
   }
   UIDRef ownFrame = textHelper->getFrameUIDRef();
-  for (const auto& [item, v] : anchored) {
+  for (UID inlineUID : inlines) {
+    InterfacePtr<IOwnedItem> ownedItem(db, inlineUID, PMIID(IOwnedItem::kDefaultIID));
+    if (!ownedItem) {
+      dtpSoftwareAssert(DTP_SRC, "ownedItem");
+      return;
+    }
+    TextIndex v = ownedItem->GetTextIndex();
     if (!filter.allInlineItems) {
       bool inReference = false;
       for (const auto& [s, e] : referenceRanges) {
@@ -174,7 +188,12 @@ void inZOLTPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper*
       }
       if (inReference) continue;
     }
-    // The anchored item is the inline frame itself in this host.
-    if (UIDRef(db, item) != ownFrame) entries.push_back({UIDRef(db, item), v});
+    InterfacePtr<IHierarchy> hier(db, inlineUID, PMIID(IHierarchy::kDefaultIID));
+    if (!hier) {
+      dtpSoftwareAssert(DTP_SRC, "hier");
+      return;
+    }
+    for (int32 i = 0; i < hier->GetChildCount(); ++i)
+      if (UIDRef child(db, hier->GetChildUID(i)); child != ownFrame) entries.push_back({child, v});
   }
 }

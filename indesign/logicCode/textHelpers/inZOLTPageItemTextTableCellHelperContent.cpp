@@ -8,6 +8,7 @@
 
 #include "IDataBase.h"
 #include "IDocument.h"
+#include "IGeometry.h"
 #include "IIDXMLElement.h"
 #include "IPageItems.h"
 #include "ISession.h"
@@ -552,8 +553,13 @@ void inZOLTPageItemTextTableCellHelper::updateTableCell(const dtpTable::Cell& re
     for (int64_t i = start; i < end; ++i)
       if (UID uid = text->GetOwnedItem(TextIndex(i)); uid != kInvalidUID) anchored.push_back(uid);
     for (UID uid : anchored) {
-      // The host anchors the frame itself, not a wrapper around it.
-      std::unique_ptr<dtpPageItem> item(inZOLTLogicUtils::createPageItem(UIDRef(::GetDataBase(text), uid)));
+      InterfacePtr<IHierarchy> hier(::GetDataBase(text), uid, PMIID(IHierarchy::kDefaultIID));
+      if (!hier) {
+        dtpSoftwareAssert(DTP_SRC, "hier");
+        break;
+      }
+      std::unique_ptr<dtpPageItem> item(
+          inZOLTLogicUtils::createPageItem(UIDRef(::GetDataBase(text), hier->GetChildUID(0))));
       if (item && !origins.empty()) updateAnchoredAsset(*item, origins.front(), tableRef, flags);
     }
     if (!anchored.empty()) return;
