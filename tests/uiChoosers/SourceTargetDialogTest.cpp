@@ -138,6 +138,20 @@ TEST_F(SourceTargetDialogTest, ChoosingANonDefaultSourceExpandsTheTreeAndOffersI
   EXPECT_THAT(sources, ::testing::Contains(::testing::StartsWith("Austrian (")));
 }
 
+TEST_F(SourceTargetDialogTest, ChoosingADefaultSourceAgainShowsTheDefaultVariantsForIt) {
+  dtpVariantHierarchyModel::setDialogMode(true, 5);
+  const Target dialog = Target::dialog(4802);
+  const uint32 sources = inZOLTChooserIDs::kVariantSourceList.Get();
+  for (const Step& step : {Step::pickEntry(dialog, sources, 2), rows("-d -d - -d no"), Step::pickEntry(dialog, sources, 1),
+                           rows("- -d no"), Step::pickEntry(dialog, sources, 0), rows("-d - no"), Step::press(dialog, 2)})
+    Driver::queue(step);
+  PMString title("0xa7b00kinZOLTUISiblingVariantDialogTitleKey");
+  title.Translate();
+  inZOLTUIUtils::showDialogWithTitle(4802, true, title);
+  EXPECT_THAT(Driver::failures(), ::testing::IsEmpty());
+  EXPECT_EQ(dtpVariantHierarchyModel::getSelectedVariant().name, L"German");
+}
+
 // Two plan variants of one name give the source list an entry for each, while
 // the document mounted one: the entry past the mounted ones leaves the source.
 TEST_F(SourceTargetDialogTest, ASourceEntryPastTheMountedVariantsLeavesTheSourceAsItWas) {

@@ -313,7 +313,8 @@ void inZOLTUIVariantSourceTargetDialogObserver::Update(const ClassID& theChange,
   inZOLTTreeViewWidget targets{kVariantTargetTree};
   targets.activate(adaptor);
   targets.emptyTree();
-  // The host shows an emptied tree again only when its root is rebuilt.
+  // An emptied tree shows no rows until its root is rebuilt: emptied alone it
+  // would offer no target at all for a default source.
   if (!dtpVariantHierarchyModel::getSelectedVariant().isDefault)
     targets.fullyExpandTree();
   else
