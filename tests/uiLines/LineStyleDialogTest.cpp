@@ -113,6 +113,18 @@ TEST_F(LineStyleDialogTest, DeletingSelectedRowsAndAddingChangeNothingUntilOKAnd
   EXPECT_TRUE(takeAssertions().empty());
 }
 
+TEST_F(LineStyleDialogTest, TheDeleteButtonWaitsForASelectedRow) {
+  Driver::queue(Step::press(kStylesDialog, kDelete));
+  Driver::queue(Step::custom("select tree rows", kStylesDialog, kList, "D-rule"));
+  Driver::queue(Step::press(kStylesDialog, kDelete));
+  Driver::queue(Step::press(kStylesDialog, kDelete));
+  Driver::queue(Step::press(kStylesDialog, 1));
+  ASSERT_EQ(AppDriver::chooseAction(ActionID(kLineStylesAction)), "");
+  EXPECT_THAT(Driver::failures(), ::testing::ElementsAre(::testing::HasSubstr("is disabled"),
+                                                         ::testing::HasSubstr("is disabled")));
+  EXPECT_THAT(styleNames(), ::testing::ElementsAre(L"B-rule", L"F-rule"));
+}
+
 // Rows selected bottom-up are deleted as selected: taken in selection order,
 // removing B-rule first would move F-rule into D-rule's place.
 TEST_F(LineStyleDialogTest, StylesSelectedBottomUpAreTheOnesDeleted) {

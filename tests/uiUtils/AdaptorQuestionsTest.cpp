@@ -30,7 +30,11 @@ struct FakeDocState {
   std::vector<std::pair<int32, std::wstring>> plansSet;
   int updates = 0;
   std::vector<std::wstring> placed;
+  // The whole document's map also counts a page's own plan mark; the plan at a
+  // position counts only the items on its page, so the two can differ.
   dtpPageToPlanMap pagePlans;
+  dtpPageToPlanMap planAtPosition;
+  std::vector<std::pair<double, double>> positionsAsked;
   std::vector<dtpPlanVariant> variants;
   std::vector<dtpPlanVariant> choices;
   std::vector<std::wstring> requested;  // "workspace context type id" of each plan read
@@ -61,6 +65,10 @@ class FakeDocCommand : public NullLogicDocCmd {
     return false;
   }
   dtpPageToPlanMap getPageToPlanMap() override { return fakeDoc().pagePlans; }
+  dtpPageToPlanMap getPlanOnPage(const dtpDocPoint& at) override {
+    fakeDoc().positionsAsked.emplace_back(at.x, at.y);
+    return fakeDoc().planAtPosition;
+  }
   dtpZOLTDocDataHolder getDocDataHolder() override {
     dtpZOLTDocDataHolder data;
     data.W = dtpWorkspaceID(L"Main");
@@ -278,10 +286,10 @@ TEST_F(AdaptorQuestionsTest, ThePlaceCommandHandsItsRequestToTheFrontDocumentAnd
 TEST_F(AdaptorQuestionsTest, APlanWithoutMarketsIsMountedWithoutAVariantChoice) {
   // Without the logic plug-in's application facade the plan reads as an empty
   // detail: no markets.
-  fakeDoc().pagePlans = {{2, L"PP-GARDEN-3"}};
+  fakeDoc().planAtPosition = {{2, L"PP-GARDEN-3"}};
   std::vector<dtpPlanVariant> variants(1);
   variants[0].name = L"kept";
-  EXPECT_TRUE(indtpUIDTPAdaptor::openChooseMountVariantDialog(2, variants));
+  EXPECT_TRUE(indtpUIDTPAdaptor::openChooseMountVariantDialog(dtpDocPoint{40, 620}, variants));
   ASSERT_EQ(variants.size(), 1u);
   EXPECT_EQ(variants[0].name, L"kept");
   EXPECT_TRUE(zhost::testing::alerts().empty());
@@ -305,7 +313,9 @@ TEST_F(AdaptorQuestionsTest, APlanWithMarketsMountsItsOnlyVariantOrTheVariantsCh
       zhost::ClassEntry{
           ClassID(kUtilsBoss), "", {{PMIID(IinZOLTLogicCmd::kDefaultIID), ImplementationID(0xA7BFA)}}, true},
       "uiUtilsFakeLogicCmd"));
-  fakeDoc().pagePlans = {{2, L"PP-GARDEN-3"}};
+  fakeDoc().pagePlans = {{2, L"PP-GARDEN-2"}};
+  fakeDoc().planAtPosition = {{2, L"PP-GARDEN-3"}};
+  const dtpDocPoint dropped{40, 620};
   // While the dialog is open: notes the variants the tree offers, each with
   // whether it may be checked, then checks the named ones as a user would.
   std::vector<std::vector<std::wstring>> trees;
@@ -329,9 +339,11 @@ TEST_F(AdaptorQuestionsTest, APlanWithMarketsMountsItsOnlyVariantOrTheVariantsCh
   // One variant: taken without asking.
   fakeDoc().variants = {variantNamed(L"North")};
   std::vector<dtpPlanVariant> variants;
-  EXPECT_TRUE(indtpUIDTPAdaptor::openChooseMountVariantDialog(2, variants));
+  EXPECT_TRUE(indtpUIDTPAdaptor::openChooseMountVariantDialog(dropped, variants));
   EXPECT_EQ(namesOf(variants), std::vector<std::wstring>{L"North"});
   EXPECT_TRUE(trees.empty());
+  // The plan read is the one on the page at the position, not the document map's.
+  EXPECT_EQ(fakeDoc().positionsAsked, (std::vector<std::pair<double, double>>{{40, 620}}));
   EXPECT_EQ(fakeDoc().requested, std::vector<std::wstring>{L"Main EN Planned Page PP-GARDEN-3"});
 
   // Several: the dialog's tree offers those missing from the document's
@@ -344,7 +356,7 @@ TEST_F(AdaptorQuestionsTest, APlanWithMarketsMountsItsOnlyVariantOrTheVariantsCh
   fakeDoc().variants = {topVariant(L"North"), topVariant(L"South"), topVariant(L"West")};
   fakeDoc().choices = {topVariant(L"South")};
   checkAndClose("North South West");
-  EXPECT_TRUE(indtpUIDTPAdaptor::openChooseMountVariantDialog(2, variants));
+  EXPECT_TRUE(indtpUIDTPAdaptor::openChooseMountVariantDialog(dropped, variants));
   EXPECT_EQ(namesOf(variants), (std::vector<std::wstring>{L"North", L"West"}));
   EXPECT_EQ(trees, (std::vector<std::vector<std::wstring>>{{L"North", L"South (not offered)", L"West"}}));
   EXPECT_EQ(dtpVariantHierarchyModel::getDialogMode(), 4);
@@ -352,7 +364,7 @@ TEST_F(AdaptorQuestionsTest, APlanWithMarketsMountsItsOnlyVariantOrTheVariantsCh
   // None checked: the mount does not go on.
   variants = {variantNamed(L"kept")};
   checkAndClose("");
-  EXPECT_FALSE(indtpUIDTPAdaptor::openChooseMountVariantDialog(2, variants));
+  EXPECT_FALSE(indtpUIDTPAdaptor::openChooseMountVariantDialog(dropped, variants));
   EXPECT_TRUE(variants.empty());
   dtpVariantHierarchyModel::clear();
   EXPECT_TRUE(zhost::ui::Driver::failures().empty());

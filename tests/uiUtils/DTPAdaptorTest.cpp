@@ -41,7 +41,7 @@ TEST_F(DTPAdaptorTest, WithoutAFrontDocumentEveryOperationGivesItsNeutralAnswer)
   EXPECT_TRUE(indtpUIDTPAdaptor::getDocumentToPlanMap().empty());
   EXPECT_FALSE(indtpUIDTPAdaptor::canUpdateLayer(L"Layer 1"));
   EXPECT_FALSE(indtpUIDTPAdaptor::performLayerVersionUpdates({}, false, 0, false));
-  EXPECT_FALSE(indtpUIDTPAdaptor::openChooseMountVariantDialog(1, variants));
+  EXPECT_FALSE(indtpUIDTPAdaptor::openChooseMountVariantDialog(dtpDocPoint{10, 10}, variants));
   indtpUIDTPAdaptor::importNotes();
   indtpUIDTPAdaptor::verifyPlansForPublication(dtpObjectDetail());
   EXPECT_EQ(variants.size(), 2u);
@@ -92,7 +92,7 @@ TEST_F(DTPAdaptorTest, APageWithoutAPlanIsMountedWithoutAVariantChoice) {
   makeDocument("plain", 2);
   std::vector<dtpPlanVariant> variants(1);
   variants[0].name = L"kept";
-  EXPECT_TRUE(indtpUIDTPAdaptor::openChooseMountVariantDialog(1, variants));
+  EXPECT_TRUE(indtpUIDTPAdaptor::openChooseMountVariantDialog(dtpDocPoint{10, 10}, variants));
   ASSERT_EQ(variants.size(), 1u);
   EXPECT_EQ(variants[0].name, L"kept");
   EXPECT_TRUE(variantModeSet());

@@ -53,11 +53,6 @@ bool frontDialogTitle(PMString& title) {
   return true;
 }
 
-// The context's document command, the front document's when the host names no context (one reference).
-IinZOLTLogicDocCmd* variantDocCommand(IActiveContext* context) {
-  return context ? inZOLTUIUtils::queryDocCommand(context) : inZOLTUIUtils::queryDocCommand();
-}
-
 void setOKEnabled(IDialogController* controller, bool enabled) {
   DialogControllerIPanelControlDataAdaptor adaptor(controller);
   inZOLTButtonWidget ok{kOKButtonWidgetID};
@@ -101,18 +96,7 @@ class inZOLTUIVariantCompositeTree : public CPMUnknown<IinZOLTUITreeComposite> {
                                                                   : ITriStateControlData::kUnselected,
                         true, false);
     }
-    if (expander) {
-      expander->Show(!model.children.empty());
-      // Drawn open while the node is expanded, as the host's own rows are.
-      InterfacePtr<IWidgetParent> rowParent(widget, PMIID(IWidgetParent::kDefaultIID));
-      InterfacePtr<ITreeViewMgr> treeViewMgr(
-          rowParent ? static_cast<ITreeViewMgr*>(rowParent->QueryParentFor(PMIID(ITreeViewMgr::kDefaultIID))) : nil);
-      InterfacePtr<IBooleanControlData> open(expander, PMIID(IBooleanControlData::kDefaultIID));
-      if (open && treeViewMgr && treeViewMgr->IsNodeExpanded(node))
-        open->Select(true, false);
-      else if (open)
-        open->Deselect(true, false);
-    }
+    if (expander) expander->Show(!model.children.empty());
     InterfacePtr<ITextControlData> name(text, PMIID(ITextControlData::kDefaultIID));
     if (name) name->SetString(toPMString(dtpVariantHierarchyModel::getDisplayName(model.variant)), true, false);
     if (expander && text) {
@@ -237,7 +221,7 @@ void inZOLTUIVariantDialogController::InitializeDialogFields(IActiveContext* con
   if (mode != 4) {
     const dtpObjectDetail detail = inZOLTPublicationViewUtils::getSelectedObjectDetail();
     if (dtpVariantHierarchyModel::getMarkMounted()) {
-      InterfacePtr<IinZOLTLogicDocCmd> docCmd(variantDocCommand(context));
+      InterfacePtr<IinZOLTLogicDocCmd> docCmd(inZOLTUIUtils::queryDocCommand(context));
       if (!docCmd) {
         dtpSoftwareAssert(DTP_SRC, "logicDocCmd");
         return;
@@ -260,7 +244,7 @@ void inZOLTUIVariantSourceTargetDialogController::InitializeDialogFields(IActive
   inZOLTDropDownListWidget sources{kVariantSourceList};
   sources.activate(adaptor);
   sources.clear();
-  InterfacePtr<IinZOLTLogicDocCmd> docCmd(variantDocCommand(context));
+  InterfacePtr<IinZOLTLogicDocCmd> docCmd(inZOLTUIUtils::queryDocCommand(context));
   if (!docCmd) {
     dtpSoftwareAssert(DTP_SRC, "logicDocCmd");
     return;

@@ -61,13 +61,6 @@ void setVersionList(dtpPlaceData& placeData, const std::vector<std::wstring>& id
     placeData.addVersionID(id);
   }
 }
-
-// The page key of the plan on the page under the drop, -1 when none.
-int32 pageKeyAt(const dtpPlaceData& placeData) {
-  InterfacePtr<IinZOLTLogicDocCmd> docCmd(inZOLTUIUtils::queryDocCommand());
-  const dtpPageToPlanMap plans = docCmd->getPlanOnPage(dtpDocPoint{placeData.getX(), placeData.getY()});
-  return plans.empty() ? -1 : plans.begin()->first;
-}
 }  // namespace
 
 void inZOLTTreeDDLayoutFlavHlpr::setVersionChooser(VersionChooser chooser) { versionChooser() = std::move(chooser); }
@@ -174,7 +167,7 @@ bool inZOLTTreeDDLayoutFlavHlpr::settleVariants(dtpPlaceData& placeData, std::ve
   const bool ask = textType == 1 || textType == 2 || textType == 3 || textType == 7 ||
                    (placeData.getMountType() == 0 && placeData.getCurrentObjectRef().objectTypeID == L"Asset");
   if (!ask) return true;
-  return indtpUIDTPAdaptor::openChooseMountVariantDialog(pageKeyAt(placeData), variants);
+  return indtpUIDTPAdaptor::openChooseMountVariantDialog(dtpDocPoint{placeData.getX(), placeData.getY()}, variants);
 }
 
 ErrorCode inZOLTTreeDDLayoutFlavHlpr::place(dtpPlaceData& placeData) {

@@ -166,8 +166,6 @@ class inZOLTUILSDialogObserver : public CDialogObserver {
   void AutoAttach() override {
     for (const WidgetID& id : {kNewStyle, kDeleteStyles, kLoadStyles}) AttachToWidget(id, PMIID(0x602));
     AttachToWidget(kStyleList, PMIID(0x66A));
-    ObserverIPanelControlDataAdaptor adaptor(this);
-    enableDeleteForSelection(adaptor);
     CDialogObserver::AutoAttach();
   }
   void AutoDetach() override {

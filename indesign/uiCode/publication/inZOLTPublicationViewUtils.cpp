@@ -156,8 +156,7 @@ dtpZOLTObjectRef getSelectionParent() {
   dtpPublicationTreeModel& model = dtpPublicationTreeModel::getInstance();
   dtpIntPath parent;
   if (selected) {
-    // The view leaves a publication's versions out: its rows name other model paths.
-    if (!dtpPublicationTreeController::getInstance().getModelPath(path, 0)) return dtpZOLTObjectRef();
+    if (!model.isValid(path)) return dtpZOLTObjectRef();
     parent = dtpIntPath::getParent(path);
   }
   return model.isValid(parent) ? model.getNode(parent).objectRef : dtpZOLTObjectRef();

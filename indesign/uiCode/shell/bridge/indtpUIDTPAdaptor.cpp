@@ -168,15 +168,15 @@ bool showChooseVersionDialog(const dtpObjectDetail& record, int32 number) {
   return adaptorDialogs().chooseVersion(record, number);
 }
 
-bool openChooseMountVariantDialog(int32 pageKey, std::vector<dtpPlanVariant>& variants) {
+bool openChooseMountVariantDialog(const dtpDocPoint& location, std::vector<dtpPlanVariant>& variants) {
   // Mode 4: only variants the document does not use yet can be checked.
   dtpVariantHierarchyModel::setDialogMode(false, 4);
   InterfacePtr<IinZOLTLogicDocCmd> docCmd = adaptorDocCmd();
   if (!docCmd) return false;
 
-  // The plan the page shows: the one most of its items were mounted from.
-  const dtpPageToPlanMap plans = docCmd->getPageToPlanMap();
-  auto onPage = plans.find(pageKey);
+  // The plan the page at the position shows: the one most of its items were mounted from.
+  const dtpPageToPlanMap plans = docCmd->getPlanOnPage(location);
+  auto onPage = plans.begin();
   if (onPage == plans.end() || onPage->second.empty()) return true;
 
   const dtpZOLTDocDataHolder data = docCmd->getDocDataHolder();

@@ -51,9 +51,9 @@ void showChoosePublicationDialog(dtpObjectDetail* publication);
 void storeCurrentVersion(const std::wstring& versionID);
 void storeCurrentContext(const std::wstring& contextID);
 bool showChooseVersionDialog(const dtpObjectDetail& record, int32 number);
-// Whether mounting the planned page of the page may go on, and which variants
-// to mount (left unchanged when there is nothing to choose).
-bool openChooseMountVariantDialog(int32 pageKey, std::vector<dtpPlanVariant>& variants);
+// Whether mounting at the layout position may go on, and which variants of the
+// plan on the page there to mount (left unchanged when there is nothing to choose).
+bool openChooseMountVariantDialog(const dtpDocPoint& location, std::vector<dtpPlanVariant>& variants);
 bool isShiftKeyPressed();
 // True when a document was opened.
 bool openDocument(const dtpObjectDetail& object);
