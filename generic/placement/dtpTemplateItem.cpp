@@ -117,7 +117,7 @@ void dtpTemplateItem::locateTopAnchorItem(const List& siblings) {
     const std::wstring layer = pageItem->getLayerName();
     bool first = true;
     for (dtpTemplateItem* x : siblings) {
-      if (x == this || !x || !overlapsHorizontally(x)) continue;
+      if (x == this || !overlapsHorizontally(x)) continue;
       if (x->top <= top) {
         if (versionAnchoring && (!x->pageItem || !sharesVersion(data, x->pageItem->getZOLTPageItemData()))) continue;
         const double gap = top - x->bottom;
@@ -193,7 +193,7 @@ void dtpTemplateItem::locateSideAnchorItem(const List& siblings) {
   bool firstTaken = true;
   bool firstExamined = true;
   for (dtpTemplateItem* x : siblings) {
-    if (x == this || !x) continue;
+    if (x == this) continue;
     if (horizontalMode == 2) {
       if (x->right >= right && (firstTaken || x->right - right < horizontalDistance)) {
         horizontalDistance = x->right - right;

@@ -54,8 +54,8 @@ class dtpZOLTPageItemDataHolder {
 
   std::wstring toString() const;
   // Replaces every field. False when the text could not be read whole (not an
-  // element, too long, children cut off): what was read is kept and the
-  // reason logged; empty text reads as an all-empty holder.
+  // element, a child cut off): the fields read so far are kept, so that the
+  // caller can keep the stored text rather than write back a reduced record.
   bool fromString(const std::wstring& text);
 
   // Every field, the attribute ID with all its parts, doubles exactly.

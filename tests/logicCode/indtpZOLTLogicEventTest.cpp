@@ -365,3 +365,40 @@ TEST_F(EventScriptTest, TheEventObjectIsAPreferenceObjectOfTheSession) {
   EXPECT_EQ(provider->HandleMethod(MakeScriptID("Gtsv"), nullptr, nullptr), 0xA7A03);
   EXPECT_EQ(provider->AccessProperty(MakeScriptID("aPgi"), nullptr, nullptr), 0xA7A00);
 }
+
+// The event object's failures are logged under its source file, its traces
+// under "dtpZOLTLogicEvent": each into a file of its own here.
+TEST_F(EventScriptTest, FailuresOfTheEventObjectAreLoggedUnderItsSourceFile) {
+  const std::filesystem::path traces = processFolder() / "logs" / "traces.log";
+  std::ofstream(processFolder() / "inZOLTLogOptions.xml")
+      << "<dtpLogOptions>\n"
+      << "<dtpLogFile targetName=\"events\" file=\"" << logPath.string() << "\" maxsize=\"1M\" skipHeader=\"1\" />\n"
+      << "<dtpLogFile targetName=\"traces\" file=\"" << traces.string() << "\" maxsize=\"1M\" skipHeader=\"1\" />\n"
+      << "<dtpLogRule category=\"dtpZOLTLogicEvent\" level=\"finest\" target=\"traces\" />\n"
+      << "<dtpLogRule category=\"indesign/logicCode/inZOLTLogicScriptEventProvider.cpp\" level=\"debug\" "
+         "target=\"events\" />\n"
+      << "</dtpLogOptions>\n";
+  dtpLog::getInstance().loadOptions(true);
+  PageItemDocument doc("event-failures");
+  const UIDRef frame = doc.frame(PMRect(0, 0, 50, 50));
+  zhost::ScriptObjectModel::instance().defineMethod("testHooks", "pageItem", [&frame](zhost::ScriptCall& call) {
+    call.result = zhost::ScriptValue::object("pageItem", frame);
+    return kSuccess;
+  });
+  writeScript("defaultHandler.jsx",
+              "var ev = app.zoltLogicEvent, item = app.testHooks.pageItem();\n"
+              "ev.getValue('event');\n"
+              "try { ev.setValue('event', 'x'); } catch (e) {}\n"
+              "try { ev.associate(3, item); } catch (e) {}\n"
+              "try { ev.destroy(item); } catch (e) {}\n");
+  event().raiseBeforeMount(nullptr, nullptr);
+  const std::string failures = logText(), traced = readFile(traces);
+  const std::string uid = std::to_string(frame.GetUID().Get());
+  for (const std::string& line : {std::string("Unable to set value event to x"),
+                                  std::string("Failed to associate index 3, list size -1"),
+                                  "Item not destroyed, " + uid + ", -1"}) {
+    EXPECT_EQ(count(failures, line), 1u) << line << "\n" << failures;
+    EXPECT_EQ(count(traced, line), 0u) << line << "\n" << traced;
+  }
+  EXPECT_NE(traced.find("enter getValue(event)"), std::string::npos) << traced;
+}

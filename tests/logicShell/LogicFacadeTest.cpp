@@ -205,6 +205,30 @@ TEST_F(LogicFacadeTest, ARangeCanBeTaggedWhenItCutsNoZOLTElement) {
     EXPECT_EQ(logic->canTagTextRange(frame, c.start, c.end), c.taggable) << c.start << ".." << c.end;
 }
 
+// A tag still written as text in the story (its opening tag at 2..16, content
+// "cd" at 17..18, closing tag at 19..28) is a tag as much as a host element.
+TEST_F(LogicFacadeTest, ATagWrittenAsTextCannotBeCutEither) {
+  PageItemDocument doc("textTags");
+  const UIDRef frame = zhost::Text::createTextFrame(doc.spreadLayer(), PMRect(0, 0, 400, 100));
+  ASSERT_TRUE(zhost::Text::insert(zhost::Text::story(frame), 0, std::string("ab<ZOLTREF A=\"x\">cd</ZOLTREF>ef")));
+  InterfacePtr<IinZOLTLogicCmd> logic(queryLogicCmd());
+
+  struct Case {
+    int32 start, end;
+    bool taggable;
+  } cases[] = {
+      {0, 2, true},     // before the tag
+      {2, 29, true},    // the tag's bounds
+      {17, 19, true},   // its content
+      {29, 31, true},   // after it
+      {1, 5, false},    // into the tag
+      {16, 18, false},  // from inside the opening tag
+      {18, 30, false},  // out of its content
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(logic->canTagTextRange(frame, c.start, c.end), c.taggable) << c.start << ".." << c.end;
+}
+
 TEST_F(LogicFacadeTest, TheDumpIsWrittenToAFileOrAnsweredAsText) {
   PageItemDocument doc("dumped");
   doc.frame(PMRect(0, 0, 100, 100));

@@ -219,6 +219,25 @@ TEST_F(DocumentScriptTest, LinkDataOfTheDocumentReadsAndWritesText) {
             "0\n");
 }
 
+TEST_F(DocumentScriptTest, LinkDataThatDiffersMarksTheDocumentChanged) {
+  makeCatalogue();
+  const struct {
+    const char* name;
+    const char* script;
+    bool changed;
+  } cases[] = {
+      {"the same text", "var d = app.documents[0];\nd.zoltDocData = d.zoltDocData;\n", false},
+      {"other text", "app.documents[0].zoltDocData = '<ZOLTDOCDATA DL=\"3\" />';\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc->db()->SetModified(false);
+    ScriptRun run = runHere(writeScript("docdata.jsx", c.script));
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(doc->db()->IsModified(), c.changed);
+  }
+}
+
 TEST_F(DocumentScriptTest, DocumentInformationDescribesEveryPage) {
   makeCatalogue();
   ScriptRun run = runHere(writeScript("info.jsx",

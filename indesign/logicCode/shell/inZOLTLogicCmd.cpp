@@ -6,9 +6,7 @@
 #include "CmdUtils.h"
 #include "HostRegistry.h"
 #include "IAdornments.h"
-#include "IIDXMLElement.h"
 #include "ISession.h"
-#include "IXMLUtils.h"
 #include "InterfacePtr.h"
 #include "dtpAuthenticateInterface.h"
 #include "dtpCachedDoc.h"
@@ -27,13 +25,14 @@
 #include "dtpVariantFlatPlanHandler.h"
 #include "dtpVersionInterface.h"
 #include "dtpZOLTAppDataHolder.h"
-#include "ITextModel.h"
+#include "dtpZOLTTextIterator.h"
 #include "inZOLTAssetUtils.h"
 #include "inZOLTCommandSequence.h"
 #include "inZOLTDocumentHelper.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTLogicAdornment.h"
 #include "inZOLTLogicUtils.h"
+#include "inZOLTPageFactory.h"
 #include "indtpZOLTUtils.h"
 
 ZHOST_IMPLEMENTATION(inZOLTLogicCmd, kinZOLTLogicCmdImpl);
@@ -66,46 +65,6 @@ bool isAdorned(const UIDRef& item, bool& failed) {
     if (adornments->GetNthAdornmentClass(i) == ClassID(kinZOLTLogicAdornmentBoss)) return true;
   }
   return false;
-}
-
-// The tagged elements one level below the element, as the tagged-text iterator
-// sees them: only elements whose tag begins with "ZOLT" are tags, so another
-// element is no level of its own and its ZOLT elements count at this level.
-void taggedChildren(const XMLReference& parent, std::vector<XMLReference>& found) {
-  InterfacePtr<IIDXMLElement> element(parent.Instantiate());
-  if (!element) return;
-  for (int32 i = 0; i < element->GetChildCount(); ++i) {
-    const XMLReference child = element->GetNthChild(i);
-    InterfacePtr<IIDXMLElement> childElement(child.Instantiate());
-    if (fromPMString(childElement->GetTagString()).rfind(L"ZOLT", 0) == 0)
-      found.push_back(child);
-    else
-      taggedChildren(child, found);
-  }
-}
-
-// Whether the range [start, end] can be tagged without cutting a tagged element:
-// it descends into the element whose content holds it and must not reach into
-// or out of any element on the way.
-bool rangeCutsNoElement(IXMLUtils* xmlUtils, const ITextModel* model, int32 start, int32 end) {
-  InterfacePtr<IXMLReferenceData> data(xmlUtils->QueryXMLReferenceData(::GetUIDRef(model)));
-  if (!data) return true;
-  std::vector<XMLReference> level;
-  taggedChildren(data->GetReference(), level);
-  for (std::size_t i = 0; i < level.size(); ++i) {
-    // Markers at s and e: the element spans [s, e + 1], its content [s + 1, e].
-    TextIndex s = 0, e = 0;
-    if (xmlUtils->GetElementMarkerPositions(level[i], &s, &e) != kSuccess) continue;
-    if (start >= s + 1 && e >= end) {
-      const XMLReference inside = level[i];
-      level.clear();
-      taggedChildren(inside, level);
-      i = std::size_t(-1);
-      continue;
-    }
-    if ((s < start && start < e + 1) || (s < end && end < e + 1)) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -317,8 +276,21 @@ bool inZOLTLogicCmd::canTagTextRange(const UIDRef& item, int32 start, int32 end)
   auto pageItem = pageItemOf(item);
   dtpPageItemTextHelper* textHelper = pageItem ? pageItem->getTextHelper() : nullptr;
   if (!textHelper) return false;
-  InterfacePtr<ITextModel> model(textHelper->getTextModel());
-  InterfacePtr<IXMLUtils> xmlUtils(static_cast<IXMLUtils*>(UtilsBoss::QueryUtils(PMIID(IXMLUtils::kDefaultIID))));
-  if (!model || !xmlUtils) return false;
-  return rangeCutsNoElement(xmlUtils, model, start, end);
+  // The story's tags level by level: a range inside a tag's content goes on
+  // among the tags of that content; one that reaches into or out of a tag
+  // cannot be tagged.
+  std::unique_ptr<dtpZOLTTextIterator> tags = inZOLTPageFactory::createTextIterator(textHelper);
+  while (tags && tags->next() != dtpZOLTTextIterator::kNoTag) {
+    const int64_t tagStart = tags->getTagStart();
+    const int64_t tagEnd = tags->getPosition();
+    const int64_t contentStart = tagStart + tags->contentStart;
+    const int64_t contentEnd = tagStart + tags->contentEnd;
+    if (start >= contentStart && contentEnd >= end) {
+      tags->setPosition(contentStart);
+      tags->setEnd(contentEnd);
+      continue;
+    }
+    if ((tagStart < start && start < tagEnd) || (tagStart < end && end < tagEnd)) return false;
+  }
+  return true;
 }

@@ -193,8 +193,7 @@ ErrorCode inZOLTLogicScriptEventProvider::setValue(IScriptRequestData* data) {
   if (!getScriptParamString(name, kName, data, error) || !getScriptParamString(value, kValue, data, error))
     return error;
   if (!dtpZOLTLogicEvent::getInstance().setValue(name, value)) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Unable to set value %s to %s", utf8(name).c_str(),
-                          utf8(value).c_str());
+    dtpLogMessage(DTP_SRC, kLogError, "Unable to set value %s to %s", utf8(name).c_str(), utf8(value).c_str());
     return kZOLTLogicNoResultError;
   }
   return kSuccess;
@@ -211,8 +210,7 @@ ErrorCode inZOLTLogicScriptEventProvider::associate(IScriptRequestData* data) {
   std::unique_ptr<dtpPageItem> pageItem;
   if (node && node->getPageItem()) pageItem.reset(inZOLTLogicUtils::createPageItem(item));
   if (!pageItem) {
-    dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Failed to associate index %d, list size %d", index,
-                          mountItemCount());
+    dtpLogMessage(DTP_SRC, kLogError, "Failed to associate index %d, list size %d", index, mountItemCount());
     return kZOLTLogicNoResultError;
   }
   if (node->associateItem(std::move(pageItem))) {
@@ -220,7 +218,7 @@ ErrorCode inZOLTLogicScriptEventProvider::associate(IScriptRequestData* data) {
     const std::int32_t pageIndex = helper ? helper->getPageIndex() : -1;
     double top = 0, left = 0, right = 0, bottom = 0;
     if (pageIndex < 0) {
-      dtpLogCategoryMessage(DTP_SRC, kLogWarning, kCategory, "page item has invalid page index");
+      dtpLogMessage(DTP_SRC, kLogWarning, "page item has invalid page index");
     } else {
       // The new item may push the module's lower items down: the module is
       // laid out again against the page's bottom edge.
@@ -240,8 +238,8 @@ ErrorCode inZOLTLogicScriptEventProvider::destroy(IScriptRequestData* data) {
     for (dtpTemplateItem* node : *nodes)
       if (node && node->destroyItem(pageItem.get())) return kSuccess;
   }
-  dtpLogCategoryMessage(DTP_SRC, kLogError, kCategory, "Item not destroyed, %d, %d",
-                        std::int32_t(item.GetUID().Get()), mountItemCount());
+  dtpLogMessage(DTP_SRC, kLogError, "Item not destroyed, %d, %d", std::int32_t(item.GetUID().Get()),
+                mountItemCount());
   return kZOLTLogicNoResultError;
 }
 
