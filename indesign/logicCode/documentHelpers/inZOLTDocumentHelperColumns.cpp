@@ -29,7 +29,9 @@ struct SpaceEvent {
 };
 
 // At one position, ends come before starts, so that items that only touch keep
-// apart; the end of a flat item comes after every start there.
+// apart; the end of a flat item comes after every start there. Left to the
+// sort, a rule's end could come before its own start: the depth fell below 0
+// and the rule's stretch was lost.
 int eventRank(const SpaceEvent& e) { return e.start ? 1 : (e.flat ? 2 : 0); }
 
 // Collects, for every item of the plug-in that overlaps a column, where it starts and ends.
