@@ -78,7 +78,8 @@ TEST_F(DocumentHelperColumns, UsedSpaceMergesOverlapsPerColumn) {
   // Excluded items take no space.
   std::unique_ptr<dtpPageItem> first(inZOLTLogicUtils::createPageItem(overlapping));
   std::unique_ptr<dtpPageItem> second(inZOLTLogicUtils::createPageItem(top));
-  ASSERT_TRUE(helper.getColumnData(page, 0, true, {first.get(), second.get(), nullptr}));
+  page = dtpPagePlaceData();
+  ASSERT_TRUE(helper.getColumnData(page, 0, true, {first.get(), second.get()}));
   EXPECT_EQ(intervals(page.columns[0]), (Intervals{{-380, -370}, {-300, -250}, {100, 200}}));
   EXPECT_EQ(intervals(page.columns[1]), (Intervals{{40, 60}}));
 }

@@ -91,6 +91,21 @@ TEST_F(TableCellTest, UsedWidthMeasuresTheHelpersOwnTextOnly) {
   }
 }
 
+namespace {
+// Only the cell helper's own file is written, at info level.
+class CellHelperFileLogTest : public TableCellTest {
+ protected:
+  CellHelperFileLogTest() : TableCellTest({{"indesign/logicCode/inZOLTPageItemTextTableCellHelper.cpp", "info"}}) {}
+};
+}  // namespace
+
+TEST_F(CellHelperFileLogTest, ACellWithoutThreadIsReportedUnderTheHelpersFile) {
+  CellHelper cell(frame, {0, 0});
+  int64_t start = -1, end = -1, storyEnd = -1;
+  cell.getTextRange(start, end, storyEnd);
+  EXPECT_TRUE(logged("table cell has no thread - how can this happen?"));
+}
+
 TEST_F(TableCellTest, CellsThatCannotBeReachedGiveNeutralAnswers) {
   UIDRef t = table(1, 1);
   struct Case {

@@ -3,6 +3,7 @@
 
 #include "CellImages.h"
 #include "TableCellFixture.h"
+#include "inZOLTPageItemTableHelper.h"
 #include "dtpCellOrigin.h"
 #include "dtpUpdateCounts.h"
 #include "CellTags.h"
@@ -87,12 +88,13 @@ TEST_F(CellUpdateCountTest, CountsAnAssetUpdateWhenAnImageComesIntoTheCell) {
   image.fOrigins[0].assets = {cellImage(L"A1")};
 
   // The cell counts the image coming in, and the new frame its own placing.
+  inZOLTPageItemTableHelper tableHelper(t);
   dtpUpdateCounts::getInstance().reset();
-  cell.updateTableCell(image, tableTag(), dtpTable(), nullptr, CellHelper::UpdateFlags());
+  cell.updateTableCell(image, tableTag(), dtpTable(), &tableHelper, CellHelper::UpdateFlags());
   EXPECT_EQ(report(), "Images: 2\n");
 
   // Once the image is anchored there, its own frame's update counts it: the same image, nothing.
   dtpUpdateCounts::getInstance().reset();
-  cell.updateTableCell(image, tableTag(), dtpTable(), nullptr, CellHelper::UpdateFlags());
+  cell.updateTableCell(image, tableTag(), dtpTable(), &tableHelper, CellHelper::UpdateFlags());
   EXPECT_EQ(report(), "0\n");
 }

@@ -26,11 +26,11 @@ using CellHelper = inZOLTPageItemTextTableCellHelper;
 class TableCellTest : public LogFileTest {
  protected:
   TableCellTest()
-      : LogFileTest("zolttablecell", "cells",
-                    {{"inZOLTPageItemTextTableCellHelper", "finest"},
-                     {"inZOLTPageItemBaseTextHelper", "debug"},
-                     {"indesign/logicCode/inZOLTPageItemTextTableCellHelper.cpp", "error"},
-                     {"indesign/logicCode/inZOLTPageItemTextTableCellHelperContent.cpp", "warning"}}) {}
+      : TableCellTest({{"inZOLTPageItemTextTableCellHelper", "finest"},
+                       {"inZOLTPageItemBaseTextHelper", "debug"},
+                       {"indesign/logicCode/inZOLTPageItemTextTableCellHelper.cpp", "info"},
+                       {"indesign/logicCode/inZOLTPageItemTextTableCellHelperContent.cpp", "warning"}}) {}
+  explicit TableCellTest(Rules rules) : LogFileTest("zolttablecell", "cells", std::move(rules)) {}
 
   void SetUp() override {
     LogFileTest::SetUp();

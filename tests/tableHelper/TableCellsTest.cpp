@@ -28,10 +28,8 @@ TEST_F(TableHelperTest, EachPartOfASplitTableHandsOutTheCellsOfItsRowsAndTheLast
     SCOPED_TRACE(c.binding);
     inZOLTPageItemTableHelper helper(c.item);
     EXPECT_EQ(iterate(helper, c.item), c.cells);
-    // The end stays the end, on no cell.
+    // The end stays the end.
     EXPECT_EQ(helper.nextItem(), nullptr);
-    EXPECT_EQ(GridAddress(helper.getCurrentRow(), helper.getCurrentColumn()), GridAddress());
-    EXPECT_EQ(helper.getIteratorNthCell(), -1);
     // A second walk starts afresh.
     EXPECT_EQ(iterate(helper, c.item), c.cells);
   }

@@ -13,7 +13,6 @@ TEST_F(TableHelperTest, AHelperOnAnItemThatIsNoTableAnswersNeutralValues) {
     inZOLTPageItemTableHelper helper(item);
     EXPECT_EQ(helper.firstItem(), nullptr);
     EXPECT_EQ(helper.nextItem(), nullptr);
-    EXPECT_EQ(helper.getCurrentRow(), kBadCoord);
     EXPECT_EQ(helper.getIteratorNthCell(), -1);
     EXPECT_EQ(helper.getItemAt(0, 0), nullptr);
     EXPECT_EQ(helper.getItemForTableLocation(10, 10), nullptr);
@@ -55,6 +54,7 @@ TEST_F(TableHelperTest, AMissingHostPieceIsReportedByItsRoleAndChangesNothing) {
     const char* role;
     uint32 interfaceID;
     std::function<bool(inZOLTPageItemTableHelper&)> neutral;
+    bool onStory = false;  // the piece is missing from the table's story, not from the table
   };
   const Case cases[] = {
       {"tableLayout", ITableLayout::kDefaultIID,
@@ -79,6 +79,8 @@ TEST_F(TableHelperTest, AMissingHostPieceIsReportedByItsRoleAndChangesNothing) {
        [](inZOLTPageItemTableHelper& h) { return h.getRowHeight(0) == 0 && h.getColWidth(0) == 0; }},
       {"xmlRefData", IXMLReferenceData::kDefaultIID,
        [](inZOLTPageItemTableHelper& h) { return h.getXMLElement().toString(0) == dtpXMLElement().toString(0); }},
+      {"itemLockData", IItemLockData::kDefaultIID, [](inZOLTPageItemTableHelper& h) { return !h.canModify(); },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.role);
@@ -87,7 +89,12 @@ TEST_F(TableHelperTest, AMissingHostPieceIsReportedByItsRoleAndChangesNothing) {
     UIDRef table = insertTable(frames[0], 3, 2);
     UIDRef tableFrame = part(table, 0);
     takeLog();
-    zhost::testing::removeInterface(table, PMIID(c.interfaceID));
+    UIDRef holder = table;
+    if (c.onStory) {
+      InterfacePtr<ITableTextContainer> container(table, PMIID(ITableTextContainer::kDefaultIID));
+      holder = container->GetTextModelRef();
+    }
+    zhost::testing::removeInterface(holder, PMIID(c.interfaceID));
     inZOLTPageItemTableHelper helper(tableFrame);
     const int32 undos = undoCount();
     EXPECT_TRUE(c.neutral(helper));

@@ -6,6 +6,8 @@
 #include "CmdUtils.h"
 #include "FileLinks.h"
 #include "IDocument.h"
+#include "ISession.h"
+#include "ui/ActiveContext.h"
 #include "UiBridgeFixture.h"
 #include "dtpLineStyleMap.h"
 #include "dtpPlaceData.h"
@@ -153,7 +155,7 @@ TEST_F(UiRecordsTest, TheFrontDocumentsDataIsReadAndStoredThroughTheLogicPlugIn)
   EXPECT_EQ(holder.V, L"untouched");
   takeLog();
   EXPECT_FALSE(indtpZOLTUtils::setZOLTDocDataHolder(holder));
-  EXPECT_NE(takeLog().find("software assert"), std::string::npos);
+  EXPECT_NE(takeLog().find(", document\n"), std::string::npos);
 
   UIDRef first = zhost::Documents::newDocument("first");
   UIDRef front = zhost::Documents::newDocument("front");
@@ -180,6 +182,20 @@ TEST_F(UiRecordsTest, TheFrontDocumentsDataIsReadAndStoredThroughTheLogicPlugIn)
   EXPECT_TRUE(place.getVersionDetail().versionObjectID.empty());
   (void)first;
   (void)listing;
+}
+
+TEST_F(UiRecordsTest, WithoutAnActiveContextTheFrontDocumentsDataIsNeitherReadNorStored) {
+  // The host's active-context boss.
+  zhost::testing::removeInterfaceFromClass(ClassID(0x7FB24), PMIID(IActiveContext::kDefaultIID));
+  loadLogic();
+  ASSERT_EQ(GetExecutionContextSession()->GetActiveContext(), nullptr);
+  dtpZOLTDocDataHolder holder;
+  EXPECT_FALSE(indtpZOLTUtils::getFrontZOLTDocDataHolder(holder));
+  takeLog();
+  EXPECT_FALSE(indtpZOLTUtils::setZOLTDocDataHolder(holder));
+  const std::string log = takeLog();
+  EXPECT_NE(log.find(", activeContext\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find(", document\n"), std::string::npos) << log;
 }
 
 TEST_F(UiRecordsTest, BytesAreWrittenToAFileWhosePathIsAnsweredEvenWhenItCannotBeOpened) {

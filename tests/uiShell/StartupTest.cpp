@@ -138,6 +138,17 @@ TEST_F(StartupTest, StartUpOpensTheConnectDialogAndAPasswordLoginAnnouncesTheCon
   EXPECT_TRUE(Driver::failures().empty());
 }
 
+TEST_F(StartupTest, TheStartUpCommandWorksOnTheSessionUnderItsOwnName) {
+  loadLogic();
+  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(ClassID(0xA7B51)));
+  ASSERT_TRUE(cmd);
+  ASSERT_EQ(CmdUtils::ProcessCommand(cmd.get()), kSuccess);
+  auto* command = dynamic_cast<Command*>(cmd.get());
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->GetTarget(), GetExecutionContextSession()->GetWorkspaceRef().GetDataBase());
+  EXPECT_EQ(cmd->GetName().GetUTF8String(), "0xa7b00kinZOLTUIStartupKey");
+}
+
 TEST_F(StartupTest, ALogicPlugInOfAnotherBuildRefusesTheLoginAndTheDialogStaysOpen) {
   const std::string stamp = indtpUIDBInterface::getUIBuildString();
   const std::string other = "Thu Jan  1 00:00:00 UTC 1970";

@@ -14,6 +14,7 @@
 
 class ISpread;
 class IGeometry;
+class PMRect;
 class XMLReference;
 
 class inZOLTDocumentHelper : public dtpDocumentHelper {
@@ -119,6 +120,11 @@ class inZOLTDocumentHelper : public dtpDocumentHelper {
   // The spread holding the page (one reference) or nil; the index becomes the page's index in that spread.
   ISpread* queryISpreadForPageIndex(int32_t& pageIndex);
   int32_t getSpreadIndex(int32_t pageIndex);
+
+  // Columns: the page's record from its geometry and pasteboard bounds, and the
+  // stretches the items of its spread take in each column.
+  bool getColumnData(IGeometry* pageGeometry, const PMRect& bounds, dtpPagePlaceData& page, int32_t pageIndex);
+  bool getUsedSpace(IGeometry* pageGeometry, dtpPagePlaceData& page, const std::vector<dtpPageItem*>& excluded);
 
   // Layers.
   void setLayers(const std::set<std::wstring>& names);

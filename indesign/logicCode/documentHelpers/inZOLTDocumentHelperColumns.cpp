@@ -29,7 +29,9 @@ struct SpaceEvent {
 };
 
 // At one position, ends come before starts, so that items that only touch keep
-// apart; the end of a flat item comes after every start there.
+// apart; the end of a flat item comes after every start there. Left to the
+// sort, a rule's end could come before its own start: the depth fell below 0
+// and the rule's stretch was lost.
 int eventRank(const SpaceEvent& e) { return e.start ? 1 : (e.flat ? 2 : 0); }
 
 // Collects, for every item of the plug-in that overlaps a column, where it starts and ends.
@@ -48,7 +50,7 @@ class SpacedUsedCollector : public ItemManipulator {
     if (!itemData) return true;
     inZOLTPageItemHelper self(::GetUIDRef(pItemHier));
     for (const dtpPageItem* item : excluded)
-      if (item && item->getPageItemHelper() && self.isSameItem(item->getPageItemHelper())) return true;
+      if (self.isSameItem(item->getPageItemHelper())) return true;
     PMRect bounds;
     InterfacePtr<IGeometry> itemGeometry(pItemHier, PMIID(IGeometry::kDefaultIID));
     if (!itemGeometry) {
@@ -72,30 +74,32 @@ class SpacedUsedCollector : public ItemManipulator {
   const std::vector<dtpPageItem*>& excluded;
 };
 
-// The page's bounds in pasteboard coordinates; false (asserted) without geometry.
-bool pageBounds(const UIDRef& page, PMRect& bounds) {
+// The page's geometry (one reference) and its bounds in pasteboard coordinates;
+// nil (asserted) without geometry.
+IGeometry* queryPageBounds(const UIDRef& page, PMRect& bounds) {
   InterfacePtr<IGeometry> pageGeometry(page);
   if (!pageGeometry) {
     DTP_ASSERT(pageGeometry);
-    return false;
+    return nil;
   }
-  return pasteboardBounds(page, bounds);
+  pasteboardBounds(page, bounds);
+  return pageGeometry.forget();
 }
+}  // namespace
 
-// The page's column data from its bounds (the spread index and page index included).
-bool fillColumnData(inZOLTDocumentHelper& helper, const UIDRef& page, const PMRect& bounds, dtpPagePlaceData& record,
-                    int32_t pageIndex) {
-  record.spreadIndex = helper.getSpreadIndex(pageIndex);
+bool inZOLTDocumentHelper::getColumnData(IGeometry* pageGeometry, const PMRect& bounds, dtpPagePlaceData& record,
+                                         int32_t pageIndex) {
+  const UIDRef page = ::GetUIDRef(pageGeometry);
+  record.spreadIndex = getSpreadIndex(pageIndex);
   record.pageIndex = pageIndex;
   record.left = bounds.Left();
   record.right = bounds.Right();
   record.top = bounds.Top();
   record.bottom = bounds.Bottom();
-  record.columns.clear();
 
   InterfacePtr<ILayoutUtils> layoutUtils = inZOLTDocumentHelperInternal::queryUtils<ILayoutUtils>();
   if (layoutUtils->GetPageType(page) == 2) {
-    InterfacePtr<IDocument> theDoc(helper.getDocumentRef());
+    InterfacePtr<IDocument> theDoc(document);
     if (!theDoc) {
       DTP_ASSERT(theDoc);
       return false;
@@ -137,9 +141,9 @@ bool fillColumnData(inZOLTDocumentHelper& helper, const UIDRef& page, const PMRe
   return true;
 }
 
-// Adds the stretches taken by the items of the page's spread to the record's columns.
-bool addUsedSpace(const UIDRef& page, dtpPagePlaceData& record, const std::vector<dtpPageItem*>& excluded) {
-  InterfacePtr<IHierarchy> pageHier(page);
+bool inZOLTDocumentHelper::getUsedSpace(IGeometry* pageGeometry, dtpPagePlaceData& record,
+                                        const std::vector<dtpPageItem*>& excluded) {
+  InterfacePtr<IHierarchy> pageHier(pageGeometry, PMIID(IHierarchy::kDefaultIID));
   if (!pageHier) {
     DTP_ASSERT(pageHier);
     return false;
@@ -182,7 +186,6 @@ bool addUsedSpace(const UIDRef& page, dtpPagePlaceData& record, const std::vecto
   }
   return true;
 }
-}  // namespace
 
 bool inZOLTDocumentHelper::getColumnData(dtpPagePlaceData& page, int32_t pageIndex, bool withUsedSpace,
                                          const std::vector<dtpPageItem*>& excluded) {
@@ -193,12 +196,13 @@ bool inZOLTDocumentHelper::getColumnData(dtpPagePlaceData& page, int32_t pageInd
     return false;
   }
   if (pageIndex < 0 || pageIndex >= pageList->GetPageCount()) return false;
-  UIDRef pageRef(document.GetDataBase(), pageList->GetNthPageUID(pageIndex));
   PMRect bounds;
-  if (!pageBounds(pageRef, bounds)) return false;
-  if (!fillColumnData(*this, pageRef, bounds, page, pageIndex)) return false;
+  InterfacePtr<IGeometry> pageGeometry(
+      queryPageBounds(UIDRef(document.GetDataBase(), pageList->GetNthPageUID(pageIndex)), bounds));
+  if (!pageGeometry) return false;
+  if (!getColumnData(pageGeometry, bounds, page, pageIndex)) return false;
   page.pageIndex = pageIndex;
-  return withUsedSpace ? addUsedSpace(pageRef, page, excluded) : true;
+  return withUsedSpace ? getUsedSpace(pageGeometry, page, excluded) : true;
 }
 
 bool inZOLTDocumentHelper::getColumnCount(dtpPagePlaceData& page, int32_t pageIndex) {
@@ -216,15 +220,15 @@ bool inZOLTDocumentHelper::getColumnDataForItem(dtpPagePlaceData& page, double x
   int32 nearest = -1;
   double best = 0;
   for (int32 i = 0; i < pageList->GetPageCount(); ++i) {
-    UIDRef pageRef(db, pageList->GetNthPageUID(i));
     PMRect r;
-    if (!pageBounds(pageRef, r)) return false;
+    InterfacePtr<IGeometry> pageGeometry(queryPageBounds(UIDRef(db, pageList->GetNthPageUID(i)), r));
+    if (!pageGeometry) return false;
     bool contains = r.Left() - kTolerance <= x && x < r.Right() - kTolerance && r.Top() - kTolerance <= y &&
                     y <= r.Bottom() + kTolerance;
     if (contains) {
-      if (!fillColumnData(*this, pageRef, r, page, i)) continue;
+      if (!getColumnData(pageGeometry, r, page, i)) continue;
       page.pageIndex = i;
-      return withUsedSpace ? addUsedSpace(pageRef, page, {}) : true;
+      return withUsedSpace ? getUsedSpace(pageGeometry, page, {}) : true;
     }
     // Measured one side at a time; an earlier page keeps its place on a tie.
     for (double distance : {double(r.Left()) - x, x - double(r.Right()), double(r.Top()) - y, y - double(r.Bottom())}) {
@@ -236,11 +240,11 @@ bool inZOLTDocumentHelper::getColumnDataForItem(dtpPagePlaceData& page, double x
     }
   }
   if (nearest < 0) return false;
-  UIDRef pageRef(db, pageList->GetNthPageUID(nearest));
   PMRect r;
-  if (!pageBounds(pageRef, r) || !fillColumnData(*this, pageRef, r, page, nearest)) return false;
+  InterfacePtr<IGeometry> pageGeometry(queryPageBounds(UIDRef(db, pageList->GetNthPageUID(nearest)), r));
+  if (!pageGeometry || !getColumnData(pageGeometry, r, page, nearest)) return false;
   page.pageIndex = nearest;
-  return withUsedSpace ? addUsedSpace(pageRef, page, {}) : true;
+  return withUsedSpace ? getUsedSpace(pageGeometry, page, {}) : true;
 }
 
 bool inZOLTDocumentHelper::getNextColumnData(dtpPagePlaceData& page, bool withUsedSpace,
@@ -263,10 +267,11 @@ bool inZOLTDocumentHelper::getNextColumnData(dtpPagePlaceData& page, bool withUs
     count = pageList->GetPageCount();
   }
   if (next >= count) return false;
-  UIDRef pageRef(document.GetDataBase(), pageList->GetNthPageUID(next));
   PMRect bounds;
-  if (!pageBounds(pageRef, bounds) || !fillColumnData(*this, pageRef, bounds, page, next)) return false;
-  return withUsedSpace ? addUsedSpace(pageRef, page, excluded) : true;
+  InterfacePtr<IGeometry> pageGeometry(
+      queryPageBounds(UIDRef(document.GetDataBase(), pageList->GetNthPageUID(next)), bounds));
+  if (!pageGeometry || !getColumnData(pageGeometry, bounds, page, next)) return false;
+  return withUsedSpace ? getUsedSpace(pageGeometry, page, excluded) : true;
 }
 
 bool inZOLTDocumentHelper::setColumns(int32_t pageIndex, const dtpPagePlaceData& page) {

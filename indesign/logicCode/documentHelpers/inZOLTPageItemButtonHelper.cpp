@@ -20,7 +20,7 @@
 #include "inZOLTPageItemMultiStateHelper.h"
 
 void inZOLTPageItemButtonHelper::setPageItemIDData(const dtpPageItemIDData& id) {
-  fItem = id.getUIDRef() ? inZOLTLogicUtils::getUIDRef(id) : UIDRef::gNull;
+  fItem = inZOLTLogicUtils::getUIDRef(id);
 }
 
 UIDList inZOLTPageItemButtonHelper::getBehaviorUIDs() const {
@@ -141,7 +141,6 @@ void inZOLTPageItemButtonHelper::setShowState(int mode, dtpPageItem* multiState)
 
 void inZOLTPageItemButtonHelper::markPlaced(const dtpZOLTPlaceDataHolder& record) {
   std::unique_ptr<dtpPageItem> item(inZOLTLogicUtils::createPageItem(fItem));
-  if (!item) return;
   dtpPlaceData placeData;
   placeData.setMountPosition(record.X, record.Y);
   record.toPlaceData(placeData, {});

@@ -63,7 +63,7 @@ int32 findState(const UIDRef& item, const char* itemDataName, Judge judge) {
 }  // namespace
 
 void inZOLTPageItemMultiStateHelper::setPageItemIDData(const dtpPageItemIDData& id) {
-  fItem = id.getUIDRef() ? inZOLTLogicUtils::getUIDRef(id) : UIDRef::gNull;
+  fItem = inZOLTLogicUtils::getUIDRef(id);
 }
 
 bool inZOLTPageItemMultiStateHelper::hasDetailState() { return getDetailState() != -1; }

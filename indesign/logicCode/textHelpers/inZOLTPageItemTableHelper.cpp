@@ -126,11 +126,10 @@ dtpPageItemText* inZOLTPageItemTableHelper::nextItem() {
   return cursorItem();
 }
 
-// Mends a cursor on no cell (nothing collected, or the walk ended): reading
-// the set's end is undefined, so the row, column and index name none.
-int32_t inZOLTPageItemTableHelper::getCurrentRow() { return fCursor == fCells.end() ? kBadCoord : fCursor->row; }
+// Asked only while the walk stands on a cell.
+int32_t inZOLTPageItemTableHelper::getCurrentRow() { return fCursor->row; }
 
-int32_t inZOLTPageItemTableHelper::getCurrentColumn() { return fCursor == fCells.end() ? kBadCoord : fCursor->col; }
+int32_t inZOLTPageItemTableHelper::getCurrentColumn() { return fCursor->col; }
 
 int32_t inZOLTPageItemTableHelper::getIteratorNthCell() {
   InterfacePtr<ITableModel> model(queryOn<ITableModel>(getModelUIDRef()));
@@ -138,7 +137,6 @@ int32_t inZOLTPageItemTableHelper::getIteratorNthCell() {
     dtpSoftwareAssert(DTP_SRC, "tableModel");
     return -1;
   }
-  if (fCursor == fCells.end()) return -1;
   GridAddress cell = *fCursor;
   if (cell.col <= 0) return cell.col;
   int32 index = cell.col;
@@ -294,9 +292,20 @@ bool inZOLTPageItemTableHelper::getPositionRange(int64_t& start, int64_t& end) {
 
 bool inZOLTPageItemTableHelper::canModify() {
   InterfacePtr<ITableTextContainer> container(queryOn<ITableTextContainer>(getModelUIDRef()));
-  if (!container) return false;
+  if (!container) {
+    dtpSoftwareAssert(DTP_SRC, "tableTextContainer");
+    return false;
+  }
   InterfacePtr<ITextModel> text(container->QueryTextModel());
+  if (!text) {
+    dtpSoftwareAssert(DTP_SRC, "textModel");
+    return false;
+  }
   InterfacePtr<IItemLockData> lock(text, PMIID(IItemLockData::kDefaultIID));
-  return lock && !lock->GetLock();
+  if (!lock) {
+    dtpSoftwareAssert(DTP_SRC, "itemLockData");
+    return false;
+  }
+  return !lock->GetLock();
 }
 

@@ -21,7 +21,6 @@
 
 namespace {
 constexpr const wchar_t* kCellOrigins = L"CELLORIGINS";
-constexpr const char* kCategory = "inZOLTPageItemTextTableCellHelper";
 constexpr const wchar_t* kCellTag = L"ZOLTREF";
 
 template <class I>
@@ -159,7 +158,7 @@ void inZOLTPageItemTextTableCellHelper::getTextRange(int64_t& start, int64_t& en
     // The span holds the cell's closing return, which the cell text leaves out.
     end = storyEnd = start + thread->GetTextSpan() - 1;
   } else {
-    dtpLogCategoryMessage(DTP_SRC, kLogInfo, kCategory, "table cell has no thread - how can this happen?");
+    dtpLogMessage(DTP_SRC, kLogInfo, "table cell has no thread - how can this happen?");
     start = end = storyEnd = 0;
   }
   if (fourth) *fourth = start;

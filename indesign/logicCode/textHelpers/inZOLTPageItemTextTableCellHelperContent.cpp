@@ -390,7 +390,7 @@ void inZOLTPageItemTextTableCellHelper::setTableCellData(const dtpTable::Cell& r
       // and the cell's reference is an empty one.
       replaceCellText(content);
       updateCellReference(dtpCellOrigin(), content, tableRef);
-    } else if (size_t(std::max(origins.front().end, 0)) >= content.size()) {
+    } else if (int64_t(origins.front().end) >= int64_t(content.size())) {
       replaceCellText(content);
       updateCellReference(origins.front(), content, tableRef);
     } else {
@@ -497,7 +497,7 @@ void inZOLTPageItemTextTableCellHelper::setAssetCell(const dtpTable& grid, const
   double left = 0, top = 0, right = 0, bottom = 0;
   item->getBounds(left, top, right, bottom, false, false);
   double needed = tb + (bottom - top);
-  if (getRowHeight(rows) < needed && tableHelper) tableHelper->resize(false, fCell.row, fCell.row + 1, true, needed);
+  if (getRowHeight(rows) < needed) tableHelper->resize(false, fCell.row, fCell.row + 1, true, needed);
 }
 
 void inZOLTPageItemTextTableCellHelper::updateTableCell(const dtpTable::Cell& record, const dtpXMLElement& tableRef,
@@ -606,7 +606,7 @@ void inZOLTPageItemTextTableCellHelper::updateTableCell(const dtpTable::Cell& re
       replace(origin);
     else if (flags.versionChange)
       updateCellReference(origin, content, tableRef);
-  } else if (size_t(std::max(origin.end, 0)) >= content.size()) {
+  } else if (int64_t(origin.end) >= int64_t(content.size())) {
     if (flags.forced || getFrameTextRef().getAttributeRef(L"PV") != content)
       replace(origin);
     else if (flags.versionChange)

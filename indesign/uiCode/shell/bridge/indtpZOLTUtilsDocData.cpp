@@ -14,11 +14,14 @@ namespace {
 
 constexpr uint32 kSetDocDataCmdBoss = 0xA7A08;
 
+IActiveContext* activeContext() {
+  ISession* session = GetExecutionContextSession();
+  return session ? session->GetActiveContext() : nil;
+}
+
 // The active context's document: the one brought to front last, not merely
 // the one opened last (placing may open source documents behind it).
-InterfacePtr<IDocument> queryUIFrontDocument() {
-  ISession* session = GetExecutionContextSession();
-  IActiveContext* context = session ? session->GetActiveContext() : nil;
+InterfacePtr<IDocument> queryContextDocument(IActiveContext* context) {
   return InterfacePtr<IDocument>(context ? context->GetContextDocument() : nil, PMIID(IDocument::kDefaultIID));
 }
 
@@ -27,7 +30,7 @@ InterfacePtr<IDocument> queryUIFrontDocument() {
 namespace indtpZOLTUtils {
 
 bool getFrontZOLTDocDataHolder(dtpZOLTDocDataHolder& holder) {
-  InterfacePtr<IDocument> document = queryUIFrontDocument();
+  InterfacePtr<IDocument> document = queryContextDocument(activeContext());
   if (!document) return false;
   InterfacePtr<IinZOLTLogicDocPersistData> data(document, PMIID(IinZOLTLogicDocPersistData::kDefaultIID));
   if (!data) return false;
@@ -36,11 +39,12 @@ bool getFrontZOLTDocDataHolder(dtpZOLTDocDataHolder& holder) {
 }
 
 bool setZOLTDocDataHolder(const dtpZOLTDocDataHolder& holder) {
-  if (!GetExecutionContextSession()) {
+  IActiveContext* context = activeContext();
+  if (!context) {
     dtpSoftwareAssert(DTP_SRC, "activeContext");
     return false;
   }
-  InterfacePtr<IDocument> document = queryUIFrontDocument();
+  InterfacePtr<IDocument> document = queryContextDocument(context);
   if (!document) {
     dtpSoftwareAssert(DTP_SRC, "document");
     return false;

@@ -10,7 +10,7 @@ constexpr ClassID kUIPrefsCreator{0x1648E};
 }  // namespace
 
 ICommandInterceptor::InterceptResult inZOLTUICommandInterceptor::InterceptProcessCommand(ICommand* cmd) {
-  if (!cmd || cmd->GetCreatorID() != kUIPrefsCreator) return kCmdNotHandled;
+  if (cmd->GetCreatorID() != kUIPrefsCreator) return kCmdNotHandled;
   if (fromPMString(cmd->GetName()) == L"Set UserInterface Prefs") dtpUIDBFacade::getInstance().clearUIData();
   return kCmdNotHandled;
 }

@@ -18,7 +18,7 @@ constexpr ClassID kHierarchyCmdClass{0x2C01};
 
 void inZOLTUIObserver::Update(const ClassID& theChange, ISubject*, const PMIID&, void* changedBy) {
   auto* cmd = static_cast<ICommand*>(changedBy);
-  if (theChange != kDocumentChangedMessage || !cmd || cmd->GetCreatorID() != kHierarchyCmdClass) return;
+  if (theChange != kDocumentChangedMessage || !cmd || ::GetClass(cmd) != kHierarchyCmdClass) return;
   InterfacePtr<ICommandStateData> data(
       static_cast<ICommandStateData*>(cmd->QueryInterface(PMIID(ICommandStateData::kDefaultIID))));
   if (!data) {

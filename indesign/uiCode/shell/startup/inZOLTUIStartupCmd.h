@@ -8,6 +8,8 @@ class inZOLTUIStartupCmd : public Command {
   explicit inZOLTUIStartupCmd(IPMUnknown* boss);
 
  protected:
+  // The session's database: the command changes no document.
+  void SetUpTarget() override;
   void Do() override;
   PMString* CreateName() override;
 };
