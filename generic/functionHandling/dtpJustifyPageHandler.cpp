@@ -132,14 +132,15 @@ std::wstring dtpJustifyPageHandler::getActionName() { return L"justifyPage"; }
 bool dtpJustifyPageHandler::compareRanges(const MountRange& a, const MountRange& b) { return a.getTop() < b.getTop(); }
 
 void dtpJustifyPageHandler::buildMountRanges() {
+  if (!pageDataValid) return;
   dtpDocumentHelper* helper = document.getDocumentHelper();
-  if (!pageDataValid || helper == nullptr) return;
   const dtpPageItemIteratorFilter filter(true, true, true, true, false, false, true, false, false, false);
   std::unique_ptr<dtpPageItemIterator> frames(
       helper->createPageItemIteratorForNthPage(filter, static_cast<int32_t>(pageData.pageIndex)));
   bool widthReported = false;
   while (frames && frames->next()) {
     std::unique_ptr<dtpPageItem> frame(frames->getCurrentItem());
+    // An anchored item of a kind the page items do not know comes as none.
     if (!frame) continue;
     const dtpZOLTPlaceDataHolder placeData = frame->getPlaceDataHolder();
     const int32_t kind = frame->getZOLTPageItemData().FT;
@@ -221,10 +222,8 @@ dtpMount::Response dtpJustifyPageHandler::getRangeMountSettings(const MountRange
 double dtpJustifyPageHandler::getRangeGap(const MountRange& range, int32_t nthOnPage, uint64_t column,
                                           int32_t nthInColumn) {
   const dtpMount::Response settings = getRangeMountSettings(range, linkDataOf(range), nthOnPage, column, nthInColumn);
-  if (!settings.mountInfos.empty() && settings.mountInfos.back().mountGap > 0) {
-    if (dtpDocumentHelper* helper = document.getDocumentHelper())
-      return helper->convertMillimetresToPoints(settings.mountInfos.back().mountGap);
-  }
+  if (!settings.mountInfos.empty() && settings.mountInfos.back().mountGap > 0)
+    return document.getDocumentHelper()->convertMillimetresToPoints(settings.mountInfos.back().mountGap);
   return defaultGap;
 }
 

@@ -417,7 +417,7 @@ void dtpLayoutPlaceHandler::checkRelinkNeeded(dtpPageItem* item) {
 }
 
 void dtpLayoutPlaceHandler::relinkVersion(dtpPageItem* item) {
-  if (!fRelink || !item) return;
+  if (!fRelink) return;
   dtpUpdateOptions options;
   options.versionChange = 1;
   dtpZOLTPageItemDataHolder data = item->getZOLTPageItemData();
@@ -446,6 +446,7 @@ void dtpLayoutPlaceHandler::relinkVersion(dtpPageItem* item) {
 
 void dtpLayoutPlaceHandler::renumberSections(dtpZOLTDocDataHolder& docData, std::map<int64_t, int64_t>& sectionMap,
                                              dtpPageItem* item) {
+  // A group member of a kind the page items do not know comes as none.
   if (!item) return;
   if (item->isGroupItem()) {
     std::unique_ptr<dtpPageItemIterator> walk = inZOLTPageFactory::createChildIterator(childFilter(), item);

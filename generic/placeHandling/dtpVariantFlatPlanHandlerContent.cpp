@@ -149,6 +149,7 @@ void dtpVariantFlatPlanHandler::ContentContext::copyCollectedItems(std::vector<d
         const dtpPageItemIteratorFilter tables(false, false, false, true, false, false, false, false, false, false);
         std::unique_ptr<dtpPageItemIterator> children = inZOLTPageFactory::createChildIterator(tables, *copy);
         while (children && children->next())
+          // An anchored item of a kind the page items do not know comes as none.
           if (std::unique_ptr<dtpPageItem> child{children->getCurrentItem()})
             child->layerAction(layerVersions, false, true, 1, false);
       }
@@ -344,7 +345,7 @@ bool dtpVariantFlatPlanHandler::ContentContext::mountPageCell(int32_t cellIndex)
   }
   const std::vector<dtpPageCell>& cells = handler.getPagePlan().cells;
   const std::wstring cellID =
-      cellIndex >= 0 && std::size_t(cellIndex) < cells.size() ? cells[std::size_t(cellIndex)].cellID : L"";
+      std::size_t(cellIndex) < cells.size() ? cells[std::size_t(cellIndex)].cellID : L"";
   classifyCells(sourceVersion);
   auto variantCell = variantCells.find(cellID);
   if (variantCell != variantCells.end() && variantCell->second == cellIndex) {

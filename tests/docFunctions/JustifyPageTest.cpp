@@ -5,6 +5,7 @@
 
 #include "DocFunctionsFixture.h"
 #include "HostTesting.h"
+#include "ITextFrame.h"
 #include "dtpDocumentFunctions.h"
 
 namespace {
@@ -132,6 +133,22 @@ TEST_F(JustifyPageTest, ARangeLeftWithoutFramesTakesNoRoomFromTheColumnBottomUp)
   EXPECT_NEAR(topOf(footer), top + 200, 1e-9);
   EXPECT_NEAR(bottomOf(b), top + 200, 1e-6);
   EXPECT_NEAR(bottomOf(a), top + 160 - 2 * kServerGap, 1e-6);
+}
+
+// The page walk takes the items anchored in text frames; one of a kind the
+// page items do not know comes as none.
+TEST_F(JustifyPageTest, AFrameAnchoringAnItemOfUnknownKindIsJustifiedWithItsRange) {
+  const double x = page.columns[0].left;
+  const UIDRef frame = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(x, top + 200, x + 100, top + 240));
+  doc->mark(frame, doc->element(doc->rootElement(), "ZOLTPLACE"), "Item");
+  ASSERT_TRUE(inZOLTPageItemHelper(frame).setPlaceDataHolder(mountRecord(L"P-A", 1)));
+  ASSERT_TRUE(zhost::Text::insert(zhost::Text::story(frame), 0, std::string("ab")));
+  const UIDRef anchored = doc->frame(PMRect(0, 0, 10, 10));
+  ASSERT_EQ(doc->anchor(frame, 1, anchored), kSuccess);
+  zhost::testing::removeInterface(anchored, PMIID(IGraphicFrameData::kDefaultIID));
+
+  EXPECT_EQ(justifyPage(*document, 0, 0), L"");
+  EXPECT_NEAR(topOf(frame), top, 1e-6);
 }
 
 TEST_F(JustifyPageTest, AFrameWiderThanItsColumnIsReportedOnceAndJustifiedInIt) {
