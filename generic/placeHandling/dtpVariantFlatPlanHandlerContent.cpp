@@ -148,10 +148,10 @@ void dtpVariantFlatPlanHandler::ContentContext::copyCollectedItems(std::vector<d
       if ((*copy)->getTextHelper()) {
         const dtpPageItemIteratorFilter tables(false, false, false, true, false, false, false, false, false, false);
         std::unique_ptr<dtpPageItemIterator> children = inZOLTPageFactory::createChildIterator(tables, *copy);
-        while (children && children->next())
-          // An anchored item of a kind the page items do not know comes as none.
-          if (std::unique_ptr<dtpPageItem> child{children->getCurrentItem()})
-            child->layerAction(layerVersions, false, true, 1, false);
+        while (children && children->next()) {
+          std::unique_ptr<dtpPageItem> child(children->getCurrentItem());
+          child->layerAction(layerVersions, false, true, 1, false);
+        }
       }
       delete *copy;
     }

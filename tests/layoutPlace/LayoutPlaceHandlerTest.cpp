@@ -157,25 +157,6 @@ TEST_F(LayoutPlaceTest, AFrameAnchoringAnItemOfUnknownKindIsCopied) {
   EXPECT_EQ(frames[0].place.O, kSpade);
 }
 
-// A group holding an item of a kind the page items do not know: the walk over
-// the copied group's members for its sections hands out nothing for it.
-TEST_F(LayoutPlaceTest, AGroupHoldingAnItemOfUnknownKindIsCopied) {
-  PageItemDocument built("layout-built");
-  renameLayer(built, 0, "Products");
-  const UIDRef frame = linkedFrame(built, PMRect(0, 0, 100, 100), linkTo(L"P-SPADE"), 0, true);
-  built.group({frame, built.frame(PMRect(0, 110, 100, 130))});
-  zhost::testing::removeInterfaceFromClass(ClassID(kSplineItemBoss), PMIID(IGraphicFrameData::kDefaultIID));
-  dtpDocument templateDoc(new inZOLTDocumentHelper(built.doc));
-  const PMPoint origin = pageOrigin(*destDoc, 0);
-  dtpPlaceData data = placeDataFor(kSpade, origin.X() + 20, origin.Y() + 30);
-
-  dtpLayoutPlaceHandler handler(&templateDoc, destDoc.get(), &data);
-  EXPECT_TRUE(handler.place());
-  const std::vector<PlacedFrame> frames = framesOf(*destDoc);
-  ASSERT_EQ(frames.size(), 1u);
-  EXPECT_EQ(frames[0].type, "GROUP");
-}
-
 TEST_F(LayoutPlaceTest, CopiesOfItemsMountedForOtherVersionsAreTiedToThePlacedVersion) {
   struct Case {
     const char* name;

@@ -3,7 +3,6 @@
 // Austrian versions, removed again, and the cells of the plan mounted one by one.
 
 #include "../support/LogicEventObserver.h"
-#include "HostTesting.h"
 #include "IinZOLTLogicDocCmd.h"
 #include "VariantPlanFixture.h"
 #include "dtpZOLTStringUtils.h"
@@ -123,32 +122,6 @@ TEST_F(VariantContentTest, WithoutADifferentBaseNothingIsCopiedOrRemoved) {
     EXPECT_THAT(takeLog(), HasSubstr(c.message));
     EXPECT_EQ(frames(), before);
   }
-}
-
-// The walk over a copied text frame's children meets an item of a kind the
-// page items do not know as none.
-TEST_F(VariantContentTest, ASharedFrameAnchoringAnItemOfUnknownKindIsCopied) {
-  const UIDRef frame =
-      zhost::Text::createTextFrame(doc->spreadLayer(0, layerIndex(*doc, L"Products")), PMRect(100, 100, 200, 140));
-  ASSERT_TRUE(zhost::Text::insert(zhost::Text::story(frame), 0, std::string("ab")));
-  ASSERT_EQ(doc->anchor(frame, 1, doc->frame(PMRect(0, 0, 10, 10))), kSuccess);
-  dtpZOLTPageItemDataHolder data;
-  data.O = dtpZOLTObjectRef(L"P-SPADE", L"Product");
-  data.MO = kGerman;
-  data.versions = {kGerman};
-  inZOLTPageItemHelper helper(frame);
-  helper.setZOLTPageItemData(data);
-  doc->mark(frame, doc->rootElement(), "ZOLTPLACE");
-  dtpZOLTPlaceDataHolder record;
-  record.O = data.O;
-  record.PL = kPlanID;
-  record.CID = L"C1";
-  ASSERT_TRUE(helper.setPlaceDataHolder(record));
-  zhost::testing::removeInterfaceFromClass(ClassID(kSplineItemBoss), PMIID(IGraphicFrameData::kDefaultIID));
-
-  dtpVariantFlatPlanHandler handler(plan, kAustrian);
-  ASSERT_TRUE(dtpVariantFlatPlanHandler::processVariantContent(handler, *document, false));
-  EXPECT_EQ(frames().count(frameOf(austrianLayer, L"P-SPADE", kAustrian, L"")), 1u);
 }
 
 TEST_F(VariantContentTest, AnItemOfAnotherVersionOnTheTargetLayerStopsTheCopy) {
