@@ -104,7 +104,7 @@ void dtpVariantFlatPlanHandler::ContentContext::processLayerItems(const std::wst
   std::unique_ptr<dtpPageItemIterator> iterator = inZOLTPageFactory::createPageItemIterator(filter, &document);
   while (iterator && iterator->next()) {
     std::unique_ptr<dtpPageItem> item(iterator->getCurrentItem());
-    if (!item || !item->getPageItemHelper()) continue;
+    if (!item->getPageItemHelper()) continue;
     if (item->getLayerName() == targetLayer) {
       const std::wstring version = item->getZOLTPageItemData().getVersionID();
       if (!version.empty() && version != versionID) {
@@ -251,7 +251,7 @@ bool dtpVariantFlatPlanHandler::ContentContext::removeVariantItems(const std::se
   std::vector<std::unique_ptr<dtpPageItem>> doomed;
   while (iterator->next()) {
     std::unique_ptr<dtpPageItem> item(iterator->getCurrentItem());
-    if (!item || !item->getPageItemHelper()) continue;
+    if (!item->getPageItemHelper()) continue;
     if (!isVariantVersion(item->getZOLTPageItemData().getVersionID())) continue;
     const dtpZOLTPlaceDataHolder record = item->getPlaceDataHolder();
     if (record.PL != planID || excludedCells.count(record.CID)) continue;
