@@ -56,6 +56,7 @@ void forEachAnchoredChild(const dtpPageItem* item, Action action) {
   std::unique_ptr<dtpPageItemIterator> children = inZOLTPageFactory::createChildIterator(filter, item);
   while (children && children->next()) {
     std::unique_ptr<dtpPageItem> child(children->getCurrentItem());
+    // An anchored item of a kind the page items do not know comes as none.
     if (child) action(*child);
   }
 }

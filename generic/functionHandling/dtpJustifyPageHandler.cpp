@@ -21,6 +21,8 @@ namespace {
 bool raisesColumnBottom(int32_t kind) { return kind == 8 || kind == 10; }
 bool lowersColumnTop(int32_t kind) { return kind == 9 || kind == 11; }
 constexpr int32_t kFurniture = 1;
+// Missing pages answered one by one in a request; a document has fewer pages.
+constexpr int64_t kMissingPagesAnswered = 100000;
 
 struct Extent {
   double top = 0;
@@ -132,14 +134,15 @@ std::wstring dtpJustifyPageHandler::getActionName() { return L"justifyPage"; }
 bool dtpJustifyPageHandler::compareRanges(const MountRange& a, const MountRange& b) { return a.getTop() < b.getTop(); }
 
 void dtpJustifyPageHandler::buildMountRanges() {
+  if (!pageDataValid) return;
   dtpDocumentHelper* helper = document.getDocumentHelper();
-  if (!pageDataValid || helper == nullptr) return;
   const dtpPageItemIteratorFilter filter(true, true, true, true, false, false, true, false, false, false);
   std::unique_ptr<dtpPageItemIterator> frames(
       helper->createPageItemIteratorForNthPage(filter, static_cast<int32_t>(pageData.pageIndex)));
   bool widthReported = false;
   while (frames && frames->next()) {
     std::unique_ptr<dtpPageItem> frame(frames->getCurrentItem());
+    // An anchored item of a kind the page items do not know comes as none.
     if (!frame) continue;
     const dtpZOLTPlaceDataHolder placeData = frame->getPlaceDataHolder();
     const int32_t kind = frame->getZOLTPageItemData().FT;
@@ -221,10 +224,8 @@ dtpMount::Response dtpJustifyPageHandler::getRangeMountSettings(const MountRange
 double dtpJustifyPageHandler::getRangeGap(const MountRange& range, int32_t nthOnPage, uint64_t column,
                                           int32_t nthInColumn) {
   const dtpMount::Response settings = getRangeMountSettings(range, linkDataOf(range), nthOnPage, column, nthInColumn);
-  if (!settings.mountInfos.empty() && settings.mountInfos.back().mountGap > 0) {
-    if (dtpDocumentHelper* helper = document.getDocumentHelper())
-      return helper->convertMillimetresToPoints(settings.mountInfos.back().mountGap);
-  }
+  if (!settings.mountInfos.empty() && settings.mountInfos.back().mountGap > 0)
+    return document.getDocumentHelper()->convertMillimetresToPoints(settings.mountInfos.back().mountGap);
   return defaultGap;
 }
 
@@ -285,17 +286,25 @@ std::wstring dtpJustifyPageHandler::perform(dtpDocument& document, const std::ws
     element.getIntAttribute(L"firstPage", firstPage);
     element.getIntAttribute(L"endPage", endPage);
     element.getIntAttribute(L"setting", setting);
-    // Missing pages before the first and past the last are each tried once,
-    // standing for all of them: one by one, a range reaching far beyond the
-    // document would keep the host busy for up to four billion pages.
+    // A page before the first or past the last answers as every missing page
+    // does, so one run answers for all of them. Past a count of missing pages
+    // that no document reaches, the rest go unanswered: a range reaching four
+    // billion pages kept the host busy for hours and built a reply of
+    // hundreds of gigabytes.
     const int32_t count = helper->getNumPages();
     const int32_t first = helper->toPageIndex(firstPage);
     const int32_t end = helper->toPageIndex(endPage);
     if (first < end) {
-      if (first < 0) reply += justifyPage(document, -1, setting);
+      std::wstring missing;
+      auto answerMissing = [&](int64_t pages, int32_t pageIndex) {
+        if (pages <= 0) return;
+        if (missing.empty()) missing = justifyPage(document, pageIndex, setting);
+        for (int64_t i = 0; i < std::min(pages, kMissingPagesAnswered); ++i) reply += missing;
+      };
+      answerMissing(int64_t{std::min(end, 0)} - first, first);
       for (int32_t page = std::max(first, 0); page < std::min(end, count); ++page)
         reply += justifyPage(document, page, setting);
-      if (end > count) reply += justifyPage(document, count, setting);
+      answerMissing(int64_t{end} - std::max(first, count), std::max(first, count));
     }
     if (reply.empty()) reply = L"OK";
   } else {

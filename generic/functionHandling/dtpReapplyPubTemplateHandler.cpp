@@ -107,10 +107,10 @@ void dtpReapplyPubTemplateHandler::prepareDestination(dtpDocument& destination) 
   std::unique_ptr<dtpPageItemIterator> items = inZOLTPageFactory::createPageItemIterator(surveyFilter(), &destination);
   while (items && items->next()) {
     std::unique_ptr<dtpPageItem> item(items->getCurrentItem());
+    // An anchored item of a kind the page items do not know comes as none.
     if (!item) continue;
     const dtpZOLTPlaceDataHolder placeData = item->getPlaceDataHolder();
-    const dtpPageItemHelper* itemHelper = item->getPageItemHelper();
-    const int32_t page = itemHelper ? itemHelper->getPageIndex() : -1;
+    const int32_t page = item->getPageItemHelper()->getPageIndex();
     if (!placeData.S.empty() && page >= 0 && page < pages) {
       // Each page takes its section from its topmost, then leftmost, section item.
       const dtpZOLTPlaceDataHolder& kept = pagePlaceData[page];

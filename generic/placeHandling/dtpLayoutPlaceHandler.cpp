@@ -286,6 +286,8 @@ std::set<dtpPageItem*> dtpLayoutPlaceHandler::buildItemsToCopy(dtpPageInfo::Rect
     if (!wanted) continue;
     if (result.empty()) {
       rect = bounds;
+      // The copy is measured against the page that held the block: left at
+      // its start, a block taken from a later spread landed off the page.
       templatePageIndex = pageIndex;
     } else {
       widen(rect, bounds);
@@ -417,7 +419,7 @@ void dtpLayoutPlaceHandler::checkRelinkNeeded(dtpPageItem* item) {
 }
 
 void dtpLayoutPlaceHandler::relinkVersion(dtpPageItem* item) {
-  if (!fRelink || !item) return;
+  if (!fRelink) return;
   dtpUpdateOptions options;
   options.versionChange = 1;
   dtpZOLTPageItemDataHolder data = item->getZOLTPageItemData();
@@ -446,7 +448,6 @@ void dtpLayoutPlaceHandler::relinkVersion(dtpPageItem* item) {
 
 void dtpLayoutPlaceHandler::renumberSections(dtpZOLTDocDataHolder& docData, std::map<int64_t, int64_t>& sectionMap,
                                              dtpPageItem* item) {
-  if (!item) return;
   if (item->isGroupItem()) {
     std::unique_ptr<dtpPageItemIterator> walk = inZOLTPageFactory::createChildIterator(childFilter(), item);
     while (walk && walk->next()) {

@@ -104,7 +104,7 @@ void dtpVariantFlatPlanHandler::ContentContext::processLayerItems(const std::wst
   std::unique_ptr<dtpPageItemIterator> iterator = inZOLTPageFactory::createPageItemIterator(filter, &document);
   while (iterator && iterator->next()) {
     std::unique_ptr<dtpPageItem> item(iterator->getCurrentItem());
-    if (!item || !item->getPageItemHelper()) continue;
+    if (!item->getPageItemHelper()) continue;
     if (item->getLayerName() == targetLayer) {
       const std::wstring version = item->getZOLTPageItemData().getVersionID();
       if (!version.empty() && version != versionID) {
@@ -148,9 +148,10 @@ void dtpVariantFlatPlanHandler::ContentContext::copyCollectedItems(std::vector<d
       if ((*copy)->getTextHelper()) {
         const dtpPageItemIteratorFilter tables(false, false, false, true, false, false, false, false, false, false);
         std::unique_ptr<dtpPageItemIterator> children = inZOLTPageFactory::createChildIterator(tables, *copy);
-        while (children && children->next())
-          if (std::unique_ptr<dtpPageItem> child{children->getCurrentItem()})
-            child->layerAction(layerVersions, false, true, 1, false);
+        while (children && children->next()) {
+          std::unique_ptr<dtpPageItem> child(children->getCurrentItem());
+          child->layerAction(layerVersions, false, true, 1, false);
+        }
       }
       delete *copy;
     }
@@ -250,7 +251,7 @@ bool dtpVariantFlatPlanHandler::ContentContext::removeVariantItems(const std::se
   std::vector<std::unique_ptr<dtpPageItem>> doomed;
   while (iterator->next()) {
     std::unique_ptr<dtpPageItem> item(iterator->getCurrentItem());
-    if (!item || !item->getPageItemHelper()) continue;
+    if (!item->getPageItemHelper()) continue;
     if (!isVariantVersion(item->getZOLTPageItemData().getVersionID())) continue;
     const dtpZOLTPlaceDataHolder record = item->getPlaceDataHolder();
     if (record.PL != planID || excludedCells.count(record.CID)) continue;
@@ -344,7 +345,7 @@ bool dtpVariantFlatPlanHandler::ContentContext::mountPageCell(int32_t cellIndex)
   }
   const std::vector<dtpPageCell>& cells = handler.getPagePlan().cells;
   const std::wstring cellID =
-      cellIndex >= 0 && std::size_t(cellIndex) < cells.size() ? cells[std::size_t(cellIndex)].cellID : L"";
+      std::size_t(cellIndex) < cells.size() ? cells[std::size_t(cellIndex)].cellID : L"";
   classifyCells(sourceVersion);
   auto variantCell = variantCells.find(cellID);
   if (variantCell != variantCells.end() && variantCell->second == cellIndex) {

@@ -5,6 +5,7 @@
 
 #include "DocFunctionsFixture.h"
 #include "HostTesting.h"
+#include "ITextFrame.h"
 #include "dtpDocumentFunctions.h"
 
 namespace {
@@ -134,6 +135,22 @@ TEST_F(JustifyPageTest, ARangeLeftWithoutFramesTakesNoRoomFromTheColumnBottomUp)
   EXPECT_NEAR(bottomOf(a), top + 160 - 2 * kServerGap, 1e-6);
 }
 
+// The page walk takes the items anchored in text frames; one of a kind the
+// page items do not know comes as none.
+TEST_F(JustifyPageTest, AFrameAnchoringAnItemOfUnknownKindIsJustifiedWithItsRange) {
+  const double x = page.columns[0].left;
+  const UIDRef frame = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(x, top + 200, x + 100, top + 240));
+  doc->mark(frame, doc->element(doc->rootElement(), "ZOLTPLACE"), "Item");
+  ASSERT_TRUE(inZOLTPageItemHelper(frame).setPlaceDataHolder(mountRecord(L"P-A", 1)));
+  ASSERT_TRUE(zhost::Text::insert(zhost::Text::story(frame), 0, std::string("ab")));
+  const UIDRef anchored = doc->frame(PMRect(0, 0, 10, 10));
+  ASSERT_EQ(doc->anchor(frame, 1, anchored), kSuccess);
+  zhost::testing::removeInterface(anchored, PMIID(IGraphicFrameData::kDefaultIID));
+
+  EXPECT_EQ(justifyPage(*document, 0, 0), L"");
+  EXPECT_NEAR(topOf(frame), top, 1e-6);
+}
+
 TEST_F(JustifyPageTest, AFrameWiderThanItsColumnIsReportedOnceAndJustifiedInIt) {
   const double gutterMiddle = (page.columns[0].right + page.columns[1].left) / 2;
   UIDRef wide = placedFrame(PMRect(left, top + 100, gutterMiddle + 50, top + 150), mountRecord(L"P-W", 1));
@@ -167,7 +184,11 @@ TEST_F(JustifyPageTest, TheActionJustifiesThePagesFromFirstUpToEnd) {
     if (c.reply == L"OK") {
       EXPECT_TRUE(alertTexts().empty());
     } else {
-      EXPECT_EQ(alertTexts(), std::vector<std::string>{"Error - " + dtpZOLTStringUtils::toUTF8(c.reply) + "\n"});
+      // The alert shows a long reply cut short.
+      const std::string shown = "Error - " + dtpZOLTStringUtils::toUTF8(c.reply) + "\n";
+      const std::vector<std::string> alerts = alertTexts();
+      ASSERT_EQ(alerts.size(), 1u);
+      EXPECT_EQ(alerts[0], shown.size() < 4000 ? shown : shown.substr(0, alerts[0].size()));
     }
   };
   for (const Case& c : std::vector<Case>{
@@ -185,23 +206,28 @@ TEST_F(JustifyPageTest, TheActionJustifiesThePagesFromFirstUpToEnd) {
   EXPECT_NEAR(topOf(frames[2]), columns(2).columns[0].top, 1e-6);
   EXPECT_NEAR(topOf(frames[3]), before[3], 1e-9);
 
-  // Numbered 10 to 13 now: the missing pages before the first fail once
-  // together, and so do those past the last, however many were asked for and
-  // however far the numbers reach. Setting 2 moves nothing on these pages (one
-  // range a column), so only missing pages fail.
+  // Numbered 10 to 13 now: every missing page before the first and past the
+  // last fails, up to 100,000 of them on each side however far the numbers
+  // reach. Setting 2 moves nothing on these pages (one range a column), so
+  // only missing pages fail.
   helper().setSectionStart(10);
+  auto problems = [](int n) {
+    std::wstring reply;
+    for (int i = 0; i < n; ++i) reply += L"Problem with page";
+    return reply;
+  };
   for (const Case& c : std::vector<Case>{
-           {L"<justifyPage firstPage=\"8\" endPage=\"10\" setting=\"2\"/>", L"Problem with page"},
-           {L"<justifyPage firstPage=\"-200000\" endPage=\"-5\" setting=\"2\"/>", L"Problem with page"},
-           {L"<justifyPage firstPage=\"-2147483648\" endPage=\"2147483647\" setting=\"2\"/>",
-            L"Problem with pageProblem with page"},
-           {L"<justifyPage firstPage=\"13\" endPage=\"15\" setting=\"2\"/>", L"Problem with page"},
-           {L"<justifyPage firstPage=\"20\" endPage=\"2147483647\" setting=\"2\"/>", L"Problem with page"},
-           {L"<justifyPage firstPage=\"9\" endPage=\"15\" setting=\"2\"/>", L"Problem with pageProblem with page"},
+           {L"<justifyPage firstPage=\"8\" endPage=\"10\" setting=\"2\"/>", problems(2)},
+           {L"<justifyPage firstPage=\"-99990\" endPage=\"10\" setting=\"2\"/>", problems(100000)},
+           {L"<justifyPage firstPage=\"-200000\" endPage=\"-5\" setting=\"2\"/>", problems(100000)},
+           {L"<justifyPage firstPage=\"-2147483648\" endPage=\"2147483647\" setting=\"2\"/>", problems(200000)},
+           {L"<justifyPage firstPage=\"13\" endPage=\"15\" setting=\"2\"/>", problems(1)},
+           {L"<justifyPage firstPage=\"20\" endPage=\"2147483647\" setting=\"2\"/>", problems(100000)},
+           {L"<justifyPage firstPage=\"9\" endPage=\"15\" setting=\"2\"/>", problems(2)},
            {L"<justifyPage firstPage=\"13\" endPage=\"15\" setting=\"3\"/>", L"OK"},
            {L"<justifyPage firstPage=\"2147483647\" endPage=\"-2147483648\" setting=\"2\"/>", L"OK"}})
     run(c);
-  run({L"<justifyPage firstPage=\"13\" endPage=\"99\" setting=\"0\"/>", L"Problem with page"});
+  run({L"<justifyPage firstPage=\"13\" endPage=\"99\" setting=\"0\"/>", problems(85)});
   EXPECT_NEAR(topOf(frames[0]), before[0], 1e-9);
   EXPECT_NEAR(topOf(frames[3]), columns(3).columns[0].top, 1e-6);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "DocFunctionsFixture.h"
+#include "HostTesting.h"
 #include "dtpDocumentFunctions.h"
 #include "dtpPageItemIterator.h"
 #include "inZOLTPageFactory.h"
@@ -109,6 +110,21 @@ TEST_F(ReapplyTemplateTest, EvenPagesTakeTheLeftSpreadAndOddPagesTheRightAndRuns
   // A second run replaces the copies of the first.
   answerTemplate("pubTemplateSpreadForLeftPage=\"2\" pubTemplateSpreadForRightPage=\"1\"");
   EXPECT_EQ(handler.perform(*document), L"OK");
+  EXPECT_EQ(furnitureByPage(), (std::vector<std::string>{"R", "L", "R", "L"}));
+}
+
+// The survey walk takes the items anchored in text frames; one of a kind the
+// page items do not know comes as none.
+TEST_F(ReapplyTemplateTest, AnItemOfUnknownKindAnchoredInTheDestinationIsPassedOver) {
+  destination();
+  const UIDRef frame = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(-100, 200, 0, 240));
+  ASSERT_TRUE(zhost::Text::insert(zhost::Text::story(frame), 0, std::string("ab")));
+  const UIDRef anchored = doc->frame(PMRect(0, 0, 10, 10));
+  ASSERT_EQ(doc->anchor(frame, 1, anchored), kSuccess);
+  zhost::testing::removeInterface(anchored, PMIID(IGraphicFrameData::kDefaultIID));
+  answerTemplate("pubTemplateSpreadForLeftPage=\"2\" pubTemplateSpreadForRightPage=\"1\"");
+
+  EXPECT_EQ(dtpReapplyPubTemplateHandler::getInstance().perform(*document), L"OK");
   EXPECT_EQ(furnitureByPage(), (std::vector<std::string>{"R", "L", "R", "L"}));
 }
 

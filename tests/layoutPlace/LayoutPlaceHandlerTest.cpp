@@ -82,6 +82,12 @@ TEST_F(LayoutPlaceTest, TheItemsOfThePlacedObjectAndTheUnlinkedFramesOverThemAre
          t.frame(PMRect(200, 200, 250, 260));
        },
        false, true, {PMRect(0, 0, 50, 50), PMRect(200, 200, 250, 260)}, {}},
+      {"without any server item the block is measured on the page of the frames taken",
+       [](const PageItemDocument& t) {
+         zhost::Documents::addSpread(t.db());
+         t.frame(PMRect(0, 0, 50, 50), 1);
+       },
+       false, true, {PMRect(0, 0, 50, 50)}, {}},
       {"items of the object on a second spread are dropped with one alert",
        [](const PageItemDocument& t) {
          zhost::Documents::addSpread(t.db());

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../textItem/TextItemFixture.h"
+#include "HostTesting.h"
 #include "dtpCellOrigin.h"
 
 using TextFrameCellTest = TextItemTest;
@@ -30,4 +31,19 @@ TEST_F(TextFrameCellTest, AnUntypedCellGetsOneOriginPerReferenceOrOneEmptyOrigin
     EXPECT_EQ(cell.fOrigins[0].attribute.getID(), c.attribute) << c.story;
     EXPECT_EQ(cell.fOrigins[0].kind, 0) << c.story;
   }
+}
+
+// The walk over the anchored children meets an item of a kind the page items
+// do not know as none.
+TEST_F(TextFrameCellTest, AnAnchoredItemOfUnknownKindAddsNothingToTheCell) {
+  const UIDRef frame = textFrame(PMRect(0, 0, 600, 60), "Size: <ZOLTREF A=\"Name\" O=\"P1\" OT=\"Product\" /> mm");
+  const UIDRef anchored = doc->frame(PMRect(0, 0, 10, 10));
+  ASSERT_EQ(doc->anchor(frame, 0, anchored), kSuccess);
+  zhost::testing::removeInterface(anchored, PMIID(IGraphicFrameData::kDefaultIID));
+
+  TextItem item(frame);
+  const dtpTable::Cell cell = item.getTableCell();
+  ASSERT_EQ(cell.fOrigins.size(), 1u);
+  EXPECT_EQ(cell.fOrigins[0].object.objectID, L"P1");
+  EXPECT_EQ(cell.fOrigins[0].attribute.getID(), L"Name");
 }

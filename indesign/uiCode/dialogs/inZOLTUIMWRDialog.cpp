@@ -37,7 +37,7 @@ std::size_t mwrResultCount(int32 group) {
 PMString mwrRowText(const dtpIntPath& path) {
   if (path.size() >= 2) {
     const int32 index = path[1];
-    if (index < 0 || std::size_t(index) >= mwrResultCount(path[0])) return PMString();
+    if (std::size_t(index) >= mwrResultCount(path[0])) return PMString();
     auto [first, last] = dtpDBUpdateModel::getWriteBackResults().equal_range(kMWRGroups[std::size_t(path[0])].code);
     return inZOLTWidgetString(std::next(first, index)->second);
   }
