@@ -204,25 +204,24 @@ class CharacterClasses {
 };
 
 // A tag name is the run of letters and digits of the C library's current
-// character classes: a letter outside ASCII belongs to it only where the
-// locale says it is a letter.
+// character classes. Where a letter outside ASCII is a letter, the '>' behind
+// it ends the name and no more, so the slash in the content closes the tag at
+// the next '>'; elsewhere that letter ends the name, the '>' the opening tag,
+// and the tag runs to its closing tag.
 TEST(dtpZOLTTextIterator, TagNamesFollowTheCurrentCharacterClasses) {
-  const std::wstring closedWithoutIt = L"<ZOLTCOND\u00C4>x</ZOLTCOND>";
-  const std::wstring closedWithIt = L"<ZOLTCOND\u00C4>x</ZOLTCOND\u00C4>";
+  const std::wstring text = L"<ZOLTCOND\u00C4>a/b>rest</ZOLTCOND\u00C4>";
   struct Case {
     const char* locale;
-    int withoutIt;
-    int withIt;
+    int64_t tagEnd;
   };
-  for (const Case& c : {Case{"C", 2, 2}, Case{"C.UTF-8", 0, 2}}) {
+  for (const Case& c : {Case{"C", int64_t(text.size())}, Case{"C.UTF-8", 15}}) {
     SCOPED_TRACE(c.locale);
     CharacterClasses classes(c.locale);
     ASSERT_TRUE(classes.set());
-    dtpZOLTTextIterator without(closedWithoutIt);
-    EXPECT_EQ(without.next(), c.withoutIt);
-    dtpZOLTTextIterator with(closedWithIt);
-    EXPECT_EQ(with.next(), c.withIt);
-    EXPECT_EQ(with.getPosition(), int64_t(closedWithIt.size()));
+    dtpZOLTTextIterator it(text);
+    ASSERT_EQ(it.next(), 2);
+    EXPECT_EQ(it.getTagStart(), 0);
+    EXPECT_EQ(it.getPosition(), c.tagEnd);
   }
 }
 }  // namespace

@@ -125,9 +125,9 @@ TEST_F(StructureIconsTest, TheSelectedAttributeRowsIconIsDrawnOnTheHighlightBack
   tree.activate(inZOLTPanelControlDataAdaptor(*panel));
   adaptor.changeRoot();
   ASSERT_EQ(treeStep("expand tree row", kTestPanel, kAttribTree, "Attributes"), "");
-  const std::vector<StructureIconCase> rows = {{"Attributes", L"AttributeGroup.gif"},
-                                               {"Bulk attributes", L"AttributeGroup.gif"}};
-  for (const char* selected : {"Bulk attributes", "Attributes"}) {
+  ASSERT_EQ(treeStep("expand tree row", kTestPanel, kAttribTree, "Sales"), "");
+  const std::vector<StructureIconCase> rows = {{"Attributes", L"AttributeGroup.gif"}, {"Offer", L"Attribute.gif"}};
+  for (const char* selected : {"Offer", "Attributes"}) {
     SCOPED_TRACE(selected);
     ASSERT_EQ(treeStep("select tree rows", kTestPanel, kAttribTree, selected), "");
     expectRowIcons(kTestPanel, kAttribTree, 0xA7B4C, rows, selected);
