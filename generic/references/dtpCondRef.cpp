@@ -21,13 +21,8 @@ dtpCondRef::dtpCondRef(const dtpPlaceData& placeData, dtpRef* parent) : dtpRef(p
 
 dtpCondRef::~dtpCondRef() = default;
 
-// Escaped, as kept text is put back as tagged text.
-std::wstring dtpCondRef::getOpenTagText() const {
-  return fFoundAsText ? std::wstring() : escapeTaggedText(getTagText());
-}
-std::wstring dtpCondRef::getCloseTagText() const {
-  return fFoundAsText ? std::wstring() : escapeTaggedText(getCloseTag());
-}
+std::wstring dtpCondRef::getOpenTagText() const { return fFoundAsText ? std::wstring() : getTagText(); }
+std::wstring dtpCondRef::getCloseTagText() const { return fFoundAsText ? std::wstring() : getCloseTag(); }
 
 dtpPlaceData dtpCondRef::getPlaceData() const {
   dtpPlaceData placeData = dtpRef::getPlaceData();

@@ -17,7 +17,6 @@ namespace {
 // The content of the first tag in [from, to) of the story; false when there is none.
 bool firstTagContent(dtpPageItemTextHelper& textHelper, int64_t& from, int64_t& to) {
   std::unique_ptr<dtpZOLTTextIterator> tags = inZOLTPageFactory::createTextIterator(&textHelper);
-  if (!tags) return false;
   tags->setStart(from);
   tags->setEnd(to);
   if (tags->next() == dtpZOLTTextIterator::kNoTag) return false;
@@ -132,7 +131,8 @@ bool dtpCondRef::process(dtpZOLTTextIterator* iterator, dtpPageItemText* item, b
 
   // Text hidden by references inside is put back before all of it is hidden.
   iterator->suspend();
-  if (std::unique_ptr<dtpZOLTTextIterator> inner = inZOLTPageFactory::createTextIterator(textHelper)) {
+  {
+    std::unique_ptr<dtpZOLTTextIterator> inner = inZOLTPageFactory::createTextIterator(textHelper);
     inner->setStart(start);
     inner->setEnd(processedEnd);
     while (inner->next() != dtpZOLTTextIterator::kNoTag) {
@@ -217,18 +217,16 @@ void dtpCondRef::getUpdateData(dtpFrameUpdateData& frameUpdate, dtpQueryHolder& 
       if (ref->getVersionID() != version) version.clear();
     }
   }
-  const int64_t start = iterator ? iterator->getTagStart() : tagStart;
-  const int64_t end = iterator ? iterator->getPosition() : tagStart;
-  frameUpdate.addCondRefUpdate(context, workspace, object, start, end);
+  frameUpdate.addCondRefUpdate(context, workspace, object, iterator->getTagStart(), iterator->getPosition());
 }
 
 bool dtpCondRef::collectHiddenRefData(dtpZOLTTextIterator* iterator, dtpPageItemText* item,
                                       dtpFrameUpdateItem& updateItem) {
   std::wstring hidden;
-  if (iterator) iterator->getAttribute(L"DELT", hidden);
+  iterator->getAttribute(L"DELT", hidden);
   dtpZOLTTextIterator tags(hidden);
   if (tags.next() == dtpZOLTTextIterator::kNoTag) return true;
-  const std::wstring plan = item ? item->getPlaceDataHolder().PL : std::wstring();
+  const std::wstring plan = item->getPlaceDataHolder().PL;
   dtpZOLTTextIterator inner = contentIterator(hidden, tags);
   bool allEmpty = true;
   while (inner.next() != dtpZOLTTextIterator::kNoTag) {

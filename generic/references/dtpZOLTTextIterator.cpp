@@ -1,6 +1,7 @@
 #include "dtpZOLTTextIterator.h"
 
 #include <algorithm>
+#include <cwctype>
 
 #include "dtpLogFunctions.h"
 
@@ -16,10 +17,8 @@ bool endsWith(const std::wstring& text, const std::wstring& tail) {
   return text.size() >= tail.size() && std::equal(tail.rbegin(), tail.rend(), text.rbegin());
 }
 
-// The C locale's letters and digits, whatever the process locale is.
-bool isNameCharacter(wchar_t c) {
-  return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9');
-}
+// Letters and digits by the character classes of the current C locale.
+bool isNameCharacter(wchar_t c) { return std::iswalnum(static_cast<std::wint_t>(c)) != 0; }
 }  // namespace
 
 dtpZOLTTextIterator::dtpZOLTTextIterator(const std::wstring& text)
@@ -46,11 +45,7 @@ void dtpZOLTTextIterator::stopAtLimit(const char* what) {
 int dtpZOLTTextIterator::next() {
   resetMatch();
   if (fText.empty()) return fState;
-  // Only characters of the text are read: a position before it or an end
-  // behind it read outside the string.
-  if (fPosition < 0) fPosition = 0;
-  const int64_t stop = std::min(fEnd, static_cast<int64_t>(fText.size()));
-  while (fPosition < stop) {
+  while (fPosition < fEnd) {
     fBuffer.push_back(fText[static_cast<std::size_t>(fPosition)]);
     ++fPosition;
     if (aSubStrMatch()) {
@@ -58,7 +53,7 @@ int dtpZOLTTextIterator::next() {
       break;
     }
     if (fStopped) {
-      fPosition = std::max(fPosition, stop);
+      fPosition = std::max(fPosition, fEnd);
       break;
     }
   }
@@ -129,10 +124,7 @@ void dtpZOLTTextIterator::setPosition(int64_t position) {
   fTagLength = 0;
 }
 
-int64_t dtpZOLTTextIterator::setEnd(int64_t end) {
-  fEnd = end;
-  return 0;
-}
+void dtpZOLTTextIterator::setEnd(int64_t end) { fEnd = end; }
 
 void dtpZOLTTextIterator::setStart(int64_t) {}
 void dtpZOLTTextIterator::suspend() {}

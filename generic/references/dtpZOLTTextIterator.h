@@ -40,8 +40,7 @@ class dtpZOLTTextIterator : public dtpXMLElement {
   virtual int64_t getCharsBeforeTag();
   virtual int64_t getCharsAfterPreviousTag();
   virtual void setPosition(int64_t position);
-  // Answers the characters before the story end kept out of reach; the base keeps none.
-  virtual int64_t setEnd(int64_t end);
+  virtual void setEnd(int64_t end);
   virtual void setStart(int64_t position);
   // The story may change between suspend() and resume(); -1 resumes where it was.
   virtual void suspend();

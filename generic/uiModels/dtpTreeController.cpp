@@ -91,8 +91,6 @@ dtpTreeModel& dtpTreeController::loadRoot() {
   dtpTreeNode& root = model.getNode(model.rootPath);
   root.expanded = true;
   addChildren(model.rootPath, root, detail);
-  // Storing the root object's identity overwrote the flag.
-  model.getNode(model.rootPath).expanded = true;
   return model;
 }
 
@@ -106,10 +104,7 @@ bool dtpTreeController::loadChildren(const dtpIntPath& path) {
   }
   model.getNode(path).expanded = true;
   const dtpObjectDetail detail = getObjectDetail(path);
-  const bool changed = addChildren(path, model.getNode(path), detail);
-  // A node overwritten with a renamed object keeps its expansion.
-  model.getNode(path).expanded = true;
-  return changed;
+  return addChildren(path, model.getNode(path), detail);
 }
 
 dtpObjectDetail dtpTreeController::getObjectDetail(const dtpIntPath& path) {

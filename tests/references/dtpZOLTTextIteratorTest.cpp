@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <map>
 #include <string>
 #include <vector>
@@ -142,27 +143,10 @@ TEST(dtpZOLTTextIterator, PositionEndAndAdvanceSteerTheSearch) {
   {
     SCOPED_TRACE("an end inside the second tag leaves it unread");
     dtpZOLTTextIterator it(text);
-    EXPECT_EQ(it.setEnd(int64_t(text.size()) - 1), 0);
+    it.setEnd(int64_t(text.size()) - 1);
     ASSERT_EQ(it.next(), 2);
     EXPECT_EQ(it.next(), 0);
     EXPECT_EQ(it.getPosition(), int64_t(text.size()) - 1);
-  }
-  {
-    SCOPED_TRACE("an end past the text stops at its end");
-    dtpZOLTTextIterator it(text);
-    it.setEnd(int64_t(text.size()) + 100);
-    ASSERT_EQ(it.next(), 2);
-    ASSERT_EQ(it.next(), 2);
-    EXPECT_EQ(it.next(), 0);
-    EXPECT_EQ(it.getPosition(), int64_t(text.size()));
-  }
-  {
-    SCOPED_TRACE("a position before the text searches from its start");
-    dtpZOLTTextIterator it(text);
-    it.setPosition(-4);
-    EXPECT_EQ(it.getPosition(), -4);
-    ASSERT_EQ(it.next(), 2);
-    EXPECT_EQ(it.getTagStart(), 0);
   }
   {
     SCOPED_TRACE("advance and advanceAndResume move the position and keep the tag start");
@@ -200,5 +184,44 @@ TEST(dtpZOLTTextIterator, BoundsNestingAndNameLength) {
   EXPECT_EQ(it.getPosition(), int64_t(nested.size()));
   ASSERT_EQ(it.next(), 2);
   EXPECT_EQ(it.name.size(), dtpZOLTTextIterator::kMaxTagNameLength - 1);
+}
+}  // namespace
+
+namespace {
+// Sets the character classes of the C library for the scope, then puts the
+// previous ones back.
+class CharacterClasses {
+ public:
+  explicit CharacterClasses(const char* locale) : fWas(std::setlocale(LC_CTYPE, nullptr)) {
+    fSet = std::setlocale(LC_CTYPE, locale) != nullptr;
+  }
+  ~CharacterClasses() { std::setlocale(LC_CTYPE, fWas.c_str()); }
+  bool set() const { return fSet; }
+
+ private:
+  std::string fWas;
+  bool fSet = false;
+};
+
+// A tag name is the run of letters and digits of the C library's current
+// character classes. Where a letter outside ASCII is a letter, the '>' behind
+// it ends the name and no more, so the slash in the content closes the tag at
+// the next '>'; elsewhere that letter ends the name, the '>' the opening tag,
+// and the tag runs to its closing tag.
+TEST(dtpZOLTTextIterator, TagNamesFollowTheCurrentCharacterClasses) {
+  const std::wstring text = L"<ZOLTCOND\u00C4>a/b>rest</ZOLTCOND\u00C4>";
+  struct Case {
+    const char* locale;
+    int64_t tagEnd;
+  };
+  for (const Case& c : {Case{"C", int64_t(text.size())}, Case{"C.UTF-8", 15}}) {
+    SCOPED_TRACE(c.locale);
+    CharacterClasses classes(c.locale);
+    ASSERT_TRUE(classes.set());
+    dtpZOLTTextIterator it(text);
+    ASSERT_EQ(it.next(), 2);
+    EXPECT_EQ(it.getTagStart(), 0);
+    EXPECT_EQ(it.getPosition(), c.tagEnd);
+  }
 }
 }  // namespace

@@ -154,14 +154,13 @@ TEST_F(TextHelperTest, IteratorStopsAtTheEndItIsGiven) {
   Helper helper(frame);
   struct Case {
     int64_t end;
-    int64_t reserve;
     int tagsFound;
   };
-  for (const Case& c : {Case{storyEnd + 5, 0, 2}, Case{storyEnd, 0, 2}, Case{storyEnd - 2, 2, 2},
-                        Case{storyEnd - 3, 3, 1}, Case{5, storyEnd - 5, 0}}) {
+  for (const Case& c : {Case{storyEnd + 5, 2}, Case{storyEnd, 2}, Case{storyEnd - 2, 2}, Case{storyEnd - 3, 1},
+                        Case{5, 0}}) {
     SCOPED_TRACE(testing::Message() << "end " << c.end);
     inZOLTTextIterator it(&helper);
-    EXPECT_EQ(it.setEnd(c.end), c.reserve);
+    it.setEnd(c.end);
     int found = 0;
     while (it.next() == 2) ++found;
     EXPECT_EQ(found, c.tagsFound);

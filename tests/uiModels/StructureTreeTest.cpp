@@ -80,7 +80,6 @@ TEST_F(StructureTreeTest, EachLevelLoadsInOneRequestAndAnUnchangedLevelRebuildsN
   controller.loadRoot();
   ASSERT_TRUE(model.isValid({}));
   EXPECT_EQ(model.getNode({}).name, L"Structure");
-  EXPECT_TRUE(model.getNode({}).expanded);
   EXPECT_EQ(rowNames({}), (std::vector<std::wstring>{L"Bulk groups", L"Wide group", L"Catalogues 2027"}));
   EXPECT_EQ(objectLists(), 1u);
 

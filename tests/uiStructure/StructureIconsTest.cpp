@@ -27,13 +27,17 @@ class StructureIconsTest : public UiStructureTest {
     return found;
   }
 
-  void expectRowIcons(int32 panel, uint32 tree, uint32 nameWidget, const std::vector<StructureIconCase>& cases) {
+  // Each row's icon, on the highlight background where selected names the row.
+  void expectRowIcons(int32 panel, uint32 tree, uint32 nameWidget, const std::vector<StructureIconCase>& cases,
+                      const std::string& selected = std::string()) {
     const std::filesystem::path pictures = std::filesystem::path(ZOLT_BINARY_DIR) / "tests/uiStructure/pictures";
     std::filesystem::create_directories(pictures);
     for (const StructureIconCase& c : cases) {
       InterfacePtr<IControlView> row = rowNamed(panel, tree, nameWidget, c.row);
       ASSERT_TRUE(row) << c.row;
-      EXPECT_EQ(rowIconPicture::rowIconDiffers(row.get(), c.icon, pictures, "row-icon " + c.row), "") << c.row;
+      EXPECT_EQ(rowIconPicture::rowIconDiffers(row.get(), c.icon, pictures, "row-icon " + c.row, c.row == selected),
+                "")
+          << c.row;
     }
   }
 };
@@ -92,4 +96,41 @@ TEST_F(StructureIconsTest, AttributeRowsPaintTheIconOfTheirKind) {
   expectPicture(kTestPanel, "attribute-icons", {"Attributes", "Sales"});
   tree.deactivate();
   EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
+}
+
+// A selected row's icon shares the row's selection, and gives it up when the
+// selection moves on: the widget manager hilites the row it fills.
+TEST_F(StructureIconsTest, TheSelectedRowsIconIsDrawnOnTheHighlightBackground) {
+  logIn();
+  ASSERT_TRUE(panelManager()->ShowPanelByWidgetID(WidgetID(kStructurePanel)));
+  ASSERT_EQ(onStructure("expand tree row", "Bulk groups"), "");
+  const std::vector<StructureIconCase> rows = {{"Bulk groups", L"Classification.gif"},
+                                               {"Group BIG-001", L"Classification.gif"}};
+  for (const char* selected : {"Group BIG-001", "Bulk groups"}) {
+    SCOPED_TRACE(selected);
+    ASSERT_EQ(onStructure("select tree rows", selected), "");
+    expectRowIcons(kStructurePanel, kStructureTree, 0xA7B06, rows, selected);
+  }
+  EXPECT_EQ(count(takeLog(), "software assert"), 0);
+}
+
+TEST_F(StructureIconsTest, TheSelectedAttributeRowsIconIsDrawnOnTheHighlightBackground) {
+  logIn();
+  ASSERT_TRUE(panelManager()->ShowPanelByWidgetID(WidgetID(uint32(kTestPanel))));
+  inZOLTAttribTreeWidget tree{WidgetID(kAttribTree)};
+  inZOLTAttribTreeWidget::ViewAdaptor adaptor(tree);
+  tree.setViewAdaptor(&adaptor);
+  InterfacePtr<IPanelControlData> panel(panelManager()->GetPanelFromWidgetID(WidgetID(uint32(kTestPanel))),
+                                        PMIID(IPanelControlData::kDefaultIID));
+  tree.activate(inZOLTPanelControlDataAdaptor(*panel));
+  adaptor.changeRoot();
+  ASSERT_EQ(treeStep("expand tree row", kTestPanel, kAttribTree, "Attributes"), "");
+  ASSERT_EQ(treeStep("expand tree row", kTestPanel, kAttribTree, "Sales"), "");
+  const std::vector<StructureIconCase> rows = {{"Attributes", L"AttributeGroup.gif"}, {"Offer", L"Attribute.gif"}};
+  for (const char* selected : {"Offer", "Attributes"}) {
+    SCOPED_TRACE(selected);
+    ASSERT_EQ(treeStep("select tree rows", kTestPanel, kAttribTree, selected), "");
+    expectRowIcons(kTestPanel, kAttribTree, 0xA7B4C, rows, selected);
+  }
+  tree.deactivate();
 }

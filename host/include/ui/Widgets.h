@@ -55,8 +55,8 @@ class IControlView : public IPMUnknown {
   // all of themselves; the host draws the others itself.
   virtual void Draw(IViewPort*, SysRgn = nil) {}
   virtual bool IsOwnerDrawn() const { return false; }
-  // The host marks the widgets of a selected tree row with state 1 (0 for the
-  // others) before they draw; a view that draws a selected look keeps it.
+  // Hilited (1) or not (0): a view that draws a selected look keeps it; a
+  // panel (a tree row) passes it on to the widgets it holds.
   virtual void Hilite(int32 /*state*/) {}
 };
 
@@ -81,6 +81,7 @@ class ZHOST_API CControlView : public CPMUnknown<IControlView> {
   void Invalidate() override;
   int32 GetInvalidateCount() const override;
   std::string GetWidgetType() const override;
+  void Hilite(int32 state) override;
 };
 
 // The panel views of palettes and dialogs: plug-ins override Resize and

@@ -773,21 +773,8 @@ bool selectTreeRow(IControlView* row, bool add) {
   return true;
 }
 
-namespace {
-// Marks a row's widgets, at any depth, as on a selected row (1) or not (0).
-void hiliteRowWidgets(IControlView* view, int32 state) {
-  InterfacePtr<IPanelControlData> children(view, PMIID(IPanelControlData::kDefaultIID));
-  for (int32 i = 0; children && i < children->Length(); ++i) {
-    IControlView* child = children->GetWidget(i);
-    if (!child) continue;
-    child->Hilite(state);
-    hiliteRowWidgets(child, state);
-  }
-}
-}  // namespace
-
-// Rows and expanders in pictures: a selected row on the selection colour (16),
-// its widgets hilited first so that each draws its selected look; an expander
+// Rows and expanders in pictures: a selected row on the selection colour (16)
+// (its widgets draw the hilite its widget manager gave the row); an expander
 // as a triangle pointing right (closed) or down (open). False for other widgets.
 bool drawTreePart(SnapshotPort& port, IControlView* view, const PMRect& r, double ink, bool& selectedRow) {
   // A tree nobody asked yet builds its rows for the picture.
@@ -801,7 +788,6 @@ bool drawTreePart(SnapshotPort& port, IControlView* view, const PMRect& r, doubl
     InterfacePtr<ITreeViewController> controller(
         parent ? static_cast<ITreeViewController*>(parent->QueryParentFor(PMIID(ITreeViewController::kDefaultIID))) : nil);
     selectedRow = controller && controller->IsSelected(nodeData->Get());
-    hiliteRowWidgets(view, selectedRow ? 1 : 0);
     if (selectedRow) {
       RealAGMColor selection;
       InterfacePtr<IInterfaceColors> colours(GetExecutionContextSession(), PMIID(IInterfaceColors::kDefaultIID));

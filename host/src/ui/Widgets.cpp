@@ -518,6 +518,11 @@ bool CControlView::IsEnabled(bool checkParents) const {
 void CControlView::Invalidate() { ++viewData(this).invalidates; }
 int32 CControlView::GetInvalidateCount() const { return viewData(this).invalidates; }
 std::string CControlView::GetWidgetType() const { return viewData(this).type; }
+void CControlView::Hilite(int32 state) {
+  InterfacePtr<IPanelControlData> children(this, PMIID(IPanelControlData::kDefaultIID));
+  for (int32 i = 0; children && i < children->Length(); ++i)
+    if (IControlView* child = children->GetWidget(i)) child->Hilite(state);
+}
 
 namespace zhost::ui {
 

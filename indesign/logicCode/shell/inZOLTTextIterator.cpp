@@ -174,11 +174,10 @@ void inZOLTTextIterator::setPosition(int64_t position) {
   fTagLength = 0;
 }
 
-int64_t inZOLTTextIterator::setEnd(int64_t position) {
+void inZOLTTextIterator::setEnd(int64_t position) {
   fLimit = fStoryEnd;
   fReserve = position < fStoryEnd ? fStoryEnd - position : 0;
   fReserveMode = true;
-  return fReserve;
 }
 
 void inZOLTTextIterator::setStart(int64_t position) {

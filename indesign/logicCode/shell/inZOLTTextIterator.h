@@ -30,8 +30,8 @@ class inZOLTTextIterator : public dtpZOLTTextIterator {
   int64_t getCharsAfterPreviousTag() override;
   void setPosition(int64_t position) override;
   // Reads up to the story end less the characters from the position on, which
-  // stay out of reach as the story grows; answers their count.
-  int64_t setEnd(int64_t position) override;
+  // stay out of reach as the story grows.
+  void setEnd(int64_t position) override;
   void setStart(int64_t position) override;
   void suspend() override;
   // Keeps the distance to the story end for -1.

@@ -206,6 +206,7 @@ class inZOLTPublicationTreeViewWidgetMgr : public CTreeViewWidgetMgr {
       text.Translate();
       inZOLTStructureRows::setText(name, fromPMString(text));
       indent(node, widget, name);
+      widget->Hilite(treeController->IsSelected(node) ? 1 : 0);
       return CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, widget, message);
     }
     std::wstring text = treeNode.name;
@@ -217,6 +218,7 @@ class inZOLTPublicationTreeViewWidgetMgr : public CTreeViewWidgetMgr {
     inZOLTStructureRows::setVisible(inZOLTStructureRows::findInRow(widget, pvtIDs::kRowIconWidgetID), true);
     inZOLTStructureRows::setText(name, text);
     indent(node, widget, name);
+    widget->Hilite(treeController->IsSelected(node) ? 1 : 0);
     return CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, widget, message);
   }
 

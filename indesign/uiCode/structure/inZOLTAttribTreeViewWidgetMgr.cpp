@@ -81,6 +81,7 @@ class inZOLTAttribTreeViewWidgetMgr : public CTreeViewWidgetMgr {
         frame.Left(icon->GetFrame().Right());
         text->SetFrame(frame, true);
       }
+      widget->Hilite(controller->IsSelected(node) ? 1 : 0);
     }
     return CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, widget, message);
   }

@@ -82,6 +82,7 @@ class inZOLTTreeViewWidgetMgr : public CTreeViewWidgetMgr {
       inZOLTStructureRows::setVisible(icon, false);
     }
     indent(node, widget, name, markedName);
+    widget->Hilite(selected ? 1 : 0);
     return CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, widget, message);
   }
 

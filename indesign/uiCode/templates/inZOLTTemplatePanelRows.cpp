@@ -97,6 +97,8 @@ bool AttributeTreeRow::update(const dtpPlaceData& data, inZOLTAttribTreeWidget*,
   if (data.hasCurrentEntry() && (textType == 1 || textType == 7 || textType == 8))
     path = shownTreePath(controller.getPathForPlaceData(data));
   else if (data.hasCurrentEntry() && textType == 3)
+    // The table type's model path, shown as it is, selected the row that a
+    // group hidden by the template type moved onto it: another attribute.
     path = shownTreePath(controller.getTableTypePath(data.getCurrentAttribID()));
   if (!path.isRoot()) tree.showObject(path.indices, false, true);
   return setViewState(2);

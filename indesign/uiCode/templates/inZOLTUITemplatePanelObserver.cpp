@@ -286,10 +286,6 @@ double inZOLTUITemplatePanelObserver::layoutRows(const dtpPlaceData& data) {
 
 void inZOLTUITemplatePanelObserver::fitTree(double contentBottom) {
   IControlView* view = panelView();
-  if (!view) {
-    dtpSoftwareAssert(DTP_SRC, "controlView");
-    return;
-  }
   PMRect frame = view->GetFrame();
   const double panelBottom = double(frame.Bottom());
   const double margin = panelBottom - contentBottom - 21;
@@ -334,6 +330,8 @@ void inZOLTUITemplatePanelObserver::search() {
   title.Translate();
   inZOLTUIUtils::showDialogWithTitle(templateIds::kTypeAheadSearchDialog, true, title);
   if (state.selectedMatch.path.empty() || state.selectedMatch.path.back().objectID.empty()) return;
+  // As the tree shows it: the model's path selected the row that a group
+  // hidden by the template type moved onto it, another attribute.
   const dtpIntPath path =
       ZOLTCTemplate::shownTreePath(dtpAttrTreeController::getInstance().getPathToSelectedResult(state.selectedMatch, true));
   if (!path.isRoot()) treeRow->getTree().showObject(path.indices, true, true);
