@@ -32,13 +32,9 @@ bool dtpAttrTreeModel::setNode(const dtpIntPath& path, const dtpAttribID& attrib
       return differs;
     }
   }
-  dtpAttrTreeNode node(attribID, name, kind, count == -1 ? 0 : count);
-  if (!path.isRoot()) {
-    const auto parent = nodes.find(dtpIntPath::getParent(path));
-    if (parent != nodes.end() && parent->second.checkState == dtpAttrTreeNode::kChecked)
-      node.checkState = dtpAttrTreeNode::kChecked;
-  }
-  storeNode(path, node);
+  storeNode(path, dtpAttrTreeNode(attribID, name, kind, count == -1 ? 0 : count));
+  if (nodes[dtpIntPath::getParent(path)].checkState == dtpAttrTreeNode::kChecked)
+    nodes[path].checkState = dtpAttrTreeNode::kChecked;
   return true;
 }
 

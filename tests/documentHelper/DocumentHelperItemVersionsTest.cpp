@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "DocumentHelperFixture.h"
+#include "HostTesting.h"
+#include "IPageItems.h"
 #include "ITextFrame.h"
 #include "dtpPageItem.h"
 #include "dtpPlaceData.h"
@@ -63,4 +65,24 @@ TEST_F(DocumentHelperTest, PlacedVersionsReachGroupMembersAndItemsAnchoredInText
     EXPECT_EQ(linked.versions, (std::set<std::wstring>{L"V0", L"V1"}));
   }
   EXPECT_EQ(inZOLTPageItemHelper(doc.at(left)).getZOLTPageItemData().MO, L"");
+}
+
+TEST_F(DocumentHelperTest, AnItemOfUnknownKindAnchoredInAPlacedTextIsPassedOver) {
+  layoutfixture::Doc doc = makeDocument({1});
+  UIDRef layer = doc.spreadLayer(doc.spread(0), 0);
+  UID anchored = doc.frame(layer, PMRect(0, 0, 20, 20)).GetUID();
+  UIDRef text = zhost::Text::createTextFrame(layer, PMRect(0, 100, 200, 140));
+  UIDRef story = zhost::Text::story(text);
+  ASSERT_TRUE(zhost::Text::insert(story, 0, std::string("ab")));
+  ASSERT_TRUE(zhost::Text::insertAnchor(story, 1, anchored));
+  // The page-item factory knows no item without frame data.
+  zhost::testing::removeInterface(doc.at(anchored), PMIID(IGraphicFrameData::kDefaultIID));
+
+  dtpPlaceData data;
+  data.addObjectPlace(dtpZOLTObjectRef(L"P1", L"Product"));
+  dtpLayerVersionMap versions{{L"Layer 1", {L"V1", dtpContextID(L"C1"), dtpWorkspaceID(L"W1"), {L"V1"}}}};
+  std::unique_ptr<dtpPageItem> placedText(inZOLTLogicUtils::createPageItem(text));
+  ASSERT_NE(placedText, nullptr);
+  inZOLTDocumentHelper(doc.ref).markPlacedItems(data, {placedText.get()}, versions);
+  EXPECT_EQ(inZOLTPageItemHelper(text).getZOLTPageItemData().MO, L"V1");
 }

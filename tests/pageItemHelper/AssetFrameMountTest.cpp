@@ -17,6 +17,7 @@
 #include "dtpContextID.h"
 #include "dtpWorkspaceID.h"
 #include "dtpZOLTPageItemDataHolder.h"
+#include "dtpZOLTStringUtils.h"
 #include "inZOLTPageItemAssetHelper.h"
 #include "inZOLTPageItemHelper.h"
 #include "PageItemHelperTestData.h"
@@ -322,4 +323,23 @@ TEST_F(AssetFrameMountTest, AFitThatWouldMirrorTheImagesIsRefused) {
   UIDList images = helper.getDataLinkRefList();
   ASSERT_EQ(images.Length(), 3);
   for (int32 i = 0; i < images.Length(); ++i) EXPECT_EQ(bounds(images.GetRef(i)), PMRect(0, 0, 6, 8)) << i;
+}
+
+TEST_F(AssetFrameMountTest, ANegativeSizeValueIsRefusedAndTheImageKeepsItsSize) {
+  // As a document's link data may carry it.
+  std::wstring text = frameData(2).toString();
+  const std::size_t name = text.find(L"ZOLTPAGEDATA");
+  ASSERT_NE(name, std::wstring::npos) << dtpZOLTStringUtils::toUTF8(text);
+  text.insert(name + 12, L" AMS=\"-50\"");
+  const dtpZOLTPageItemDataHolder data(text);
+  ASSERT_EQ(data.getAssetSizeValue(), -50);
+  UIDRef frame = doc->frame(PMRect(0, 0, 50, 50), 0, 0);
+  inZOLTPageItemHelper(frame).setZOLTPageItemData(data);
+  inZOLTPageItemAssetHelper helper(frame);
+  takeLog();
+  EXPECT_FALSE(helper.mountAssets({asset(L"A1", L"1", "grey-6x8-le.tif")}, data, nullptr, false, true));
+  EXPECT_TRUE(logged("asset scale -50% refused"));
+  UIDList images = helper.getDataLinkRefList();
+  ASSERT_EQ(images.Length(), 1);
+  EXPECT_EQ(bounds(images.GetRef(0)), PMRect(0, 0, 6, 8));
 }

@@ -12,6 +12,7 @@
 #include "ITextFrame.h"
 #include "ITextModel.h"
 #include "IinZOLTUIServices.h"
+#include "HostTesting.h"
 #include "InterfacePtr.h"
 #include "UiUtilsFixture.h"
 #include "dtpLogFunctions.h"
@@ -145,6 +146,24 @@ TEST_F(UIServicesTest, ItemsOfTextAreSelectedAsTheirTextAndOtherItemsInTheLayout
     }
   }
   EXPECT_TRUE(takeAssertions().empty());
+}
+
+// Without the tool box the tool stays as it was; the item is selected all the same.
+TEST_F(UIServicesTest, AMissingToolBoxIsReportedAndTheItemStillSelected) {
+  zhost::testing::removeInterfaceFromClass(ClassID(kUtilsBoss), PMIID(IToolBoxUtils::kDefaultIID));
+  struct Case {
+    const char* name;
+    UIDRef item;
+    ISelectionManager::Kind kind;
+  };
+  const Case cases[] = {{"table", table, ISelectionManager::kTextSelection},
+                        {"graphic", graphic, ISelectionManager::kLayoutSelection}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    queryServices()->selectPageItem(c.item);
+    EXPECT_EQ(servicesSelection()->GetSelectionKind(), c.kind);
+    EXPECT_EQ(takeAssertions(), (std::vector<std::string>{"toolBoxUtils"}));
+  }
 }
 
 TEST_F(UIServicesTest, SelectingNothingClearsTheSelection) {

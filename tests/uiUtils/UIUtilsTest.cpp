@@ -9,6 +9,7 @@
 #include "ILayout.h"
 #include "ISession.h"
 #include "IinZOLTLogicDocCmd.h"
+#include "HostTesting.h"
 #include "InterfacePtr.h"
 #include "UiUtilsFixture.h"
 #include "dtpZOLTAppDataHolder.h"
@@ -179,6 +180,16 @@ TEST_F(UiUtilsTest, TheStructurePaneTogglesAndItsRefreshCommandKeepsItsState) {
   EXPECT_EQ(structurePaneState(document), 1);
   EXPECT_EQ(again->GetName().GetUTF8String(), "0xa7b00kinZOLTUIStartupKey");
   EXPECT_TRUE(takeAssertions().empty());
+}
+
+TEST_F(UiUtilsTest, WithoutTheActionManagerTheStructurePaneIsLeftAsItWas) {
+  loadLogic();
+  UIDRef document = makeDocument("no actions", 1);
+  zhost::LayoutWindows::open(document);
+  zhost::testing::removeInterface(GetExecutionContextSession(), PMIID(IActionManager::kDefaultIID));
+  inZOLTUIUtils::toggleStructureView();
+  EXPECT_EQ(structurePaneState(document), 0);
+  EXPECT_EQ(takeAssertions(), (std::vector<std::string>{"actionMgr"}));
 }
 
 TEST_F(UiUtilsTest, JapaneseFeatureSetsAreTheTwoHundredsAndFromFF00On) {

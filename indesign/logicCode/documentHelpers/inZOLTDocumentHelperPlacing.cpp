@@ -263,6 +263,8 @@ void inZOLTDocumentHelper::setItemVersionInfo(dtpPageItem* item, const dtpLayerV
     std::unique_ptr<dtpPageItemIterator> children(inZOLTPageFactory::createChildIterator(childFilter, item));
     while (children && children->next()) {
       std::unique_ptr<dtpPageItem> child(children->getCurrentItem());
+      // An anchored item of a kind the page-item factory does not know comes
+      // as none: reading it would crash the host.
       if (child) setItemVersionInfo(child.get(), version, ownWorkspace);
     }
   }

@@ -117,11 +117,11 @@ bool inZOLTPageItemAssetHelper::sizeItem(const UIDRef& item, const dtpZOLTPageIt
     default: {
       // A size value of 0 means no size was given: the image keeps its own.
       double value = stored.getAssetSizeValue();
-      if (value <= 0) return true;
-      if (newlyImported) return value == 100 || scaleItemCmd(item, value);
+      if (value == 0) return true;
+      if (newlyImported) return value == 100 || (usableScale(value) && scaleItemCmd(item, value));
       double current = getItemScale(item);
       if (std::fabs(current - value) <= kEdgeTolerance) return true;
-      return usableScale(current) && scaleItemCmd(item, 100 * value / current);
+      return usableScale(current) && usableScale(100 * value / current) && scaleItemCmd(item, 100 * value / current);
     }
   }
 }

@@ -60,13 +60,10 @@ IDocument* taskFrontDocument() {
 
 void saveFrontDocumentToServer() {
   dtpSaveDocToDBWidgetSupport::SaveSettings& settings = dtpSaveDocToDBWidgetSupport::saveSettings();
-  IDocument* document = taskFrontDocument();
-  if (document) {
-    InterfacePtr<IinZOLTLogicDocCmd> docCmd(inZOLTUIUtils::queryDocCommand());
-    if (docCmd) settings.docData = docCmd->getDocDataHolder();
-  }
+  InterfacePtr<IinZOLTLogicDocCmd> docCmd(inZOLTUIUtils::queryDocCommand());
+  if (docCmd) settings.docData = docCmd->getDocDataHolder();
   const auto save = inZOLTUIActionComponent::installedViews().performDTPSave;
-  if (save) save(document);
+  if (save) save(taskFrontDocument());
 }
 }  // namespace
 

@@ -274,9 +274,12 @@ void toggleStructureView() {
     dtpSoftwareAssert(DTP_SRC, "app");
     return;
   }
-  InterfacePtr<IActionManager> actions(application->QueryActionManager());
-  if (!actions) return;
-  actions->PerformAction(utilsActiveContext(), kToggleStructurePaneActionID, kInvalidMousePoint);
+  InterfacePtr<IActionManager> actionMgr(application->QueryActionManager());
+  if (!actionMgr) {
+    dtpSoftwareAssert(DTP_SRC, "actionMgr");
+    return;
+  }
+  actionMgr->PerformAction(utilsActiveContext(), kToggleStructurePaneActionID, kInvalidMousePoint);
 }
 
 bool structureViewShown() {
@@ -423,7 +426,10 @@ InterfacePtr<IToolBoxUtils> queryToolBox() {
 
 void inZOLTUIUtils::activateTextEditor() {
   InterfacePtr<IToolBoxUtils> tools = queryToolBox();
-  if (!tools) return;
+  if (!tools) {
+    dtpSoftwareAssert(DTP_SRC, "toolBoxUtils");
+    return;
+  }
   InterfacePtr<ITool> active(tools->QueryActiveTool(kToolTypeLayout));
   if (active && ::GetClass(active.get()) == ClassID(kIBeamToolBoss)) return;
   InterfacePtr<ITool> beam(tools->QueryTool(ClassID(kIBeamToolBoss)));
@@ -436,7 +442,10 @@ void inZOLTUIUtils::activateTextEditor() {
 
 void inZOLTUIUtils::activateLayoutManipulationTool() {
   InterfacePtr<IToolBoxUtils> tools = queryToolBox();
-  if (!tools) return;
+  if (!tools) {
+    dtpSoftwareAssert(DTP_SRC, "toolBoxUtils");
+    return;
+  }
   InterfacePtr<ITool> active(tools->QueryActiveTool(kToolTypeLayout));
   if (active && active->IsToolKind(ITool::kLayoutSelectionToolKind)) return;
   InterfacePtr<ITool> pointer(tools->QueryTool(ClassID(kPointerToolBoss)));
