@@ -186,14 +186,14 @@ bool dtpPageItemTable::getCellHelpersForRange(int64_t start, int64_t end, dtpPag
   bool found = false;
   forEachCell(tableHelper, [&](dtpPageItemText& cell) {
     if (!cell.coversTextRange(start, end)) return true;
-    // A clone of the cell's page-item helper would lose the cell, so the
-    // helper itself moves to the caller; the cell item goes with the iteration.
+    // Both helpers move to the caller; the cell item goes with the iteration.
     dtpPageItemHelper* dtpPageItem::*const owned = &dtpPageItemTable::helper;
     delete pageItemHelper;
     pageItemHelper = cell.*owned;
     cell.*owned = nullptr;
     delete textHelper;
-    textHelper = cell.cloneTextHelper();
+    textHelper = cell.textHelper;
+    cell.textHelper = nullptr;
     found = true;
     return false;
   });

@@ -32,6 +32,9 @@ class dtpUpdateOptions;
 class dtpZOLTTextIterator;
 
 class dtpPageItemText : public dtpPageItem {
+  // A table hands the helpers of one of its cells over to its caller.
+  friend class dtpPageItemTable;
+
  public:
   // Story tags nested deeper than this are left alone, with an error.
   static constexpr std::size_t kMaxTagDepth = 256;

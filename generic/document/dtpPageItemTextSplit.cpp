@@ -319,6 +319,8 @@ void dtpPageItemText::getSpaceUsage(dtpSpaceUsage& record) {
   std::unique_ptr<dtpPageItemIterator> children = inZOLTPageFactory::createChildIterator(filter, this);
   while (children && children->next()) {
     std::unique_ptr<dtpPageItem> child(children->getCurrentItem());
+    // An anchored item of a kind the page items do not know comes as none:
+    // asking it crashed the host.
     if (child) child->getSpaceUsage(record);
   }
   // Only the last frame of a thread reports what does not fit.

@@ -168,7 +168,7 @@ void dtpModularPlaceHandler::saveStateBeforeRemoveDoneItems(const List& items) {
   }
   record.pageIndex = fPagePlaceData.pageIndex;
   record.columnIndex = fCurrentColumn;
-  record.mark = mount->fSequence ? mount->fSequence->setMark() : -1;
+  record.mark = mount->fSequence->setMark();
   record.height = largestBottom >= smallestTop ? largestBottom - smallestTop : 0;
   mount->fStateRecords.push_back(std::move(record));
   const CurrentMountRecord::StateRecord& made = mount->fStateRecords.back();
@@ -199,7 +199,7 @@ void dtpModularPlaceHandler::alignMountBottom(double& placeEnd, List& items) {
     }
     double l, t, r, b;
     plainBounds(item, l, t, r, b);
-    if (groups.empty()) alignPage = item->getPageItemHelper() ? item->getPageItemHelper()->getPageIndex() : -1;
+    if (groups.empty()) alignPage = item->getPageItemHelper()->getPageIndex();
     std::optional<double> earlierHeight;  // an earlier version's group, before this node joined it
     for (const std::wstring& version : data.versions) {
       auto found = groups.find(version);
@@ -227,11 +227,12 @@ void dtpModularPlaceHandler::alignMountBottom(double& placeEnd, List& items) {
 
   dtpPagePlaceData page;
   fDestHelper->getColumnCount(page, alignPage);
-  double target = page.columns.empty() ? page.bottom : page.columns.front().bottom;
-  if (!fPlaceData->getCellID().empty())
-    target = fPagePlaceData.top + fDestHelper->convertMillimetresToPoints(fPlaceData->getCellBottom());
+  const double target =
+      fPlaceData->getCellID().empty()
+          ? page.columns.front().bottom
+          : fPagePlaceData.top + fDestHelper->convertMillimetresToPoints(fPlaceData->getCellBottom());
   if (target > placeEnd) {
-    double columnLeft = page.columns.empty() ? page.left : page.columns.front().left;
+    double columnLeft = page.columns.front().left;
     for (const dtpPagePlaceData::Column& column : page.columns) {
       if (column.right >= fPlacePosition.x()) {
         columnLeft = column.left;
@@ -282,7 +283,7 @@ void dtpModularPlaceHandler::resplitRemainingMountItems(List& items, double& pla
   dtpPlaceData copy(*fPlaceData);
   mount->fStateRecords.pop_back();
   const CurrentMountRecord::StateRecord record = mount->fStateRecords.back();
-  if (mount->fSequence) mount->fSequence->rollBackToMark(record.mark);
+  mount->fSequence->rollBackToMark(record.mark);
 
   for (int attempt = 0; attempt < 1000; ++attempt) {
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, kMinSplitCategory,
@@ -354,7 +355,7 @@ void dtpModularPlaceHandler::resplitRemainingMountItems(List& items, double& pla
       mount->fResplit = false;
       return;
     }
-    if (mount->fSequence) mount->fSequence->rollBackToMark(record.mark);
+    mount->fSequence->rollBackToMark(record.mark);
     extraHeight += shortfall;
   }
   mount->fResplit = false;

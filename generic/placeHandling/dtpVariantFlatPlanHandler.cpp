@@ -181,6 +181,9 @@ void dtpVariantFlatPlanHandler::update(Subject* subject) {
 void dtpVariantFlatPlanHandler::applyPubTemplate(dtpDocument* destination, const std::vector<dtpPageItem*>& items) {
   dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "dtpVariantFlatPlanHandler::applyPubTemplate");
   dtpPlaceData placeData;
+  // A plan that picks up a page, or versions the server answered with no
+  // record, leave the placement list empty: reading its first record then
+  // read past the list and crashed the host.
   if (!fPlacementVersionDetailList.empty()) placeData.setVersionDetail(fPlacementVersionDetailList.front());
   // The placement records go along as the place data's version details: with
   // none, storing the place information found no layer mapped and wrote the
@@ -191,21 +194,19 @@ void dtpVariantFlatPlanHandler::applyPubTemplate(dtpDocument* destination, const
   placeData.setCellID(L"");
   destination->markPlacedItems(placeData, items, fPlacementVersionDetailList);
   dtpTemplateItemIDMap itemMap;
-  for (dtpPageItem* item : items)
-    if (item) itemMap[dtpPageItemIDData(item)] = dtpTemplateItemEntry{true, item, 0};
-  for (dtpPageItem* item : items)
-    if (item) item->applyToTemplate(placeData, true, itemMap, nullptr, nullptr);
+  for (dtpPageItem* item : items) itemMap[dtpPageItemIDData(item)] = dtpTemplateItemEntry{true, item, 0};
+  for (dtpPageItem* item : items) item->applyToTemplate(placeData, true, itemMap, nullptr, nullptr);
 }
 
 void dtpVariantFlatPlanHandler::createDocFromPlan(dtpDocument* document) {
   dtpLogCategoryMessage(DTP_SRC, kLogFinest, "trace", "dtpVariantFlatPlanHandler::createDocFromPlan");
-  if (!document) return;
   std::vector<std::unique_ptr<dtpPageItem>> owned;
   const dtpPageItemIteratorFilter filter(true, true, true, false, false, false, false, false, false, false);
   std::unique_ptr<dtpPageItemIterator> iterator = inZOLTPageFactory::createPageItemIterator(filter, document);
+  // A publication template whose copy did not open leaves the new document
+  // without helper, hence without iterator: walking it crashed the host.
   if (iterator)
-    while (iterator->next())
-      if (dtpPageItem* item = iterator->getCurrentItem()) owned.emplace_back(item);
+    while (iterator->next()) owned.emplace_back(iterator->getCurrentItem());
   std::vector<dtpPageItem*> items;
   for (const auto& item : owned) items.push_back(item.get());
   applyPubTemplate(document, items);

@@ -127,3 +127,19 @@ TEST_F(TextSpaceUsageTest, TextAroundAHostElementWithoutReferenceIsListedOnce) {
     EXPECT_EQ(listed.find("second"), listed.rfind("second")) << listed;
   }
 }
+
+// An item anchored in the text of a kind the page items do not know comes
+// from the walk as none: it adds nothing, the text around it is reported.
+TEST_F(TextSpaceUsageTest, AnAnchoredItemOfUnknownKindAddsNothing) {
+  UIDRef frame = textFrame(PMRect(0, 0, 600, 60), "ab");
+  const UIDRef anchored = doc->frame(PMRect(0, 0, 10, 10));
+  ASSERT_EQ(PageItemDocument::anchor(frame, 1, anchored), kSuccess);
+  zhost::testing::removeInterface(anchored, PMIID(IGraphicFrameData::kDefaultIID));
+  dtpSpaceUsage space;
+  SplitItem(frame).getSpaceUsage(space);
+  std::string listed;
+  for (const dtpSpaceUsage::RectEntry& entry : space.rectEntries) listed += dtpZOLTStringUtils::toUTF8(entry.text);
+  EXPECT_NE(listed.find('a'), std::string::npos) << listed;
+  EXPECT_NE(listed.find('b'), std::string::npos) << listed;
+  EXPECT_TRUE(space.pointEntries.empty());
+}

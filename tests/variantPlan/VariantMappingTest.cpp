@@ -262,3 +262,26 @@ TEST_F(VariantMappingTest, TheHandlersMessagesGoToItsOwnCategory) {
     EXPECT_THAT(readFile(other), ::testing::Not(HasSubstr(c.text)));
   }
 }
+
+// A plan that picks up a page maps its placements through the pickup, so the
+// publication template is applied before any placement record came: its
+// frames are still marked for the planned page, without a version.
+TEST_F(VariantMappingTest, APublicationTemplateAppliedBeforeAnyPlacementRecordIsMarkedForThePlan) {
+  dtpVariantFlatPlanHandler handler(plan, kAustrian);
+  std::unique_ptr<dtpPageItem> item(inZOLTPageFactory::createPageItemFromID(
+      dtpPageItemIDData(doc->frame(PMRect(100, 100, 200, 140), 0, layerIndex(*doc, L"Products")))));
+  ASSERT_TRUE(item);
+  handler.applyPubTemplate(document.get(), {item.get()});
+  EXPECT_EQ(item->getPlaceDataHolder().PL, kPlanID);
+  EXPECT_EQ(item->getZOLTPageItemData().getVersionID(), L"");
+}
+
+// A publication template whose copy did not open gives a document without
+// helper: there is nothing to walk and nothing is marked.
+TEST_F(VariantMappingTest, ADocumentFromAPlanWithoutHelperHasNothingToMark) {
+  dtpVariantFlatPlanHandler handler(plan, kAustrian);
+  dtpDocument copyThatDidNotOpen;
+  handler.createDocFromPlan(&copyThatDidNotOpen);
+  EXPECT_EQ(copyThatDidNotOpen.getDocumentHelper(), nullptr);
+  EXPECT_THAT(logText(), HasSubstr("dtpVariantFlatPlanHandler::applyPubTemplate"));
+}
