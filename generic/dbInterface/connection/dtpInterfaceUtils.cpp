@@ -183,10 +183,7 @@ void setUpTLS(struct soap* soap) {
   }
   dropTlsContext(soap);
   bundle = getCertificatesFile(true);
-  if (soap_ssl_client_context(soap, kTlsFlags, nullptr, nullptr, bundle.c_str(), nullptr, nullptr) == SOAP_OK) {
-    soap->error = SOAP_OK;
-    return;
-  }
+  if (soap_ssl_client_context(soap, kTlsFlags, nullptr, nullptr, bundle.c_str(), nullptr, nullptr) == SOAP_OK) return;
   dtpLogErrorAlert(DTP_SRC, "%s", getSoapFaultText(soap).c_str());
 }
 
