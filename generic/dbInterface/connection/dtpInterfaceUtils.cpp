@@ -46,12 +46,9 @@ struct TransportHooks {
   size_t (*recv)(struct soap*, char*, size_t) = nullptr;
   SOAP_SOCKET (*open)(struct soap*, const char*, const char*, int) = nullptr;
   int (*post)(struct soap*, const char*, const char*, int, const char*, const char*, ULONG64) = nullptr;
-  // The runtime forgets credentials after a request; every retry sends them again.
+  // The bearer token, sent by every attempt as a header line of its own.
   std::string bearer;
   std::string authorization;  // the header line that carries the bearer token
-  std::string proxyUser;
-  std::string proxyPassword;
-  bool hasProxy = false;
   bool playback = false;
   bool record = false;
 };
@@ -96,10 +93,6 @@ int hookedPost(struct soap* soap, const char* endpoint, const char* host, int po
     soap->bearer = nullptr;
     hooks->authorization = "Authorization: Bearer " + hooks->bearer;
     soap->http_extra_header = hooks->authorization.c_str();
-  }
-  if (hooks->hasProxy) {
-    soap->proxy_userid = hooks->proxyUser.c_str();
-    soap->proxy_passwd = hooks->proxyPassword.c_str();
   }
   return hooks->post(soap, endpoint, host, port, path, action, count);
 }
@@ -164,7 +157,6 @@ TransportHooks* installTransportHooks(struct soap* soap) {
     hooks = hooksOf(soap);
   }
   hooks->bearer.clear();
-  hooks->hasProxy = false;
   dtpLog& log = dtpLog::getInstance();
   hooks->playback = log.isPlayback();
   hooks->record = !hooks->playback && log.isRecording();
@@ -255,7 +247,7 @@ void setKeepAlive(struct soap* soap, bool isHttps, const dtpDBConnection& connec
   soap->connect_flags |= SO_NOSIGPIPE;
 #endif
 
-  TransportHooks* hooks = installTransportHooks(soap);
+  installTransportHooks(soap);
 
   if (!connection.proxyHost.empty()) {
     // Copies in the context: they live as long as the call that uses them.
@@ -269,11 +261,6 @@ void setKeepAlive(struct soap* soap, bool isHttps, const dtpDBConnection& connec
     soap->proxy_port = connection.proxyPort;
     soap->proxy_userid = soap_strdup(soap, user.c_str());
     soap->proxy_passwd = soap_strdup(soap, password.c_str());
-    if (hooks) {
-      hooks->hasProxy = true;
-      hooks->proxyUser = user;
-      hooks->proxyPassword = password;
-    }
   }
 
   if (isHttps) setUpTLS(soap);
