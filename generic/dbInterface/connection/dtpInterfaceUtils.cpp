@@ -141,15 +141,6 @@ void closeConnection(struct soap* soap) {
   soap->error = error;
 }
 
-// Forgets the TLS client context: loading a bundle adds to the authorities of
-// a context, it never takes any away.
-void dropTlsContext(struct soap* soap) {
-  if (soap->ctx) {
-    SSL_CTX_free(soap->ctx);
-    soap->ctx = nullptr;
-  }
-}
-
 TransportHooks* installTransportHooks(struct soap* soap) {
   TransportHooks* hooks = hooksOf(soap);
   if (!hooks) {
@@ -173,7 +164,6 @@ void setUpTLS(struct soap* soap) {
     removeOldCertificatesFile();
     return;
   }
-  dropTlsContext(soap);
   bundle = getCertificatesFile(true);
   if (soap_ssl_client_context(soap, kTlsFlags, nullptr, nullptr, bundle.c_str(), nullptr, nullptr) == SOAP_OK) return;
   dtpLogErrorAlert(DTP_SRC, "%s", getSoapFaultText(soap).c_str());
