@@ -132,15 +132,6 @@ int createHooks(struct soap* soap, struct soap_plugin* plugin, void*) {
   return SOAP_OK;
 }
 
-// Ends a failed attempt's connection; the error stays for the caller.
-void closeConnection(struct soap* soap) {
-  if (!soap_valid_socket(soap->socket)) return;
-  const int error = soap->error;
-  soap->keep_alive = 0;
-  soap_closesock(soap);
-  soap->error = error;
-}
-
 TransportHooks* installTransportHooks(struct soap* soap) {
   TransportHooks* hooks = hooksOf(soap);
   if (!hooks) {
@@ -254,10 +245,6 @@ void setKeepAlive(struct soap* soap, bool isHttps, const dtpDBConnection& connec
   }
 
   if (isHttps) setUpTLS(soap);
-}
-
-void endFailedSoapAttempt(struct soap* soap) {
-  if (soap) closeConnection(soap);
 }
 
 std::string getSoapFaultText(struct soap* soap) {
