@@ -459,8 +459,10 @@ bool dtpLog::isRecording() {
 }
 
 void dtpLog::startPlayback(const std::string& folder) {
-  // The folder first: finding the comms folder reads the preferences, which
-  // must not be taken from the recording yet.
+  // The folder first: finding the comms folder reads the preferences. Taken
+  // once playback runs, they would come from a recording whose folder is not
+  // known yet: an alert that no preferences file was found, and the comms
+  // folder of the default process folder in place of the current one.
   if (folder.empty()) {
     playbackFolder = utf8(getProcessSubFolder(kCommsFolder));
   } else if (folder.find(':') != std::string::npos) {
@@ -470,6 +472,8 @@ void dtpLog::startPlayback(const std::string& folder) {
       if (c == ':') c = '/';
     playbackFolder = "/Volumes/" + path;
   } else {
+    // A path without ':' is already a POSIX one. Put under /Volumes/ it named
+    // no folder: nothing was replayed, and the run still answered success.
     playbackFolder = folder;
   }
   playbackActive = true;

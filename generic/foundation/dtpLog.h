@@ -1,7 +1,6 @@
 #pragma once
 // The one log of the process: rules and targets from the options file in the
-// process folder, queued entries until initialisation (the first ones only:
-// a process that is never initialised must not grow), rotated files,
+// process folder, queued entries until initialisation, rotated files,
 // monitoring of errors and warnings, and the record and playback switches.
 
 #include <cstddef>

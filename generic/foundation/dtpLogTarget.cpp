@@ -124,31 +124,29 @@ std::string dtpLogTarget::toXMLString() const {
   return dtpZOLTStringUtils::toUTF8(element.toString(0));
 }
 
-std::string dtpLogTarget::makeHeader(std::int32_t level, const std::string& category,
-                                     const std::string& source) const {
-  std::string header;
+void dtpLogTarget::writeHeader(std::string& line, std::int32_t level, const std::string& category,
+                               const std::string& source) const {
   std::time_t now = static_cast<std::time_t>(dtpLogClock::nowSeconds());
   std::tm local{};
   localtime_r(&now, &local);
   char stamp[64];
   std::size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-  header.append(stamp, n);
+  line.append(stamp, n);
 
   double cpu = static_cast<double>(dtpLogClock::processorTicks()) / 1000000.0;
   double fraction = cpu - std::floor(cpu) + 0.0005;
   char frac[32];
   std::snprintf(frac, sizeof frac, "%.3f ", fraction);
-  header.append(frac + 1);
+  line.append(frac + 1);
 
-  header.append(levelTag(level));
-  header.append(category);
+  line.append(levelTag(level));
+  line.append(category);
   if (!source.empty()) {
-    header.push_back('(');
-    header.append(source);
-    header.push_back(')');
+    line.push_back('(');
+    line.append(source);
+    line.push_back(')');
   }
-  header.push_back(' ');
-  return header;
+  line.push_back(' ');
 }
 
 namespace {
@@ -209,7 +207,7 @@ void appendLine(const dtpLogTarget& target, std::int32_t level, const std::strin
   }
   if (!f) return;
   std::string line;
-  if (!target.skipHeader) line = target.makeHeader(level, category, source);
+  if (!target.skipHeader) target.writeHeader(line, level, category, source);
   line.append(bytes);
   indentContinuationLines(line);
   if (!bytes.empty() && bytes.back() != '\n') line.push_back('\n');

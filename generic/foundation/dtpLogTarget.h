@@ -19,8 +19,10 @@ struct dtpLogTarget {
                   const std::string& text) const;
   void writeEntry(const std::string& category, std::int32_t level, const std::string& source,
                   const std::wstring& text) const;
-  // Pieces of the line before the text: time, fraction, level tag, category, source.
-  std::string makeHeader(std::int32_t level, const std::string& category, const std::string& source) const;
+  // Pieces of the line before the text (time, fraction, level tag, category,
+  // source), written to the line being built: it goes to the file whole.
+  void writeHeader(std::string& line, std::int32_t level, const std::string& category,
+                   const std::string& source) const;
   void rotate(bool truncate) const;
   std::string getFileName(std::int32_t index) const;
 };

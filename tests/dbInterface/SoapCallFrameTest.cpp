@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <functional>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
@@ -149,6 +154,29 @@ TEST_F(SoapCallFrameTest, TransportSettings) {
     else
       EXPECT_EQ(soap->bearer, nullptr);
   }
+}
+
+// A server that drops the connection while the request goes out fails the
+// call; the host's process, which does not ignore SIGPIPE, goes on.
+TEST_F(SoapCallFrameTest, AConnectionDroppedWhileSendingFailsTheCallAndLeavesTheHostRunning) {
+  startLog({});
+  setPreferences(0);
+  connect("127.0.0.1:1");
+  EXPECT_EXIT(
+      {
+        std::signal(SIGPIPE, SIG_DFL);
+        Call call = callContextList([](struct soap* soap) {
+          // The server's end is gone before the first byte is sent.
+          soap->fopen = [](struct soap*, const char*, const char*, int) -> SOAP_SOCKET {
+            int pair[2];
+            if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return SOAP_INVALID_SOCKET;
+            close(pair[1]);
+            return pair[0];
+          };
+        });
+        std::_Exit(call.error != SOAP_OK ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // Calls run at once (the refresh task beside the UI or a script) each keep

@@ -14,6 +14,7 @@
 #include "FileLinks.h"
 #include "dtpLogTestFixture.h"
 #include "dtpSoapTrafficLog.h"
+#include "dtpZOLTAppDataHolder.h"
 
 namespace {
 
@@ -266,6 +267,24 @@ TEST_F(dtpLogRecordingTest, PlaybackFilesAreAppended) {
   log().readPlaybackFile("00002_ActionParameters.txt", text);
   log().readPlaybackFile("missing.txt", text);
   EXPECT_EQ(text, "before|ctx\nws\n");
+}
+
+// The default folder is the comms folder of the process folder in force, read
+// from the preferences before the recording's own are taken; and finding it
+// asks for no recorded file.
+TEST_F(dtpLogRecordingTest, PlaybackFromTheDefaultFolderReadsTheCurrentProcessFoldersComms) {
+  const std::filesystem::path chosen = root / "chosen";
+  dtpZOLTAppDataHolder prefs = indtpZOLTUtils::getZOLTAppDataHolder();
+  prefs.PF = chosen.wstring();
+  indtpZOLTUtils::setZOLTAppDataHolder(prefs);
+  ASSERT_TRUE(log().isInitialised());
+  zhost::testing::clearAlerts();
+
+  log().startPlayback("");
+  const std::string folder = log().playbackFolder;
+  log().stopPlayback();
+  EXPECT_EQ(folder, (chosen / "comms").string() + "/");
+  EXPECT_TRUE(zhost::testing::alerts().empty());
 }
 
 // A POSIX path is taken as given; the host's own form, with ':' separators,

@@ -5,15 +5,6 @@
 #include "dtpInterfaceUtils.h"
 #include "soapH.h"
 
-// One attempt. A request that went out is never sent again here: the server
-// may have processed it before the connection dropped.
-template <class Call>
-int attemptCall(struct soap* soap, Call& call) {
-  const int status = call();
-  if (status != SOAP_OK) endFailedSoapAttempt(soap);
-  return status;
-}
-
 // Calls until the call succeeds or the retry policy gives up; answers the last
 // status (the context keeps its error). Without a context nothing is repeated.
 template <class Call>
@@ -21,7 +12,7 @@ int callWithRetries(struct soap* soap, Call call) {
   SoapRetryCounter counter;
   int status = SOAP_OK;
   do {
-    status = attemptCall(soap, call);
+    status = call();
     if (status == SOAP_OK || !soap) break;
   } while (counter.retry(soap));
   return status;

@@ -24,7 +24,7 @@ std::function<void(int)>& SoapRetryCounter::waitFunction() {
 
 bool SoapRetryCounter::retry(struct soap* soap) {
   if (count > maximum) return false;
-  if (!soap || !isRetryable(soap->error)) return false;
+  if (!isRetryable(soap->error)) return false;
   std::string fault = getSoapFaultText(soap);
   dtpLogMessage(DTP_SRC, kLogInfo, "%s\nRetrying (%d/%d) in %d seconds.", fault.c_str(), count, maximum,
                 kWaitSeconds);

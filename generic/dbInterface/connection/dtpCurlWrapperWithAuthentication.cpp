@@ -1,6 +1,5 @@
 #include "dtpCurlWrapperWithAuthentication.h"
 
-#include <cstring>
 
 #include "dtpCertificates.h"
 #include "dtpDBInterface.h"
@@ -10,28 +9,6 @@
 #include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTStringUtils.h"
 #include "indtpZOLTUtils.h"
-
-// Content of a file part, read by libcurl straight from the caller's vector.
-struct dtpCurlWrapperWithAuthentication::FilePart {
-  const std::vector<unsigned char>* content;
-  std::size_t position = 0;
-
-  static std::size_t read(char* buffer, std::size_t size, std::size_t count, void* arg) {
-    auto* part = static_cast<FilePart*>(arg);
-    std::size_t left = part->content->size() - part->position;
-    std::size_t length = std::min(left, size * count);
-    if (length) std::memcpy(buffer, part->content->data() + part->position, length);
-    part->position += length;
-    return length;
-  }
-  static int seek(void* arg, curl_off_t offset, int origin) {
-    auto* part = static_cast<FilePart*>(arg);
-    if (origin != SEEK_SET || offset < 0 || static_cast<std::size_t>(offset) > part->content->size())
-      return CURL_SEEKFUNC_FAIL;
-    part->position = static_cast<std::size_t>(offset);
-    return CURL_SEEKFUNC_OK;
-  }
-};
 
 namespace {
 
@@ -59,11 +36,12 @@ dtpCurlWrapperWithAuthentication::dtpCurlWrapperWithAuthentication(const std::st
   }
 }
 
-dtpCurlWrapperWithAuthentication::~dtpCurlWrapperWithAuthentication() {
-  // The handle goes with the base; it must not use the form afterwards.
-  if (handle && formAttached) curl_easy_setopt(handle, CURLOPT_MIMEPOST, nullptr);
-  if (mime) curl_mime_free(mime);
-}
+// libcurl marks its form interface deprecated in favour of the mime one; it
+// stays supported, and the uploads are built with it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+dtpCurlWrapperWithAuthentication::~dtpCurlWrapperWithAuthentication() { curl_formfree(formFirst); }
+#pragma GCC diagnostic pop
 
 curl_slist* dtpCurlWrapperWithAuthentication::setUpRequest(const std::string& path) {
   const dtpDBConnection& connection = dtpDBInterface::getInstance().getConnection();
@@ -113,38 +91,33 @@ curl_slist* dtpCurlWrapperWithAuthentication::setUpRequest(const std::string& pa
   return list;
 }
 
-curl_mime* dtpCurlWrapperWithAuthentication::form() {
-  if (!mime && handle) mime = curl_mime_init(handle);
-  return mime;
-}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 void dtpCurlWrapperWithAuthentication::addFormField(const std::string& name, const std::wstring& value) {
   addFormField(name, dtpZOLTStringUtils::toUTF8(value));
 }
 
 void dtpCurlWrapperWithAuthentication::addFormField(const std::string& name, const std::string& value) {
-  if (!form()) return;
-  curl_mimepart* part = curl_mime_addpart(mime);
-  curl_mime_name(part, name.c_str());
-  curl_mime_data(part, value.c_str(), CURL_ZERO_TERMINATED);
+  if (!handle) return;
+  curl_formadd(&formFirst, &formLast, CURLFORM_COPYNAME, name.c_str(), CURLFORM_COPYCONTENTS, value.c_str(),
+               CURLFORM_END);
 }
 
 void dtpCurlWrapperWithAuthentication::addFormFile(const std::string& name, const std::vector<unsigned char>& content) {
-  if (!form()) return;
-  fileParts.push_back(std::make_unique<FilePart>());
-  FilePart* file = fileParts.back().get();
-  file->content = &content;
-  curl_mimepart* part = curl_mime_addpart(mime);
-  curl_mime_name(part, name.c_str());
-  curl_mime_data_cb(part, static_cast<curl_off_t>(content.size()), FilePart::read, FilePart::seek, nullptr, file);
-  curl_mime_type(part, "application/octet-stream");
+  if (!handle) return;
+  curl_formadd(&formFirst, &formLast, CURLFORM_COPYNAME, name.c_str(), CURLFORM_PTRCONTENTS, content.data(),
+               CURLFORM_CONTENTSLENGTH, static_cast<long>(content.size()), CURLFORM_CONTENTTYPE,
+               "application/octet-stream", CURLFORM_END);
 }
 
 void dtpCurlWrapperWithAuthentication::attachForm() {
-  if (!handle || formAttached || !form()) return;
+  if (!handle || formAttached) return;
   formAttached = true;
-  reportCurlCode(curl_easy_setopt(handle, CURLOPT_MIMEPOST, mime));
+  reportCurlCode(curl_easy_setopt(handle, CURLOPT_HTTPPOST, formFirst));
 }
+
+#pragma GCC diagnostic pop
 
 void dtpCurlWrapperWithAuthentication::setPostBody(const std::string& body) {
   if (!handle) return;

@@ -3,7 +3,6 @@
 // multipart uploads), with server, credentials, proxy and token taken from the
 // current connection when the request is built.
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,10 +31,8 @@ class dtpCurlWrapperWithAuthentication : public dtpCurlWrapper {
   curl_slist* setUpRequest(const std::string& path);
 
  private:
-  struct FilePart;
-  curl_mime* form();
-
   bool formAttached = false;
-  curl_mime* mime = nullptr;
-  std::vector<std::unique_ptr<FilePart>> fileParts;
+  // The two ends of the multipart form being built.
+  curl_httppost* formFirst = nullptr;
+  curl_httppost* formLast = nullptr;
 };

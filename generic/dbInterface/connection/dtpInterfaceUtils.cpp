@@ -46,12 +46,9 @@ struct TransportHooks {
   size_t (*recv)(struct soap*, char*, size_t) = nullptr;
   SOAP_SOCKET (*open)(struct soap*, const char*, const char*, int) = nullptr;
   int (*post)(struct soap*, const char*, const char*, int, const char*, const char*, ULONG64) = nullptr;
-  // The runtime forgets credentials after a request; every retry sends them again.
+  // The bearer token, sent by every attempt as a header line of its own.
   std::string bearer;
   std::string authorization;  // the header line that carries the bearer token
-  std::string proxyUser;
-  std::string proxyPassword;
-  bool hasProxy = false;
   bool playback = false;
   bool record = false;
 };
@@ -97,10 +94,6 @@ int hookedPost(struct soap* soap, const char* endpoint, const char* host, int po
     hooks->authorization = "Authorization: Bearer " + hooks->bearer;
     soap->http_extra_header = hooks->authorization.c_str();
   }
-  if (hooks->hasProxy) {
-    soap->proxy_userid = hooks->proxyUser.c_str();
-    soap->proxy_passwd = hooks->proxyPassword.c_str();
-  }
   return hooks->post(soap, endpoint, host, port, path, action, count);
 }
 
@@ -139,24 +132,6 @@ int createHooks(struct soap* soap, struct soap_plugin* plugin, void*) {
   return SOAP_OK;
 }
 
-// Ends a failed attempt's connection; the error stays for the caller.
-void closeConnection(struct soap* soap) {
-  if (!soap_valid_socket(soap->socket)) return;
-  const int error = soap->error;
-  soap->keep_alive = 0;
-  soap_closesock(soap);
-  soap->error = error;
-}
-
-// Forgets the TLS client context: loading a bundle adds to the authorities of
-// a context, it never takes any away.
-void dropTlsContext(struct soap* soap) {
-  if (soap->ctx) {
-    SSL_CTX_free(soap->ctx);
-    soap->ctx = nullptr;
-  }
-}
-
 TransportHooks* installTransportHooks(struct soap* soap) {
   TransportHooks* hooks = hooksOf(soap);
   if (!hooks) {
@@ -164,7 +139,6 @@ TransportHooks* installTransportHooks(struct soap* soap) {
     hooks = hooksOf(soap);
   }
   hooks->bearer.clear();
-  hooks->hasProxy = false;
   dtpLog& log = dtpLog::getInstance();
   hooks->playback = log.isPlayback();
   hooks->record = !hooks->playback && log.isRecording();
@@ -181,12 +155,8 @@ void setUpTLS(struct soap* soap) {
     removeOldCertificatesFile();
     return;
   }
-  dropTlsContext(soap);
   bundle = getCertificatesFile(true);
-  if (soap_ssl_client_context(soap, kTlsFlags, nullptr, nullptr, bundle.c_str(), nullptr, nullptr) == SOAP_OK) {
-    soap->error = SOAP_OK;
-    return;
-  }
+  if (soap_ssl_client_context(soap, kTlsFlags, nullptr, nullptr, bundle.c_str(), nullptr, nullptr) == SOAP_OK) return;
   dtpLogErrorAlert(DTP_SRC, "%s", getSoapFaultText(soap).c_str());
 }
 
@@ -258,7 +228,7 @@ void setKeepAlive(struct soap* soap, bool isHttps, const dtpDBConnection& connec
   soap->connect_flags |= SO_NOSIGPIPE;
 #endif
 
-  TransportHooks* hooks = installTransportHooks(soap);
+  installTransportHooks(soap);
 
   if (!connection.proxyHost.empty()) {
     // Copies in the context: they live as long as the call that uses them.
@@ -272,18 +242,9 @@ void setKeepAlive(struct soap* soap, bool isHttps, const dtpDBConnection& connec
     soap->proxy_port = connection.proxyPort;
     soap->proxy_userid = soap_strdup(soap, user.c_str());
     soap->proxy_passwd = soap_strdup(soap, password.c_str());
-    if (hooks) {
-      hooks->hasProxy = true;
-      hooks->proxyUser = user;
-      hooks->proxyPassword = password;
-    }
   }
 
   if (isHttps) setUpTLS(soap);
-}
-
-void endFailedSoapAttempt(struct soap* soap) {
-  if (soap) closeConnection(soap);
 }
 
 std::string getSoapFaultText(struct soap* soap) {

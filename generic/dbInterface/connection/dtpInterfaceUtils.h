@@ -20,9 +20,6 @@ void getEndpoint(const char*& endpoint, const dtpDBConnection& connection, struc
 // hooks, and TLS with the CA bundle for HTTPS. The context is the call's own:
 // its connection and TLS client context end with it.
 void setKeepAlive(struct soap* soap, bool isHttps, const dtpDBConnection& connection);
-// After a failed attempt of a call, closes its connection (the stream may hold
-// the rest of an error reply), so that a retry starts on a new one.
-void endFailedSoapAttempt(struct soap* soap);
 // "SOAP FAULT: code string" with a hint on HTTP 401 or the detail; empty
 // without an error.
 std::string getSoapFaultText(struct soap* soap);
