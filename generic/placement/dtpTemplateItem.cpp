@@ -86,6 +86,8 @@ dtpTemplateItem::List dtpTemplateItem::buildChildren(dtpTemplateItem* parentNode
   std::unique_ptr<dtpPageItemIterator> iterator = inZOLTPageFactory::createChildIterator(filter, item);
   while (iterator && iterator->next()) {
     std::unique_ptr<dtpPageItem> child(iterator->getCurrentItem());
+    // An item the factory cannot wrap (an inline item of an unknown kind) gets
+    // no node: a node without item at 0,0,0,0 would become its siblings' anchor.
     if (child) nodes.push_back(new dtpTemplateItem(child, parentNode));
   }
   std::stable_sort(nodes.begin(), nodes.end(), topLeftCompare);

@@ -1,7 +1,14 @@
 #pragma once
 // Between the script runner and the script object model of hosts and plug-ins.
 
+#include "HostTypes.h"
+
+class IDFile;
+class RunScriptParams;
+
 namespace zhost {
+// Runs a script file with the host's script runner (IScriptRunner::RunFile).
+ErrorCode runScriptFile(const IDFile& file, ::RunScriptParams& params);
 // Defines the host's own script objects and the members of every registered
 // script provider; called before each script starts.
 void installScriptObjects();

@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "CAlert.h"
+#include "FileUtils.h"
 #include "HostInternal.h"
 #include "ui/UIInternal.h"
 #include "HostRegistry.h"
@@ -65,6 +66,7 @@ class HostScriptRunner final : public CPMUnknown<IScriptRunner> {
  public:
   using CPMUnknown::CPMUnknown;
   int32 GetState() const override { return state().scriptRunning || ScriptRunner::IsRunning() ? 1 : 0; }
+  ErrorCode RunFile(const IDFile& file, ::RunScriptParams& params) override { return runScriptFile(file, params); }
 };
 
 class HostScriptUtils final : public CPMUnknown<IScriptUtils> {
@@ -73,6 +75,15 @@ class HostScriptUtils final : public CPMUnknown<IScriptUtils> {
   int32 GetScriptRunnerCount() const override { return 1; }
   IScriptRunner* QueryScriptRunner(int32 index) const override {
     return index == 0 ? CreateObject2<IScriptRunner>(ClassID(kScriptRunnerBoss)) : nil;
+  }
+  IScriptRunner* QueryScriptRunnerForFile(const IDFile& file) const override {
+    return ScriptRunner::CanRun(file.path()) ? CreateObject2<IScriptRunner>(ClassID(kScriptRunnerBoss)) : nil;
+  }
+  bool GetScriptsFolder(int32 which, IDFile& folder) const override {
+    std::string path;
+    if (!ScriptRunner::GetScriptsFolder(which, path)) return false;
+    folder = IDFile(path);
+    return true;
   }
   IScriptInfoManager* GetScriptInfoManager(int32 client) const override {
     return client == 1 ? hostScriptInfoManager() : nil;

@@ -11,6 +11,7 @@
 
 #include "HostTestFixture.h"
 #include "IAdornments.h"
+#include "FileUtils.h"
 #include "IDocument.h"
 #include "IScriptUtils.h"
 #include "ISession.h"
@@ -220,18 +221,43 @@ TEST_F(ScriptRunnerTest, HostScriptRunnerReportsARunningScript) {
   EXPECT_EQ(state(), 0);
 }
 
-TEST_F(ScriptRunnerTest, LanguagesByExtensionAndScriptsFolder) {
-  EXPECT_TRUE(zhost::ScriptRunner::CanRun("/a/handler.jsx"));
-  EXPECT_TRUE(zhost::ScriptRunner::CanRun("/a/handler.jsxbin"));
-  EXPECT_FALSE(zhost::ScriptRunner::CanRun("/a/handler.txt"));
-  EXPECT_FALSE(zhost::ScriptRunner::CanRun("/a.jsx/handler"));
+// What the plug-ins ask of the scripting utilities: a runner for a file, by its
+// language, that runs it with the parameters' flags; and the scripts folder.
+TEST_F(ScriptRunnerTest, ScriptingUtilitiesGiveARunnerByLanguageAndTheScriptsFolder) {
+  InterfacePtr<IScriptUtils> scripting(
+      static_cast<IScriptUtils*>(UtilsBoss::QueryUtils(PMIID(IScriptUtils::kDefaultIID))));
+  ASSERT_TRUE(scripting);
+  const struct {
+    const char* path;
+    bool runner;
+  } files[] = {{"/a/handler.jsx", true}, {"/a/handler.jsxbin", true}, {"/a/handler.txt", false},
+               {"/a.jsx/handler", false}};
+  for (const auto& f : files) {
+    InterfacePtr<IScriptRunner> runner(scripting->QueryScriptRunnerForFile(IDFile(f.path)));
+    EXPECT_EQ(runner != nil, f.runner) << f.path;
+  }
 
-  std::string folder;
-  EXPECT_FALSE(zhost::ScriptRunner::GetScriptsFolder(1, folder));
+  std::string path = writeScript("flags.jsx", "app.test.record('ran');\nthrow new Error('stop');\n");
+  InterfacePtr<IScriptRunner> runner(scripting->QueryScriptRunnerForFile(IDFile(path)));
+  ASSERT_TRUE(runner);
+  for (bool on : {false, true}) {
+    RunScriptParams params(runner);
+    params.SetShowErrorAlert(on);
+    params.SetInvokeDebugger(on);
+    EXPECT_EQ(runner->RunFile(IDFile(path), params), kFailure);
+    EXPECT_NE(params.GetErrorMessage().GetUTF8String().find("stop"), std::string::npos);
+    EXPECT_EQ(zhost::testing::lastRunScriptParams().showErrorAlert, on);
+    EXPECT_EQ(zhost::testing::lastRunScriptParams().invokeDebugger, on);
+  }
+  EXPECT_EQ(recorded.size(), 2u);
+  EXPECT_EQ(zhost::testing::alerts().size(), 1u);
+
+  IDFile folder;
+  EXPECT_FALSE(scripting->GetScriptsFolder(1, folder));
   zhost::testing::setScriptsFolder("/apps/host/Scripts");
-  EXPECT_TRUE(zhost::ScriptRunner::GetScriptsFolder(1, folder));
-  EXPECT_EQ(folder, "/apps/host/Scripts/");
-  EXPECT_FALSE(zhost::ScriptRunner::GetScriptsFolder(2, folder));
+  EXPECT_TRUE(scripting->GetScriptsFolder(1, folder));
+  EXPECT_EQ(folder.path(), "/apps/host/Scripts");
+  EXPECT_FALSE(scripting->GetScriptsFolder(2, folder));
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "../support/PageItemDocument.h"
 #include "CScriptProvider.h"
 #include "IScriptUtils.h"
+#include "ISession.h"
 #include "inZOLTLogicScriptEventProvider.h"
 
 using Seen = std::vector<std::string>;
@@ -158,6 +159,42 @@ TEST_F(EventScriptTest, HostScriptsFolderWhenTheProcessFolderHasNoScriptsFolder)
   EXPECT_EQ(reports.seen, (Seen{"all beforeMount"}));
   EXPECT_EQ(dtpScriptFolderObserver::getInstance().getFolder(),
             dtpZOLTStringUtils::fromUTF8((root / "hostScripts" / "ZOLTEventHandlers").string()));
+}
+
+// The runner of a handler file and the host's scripts folder both come from the
+// host's scripting utilities: without them no handler runs, and the missing
+// runner is reported.
+TEST_F(EventScriptTest, WithoutTheHostsScriptingUtilitiesNoHandlerRuns) {
+  std::ofstream(processFolder() / "inZOLTLogOptions.xml")
+      << "<dtpLogOptions>\n"
+      << "<dtpLogFile targetName=\"events\" file=\"" << logPath.string() << "\" maxsize=\"1M\" skipHeader=\"1\" />\n"
+      << "<dtpLogRule category=\"dtpZOLTLogicEvent\" level=\"finest\" target=\"events\" />\n"
+      << "<dtpLogRule category=\"indesign/logicCode/indtpZOLTLogicEvent.cpp\" level=\"error\" target=\"events\" />\n"
+      << "</dtpLogOptions>\n";
+  dtpLog::getInstance().loadOptions(true);
+  installScript("recordAll.jsx", "defaultHandler.jsx");
+  installScript("recordAll.jsx", "defaultHandler.jsx", root / "hostScripts" / "ZOLTEventHandlers");
+  zhost::testing::setScriptsFolder((root / "hostScripts").string());
+  zhost::testing::removeInterfaceFromClass(ClassID(kUtilsBoss), PMIID(IScriptUtils::kDefaultIID));
+
+  // A handler of the process folder is found, but has no runner.
+  event().raiseBeforeMount(nullptr, nullptr);
+  std::string log = takeLog();
+  EXPECT_EQ(count(log, "calling script file"), 1u) << log;
+  EXPECT_EQ(count(log, "software assert: indesign/logicCode/indtpZOLTLogicEvent.cpp, "), 1u) << log;
+  EXPECT_EQ(count(log, ", handleScriptFile, scriptRunner"), 1u) << log;
+  EXPECT_EQ(count(log, "done script file"), 0u) << log;
+
+  // Without a scripts folder of the process, the host's is not known either.
+  std::filesystem::remove_all(scriptsFolder());
+  announceFolderChange();
+  event().raiseBeforeMount(nullptr, nullptr);
+  log = takeLog();
+  EXPECT_EQ(count(log, "defaultHandler not found"), 1u) << log;
+  EXPECT_EQ(count(log, "software assert"), 0u) << log;
+
+  EXPECT_TRUE(reports.seen.empty());
+  EXPECT_EQ(zhost::testing::scriptRunCount(), 0);
 }
 
 TEST_F(EventScriptTest, RaiseInsideAHandlerRunsOnTheSameThreadAndKeepsTheOuterFilter) {

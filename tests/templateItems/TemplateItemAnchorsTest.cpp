@@ -203,3 +203,25 @@ TEST_F(TemplateTreeTest, NodesAreOrderedTopThenLeftThenLayerAndLevelCandidatesBy
   EXPECT_FALSE(dtpTemplateItem::CandidateOrder({})(r, l));
   EXPECT_TRUE(logged("Could not determine order from candidate list"));
 }
+
+// A text frame anchoring an item of a kind the page items do not know: the
+// text's child walk reports it, but no node stands for it, so no sibling can
+// anchor to a node without frame at the pasteboard's origin.
+TEST_F(TemplateTreeTest, AnInlineItemOfUnknownKindGetsNoNode) {
+  const UIDRef text = textFrame({-50, 0, 150, 200}, "abc");
+  const UIDRef inlineText = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(0, 0, 20, 20));
+  ASSERT_EQ(PageItemDocument::anchor(text, 2, inlineText), kSuccess);
+  ASSERT_EQ(PageItemDocument::anchor(text, 1, doc->frame(PMRect(0, 0, 10, 10))), kSuccess);
+  zhost::testing::removeInterfaceFromClass(ClassID(kSplineItemBoss), PMIID(IGraphicFrameData::kDefaultIID));
+
+  dtpTemplateItem* tree = node(text);
+  tree->locateAnchors({tree});
+  for (const dtpTemplateItem* child : tree->getChildren()) {
+    EXPECT_NE(child->getPageItem(), nullptr);
+    if (!child->getPageItem()) continue;
+    EXPECT_EQ(child->getPageItem()->getTypeName(), "TEXT");
+    EXPECT_EQ(child->getVerticalMode(), 0);
+    EXPECT_TRUE(child->getVerticalAnchors().empty());
+  }
+  EXPECT_EQ(tree->getChildren().size(), 1u);
+}

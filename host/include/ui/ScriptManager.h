@@ -1,6 +1,7 @@
 #pragma once
-// Running script texts from plug-ins: the JavaScript manager, its engine, and
-// the parameters of one run (see "Script manager" in host/README.md).
+// Running script texts from plug-ins: the JavaScript manager and its engine
+// (see "Script manager" in host/README.md); the parameters of a run are in
+// IScriptUtils.h.
 
 #include <string>
 
@@ -16,30 +17,6 @@ class IScriptEngine : public IPMUnknown {
  public:
   static constexpr uint32 kDefaultIID = 0x7FB0B;
   virtual PMString GetLanguageName() const = 0;
-};
-
-// How one script text runs, and what it gave back.
-class ZHOST_API RunScriptParams {
- public:
-  explicit RunScriptParams(IScriptRunner* runner = nil, bool showErrorAlert = false)
-      : fRunner(runner), fShowErrorAlert(showErrorAlert) {}
-  IScriptRunner* GetScriptRunner() const { return fRunner; }
-  bool GetShowErrorAlert() const { return fShowErrorAlert; }
-  // The script's value (its last expression statement) as text; none when undefined or failed.
-  bool HasReturnValue() const { return fHasReturnValue; }
-  const PMString& GetReturnValue() const { return fReturnValue; }
-  // After a failure: the message (naming the line) and the line, 0 when unknown.
-  const PMString& GetErrorMessage() const { return fErrorMessage; }
-  int32 GetErrorLine() const { return fErrorLine; }
-
- private:
-  friend class ScriptManagerAccess;
-  IScriptRunner* fRunner;
-  bool fShowErrorAlert;
-  bool fHasReturnValue = false;
-  PMString fReturnValue;
-  PMString fErrorMessage;
-  int32 fErrorLine = 0;
 };
 
 class IScriptManager : public IPMUnknown {

@@ -3,10 +3,18 @@
 #include "ui/ScriptManager.h"
 
 #include "AppInternal.h"
+#include "FileUtils.h"
 #include "ScriptRunner.h"
+#include "ScriptingInternal.h"
 
 class ScriptManagerAccess {
  public:
+  static zhost::RunScriptParams toRun(const RunScriptParams& params) {
+    zhost::RunScriptParams run;
+    run.showErrorAlert = params.fShowErrorAlert;
+    run.invokeDebugger = params.fInvokeDebugger;
+    return run;
+  }
   static void set(RunScriptParams& params, ErrorCode result, bool hasValue, const std::string& value,
                   const zhost::RunScriptParams& run) {
     params.fHasReturnValue = result == kSuccess && hasValue;
@@ -31,6 +39,7 @@ class EngineRunner final : public CPMUnknown<IScriptRunner> {
  public:
   using CPMUnknown::CPMUnknown;
   int32 GetState() const override { return ScriptRunner::IsRunning() ? 1 : 0; }
+  ErrorCode RunFile(const IDFile& file, ::RunScriptParams& params) override { return runScriptFile(file, params); }
 };
 
 class ScriptManager final : public CPMUnknown<IScriptManager> {
@@ -40,8 +49,7 @@ class ScriptManager final : public CPMUnknown<IScriptManager> {
     return CreateObject2<IScriptEngine>(ClassID(kJavaScriptEngineBoss));
   }
   ErrorCode RunScript(const PMString& script, ::RunScriptParams& params) override {
-    zhost::RunScriptParams run;
-    run.showErrorAlert = params.GetShowErrorAlert();
+    zhost::RunScriptParams run = ScriptManagerAccess::toRun(params);
     std::string value;
     bool hasValue = false;
     ErrorCode result = ScriptRunner::RunText("script", script.GetUTF8String(), run, &value, &hasValue);
@@ -68,6 +76,15 @@ void registerScriptManagerClasses() {
                   "host");
 }
 }  // namespace zhost::ui
+
+namespace zhost {
+ErrorCode runScriptFile(const IDFile& file, ::RunScriptParams& params) {
+  zhost::RunScriptParams run = ScriptManagerAccess::toRun(params);
+  ErrorCode result = ScriptRunner::RunFile(file.path(), run);
+  ScriptManagerAccess::set(params, result, false, std::string(), run);
+  return result;
+}
+}  // namespace zhost
 
 IScriptManager* IScriptUtils::QueryScriptManager(ClassID language) const {
   return language == kJavaScriptMgrBoss ? CreateObject2<IScriptManager>(kJavaScriptMgrBoss) : nil;

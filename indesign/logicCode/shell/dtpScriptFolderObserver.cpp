@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "FileUtils.h"
-#include "ScriptRunner.h"
+#include "IScriptUtils.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
 #include "dtpProcessFolder.h"
 #include "dtpProcessFolderChange.h"
 #include "dtpZOLTLogicEvent.h"
@@ -19,9 +21,11 @@ bool isFolder(const std::wstring& path) {
 std::wstring handlerFolder() {
   std::wstring folder = getProcessSubFolder(kScriptsFolder);
   if (isFolder(folder)) return folder;
-  std::string scripts;
-  if (!zhost::ScriptRunner::GetScriptsFolder(1, scripts)) return std::wstring();
-  folder = dtpZOLTStringUtils::fromUTF8(scripts);
+  InterfacePtr<IScriptUtils> scripting(
+      static_cast<IScriptUtils*>(UtilsBoss::QueryUtils(PMIID(IScriptUtils::kDefaultIID))));
+  IDFile scripts;
+  if (!scripting || !scripting->GetScriptsFolder(1, scripts)) return std::wstring();
+  folder = dtpZOLTStringUtils::fromUTF8(scripts.path());
   appendPathComponent(folder, L"ZOLTEventHandlers");
   return isFolder(folder) ? folder : std::wstring();
 }

@@ -3,7 +3,9 @@
 #include <optional>
 
 #include "FileUtils.h"
-#include "ScriptRunner.h"
+#include "IScriptUtils.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
 #include "dtpLogFunctions.h"
 #include "dtpDocument.h"
 #include "dtpPageItem.h"
@@ -89,14 +91,18 @@ void indtpZOLTLogicEvent::handleScriptFile(const std::wstring& eventName) {
 
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "calling script file %s event %s\n", path.c_str(),
                         dtpZOLTStringUtils::toUTF8(eventName).c_str());
-  if (!zhost::ScriptRunner::CanRun(path)) {
+  const IDFile file(path);
+  InterfacePtr<IScriptUtils> scripting(
+      static_cast<IScriptUtils*>(UtilsBoss::QueryUtils(PMIID(IScriptUtils::kDefaultIID))));
+  InterfacePtr<IScriptRunner> runner(scripting ? scripting->QueryScriptRunnerForFile(file) : nil);
+  if (!runner) {
     dtpSoftwareAssert(DTP_SRC, "scriptRunner");
     return;
   }
-  zhost::RunScriptParams params;
-  params.showErrorAlert = platform().showError;
-  params.invokeDebugger = platform().invokeDebug;
-  zhost::ScriptRunner::RunFile(path, params);
+  RunScriptParams params(runner);
+  params.SetShowErrorAlert(platform().showError);
+  params.SetInvokeDebugger(platform().invokeDebug);
+  runner->RunFile(file, params);
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "done script file %s\n", path.c_str());
 }
 
