@@ -141,7 +141,7 @@ void dtpCurlWrapper::DebugTraffic::flush() {
 }
 
 dtpCurlWrapper::dtpCurlWrapper(const char* errorMessageKey, const char* operationName)
-    : dtpPerformance::Item(2, std::string(operationName ? operationName : ""), std::wstring()),
+    : dtpPerformance::Item(2, std::string(operationName), std::wstring()),
       errorMessageKey(errorMessageKey) {}
 
 dtpCurlWrapper::~dtpCurlWrapper() {
@@ -182,7 +182,7 @@ std::size_t dtpCurlWrapper::appendToBuffer(char* data, std::size_t size, std::si
 // token (its header or its JSON member) carried the rest of it into the log.
 int dtpCurlWrapper::curlDebug(CURL*, curl_infotype type, char* data, std::size_t size, void* userData) {
   int index = static_cast<int>(type);
-  if (index < 0 || index > 6 || !data) return 0;
+  if (index < 0 || index > 6) return 0;
   auto* traffic = static_cast<DebugTraffic*>(userData);
   const bool message = type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT || type == CURLINFO_DATA_IN ||
                        type == CURLINFO_DATA_OUT;
