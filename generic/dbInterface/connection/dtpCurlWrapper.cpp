@@ -80,7 +80,9 @@ bool namesFormField(const std::string& text, std::initializer_list<const char*> 
 }
 
 // Header lines, then the body rules, whether or not a header was masked: a
-// text may hold a header block and a body. Credentials are masked in
+// message logged whole may hold header lines and a body (the final answer
+// after an interim one), and skipping the body rules once a cookie was masked
+// logged the token that followed it. Credentials are masked in
 // form-encoded texts as in JSON ones: a token answer may come form-encoded,
 // and a server's error page may echo the request it refused.
 void maskCredentials(std::string& text) {
