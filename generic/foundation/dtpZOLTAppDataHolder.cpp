@@ -20,36 +20,43 @@ enum class Missing {
   Default,  // the value of a new holder
 };
 
+// Keys whose value is not plain text, number or flag.
+enum class Rule { Plain, SD, PV, UDAP };
+
 struct Key {
   const wchar_t* name;
-  std::variant<std::wstring Holder::*, std::int32_t Holder::*, bool Holder::*> member;
+  std::variant<std::wstring Holder::*, std::int32_t Holder::*, bool Holder::*, double Holder::*> member;
   Missing missing = Missing::Clear;
   bool keepFalse = false;  // false is written as "0", not left out
+  Rule rule = Rule::Plain;
 };
 
-// Every plain key; SD, MG, PV and UDAP have rules of their own below.
+// Every key, in the order in which it is written and read.
 const Key kKeys[] = {
+    {L"CS", &Holder::CS},
     {L"PF", &Holder::PF},
+    {L"TP", &Holder::TP},
     {L"TN", &Holder::TN},
+    {L"SD", &Holder::SD, Missing::Clear, false, Rule::SD},
     {L"SC", &Holder::SC},
     {L"GP", &Holder::GP},
     {L"FS", &Holder::FS},
-    {L"TP", &Holder::TP},
-    {L"CS", &Holder::CS},
+    {L"MG", &Holder::MG},
+    {L"UN", &Holder::UN},
+    {L"S", &Holder::S},
+    {L"V", &Holder::V},
+    {L"DC", &Holder::DC},
     {L"AL", &Holder::AL},
     {L"PFV", &Holder::PFV},
     {L"EDN", &Holder::EDN},
     {L"NL", &Holder::NL},
     {L"NC", &Holder::NC},
+    {L"PV", &Holder::PV, Missing::Clear, false, Rule::PV},
+    {L"PVSC", &Holder::PVSC},
     {L"SAD", &Holder::SAD},
+    {L"TF", &Holder::TF},
     {L"TKF", &Holder::TKF},
     {L"STFCP", &Holder::STFCP},
-    {L"UN", &Holder::UN},
-    {L"S", &Holder::S},
-    {L"V", &Holder::V},
-    {L"DC", &Holder::DC},
-    {L"PVSC", &Holder::PVSC},
-    {L"TF", &Holder::TF},
     {L"ASVU", &Holder::ASVU},
     {L"ASBDB", &Holder::ASBDB},
     {L"ARA", &Holder::ARA},
@@ -62,6 +69,7 @@ const Key kKeys[] = {
     {L"SHTM", &Holder::SHTM},
     {L"HTC", &Holder::HTC},
     {L"TMM", &Holder::TMM, Missing::Keep},
+    {L"UDAP", &Holder::UDAP, Missing::Clear, true, Rule::UDAP},
     {L"MDCC", &Holder::MDCC},
     {L"SIDAN", &Holder::SIDAN, Missing::Keep},
     {L"STO", &Holder::STO, Missing::Default},
@@ -70,13 +78,20 @@ const Key kKeys[] = {
 };
 
 void write(dtpXMLElement& e, const Key& k, const std::wstring& v) { e.setAttribute(k.name, v); }
-void write(dtpXMLElement& e, const Key& k, std::int32_t v) { e.setIntAttribute(k.name, v); }
+void write(dtpXMLElement& e, const Key& k, std::int32_t v) {
+  if (k.rule == Rule::PV)
+    e.setAttribute(k.name, v >= 0 && v <= 5 ? kViewNames[v] : L"PT");
+  else
+    e.setIntAttribute(k.name, v);
+}
 void write(dtpXMLElement& e, const Key& k, bool v) { e.setBoolAttribute(k.name, v, k.keepFalse); }
+void write(dtpXMLElement& e, const Key& k, double v) { e.setDoubleAttribute(k.name, v); }
 
 // A missing key reads as zero, false or empty.
 void read(const dtpXMLElement& e, const wchar_t* key, std::wstring& out) { e.getAttribute(key, out); }
 void read(const dtpXMLElement& e, const wchar_t* key, std::int32_t& out) { e.getIntAttribute(key, out); }
 void read(const dtpXMLElement& e, const wchar_t* key, bool& out) { e.getBoolAttribute(key, out); }
+void read(const dtpXMLElement& e, const wchar_t* key, double& out) { e.getDoubleAttribute(key, out); }
 }  // namespace
 
 dtpZOLTAppDataHolder::dtpZOLTAppDataHolder(const std::wstring& xmlText) { fromXMLString(xmlText); }
@@ -85,10 +100,6 @@ dtpXMLElement dtpZOLTAppDataHolder::toXML() const {
   dtpXMLElement e;
   e.setName(L"ZOLTAPPDATA", true);
   for (const Key& k : kKeys) std::visit([&](auto member) { write(e, k, this->*member); }, k.member);
-  e.setIntAttribute(L"SD", SD);
-  e.setDoubleAttribute(L"MG", MG);
-  e.setAttribute(L"PV", PV >= 0 && PV <= 5 ? kViewNames[PV] : L"PT");
-  e.setBoolAttribute(L"UDAP", UDAP, true);
   return e;
 }
 
@@ -97,37 +108,46 @@ std::wstring dtpZOLTAppDataHolder::toXMLString() const { return toXML().toString
 void dtpZOLTAppDataHolder::fromXML(const dtpXMLElement& e) {
   static const dtpZOLTAppDataHolder kNew;
   for (const Key& k : kKeys) {
-    std::visit(
-        [&](auto member) {
-          if (k.missing == Missing::Clear || e.hasAttribute(k.name))
-            read(e, k.name, this->*member);
-          else if (k.missing == Missing::Default)
-            this->*member = kNew.*member;
-        },
-        k.member);
+    switch (k.rule) {
+      case Rule::SD: {
+        std::int32_t sd = 0;
+        read(e, k.name, sd);
+        if (sd == USE_LOCAL && indtpZOLTUtils::isServerMode())
+          dtpLogMessage(DTP_SRC, kLogInfo,
+                        "InDesign Server preference SD=\"0\" (Presentation Source = USE_LOCAL) ignored.                    "
+                        "Valid values when running under InDesign Server are \"1\" (USE_SERVER_DEFAULT) or \"2\" "
+                        "(USE_SERVER_RULES)");
+        else
+          SD = sd;
+        break;
+      }
+      case Rule::PV: {
+        std::wstring view;
+        read(e, k.name, view);
+        PV = 2;
+        for (std::int32_t i = 0; i < 6; ++i)
+          if (view == kViewNames[i]) PV = i;
+        break;
+      }
+      case Rule::UDAP:
+        // Without UDAP the server's asset path serves when no local one is set.
+        if (e.hasAttribute(k.name))
+          read(e, k.name, UDAP);
+        else
+          UDAP = AL.empty();
+        break;
+      case Rule::Plain:
+        std::visit(
+            [&](auto member) {
+              if (k.missing == Missing::Clear || e.hasAttribute(k.name))
+                read(e, k.name, this->*member);
+              else if (k.missing == Missing::Default)
+                this->*member = kNew.*member;
+            },
+            k.member);
+        break;
+    }
   }
-  std::int32_t sd = 0;
-  read(e, L"SD", sd);
-  if (sd == USE_LOCAL && indtpZOLTUtils::isServerMode()) {
-    dtpLogMessage(DTP_SRC, kLogInfo,
-                  "InDesign Server preference SD=\"0\" (Presentation Source = USE_LOCAL) ignored.                    "
-                  "Valid values when running under InDesign Server are \"1\" (USE_SERVER_DEFAULT) or \"2\" "
-                  "(USE_SERVER_RULES)");
-  } else {
-    SD = sd;
-  }
-  double mg = 0.0;
-  MG = e.getDoubleAttribute(L"MG", mg);
-  std::wstring view;
-  read(e, L"PV", view);
-  PV = 2;
-  for (std::int32_t i = 0; i < 6; ++i)
-    if (view == kViewNames[i]) PV = i;
-  // Without UDAP the server's asset path serves when no local one is set.
-  if (e.hasAttribute(L"UDAP"))
-    read(e, L"UDAP", UDAP);
-  else
-    UDAP = AL.empty();
 }
 
 void dtpZOLTAppDataHolder::fromXMLString(const std::wstring& text) {

@@ -6,7 +6,7 @@ class dtpZOLTCommandSequence {
   virtual ~dtpZOLTCommandSequence() = default;
   // Keeps the work of an abortable sequence; without it the sequence is aborted.
   virtual void end() = 0;
-  // The index of the new mark, -1 when none could be set.
+  // The index of the newest mark, -1 when no mark was ever set.
   virtual int setMark() = 0;
   virtual void rollBackToMark(int index) = 0;
 };

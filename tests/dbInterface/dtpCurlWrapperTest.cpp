@@ -311,6 +311,14 @@ TEST_F(dtpCurlWrapperTest, DebugTrafficIsMaskedWholeHoweverItIsCut) {
         {CURLINFO_DATA_IN, "ken=" + access + "&token_type=Bearer", 16384}},
        access,
        "<= Recv data ### ACCESS TOKEN ###"},
+      // The interim answer's blank line ends the header block: the final
+      // answer's header lines are logged with its body.
+      {"token answer after an interim answer, with a cookie",
+       {{CURLINFO_HEADER_IN, "HTTP/1.1 100 Continue\r\n\r\n", 100},
+        {CURLINFO_HEADER_IN, "HTTP/1.1 200 OK\r\nSet-Cookie: s=fK9\r\n\r\n", 100},
+        {CURLINFO_DATA_IN, "{\"access_token\":\"" + access + "\"}", 16384}},
+       access,
+       "<= Recv data ### ACCESS TOKEN ###"},
       {"refusal naming the token escaped",
        {{CURLINFO_DATA_IN, "{\"error\":\"invalid_grant\",\"access\\u005ftoken\":\"" + access.substr(0, 64) + "\"}",
          4096}},

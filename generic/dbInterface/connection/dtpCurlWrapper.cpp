@@ -80,7 +80,9 @@ bool namesFormField(const std::string& text, std::initializer_list<const char*> 
 }
 
 // Header lines, then the body rules, whether or not a header was masked: a
-// text may hold a header block and a body. Credentials are masked in
+// message logged whole may hold header lines and a body (the final answer
+// after an interim one), and skipping the body rules once a cookie was masked
+// logged the token that followed it. Credentials are masked in
 // form-encoded texts as in JSON ones: a token answer may come form-encoded,
 // and a server's error page may echo the request it refused.
 void maskCredentials(std::string& text) {
@@ -141,7 +143,7 @@ void dtpCurlWrapper::DebugTraffic::flush() {
 }
 
 dtpCurlWrapper::dtpCurlWrapper(const char* errorMessageKey, const char* operationName)
-    : dtpPerformance::Item(2, std::string(operationName ? operationName : ""), std::wstring()),
+    : dtpPerformance::Item(2, std::string(operationName), std::wstring()),
       errorMessageKey(errorMessageKey) {}
 
 dtpCurlWrapper::~dtpCurlWrapper() {
@@ -182,7 +184,7 @@ std::size_t dtpCurlWrapper::appendToBuffer(char* data, std::size_t size, std::si
 // token (its header or its JSON member) carried the rest of it into the log.
 int dtpCurlWrapper::curlDebug(CURL*, curl_infotype type, char* data, std::size_t size, void* userData) {
   int index = static_cast<int>(type);
-  if (index < 0 || index > 6 || !data) return 0;
+  if (index < 0 || index > 6) return 0;
   auto* traffic = static_cast<DebugTraffic*>(userData);
   const bool message = type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT || type == CURLINFO_DATA_IN ||
                        type == CURLINFO_DATA_OUT;
