@@ -380,18 +380,12 @@ TEST_F(PlannedPageTest, ANarrowDifferingCellsMarkIsCutToTheCellsInnerMargin) {
 
 TEST_F(PlannedPageTest, WithoutAPlannedPageTheNoImagePictureIsCentredAndNoTipIsOffered) {
   data->addTooltip(PMRect(0, 0, 220, 310), PMString("stale", PMString::kDontTranslateDuringCall));
-  const std::vector<zhost::ui::DrawnFill>& fills = draw().fills();
-  ASSERT_GT(fills.size(), 2u);
-  EXPECT_TRUE(pagesSameColour(fills[0], pagesUIColour(3)));
-  // The 50 by 50 picture's pixels, centred in the view at (120, 165) of the panel.
-  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
-  for (size_t i = 2; i < fills.size(); ++i) {
-    left = std::min(left, double(fills[i].rect.Left()));
-    top = std::min(top, double(fills[i].rect.Top()));
-    right = std::max(right, double(fills[i].rect.Right()));
-    bottom = std::max(bottom, double(fills[i].rect.Bottom()));
-  }
-  EXPECT_EQ(pagesRectText(PMRect(left, top, right, bottom)), pagesRectText(PMRect(95, 140, 145, 190)));
+  const zhost::ui::SnapshotPort& drawn = draw();
+  ASSERT_FALSE(drawn.fills().empty());
+  EXPECT_TRUE(pagesSameColour(drawn.fills()[0], pagesUIColour(3)));
+  // The 50 by 50 picture drawn unscaled, centred in the view at (120, 165) of the panel.
+  ASSERT_EQ(drawn.images().size(), 1u);
+  EXPECT_EQ(pagesRectText(drawn.images()[0].rect), pagesRectText(PMRect(95, 140, 145, 190)));
   InterfacePtr<ITip> tip(view, PMIID(ITip::kDefaultIID));
   EXPECT_EQ(tip->GetTipText(PMPoint(120, 165)).GetUTF8String(), "") << "the draw dropped the old tips";
   EXPECT_EQ(zhost::ui::snapshot(zhost::ui::Target::panel(kPagesPanel), ::testing::TempDir() + "planned-none.png"), "");

@@ -9,6 +9,7 @@
 #include "dtpLogFunctions.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTPlannedPageData.h"
+#include "indesign/uiCode/previews/inZOLTPreviewDrawing.h"
 #include "indesign/uiCode/shell/icons/dtpZOLTIconUtils.h"
 #include "ui/Colours.h"
 #include "ui/Fonts.h"
@@ -16,47 +17,11 @@
 #include "ui/Widgets.h"
 
 namespace {
+using namespace inZOLTPreviewDrawing;
+
 constexpr double kPageLabelTolerance = 1e-8;
 constexpr int32 kPageBackgroundColour = 3, kPageSheetColour = 0, kPageOutlineColour = 12;
 constexpr int32 kPageLabelFont = 263;
-
-RealAGMColor pageUIColour(IInterfaceColors* colours, int32 index) {
-  RealAGMColor colour;
-  colours->GetRealRGBForUIColor(index, colour);
-  return colour;
-}
-
-void setPageColour(IGraphicsPort* port, const RealAGMColor& colour) {
-  port->setrgbcolor(colour.red, colour.green, colour.blue);
-}
-
-void pageFillRect(IGraphicsPort* port, const PMRect& r) {
-  port->newpath();
-  port->moveto(r.Left(), r.Top());
-  port->lineto(r.Right(), r.Top());
-  port->lineto(r.Right(), r.Bottom());
-  port->lineto(r.Left(), r.Bottom());
-  port->closepath();
-  port->fill();
-}
-
-// A closed path through the rectangle's four corners, stroked.
-void pageFrameRect(IGraphicsPort* port, const PMRect& r) {
-  port->newpath();
-  port->moveto(r.Left(), r.Top());
-  port->lineto(r.Right(), r.Top());
-  port->lineto(r.Right(), r.Bottom());
-  port->lineto(r.Left(), r.Bottom());
-  port->closepath();
-  port->stroke();
-}
-
-void pageStrokeLine(IGraphicsPort* port, double x1, double y1, double x2, double y2) {
-  port->newpath();
-  port->moveto(x1, y1);
-  port->lineto(x2, y2);
-  port->stroke();
-}
 
 PMRect pageInset(const PMRect& r, double by) {
   return PMRect(double(r.Left()) + by, double(r.Top()) + by, double(r.Right()) - by, double(r.Bottom()) - by);
@@ -72,22 +37,6 @@ RealAGMColor pageCellFill(int32_t state, bool flagged) {
       return {0.95, 0.95, 0.05};
     default:
       return flagged ? RealAGMColor{1, 1, 0} : RealAGMColor{0.6, 0.8, 1.0};
-  }
-}
-
-// Decoded images are kept by the icon cache; drawn as runs of equal pixels.
-void drawPageImage(IGraphicsPort* port, const dtpZOLTIconUtils::dtpZOLTUIData& image, double left, double top) {
-  for (int32_t y = 0; y < image.height; ++y) {
-    const std::uint8_t* row = image.firstBuffer + size_t(y) * size_t(image.width) * 3;
-    int32_t start = 0;
-    for (int32_t x = 1; x <= image.width; ++x) {
-      const bool same = x < image.width && row[x * 3] == row[start * 3] && row[x * 3 + 1] == row[start * 3 + 1] &&
-                        row[x * 3 + 2] == row[start * 3 + 2];
-      if (same) continue;
-      port->setrgbcolor(row[start * 3] / 255.0, row[start * 3 + 1] / 255.0, row[start * 3 + 2] / 255.0);
-      pageFillRect(port, PMRect(left + start, top + y, left + x, top + y + 1));
-      start = x;
-    }
   }
 }
 
@@ -133,45 +82,42 @@ class inZOLTPlannedPageView : public CControlView {
   void drawBackground(IGraphicsPort* port, IInterfaceColors* colours, IinZOLTPlannedPageData* pageData,
                       const PMRect& area) {
     port->gsave();
-    setPageColour(port, pageUIColour(colours, kPageBackgroundColour));
-    pageFillRect(port, area);
+    setColour(port, uiColour(colours, kPageBackgroundColour));
+    fillRect(port, area);
     if (pageData->getPageData().isValid()) {
       const PMRect page = pageData->getPageRect(double(area.Width()), double(area.Height()));
-      setPageColour(port, pageUIColour(colours, kPageSheetColour));
-      pageFillRect(port, page);
-      setPageColour(port, pageUIColour(colours, kPageOutlineColour));
-      pageFrameRect(port, page);
+      setColour(port, uiColour(colours, kPageSheetColour));
+      fillRect(port, page);
+      setColour(port, uiColour(colours, kPageOutlineColour));
+      strokeRect(port, page);
     }
     port->grestore();
   }
 
   void drawNoPage(IGraphicsPort* port, IInterfaceColors* colours, const PMRect& area) {
-    const RealAGMColor background = pageUIColour(colours, kPageBackgroundColour);
-    const dtpZOLTIconUtils::Colour colour{std::uint16_t(background.red * 255), std::uint16_t(background.green * 255),
-                                          std::uint16_t(background.blue * 255)};
-    dtpZOLTIconUtils::dtpZOLTUIData* image = nullptr;
-    if (dtpZOLTIconUtils::readNoImageGIF(colour, image) && image && image->isDecoded()) {
-      setPageColour(port, background);
-      pageFillRect(port, area);
+    const RealAGMColor background = uiColour(colours, kPageBackgroundColour);
+    dtpZOLTIconUtils::dtpZOLTUIData* icon = nullptr;
+    if (dtpZOLTIconUtils::readNoImageGIF(colourTriple(background), icon) && icon && icon->isDecoded()) {
+      setColour(port, background);
+      fillRect(port, area);
+      AGMImageRecord image;
+      setUpRGBImage(image, icon->width, icon->height, icon->firstBuffer);
       const double centreX = double(area.Width()) / 2, centreY = double(area.Height()) / 2;
-      drawPageImage(port, *image, centreX - image->width / 2.0, centreY - image->height / 2.0);
+      drawImageAt(port, &image, centreX - icon->width / 2.0, centreY - icon->height / 2.0);
       return;
     }
-    port->setrgbcolor(1, 0, 0);
-    port->setlinewidth(2);
-    pageStrokeLine(port, double(area.Left()) + 2, double(area.Bottom()) - 2, double(area.Right()) - 2,
-                   double(area.Top()) + 2);
+    redDiagonal(port, area);
   }
 
   void drawNotEqualMark(IGraphicsPort* port, IInterfaceColors* colours, const PMRect& r) {
     port->gsave();
-    setPageColour(port, pageUIColour(colours, kPageOutlineColour));
+    setColour(port, uiColour(colours, kPageOutlineColour));
     port->setlinewidth(1.5);
     const double l = double(r.Left()), t = double(r.Top()), rt = double(r.Right()), b = double(r.Bottom());
     const double w = (rt - l) / 5, h = (b - t) / 5;
-    pageStrokeLine(port, rt - w, t + h, l + w, b - h);
-    pageStrokeLine(port, l + w, t + 2 * h, rt - w, t + 2 * h);
-    pageStrokeLine(port, l + w, b - 2 * h, rt - w, b - 2 * h);
+    strokeLine(port, rt - w, t + h, l + w, b - h);
+    strokeLine(port, l + w, t + 2 * h, rt - w, t + 2 * h);
+    strokeLine(port, l + w, b - 2 * h, rt - w, b - 2 * h);
     port->grestore();
   }
 
@@ -189,20 +135,20 @@ class inZOLTPlannedPageView : public CControlView {
     }
     InterfacePtr<IPMFont> face(font->QueryPMFont());
     const double lineHeight = font->GetAscent() + font->GetDescent() + font->GetLeading();
-    const RealAGMColor textColour = pageUIColour(colours, kPageOutlineColour);
+    const RealAGMColor textColour = uiColour(colours, kPageOutlineColour);
     const double width = double(area.Width()), height = double(area.Height());
     for (uint32 i = 0; i < data.getNumEntries(); ++i) {
       PMRect r = pageData->getCellRect(i, width, height);
       port->gsave();
-      setPageColour(port, textColour);
+      setColour(port, textColour);
       if (data.isEntrySelected(i)) {
-        pageFrameRect(port, r);
+        strokeRect(port, r);
         r = pageInset(r, 1);
       } else {
         r = pageInset(r, 2);
       }
-      setPageColour(port, pageCellFill(data.getEntryKind(i), data.isNotInBaseVariant(i)));
-      pageFillRect(port, r);
+      setColour(port, pageCellFill(data.getEntryKind(i), data.isNotInBaseVariant(i)));
+      fillRect(port, r);
       const PMRect clip = pageInset(r, 2);
       port->rectclip(clip.Left(), clip.Top(), clip.Width(), clip.Height());
       if (data.isEntryChanged(i)) drawNotEqualMark(port, colours, r);
@@ -229,7 +175,7 @@ class inZOLTPlannedPageView : public CControlView {
           label.Append(products);
         }
         const PMString shown = StringUtils::TruncateWithEllipsis(label, double(line.Width()), *font);
-        setPageColour(port, textColour);
+        setColour(port, textColour);
         port->selectfont(face, font->GetSize());
         port->show(line.Left(), double(line.Top()) + font->GetAscent(), shown.GetWideString());
       }
