@@ -19,7 +19,7 @@ def gcov(gcda):
 
 gcdas = [os.path.join(d, f) for d, _, fs in os.walk(build) for f in fs if f.endswith(".gcda")]
 counts = collections.defaultdict(lambda: collections.defaultdict(int))   # file -> line -> count
-zeroBranch = collections.defaultdict(set)                                # file -> lines with an untaken branch
+branchRuns = collections.defaultdict(lambda: collections.defaultdict(list))  # file -> line -> per-copy branch counts
 funcs = collections.defaultdict(lambda: collections.defaultdict(int))    # file -> (start, end) -> runs
 with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
     for docs in pool.map(gcov, gcdas):
@@ -33,12 +33,20 @@ with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
                     funcs[path][(fn["start_line"], fn["end_line"])] += fn["execution_count"]
                 for ln in f["lines"]:
                     counts[path][ln["line_number"]] += ln["count"]
-                    branches = [b for b in ln.get("branches", []) if not b.get("throw")]
-                    if any(b["count"] == 0 for b in branches):
-                        zeroBranch[path].add(ln["line_number"])
-                    else:
-                        # Taken in some object file: one copy of a shared source suffices.
-                        zeroBranch[path].add(-ln["line_number"])
+                    branches = [b["count"] for b in ln.get("branches", []) if not b.get("throw")]
+                    if branches:
+                        branchRuns[path][ln["line_number"]].append(branches)
+
+def untakenBranch(path, line):
+    """Whether some way out of the line's condition was never taken. A source
+    built into several objects (a library and a test program) counts once
+    per object: the same branches add up across them."""
+    runs = branchRuns[path].get(line)
+    if not runs:
+        return False
+    if len({len(r) for r in runs}) == 1:
+        return any(sum(col) == 0 for col in zip(*runs))
+    return all(any(n == 0 for n in r) for r in runs)
 
 exitRe = re.compile(r"^\s*(return\b|continue\s*;|break\s*;)")
 inlineRe = re.compile(r"^\s*(\}\s*)?(else\s+)?if\s*\((.*)\)\s*(return\b|continue\s*;|break\s*;)")
@@ -69,7 +77,7 @@ for path in sorted(counts):
         m = inlineRe.match(src)
         if m and c[n] > 0:
             nxt = executable[i + 1] if i + 1 < len(executable) else None
-            untaken = n in zeroBranch[path] and -n not in zeroBranch[path]
+            untaken = untakenBranch(path, n)
             if untaken and nxt is not None and c[nxt] >= c[n]:
                 found.append((path, n, kind(m.group(3)), src.strip()))
             continue
