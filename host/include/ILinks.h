@@ -31,8 +31,11 @@ class IImportCmdData : public IPMUnknown {
 class IPlacePICmdData : public IPMUnknown {
  public:
   static constexpr uint32 kDefaultIID = 0x2C02;
-  // The frame, and the top-left and bottom-right points in pasteboard coordinates.
-  virtual void Set(const UIDRef& frame, const std::vector<PMPoint>& points, bool flag1 = false, bool flag2 = true) = 0;
+  // The frame, the item's top-left and bottom-right points in pasteboard
+  // coordinates, and two flags: with usePoints the item goes to the first
+  // point, without it to the frame's inner top-left corner. The stand-in gives
+  // the second flag no effect.
+  virtual void Set(const UIDRef& frame, const std::vector<PMPoint>& points, bool usePoints, bool secondFlag) = 0;
 };
 
 // On images: the link of the placed file.

@@ -5,6 +5,19 @@
 
 class PMRect {
  public:
+  // The nine points of a rectangle by index: the mid-points of the edges,
+  // then the corners clockwise from the top-left, then the centre.
+  enum PointIndex {
+    kLeftCenter = 0,
+    kTopCenter = 1,
+    kRightCenter = 2,
+    kBottomCenter = 3,
+    kTopLeft = 4,
+    kTopRight = 5,
+    kBottomRight = 6,
+    kBottomLeft = 7,
+    kCenter = 8
+  };
   constexpr PMRect() = default;
   constexpr PMRect(PMReal left, PMReal top, PMReal right, PMReal bottom)
       : fLeft(left), fTop(top), fRight(right), fBottom(bottom) {}
@@ -20,6 +33,20 @@ class PMRect {
   constexpr PMReal Height() const { return double(fBottom) - double(fTop); }
   constexpr PMPoint LeftTop() const { return PMPoint(fLeft, fTop); }
   constexpr PMPoint RightBottom() const { return PMPoint(fRight, fBottom); }
+  constexpr PMPoint GetPoint(PointIndex index) const {
+    const double midX = (double(fLeft) + double(fRight)) / 2, midY = (double(fTop) + double(fBottom)) / 2;
+    switch (index) {
+      case kLeftCenter: return PMPoint(fLeft, midY);
+      case kTopCenter: return PMPoint(midX, fTop);
+      case kRightCenter: return PMPoint(fRight, midY);
+      case kBottomCenter: return PMPoint(midX, fBottom);
+      case kTopLeft: return PMPoint(fLeft, fTop);
+      case kTopRight: return PMPoint(fRight, fTop);
+      case kBottomRight: return PMPoint(fRight, fBottom);
+      case kBottomLeft: return PMPoint(fLeft, fBottom);
+      default: return PMPoint(midX, midY);
+    }
+  }
   constexpr bool operator==(const PMRect& o) const {
     return double(fLeft) == double(o.fLeft) && double(fTop) == double(o.fTop) && double(fRight) == double(o.fRight) &&
            double(fBottom) == double(o.fBottom);

@@ -415,12 +415,14 @@ class ImportCmdData final : public CPMUnknown<IImportCmdData> {
 class PlaceCmdData final : public CPMUnknown<IPlacePICmdData> {
  public:
   using CPMUnknown::CPMUnknown;
-  void Set(const UIDRef& frame, const std::vector<PMPoint>& points, bool, bool) override {
+  void Set(const UIDRef& frame, const std::vector<PMPoint>& points, bool usePoints, bool) override {
     fFrame = frame;
     fPoints = points;
+    fUsePoints = usePoints;
   }
   UIDRef fFrame;
   std::vector<PMPoint> fPoints;
+  bool fUsePoints = false;
 };
 
 class SignalDataImpl final : public CPMUnknown<ILinkCmdSignalData> {
@@ -475,10 +477,16 @@ class PlaceCmd final : public Command {
     auto* h = impl<HierarchyImpl>(db, item, IHierarchy::kDefaultIID);
     if (!h) return fail(kWrongItemError, "Place: the item cannot be placed");
     if (auto* p = impl<HierarchyImpl>(db, h->GetParentUID(), IHierarchy::kDefaultIID)) p->RemoveChild(item);
-    PMPoint at = d->fPoints.front();
-    PMMatrix frameToPasteboard = innerToPasteboard(db, frame);
-    InterfacePtr<ITransform>(db, item, PMIID(ITransform::kDefaultIID))
-        ->SetInnerToParentMatrix(PMMatrix(1, 0, 0, 1, at.X(), at.Y()).Then(frameToPasteboard.Inverse()));
+    PMMatrix toFrame;
+    if (d->fUsePoints) {
+      PMPoint at = d->fPoints.front();
+      toFrame = PMMatrix(1, 0, 0, 1, at.X(), at.Y()).Then(innerToPasteboard(db, frame).Inverse());
+    } else {
+      PMRect inner = InterfacePtr<IGeometry>(db, frame, PMIID(IGeometry::kDefaultIID))->GetPathBoundingBox();
+      PMRect own = InterfacePtr<IGeometry>(db, item, PMIID(IGeometry::kDefaultIID))->GetPathBoundingBox();
+      toFrame = PMMatrix(1, 0, 0, 1, double(inner.Left()) - double(own.Left()), double(inner.Top()) - double(own.Top()));
+    }
+    InterfacePtr<ITransform>(db, item, PMIID(ITransform::kDefaultIID))->SetInnerToParentMatrix(toFrame);
     impl<HierarchyImpl>(db, frame, IHierarchy::kDefaultIID)->AddChild(item);
   }
   PMString* CreateName() override { return new PMString("Place"); }

@@ -33,7 +33,7 @@ class DocumentHelperPreview : public DocumentHelperTest {
         doc.db(), FileUtils::SysFileToFileURL(IDFile(std::string(ZOLT_FIXTURES_DIR) + "/host/red-3x2.png")));
     ASSERT_EQ(run(import), kSuccess);
     auto place = command(kPlaceItemInGraphicFrameCmdBoss, import->GetItemList());
-    data<IPlacePICmdData>(place)->Set(frame, {zhost::Layout::pasteboardBounds(frame).LeftTop()});
+    data<IPlacePICmdData>(place)->Set(frame, {zhost::Layout::pasteboardBounds(frame).LeftTop()}, false, true);
     ASSERT_EQ(run(place), kSuccess);
     UIDList frames(frame);
     auto fit = command(kFitCmdBoss, &frames);

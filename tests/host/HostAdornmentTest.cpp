@@ -92,7 +92,7 @@ TEST_F(HostAdornment, FrameTypesAndOutlines) {
   UIDRef image = importCmd->GetItemList()->GetRef(0);
   UIDList imageList(image);
   auto placeCmd = command(kPlaceItemInGraphicFrameCmdBoss, &imageList);
-  data<IPlacePICmdData>(placeCmd)->Set(filled, {PMPoint(200, 20)});
+  data<IPlacePICmdData>(placeCmd)->Set(filled, {PMPoint(200, 20)}, false, true);
   ASSERT_EQ(run(placeCmd), kSuccess);
   UIDRef grouped = doc.frame(spreadLayer, PMRect(0, 100, 10, 110));
   UIDRef group = zhost::PageItems::group(UIDList(grouped));

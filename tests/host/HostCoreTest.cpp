@@ -280,6 +280,13 @@ TEST(HostStrings, TranslationAndUnits) {
   zhost::testing::resetHost();
 }
 
+TEST(HostGeometry, RectanglesAnswerTheirNinePointsByIndex) {
+  const PMRect r(10, 20, 30, 60);
+  const PMPoint expected[] = {{10, 40}, {20, 20}, {30, 40}, {20, 60}, {10, 20},
+                              {30, 20}, {30, 60}, {10, 60}, {20, 40}};
+  for (int32 i = 0; i < 9; ++i) EXPECT_EQ(r.GetPoint(PMRect::PointIndex(i)), expected[i]) << "index " << i;
+}
+
 TEST(HostPlugIns, LoadedThroughGetPlugInAndRefusedWhenMissing) {
   zhost::testing::resetHost();
   const std::string logic = std::string(ZOLT_BINARY_DIR) + "/libzoltlink-logic.so";

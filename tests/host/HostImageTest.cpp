@@ -36,10 +36,11 @@ class HostImage : public zhost::testing::HostTest {
     if (code) *code = e;
     return e == kSuccess ? cmd->GetItemList()->GetRef(0) : UIDRef();
   }
-  ErrorCode place(const UIDRef& image, const PMPoint& at) {
+  // Places the image into a frame; with usePoints at the point, else where the frame says.
+  ErrorCode place(const UIDRef& image, const PMPoint& at, bool usePoints = true, const UIDRef& into = UIDRef()) {
     UIDList item(image);
     auto cmd = command(kPlaceItemInGraphicFrameCmdBoss, &item);
-    data<IPlacePICmdData>(cmd)->Set(frame, {at, at});
+    data<IPlacePICmdData>(cmd)->Set(into.GetDataBase() ? into : frame, {at, at}, usePoints, true);
     return run(cmd);
   }
   int32 links() { return query<ILinkManager>(doc.ref)->GetLinkCount(); }
@@ -163,6 +164,35 @@ TEST_F(HostImage, PlacedImagesFitTheirFramesAndKeepTheirLinks) {
   EXPECT_TRUE(image.ExistsInDB());
 }
 
+TEST_F(HostImage, WithoutPointsImagesGoToTheFramesInnerTopLeftCorner) {
+  ASSERT_EQ(doc.newSpread(1), kSuccess);
+  UIDRef moved = doc.frame(doc.spreadLayer(doc.spread(0), 0), PMRect(0, 0, 50, 50));
+  ASSERT_EQ(doc.move(moved.GetUID(), 30, 40), kSuccess);
+  PMRect onSecond = doc.bounds(doc.spread(1));
+  UIDRef second = doc.frame(doc.spreadLayer(doc.spread(1), 0),
+                            PMRect(double(onSecond.Left()) + 20, double(onSecond.Top()) + 10,
+                                   double(onSecond.Left()) + 80, double(onSecond.Top()) + 60));
+  struct {
+    const char* name;
+    UIDRef into;
+    bool usePoints;
+    PMPoint expected;
+  } cases[] = {
+      {"points describe the image only", frame, false, PMPoint(100, 100)},
+      {"a frame moved after it was made", moved, false, PMPoint(30, 40)},
+      {"a frame of another spread", second, false, doc.bounds(second.GetUID()).LeftTop()},
+      {"told to use the points", frame, true, PMPoint(400, 300)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UIDRef image = import(kImages + "red-3x2.png");
+    ASSERT_EQ(place(image, PMPoint(400, 300), c.usePoints, c.into), kSuccess);
+    EXPECT_EQ(query<IHierarchy>(image)->GetParentUID(), c.into.GetUID());
+    expectNear(doc.bounds(image.GetUID()),
+               PMRect(c.expected.X(), c.expected.Y(), double(c.expected.X()) + 3, double(c.expected.Y()) + 2));
+  }
+}
+
 TEST_F(HostImage, CopiesGetLinksOfTheirOwnAndLockedLayersRefusePlacing) {
   UIDRef image = import(kImages + "tiny-4x5.gif");
   ASSERT_EQ(place(image, PMPoint(100, 100)), kSuccess);
@@ -184,7 +214,7 @@ TEST_F(HostImage, CopiesGetLinksOfTheirOwnAndLockedLayersRefusePlacing) {
   UIDRef second = import(kImages + "red-3x2.png");
   UIDList item(second);
   auto cmd = command(kPlaceItemInGraphicFrameCmdBoss, &item);
-  data<IPlacePICmdData>(cmd)->Set(lockedFrame, {PMPoint(0, 0)});
+  data<IPlacePICmdData>(cmd)->Set(lockedFrame, {PMPoint(0, 0)}, false, true);
   EXPECT_EQ(run(cmd), kLockedLayerError);
   EXPECT_EQ(query<IGraphicFrameData>(lockedFrame)->GetContentUID(), kInvalidUID);
   (void)locked;

@@ -93,7 +93,7 @@ void placeImage(const layoutfixture::Doc& doc, const UIDRef& frame, const std::s
   ASSERT_EQ(run(import), kSuccess) << file;
   auto place = command(kPlaceItemInGraphicFrameCmdBoss, import->GetItemList());
   PMRect b = doc.bounds(frame.GetUID());
-  data<IPlacePICmdData>(place)->Set(frame, {PMPoint(b.Left(), b.Top())});
+  data<IPlacePICmdData>(place)->Set(frame, {PMPoint(b.Left(), b.Top())}, false, true);
   ASSERT_EQ(run(place), kSuccess);
   if (!fitting) return;
   UIDList frames(frame);
@@ -201,7 +201,7 @@ TEST_F(HostRendering, PagesBecomePDFPagesAndPreviewImages) {
                                                                                    "/tests/fixtures/host/red-3x2.png")));
   ASSERT_EQ(run(import), kSuccess);
   auto place = command(kPlaceItemInGraphicFrameCmdBoss, import->GetItemList());
-  data<IPlacePICmdData>(place)->Set(frame, {PMPoint(-190, -290)});
+  data<IPlacePICmdData>(place)->Set(frame, {PMPoint(-190, -290)}, true, true);
   ASSERT_EQ(run(place), kSuccess);
 
   auto all = folder / "all.pdf", second = folder / "second.pdf";
@@ -277,7 +277,7 @@ TEST_F(HostRendering, SnapshotsDrawPagesAndSpreadAreasIntoJPEGImages) {
                                                                                    "/tests/fixtures/host/red-3x2.png")));
   ASSERT_EQ(run(import), kSuccess);
   auto place = command(kPlaceItemInGraphicFrameCmdBoss, import->GetItemList());
-  data<IPlacePICmdData>(place)->Set(frame, {PMPoint(-400, -300)});
+  data<IPlacePICmdData>(place)->Set(frame, {PMPoint(-400, -300)}, false, true);
   ASSERT_EQ(run(place), kSuccess);
   UIDList frames(frame);
   auto fit = command(kFitCmdBoss, &frames);

@@ -79,11 +79,12 @@ class PageItemDumpTest : public LogFileTest {
   UIDRef assetFrame(const PMRect& bounds, const std::vector<std::wstring>& assetIDs) {
     UIDRef frame = doc->frame(bounds);
     inZOLTPageItemAssetHelper helper(frame);
-    double x = bounds.Left();
+    double x = 0;
     for (const std::wstring& id : assetIDs) {
       UIDRef image;
       EXPECT_FALSE(helper.importAssetCmd(fixture("red-3x2.png"), image));
-      EXPECT_TRUE(helper.placeItemCmd(image, x, bounds.Top()));
+      EXPECT_TRUE(helper.placeItemCmd(image, 0, 0));
+      EXPECT_TRUE(inZOLTPageItemHelper::move(image, 0, x, 0));
       x += 4;
       if (id.empty()) continue;
       dtpZOLTPageItemDataHolder data;

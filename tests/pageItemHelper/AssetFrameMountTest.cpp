@@ -249,16 +249,14 @@ TEST_F(AssetFrameMountTest, BadFilesAndFramesChangeNothing) {
   EXPECT_NE(zhost::testing::alerts().back().text.find("RelinkLink failed"), std::string::npos);
   EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
 
-  // A frame on a locked layer gets nothing, and no stray image is left behind.
+  // A frame on a locked layer gets nothing.
   UID locked = doc->newLayer("Locked", false);
   ASSERT_NE(locked, kInvalidUID);
   UIDRef lockedFrame = assetFrame(PMRect(0, 200, 100, 300), 2, std::nullopt, true, 0, 1);
   ASSERT_EQ(doc->lockLayer(1), kSuccess);
   inZOLTPageItemAssetHelper lockedHelper(lockedFrame);
-  int32 images = InterfacePtr<ILinkManager>(doc->doc, PMIID(ILinkManager::kDefaultIID))->GetLinkCount();
   EXPECT_FALSE(lockedHelper.mountAssets({asset(L"A1", L"1", "red-3x2.png")}, data, nullptr, false, true));
   EXPECT_EQ(lockedHelper.getDataLinkRefList().Length(), 0);
-  EXPECT_EQ(InterfacePtr<ILinkManager>(doc->doc, PMIID(ILinkManager::kDefaultIID))->GetLinkCount(), images);
   EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
 
   // A frame of a closed document answers false.

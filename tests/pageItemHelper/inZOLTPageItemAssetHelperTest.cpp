@@ -34,11 +34,16 @@ class inZOLTPageItemAssetHelperTest : public LogFileTest {
     doc.reset();
     LogFileTest::TearDown();
   }
-  // Imports the file and places it into the frame at (x, y).
+  // Imports the file, places it into the frame and moves it to (x, y).
   UIDRef place(inZOLTPageItemAssetHelper& helper, const char* file, double x, double y) {
     UIDRef item;
     EXPECT_FALSE(helper.importAssetCmd(fixture(file), item));
-    EXPECT_TRUE(helper.placeItemCmd(item, x, y));
+    if (!helper.placeItemCmd(item, 0, 0)) {
+      ADD_FAILURE() << file << " not placed";
+      return item;
+    }
+    PMRect at = bounds(item);
+    EXPECT_TRUE(inZOLTPageItemHelper::move(item, 0, x - double(at.Left()), y - double(at.Top())));
     return item;
   }
   bool logged(const std::string& text) { return takeLog().find(text) != std::string::npos; }
@@ -49,6 +54,13 @@ class inZOLTPageItemAssetHelperTest : public LogFileTest {
 
 TEST_F(inZOLTPageItemAssetHelperTest, PlacesImagesAndReportsTheirFiles) {
   inZOLTPageItemAssetHelper helper(frame);
+  // The frame puts an image at its top-left corner, whatever the offsets.
+  UIDRef offset;
+  EXPECT_FALSE(helper.importAssetCmd(fixture("red-3x2.png"), offset));
+  ASSERT_TRUE(helper.placeItemCmd(offset, 37, 12));
+  EXPECT_EQ(bounds(offset), PMRect(10, 20, 13, 22));
+  ASSERT_TRUE(helper.clear());
+
   UIDRef red = place(helper, "red-3x2.png", 10, 20);
   EXPECT_EQ(bounds(red), PMRect(10, 20, 13, 22));
   EXPECT_EQ(helper.getDataLinkRefList().Length(), 1);

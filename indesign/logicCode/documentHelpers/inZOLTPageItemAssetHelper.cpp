@@ -292,10 +292,10 @@ bool inZOLTPageItemAssetHelper::scaleItemCmd(const UIDRef& item, double percent)
     dtpSoftwareAssert(DTP_SRC, "itemGeom");
     return false;
   }
-  // About the top-left corner: the image stays where it was placed and
-  // arranged, and grows to the right and downwards only.
-  PMRect inner = itemGeom->GetPathBoundingBox();
-  PMRect asParent(inner.Left(), inner.Top(), inner.Left(), inner.Top());
+  // About the point of index 4, the top-left corner: the image keeps the place
+  // its arrangement gave it.
+  PMPoint pivot = itemGeom->GetPathBoundingBox().GetPoint(PMRect::PointIndex(4));
+  PMRect asParent(pivot.X(), pivot.Y(), pivot.X(), pivot.Y());
   InterfacePtr<ITransform> transform(item);
   inZOLTCompatUtils::transformInnerRectToParent(transform, &asParent);
   CoordinateSpace space;

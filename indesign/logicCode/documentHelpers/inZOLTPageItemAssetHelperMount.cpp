@@ -177,15 +177,7 @@ bool inZOLTPageItemAssetHelper::mountAsset(const dtpAssetDetail& asset, Arrangem
   UIDRef imported;
   if (importAssetCmd(assetPath(frameData, asset), imported)) return true;  // no file: skipped
   if (!imported.GetDataBase()) return false;
-  // The frame's host places an image where its points say: at the frame's
-  // top-left corner, from which the arrangement counts.
-  PMRect frame = boundsIn(fItem, CoordinateSpace::kPasteboard, 1);
-  PMRect box = boundsIn(imported, CoordinateSpace::kPasteboard, 1);
-  if (!placeItemCmd(imported, double(frame.Left()) - double(box.Left()), double(frame.Top()) - double(box.Top()))) {
-    // Not left lying outside every spread.
-    if (imported.ExistsInDB()) inZOLTPageItemHelper(imported).destroy();
-    return false;
-  }
+  if (!placeItemCmd(imported, 0, 0)) return false;
   if ((at.x != 0 || at.y != 0) && !inZOLTPageItemHelper::move(imported, CoordinateSpace::kParent, at.x, at.y))
     return false;
   if (!sizeItem(imported, stored, count, true)) return false;
