@@ -55,6 +55,20 @@ bool pickupShows(const std::vector<MountedFrame>& all, const std::string& text) 
   return std::any_of(all.begin(), all.end(), [&](const MountedFrame& f) { return f.text == text; });
 }
 
+// The text frame lowest on the page among items.
+dtpPageItem* lowestTextFrame(const std::set<dtpPageItem*>& items) {
+  dtpPageItem* lowest = nullptr;
+  double lowestTop = -1e9;
+  for (dtpPageItem* item : items) {
+    double l, t, r, b;
+    item->getBounds(l, t, r, b, false, false);
+    if (item->getTextHelper() && t > lowestTop) {
+      lowest = item;
+      lowestTop = t;
+    }
+  }
+  return lowest;
+}
 }  // namespace
 
 TEST_F(FlatPlanTest, APlanThatPicksUpAPageGetsThatPagesItemsAndItsNotesInsteadOfItsCells) {
@@ -150,17 +164,8 @@ TEST_F(FlatPlanTest, AGalleyCellMountPicksTheObjectsTextUpFromALayoutDocument) {
   ASSERT_NE(layout, nullptr);
   dtpDocumentHelper* source = layout->getDocumentHelper();
   // Its lowest text frame holds the references to the spade.
-  dtpPageItem* lowest = nullptr;
-  double lowestTop = -1e9;
   const std::set<dtpPageItem*> items = dtpFlatPlanHandler::getItemsOnPage(source, 0);
-  for (dtpPageItem* item : items) {
-    double l, t, r, b;
-    item->getBounds(l, t, r, b, false, false);
-    if (item->getTextHelper() && t > lowestTop) {
-      lowest = item;
-      lowestTop = t;
-    }
-  }
+  dtpPageItem* lowest = lowestTextFrame(items);
   ASSERT_NE(lowest, nullptr);
   double rect[4], l, t, r, b;
   ASSERT_TRUE(source->getPageNCoordinates(source->getPageNumber(0), rect));
@@ -221,16 +226,7 @@ TEST_F(FlatPlanTest, AGalleyLayoutAnchoringAnItemOfUnknownKindIsPickedUp) {
       dtpCachedDoc::kPlaceMode);
   ASSERT_NE(layout, nullptr);
   const std::set<dtpPageItem*> items = dtpFlatPlanHandler::getItemsOnPage(layout->getDocumentHelper(), 0);
-  dtpPageItem* lowest = nullptr;
-  double lowestTop = -1e9;
-  for (dtpPageItem* item : items) {
-    double l, t, r, b;
-    item->getBounds(l, t, r, b, false, false);
-    if (item->getTextHelper() && t > lowestTop) {
-      lowest = item;
-      lowestTop = t;
-    }
-  }
+  dtpPageItem* lowest = lowestTextFrame(items);
   ASSERT_NE(lowest, nullptr);
   dtpZOLTPageItemDataHolder data(lowest->getZOLTPageItemData());
   data.FT = dtpFlatPlanHandler::kGalleyTextFrame;

@@ -80,7 +80,9 @@ TEST_F(HostInline, FilesReadWithTheAnchoredItemInsideAnInlineObject) {
       if (db->IsValidUID(UID(u)) && db->GetClass(UID(u)) == ClassID(kTextStoryBoss)) storyUID = UID(u);
     UID inlineObject = InterfacePtr<ITextModel>(db, storyUID, PMIID(ITextModel::kDefaultIID))->GetOwnedItem(5);
     EXPECT_EQ(db->GetClass(inlineObject), ClassID(kInlineBoss));
-    if (c.inlineObject != kInvalidUID) EXPECT_EQ(inlineObject, c.inlineObject);
+    if (c.inlineObject != kInvalidUID) {
+      EXPECT_EQ(inlineObject, c.inlineObject);
+    }
     EXPECT_EQ(child(db, inlineObject), UID(33));
     EXPECT_EQ(InterfacePtr<IOwnedItem>(db, UID(33), PMIID(IOwnedItem::kDefaultIID))->GetTextIndex(), 5);
     EXPECT_FALSE(db->IsModified());

@@ -48,6 +48,16 @@ class PubMountTest : public PubViewTest {
     ASSERT_EQ(select("6 - OK"), "");
     ASSERT_EQ(inZOLTPublicationViewUtils::getSelectedObjectDetail().name, name ? name : L"6");
   }
+  // The document made from the flat page's plan; made gets its pages' texts.
+  void createFromFlatPage(std::vector<std::string>& made) {
+    logIn();
+    openFlatPage();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(choose(pv::kCreateDocFromPlan), "");
+    ASSERT_NE(frontDocument(), nullptr);
+    made = pageTexts();
+    zhost::testing::clearAlerts();
+  }
   static std::string choose(uint32 action) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%X", action);
@@ -331,13 +341,9 @@ TEST_F(PubMountTest, APlanNamedWithoutAPageNumberMakesADocumentWithNothingOfTheP
 // The mounted-items dialog's remount: the chosen cell's items are built again
 // from the plan their place records name in "PL", the other cells stay as they are.
 TEST_F(PubMountTest, RemountingItemsRebuildsTheChosenCellFromItsPlan) {
-  logIn();
-  openFlatPage();
+  std::vector<std::string> made;
+  createFromFlatPage(made);
   if (HasFatalFailure()) return;
-  ASSERT_EQ(choose(pv::kCreateDocFromPlan), "");
-  ASSERT_NE(frontDocument(), nullptr);
-  const std::vector<std::string> made = pageTexts();
-  zhost::testing::clearAlerts();
   const dtpMountedCellTable before = frontCmd()->getMountedItems();
   dtpMountedCellTable chosen;
   for (const auto& [key, cell] : before)
@@ -368,13 +374,9 @@ TEST_F(PubMountTest, RemountingItemsRebuildsTheChosenCellFromItsPlan) {
 // Two chosen cells that share a cell ID: rebuilding the first rebuilds the plan
 // cell of that ID, and the items the second one lists are gone by its turn.
 TEST_F(PubMountTest, RemountingACellWhoseItemsAnEarlierCellRebuiltPassesItOver) {
-  logIn();
-  openFlatPage();
+  std::vector<std::string> made;
+  createFromFlatPage(made);
   if (HasFatalFailure()) return;
-  ASSERT_EQ(choose(pv::kCreateDocFromPlan), "");
-  ASSERT_NE(frontDocument(), nullptr);
-  const std::vector<std::string> made = pageTexts();
-  zhost::testing::clearAlerts();
   const dtpMountedCellTable before = frontCmd()->getMountedItems();
   dtpMountedCellTable chosen;
   for (const auto& [key, cell] : before) {

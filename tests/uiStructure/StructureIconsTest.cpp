@@ -27,6 +27,17 @@ class StructureIconsTest : public UiStructureTest {
     return found;
   }
 
+  // The attribute tree on the test panel, opened down to "Sales".
+  void openAttributeTree(inZOLTAttribTreeWidget& tree, inZOLTAttribTreeWidget::ViewAdaptor& adaptor) {
+    tree.setViewAdaptor(&adaptor);
+    InterfacePtr<IPanelControlData> panel(panelManager()->GetPanelFromWidgetID(WidgetID(uint32(kTestPanel))),
+                                          PMIID(IPanelControlData::kDefaultIID));
+    tree.activate(inZOLTPanelControlDataAdaptor(*panel));
+    adaptor.changeRoot();
+    ASSERT_EQ(treeStep("expand tree row", kTestPanel, kAttribTree, "Attributes"), "");
+    ASSERT_EQ(treeStep("expand tree row", kTestPanel, kAttribTree, "Sales"), "");
+  }
+
   // Each row's icon, on the highlight background where selected names the row.
   void expectRowIcons(int32 panel, uint32 tree, uint32 nameWidget, const std::vector<StructureIconCase>& cases,
                       const std::string& selected = std::string()) {
@@ -81,13 +92,7 @@ TEST_F(StructureIconsTest, AttributeRowsPaintTheIconOfTheirKind) {
   ASSERT_TRUE(panelManager()->ShowPanelByWidgetID(WidgetID(uint32(kTestPanel))));
   inZOLTAttribTreeWidget tree{WidgetID(kAttribTree)};
   inZOLTAttribTreeWidget::ViewAdaptor adaptor(tree);
-  tree.setViewAdaptor(&adaptor);
-  InterfacePtr<IPanelControlData> panel(panelManager()->GetPanelFromWidgetID(WidgetID(uint32(kTestPanel))),
-                                        PMIID(IPanelControlData::kDefaultIID));
-  tree.activate(inZOLTPanelControlDataAdaptor(*panel));
-  adaptor.changeRoot();
-  ASSERT_EQ(treeStep("expand tree row", kTestPanel, kAttribTree, "Attributes"), "");
-  ASSERT_EQ(treeStep("expand tree row", kTestPanel, kAttribTree, "Sales"), "");
+  openAttributeTree(tree, adaptor);
   expectRowIcons(kTestPanel, kAttribTree, 0xA7B4C,
                  {{"Attributes", L"AttributeGroup.gif"},
                   {"Bulk attributes", L"AttributeGroup.gif"},
@@ -119,13 +124,7 @@ TEST_F(StructureIconsTest, TheSelectedAttributeRowsIconIsDrawnOnTheHighlightBack
   ASSERT_TRUE(panelManager()->ShowPanelByWidgetID(WidgetID(uint32(kTestPanel))));
   inZOLTAttribTreeWidget tree{WidgetID(kAttribTree)};
   inZOLTAttribTreeWidget::ViewAdaptor adaptor(tree);
-  tree.setViewAdaptor(&adaptor);
-  InterfacePtr<IPanelControlData> panel(panelManager()->GetPanelFromWidgetID(WidgetID(uint32(kTestPanel))),
-                                        PMIID(IPanelControlData::kDefaultIID));
-  tree.activate(inZOLTPanelControlDataAdaptor(*panel));
-  adaptor.changeRoot();
-  ASSERT_EQ(treeStep("expand tree row", kTestPanel, kAttribTree, "Attributes"), "");
-  ASSERT_EQ(treeStep("expand tree row", kTestPanel, kAttribTree, "Sales"), "");
+  openAttributeTree(tree, adaptor);
   const std::vector<StructureIconCase> rows = {{"Attributes", L"AttributeGroup.gif"}, {"Offer", L"Attribute.gif"}};
   for (const char* selected : {"Offer", "Attributes"}) {
     SCOPED_TRACE(selected);

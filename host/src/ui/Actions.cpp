@@ -23,7 +23,7 @@ class ActionManager final : public CPMUnknown<IActionManager> {
     if (action == kInvalidActionID || app().actions.count(action)) return false;
     if (HostRegistry::instance().implementationFor(component, PMIID(IActionComponent::kDefaultIID)) == kInvalidImpl)
       return false;
-    app().actions[action] = ActionEntry{component, name, dynamicMenu};
+    app().actions[action] = ActionEntry{component, name, dynamicMenu, PMString(), std::vector<int32>(4, 0)};
     return true;
   }
   bool AddAction(IActionComponent* component, ActionID action, const PMString& name, const PMString& area,
@@ -270,9 +270,11 @@ void addHostActions() {
   if (a.hostActionsAdded) return;
   a.hostActionsAdded = true;
   a.actions[kToggleStructurePaneActionID] =
-      ActionEntry{ClassID(kHostActionsBoss), PMString("Structure", PMString::kDontTranslateDuringCall), false};
+      ActionEntry{ClassID(kHostActionsBoss), PMString("Structure", PMString::kDontTranslateDuringCall), false, PMString(),
+                  std::vector<int32>(4, 0)};
   a.actions[ActionID(0x196)] =
-      ActionEntry{ClassID(kHostActionsBoss), PMString("Host action 0x196", PMString::kDontTranslateDuringCall), false};
+      ActionEntry{ClassID(kHostActionsBoss), PMString("Host action 0x196", PMString::kDontTranslateDuringCall), false,
+                  PMString(), std::vector<int32>(4, 0)};
 }
 
 IPMUnknown* componentBoss(ClassID component) {

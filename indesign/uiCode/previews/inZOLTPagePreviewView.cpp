@@ -69,17 +69,7 @@ bool inZOLTPagePreviewView::drawPicture(IGraphicsPort* port, IInterfaceColors* c
 }
 
 void inZOLTPagePreviewView::drawNoImage(IGraphicsPort* port, IInterfaceColors* colours, const PMRect& r) {
-  const RealAGMColor background = uiColour(colours, kPreviewBackgroundColour);
-  dtpZOLTIconUtils::dtpZOLTUIData* icon = nullptr;
-  if (dtpZOLTIconUtils::readNoImageGIF(colourTriple(background), icon) && icon && icon->isDecoded()) {
-    setColour(port, background);
-    fillRect(port, r);
-    AGMImageRecord image;
-    setUpRGBImage(image, icon->width, icon->height, icon->firstBuffer);
-    drawImageAt(port, &image, double(r.Width()) / 2 - icon->width / 2.0, double(r.Height()) / 2 - icon->height / 2.0);
-    return;
-  }
-  redDiagonal(port, r);
+  drawNoImagePicture(port, uiColour(colours, kPreviewBackgroundColour), r);
 }
 
 bool inZOLTPagePreviewView::createPreview(const IDFile& file, int32 width, int32 height, std::uint8_t fill) {

@@ -101,4 +101,19 @@ inline void setUpRGBImage(AGMImageRecord& image, int32 width, int32 height, void
   image.colorSpace = kAGMImageRGB;
   image.bitsPerPixel = 24;
 }
+
+// The built-in no-image picture centred on the background colour over r, or
+// the red diagonal when it cannot be decoded.
+inline void drawNoImagePicture(IGraphicsPort* port, const RealAGMColor& background, const PMRect& r) {
+  dtpZOLTIconUtils::dtpZOLTUIData* icon = nullptr;
+  if (dtpZOLTIconUtils::readNoImageGIF(colourTriple(background), icon) && icon && icon->isDecoded()) {
+    setColour(port, background);
+    fillRect(port, r);
+    AGMImageRecord image;
+    setUpRGBImage(image, icon->width, icon->height, icon->firstBuffer);
+    drawImageAt(port, &image, double(r.Width()) / 2 - icon->width / 2.0, double(r.Height()) / 2 - icon->height / 2.0);
+    return;
+  }
+  redDiagonal(port, r);
+}
 }  // namespace inZOLTPreviewDrawing

@@ -95,18 +95,7 @@ class inZOLTPlannedPageView : public CControlView {
   }
 
   void drawNoPage(IGraphicsPort* port, IInterfaceColors* colours, const PMRect& area) {
-    const RealAGMColor background = uiColour(colours, kPageBackgroundColour);
-    dtpZOLTIconUtils::dtpZOLTUIData* icon = nullptr;
-    if (dtpZOLTIconUtils::readNoImageGIF(colourTriple(background), icon) && icon && icon->isDecoded()) {
-      setColour(port, background);
-      fillRect(port, area);
-      AGMImageRecord image;
-      setUpRGBImage(image, icon->width, icon->height, icon->firstBuffer);
-      const double centreX = double(area.Width()) / 2, centreY = double(area.Height()) / 2;
-      drawImageAt(port, &image, centreX - icon->width / 2.0, centreY - icon->height / 2.0);
-      return;
-    }
-    redDiagonal(port, area);
+    drawNoImagePicture(port, uiColour(colours, kPageBackgroundColour), area);
   }
 
   void drawNotEqualMark(IGraphicsPort* port, IInterfaceColors* colours, const PMRect& r) {
