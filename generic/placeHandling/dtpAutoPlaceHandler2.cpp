@@ -59,6 +59,8 @@ std::set<dtpPageItem*> getItemsOnPage(dtpDocumentHelper* docHelper, const dtpPag
   }
   while (iterator->next()) {
     dtpPageItem* item = iterator->getCurrentItem();
+    // An anchored item of a kind no page item is made for comes as none: in
+    // the set it would be read by every caller.
     if (item != nullptr && !items.insert(item).second) delete item;
   }
   return items;

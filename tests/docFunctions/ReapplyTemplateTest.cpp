@@ -6,6 +6,7 @@
 
 #include "DocFunctionsFixture.h"
 #include "HostTesting.h"
+#include "dtpAutoPlaceHandler2.h"
 #include "dtpDocumentFunctions.h"
 #include "dtpPageItemIterator.h"
 #include "inZOLTPageFactory.h"
@@ -126,6 +127,22 @@ TEST_F(ReapplyTemplateTest, AnItemOfUnknownKindAnchoredInTheDestinationIsPassedO
 
   EXPECT_EQ(dtpReapplyPubTemplateHandler::getInstance().perform(*document), L"OK");
   EXPECT_EQ(furnitureByPage(), (std::vector<std::string>{"R", "L", "R", "L"}));
+}
+
+// The walk over a destination or template page that the survey takes hands out
+// an anchored item of a kind no page item is made for as none.
+TEST_F(ReapplyTemplateTest, APagesItemsLeaveOutAnAnchoredItemOfUnknownKind) {
+  destination();
+  const UIDRef frame = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(36, 200, 136, 240));
+  ASSERT_TRUE(zhost::Text::insert(zhost::Text::story(frame), 0, std::string("ab")));
+  const UIDRef anchored = doc->frame(PMRect(0, 0, 10, 10));
+  ASSERT_EQ(doc->anchor(frame, 1, anchored), kSuccess);
+  zhost::testing::removeInterface(anchored, PMIID(IGraphicFrameData::kDefaultIID));
+
+  const std::set<dtpPageItem*> items = dtpReapplyPubTemplateHandler::getItemsOnPage(helper(), 0);
+  EXPECT_EQ(items.count(nullptr), 0u);
+  EXPECT_FALSE(items.empty());
+  for (dtpPageItem* item : items) delete item;
 }
 
 TEST_F(ReapplyTemplateTest, ServerSpreadsOutsideTheTemplateMeanItsFirstSpread) {
