@@ -55,6 +55,16 @@ bool pickupShows(const std::vector<MountedFrame>& all, const std::string& text) 
   return std::any_of(all.begin(), all.end(), [&](const MountedFrame& f) { return f.text == text; });
 }
 
+// The page's one cell mounts the spade from its layout document; the page has that name.
+void mountSpadeLayout(dtpObjectDetail& page, const wchar_t* name) {
+  dtpCellMount mount;
+  mount.objectID = dtpZOLTObjectRef(L"P-SPADE", L"Product");
+  mount.placeObjectID = dtpZOLTObjectRef(L"DOC-SPADE-LAYOUT", L"DTPDocument");
+  mount.isTemplate = false;
+  page.pagePlan.cells[0].mounts = {mount};
+  page.name = name;
+}
+
 // The text frame lowest on the page among items.
 dtpPageItem* lowestTextFrame(const std::set<dtpPageItem*>& items) {
   dtpPageItem* lowest = nullptr;
@@ -187,12 +197,7 @@ TEST_F(FlatPlanTest, AGalleyCellMountPicksTheObjectsTextUpFromALayoutDocument) {
     SCOPED_TRACE(c.page);
     dtpObjectDetail page = plannedPage(L"PP-FLAT-4");
     ASSERT_EQ(page.pagePlan.cells.size(), 1u);
-    dtpCellMount mount;
-    mount.objectID = dtpZOLTObjectRef(L"P-SPADE", L"Product");
-    mount.placeObjectID = dtpZOLTObjectRef(L"DOC-SPADE-LAYOUT", L"DTPDocument");
-    mount.isTemplate = false;
-    page.pagePlan.cells[0].mounts = {mount};
-    page.name = c.pageName;
+    mountSpadeLayout(page, c.pageName);
     dtpFlatPlanHandler handler(destination.get());
     EXPECT_TRUE(handler.mountPlannedPage(page)) << logText();
 
@@ -240,12 +245,7 @@ TEST_F(FlatPlanTest, AGalleyLayoutAnchoringAnItemOfUnknownKindIsPickedUp) {
 
   dtpObjectDetail page = plannedPage(L"PP-FLAT-4");
   ASSERT_EQ(page.pagePlan.cells.size(), 1u);
-  dtpCellMount mount;
-  mount.objectID = dtpZOLTObjectRef(L"P-SPADE", L"Product");
-  mount.placeObjectID = dtpZOLTObjectRef(L"DOC-SPADE-LAYOUT", L"DTPDocument");
-  mount.isTemplate = false;
-  page.pagePlan.cells[0].mounts = {mount};
-  page.name = L"2";
+  mountSpadeLayout(page, L"2");
   dtpFlatPlanHandler handler(destination.get());
   EXPECT_TRUE(handler.mountPlannedPage(page)) << logText();
   const std::vector<MountedFrame> all = frames();
