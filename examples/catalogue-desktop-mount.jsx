@@ -74,5 +74,6 @@ for (var i = 0; i < shown.length; i++)
   }
 
 var page = app.activeDocument;
-print("summary mounted PP-FLAT-6: " + page.pageItems.length + " items on " + page.pages.length + " page(s)");
+var pages = page.pages.length;
+print("summary mounted PP-FLAT-6: " + page.pageItems.length + " items on " + pages + (pages == 1 ? " page" : " pages"));
 page.save(ZOLT_PAGE);
