@@ -129,18 +129,23 @@ TEST_F(ConnectDialogTest, TheProxyBlockFollowsItsBoxAndTheMainPanelFollowsTheBlo
   IControlView* buttons = widget(dialog, 0x602);
   ASSERT_TRUE(block && mainPanel && buttons);
   const double strip = double(buttons->GetFrame().Height());
+  // The block lies in the main panel, the panel in the dialog.
+  const double top = double(mainPanel->GetFrame().Top());
+  ASSERT_GT(top, 0) << "the panel stands off the dialog's edge";
   EXPECT_FALSE(widget(dialog, 0xA7B2C)->IsVisible());
-  EXPECT_EQ(double(mainPanel->GetFrame().Bottom()), double(block->GetFrame().Top()) + strip + 5);
+  EXPECT_EQ(double(mainPanel->GetFrame().Bottom()), top + double(block->GetFrame().Top()) + strip + 5);
+  EXPECT_EQ(double(buttons->GetFrame().Top()), double(block->GetFrame().Top())) << "the buttons below the box";
 
   ASSERT_EQ(Driver::run(Step::setChecked(zhost::ui::Target::front(), kUseProxy, true)), "");
   for (int32 id : {0xA7B2A, 0xA7B2C, 0xA7B2E, 0xA7B30, 0xA7B32, 0xA7B33})
     EXPECT_TRUE(widget(dialog, id)->IsVisible()) << std::hex << id;
-  EXPECT_EQ(double(mainPanel->GetFrame().Bottom()), double(block->GetFrame().Bottom()) + 5 + strip + 5);
+  EXPECT_EQ(double(mainPanel->GetFrame().Bottom()), top + double(block->GetFrame().Bottom()) + 5 + strip + 5);
+  EXPECT_EQ(double(buttons->GetFrame().Top()), double(block->GetFrame().Bottom()) + 5) << "the buttons below the block";
   const PMRect shown = mainPanel->GetFrame();
 
   ASSERT_EQ(Driver::run(Step::setChecked(zhost::ui::Target::front(), kUseProxy, false)), "");
   EXPECT_FALSE(widget(dialog, 0xA7B30)->IsVisible());
-  EXPECT_EQ(double(mainPanel->GetFrame().Bottom()), double(block->GetFrame().Top()) + strip + 5);
+  EXPECT_EQ(double(mainPanel->GetFrame().Bottom()), top + double(block->GetFrame().Top()) + strip + 5);
   EXPECT_EQ(double(mainPanel->GetFrame().Top()), double(shown.Top())) << "only the bottom edge moves";
   dialog->Close();
 }
@@ -239,8 +244,8 @@ TEST_F(ConnectDialogTest, TheDialogDrawsItsTitleLabelsAndFields) {
     IControlView* main = panel->FindWidget(WidgetID(inZOLTUIConnectDBDialogController::kMainPanelWidget));
     return unsigned(double(main->GetFrame().Bottom()));
   };
-  EXPECT_EQ(panelBottom(), 177u) << "the proxy block's top, the buttons' height and two margins";
-  EXPECT_EQ(pictureHeight(png), (177u + 20u) * 2);
+  EXPECT_EQ(panelBottom(), 161u) << "the panel's top, the proxy block's top, the buttons' height and a margin";
+  EXPECT_EQ(pictureHeight(png), (161u + 10u + 20u) * 2) << "the dialog's margin below the panel";
 
   ASSERT_EQ(Driver::run(Step::setChecked(zhost::ui::Target::front(), kUseProxy, true)), "");
   const std::string withProxy = (root / "connect-dialog-proxy.png").string();
@@ -250,8 +255,8 @@ TEST_F(ConnectDialogTest, TheDialogDrawsItsTitleLabelsAndFields) {
   for (const auto& t : texts) drawn += t.text + "|";
   for (const char* expected : {"Proxy host:", "Port:", "Proxy user:"})
     EXPECT_NE(drawn.find(std::string(expected) + "|"), std::string::npos) << expected << " in " << drawn;
-  EXPECT_EQ(panelBottom(), 280u);
-  EXPECT_EQ(pictureHeight(readFile(withProxy)), (280u + 20u) * 2);
+  EXPECT_EQ(panelBottom(), 264u);
+  EXPECT_EQ(pictureHeight(readFile(withProxy)), (264u + 10u + 20u) * 2);
   // A person can look at both pictures: ZOLT_KEEP_SNAPSHOTS names a folder to
   // copy them to.
   if (const char* keep = std::getenv("ZOLT_KEEP_SNAPSHOTS"))

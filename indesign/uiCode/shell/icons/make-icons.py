@@ -550,6 +550,19 @@ def gif(c):
     return bytes(data)
 
 
+def align_right(c):
+    """Moves a tree icon's drawing against its right edge: a row's label
+    starts a fixed distance after the icon's cell, so every icon then stands
+    the same distance from its label, whatever its drawing's width."""
+    used = [x for y in range(c.height) for x in range(c.width) if c.get(x, y) is not None]
+    shift = c.width - 1 - max(used) if used else 0
+    if shift <= 0:
+        return
+    for y in range(c.height):
+        row = c.pixels[y * c.width:(y + 1) * c.width]
+        c.pixels[y * c.width:(y + 1) * c.width] = [None] * shift + row[:c.width - shift]
+
+
 def png_bytes(width, height, rows):
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
@@ -607,6 +620,8 @@ def main(argv):
             name, width, height = line.split()
             c = Canvas(int(width), int(height))
             DRAWINGS[name](c)
+            if c.width == 16 and c.height == 16:
+                align_right(c)
             with open(os.path.join(HERE, name), "wb") as f:
                 f.write(gif(c) if name.endswith(".gif") else png(c))
             canvases.append((name, c))

@@ -63,9 +63,11 @@ void Controller::showProxyFields(bool show) {
   IControlView* last = FindWidget(WidgetID(kProxyLastWidget));
   IControlView* buttons = FindWidget(WidgetID(kButtonsWidget));
   IControlView* mainPanel = FindWidget(WidgetID(kMainPanelWidget));
+  // The block's frame is in the main panel's coordinates, the panel's in
+  // those of the dialog: the new bottom is worked out in the dialog's.
   const PMRect block = last->GetFrame();
-  const double edge = show ? double(block.Bottom()) + 5 : double(block.Top());
   PMRect frame = mainPanel->GetFrame();
+  const double edge = double(frame.Top()) + (show ? double(block.Bottom()) + 5 : double(block.Top()));
   frame.Bottom(edge + double(buttons->GetFrame().Height()) + 5);
   mainPanel->SetFrame(frame);
 }
