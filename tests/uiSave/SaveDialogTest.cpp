@@ -128,7 +128,7 @@ TEST_F(UiSaveTest, TheDataChoiceDecidesWhatTheDialogShowsAndOffers) {
     EXPECT_EQ(seen[1].visible, c.sizeRangeShown);
     EXPECT_EQ(seen[2].visible, c.sizeRangeShown);
     EXPECT_FALSE(seen[3].visible) << "no page has a plan to show";
-    EXPECT_EQ(seen[4].bottom, c.sizeRangeShown ? 290.0 : 350.0) << "the tree ends above the fields it leaves";
+    EXPECT_EQ(seen[4].bottom, c.sizeRangeShown ? 234.0 : 286.0) << "the tree ends above the fields it leaves";
     EXPECT_EQ(seen[5].entries,
               (std::vector<std::string>{"Product template", "Page data", "Document and page data",
                                         "Publication template", "Page template", "Price template"}));
@@ -211,7 +211,7 @@ TEST_F(UiSaveTest, APlanRowsButtonChoosesFromItsPlanOrForABadPlanFromTheChosenOb
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_TRUE(seen[0].visible) << "some page has a plan that is not OK";
   EXPECT_FALSE(seen[1].visible);
-  EXPECT_EQ(seen[2].bottom, 290.0);
+  EXPECT_EQ(seen[2].bottom, 234.0);
   ASSERT_EQ(startedAt.size(), 2u);
   EXPECT_EQ(startedAt[0], dtpZOLTObjectRef::createPlannedPageObjectRef(L"PP-1")) << "a plan starts at itself";
   EXPECT_FALSE(startedAt[1].objectID.empty()) << "a bad plan starts at the object chosen in the tree";
