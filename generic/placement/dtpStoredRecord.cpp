@@ -6,6 +6,10 @@
 
 bool dtpStoredRecord::parseElement(const std::wstring& text, dtpXMLElement& element) {
   element.parseElement(text);
+  return isElement(text);
+}
+
+bool dtpStoredRecord::isElement(const std::wstring& text) {
   // The element reader's own test: more than two characters from "<" to ">".
   return text.size() > 2 && text.front() == L'<' && text.back() == L'>';
 }

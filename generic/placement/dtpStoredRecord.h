@@ -15,6 +15,8 @@ class dtpStoredRecord {
   // The record's element (dtpXMLElement::parseElement). False for text that is
   // not an element, which then leaves the element empty.
   static bool parseElement(const std::wstring& text, dtpXMLElement& element);
+  // Whether the element reader takes the text for an element at all.
+  static bool isElement(const std::wstring& text);
 
   // Visits the self-closing children inside the element's content, each the
   // text from a "<" to the next "/>" parsed as one element. False when the

@@ -43,9 +43,10 @@ struct RecordKind {
   std::function<void(IPMUnknown* holder, int n)> set;  // n = 0: the default record
   std::function<std::wstring(const UIDRef& object)> held;
   std::function<std::wstring(int n)> text;
-  // Stored texts the reader cannot read whole, and the part of each it still reads.
+  // Stored elements the reader cannot read whole, and the part of each it still reads.
   std::vector<std::pair<std::wstring, std::wstring>> unreadable;
   std::wstring reordered;  // read whole, written back differently
+  std::wstring notElement;  // cut off before its ">"
 };
 
 dtpZOLTDocDataHolder docRecord(int n) {
@@ -80,22 +81,21 @@ const std::vector<RecordKind>& kinds() {
        [](IPMUnknown* o, int n) { InterfacePtr<IinZOLTLogicDocPersistData>(o)->setDataHolder(docRecord(n)); },
        [](const UIDRef& o) { return InterfacePtr<IinZOLTLogicDocPersistData>(o)->getDataHolder().toString(); },
        [](int n) { return docRecord(n).toString(); },
-       {{L"<ZOLTDOCDATA V=\"kept\">\n\t<VERS DV=\"a\" />", L"kept"}, {L"ZOLTDOCDATA V=\"kept\"", L""}},
-       L"<ZOLTDOCDATA W=\"w\" C=\"c\">\n</ZOLTDOCDATA>"},
+       {{L"<ZOLTDOCDATA V=\"kept\">\n\t<VERS DV=\"a\" />", L"kept"}}, L"<ZOLTDOCDATA W=\"w\" C=\"c\">\n</ZOLTDOCDATA>",
+       L"<ZOLTDOCDATA V=\"lost\""},
       {"page-item data", false, kinZOLTSetPageItemDataCmdBoss, PMIID(IinZOLTPageItemData::kDefaultIID),
        "0xa7a00kinZOLTLogicStringKeyPageItemPersistCmd",
        [](IPMUnknown* o, int n) { InterfacePtr<IinZOLTPageItemData>(o)->setPageItemData(itemRecord(n)); },
        [](const UIDRef& o) { return InterfacePtr<IinZOLTPageItemData>(o)->getPageItemData().toString(); },
        [](int n) { return itemRecord(n).toString(); },
-       {{L"<ZOLTPAGEDATA FID=\"kept\"><VERS O=\"a\" />", L"kept"}, {L"<ZOLTPAGEDATA FID=\"kept\"", L""}},
-       L"<ZOLTPAGEDATA FID=\"f\" ASO=\"4\" AS=\"100\" />"},
+       {{L"<ZOLTPAGEDATA FID=\"kept\"><VERS O=\"a\" />", L"kept"}}, L"<ZOLTPAGEDATA FID=\"f\" ASO=\"4\" AS=\"100\" />",
+       L"<ZOLTPAGEDATA FID=\"lost\""},
       {"place record", false, kinZOLTLogicSetPlaceDataHolderCmdBoss, PMIID(IinZOLTLogicPlaceDataHolder::kDefaultIID),
        "0xa7a00kZOLTLogicPlaceDataHolderCmdKey",
        [](IPMUnknown* o, int n) { InterfacePtr<IinZOLTLogicPlaceDataHolder>(o)->setDataHolder(placeRecord(n)); },
        [](const UIDRef& o) { return InterfacePtr<IinZOLTLogicPlaceDataHolder>(o)->getDataHolder().toString(); },
        [](int n) { return placeRecord(n).toString(); },
-       {{L"<ZOLTPLACE PL=\"kept\" X=\"1", L""}, {L"ZOLTPLACE PL=\"kept\" />", L""}},
-       L"<ZOLTPLACE X=\"1\" PL=\"p\" />"},
+       {}, L"<ZOLTPLACE X=\"1\" PL=\"p\" />", L"<ZOLTPLACE PL=\"lost\" X=\"1"},
   };
   return all;
 }
@@ -312,6 +312,35 @@ TEST_F(inZOLTPersistDataTest, StoredTextIsReplacedOnlyWhenReadWhole) {
       EXPECT_NE(readFile(saved("again.zdoc")).find(fileToken(kind.text(2))), std::string::npos);
       ASSERT_TRUE(zhost::CommandProcessor::undo());
       EXPECT_NE(readFile(saved("again.zdoc")).find(fileToken(text)), std::string::npos);
+    }
+  }
+}
+
+// Stored text that is no element, empty text included, is read as the reader
+// gives it: the object is marked changed and its next save writes the record.
+TEST_F(inZOLTPersistDataTest, StoredTextThatIsNoElementIsReadAndStoredAnew) {
+  for (const RecordKind& kind : kinds()) ASSERT_EQ(store(kind, target(kind), 1), kSuccess);
+  const std::string original = readFile(saved("original.zdoc"));
+  for (const RecordKind& kind : kinds()) {
+    for (const std::wstring& text : {std::wstring(), std::wstring(L"not an element"), kind.notElement}) {
+      SCOPED_TRACE(std::string(kind.name) + ": " + dtpZOLTStringUtils::toUTF8(text));
+      std::string file = original;
+      const std::string from = fileToken(kind.text(1));
+      ASSERT_NE(file.find(from), std::string::npos);
+      file.replace(file.find(from), from.size(), fileToken(text));
+      const std::filesystem::path edited = root / "edited.zdoc";
+      std::ofstream(edited, std::ios::binary) << file;
+      reopen(edited);
+
+      const std::wstring read = kind.held(target(kind));
+      EXPECT_TRUE(db->IsModified());
+      EXPECT_NE(read, text);
+      EXPECT_EQ(read.find(L"lost"), std::wstring::npos);
+      const std::string again = readFile(saved("again.zdoc"));
+      EXPECT_NE(again.find(fileToken(read)), std::string::npos);
+      if (!text.empty()) {
+        EXPECT_EQ(again.find(fileToken(text)), std::string::npos);
+      }
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "../support/PlaceFixture.h"
+#include "../support/StoryText.h"
 #include "CmdUtils.h"
 #include "IinZOLTLogicCmd.h"
 #include "IinZOLTLogicDocCmd.h"
@@ -64,6 +65,24 @@ TEST_F(DocumentFacadeCommandTest, DraggedContentIsPlacedEntryByEntryEachAsItsOwn
 
   dtpPlaceData none = moduleEntriesPlaceData({});
   EXPECT_FALSE(facade->placeDragDrop(none));
+}
+
+// A variant page holds a frame per variant layer at the same spot: a property
+// dropped there with one version entry per layer fills each variant's own frame.
+TEST_F(DocumentFacadeCommandTest, APropertyDroppedOnAVariantPageFillsEachVariantsFrame) {
+  ASSERT_NE(destination->newLayer("Products DE", false), kInvalidUID);
+  const UIDRef standard = zhost::Text::createTextFrame(destination->spreadLayer(0, 0), onPage(50, 50, 300, 150));
+  const UIDRef german = zhost::Text::createTextFrame(destination->spreadLayer(0, 1), onPage(50, 50, 300, 150));
+  dtpPlaceData data = productPlaceData(L"P-SPADE");
+  data.clearPlaceEntries();
+  data.addAttribPlace(dtpZOLTObjectRef(L"P-SPADE", L"Product"), dtpAttribID(L"ProductName"), 1);
+  data.setMountPosition(px(100), py(100));
+  data.addLayerVersion({L"Layer 1", L"VER-STD", dtpContextID(L"EN")});
+  data.addLayerVersion({L"Products DE", L"VER-DE", dtpContextID(L"DE")});
+
+  EXPECT_TRUE(facade->placeDragDrop(data)) << logText();
+  EXPECT_EQ(shownStoryText(standard), "|Spade|");
+  EXPECT_EQ(shownStoryText(german), "|Spade|");
 }
 
 // With the texts the plug-in ships beside its library, as the host reads them

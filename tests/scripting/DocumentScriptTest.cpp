@@ -456,6 +456,63 @@ TEST_F(DocumentPDFUploadTest, WhatThePathLeadsToAfterTheExportIsNotRead) {
   zhost::testing::watchPDFExports(nullptr);
 }
 
+// Another process of the same user moves the export's folders away from their
+// names, before the host writes the file (which then fails) or after: every
+// such export is refused, an error the script sees, and the folders the export
+// made are removed wherever they were moved.
+TEST_F(DocumentPDFUploadTest, AnExportWhoseFolderWasMovedFailsAndLeavesNothing) {
+  makeLinkedDocument();
+  const std::filesystem::path tmp = processFolder() / "tmp";
+  struct Case {
+    const char* name;
+    bool afterWriting;
+    bool parentMoves;  // the folder the export's folder was made in, else the export's folder
+    bool intoTmp;      // else aside, beside itself
+  } cases[] = {
+      {"moved aside before the writing", false, false, false},
+      {"moved out into tmp", false, false, true},
+      {"moved aside after the writing", true, false, false},
+      {"its folder moved aside", false, true, false},
+  };
+  for (const Case& c : cases) {
+    zhost::testing::watchPDFExports([&](const std::string& path, bool written) {
+      if (written != c.afterWriting) return;
+      const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+      const std::filesystem::path moved = c.parentMoves ? folder.parent_path() : folder;
+      std::filesystem::rename(moved, c.intoTmp ? tmp / "moved" : std::filesystem::path(moved.string() + ".moved"));
+    });
+    for (const char* call : {"d.exportPDF('')", "d.exportPDF('', '/proofs/b.pdf')",
+                             "d.xmlAction('<getProof jpeg=\"0\" />')",
+                             "d.xmlAction('<savePDFToPath path=\"/proofs/a.pdf\" />')"}) {
+      SCOPED_TRACE(std::string(c.name) + ": " + call);
+      expectExportRefused(call);
+      EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "the export's folders are removed where they were moved";
+      std::filesystem::remove_all(tmp);
+      std::filesystem::create_directories(tmp);
+    }
+  }
+  zhost::testing::watchPDFExports(nullptr);
+}
+
+// An export the host fails without any race is an error too, and leaves no
+// folder: a proof of page numbers that no page has.
+TEST_F(DocumentPDFUploadTest, AFailedExportIsAnErrorTheScriptSees) {
+  makeLinkedDocument();
+  zhost::testing::clearAlerts();
+  ScriptRun run = runHere(writeScript("failed.jsx", connect() + "var d = app.documents[0];\n"
+                                                                "try { print('[' + d.xmlAction('<getProof jpeg=\"0\" "
+                                                                "pdfPageRange=\"7\" />') + ']'); } "
+                                                                "catch (e) { print(e.number); }\n"));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, "686592\n");  // 0xA7A00
+  EXPECT_EQ(refusalAlerts(), 0);
+  bool alerted = false;
+  for (const auto& alert : zhost::testing::alerts())
+    alerted = alerted || alert.text.find("Process Command failed") != std::string::npos;
+  EXPECT_TRUE(alerted);
+  EXPECT_TRUE(exportFolders().empty());
+}
+
 // A tmp folder that cannot hold the export's folders: the export is refused,
 // not answered as an empty one.
 TEST_F(DocumentPDFUploadTest, AnExportWithoutItsFolderFails) {

@@ -123,7 +123,7 @@ bool inZOLTLogicDocCmd::placeDragDrop(dtpPlaceData& placeData) {
 }
 
 bool inZOLTLogicDocCmd::autopage(dtpDocument* document, dtpPlaceData& placeData, bool ownSequences,
-                                 const std::wstring& /*layerName: placeDragDrop sets it on the place data*/) {
+                                 const std::wstring& layerName) {
   placeData.setCurrentIndex(0);
   if (placeData.getPlaceEntryCount() == 0) return false;
   const int32_t emptyBefore = placeData.getEmptyPlacements();
@@ -132,7 +132,7 @@ bool inZOLTLogicDocCmd::autopage(dtpDocument* document, dtpPlaceData& placeData,
     std::unique_ptr<inZOLTCommandSequence> sequence;
     if (ownSequences)
       sequence = std::make_unique<inZOLTCommandSequence>(key("0xa7a00kinZOLTLogicStringKeyDragDropCommand"), true);
-    placed = performPlace(document, placeData, std::wstring());
+    placed = performPlace(document, placeData, layerName);
     // Each entry keeps what it placed, also when it failed.
     if (sequence) sequence->end();
     if (!placed) return false;

@@ -100,6 +100,8 @@ class ExportFolder {
   // written in the folder made, and its size: what is read is the export and
   // nothing else.
   bool written(std::uint64_t& size) const;
+  // Whether both folders still stand under the names they were made with.
+  bool inPlace() const;
   // A file the host gives no stream for stays for a look.
   void keep() { kept = true; }
 
@@ -173,18 +175,33 @@ std::string currentPath(int fd) {
   return length > 0 ? std::string(path, std::size_t(length)) : std::string();
 }
 
+bool ExportFolder::inPlace() const {
+  struct stat held {}, named {};
+  return names(parent, parentFd) && ::fstat(folderFd, &held) == 0 &&
+         ::fstatat(parentFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+// Removes the folder held open by `fd` where it lies now, when it is the
+// private folder made here: another process may have moved it away from its
+// name, and whatever took the name is not removed.
+void removeWhereItLies(int fd, const std::string& made) {
+  if (!isPrivateFolder(fd)) return;
+  const std::string now = names(made, fd) ? made : currentPath(fd);
+  if (names(now, fd)) ::rmdir(now.c_str());
+}
+
 ExportFolder::~ExportFolder() {
   if (!kept) {
-    // Through the folders held open, never through the names, which may lead elsewhere by now.
-    if (folderFd >= 0) ::unlinkat(folderFd, dtpZOLTStringUtils::toUTF8(kExportFileName).c_str(), 0);
-    if (parentFd >= 0 && !name.empty()) ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR);
-    // A folder another process moved away from its name was left behind
-    // wherever it was moved, once for every raced export: it is removed where
-    // it lies now.
-    if (parentFd >= 0 && isPrivateFolder(parentFd)) {
-      const std::string now = names(parent, parentFd) ? parent : currentPath(parentFd);
-      if (names(now, parentFd)) ::rmdir(now.c_str());
+    // Through the folders held open, never through the names, which may lead
+    // elsewhere by now. Folders another process moved away from their names
+    // were left behind wherever they were moved, once for every raced export:
+    // they are removed where they lie.
+    if (folderFd >= 0) {
+      ::unlinkat(folderFd, dtpZOLTStringUtils::toUTF8(kExportFileName).c_str(), 0);
+      removeWhereItLies(folderFd, parent + "/" + name);
     }
+    if (parentFd >= 0) removeWhereItLies(parentFd, parent);
   }
   if (folderFd >= 0) ::close(folderFd);
   if (parentFd >= 0) ::close(parentFd);
@@ -195,6 +212,13 @@ ErrorCode refusedExport() {
   dtpLogErrorAlert(DTP_SRC, "PDF export refused: its temporary folder in %ls could not be made or was changed by "
                    "another process", getProcessSubFolder(kTmpFolder).c_str());
   return kZOLTLogicFailureError;
+}
+
+// A failed export command is no empty export either: answered as success, a
+// script took the missing PDF for an empty one, also when another process had
+// moved the export's folder away.
+ErrorCode failedExport(const ExportFolder& folder) {
+  return folder.inPlace() ? kZOLTLogicFailureError : refusedExport();
 }
 
 // The command's target file, security preferences and UI flags, as both
@@ -348,7 +372,7 @@ ErrorCode getPDFReturnData(const UIDRef& document, IScriptRequestData* data, ISc
   pdfExportCmd->SetItemList(UIDList(document));
   if (ErrorCode pages = setOutputPages(pdfExportCmd, document, pageNumbers)) return pages;
   if (file.path().empty()) return refusedExport();
-  if (!inZOLTLogicUtils::processCommand(pdfExportCmd)) return kSuccess;
+  if (!inZOLTLogicUtils::processCommand(pdfExportCmd)) return failedExport(folder);
   std::uint64_t size = 0;
   if (!folder.written(size)) return refusedExport();
   std::vector<unsigned char> bytes;
@@ -436,7 +460,7 @@ ErrorCode xmlAction_savePDFToPath(IScriptRequestData* data, IScript* target, Scr
   pdfExportCmd->SetItemList(UIDList(document));
   if (ErrorCode pages = setOutputPages(pdfExportCmd, document, {})) return pages;
   if (file.path().empty()) return refusedExport();
-  if (!inZOLTLogicUtils::processCommand(pdfExportCmd)) return kSuccess;
+  if (!inZOLTLogicUtils::processCommand(pdfExportCmd)) return failedExport(folder);
   std::uint64_t size = 0;
   if (!folder.written(size)) return refusedExport();
   std::vector<unsigned char> bytes;

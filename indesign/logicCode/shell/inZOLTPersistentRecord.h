@@ -2,15 +2,18 @@
 // The record a persistent implementation holds on a document or page item,
 // stored as the one text of its element.
 //
-// Stored text that the record's reader cannot read whole (cut off, too long,
-// not an element) is kept as it was and written back unchanged, so that a
-// reader that lost part of it never replaces it with the reduced record; only
-// a new record stored through a setter replaces it.
+// Stored text of an element that the record's reader cannot read whole (its
+// children cut off, too long) is kept as it was and written back unchanged,
+// so that a reader that lost part of it never replaces it with the reduced
+// record; only a new record stored through a setter replaces it. Text that is
+// no element at all (empty included) gives the reader's record, which is then
+// stored anew.
 
 #include <optional>
 #include <string>
 
 #include "IPMStream.h"
+#include "dtpStoredRecord.h"
 #include "inZOLTHostGlue.h"
 
 template <class Record>
@@ -39,11 +42,10 @@ class inZOLTPersistentRecord {
       if (read(written, text)) record = written;
       return false;
     }
-    if (stream->HasError()) text.clear();
     Record readBack = record;
     bool whole = read(readBack, text);
     record = readBack;
-    if (!whole) {
+    if (!whole && dtpStoredRecord::isElement(text)) {
       unread = text;
       return false;
     }

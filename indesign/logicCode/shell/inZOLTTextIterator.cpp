@@ -192,6 +192,9 @@ void inZOLTTextIterator::suspend() {
 }
 
 void inZOLTTextIterator::resume(int64_t position) {
+  // An iterator made without a text helper (a page item without one hands
+  // none to the factory) would read the text range through a null helper and
+  // crash: it stays without host iterator, as its other operations do.
   if (fIterator || !fTextHelper) return;
   int64_t start = 0, end = 0, storyEnd = 0;
   fTextHelper->getTextRange(start, end, storyEnd);
