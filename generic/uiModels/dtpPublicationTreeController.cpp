@@ -49,33 +49,43 @@ bool dtpPublicationTreeController::hasViewHandlers() {
 dtpPublicationTreeModel& dtpPublicationTreeController::getTreeModel() {
   dtpPublicationTreeModel& model = treeModel();
   if (!indtpUIDBInterface::isConnected() || model.isValid(model.rootPath)) return model;
+  buildRoot(model);
+  return model;
+}
+
+void dtpPublicationTreeController::buildRoot(dtpPublicationTreeModel& model) {
   const dtpObjectDetail answer = getObjectDetail(model.rootPath);
-  if (answer.status.empty()) return model;
+  if (answer.status.empty()) return;
   const std::vector<dtpObjectDetail> children = getChildObjectIDs(answer);
   model.setRootNode(static_cast<int32_t>(children.size()));
   model.getNode(model.rootPath).childrenLoaded = true;
   addChildren(model.rootPath, answer);
-  return model;
 }
 
-bool dtpPublicationTreeController::loadRootChildren() {
-  dtpPublicationTreeModel& model = getTreeModel();
-  if (!model.isValid(model.rootPath)) return false;
-  dtpPublicationTreeNode& root = model.getNode(model.rootPath);
-  // Asked already when the root's detail lists its children.
-  if (root.childCount > 0 || root.objectRef.objectID.empty() || !getChildObjectIDs(root.objectDetail).empty())
-    return false;
+void dtpPublicationTreeController::ensureRootLoaded() {
+  if (!indtpUIDBInterface::isConnected()) return;
+  dtpPublicationTreeModel& model = treeModel();
+  if (model.nodes.empty()) buildRoot(model);
+  loadRootChildren();
+}
+
+void dtpPublicationTreeController::loadRootChildren() {
+  dtpPublicationTreeModel& model = treeModel();
+  const auto found = model.nodes.find(model.rootPath);
+  if (found == model.nodes.end()) return;
+  dtpPublicationTreeNode& root = found->second;
+  // Once per root: asked already when its children were requested.
+  if (root.childrenLoaded || root.childCount > 0 || root.objectRef.objectID.empty()) return;
+  root.childrenLoaded = true;
   dtpUIDBFacade& facade = dtpUIDBFacade::getInstance();
   dtpObjectDetailRequest request = facade.makeMainWorkspaceObjectRequest(root.objectRef);
   request.getChildSelector().priceTemplate = true;
   request.getSelector().versionListRequest = dtpPublicationTreeDialogScope::useDialogTree() ? 3 : 1;
   const dtpObjectDetail answer = facade.getObjectDetail(request);
-  if (!indtpUIDBInterface::isOK(answer)) return false;
-  if (!addChildren(model.rootPath, answer)) return false;
+  if (!indtpUIDBInterface::isOK(answer) || !addChildren(model.rootPath, answer)) return;
   // Loaded: counting them must not ask the top again, which lists the root bare.
   model.getNode(model.rootPath).childrenLoaded = true;
   model.getNode(model.rootPath).objectDetail = answer;
-  return model.getNode(model.rootPath).childCount > 0;
 }
 
 dtpObjectDetail dtpPublicationTreeController::getObjectDetail(const dtpIntPath& path) {

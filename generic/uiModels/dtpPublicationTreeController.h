@@ -23,9 +23,9 @@ class dtpPublicationTreeController : public Observer {
   static bool hasViewHandlers();
 
   dtpPublicationTreeModel& getTreeModel();
-  // The root's children asked by the root's own reference, once per root, when
-  // the top's answer listed the root without them; true when children were added.
-  bool loadRootChildren();
+  // While connected: builds the root of an empty tree, and asks a root the
+  // top listed without children for them once.
+  void ensureRootLoaded();
   dtpObjectDetail getObjectDetail(const dtpIntPath& path);
   bool loadChildren(const dtpIntPath& path, int32_t mode);
   int32_t getNumChildren(const dtpIntPath& path, int32_t mode);
@@ -43,6 +43,10 @@ class dtpPublicationTreeController : public Observer {
 
  private:
   dtpPublicationTreeController();
+  void buildRoot(dtpPublicationTreeModel& model);
+  // The root's children asked by the root's own reference, when the top's
+  // answer listed the root without them.
+  void loadRootChildren();
   bool addChildren(const dtpIntPath& path, const dtpObjectDetail& detail);
   bool updateNode(const dtpIntPath& path, const dtpZOLTObjectRef& objectRef, const std::wstring& name,
                   const std::wstring& userTypeID, const dtpObjectDetail& detail, int32_t count);

@@ -6,9 +6,12 @@
 
 #include <cstdio>
 
+#include "CmdUtils.h"
 #include "HostRegistry.h"
 #include "ISession.h"
 #include "UiDialogsFixture.h"
+#include "dtpZOLTAppDataHolder.h"
+#include "indtpZOLTUtilsAppData.h"
 
 namespace {
 constexpr PluginID kClosePlugIn{0xE7600};
@@ -18,15 +21,20 @@ constexpr uint32 kCloseField = 0xE7611;
 WidgetID gCloseValidation = kInvalidWidgetID;
 std::vector<std::string> gCloseApplied;
 
-// Answers the validation set by the test and records what it applies.
+// Answers the validation set by the test and records what it applies, and
+// whether inside a command sequence; applying stores a preference (an undoable change).
 class TestValidatingController : public CDialogController {
  public:
   using CDialogController::CDialogController;
   WidgetID ValidateDialogFields(IActiveContext*) override { return gCloseValidation; }
   void ApplyDialogFields(IActiveContext*, const WidgetID& widget) override {
-    char text[32];
-    std::snprintf(text, sizeof text, "apply 0x%X", widget.Get());
+    char text[48];
+    std::snprintf(text, sizeof text, "apply 0x%X%s", widget.Get(),
+                  zhost::CommandProcessor::isInSequence() ? " in a sequence" : "");
     gCloseApplied.push_back(text);
+    dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
+    preferences.PV = preferences.PV + 1;
+    indtpZOLTUtils::setZOLTAppDataHolder(preferences);
   }
 };
 ZHOST_IMPLEMENTATION(TestValidatingController, 0xE7601);
@@ -53,8 +61,12 @@ TEST_F(UiDialogsTest, ADoubleClickClosesTheDialogOnlyWhenItsFieldsValidate) {
   EXPECT_EQ(dialog->GetFocus(), WidgetID(kCloseField));
   EXPECT_THAT(gCloseApplied, ::testing::IsEmpty());
 
+  // Applied in one command sequence named after the dialog.
   gCloseValidation = kInvalidWidgetID;
+  const int32 undoable = zhost::CommandProcessor::undoCount();
   EXPECT_EQ(Driver::run(Step::click(Target::dialog(200), kCloseList, 1)), "");
   EXPECT_FALSE(dialog->IsOpen());
-  EXPECT_EQ(gCloseApplied, std::vector<std::string>{"apply 0xE7610"});
+  EXPECT_EQ(gCloseApplied, std::vector<std::string>{"apply 0xE7610 in a sequence"});
+  EXPECT_EQ(zhost::CommandProcessor::undoCount(), undoable + 1);
+  EXPECT_EQ(zhost::CommandProcessor::undoName(0).GetUTF8String(), "Validating");
 }

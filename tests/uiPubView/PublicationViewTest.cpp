@@ -364,3 +364,64 @@ TEST_F(PubViewTest, ActionsOnAPlanThatIsNotMountedAlertAndChangeNothing) {
     EXPECT_TRUE(docCmd(doc)->getPageToPlanMap().empty());
   }
 }
+
+// Closing an open row asks the server nothing; opening it again loads its
+// children afresh before it opens.
+TEST_F(PubViewTest, ClosingARowAsksNothingAndOpeningItAgainReloadsItsChildren) {
+  logIn();
+  openGarden();
+  server().clearRequests();
+  ASSERT_EQ(run("collapse tree row", pv::kTreeWidgetID, "Garden"), "");
+  EXPECT_EQ(server().requests().size(), 0u);
+  EXPECT_EQ(treeRows(), (std::vector<std::string>{"Spring Catalogue 2027", "Garden", "Kitchen"}));
+  ASSERT_EQ(expand("Garden"), "");
+  const auto asked = server().requestsTo("/IntegrationAPI/ObjectRetrievalWS");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].body.find("SEC-GARDEN"), std::string::npos) << asked[0].body;
+  EXPECT_EQ(treeRows(), kGardenRows);
+}
+
+// Asking the tree for its root is quiet: without a connection the empty
+// tree writes no debug line, and a root that the top lists without children
+// and whose own listing has none is asked for them once, not at every ask.
+TEST_F(PubViewTest, TheRootIsLoadedOnceAndAnEmptyTreeIsAskedForItQuietly) {
+  const auto askRoot = [] {
+    InterfacePtr<ITreeViewHierarchyAdapter> adapter(panelWidget(pv::kTreeWidgetID),
+                                                    PMIID(ITreeViewHierarchyAdapter::kDefaultIID));
+    ASSERT_TRUE(adapter);
+    for (int i = 0; i < 3; ++i) adapter->GetRootNode();
+  };
+  loadLogic();
+  ASSERT_EQ(showPanel(), "");
+  writeUiLogOptions(processFolder(), logPath, {{"dtpTreeModel", "debug"}});
+  takeLog();
+  askRoot();
+  EXPECT_EQ(count(takeLog(), "invalid - tree is empty"), 0);
+  // The tree's count of the empty root's children writes it (so it is heard).
+  InterfacePtr<ITreeViewHierarchyAdapter> adapter(panelWidget(pv::kTreeWidgetID),
+                                                  PMIID(ITreeViewHierarchyAdapter::kDefaultIID));
+  EXPECT_EQ(adapter->GetNumChildren(adapter->GetRootNode()), 0);
+  EXPECT_GT(count(takeLog(), "Path  invalid - tree is empty"), 0);
+
+  authenticateWithStandardVersion();
+  const std::string retrieval = "/IntegrationAPI/ObjectRetrievalWS";
+  const auto list = [](const std::string& value) {
+    return ZoltTestServer::envelope("<obj:getObjectListResponse><result>" + value +
+                                    "</result></obj:getObjectListResponse>");
+  };
+  const std::string group = "<objectDetail objectType=\"PublicationGroup\"><status>OK</status><name>Group</name>"
+                            "<objectID>G</objectID></objectDetail>";
+  server().answerRaw(retrieval, list("<value objectType=\"PublicationGroup\"><status>OK</status><name>Top</name>"
+                                     "<objectID></objectID>" + group + "</value>"));
+  server().answerRaw(retrieval, list("<value objectType=\"PublicationGroup\"><status>OK</status><name>Group</name>"
+                                     "<objectID>G</objectID></value>"));
+  server().clearRequests();
+  dtpPublicationTreeController::getInstance().resetTree();
+  EXPECT_TRUE(treeRows().empty());
+  const auto asked = server().requestsTo(retrieval);
+  ASSERT_EQ(asked.size(), 2u) << "the top, then the root by its own reference";
+  EXPECT_NE(asked[1].body.find("<objectID>G</objectID>"), std::string::npos) << asked[1].body;
+  server().clearRequests();
+  askRoot();
+  EXPECT_EQ(server().requests().size(), 0u);
+}

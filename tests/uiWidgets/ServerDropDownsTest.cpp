@@ -120,10 +120,13 @@ TEST_F(ServerDropDownsTest, AConnectionChangeWhileTheDialogIsClosedChangesNothin
   ASSERT_NE(openDialog(), nullptr);
   DialogWrappers& w = *wrappers();
   ASSERT_EQ(zhost::ui::Driver::run(zhost::ui::Step::closeDialog(zhost::ui::Target::front(), false)), "");
+  server().clearRequests();
   ASSERT_TRUE(loginWithVersion(L"VER-DE"));
   EXPECT_EQ(w.contexts.getControlView(), nullptr);
   EXPECT_TRUE(entriesOf(w.contexts).empty());
   EXPECT_TRUE(takeAssertions().empty());
+  // The unbound context drop-down skips its refill: nobody asked for the contexts.
+  EXPECT_TRUE(server().requestsTo("/IntegrationAPI/ContextWS").empty());
 }
 
 TEST_F(ServerDropDownsTest, TheParagraphStyleListShowsTheFrontDocumentsStylesOnRequest) {

@@ -92,14 +92,22 @@ using DVErasablePanelView = CControlView;
 using DVHostedWidgetView = CControlView;
 
 // A static text that its subclass paints: Draw fills the background
-// (DrawBackgroundFill, nothing by default) and then draws the text in the
-// host's interface font 263, in the interface colour 55.
+// (DrawBackgroundFill, nothing by default), then draws the text in the
+// host's interface font 263, in the interface colour 55, unless the subclass
+// drew it (DrawOwnText), and last what the subclass draws over it
+// (DrawForeground, nothing by default).
 class ZHOST_API AGMOwnerDrawnStaticTextView : public CControlView {
  public:
   using CControlView::CControlView;
   void Draw(IViewPort* viewPort, SysRgn updateRgn = nil) override;
   bool IsOwnerDrawn() const override { return true; }
   virtual void DrawBackgroundFill(IViewPort* viewPort, SysRgn updateRgn);
+  // True when the subclass drew the text itself.
+  virtual bool DrawOwnText(IViewPort*, SysRgn) { return false; }
+  virtual void DrawForeground(IViewPort*, SysRgn) {}
+
+ private:
+  void drawText(IViewPort* viewPort);
 };
 
 // The children of a container widget.

@@ -235,6 +235,11 @@ void AGMOwnerDrawnStaticTextView::DrawBackgroundFill(IViewPort*, SysRgn) {}
 
 void AGMOwnerDrawnStaticTextView::Draw(IViewPort* viewPort, SysRgn updateRgn) {
   DrawBackgroundFill(viewPort, updateRgn);
+  if (!DrawOwnText(viewPort, updateRgn)) drawText(viewPort);
+  DrawForeground(viewPort, updateRgn);
+}
+
+void AGMOwnerDrawnStaticTextView::drawText(IViewPort* viewPort) {
   InterfacePtr<IGraphicsPort> port(viewPort, PMIID(IGraphicsPort::kDefaultIID));
   InterfacePtr<ITextControlData> text(this, PMIID(ITextControlData::kDefaultIID));
   InterfacePtr<IInterfaceColors> colours(GetExecutionContextSession(), PMIID(IInterfaceColors::kDefaultIID));

@@ -51,7 +51,7 @@ class inZOLTPublicationTreeViewHierarchyAdaptor : public inZOLTUIIntNodeHierarch
 
   NodeID_rv GetRootNode() const override {
     // Loads the root while connected, with its children.
-    dtpPublicationTreeController::getInstance().loadRootChildren();
+    dtpPublicationTreeController::getInstance().ensureRootLoaded();
     return inZOLTUIIntNodeHierarchyAdaptor::GetRootNode();
   }
 

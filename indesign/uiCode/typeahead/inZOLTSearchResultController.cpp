@@ -8,7 +8,7 @@
 #include "inZOLTHostGlue.h"
 #include "inZOLTTypeaheadIDs.h"
 #include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
-#include "indesign/uiCode/trees/IinZOLTUITreeComposite.h"
+#include "indesign/uiCode/trees/inZOLTUIIntNodeHierarchyAdaptor.h"
 #include "indesign/uiCode/trees/inZOLTUIIntNodeID.h"
 #include "indesign/uiCode/widgets/inZOLTPanelControlDataAdaptor.h"
 #include "ui/Resources.h"
@@ -21,20 +21,29 @@ constexpr PluginID kSearchResultPlugIn{0xA7B00};
 constexpr int32 kSearchResultCutCount = 50;
 }  // namespace
 
-// One row per search result of the state.
-class inZOLTUISRTreeViewWidgetMgr : public CPMUnknown<IinZOLTUITreeComposite> {
+// The tree of the search results: the root has one child per result, which
+// has none.
+class inZOLTUISRTreeViewHierarchyAdaptor : public inZOLTUIIntNodeHierarchyAdaptor {
  public:
-  using CPMUnknown::CPMUnknown;
+  using inZOLTUIIntNodeHierarchyAdaptor::inZOLTUIIntNodeHierarchyAdaptor;
+  int32 getNodeType() const override { return kResultTreeType; }
+  std::size_t getNumChildren(const dtpIntPath& path) const override {
+    return path.isRoot() ? std::size_t(dtpTypeAheadSearchState::getInstance().getNumResults()) : 0;
+  }
+};
 
-  IControlView* createWidgetForNode(const NodeID&) override {
-    IControlView* row = static_cast<IControlView*>(CreateObject(
+// One row per search result: its display text.
+class inZOLTUISRTreeViewWidgetMgr : public CTreeViewWidgetMgr {
+ public:
+  using CTreeViewWidgetMgr::CTreeViewWidgetMgr;
+
+  IControlView* CreateWidgetForNode(const NodeID&) const override {
+    return static_cast<IControlView*>(CreateObject(
         GetDataBase(this), RsrcSpec(LocaleSetting::GetLocale(), kSearchResultPlugIn, kViewRsrcType, kResultRow),
         PMIID(IControlView::kDefaultIID)));
-    if (!row) dtpSoftwareAssert(DTP_SRC, "retval");
-    return row;
   }
-  WidgetID getWidgetTypeForNode(const NodeID&) override { return WidgetID(kResultRow); }
-  bool applyNodeIDToWidget(const NodeID& node, IControlView* widget, int32) override {
+  WidgetID GetWidgetTypeForNode(const NodeID&) const override { return WidgetID(kResultRow); }
+  bool ApplyNodeIDToWidget(const NodeID& node, IControlView* widget, int32 message) const override {
     const inZOLTUIIntNodeID* id = inZOLTUIIntNodeID::of(node);
     if (!id) {
       dtpSoftwareAssert(DTP_SRC, "nodeID");
@@ -46,16 +55,9 @@ class inZOLTUISRTreeViewWidgetMgr : public CPMUnknown<IinZOLTUITreeComposite> {
       text.activate(adaptor);
       text.setText(dtpTypeAheadSearchState::getInstance().getResultText(id->getPath()[0]), false);
     }
-    return true;
+    return CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, widget, message);
   }
-  PMReal getIndentForNode(const NodeID&) override { return 0.0; }
-  int32 getNumChildren(const dtpIntPath& path) override {
-    return path.isRoot() ? dtpTypeAheadSearchState::getInstance().getNumResults() : 0;
-  }
-  int32 getNodeType() override { return kResultTreeType; }
-  void nodeObserverAutoAttach(IObserver*) override {}
-  void nodeObserverAutoDetach(IObserver*) override {}
-  void nodeObserverUpdate(IObserver*, const ClassID&, ISubject*, const PMIID&, void*) override {}
+  PMReal GetIndentForNode(const NodeID&) const override { return 0.0; }
 };
 
 inZOLTSearchResultController::inZOLTSearchResultController(IPMUnknown* boss)
@@ -99,4 +101,5 @@ int32 inZOLTSearchResultController::show() {
 }
 
 ZHOST_IMPLEMENTATION(inZOLTSearchResultController, 0xA7B33);
+ZHOST_IMPLEMENTATION(inZOLTUISRTreeViewHierarchyAdaptor, 0xA7B73);
 ZHOST_IMPLEMENTATION(inZOLTUISRTreeViewWidgetMgr, 0xA7B72);

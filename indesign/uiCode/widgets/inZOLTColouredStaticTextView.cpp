@@ -55,5 +55,8 @@ class inZOLTTaskColouredStaticTextView : public AGMOwnerDrawnStaticTextView {
   void DrawBackgroundFill(IViewPort* viewPort, SysRgn updateRgn) override {
     fillBackground(this, viewPort, updateRgn, 3);
   }
+  // The host draws the text; nothing goes over it.
+  bool DrawOwnText(IViewPort*, SysRgn) override { return false; }
+  void DrawForeground(IViewPort*, SysRgn) override {}
 };
 ZHOST_IMPLEMENTATION(inZOLTTaskColouredStaticTextView, 0xA7B9B);
