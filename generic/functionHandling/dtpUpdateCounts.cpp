@@ -51,7 +51,5 @@ bool dtpUpdateCounts::isItemUpdated(const dtpPageItemIDData& pageItemID) const {
 void dtpUpdateCounts::addUpdatedItem(const dtpPageItemIDData& pageItemID) { updatedItems.insert(pageItemID); }
 
 void dtpUpdateCounts::addUpdatedPageItem(const dtpPageItem* pageItem) {
-  // An item without a host item has no identity to remember.
-  dtpPageItemIDData id(pageItem);
-  if (id.getUIDRef()) addUpdatedItem(id);
+  if (pageItem) addUpdatedItem(dtpPageItemIDData(pageItem));
 }

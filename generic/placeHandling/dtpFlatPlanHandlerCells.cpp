@@ -275,14 +275,10 @@ bool dtpFlatPlanHandler::mountAssetCell(const std::vector<dtpVersionDetail>& ver
     // Only the detail itself: setVersionDetail would drop the asset entry.
     placeData.getVersionDetail() = dtpDocument::findVersionDetail(versions, layer);
     std::unique_ptr<dtpPageItem> frame = createCellFrame(placeData, true, layer);
-    bool placed = false;
-    if (frame) {
-      dtpZOLTPageItemDataHolder data(frame->getZOLTPageItemData());
-      data.setAssetSizeOption(4);
-      frame->setZOLTPageItemData(data);
-      placed = frame->place(placeData, placeData.getX(), placeData.getY());
-    }
-    if (placed)
+    dtpZOLTPageItemDataHolder data(frame->getZOLTPageItemData());
+    data.setAssetSizeOption(4);
+    frame->setZOLTPageItemData(data);
+    if (frame->place(placeData, placeData.getX(), placeData.getY()))
       frames.push_back(std::move(frame));
     else
       result = false;
@@ -304,7 +300,7 @@ std::unique_ptr<dtpPageItem> dtpFlatPlanHandler::createCellFrame(const dtpPlaceD
     frame->setLocation(topLeft, topLeft.x + width, topLeft.y + height);
     if (!layerName.empty()) frame->setLayer(layerName, true);
     frame->setDocument(fDestination);
-    if (!frame->create()) return nullptr;
+    frame->create();
     return frame;
   };
   if (asset) return make(inZOLTPageFactory::createPageItemAssetNew());

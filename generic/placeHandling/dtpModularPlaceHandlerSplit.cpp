@@ -303,7 +303,7 @@ void dtpModularPlaceHandler::adjustSplitPoint(List& items, double& splitPosition
         double end = candidate;
         for (double position : positions)
           if (!dtpIsGreater(position, candidate)) end = position;
-        if (minSplitSize > end - smallestTop) {
+        if (dtpIsGreater(minSplitSize, end - smallestTop)) {
           dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "split point size less than min %f vs %f - %f",
                                 minSplitSize, end, smallestTop);
           splitPosition = smallestTop;

@@ -371,3 +371,43 @@ TEST_F(DocumentHelperPlacing, StoriesCountThroughTheFramesOfTheirThread) {
   for (const UIDRef& t : {t1, t2, t3}) EXPECT_FALSE(doc.db()->IsValidUID(t.GetUID()));
   EXPECT_TRUE(records().size() == 1u && records()[0].O.objectTypeID == L"PlanNote");
 }
+
+TEST_F(DocumentHelperPlacing, APlaceElementTheHostWillNotCreateIsReportedAsNone) {
+  inZOLTDocumentHelper helper(doc.ref);
+  // The host makes no element for a UID that names no tag.
+  const UID notATag = frameAt(10, 10);
+  zhost::testing::clearAlerts();
+  takeLog();
+  InterfacePtr<IIDXMLElement> made(
+      helper.queryPlaceElement(notATag, dtpZOLTPlaceDataHolder(placing(L"P1"), 0, 0), false));
+  EXPECT_EQ(made, nullptr);
+  const std::string log = takeLog();
+  EXPECT_NE(log.find("Error creating element"), std::string::npos) << log;
+  EXPECT_NE(log.find("queryPlaceElement, element"), std::string::npos) << log;
+  EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+  EXPECT_TRUE(records().empty());
+}
+
+// A child whose mark names an element that cannot be read has no element: the
+// frame gets one of its own, nothing is moved.
+TEST_F(DocumentHelperPlacing, AnAssetChildWhoseElementCannotBeReadLeavesTheFrameItsOwnElement) {
+  const UID frame = frameAt(10, 10);
+  const UIDRef marked0 = doc.frame(doc.at(frame), PMRect(page.Left() + 12, page.Top() + 12, page.Left() + 20, page.Top() + 20));
+  doc.frame(doc.at(frame), PMRect(page.Left() + 22, page.Top() + 22, page.Left() + 30, page.Top() + 30));
+  inZOLTDocumentHelper helper(doc.ref);
+  InterfacePtr<IXMLElementCommands> commands(
+      static_cast<IXMLElementCommands*>(UtilsBoss::QueryUtils(PMIID(IXMLElementCommands::kDefaultIID))));
+  const UID tag = inZOLTDocumentHelper::acquireTag(doc.db(), L"Holder");
+  XMLReference holder, childElement;
+  ASSERT_EQ(commands->CreateElement(tag, kInvalidUID, root()->GetXMLReference(), -1, 0, 1, &holder), kSuccess);
+  ASSERT_EQ(commands->CreateElement(tag, marked0.GetUID(), holder, -1, 0, 1, &childElement), kSuccess);
+  zhost::testing::removeInterface(UIDRef(doc.db(), childElement.GetUID()), PMIID(IIDXMLElement::kDefaultIID));
+  zhost::testing::clearAlerts();
+  takeLog();
+
+  helper.markPlacedItems(placing(L"P1"), {item(frame)}, {});
+  ASSERT_EQ(records().size(), 1u);
+  EXPECT_EQ(marked(1), (std::vector<UID>{frame}));
+  EXPECT_EQ(takeLog().find("Error creating element"), std::string::npos);
+  EXPECT_TRUE(alertTexts().empty());
+}

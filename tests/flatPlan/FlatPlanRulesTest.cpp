@@ -113,3 +113,19 @@ TEST_F(FlatPlanTest, APlanMountedIntoADocumentWithoutHelperFails) {
   dtpFlatPlanHandler handler(&empty);
   EXPECT_FALSE(handler.mountPlannedPage(page, nullptr, {}, false));
 }
+
+// A cell frame is handed out also when it could not be made; the asset cell
+// then writes its link data and tries the placement, which fails.
+TEST_F(FlatPlanTest, ACellFrameThatCannotBeMadeIsStillHandedOut) {
+  ASSERT_EQ(dest->lockLayer(0), kSuccess);
+  dtpFlatPlanHandler handler(destination.get());
+  dtpPlaceData placeData;
+  placeData.setCellRect(10, 10, 60, 40);
+  placeData.setMountPosition(20, 20);
+  for (const bool asset : {true, false}) {
+    SCOPED_TRACE(asset ? "asset frame" : "text frame");
+    std::unique_ptr<dtpPageItem> frame = handler.createCellFrame(placeData, asset, L"Layer 1");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->getPageItemHelper(), nullptr);
+  }
+}

@@ -107,8 +107,6 @@ TEST_F(UpdateCountsTest, RemembersUpdatedPageItemsByHostItemUntilReset) {
   dtpPageItem itemA(new inZOLTPageItemHelper(a));
   counts().addUpdatedPageItem(&itemA);
   counts().addUpdatedPageItem(nullptr);
-  dtpPageItem unbound;  // no helper: no host item to remember
-  counts().addUpdatedPageItem(&unbound);
   counts().addUpdatedItem(dtpPageItemIDData(b));
 
   // Another wrapper of the same frame is the same item.

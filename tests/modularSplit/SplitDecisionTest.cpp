@@ -36,6 +36,8 @@ TEST_F(ModularSplitTest, DoneItemsAndTheSplitFollowTheEndOfTheFreeSpace) {
       {"a first part of enough size is cut", {{'b', 30, 50}, {'t', 60, 180}}, 80, false, 40, {0}, {1}, 80},
       {"a first part below the minimum size takes the module on", {{'b', 30, 50}, {'t', 60, 180}}, 80, false, 60, {},
        {}, 30},
+      {"a first part short of the minimum size by less than the tolerance is cut",
+       {{'b', 30, 50}, {'t', 60, 180}}, 80, false, 50.000005, {0}, {1}, 80},
       {"items above a frame crossing the end stay", {{'b', 0, 20}, {'b', 30, 60}, {'b', 70, 100}, {'b', 110, 180}},
        140, false, 0, {0, 1, 2}, {}, 100},
       {"a keep-next chain goes on whole when its last item cannot be cut",

@@ -233,6 +233,24 @@ TEST_F(ButtonHelperTest, DetailViewIsCopiedInAsANewActiveState) {
   EXPECT_FALSE(doc->db()->IsValidUID(added.GetUID()));
 }
 
+// The new state is made before the source's link data are read; without them
+// the copy ends there, and no state is reported as created.
+TEST_F(ButtonHelperTest, ADetailStateWithoutLinkDataEndsTheCopyUnreported) {
+  PageItemDocument templateDoc("template");
+  UIDRef source = multiState(templateDoc, {0, 15});
+  zhost::testing::removeInterface(state(source, 1), PMIID(IinZOLTPageItemData::kDefaultIID));
+  UIDRef target = multiState(*doc, {0});
+  inZOLTPageItemMultiStateHelper sourceHelper(source), targetHelper(target);
+
+  takeLog();
+  targetHelper.addDetailViewFrom(&sourceHelper);
+  const std::string log = takeLog();
+  EXPECT_NE(log.find("itemDataPtr"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Created state with name"), std::string::npos) << log;
+  EXPECT_EQ(stateCount(target), 2);
+  EXPECT_EQ(inZOLTPageItemHelper(state(target, 0)).getZOLTPageItemData(), dtpZOLTPageItemDataHolder());
+}
+
 TEST_F(ButtonHelperTest, DetailViewNeedsADetailStateAndAChangeableTarget) {
   UIDRef withDetail = multiState(*doc, {0, 15});
   UIDRef withoutDetail = multiState(*doc, {0, 3});

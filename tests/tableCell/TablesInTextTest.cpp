@@ -70,18 +70,29 @@ TEST_F(TableCellTest, AFragmentShortOfTheGridGetsOneRowMore) {
   }
 }
 
-TEST_F(TableCellTest, APlacedTableTakesTheDocumentsDefaultTableStyle) {
+TEST_F(TableCellTest, APlacedTableWithContentTakesTheDocumentsDefaultTableStyle) {
   InterfacePtr<IDocument> document(doc->doc, PMIID(IDocument::kDefaultIID));
   AttributeBossList styled;
   styled[ClassID(kCellAttrInsetTopBoss)] = AttributeValue::Real(2);
   UID style = zhost::TextTables::addTableStyle(UIDRef(doc->db(), document->GetDocWorkSpace()), "Grid", styled);
   ASSERT_NE(style, kInvalidUID);
-  inZOLTPageItemTextHelper text(frame);
-  std::unique_ptr<dtpPageItemTable> item(text.insertTableFragment(grid(2, 2), 1, 2, 1));
-  ASSERT_NE(item, nullptr);
-  InterfacePtr<ITableModel> model(tableOf(item.get()), PMIID(ITableModel::kDefaultIID));
-  ASSERT_NE(model, nullptr);
-  EXPECT_EQ(model->GetTableStyleUID(), style);
+  // A grid without rows has no content: its table keeps the host's own style.
+  struct Case {
+    const char* name;
+    int rows;
+    UID style;
+  };
+  const Case cases[] = {{"a grid with content", 2, style}, {"a grid without rows", 0, kInvalidUID}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    inZOLTPageItemTextHelper text(frame);
+    std::unique_ptr<dtpPageItemTable> item(text.insertTableFragment(grid(c.rows, 2), 1, 2, 1));
+    ASSERT_NE(item, nullptr);
+    InterfacePtr<ITableModel> model(tableOf(item.get()), PMIID(ITableModel::kDefaultIID));
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetTotalRows().count, 2);
+    EXPECT_EQ(model->GetTableStyleUID(), c.style);
+  }
 }
 
 TEST_F(TableCellTest, AnEmptyGridInsertsNoTable) {

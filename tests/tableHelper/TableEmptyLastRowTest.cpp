@@ -97,7 +97,7 @@ TEST_F(TableHelperTest, RowsThatCannotBeInsertedStillLetTheGridsEndClearTheEmpty
   zhost::testing::clearAlerts();
   inSequence([&] { helper.appendRows(grid, 2, 10002); });
   EXPECT_EQ(helper.getNumRows(), 3);
-  EXPECT_TRUE(logged("Inserting table rows failed"));
+  EXPECT_TRUE(logged("appendRows, tableCommands"));
   EXPECT_TRUE(zhost::testing::alerts().empty());
   EXPECT_FALSE(helper.getXMLElement().hasAttribute(L"ER"));
 }

@@ -122,6 +122,8 @@ TEST_F(TableHelperTest, HeaderRowsStartTheTableAndFooterRowsEndItOrAnAlertChange
   }
 }
 
+// A failed table command is reported through the assertion reporter, under the
+// name of the host piece that failed.
 TEST_F(TableHelperTest, FailedTableCommandsAreLoggedWithoutAnAlertAndTheLaterStepsStillRun) {
   struct Case {
     const char* what;
@@ -130,12 +132,12 @@ TEST_F(TableHelperTest, FailedTableCommandsAreLoggedWithoutAnAlertAndTheLaterSte
     bool autoGrowSet;  // on row 0 afterwards: a failed height still sets whether the row grows
   };
   const Case cases[] = {
-      {"rows of a negative height", [](auto& h) { h.resize(false, 0, 1, false, -5); }, "Resizing table rows failed",
+      {"rows of a negative height", [](auto& h) { h.resize(false, 0, 1, false, -5); }, "resize, tableCommands",
        true},
-      {"columns past the table", [](auto& h) { h.resize(true, 5, 6, true, 10); }, "Resizing table columns failed",
+      {"columns past the table", [](auto& h) { h.resize(true, 5, 6, true, 10); }, "resize, tableCommands",
        false},
-      {"rows deleted past the table", [](auto& h) { h.deleteRows(5, 7); }, "Deleting table rows failed", false},
-      {"a kept row past the table", [](auto& h) { h.setKeepNext(9); }, "Setting keep with next failed", false},
+      {"rows deleted past the table", [](auto& h) { h.deleteRows(5, 7); }, "deleteRows, tableCommands", false},
+      {"a kept row past the table", [](auto& h) { h.setKeepNext(9); }, "setKeepNext, rowKeeps", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

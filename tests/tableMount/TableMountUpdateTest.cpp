@@ -134,3 +134,23 @@ TEST_F(TableMountUpdateTest, ALayerMovedToAnotherVersionWritesTheServersValuesIn
   EXPECT_EQ(zhost::TextTables::cellText(placed, GridAddress(1, 0)), "Blade");
   EXPECT_EQ(inZOLTPageItemTableHelper(placed).getXMLElement().getAttributeRef(L"VO"), L"VER-AUTOPAGE");
 }
+
+// The story's table reference acts for the tables anchored in the frame: the
+// frame's layer action gives them none of its own, so the server is asked
+// about the table as often as by the table's own layer action, not twice.
+TEST_F(TableMountUpdateTest, AFramesLayerActionLeavesItsTableToTheStorysTableReference) {
+  placeShortTable();
+  dtpLayerVersionMap layers;
+  dtpLayerVersion& entry = layers[item->getLayerName()];
+  entry.versionID = L"VER-AUTOPAGE";
+  entry.versionContextID = dtpContextID(L"EN");
+  entry.workspaceID = dtpWorkspaceID(L"Main");
+  server->clearRequests();
+  item->layerAction(layers, false, false, 0, false);
+  const size_t byFrame = server->requestsTo(kRetrieval).size();
+  server->clearRequests();
+  tableItem()->layerAction(layers, false, false, 0, false);
+  const size_t byTable = server->requestsTo(kRetrieval).size();
+  EXPECT_GT(byTable, 0u);
+  EXPECT_EQ(byFrame, byTable);
+}

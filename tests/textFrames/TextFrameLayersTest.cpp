@@ -13,6 +13,8 @@
 #include "dtpUpdateOptions.h"
 #include "dtpZOLTTextIterator.h"
 #include "inZOLTPageFactory.h"
+#include "ITableCommands.h"
+#include "ITableFrame.h"
 
 using TextFrameLayersTest = TextItemTest;
 
@@ -267,4 +269,20 @@ TEST_F(TextFrameLayersTest, AReplacedReferenceNamingAnObjectIsProcessedForcedAnd
     EXPECT_EQ(ref.state, c.state) << c.erase;
     EXPECT_EQ(item.fState, 0u) << c.erase;
   }
+}
+
+// The objects of a frame are collected table frame by table frame: a table of
+// the story that is not composed has no frame and is no fault.
+TEST_F(TextFrameLayersTest, CollectingObjectsPassesATableWithoutFramesSilently) {
+  const UIDRef frame = textFrame(PMRect(0, 0, 600, 30), "<ZOLTREF A=\"Name\" O=\"P1\" OT=\"Product\" />\rb");
+  const UIDRef overset = zhost::TextTables::insertTable(zhost::Text::story(frame), endOf(frame, "b"), 40, 1, 20, 100);
+  ASSERT_TRUE(overset.GetDataBase());
+  ASSERT_EQ(InterfacePtr<ITableLayout>(overset, PMIID(ITableLayout::kDefaultIID))->GetFrameCount(), 0);
+  TextItem item(frame);
+  takeLog();
+  std::set<dtpZOLTObjectRef> objects;
+  item.collectObjectRefs(objects);
+  EXPECT_EQ(objects, (std::set<dtpZOLTObjectRef>{dtpZOLTObjectRef(L"P1", L"Product")}));
+  const std::string log = takeLog();
+  EXPECT_EQ(log.find("tableFrame"), std::string::npos) << log;
 }

@@ -17,6 +17,9 @@
 #include "inZOLTPageFactory.h"
 #include "inZOLTPageItemHelper.h"
 #include "inZOLTPageItemTextNewHelper.h"
+#include "inZOLTTablePageItemHelper.h"
+#include "ITableFrame.h"
+#include "ITableCommands.h"
 
 namespace {
 PMRect bounds(const UIDRef& item) { return zhost::Layout::pasteboardBounds(item); }
@@ -172,6 +175,22 @@ TEST_F(NewTextFrameTest, MadeOverAnotherItemOnALaterSpread) {
   EXPECT_EQ(bounds(helper.getFrameRef()), modelBounds);
   EXPECT_EQ(InterfacePtr<IHierarchy>(helper.getFrameRef())->GetParentUID(),
             InterfacePtr<IHierarchy>(model)->GetParentUID());
+}
+
+// A table handled as an item lies on the layer of the frame holding it, but
+// the new frame takes the table's own box, not that frame's.
+TEST_F(NewTextFrameTest, MadeOverATableTakesTheTablesBox) {
+  const UIDRef text = zhost::Text::createTextFrame(doc->spreadLayer(), PMRect(20, 30, 320, 430));
+  const UIDRef table = zhost::TextTables::insertTable(zhost::Text::story(text), 0, 2, 2, 20, 60);
+  ASSERT_TRUE(table.GetDataBase());
+  const UIDRef tableFrame(doc->db(), InterfacePtr<ITableLayout>(table)->GetNthFrameUID(0));
+  const PMRect tableBounds = bounds(tableFrame);
+  ASSERT_LT(tableBounds.Bottom() - tableBounds.Top(), 100);
+  dtpPageItem item(new inZOLTTablePageItemHelper(tableFrame));
+  inZOLTPageItemTextNewHelper helper;
+  ASSERT_TRUE(helper.createFrom(&item));
+  EXPECT_EQ(bounds(helper.getFrameRef()), tableBounds);
+  EXPECT_EQ(InterfacePtr<IHierarchy>(helper.getFrameRef())->GetParentUID(), doc->spreadLayer().GetUID());
 }
 
 TEST_F(NewTextFrameTest, TheLocationTakenFromAnItem) {

@@ -38,10 +38,12 @@ InterfacePtr<IXMLElementCommands> queryElementCommands() {
   return inZOLTDocumentHelperInternal::queryUtils<IXMLElementCommands>();
 }
 
-// The element that marks the object, or the null reference.
+// The element that marks the object, or the null reference when none instantiates.
 XMLReference markOf(const UIDRef& object) {
   InterfacePtr<IXMLReferenceData> data(object);
-  return data ? data->GetReference() : XMLReference();
+  if (!data) return XMLReference();
+  XMLReference element = data->GetReference();
+  return InterfacePtr<IIDXMLElement>(element.Instantiate()) ? element : XMLReference();
 }
 
 // Whether the element lies somewhere under the parent.
@@ -113,10 +115,9 @@ IIDXMLElement* inZOLTDocumentHelper::queryPlaceElement(UID tag, dtpZOLTPlaceData
   }
   InterfacePtr<IXMLElementCommands> commands = queryElementCommands();
   XMLReference created;
-  if (!inZOLTLogicUtils::chkSuccess(commands->CreateElement(tag, kInvalidUID, rootXMLElement->GetXMLReference(),
-                                                            rootXMLElement->GetChildCount(), 0, 1, &created),
-                                    "Error creating element %d\n"))
-    return nil;
+  inZOLTLogicUtils::chkSuccess(commands->CreateElement(tag, kInvalidUID, rootXMLElement->GetXMLReference(),
+                                                       rootXMLElement->GetChildCount(), 0, 1, &created),
+                               "Error creating element %d\n");
   InterfacePtr<IIDXMLElement> element(created.Instantiate());
   if (!element) {
     DTP_ASSERT(element);

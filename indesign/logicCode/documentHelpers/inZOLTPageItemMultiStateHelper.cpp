@@ -174,9 +174,9 @@ void inZOLTPageItemMultiStateHelper::addDetailViewFrom(dtpPageItemMultiStateHelp
   InterfacePtr<IinZOLTPageItemData> itemDataPtr(stateItem);
   if (!itemDataPtr) {
     dtpSoftwareAssert(DTP_SRC, "itemDataPtr");
-  } else {
-    inZOLTPageItemHelper(child).setZOLTPageItemData(itemDataPtr->getPageItemData());
+    return;
   }
+  inZOLTPageItemHelper(child).setZOLTPageItemData(itemDataPtr->getPageItemData());
   PMString active = thisAppearanceList->GetStateName(thisAppearanceList->GetNthStateUID(thisAppearanceList->GetActiveState()));
   dtpLogCategoryMessage(DTP_SRC, kLogDebug, "tablet", "Created state with name %s, active state name is %s (list has %d states)",
                         name.GetUTF8String().c_str(), active.GetUTF8String().c_str(),

@@ -23,20 +23,12 @@
 
 using namespace inZOLTTableHelperDetail;
 
+// A table command that fails is reported under the name of the host piece that
+// failed; the host's error, if any, is left to the caller's command sequence.
+
 namespace {
 // Pages up to this live height never cap their rows.
 constexpr double kMaxRowSizePageHeight = 600.0;
-
-// A failed table command is logged, not alerted: the header and footer alerts
-// are the only errors a user sees here. The host's error is reset.
-void logFailure(ErrorCode code, const char* format) {
-  if (code == kSuccess) return;
-  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  dtpLogMessage(DTP_SRC, kLogError, format, int(code));
-#pragma GCC diagnostic pop
-}
 }  // namespace
 
 int32_t inZOLTPageItemTableHelper::getNumRows() {
@@ -106,11 +98,11 @@ void inZOLTPageItemTableHelper::resize(bool columns, int32_t first, int32_t end,
     return;
   }
   if (columns) {
-    logFailure(commands->ResizeColumns(ColRange(first, end - first), size), "Resizing table columns failed %d\n");
+    if (commands->ResizeColumns(ColRange(first, end - first), size) != kSuccess) dtpSoftwareAssert(DTP_SRC, "tableCommands");
     return;
   }
   RowRange rows(first, end - first);
-  logFailure(commands->ResizeRows(rows, size), "Resizing table rows failed %d\n");
+  if (commands->ResizeRows(rows, size) != kSuccess) dtpSoftwareAssert(DTP_SRC, "tableCommands");
   InterfacePtr<ITableAttrInt> grow(CreateObject2<ITableAttrInt>(ClassID(kRowAttrAutoGrowBoss)));
   if (!grow) {
     dtpSoftwareAssert(DTP_SRC, "autoGrow");
@@ -119,7 +111,7 @@ void inZOLTPageItemTableHelper::resize(bool columns, int32_t first, int32_t end,
   grow->Set(autoGrow ? 1 : 0);
   AttributeBossList attributes;
   ApplyTableAttribute(&attributes, grow);
-  logFailure(commands->ApplyRowOverrides(rows, attributes), "Setting row auto-grow failed %d\n");
+  if (commands->ApplyRowOverrides(rows, attributes) != kSuccess) dtpSoftwareAssert(DTP_SRC, "autoGrow");
 }
 
 void inZOLTPageItemTableHelper::increaseSize(bool columns, int32_t index, double amount) {
@@ -161,8 +153,8 @@ void inZOLTPageItemTableHelper::adjustMaxRowSize(int32_t first, int32_t end) {
   maximum->Set(height);
   AttributeBossList attributes;
   ApplyTableAttribute(&attributes, maximum);
-  logFailure(commands->ApplyRowOverrides(RowRange(first, end - first), attributes),
-             "Setting the maximum row height failed %d\n");
+  if (commands->ApplyRowOverrides(RowRange(first, end - first), attributes) != kSuccess)
+    dtpSoftwareAssert(DTP_SRC, "maxRowSizeAttribute");
 }
 
 bool inZOLTPageItemTableHelper::exceedsPageHeight(double height) {
@@ -211,7 +203,8 @@ void inZOLTPageItemTableHelper::appendRows(const dtpTable& grid, int32_t first, 
     // After the last body row, so that footer rows stay last.
     RowRange body = model->GetBodyRows();
     const int32 lastBody = body.start + body.count - 1;
-    logFailure(commands->InsertRows(lastBody, last - first, Tables::eAfter, 1.0), "Inserting table rows failed %d\n");
+    if (commands->InsertRows(lastBody, last - first, Tables::eAfter, 1.0) != kSuccess)
+      dtpSoftwareAssert(DTP_SRC, "tableCommands");
     dtpLogCategoryMessage(DTP_SRC, kLogDebug, kTableRefCategory, "Finished insertRows.\n");
     adjustMaxRowSize(lastBody, lastBody + (last - first));
   }
@@ -246,7 +239,7 @@ void inZOLTPageItemTableHelper::deleteRows(int32_t first, int32_t end) {
     dtpSoftwareAssert(DTP_SRC, "tableCommands");
     return;
   }
-  logFailure(commands->DeleteRows(RowRange(first, end - first)), "Deleting table rows failed %d\n");
+  if (commands->DeleteRows(RowRange(first, end - first)) != kSuccess) dtpSoftwareAssert(DTP_SRC, "tableCommands");
 }
 
 void inZOLTPageItemTableHelper::setHeader(int32_t first, int32_t last) {
@@ -260,7 +253,7 @@ void inZOLTPageItemTableHelper::setHeader(int32_t first, int32_t last) {
     dtpSoftwareAssert(DTP_SRC, "tableCommands");
     return;
   }
-  logFailure(commands->ConvertToHeaderRows(RowRange(0, last + 1)), "Converting header rows failed %d\n");
+  if (commands->ConvertToHeaderRows(RowRange(0, last + 1)) != kSuccess) dtpSoftwareAssert(DTP_SRC, "tableCommands");
 }
 
 void inZOLTPageItemTableHelper::setFooter(int32_t first, int32_t last) {
@@ -280,7 +273,8 @@ void inZOLTPageItemTableHelper::setFooter(int32_t first, int32_t last) {
     dtpSoftwareAssert(DTP_SRC, "tableCommands");
     return;
   }
-  logFailure(commands->ConvertToFooterRows(RowRange(first, last + 1 - first)), "Converting footer rows failed %d\n");
+  if (commands->ConvertToFooterRows(RowRange(first, last + 1 - first)) != kSuccess)
+    dtpSoftwareAssert(DTP_SRC, "tableCommands");
 }
 
 void inZOLTPageItemTableHelper::setKeepNext(int32_t row) {
@@ -297,7 +291,7 @@ void inZOLTPageItemTableHelper::setKeepNext(int32_t row) {
   keep->Set(1);
   AttributeBossList attributes;
   ApplyTableAttribute(&attributes, keep);
-  logFailure(commands->ApplyRowOverrides(RowRange(row, 1), attributes), "Setting keep with next failed %d\n");
+  if (commands->ApplyRowOverrides(RowRange(row, 1), attributes) != kSuccess) dtpSoftwareAssert(DTP_SRC, "rowKeeps");
 }
 
 void inZOLTPageItemTableHelper::setHeight(double) {

@@ -69,7 +69,7 @@ bool inZOLTPageItemTextNewHelper::createFrom(const dtpPageItem* item) {
   // The bounds are pasteboard ones; the spread layer shares its spread's coordinates.
   // Taken as they are, the frame would land away from its item on every spread
   // that does not lie at the pasteboard's origin.
-  PMRect rect = inZOLTPageItemHelper::getItemBounds(frame);
+  PMRect rect = inZOLTPageItemHelper::getItemBounds(itemHelper->getUIDRef());
   InterfacePtr<ITransform> spreadTransform(frame.GetDataBase(), hierarchy->GetSpreadUID());
   if (spreadTransform) TransformPasteboardRectToInner(spreadTransform, &rect);
   return createUnder(::GetUIDRef(spreadLayer), rect);
