@@ -3,8 +3,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <unordered_map>
 #include <utility>
 
 #include "dtpLog.h"
@@ -95,8 +93,7 @@ std::string toLayoutPath(const std::string& path) {
 }
 }  // namespace
 
-namespace {
-std::string trimPath(const char* path) {
+std::string trimSourcePath(const char* path) {
   std::string p = path ? path : "";
   // Our checkouts are not named after the build marker: a path inside this
   // source tree is trimmed to the part inside it. Left whole, one file's
@@ -125,26 +122,6 @@ std::string trimPath(const char* path) {
   auto dots = reached.find("..");
   if (dots != std::string::npos) return dots + 3 <= reached.size() ? reached.substr(dots + 3) : std::string();
   return toLayoutPath(reached);
-}
-}  // namespace
-
-std::string trimSourcePath(const char* path) {
-  // Every log call names its file, mostly to find that its category is off:
-  // each file's name is worked out once, not again on every call.
-  struct Trimmed {
-    std::string path;
-    std::string category;
-  };
-  static std::mutex lock;
-  static std::unordered_map<const char*, Trimmed> known;
-  if (!path) return trimPath(path);
-  std::lock_guard<std::mutex> hold(lock);
-  auto it = known.find(path);
-  if (it == known.end() || it->second.path != path) {
-    // A caller's buffer may hold another name at the same address later.
-    it = known.insert_or_assign(path, Trimmed{path, trimPath(path)}).first;
-  }
-  return it->second.category;
 }
 
 std::string formatLineAndFunction(int line, const char* function) {
