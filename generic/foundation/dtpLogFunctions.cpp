@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "dtpLog.h"
@@ -47,16 +48,11 @@ namespace {
 // The tree's root as the compiler spelled it for this build: absolute,
 // relative to the build folder, or rewritten by a prefix map. Every source of
 // one build is spelled alike, so this file's own path shows the prefix.
-const std::string& sourceRoot() {
-  static const std::string root = [] {
-    std::string self = __FILE__;
-    const std::string inTree = "generic/foundation/dtpLogFunctions.cpp";
-    if (self.size() >= inTree.size() && self.compare(self.size() - inTree.size(), inTree.size(), inTree) == 0)
-      return self.substr(0, self.size() - inTree.size());
-    return std::string();
-  }();
-  return root;
-}
+constexpr std::string_view kThisFile = __FILE__;
+constexpr std::string_view kThisFileInTree = "generic/foundation/dtpLogFunctions.cpp";
+constexpr std::string_view kSourceRoot = kThisFile.ends_with(kThisFileInTree)
+                                             ? kThisFile.substr(0, kThisFile.size() - kThisFileInTree.size())
+                                             : std::string_view();
 }  // namespace
 
 namespace {
@@ -99,9 +95,8 @@ std::string trimSourcePath(const char* path) {
   // source tree is trimmed to the part inside it. Left whole, one file's
   // category was its checkout's absolute path in one unit and a "../"-relative
   // path in another, so a rule for the file took only some of its entries.
-  const std::string& root = sourceRoot();
-  if (!root.empty() && p.size() > root.size() && p.compare(0, root.size(), root) == 0) {
-    p.erase(0, root.size());
+  if (!kSourceRoot.empty() && p.size() > kSourceRoot.size() && p.starts_with(kSourceRoot)) {
+    p.erase(0, kSourceRoot.size());
   } else {
     // A compiler cache spells some files relative to the build folder, which
     // lies inside the tree.
