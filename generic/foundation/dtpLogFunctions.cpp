@@ -75,47 +75,44 @@ constexpr std::pair<const char*, const char*> kPlacedElsewhere[] = {
     {"indesign/uiCode/shell/icons/dtpZOLTIconUtils", "generic/"},
 };
 
-bool startsWith(const std::string& text, const char* prefix) {
-  return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
-std::string toLayoutPath(const std::string& path) {
-  const std::string name = path.substr(path.rfind('/') + 1);
+std::string toLayoutPath(std::string_view path) {
+  const std::string_view name = path.substr(path.rfind('/') + 1);
   for (const auto& [file, folder] : kPlacedElsewhere)
-    if (startsWith(path, file)) return folder + name;
+    if (path.starts_with(file)) return std::string(folder).append(name);
   for (const char* folder : kLayoutFolders)
-    if (startsWith(path, folder)) return folder + name;
-  return path;
+    if (path.starts_with(folder)) return std::string(folder).append(name);
+  return std::string(path);
 }
 }  // namespace
 
+// Works on views of the caller's path: a disabled entry costs this trimming,
+// and one string is made, the category.
 std::string trimSourcePath(const char* path) {
-  std::string p = path ? path : "";
+  std::string_view p = path ? path : "";
   // Our checkouts are not named after the build marker: a path inside this
   // source tree is trimmed to the part inside it. Left whole, one file's
   // category was its checkout's absolute path in one unit and a "../"-relative
   // path in another, so a rule for the file took only some of its entries.
   if (!kSourceRoot.empty() && p.size() > kSourceRoot.size() && p.starts_with(kSourceRoot)) {
-    p.erase(0, kSourceRoot.size());
+    p.remove_prefix(kSourceRoot.size());
   } else {
     // A compiler cache spells some files relative to the build folder, which
     // lies inside the tree.
-    std::size_t start = 0;
-    while (p.compare(start, 3, "../") == 0 || p.compare(start, 2, "./") == 0) start += p[start] == '.' && p[start + 1] == '/' ? 2 : 3;
-    p.erase(0, start);
+    while (p.starts_with("../") || p.starts_with("./")) p.remove_prefix(p[1] == '/' ? 2 : 3);
   }
-  std::string reached = p;
+  std::string_view reached = p;
   auto marker = p.find("com.vemra.dtp.");
-  if (marker != std::string::npos) {
+  if (marker != std::string_view::npos) {
     auto bs = p.find('\\', marker);
     auto sl = p.find('/', marker);
-    if (bs != std::string::npos)
+    if (bs != std::string_view::npos)
       reached = p.substr(bs + 1);
-    else if (sl != std::string::npos)
+    else if (sl != std::string_view::npos)
       reached = p.substr(sl + 1);
   }
   auto dots = reached.find("..");
-  if (dots != std::string::npos) return dots + 3 <= reached.size() ? reached.substr(dots + 3) : std::string();
+  if (dots != std::string_view::npos)
+    return dots + 3 <= reached.size() ? std::string(reached.substr(dots + 3)) : std::string();
   return toLayoutPath(reached);
 }
 
