@@ -6,19 +6,12 @@
 #include "HostTesting.h"
 
 namespace dtpLogClock {
-std::function<std::int64_t()>& secondsSource() {
-  static auto* f = new std::function<std::int64_t()>;
-  return *f;
-}
-
 std::function<std::uint64_t()>& ticksSource() {
   static auto* f = new std::function<std::uint64_t()>;
   return *f;
 }
 
 std::int64_t nowSeconds() {
-  auto& f = secondsSource();
-  if (f) return f();
   return std::chrono::duration_cast<std::chrono::seconds>(zhost::HostSettings::now().time_since_epoch()).count();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The clocks the log and the performance records read; tests replace them.
+// The clocks the log and the performance records read. The wall clock is the
+// host's; tests replace the processor clock.
 
 #include <cstdint>
 #include <functional>
@@ -10,11 +11,10 @@ std::int64_t nowSeconds();
 // Processor time of the process in ticks of 1/1000000 s.
 std::uint64_t processorTicks();
 
-// What replaces each clock when set; empty, the system's clock is read.
-std::function<std::int64_t()>& secondsSource();
+// What replaces the processor clock when set; empty, the system's is read.
 std::function<std::uint64_t()>& ticksSource();
 
-// Installs replacements; an empty function restores the system clock. Defined
-// with the tests.
-void setForTesting(std::function<std::int64_t()> seconds, std::function<std::uint64_t()> ticks);
+// Installs a replacement; an empty function restores the system clock.
+// Defined with the tests.
+void setForTesting(std::function<std::uint64_t()> ticks);
 }  // namespace dtpLogClock

@@ -3,8 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 
 #include "dtpLog.h"
@@ -49,16 +48,11 @@ namespace {
 // The tree's root as the compiler spelled it for this build: absolute,
 // relative to the build folder, or rewritten by a prefix map. Every source of
 // one build is spelled alike, so this file's own path shows the prefix.
-const std::string& sourceRoot() {
-  static const std::string root = [] {
-    std::string self = __FILE__;
-    const std::string inTree = "generic/foundation/dtpLogFunctions.cpp";
-    if (self.size() >= inTree.size() && self.compare(self.size() - inTree.size(), inTree.size(), inTree) == 0)
-      return self.substr(0, self.size() - inTree.size());
-    return std::string();
-  }();
-  return root;
-}
+constexpr std::string_view kThisFile = __FILE__;
+constexpr std::string_view kThisFileInTree = "generic/foundation/dtpLogFunctions.cpp";
+constexpr std::string_view kSourceRoot = kThisFile.ends_with(kThisFileInTree)
+                                             ? kThisFile.substr(0, kThisFile.size() - kThisFileInTree.size())
+                                             : std::string_view();
 }  // namespace
 
 namespace {
@@ -81,70 +75,45 @@ constexpr std::pair<const char*, const char*> kPlacedElsewhere[] = {
     {"indesign/uiCode/shell/icons/dtpZOLTIconUtils", "generic/"},
 };
 
-bool startsWith(const std::string& text, const char* prefix) {
-  return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
-std::string toLayoutPath(const std::string& path) {
-  const std::string name = path.substr(path.rfind('/') + 1);
+std::string toLayoutPath(std::string_view path) {
+  const std::string_view name = path.substr(path.rfind('/') + 1);
   for (const auto& [file, folder] : kPlacedElsewhere)
-    if (startsWith(path, file)) return folder + name;
+    if (path.starts_with(file)) return std::string(folder).append(name);
   for (const char* folder : kLayoutFolders)
-    if (startsWith(path, folder)) return folder + name;
-  return path;
+    if (path.starts_with(folder)) return std::string(folder).append(name);
+  return std::string(path);
 }
 }  // namespace
 
-namespace {
-std::string trimPath(const char* path) {
-  std::string p = path ? path : "";
+// Works on views of the caller's path: a disabled entry costs this trimming,
+// and one string is made, the category.
+std::string trimSourcePath(const char* path) {
+  std::string_view p = path ? path : "";
   // Our checkouts are not named after the build marker: a path inside this
   // source tree is trimmed to the part inside it. Left whole, one file's
   // category was its checkout's absolute path in one unit and a "../"-relative
   // path in another, so a rule for the file took only some of its entries.
-  const std::string& root = sourceRoot();
-  if (!root.empty() && p.size() > root.size() && p.compare(0, root.size(), root) == 0) {
-    p.erase(0, root.size());
+  if (!kSourceRoot.empty() && p.size() > kSourceRoot.size() && p.starts_with(kSourceRoot)) {
+    p.remove_prefix(kSourceRoot.size());
   } else {
     // A compiler cache spells some files relative to the build folder, which
     // lies inside the tree.
-    std::size_t start = 0;
-    while (p.compare(start, 3, "../") == 0 || p.compare(start, 2, "./") == 0) start += p[start] == '.' && p[start + 1] == '/' ? 2 : 3;
-    p.erase(0, start);
+    while (p.starts_with("../") || p.starts_with("./")) p.remove_prefix(p[1] == '/' ? 2 : 3);
   }
-  std::string reached = p;
+  std::string_view reached = p;
   auto marker = p.find("com.vemra.dtp.");
-  if (marker != std::string::npos) {
+  if (marker != std::string_view::npos) {
     auto bs = p.find('\\', marker);
     auto sl = p.find('/', marker);
-    if (bs != std::string::npos)
+    if (bs != std::string_view::npos)
       reached = p.substr(bs + 1);
-    else if (sl != std::string::npos)
+    else if (sl != std::string_view::npos)
       reached = p.substr(sl + 1);
   }
   auto dots = reached.find("..");
-  if (dots != std::string::npos) return dots + 3 <= reached.size() ? reached.substr(dots + 3) : std::string();
+  if (dots != std::string_view::npos)
+    return dots + 3 <= reached.size() ? std::string(reached.substr(dots + 3)) : std::string();
   return toLayoutPath(reached);
-}
-}  // namespace
-
-std::string trimSourcePath(const char* path) {
-  // Every log call names its file, mostly to find that its category is off:
-  // each file's name is worked out once, not again on every call.
-  struct Trimmed {
-    std::string path;
-    std::string category;
-  };
-  static std::mutex lock;
-  static std::unordered_map<const char*, Trimmed> known;
-  if (!path) return trimPath(path);
-  std::lock_guard<std::mutex> hold(lock);
-  auto it = known.find(path);
-  if (it == known.end() || it->second.path != path) {
-    // A caller's buffer may hold another name at the same address later.
-    it = known.insert_or_assign(path, Trimmed{path, trimPath(path)}).first;
-  }
-  return it->second.category;
 }
 
 std::string formatLineAndFunction(int line, const char* function) {

@@ -62,7 +62,6 @@ const char* levelTag(std::int32_t level) {
   }
 }
 
-std::wstring wide(const std::string& s) { return dtpZOLTStringUtils::fromUTF8(s); }
 }  // namespace
 
 std::uint64_t parseSizeValue(const std::string& text) {
@@ -115,9 +114,9 @@ void copyFile(const std::wstring& source, const std::wstring& target) {
 std::string dtpLogTarget::toXMLString() const {
   dtpXMLElement element;
   element.setName(L"dtpLogFile", true);
-  element.setAttribute(L"targetName", wide(name));
-  element.setAttribute(L"file", wide(file));
-  if (maxsize != 0) element.setAttribute(L"maxsize", wide(formatSizeValue(maxsize)));
+  element.setAttribute(L"targetName", dtpZOLTStringUtils::fromUTF8(name));
+  element.setAttribute(L"file", dtpZOLTStringUtils::fromUTF8(file));
+  if (maxsize != 0) element.setAttribute(L"maxsize", dtpZOLTStringUtils::fromUTF8(formatSizeValue(maxsize)));
   element.setIntAttribute(L"history", history);
   element.setBoolAttribute(L"skipHeader", skipHeader, false);
   element.setBoolAttribute(L"cycle", cycle, false);

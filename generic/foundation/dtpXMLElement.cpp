@@ -385,17 +385,6 @@ class ClosingTags {
     return cursor < end && fPositions[cursor] < limit ? fPositions[cursor] : npos;
   }
 
-  // Large tables are not kept for the next parse.
-  void release() {
-    if (fTags.capacity() > 65536) {
-      fTags = {};
-      fSlots = {};
-      fPositions = {};
-      fGroupStart = {};
-      fCursor = {};
-    }
-  }
-
  private:
   struct Tag {
     std::size_t position;
@@ -656,15 +645,8 @@ template <typename T>
 T readNumber(const std::wstring* text, T& out) {
   out = T{};
   if (!text) return out;
-  // One stream per thread, reused: building and imbuing a stream per read costs
-  // more than the read itself.
-  thread_local std::wistringstream stream = [] {
-    std::wistringstream s;
-    s.imbue(std::locale::classic());
-    return s;
-  }();
-  stream.clear();
-  stream.str(*text);
+  std::wistringstream stream(*text);
+  stream.imbue(std::locale::classic());
   T value{};
   if (stream >> value) out = value;
   return out;
@@ -828,15 +810,11 @@ bool dtpXMLElement::parseTree(const std::wstring& text) {
   while (length > 0 && isSpace(text[length - 1])) --length;
   if (length < 3 || text[0] != L'<' || text[length - 1] != L'>') return true;
 
-  // The closing tag tables are kept for the next parse on this thread.
-  thread_local ClosingTags tags;
-  thread_local std::vector<dtpXMLElement> gathered;
+  ClosingTags tags;
+  std::vector<dtpXMLElement> gathered;
   TreeReader reader(text.data(), text.size(), tags, gathered);
   // Repeated passes: a leading declaration is read into the root as well.
   bool read = reader.readRoot(*this, length);
-  tags.release();
-  gathered.clear();
-  if (gathered.capacity() > 65536) gathered = {};
   if (read) {
     dtpXMLAttributesReader::restoreOrder(attributes);
     return true;

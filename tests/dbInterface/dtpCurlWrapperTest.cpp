@@ -342,6 +342,116 @@ TEST_F(dtpCurlWrapperTest, DebugTrafficIsMaskedWholeHoweverItIsCut) {
   }
 }
 
+// Info lines stand where they came between the messages, each message (its
+// header block, its body) at the place its first byte came: held back until
+// the messages were logged, they all came before the headers they stood
+// between. An Info line inside a header block follows the block.
+TEST_F(dtpCurlWrapperTest, TheTrafficIsLoggedInTheOrderItCame) {
+  startLog({{"CurlWrapper", "debug"}});
+  struct Piece {
+    curl_infotype type;
+    std::string data;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Piece> pieces;
+    std::vector<std::string> logged;  // in this order
+  } cases[] = {
+      {"a post and its answer",
+       {{CURLINFO_TEXT, "Connected to h (127.0.0.1) port 80\n"},
+        {CURLINFO_HEADER_OUT, "POST /restapi/q HTTP/1.1\r\nHost: h\r\n\r\n"},
+        {CURLINFO_DATA_OUT, "a=1"},
+        {CURLINFO_TEXT, "upload completely sent off: 3 bytes\n"},
+        {CURLINFO_HEADER_IN, "HTTP/1.1 200 OK\r\n"},
+        {CURLINFO_TEXT, "Mark bundle as not supporting multiuse\n"},
+        {CURLINFO_HEADER_IN, "Content-Length: 2\r\n"},
+        {CURLINFO_HEADER_IN, "\r\n"},
+        {CURLINFO_DATA_IN, "ok"},
+        {CURLINFO_TEXT, "Connection #0 to host h left intact\n"}},
+       {"== Info: Connected to h", "=> Send header POST /restapi/q", "=> Send data a=1",
+        "== Info: upload completely sent off", "<= Recv header HTTP/1.1 200 OK\r\nContent-Length: 2",
+        "== Info: Mark bundle", "<= Recv data ok", "== Info: Connection #0 to host h left intact"}},
+      {"an interim answer before the body is sent",
+       {{CURLINFO_HEADER_OUT, "POST /restapi/q HTTP/1.1\r\nExpect: 100-continue\r\n\r\n"},
+        {CURLINFO_HEADER_IN, "HTTP/1.1 100 Continue\r\n"},
+        {CURLINFO_HEADER_IN, "\r\n"},
+        {CURLINFO_DATA_OUT, "a=2"},
+        {CURLINFO_TEXT, "We are completely uploaded and fine\n"},
+        {CURLINFO_HEADER_IN, "HTTP/1.1 200 OK\r\n"},
+        {CURLINFO_HEADER_IN, "\r\n"},
+        {CURLINFO_DATA_IN, "done"},
+        {CURLINFO_SSL_DATA_IN, "tls"}},
+       {"=> Send header POST", "<= Recv header HTTP/1.1 100 Continue", "=> Send data a=2",
+        "== Info: We are completely uploaded", "<= Recv data HTTP/1.1 200 OK", "<= Recv SSL data tls"}},
+      {"a second request after an answer",
+       {{CURLINFO_HEADER_OUT, "GET /a HTTP/1.1\r\n\r\n"},
+        {CURLINFO_HEADER_IN, "HTTP/1.1 401 Unauthorized\r\n\r\n"},
+        {CURLINFO_TEXT, "Issue another request to this URL\n"},
+        {CURLINFO_HEADER_OUT, "GET /b HTTP/1.1\r\n\r\n"},
+        {CURLINFO_TEXT, "Closing connection\n"},
+        {CURLINFO_HEADER_IN, "HTTP/1.1 200 OK\r\n\r\n"}},
+       {"=> Send header GET /a", "<= Recv header HTTP/1.1 401", "== Info: Issue another request",
+        "=> Send header GET /b", "== Info: Closing connection", "<= Recv header HTTP/1.1 200"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = logText().size();
+    {
+      dtpCurlWrapper::DebugTraffic traffic;
+      for (const Piece& piece : c.pieces) {
+        std::string data = piece.data;
+        dtpCurlWrapper::curlDebug(nullptr, piece.type, data.data(), data.size(), &traffic);
+      }
+    }
+    const std::string added = logText().substr(before);
+    std::size_t at = 0;
+    for (const std::string& line : c.logged) {
+      const std::size_t found = added.find(line, at);
+      ASSERT_NE(found, std::string::npos) << line << " after " << at << " in\n" << added;
+      at = found + line.size();
+    }
+  }
+}
+
+// A message beyond the bytes kept of it says how much was left out, in an
+// entry of its own after it: at the end of the message's entry the note was
+// cut off with everything past the entry's 4095 bytes.
+TEST_F(dtpCurlWrapperTest, WhatIsNotKeptOfAMessageIsSaidWhereItIsSeen) {
+  startLog({{"CurlWrapper", "debug"}});
+  const std::size_t kept = dtpCurlWrapper::DebugTraffic::kKeptBytes;
+  struct Case {
+    const char* name;
+    curl_infotype first, rest;
+    std::string head;
+    const char* note;
+  } cases[] = {
+      {"a long reply", CURLINFO_HEADER_IN, CURLINFO_DATA_IN, "HTTP/1.1 200 OK\r\n\r\n",
+       "<= Recv data [1234 bytes more, not logged]"},
+      {"a long header block", CURLINFO_HEADER_OUT, CURLINFO_HEADER_OUT, "GET /x HTTP/1.1\r\nX-Long: ",
+       "=> Send header [1234 bytes more, not logged]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = logText().size();
+    {
+      dtpCurlWrapper::DebugTraffic traffic;
+      std::string head = c.head;
+      dtpCurlWrapper::curlDebug(nullptr, c.first, head.data(), head.size(), &traffic);
+      std::string piece(16 * 1024, 'x');
+      for (std::size_t sent = head.size(); sent < kept + 1234; sent += piece.size()) {
+        piece.resize(std::min(piece.size(), kept + 1234 - sent));
+        dtpCurlWrapper::curlDebug(nullptr, c.rest, piece.data(), piece.size(), &traffic);
+      }
+      std::string info = "Connection closed\n";
+      dtpCurlWrapper::curlDebug(nullptr, CURLINFO_TEXT, info.data(), info.size(), &traffic);
+    }
+    const std::string added = logText().substr(before);
+    const std::size_t note = added.find(c.note);
+    ASSERT_NE(note, std::string::npos) << added.substr(0, 300) << " ... " << added.substr(added.size() - 300);
+    EXPECT_LT(note, added.find("== Info: Connection closed"));
+  }
+}
+
 // The same through libcurl: a 40 KB access token in the request, and a reply
 // that carries it and a long refresh token, each in many pieces.
 TEST_F(dtpCurlWrapperTest, LongTokensLeaveNoPieceInTheDebugLog) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -39,7 +40,9 @@ class dtpLogTestFixture : public ::testing::Test {
     zhost::testing::setHomeFolder(formerHome.string());
     suiteUserFolder = zhost::userFolder();
     zhost::testing::setUserFolder(home.string());
-    dtpLogClock::setForTesting([this] { return now; }, [this] { return ticks; });
+    // The log reads the host's wall clock.
+    zhost::testing::setClock([this] { return std::chrono::system_clock::time_point(std::chrono::seconds(now)); });
+    dtpLogClock::setForTesting([this] { return ticks; });
     resetSingletons();
   }
 
@@ -47,7 +50,7 @@ class dtpLogTestFixture : public ::testing::Test {
     resetSingletons();
     zhost::testing::setUserFolder(suiteUserFolder);
     zhost::testing::resetHost();
-    dtpLogClock::setForTesting(nullptr, nullptr);
+    dtpLogClock::setForTesting(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
   }

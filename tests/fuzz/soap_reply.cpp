@@ -1,7 +1,9 @@
 // Every SOAP reply the server may send: the first byte picks the operation,
 // the rest is the reply body (or, with the high bit set, the whole HTTP
-// reply). Each binding reads it through the wire seam; the object retrieval,
-// write and catalogue replies also go through their conversions into our records.
+// reply). Each binding reads it through the wire seam; the object retrieval
+// and write replies also go through their conversions into our records, and
+// the catalogue replies, answered by a loopback server, through theirs.
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "ContextWSSoapBinding.h"
 #include "ConversionWSSoapBinding.h"
 #include "FuzzSetup.h"
+#include "LoopbackHttpServer.h"
 #include "ObjWriteDetailReplyConversion.h"
 #include "ObjectRetrievalWSBinding.h"
 #include "ObjectTypeWSSoapBinding.h"
@@ -23,7 +26,6 @@
 #include "WfmWSSoapBinding.h"
 #include "WorkspaceWSSoapBinding.h"
 #include "dtpAttributeGroupInterface.h"
-#include "dtpCatalogueCallHook.h"
 #include "dtpDBInterface.h"
 #include "dtpMount.h"
 #include "dtpObjectDetailConversion.h"
@@ -34,6 +36,7 @@
 #include "dtpTableTypeInterface.h"
 #include "dtpTaskInterface.h"
 #include "dtpZOLTAppDataHolder.h"
+#include "dtpZOLTStringUtils.h"
 #include "indtpZOLTUtils.h"
 
 namespace {
@@ -269,8 +272,11 @@ const Operation kOperations[] = {
       dtpObjectRetrievalInterface::getInstance().checkPlansForPublication(dtpZOLTObjectRef(L"PUB", L"Publication"),
                                                                           {L"PP-1", L"PP-2"});
     },
-    // Through the catalogue services and their conversions; their caches are
-    // dropped after each input.
+};
+
+// Through the catalogue services and their conversions, their calls made to
+// the connection's server; their caches are dropped after each input.
+const Operation kCatalogueOperations[] = {
     [] {
       dtpAttributeGroupInterface::getInstance().getAttributeGroupDetail(dtpDB_ID(L"G"), dtpContextID(L"DE"),
                                                                         dtpWorkspaceID(L"Main"), true);
@@ -299,6 +305,23 @@ const Operation kOperations[] = {
     [] { dtpTableTypeInterface::getInstance().getTableTypeList(dtpContextID(L"DE"), dtpWorkspaceID(L"Main"), L"P"); },
 };
 
+std::unique_ptr<dtpDBConnection> connectionTo(const std::string& url) {
+  return std::make_unique<dtpDBConnection>(dtpZOLTStringUtils::fromUTF8(url), L"user", "secret", L"", 0, L"", "");
+}
+
+// A server of its own for each input answers every call the operation makes
+// with the reply body (a raw reply is sent as a body too), and nothing is
+// left queued for the next input.
+void onServer(Operation operation) {
+  LoopbackHttpServer server;
+  if (!server.start()) std::abort();
+  constexpr int kCalls = 4;
+  for (int n = 0; n < kCalls; ++n) server.reply(200, gReply);
+  dtpDBInterface::getInstance().setConnection(connectionTo(server.url()));
+  operation();
+  dtpDBInterface::getInstance().setConnection(connectionTo("http://127.0.0.1:9"));
+}
+
 void setUpService() {
   static bool done = false;
   if (done) return;
@@ -307,8 +330,7 @@ void setUpService() {
   // work bound with it, so that an input over them stays small and quick.
   zoltSoapSetReplyBoundsForTesting(96 * 1024, 128, std::uint64_t{1} << 22);
   // Nobody listens there: asset downloads that a reply asks for fail at once.
-  dtpDBInterface::getInstance().setConnection(
-      std::make_unique<dtpDBConnection>(L"http://127.0.0.1:9", L"user", "secret", L"", 0, L"", ""));
+  dtpDBInterface::getInstance().setConnection(connectionTo("http://127.0.0.1:9"));
   dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
   preferences.MSR = 0;
   indtpZOLTUtils::setZOLTAppDataHolder(preferences);
@@ -319,7 +341,6 @@ void setUpService() {
     queue(*wire);
   };
   dtpObjectRetrievalInterface::setCallHookForTesting(wireCall);
-  setCatalogueCallHookForTesting(wireCall);
 }
 
 }  // namespace
@@ -328,10 +349,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   zfuzz::environment();
   setUpService();
-  constexpr std::size_t count = sizeof kOperations / sizeof kOperations[0];
+  constexpr std::size_t wired = sizeof kOperations / sizeof kOperations[0];
+  constexpr std::size_t count = wired + sizeof kCatalogueOperations / sizeof kCatalogueOperations[0];
   gRaw = (data[0] & 0x80) != 0;
   gReply = zfuzz::bytes(data + 1, size - 1);
-  kOperations[(data[0] & 0x7F) % count]();
+  const std::size_t operation = (data[0] & 0x7F) % count;
+  if (operation < wired)
+    kOperations[operation]();
+  else
+    onServer(kCatalogueOperations[operation - wired]);
   dtpObjectRetrievalInterface::getInstance().clearCache(false);
   dtpAttributeGroupInterface::resetForTesting();
   dtpReferenceTypeInterface::resetForTesting();

@@ -14,10 +14,7 @@ void dtpPerformance::resetForTesting() { state() = State(); }
 
 void dtpPerformance::forgetRecordsForTesting() { state().records.clear(); }
 
-void dtpLogClock::setForTesting(std::function<std::int64_t()> seconds, std::function<std::uint64_t()> ticks) {
-  secondsSource() = std::move(seconds);
-  ticksSource() = std::move(ticks);
-}
+void dtpLogClock::setForTesting(std::function<std::uint64_t()> ticks) { ticksSource() = std::move(ticks); }
 
 void dtpZOLTLogicEvent::resetForTesting() {
   std::lock_guard<std::recursive_mutex> guard(getLock());

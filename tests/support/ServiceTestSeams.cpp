@@ -4,7 +4,6 @@
 
 #include "SoapRetryCounter.h"
 #include "dtpAttributeGroupInterface.h"
-#include "dtpCatalogueCallHook.h"
 #include "dtpDBInterface.h"
 #include "dtpObjectRetrievalInterface.h"
 #include "dtpObjectRetrievalLog.h"
@@ -24,10 +23,6 @@ void dtpObjectRetrievalInterface::setCallHookForTesting(std::function<void(struc
 
 void dtpObjectRetrievalInterface::setExportWaitFunction(std::function<void(int seconds)> wait) {
   dtpExportWaitSlot() = std::move(wait);
-}
-
-void setCatalogueCallHookForTesting(std::function<void(struct soap*)> hook) {
-  dtpCatalogueCallHookSlot() = std::move(hook);
 }
 
 std::size_t dtpVersionInterface::cacheSize() const { return versionCache().size(); }

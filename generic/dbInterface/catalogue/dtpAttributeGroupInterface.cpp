@@ -8,7 +8,6 @@
 #include "SoapServiceCall.h"
 #include "UserDetailHolder.h"
 #include "dtpAttribIDSoapArrayHolder.h"
-#include "dtpCatalogueCallHook.h"
 #include "dtpDBInterface.h"
 #include "dtpLogFunctions.h"
 #include "dtpReferenceTypeInterface.h"
@@ -66,7 +65,7 @@ const PseudoAttribute kPseudoAttributes[] = {
 constexpr int kMaxGroupNesting = 256;
 
 SoapCallSite site(const char* method, SoapCallLine where = SoapCallLine::current()) {
-  return {__FILE__, method, method, L"", dtpCatalogueCallHook, where};
+  return {__FILE__, method, method, L"", nullptr, where};
 }
 
 std::vector<dtpAttributeDetail> toAttributeList(const std::vector<attrib__AttributeDetail*>& entries) {

@@ -7,7 +7,6 @@
 #include "SoapServiceCall.h"
 #include "UserDetailHolder.h"
 #include "WstringSoapArrayHolder.h"
-#include "dtpCatalogueCallHook.h"
 #include "dtpDBInterface.h"
 #include "dtpZOLTStringUtils.h"
 
@@ -21,7 +20,7 @@ constexpr unsigned kFaultLineObjectTypeList = 143;
 constexpr unsigned kFaultLineUserTypeDetail = 189;
 
 SoapCallSite site(const char* method, SoapCallLine where = SoapCallLine::current()) {
-  return {__FILE__, method, method, L"", dtpCatalogueCallHook, where};
+  return {__FILE__, method, method, L"", nullptr, where};
 }
 
 dtpObjectTypeDetail toObjectTypeDetail(const objt__ObjectUserTypeIcon& icon) {

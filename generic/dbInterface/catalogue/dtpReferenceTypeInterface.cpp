@@ -6,7 +6,6 @@
 #include "ReferenceTypeWSSoapBinding.h"
 #include "SoapCallRetry.h"
 #include "UserDetailHolder.h"
-#include "dtpCatalogueCallHook.h"
 #include "dtpDBInterface.h"
 #include "dtpInterfaceUtils.h"
 #include "dtpLogFunctions.h"
@@ -66,7 +65,6 @@ const std::vector<dtpAttributeDetail>& ReferenceInterface::getReferenceTypeList(
 
   ReferenceTypeWSSoapBinding binding;
   getEndpoint(binding.endpoint, connection, binding.soap, "getReferenceTypeList", L"");
-  dtpCatalogueCallHook(binding.soap);
   UserDetailHolder<refType__UserDetail> user(connection, binding.soap);
   const refType__ReferenceTypeDetailList* reply =
       performSoapCall(binding, &user.userDetail, dtpZOLTStringUtils::toUTF8(wanted.getID()));

@@ -4,7 +4,6 @@
 #include "UserDetailHolder.h"
 #include "VariableSoapArrayHolder.h"
 #include "WfmWSSoapBinding.h"
-#include "dtpCatalogueCallHook.h"
 #include "dtpDBInterface.h"
 #include "dtpLogFunctions.h"
 #include "dtpZOLTStringUtils.h"
@@ -18,7 +17,7 @@ using WfmUser = UserDetailHolder<wfm__UserDetail>;
 constexpr std::int32_t kDefaultMarking = 68;
 
 SoapCallSite site(const char* method, SoapCallLine where = SoapCallLine::current()) {
-  return {__FILE__, method, method, L"", dtpCatalogueCallHook, where};
+  return {__FILE__, method, method, L"", nullptr, where};
 }
 
 // No time zone and no normalisation: the parts as sent.

@@ -111,35 +111,77 @@ void logPiece(int index, std::string text) {
 
 void dtpCurlWrapper::DebugTraffic::add(curl_infotype type, const char* data, std::size_t size) {
   const bool out = type == CURLINFO_HEADER_OUT || type == CURLINFO_DATA_OUT;
-  if (type == CURLINFO_HEADER_OUT && (!received.bytes.empty() || received.beyond)) flush();
+  const bool header = type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT;
+  if (!header && type != CURLINFO_DATA_IN && type != CURLINFO_DATA_OUT) {
+    // Info and TLS pieces: at once unless a message is held, which logs first.
+    if (sent.empty() && received.empty())
+      logPiece(static_cast<int>(type), std::string(data, size));
+    else
+      pieces.push_back(Piece{++arrivals, static_cast<int>(type), std::string(data, size)});
+    return;
+  }
+  if (type == CURLINFO_HEADER_OUT && !received.empty()) flush();
+  const std::size_t arrival = ++arrivals;
   Direction& direction = out ? sent : received;
-  if (direction.bytes.empty() && !direction.beyond)
-    direction.headed = type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT;
-  const std::size_t room = kKeptBytes - std::min(kKeptBytes, direction.bytes.size());
+  if (direction.empty()) {
+    direction.headed = header;
+    direction.headerArrival = arrival;
+    direction.headerEnd = header ? std::string::npos : 0;
+  }
+  const std::size_t held = direction.bytes.size();
+  const std::size_t room = kKeptBytes - std::min(kKeptBytes, held);
   direction.bytes.append(data, std::min(room, size));
   direction.beyond += size - std::min(room, size);
+  // The header block ends at the first empty line, whatever piece it came in.
+  if (direction.headerEnd == std::string::npos) {
+    const std::size_t blank = direction.bytes.find("\r\n\r\n", held < 3 ? 0 : held - 3);
+    if (blank != std::string::npos) direction.headerEnd = blank + 4;
+  }
+  if (!direction.dataArrival && direction.headerEnd < direction.bytes.size()) direction.dataArrival = arrival;
 }
 
 void dtpCurlWrapper::DebugTraffic::flush() {
+  struct Entry {
+    std::size_t arrival;
+    int rank;  // a message's header, its data, the note on what was not kept
+    int type;
+    std::string text;
+    std::size_t more;
+  };
+  std::vector<Entry> entries;
   // Masking a kept part on its own hides nothing: a secret cut off at its end
   // is masked to that end, and what lies beyond is never logged.
-  const auto logWhole = [](Direction& direction, int headerIndex, int dataIndex) {
-    if (direction.bytes.empty() && !direction.beyond) return;
-    // The header block ends at the first empty line, whatever piece it came in.
-    std::size_t split = 0;
-    if (direction.headed) {
-      const std::size_t blank = direction.bytes.find("\r\n\r\n");
-      split = blank == std::string::npos ? direction.bytes.size() : blank + 4;
+  const auto take = [&entries](Direction& direction, curl_infotype headerType, curl_infotype dataType) {
+    if (direction.empty()) return;
+    const std::size_t split = std::min(direction.headerEnd, direction.bytes.size());
+    std::size_t last = direction.headerArrival;
+    if (split > 0) entries.push_back(Entry{direction.headerArrival, 0, headerType, direction.bytes.substr(0, split), 0});
+    if (split < direction.bytes.size()) {
+      last = direction.dataArrival;
+      entries.push_back(Entry{last, 1, dataType, direction.bytes.substr(split), 0});
     }
-    std::string data = direction.bytes.substr(split);
-    direction.bytes.resize(split);
-    if (direction.beyond) data += "\n[" + std::to_string(direction.beyond) + " bytes more, not logged]";
-    if (!direction.bytes.empty()) logPiece(headerIndex, std::move(direction.bytes));
-    if (!data.empty()) logPiece(dataIndex, std::move(data));
+    if (direction.beyond) {
+      // Its own entry, right after the message: the message's entry is cut
+      // at its first 4095 bytes.
+      const bool inHeader = direction.headerEnd == std::string::npos;
+      entries.push_back(Entry{last, 2, inHeader ? headerType : dataType, std::string(), direction.beyond});
+    }
     direction = Direction();
   };
-  logWhole(sent, CURLINFO_HEADER_OUT, CURLINFO_DATA_OUT);
-  logWhole(received, CURLINFO_HEADER_IN, CURLINFO_DATA_IN);
+  take(sent, CURLINFO_HEADER_OUT, CURLINFO_DATA_OUT);
+  take(received, CURLINFO_HEADER_IN, CURLINFO_DATA_IN);
+  for (Piece& piece : pieces) entries.push_back(Entry{piece.arrival, 0, piece.type, std::move(piece.text), 0});
+  pieces.clear();
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.arrival != b.arrival ? a.arrival < b.arrival : a.rank < b.rank;
+  });
+  for (Entry& entry : entries) {
+    if (entry.rank == 2)
+      dtpLogCategoryMessage(DTP_SRC, kLogDebug, kCategory, "%s[%zu bytes more, not logged]",
+                            kDebugPrefixes[entry.type], entry.more);
+    else
+      logPiece(entry.type, std::move(entry.text));
+  }
 }
 
 dtpCurlWrapper::dtpCurlWrapper(const char* errorMessageKey, const char* operationName)
@@ -185,10 +227,7 @@ std::size_t dtpCurlWrapper::appendToBuffer(char* data, std::size_t size, std::si
 int dtpCurlWrapper::curlDebug(CURL*, curl_infotype type, char* data, std::size_t size, void* userData) {
   int index = static_cast<int>(type);
   if (index < 0 || index > 6) return 0;
-  auto* traffic = static_cast<DebugTraffic*>(userData);
-  const bool message = type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT || type == CURLINFO_DATA_IN ||
-                       type == CURLINFO_DATA_OUT;
-  if (traffic && message)
+  if (auto* traffic = static_cast<DebugTraffic*>(userData))
     traffic->add(type, data, size);
   else
     logPiece(index, std::string(data, size));
