@@ -91,6 +91,12 @@ std::wstring formatTaskTime(const std::tm& time) {
   return text;
 }
 
+// Every field zero: the record of a date the server did not send.
+bool isEmptyTime(const std::tm& time) {
+  return time.tm_sec == 0 && time.tm_min == 0 && time.tm_hour == 0 && time.tm_mday == 0 && time.tm_mon == 0 &&
+         time.tm_year == 0 && time.tm_wday == 0 && time.tm_yday == 0 && time.tm_isdst == 0;
+}
+
 // The position in the full variable list of display variable n, or -1.
 std::ptrdiff_t displayVariableIndex(const dtpTaskInfo& task, int32_t n) {
   int32_t shown = 0;
@@ -200,20 +206,14 @@ std::wstring getComment(const dtpTaskInfo& task) {
 
 bool getDeadline(const dtpTaskInfo& task, std::time_t& due) {
   std::tm deadline = task.deadline;
-  // No day of a month is 0: the record of an absent date, which mktime would
-  // turn into the last day of 1899.
-  if (deadline.tm_mday == 0) return false;
+  // The server sent no date: mktime would turn the empty record into the last
+  // day of 1899, a deadline long past. A day 0 alone is a real date (the last
+  // day of the month before).
+  if (isEmptyTime(deadline)) return false;
   deadline.tm_isdst = -1;
   due = std::mktime(&deadline);
   return due != static_cast<std::time_t>(-1);
 }
-
-std::function<std::time_t()>& taskClock() {
-  static std::function<std::time_t()> clock;
-  return clock;
-}
-
-std::time_t now() { return taskClock() ? taskClock()() : std::time(nullptr); }
 
 std::wstring formatTaskLabel(const dtpTaskInfo& task) {
   std::wstring label = task.zoltDescription;

@@ -45,12 +45,6 @@ std::wstring getComment(const dtpTaskInfo& task);
 // The deadline as a calendar time; false when the task has none (the server
 // sent no date: every field zero) or it does not convert.
 bool getDeadline(const dtpTaskInfo& task, std::time_t& due);
-// The time deadlines are compared with: the real clock, unless a test set its
-// own (an empty one brings the real clock back).
-std::time_t now();
-std::function<std::time_t()>& taskClock();
-// Sets taskClock (defined with the tests).
-void setClockForTesting(std::function<std::time_t()> clock);
 std::wstring formatTaskLabel(const dtpTaskInfo& task);
 std::wstring formatProcessText(const dtpTaskInfo& task);
 

@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include <fstream>
 #include <iterator>
@@ -138,20 +137,6 @@ void routeHookReports() {
   options << "</dtpLogOptions>\n";
 }
 
-// 16 December 2026, noon UTC: before every sample deadline.
-constexpr std::time_t kPanelTimeValue = 1797422400;
-const std::time_t* const kPanelTime = &kPanelTimeValue;
-
-void setTaskPanelClock(const std::time_t* at) {
-  void* library = ::dlopen((std::string(ZOLT_BINARY_DIR) + "/libzoltlink-ui.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (!library && !at) return;  // nothing loaded, nothing to restore
-  ASSERT_NE(library, nullptr);
-  const auto setClock = reinterpret_cast<void (*)(const std::time_t*)>(::dlsym(library, "ZoltSetTaskPanelClock"));
-  ::dlclose(library);
-  ASSERT_NE(setClock, nullptr);
-  setClock(at);
-}
-
 }  // namespace
 
 void World::SetUp() {
@@ -183,8 +168,6 @@ void World::SetUp() {
   ASSERT_NE(setClientSocket, nullptr);
   setClientSocket(clientSocket().c_str());
   ::dlclose(library);
-  // Task deadlines are judged at a fixed time, never by the calendar.
-  ASSERT_NO_FATAL_FAILURE(setTaskPanelClock(kPanelTime));
   zhost::PlugInManager::startup();
   storeStandardVersion();
   // The panels are open before the log-on, so that they follow the connection
@@ -206,7 +189,6 @@ void World::SetUp() {
 }
 
 void World::TearDown() {
-  setTaskPanelClock(nullptr);
   zhost::testing::resetHost();
   delete gServer;
   gServer = nullptr;

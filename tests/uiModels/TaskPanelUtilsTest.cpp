@@ -81,6 +81,9 @@ TEST_F(TaskPanelUtilsTest, TheDialogTextsShowDeadlinePriorityAndProcess) {
   EXPECT_EQ(dtpZOLTTaskPanelUtils::formatTaskLabel(task), L"Approve layout (05/03/21 14:30) - 2");
   task.priority = 0;
   EXPECT_THAT(dtpZOLTStringUtils::toUTF8(dtpZOLTTaskPanelUtils::formatTaskLabel(task)), ::testing::EndsWith(" - 0"));
+  // Day 0 is the last day of the month before, a deadline all the same.
+  task.deadline.tm_mday = 0;
+  EXPECT_EQ(dtpZOLTTaskPanelUtils::formatTaskLabel(task), L"Approve layout (00/03/21 14:30) - 0");
   // A task without a deadline shows none, not a date made of the empty record.
   task.deadline = std::tm{};
   EXPECT_EQ(dtpZOLTTaskPanelUtils::formatTaskLabel(task), L"Approve layout - 0");

@@ -8,9 +8,21 @@
 namespace {
 using namespace tasksIDs;
 
+// 5 March of that year, 14:30.
 std::string deadlineXml(int year) {
   return "<deadline d=\"5\" m=\"3\" y=\"" + std::to_string(year) + "\" h=\"14\" tm=\"30\" s=\"0\"/>";
 }
+
+// The local time that many seconds from now.
+std::string deadlineFromNowXml(std::time_t seconds) {
+  const std::time_t at = std::time(nullptr) + seconds;
+  std::tm local{};
+  localtime_r(&at, &local);
+  return "<deadline d=\"" + std::to_string(local.tm_mday) + "\" m=\"" + std::to_string(local.tm_mon + 1) + "\" y=\"" +
+         std::to_string(local.tm_year + 1900) + "\" h=\"" + std::to_string(local.tm_hour) + "\" tm=\"" +
+         std::to_string(local.tm_min) + "\" s=\"" + std::to_string(local.tm_sec) + "\"/>";
+}
+constexpr std::time_t kDay = 24 * 60 * 60;
 
 struct RowLooks {
   std::string name;
@@ -66,9 +78,9 @@ TEST_F(TaskPanelTest, RowNamesColoursAndFontsFollowTheTask) {
   serveTasks(TaskXml{"F1", "Cat", "Proof", "", true, "<nodeName>(Left)</nodeName>" + deadlineXml(2000), "true",
                      "plannedPageNumber=\"12\""}
                  .xml() +
-             TaskXml{"F2", "Cat", "Proof", "editor", true, "<nodeName>Left</nodeName>" + deadlineXml(2100)}.xml() +
+             TaskXml{"F2", "Cat", "Proof", "editor", true, "<nodeName>Left</nodeName>" + deadlineFromNowXml(kDay)}.xml() +
              TaskXml{"F3", "", "Check", "admin", false,
-                     deadlineXml(2100) + taskVariableXml("COMMENT", "Mind the margins", "Comment", 'D')}
+                     deadlineFromNowXml(kDay) + taskVariableXml("COMMENT", "Mind the margins", "Comment", 'D')}
                  .xml());
   expandAll();
   std::vector<RowLooks> shown = looks();
@@ -110,17 +122,16 @@ TEST_F(TaskPanelTest, AGroupInARowThatShowedAnOverdueTaskIsDrawnPlain) {
                                             {"Without publication (0/1)"}}));
 }
 
-// Overdue is judged by the panel's clock: red from the minute after the deadline.
-TEST_F(TaskPanelTest, ATaskIsRedOnceItsDeadlineLiesBeforeThePanelsClock) {
+// Overdue is judged by the clock: red once the deadline has passed.
+TEST_F(TaskPanelTest, ATaskIsRedOnceItsDeadlineLiesBeforeTheClock) {
   struct Case {
-    int hour, minute;
+    std::time_t fromNow;
     bool red;
   };
-  const Case cases[] = {{14, 29, false}, {14, 31, true}};
+  const Case cases[] = {{5 * 60, false}, {-60, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.hour) + ":" + std::to_string(c.minute));
-    setPanelTime(2027, 3, 5, c.hour, c.minute);
-    serveTasks(TaskXml{"D1", "Cat", "Proof", "admin", false, deadlineXml(2027)}.xml());
+    SCOPED_TRACE(c.fromNow);
+    serveTasks(TaskXml{"D1", "Cat", "Proof", "admin", false, deadlineFromNowXml(c.fromNow)}.xml());
     expandAll();
     const std::vector<RowLooks> shown = looks();
     ASSERT_EQ(shown.size(), 2u);
@@ -138,6 +149,9 @@ TEST_F(TaskPanelTest, ATaskWithoutADeadlineIsNeitherDatedNorOverdue) {
   const Case cases[] = {
       {"no deadline", "", false, "Proof - 1"},
       {"a passed deadline", deadlineXml(2000), true, "Proof (05/03/00 14:30) - 1"},
+      // Day 0 of March is the last day of February: a date all the same.
+      {"day 0", "<deadline d=\"0\" m=\"3\" y=\"2021\" h=\"14\" tm=\"30\" s=\"0\"/>", true,
+       "Proof (00/03/21 14:30) - 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

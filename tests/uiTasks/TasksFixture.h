@@ -110,8 +110,6 @@ class TasksTest : public UiModelsFixture<ZoltTestServerSuite> {
     server().clearRequests();
     Driver::clearFailures();
     dtpTaskFilter::resetForTesting();
-    // Deadlines are judged at a fixed time, never by the calendar.
-    setPanelTime(2026, 12, 16, 12, 0);
     loadLogic();
     dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
     preferences.V = L"VER-STD";
@@ -130,21 +128,7 @@ class TasksTest : public UiModelsFixture<ZoltTestServerSuite> {
   void TearDown() override {
     zhost::testing::resetHost();
     dtpTaskFilter::resetForTesting();
-    dtpZOLTTaskPanelUtils::setClockForTesting(nullptr);
     UiModelsFixture::TearDown();
-  }
-
-  // The panel's clock stands at that local time.
-  static void setPanelTime(int year, int month, int day, int hour, int minute) {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_isdst = -1;
-    const std::time_t at = std::mktime(&local);
-    dtpZOLTTaskPanelUtils::setClockForTesting([at] { return at; });
   }
 
   static IPanelMgr* panels() {

@@ -204,6 +204,65 @@ TEST_F(FramePaletteTest, RowsFollowTheStoredValuesAndRefuseWhatTheDocumentForbid
   EXPECT_EQ(linkDataOf(textFrame).FO, 3);
 }
 
+// The frame order is a whole number: the fraction is cut off and a number
+// beyond the integer range is held at its end.
+TEST_F(FramePaletteTest, TheFrameOrderIsTheTypedNumberCutToAWholeOneWithinTheIntegerRange) {
+  struct Case {
+    const char* typed;
+    int32 stored;
+  };
+  const Case cases[] = {{"3.9", 3},
+                        {"-3.9", -3},
+                        {"3000000000", 2147483647},
+                        {"1e12", 2147483647},
+                        {"-1e12", -2147483647 - 1}};
+  setTemplateType(4);
+  show(kFramePalette);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    setLinkData(textFrame, dtpZOLTPageItemDataHolder());
+    select({textFrame});
+    ASSERT_EQ(onPalette(Step::setText(palette(), ids::kFrameOrderWidgetID, c.typed)), "");
+    EXPECT_EQ(linkDataOf(textFrame).FO, c.stored);
+  }
+}
+
+// A data source list the host leaves without a selection empties the source
+// and its node filter; the attribute stays.
+TEST_F(FramePaletteTest, ADataSourceListLeftWithoutASelectionStoresNoSource) {
+  dtpZOLTPageItemDataHolder linked;
+  linked.A = dtpAttribID(L"ProductName");
+  linked.A.setSourceRefID(L"Accessories", L"Asset");
+  setLinkData(textFrame, linked);
+  show(kFramePalette);
+  select({textFrame});
+  InterfacePtr<IDropDownListController> list(widget(kFramePalette, ids::kDataSourceWidgetID),
+                                             PMIID(IDropDownListController::kDefaultIID));
+  ASSERT_TRUE(list);
+  ASSERT_GT(list->GetSelected(), 1) << "a reference type is the source";
+  list->Select(-1, true, true);
+  const dtpAttribID stored = linkDataOf(textFrame).A;
+  EXPECT_EQ(stored.getID(), L"ProductName");
+  EXPECT_EQ(stored.getSourceRefID().getID(), L"");
+  EXPECT_EQ(stored.getSourceRefID().getFilter(), L"");
+}
+
+// Outside page templates nothing else keeps frame IDs unique: a change to a
+// frame that has one does.
+TEST_F(FramePaletteTest, AChangeToAFrameWithAFrameIDMakesTheDocumentsFrameIDsUnique) {
+  dtpZOLTPageItemDataHolder named;
+  named.FID = L"HEAD";
+  setLinkData(textFrame, named);
+  setLinkData(graphicFrame, named);
+  show(kFramePalette);
+  select({textFrame});
+  ASSERT_EQ(linkDataOf(graphicFrame).FID, L"HEAD") << "the product template's palette renamed nothing yet";
+  ASSERT_EQ(onPalette(Step::setChecked(palette(), ids::kKeepWithNextWidgetID, true)), "");
+  EXPECT_TRUE(linkDataOf(textFrame).KWN);
+  EXPECT_EQ(linkDataOf(textFrame).FID, L"HEAD");
+  EXPECT_EQ(linkDataOf(graphicFrame).FID, L"HEAD-1");
+}
+
 TEST_F(FramePaletteTest, AGroupGetsItsAlignmentAndADataSourceOnItClearsWhatItsMembersDecidedForThemselves) {
   const UIDRef member = doc->frame(PMRect(0, 200, 50, 250));
   const UIDRef other = doc->frame(PMRect(60, 200, 110, 250));

@@ -166,6 +166,28 @@ TEST_F(TemplatePanelTest, ATagUnderTheTextSelectionShowsItsOwnRowsAndIsRewritten
   EXPECT_EQ(stateOf(kTemplatePanel, ids::kFailTextWidgetID), "disabled");
 }
 
+// The characters to delete are a whole number: the fraction is cut off and a
+// number beyond the integer range is held at its end.
+TEST_F(TemplatePanelTest, TheCharactersToDeleteAreTheTypedNumberCutToAWholeOneWithinTheIntegerRange) {
+  struct Case {
+    const char* typed;
+    int32 stored;
+  };
+  const Case cases[] = {{"2.9", 2}, {"3000000000", 2147483647}, {"1e12", 2147483647}};
+  show(kTemplatePanel);
+  const UIDRef story = zhost::Text::story(textFrame);
+  zhost::Text::insert(story, 0, "<ZOLTCOND RA=\"t\">abc</ZOLTCOND>");
+  InterfacePtr<IinZOLTLogicDocCmd> cmd(doc->doc, PMIID(IinZOLTLogicDocCmd::kDefaultIID));
+  int32 tagStart = -1;
+  ASSERT_EQ(cmd->getTextSelectionData(textFrame, 18, 19, &tagStart).getTextRefKind(), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_TRUE(zhost::ui::selectText(story, tagStart + 1, tagStart + 1));
+    ASSERT_EQ(run(Step::setText(panel(), ids::kDeleteBeforeWidgetID, c.typed)), "");
+    EXPECT_EQ(cmd->getTextSelectionData(textFrame, tagStart + 1, tagStart + 1, nullptr).getDeleteBefore(), c.stored);
+  }
+}
+
 // The panel menu's insert actions open the tag options dialog; OK puts a tag
 // of that kind with the options typed around the selected text.
 TEST_F(TemplatePanelTest, ARepeatTagUnderTheSelectionIsShownWithoutBeingRewritten) {

@@ -1,7 +1,5 @@
 #include "inZOLTUIPreferencesDialog.h"
 
-#include <cmath>
-
 #include "FileUtils.h"
 #include "HostRegistry.h"
 #include "IinZOLTLogicCmd.h"
@@ -15,6 +13,7 @@
 #include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
 #include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "indesign/uiCode/structure/inZOLTTreeViewUtils.h"
+#include "indesign/uiCode/widgets/inZOLTWholeNumber.h"
 #include "indesign/uiCode/widgets/inZOLTWidget.h"
 #include "indtpZOLTUtilsAppData.h"
 
@@ -53,16 +52,6 @@ constexpr WidgetID kExport{0xA7B38};
 
 int32 entryOfSA(int32 value) { return value == 0 ? 0 : value == 2 ? 2 : 1; }
 int32 valueOfSAEntry(int32 entry) { return entry == 0 ? 0 : entry == 2 ? 2 : 1; }
-
-// The fraction cut off. Values beyond the integer range are held at its ends:
-// converting them as they are is undefined (on this machine a time-out of
-// 3000000000 seconds became a negative one).
-int32 prefsInteger(const PMReal& value) {
-  const double cut = std::trunc(double(value));
-  if (cut >= 2147483647.0) return 2147483647;
-  if (cut <= -2147483648.0) return -2147483647 - 1;
-  return int32(cut);
-}
 
 // The resource holds no list entries: the two fixed lists are filled here.
 void prefsFillList(inZOLTDropDownListWidget& list, std::initializer_list<const char*> keys) {
@@ -134,10 +123,10 @@ void inZOLTUIPreferencesDialogController::readDialogFields(dtpZOLTAppDataHolder&
   DialogControllerIPanelControlDataAdaptor adaptor(self);
   const auto isSet = [this](const WidgetID& id) { return GetTriStateControlData(id) == ITriStateControlData::kSelected; };
   record.MG = double(GetTextValue(kMG));
-  record.MDCC = prefsInteger(GetTextValue(kMDCC));
+  record.MDCC = inZOLTWholeNumber(GetTextValue(kMDCC));
   record.PF = fromPMString(GetTextControlData(kPF));
   record.TP = fromPMString(GetTextControlData(kTP));
-  record.CS = prefsInteger(GetTextValue(kCS));
+  record.CS = inZOLTWholeNumber(GetTextValue(kCS));
   record.GP = isSet(kGP);
   record.FS = isSet(kFS);
   record.TF = isSet(kTF);
@@ -153,8 +142,8 @@ void inZOLTUIPreferencesDialogController::readDialogFields(dtpZOLTAppDataHolder&
   if (colours.getSelection() >= 0) record.NC = colours.getText();
   record.EDN = isSet(kEDN);
   record.PFV = isSet(kPFV);
-  record.CTO = prefsInteger(GetTextValue(kCTO));
-  record.STO = prefsInteger(GetTextValue(kSTO));
+  record.CTO = inZOLTWholeNumber(GetTextValue(kCTO));
+  record.STO = inZOLTWholeNumber(GetTextValue(kSTO));
   record.ASVU = isSet(kASVU);
   record.ASBDB = isSet(kASBDB);
   record.ARA = isSet(kARA);

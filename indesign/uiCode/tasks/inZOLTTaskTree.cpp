@@ -40,7 +40,7 @@ void setTaskRowText(IControlView* widget, const std::wstring& text) {
 
 bool isTaskOverdue(const dtpTaskInfo& task) {
   std::time_t due = 0;
-  return dtpZOLTTaskPanelUtils::getDeadline(task, due) && due < dtpZOLTTaskPanelUtils::now();
+  return dtpZOLTTaskPanelUtils::getDeadline(task, due) && due < std::time(nullptr);
 }
 
 std::wstring flowTaskName(const dtpTaskTreeNode& node) {

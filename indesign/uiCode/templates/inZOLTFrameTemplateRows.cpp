@@ -8,6 +8,7 @@
 #include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 #include "indesign/uiCode/templates/inZOLTTemplateIDs.h"
 #include "indesign/uiCode/templates/inZOLTUITemplateFramePaletteObserver.h"
+#include "indesign/uiCode/widgets/inZOLTWholeNumber.h"
 
 namespace ZOLTFTemplate {
 
@@ -253,7 +254,7 @@ int32 FrameTypeRow::getFrameType(int32 index) const {
 
 void FrameTypeRow::storeValue(dtpZOLTPageItemDataHolder& data, IControlView* changedView) {
   if (changedView == list.getControlView()) data.FT = getFrameType(list.getSelection());
-  if (changedView == order.getControlView()) data.FO = int32(std::trunc(order.getValue()));
+  if (changedView == order.getControlView()) data.FO = inZOLTWholeNumber(order.getValue());
 }
 
 // Frame ID.
@@ -539,7 +540,8 @@ void DataSourceRow::storeSelection(dtpZOLTPageItemDataHolder& data) {
     data.A.dropPseudoChildrenSourceRef();
   } else if (index == 1) {
     data.A.setSourceRefID(dtpAttribID::pseudoChildrenAttribID(L"").getSourceRefID().getID(), std::wstring());
-  } else if (index > 1) {
+  } else {
+    // No selection (-1) has no ID: the source is emptied.
     const std::wstring id = list.getSelectedID();
     if (graphic)
       for (const dtpAttributeDetail& type :

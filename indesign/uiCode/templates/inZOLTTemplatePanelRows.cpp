@@ -9,13 +9,13 @@
 #include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
 #include "indesign/uiCode/templates/inZOLTTemplateIDs.h"
 #include "indesign/uiCode/templates/inZOLTUITemplatePanelObserver.h"
+#include "indesign/uiCode/widgets/inZOLTWholeNumber.h"
 
 namespace ZOLTCTemplate {
 
 namespace {
 const std::wstring kTemplateSectionReference = L"vemra.pseudoTemplateSectionReference";
 
-int32 templateRowTruncated(double value) { return int32(std::trunc(value)); }
 }  // namespace
 
 dtpIntPath shownTreePath(const dtpIntPath& modelPath) {
@@ -272,7 +272,7 @@ bool PlaceDataNumberEntryRow::update(const dtpPlaceData& data, inZOLTAttribTreeW
 }
 
 void PlaceDataNumberEntryRow::writeValues(dtpPlaceData& data, IControlView* changed, IinZOLTUISuite*) {
-  if (concerns(changed)) setter(data, templateRowTruncated(number.getValue()));
+  if (concerns(changed)) setter(data, inZOLTWholeNumber(number.getValue()));
 }
 
 // Texts of the record.
@@ -317,7 +317,7 @@ bool PriceNumberEntryRow::update(const dtpPlaceData& data, inZOLTAttribTreeWidge
 
 void PriceNumberEntryRow::writeValues(dtpPlaceData& data, IControlView* changed, IinZOLTUISuite*) {
   if (!concerns(changed)) return;
-  const int32 position = templateRowTruncated(number.getValue());
+  const int32 position = inZOLTWholeNumber(number.getValue());
   if (dtpPlaceData::PlaceEntry* entry = data.getCurrentEntry()) entry->attribID.setPriceNumber(position);
   dtpAttrTreeController::getInstance().priceNumber = position;
 }

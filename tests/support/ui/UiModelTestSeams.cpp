@@ -89,5 +89,3 @@ void dtpTypeAheadSearchState::resetForTesting() {
 }
 
 void dtpVariantHierarchyModel::resetForTesting() { state() = State(); }
-
-void dtpZOLTTaskPanelUtils::setClockForTesting(std::function<std::time_t()> clock) { taskClock() = std::move(clock); }
