@@ -1,6 +1,7 @@
 #include "HostUiFixture.h"
 #include "ILayout.h"
 #include "ISession.h"
+#include "ui/Interceptors.h"
 
 namespace hostui {
 namespace {
@@ -51,6 +52,51 @@ TEST_F(DialogTest, OKValidatesKeepsTheDialogOpenOnTheFieldThenAppliesAndCloses) 
   EXPECT_EQ(uiLog(), (Log{"Validate 100", "Validate 100", "Apply 100 typed", "Closing 100", "AutoDetach 100"}));
   EXPECT_EQ(dialog->GetDialogPanel(), nullptr);  // widgets gone
   EXPECT_EQ(dialogMgr()->GetFrontmostDialog(), nullptr);
+}
+
+// Logs each end-dialog command processed, with its OK flag.
+class TestEndDialogWatcher : public CPMUnknown<ICommandInterceptor> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  InterceptResult InterceptProcessCommand(ICommand* cmd) override {
+    InterfacePtr<IBoolData> ok(cmd, PMIID(IBoolData::kDefaultIID));
+    if (::GetClass(cmd) == zhost::ui::kEndDialogCmdBoss)
+      uiLog().push_back(std::string("End dialog") + (ok && ok->Get() ? " by OK" : ""));
+    return kCmdNotHandled;
+  }
+  InterceptResult InterceptScheduleCommand(ICommand*) override { return kCmdNotHandled; }
+  void InstallSelf() override {}
+  void DeinstallSelf() override {}
+};
+ZHOST_IMPLEMENTATION(TestEndDialogWatcher, 0xE71B0);
+
+TEST_F(DialogTest, OKEndsAModalDialogByCommandAndTheDialogKeepsItsNameWhenRetitled) {
+  InterfacePtr<ICommandInterceptor> watcher(CreateObject2<ICommandInterceptor>(ClassID(0xE71B1)));
+  InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), PMIID(ICommandProcessor::kDefaultIID));
+  processor->InstallInterceptor(watcher);
+  struct Case {
+    IDialog::DialogType type;
+    Log expected;
+  } cases[] = {
+      {IDialog::kMovableModal, {"Validate 100", "Apply 100 initial", "End dialog by OK", "Closing 100", "AutoDetach 100"}},
+      {IDialog::kModeless, {"Validate 100", "Apply 100 initial", "Closing 100", "AutoDetach 100"}},
+  };
+  for (const Case& c : cases) {
+    IDialog* dialog = dialogMgr()->CreateNewDialog(
+        RsrcSpec(LocaleSetting::GetLocale(), PluginID(kPrefix), kViewRsrcType, 100), c.type);
+    ASSERT_NE(dialog, nullptr);
+    InterfacePtr<IWindow> window(dialog, PMIID(IWindow::kDefaultIID));
+    window->SetTitle(PMString("Retitled", PMString::kDontTranslateDuringCall));
+    EXPECT_EQ(dialog->GetName().GetUTF8String(), "Test dialog");
+    EXPECT_EQ(dialog->WantsEndDialogCmd(), c.type == IDialog::kMovableModal);
+    dialog->Open();
+    EXPECT_FALSE(dialog->IsApplied());
+    uiLog().clear();
+    EXPECT_EQ(Driver::run(Step::press(Target::dialog(100), 1)), "");
+    EXPECT_EQ(uiLog(), c.expected) << c.type;
+    EXPECT_TRUE(dialog->IsApplied());
+  }
+  processor->RemoveInterceptor(watcher);
 }
 
 TEST_F(DialogTest, CancelTellsTheControllerAndCloses) {

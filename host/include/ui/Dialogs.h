@@ -55,6 +55,14 @@ class IDialog : public IPMUnknown {
   virtual void SetFocus(const WidgetID& widget) = 0;
   // The creation flags the dialog was made with.
   virtual std::vector<bool> GetCreationFlags() const = 0;
+  // The dialog's name: its layout's title as made, translated. An opener that
+  // retitles the window (IWindow::SetTitle) leaves the name as it is.
+  virtual PMString GetName() const = 0;
+  // Whether closing it by OK fires the end-dialog command: a modal dialog does.
+  virtual bool WantsEndDialogCmd() const = 0;
+  // Whether its controller applied its fields (ApplyDialog): the flag its OK
+  // handling passes to CDialogObserver::CloseDialog.
+  virtual bool IsApplied() const = 0;
 };
 
 // The window of a dialog: its title.
@@ -89,6 +97,12 @@ class IDialogController : public IPMUnknown {
   virtual void ApplyDialogFields(IActiveContext* context, const WidgetID& widgetID) = 0;
   virtual void UserCancelled() = 0;
   virtual void ClosingDialog() = 0;
+  // ValidateDialogFields with the session's active context.
+  virtual WidgetID ValidateDialog() = 0;
+  // ApplyDialogFields with the session's active context; the dialog is then applied.
+  virtual void ApplyDialog(const WidgetID& widgetID) = 0;
+  // Focuses a widget of the controller's dialog.
+  virtual void SelectDialogWidget(const WidgetID& widget) = 0;
 };
 
 // Base of dialog controllers; the field helpers name widgets of the dialog by ID.
@@ -100,6 +114,9 @@ class ZHOST_API CDialogController : public CPMUnknown<IDialogController> {
   void ApplyDialogFields(IActiveContext*, const WidgetID&) override {}
   void UserCancelled() override {}
   void ClosingDialog() override {}
+  WidgetID ValidateDialog() override;
+  void ApplyDialog(const WidgetID& widgetID) override;
+  void SelectDialogWidget(const WidgetID& widget) override;
 
  protected:
   // Nil (no reference) when the dialog has no such widget.
@@ -111,7 +128,6 @@ class ZHOST_API CDialogController : public CPMUnknown<IDialogController> {
   ITriStateControlData::TriState GetTriStateControlData(const WidgetID& widget) const;
   void SetTextValue(const WidgetID& widget, const PMReal& value, bool invalidate = true, bool notify = false);
   PMReal GetTextValue(const WidgetID& widget) const;
-  void SelectDialogWidget(const WidgetID& widget);
 };
 
 // Base of dialog observers: OK and Cancel.
@@ -130,13 +146,20 @@ class ZHOST_API CDialogObserver : public CObserver {
   IPanelControlData* QueryPanelControlData() const;
   void AttachToWidget(const WidgetID& widget, const PMIID& protocol, IPanelControlData* panel = nil);
   void DetachFromWidget(const WidgetID& widget, const PMIID& protocol, IPanelControlData* panel = nil);
-  // Closes the dialog as OK (validate first) or Cancel would.
-  void CloseDialog(bool ok = false);
+  // Closes the dialog as OK or Cancel would. OK validates and applies first,
+  // unless the dialog's fields were applied already: then it only closes.
+  virtual void CloseDialog(bool ok = false);
+  // Processes the end-dialog command (kEndDialogCmdBoss) for the observer's
+  // dialog, carrying whether it ended by OK.
+  virtual void FireOffEndDialogCmd(bool ok);
 };
 
 namespace zhost::ui {
 // A boolean (IBoolData, 0x1003) a dialog's class can carry, for the opener to set.
 constexpr ImplementationID kDialogBoolDataImpl{0x7FA52};
+// The end-dialog command: changes nothing and makes no undo entry of its own;
+// its IBoolData (0x1003) says whether the dialog ended by OK.
+constexpr ClassID kEndDialogCmdBoss{0x7FA22};
 // The dialog that holds a widget (any boss of its layout), or nil; no reference added.
 ZHOST_API IDialog* dialogOf(const IPMUnknown* widget);
 // Presses OK: validation keeps the dialog open or lets it apply and close.

@@ -55,6 +55,9 @@ class IControlView : public IPMUnknown {
   // all of themselves; the host draws the others itself.
   virtual void Draw(IViewPort*, SysRgn = nil) {}
   virtual bool IsOwnerDrawn() const { return false; }
+  // Paints the hilited look over an owner-drawn view after its Draw; nothing
+  // by default (such a view draws its own selection).
+  virtual void DrawHilite(IViewPort*, SysRgn = nil) {}
   // Hilited (1) or not (0): a view that draws a selected look keeps it; a
   // panel (a tree row) passes it on to the widgets it holds.
   virtual void Hilite(int32 /*state*/) {}

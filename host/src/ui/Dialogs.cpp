@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <map>
 
+#include "CmdUtils.h"
+#include "ICommand.h"
 #include "ILayout.h"
 #include "ISession.h"
 #include "ui/Dialogs.h"
@@ -14,6 +16,7 @@ IActiveContext* dialogContext() {
   return session ? session->GetActiveContext() : nil;
 }
 constexpr ClassID kDialogWindowBoss{0x7FA1F};
+constexpr uint32 kEndDialogCmdImpl = 0x7FA53;
 
 // How far below its visible widgets a dialog panel ends.
 double marginBelowWidgets(IControlView* panel) {
@@ -43,11 +46,13 @@ DialogState& dialogs() {
 class DialogImpl final : public CPMUnknown<IDialog> {
  public:
   using CPMUnknown::CPMUnknown;
-  void setUp(int32 rsrc, DialogType type, std::vector<bool> flags) {
+  void setUp(int32 rsrc, DialogType type, std::vector<bool> flags, const PMString& name) {
     fRsrc = rsrc;
     fType = type;
     fFlags = std::move(flags);
+    fName = name;
   }
+  void setApplied() { fApplied = true; }
   void Open() override {
     if (fOpen || fClosed || !GetDialogPanel()) return;
     fOpen = true;
@@ -106,11 +111,16 @@ class DialogImpl final : public CPMUnknown<IDialog> {
   WidgetID GetFocus() const override { return fFocus; }
   void SetFocus(const WidgetID& widget) override { fFocus = widget; }
   std::vector<bool> GetCreationFlags() const override { return fFlags; }
+  PMString GetName() const override { return fName; }
+  bool WantsEndDialogCmd() const override { return fType == kMovableModal; }
+  bool IsApplied() const override { return fApplied; }
 
  private:
   int32 fRsrc = 0;
   DialogType fType = kMovableModal;
   std::vector<bool> fFlags;
+  PMString fName;
+  bool fApplied = false;
   bool fOpen = false;
   bool fClosed = false;
   WidgetID fFocus;
@@ -139,6 +149,24 @@ class DialogBoolDataImpl final : public CPMUnknown<IBoolData> {
   bool fValue = false;
 };
 
+// Ends a dialog's session; the document is not touched.
+class EndDialogCmd final : public Command {
+ public:
+  explicit EndDialogCmd(IPMUnknown* boss) : Command(boss) { SetUndoability(kAutoUndo); }
+
+ protected:
+  void Do() override {}
+  PMString* CreateName() override { return new PMString("End Dialog", PMString::kDontTranslateDuringCall); }
+};
+
+void fireEndDialogCmd(bool ok) {
+  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kEndDialogCmdBoss));
+  InterfacePtr<IBoolData> data(cmd, PMIID(IBoolData::kDefaultIID));
+  if (!cmd || !data) return;
+  data->Set(ok);
+  CmdUtils::ProcessCommand(cmd);
+}
+
 class DialogMgrImpl final : public CPMUnknown<IDialogMgr> {
  public:
   using CPMUnknown::CPMUnknown;
@@ -159,9 +187,9 @@ class DialogMgrImpl final : public CPMUnknown<IDialogMgr> {
     InterfacePtr<IPanelControlData> window(dialog, PMIID(IPanelControlData::kDefaultIID));
     InterfacePtr<IWindow> title(dialog, PMIID(IWindow::kDefaultIID));
     if (!dialog || !window || !title) return nil;
-    static_cast<DialogImpl*>(dialog.get())->setUp(spec.GetRsrcID(), type, {flag1, flag2, flag3});
     window->AddWidget(panel);
     if (!layout->title.empty()) title->SetTitle(PMString(layout->title.c_str()));
+    static_cast<DialogImpl*>(dialog.get())->setUp(spec.GetRsrcID(), type, {flag1, flag2, flag3}, title->GetTitle());
     dialogs().created.push_back(dialog);
     return dialog.get();
   }
@@ -189,11 +217,15 @@ void pressOK(IDialog* dialog) {
   ++dialogs().depth;
   InterfacePtr<IControlView> panel(dialog->GetDialogPanel(), PMIID(IControlView::kDefaultIID));
   InterfacePtr<IDialogController> controller(panel, PMIID(IDialogController::kDefaultIID));
-  WidgetID focus = controller ? controller->ValidateDialogFields(dialogContext()) : kInvalidWidgetID;
+  WidgetID focus = controller ? controller->ValidateDialog() : kInvalidWidgetID;
   if (focus != kInvalidWidgetID) {
-    dialog->SetFocus(focus);
+    controller->SelectDialogWidget(focus);
   } else {
-    if (controller) controller->ApplyDialogFields(dialogContext(), kOKButtonWidgetID);
+    if (controller)
+      controller->ApplyDialog(kOKButtonWidgetID);
+    else
+      static_cast<DialogImpl*>(dialog)->setApplied();
+    if (dialog->WantsEndDialogCmd()) fireEndDialogCmd(true);
     dialog->Close();
   }
   if (--dialogs().depth == 0) dialogs().retired.clear();
@@ -251,6 +283,7 @@ void registerDialogClasses() {
       {kWindowImpl, "Window", &makeImpl<WindowImpl>},
       {kDialogMgrImpl, "DialogMgr", &makeImpl<DialogMgrImpl>},
       {kDialogBoolDataImpl.Get(), "DialogBoolData", &makeImpl<DialogBoolDataImpl>},
+      {kEndDialogCmdImpl, "EndDialogCmd", &makeImpl<EndDialogCmd>},
   });
   HostRegistry& r = HostRegistry::instance();
   r.registerClass({kDialogWindowBoss,
@@ -261,6 +294,11 @@ void registerDialogClasses() {
                     {PMIID(IPanelControlData::kDefaultIID), ImplementationID(kPanelControlDataImpl)}}},
                   "host");
   r.registerClass({ClassID(kSessionBoss), "", {{PMIID(IDialogMgr::kDefaultIID), ImplementationID(kDialogMgrImpl)}}, true},
+                  "host");
+  r.registerClass({kEndDialogCmdBoss,
+                   "kEndDialogCmdBoss",
+                   {{PMIID(ICommand::kDefaultIID), ImplementationID(kEndDialogCmdImpl)},
+                    {PMIID(IBoolData::kDefaultIID), kDialogBoolDataImpl}}},
                   "host");
   r.registerName(IDKind::kInterface, IDialogController::kDefaultIID, "IID_IDIALOGCONTROLLER", "host");
   r.registerName(IDKind::kInterface, IDialog::kDefaultIID, "IID_IDIALOG", "host");
@@ -313,6 +351,13 @@ PMReal CDialogController::GetTextValue(const WidgetID& widget) const {
   return data ? data->GetTextAsValue() : PMReal(0.0);
 }
 
+WidgetID CDialogController::ValidateDialog() { return ValidateDialogFields(dialogContext()); }
+
+void CDialogController::ApplyDialog(const WidgetID& widgetID) {
+  ApplyDialogFields(dialogContext(), widgetID);
+  if (IDialog* dialog = dialogOf(this)) static_cast<DialogImpl*>(dialog)->setApplied();
+}
+
 void CDialogController::SelectDialogWidget(const WidgetID& widget) {
   if (IDialog* dialog = dialogOf(this)) dialog->SetFocus(widget);
 }
@@ -363,10 +408,20 @@ void CDialogObserver::Update(const ClassID& theChange, ISubject* theSubject, con
 
 void CDialogObserver::CloseDialog(bool ok) {
   IDialog* dialog = dialogOf(this);
-  if (ok)
-    pressOK(dialog);
-  else
+  if (!ok) {
     pressCancel(dialog);
+  } else if (dialog && dialog->IsApplied()) {
+    InterfacePtr<IDialog> keep(dialog, PMIID(IDialog::kDefaultIID));
+    enterStep();
+    dialog->Close();
+    leaveStep();
+  } else {
+    pressOK(dialog);
+  }
+}
+
+void CDialogObserver::FireOffEndDialogCmd(bool ok) {
+  if (dialogOf(this)) fireEndDialogCmd(ok);
 }
 
 // ---- Choosers and the wait cursor

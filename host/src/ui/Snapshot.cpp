@@ -266,6 +266,7 @@ void drawWidget(SnapshotPort& port, IControlView* view, double dx, double dy, bo
   if (view->IsOwnerDrawn()) {
     InterfacePtr<IViewPort> viewPort(newViewPort(port, r.LeftTop()));
     view->Draw(viewPort.get());
+    view->DrawHilite(viewPort.get());
     InterfacePtr<IPanelControlData> children(view, PMIID(IPanelControlData::kDefaultIID));
     for (int32 i = 0; children && i < children->Length(); ++i)
       drawWidget(port, children->GetWidget(i), r.Left(), r.Top(), onSelection);

@@ -201,7 +201,7 @@ class inZOLTPlannedPageTip : public AbstractTip {
     return text;
   }
   // The text follows the mouse: the host asks again as it moves.
-  bool UpdateToolTipOnMouseMove() const { return true; }
+  bool UpdateToolTipOnMouseMove() const override { return true; }
 };
 
 ZHOST_IMPLEMENTATION(inZOLTPlannedPageView, 0xA7B56);

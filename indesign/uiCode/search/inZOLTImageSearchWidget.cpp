@@ -70,6 +70,8 @@ class inZOLTImageSearchWidgetControlView : public DVControlView {
     drawGrid(port, colours, data, width, height, background);
     port->grestore();
   }
+  // The selected picture is drawn by the grid itself.
+  void DrawHilite(IViewPort*, SysRgn = nil) override {}
 
   int32 getScrollPos() const {
     InterfacePtr<ICounterControlData> scrollBar(queryPanelWidget(searchIDs::kScrollBarWidgetID),

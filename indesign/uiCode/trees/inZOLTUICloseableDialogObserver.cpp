@@ -5,32 +5,33 @@
 #include "dtpLogFunctions.h"
 
 void inZOLTUICloseableDialogObserver::closeDialog(const WidgetID& widget) {
-  InterfacePtr<IWidgetParent> parent(this, PMIID(IWidgetParent::kDefaultIID));
-  if (!parent) {
+  InterfacePtr<IWidgetParent> parentHolder(this, PMIID(IWidgetParent::kDefaultIID));
+  if (!parentHolder) {
     dtpSoftwareAssert(DTP_SRC, "parentHolder");
     return;
   }
-  IDialog* dialog = zhost::ui::dialogOf(this);
+  InterfacePtr<IDialog> dialog(static_cast<IDialog*>(parentHolder->QueryParentFor(PMIID(IDialog::kDefaultIID))));
   if (!dialog) {
     dtpSoftwareAssert(DTP_SRC, "dialog");
     return;
   }
-  InterfacePtr<IDialogController> controller(this, PMIID(IDialogController::kDefaultIID));
-  if (!controller) {
+  InterfacePtr<IDialogController> dialogController(this, PMIID(IDialogController::kDefaultIID));
+  if (!dialogController) {
     dtpSoftwareAssert(DTP_SRC, "dialogController");
     return;
   }
-  WidgetID focus = controller->ValidateDialogFields(nil);
-  if (focus != kInvalidWidgetID) {
-    dialog->SetFocus(focus);
+  const WidgetID invalid = dialogController->ValidateDialog();
+  if (invalid != kInvalidWidgetID) {
+    dialogController->SelectDialogWidget(invalid);
     return;
   }
-  InterfacePtr<IWindow> window(dialog, PMIID(IWindow::kDefaultIID));
+  // As the host's OK: applied, ended and closed in one step the user can undo.
   ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
-  if (sequence && window) sequence->SetName(window->GetTitle());
-  controller->ApplyDialogFields(nil, widget);
+  if (sequence) sequence->SetName(dialog->GetName());
+  dialogController->ApplyDialog(widget);
+  if (dialog->WantsEndDialogCmd()) FireOffEndDialogCmd(true);
+  CloseDialog(dialog->IsApplied());
   if (sequence) CmdUtils::EndCommandSequence(sequence);
-  dialog->Close();
 }
 
 ZHOST_IMPLEMENTATION(inZOLTUICloseableDialogObserver, 0xA7B48);

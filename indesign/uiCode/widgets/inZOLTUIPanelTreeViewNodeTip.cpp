@@ -20,5 +20,7 @@ class inZOLTUIPanelTreeViewNodeTip : public AbstractTip {
     text.SetTranslatable(false);
     return text;
   }
+  bool UpdateToolTipOnMouseMove() const override { return false; }
+  void TipHidden() override {}
 };
 ZHOST_IMPLEMENTATION(inZOLTUIPanelTreeViewNodeTip, 0xA7B94);
