@@ -1,5 +1,7 @@
 #include "dtpInterfaceUtils.h"
 
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <sys/socket.h>
@@ -46,11 +48,17 @@ struct TransportHooks {
   size_t (*recv)(struct soap*, char*, size_t) = nullptr;
   SOAP_SOCKET (*open)(struct soap*, const char*, const char*, int) = nullptr;
   int (*post)(struct soap*, const char*, const char*, int, const char*, const char*, ULONG64) = nullptr;
+  int (*parse)(struct soap*) = nullptr;
   // The bearer token, sent by every attempt as a header line of its own.
   std::string bearer;
   std::string authorization;  // the header line that carries the bearer token
   bool playback = false;
   bool record = false;
+  // The reply being received, when its time-out ends, and whether its head is
+  // being read.
+  bool receiving = false;
+  bool inHead = false;
+  std::chrono::steady_clock::time_point replyDeadline;
 };
 
 TransportHooks* hooksOf(struct soap* soap) {
@@ -64,10 +72,56 @@ void logTraffic(const char* category, const char* bytes, std::size_t length) {
 
 int hookedSend(struct soap* soap, const char* bytes, size_t length) {
   TransportHooks* hooks = hooksOf(soap);
+  hooks->receiving = false;  // what is received next is the reply to this request
   logTraffic("soap:sent", bytes, length);
   if (hooks->playback) return SOAP_OK;  // the recorded responses answer
   if (hooks->record) dtpLog::getInstance().logCommsMessage(bytes, length, 0);
   return hooks->send(soap, bytes, length);
+}
+
+// The runtime's time-out in microseconds (it takes seconds when positive,
+// microseconds when negative), 0 for none.
+std::int64_t microseconds(int timeout) {
+  return timeout >= 0 ? std::int64_t{timeout} * 1000000 : -std::int64_t{timeout};
+}
+
+// The time-out has ended the reply: the receive ends as the runtime's own
+// time-out does. The runtime reports a reply cut after its status line and
+// before its body's first element by the HTTP status ("Error 200: HTTP 200
+// OK"); a time-out is reported as one wherever it falls. While the head is
+// read the status stays: without one the runtime takes the reply for a
+// request; the body's first receive comes next and ends the same way.
+size_t timedOut(struct soap* soap, const TransportHooks* hooks) {
+  soap->errnum = 0;
+  if (!hooks->inHead) soap->status = 0;
+  return 0;
+}
+
+// The runtime applies its time-out to each receive, so a server that sends a
+// byte now and then, each within the time-out, holds the call (and the host)
+// for as long as it likes: a byte every 899 s never times out. The time-out
+// holds for the whole reply instead: each receive waits no longer than what is
+// left of it, and once it has passed the reply fails as on a time-out.
+size_t receiveWithinTheTimeOut(struct soap* soap, TransportHooks* hooks, char* buffer, size_t capacity) {
+  const int timeout = soap->recv_timeout;
+  const std::int64_t total = microseconds(timeout);
+  if (total == 0) return hooks->recv(soap, buffer, capacity);
+  auto left = [hooks] {
+    return std::chrono::duration_cast<std::chrono::microseconds>(hooks->replyDeadline -
+                                                                 std::chrono::steady_clock::now())
+        .count();
+  };
+  if (!hooks->receiving) {
+    hooks->receiving = true;
+    hooks->replyDeadline = std::chrono::steady_clock::now() + std::chrono::microseconds(total);
+  }
+  const std::int64_t wait = left();
+  if (wait <= 0) return timedOut(soap, hooks);
+  if (wait < total) soap->recv_timeout = static_cast<int>(-wait);  // microseconds, below the time-out
+  const size_t received = hooks->recv(soap, buffer, capacity);
+  soap->recv_timeout = timeout;  // the fault text names the time-out
+  if (received == 0 && soap->errnum == 0 && left() <= 0) return timedOut(soap, hooks);
+  return received;
 }
 
 size_t hookedRecv(struct soap* soap, char* buffer, size_t capacity) {
@@ -76,11 +130,19 @@ size_t hookedRecv(struct soap* soap, char* buffer, size_t capacity) {
   if (hooks->playback) {
     received = dtpLog::getInstance().readStandAlone(buffer, capacity);
   } else {
-    received = hooks->recv(soap, buffer, capacity);
+    received = receiveWithinTheTimeOut(soap, hooks, buffer, capacity);
     if (hooks->record) dtpLog::getInstance().logCommsMessage(buffer, received, 1);
   }
   logTraffic("soap:recv", buffer, received);
   return received;
+}
+
+int hookedParse(struct soap* soap) {
+  TransportHooks* hooks = hooksOf(soap);
+  hooks->inHead = true;
+  const int status = hooks->parse ? hooks->parse(soap) : SOAP_OK;
+  hooks->inHead = false;
+  return status;
 }
 
 int hookedPost(struct soap* soap, const char* endpoint, const char* host, int port, const char* path,
@@ -121,6 +183,7 @@ int createHooks(struct soap* soap, struct soap_plugin* plugin, void*) {
   hooks->recv = soap->frecv;
   hooks->open = soap->fopen;
   hooks->post = soap->fpost;
+  hooks->parse = soap->fparse;
   plugin->id = kTransportPluginId;
   plugin->data = hooks;
   plugin->fcopy = nullptr;
@@ -129,6 +192,7 @@ int createHooks(struct soap* soap, struct soap_plugin* plugin, void*) {
   soap->frecv = hookedRecv;
   soap->fpost = hookedPost;
   soap->fopen = hookedOpen;
+  soap->fparse = hookedParse;
   return SOAP_OK;
 }
 
