@@ -283,6 +283,16 @@ bool LoopbackHttpServer::serveRequest(int fd, void* tls, std::string& data, bool
                : send(fd, bytes, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
   };
   std::size_t sent = 0;
+  if (trickleGap > 0 && ssl) {
+    // The bytes on the wire trickle: the records are made whole first.
+    BIO* records = BIO_new(BIO_s_mem());
+    SSL_set0_wbio(ssl, records);
+    SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
+    char* data = nullptr;
+    const long length = BIO_get_mem_data(records, &data);
+    answer.assign(data, static_cast<std::size_t>(length));
+    ssl = nullptr;  // what is left goes as it is
+  }
   if (trickleGap > 0) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(trickleFor);
     while (sent < answer.size() && !stopping && std::chrono::steady_clock::now() < until) {

@@ -589,3 +589,29 @@ TEST_F(SoapCallFrameTest, AReplyNotWholeWithinTheTimeOutFailsAsATimeOutDoes) {
     EXPECT_LT(seconds, 1.6);
   }
 }
+
+// Over TLS too, where the runtime waits for the rest of a record inside one
+// receive: the bytes of its records trickle on the wire.
+TEST_F(SoapTlsTest, AReplyNotWholeWithinTheTimeOutFailsAsATimeOutDoes) {
+  startLog({});
+  setPreferences(0, 1);
+  writeFile(bundle(), authority.certificatePEM());
+  for (const int gapMs : {900, 3}) {
+    SCOPED_TRACE(gapMs);
+    LoopbackHttpServer trickling;
+    TestCertificate certificate = authority.issueServerCertificate();
+    ASSERT_TRUE(trickling.start(&certificate));
+    trickling.trickle(gapMs, 4000);
+    trickling.reply(200, kContextReply);
+    connect(trickling.url("https"));
+    const auto start = std::chrono::steady_clock::now();
+    const Call call = callContextList();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(call.error, SOAP_EOF);
+    EXPECT_EQ(call.fault,
+              "SOAP FAULT: SOAP-ENV:Client End of file or no input: message transfer interrupted or timed out (1 sec "
+              "max recv delay)");
+    EXPECT_GE(seconds, 1.0);
+    EXPECT_LT(seconds, 1.6);
+  }
+}

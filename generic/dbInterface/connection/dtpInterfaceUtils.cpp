@@ -1,9 +1,14 @@
 #include "dtpInterfaceUtils.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,6 +23,8 @@
 #include "indtpZOLTUtils.h"
 #include "stdsoap2.h"
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 
 namespace {
 
@@ -94,7 +101,45 @@ std::int64_t microseconds(int timeout) {
 size_t timedOut(struct soap* soap, const TransportHooks* hooks) {
   soap->errnum = 0;
   if (!hooks->inHead) soap->status = 0;
+  // Over TLS the runtime would wait on for the server to confirm the close.
+  if (soap->ssl && soap_valid_socket(soap->socket)) shutdown(soap->socket, SHUT_RDWR);
   return 0;
+}
+
+// Over TLS the runtime waits inside one receive for each piece of a record,
+// every wait as long as the time-out allows, up to a hundred of them: a server
+// that sends a record's bytes slowly holds that receive far past the time-out.
+// The waiting is done here instead, until the connection holds data to read
+// (or an end or a failure, which the runtime then reads and reports as ever);
+// false when the time-out passes first. Peeking leaves the data to the runtime.
+bool awaitTlsData(struct soap* soap, const TransportHooks* hooks) {
+  SSL* ssl = soap->ssl;
+  if (!ssl || !soap_valid_socket(soap->socket)) return true;
+  const int flags = fcntl(soap->socket, F_GETFL);
+  if (flags < 0) return true;
+  if (!(flags & O_NONBLOCK)) fcntl(soap->socket, F_SETFL, flags | O_NONBLOCK);
+  bool ready = true;
+  for (;;) {
+    char first;
+    if (SSL_pending(ssl) > 0) break;
+    ERR_clear_error();
+    const int peeked = SSL_peek(ssl, &first, 1);
+    if (peeked > 0) break;
+    const int error = SSL_get_error(ssl, peeked);
+    if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) break;
+    const std::int64_t wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  hooks->replyDeadline - std::chrono::steady_clock::now())
+                                  .count() + 1;
+    pollfd socket{soap->socket, static_cast<short>(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT), 0};
+    const int polled = wait > 1 ? poll(&socket, 1, static_cast<int>(std::min<std::int64_t>(wait, 1 << 30))) : 0;
+    if (polled == 0) {
+      ready = false;
+      break;
+    }
+    if (polled < 0 && errno != EINTR) break;
+  }
+  if (!(flags & O_NONBLOCK)) fcntl(soap->socket, F_SETFL, flags);
+  return ready;
 }
 
 // The runtime applies its time-out to each receive, so a server that sends a
@@ -115,9 +160,12 @@ size_t receiveWithinTheTimeOut(struct soap* soap, TransportHooks* hooks, char* b
     hooks->receiving = true;
     hooks->replyDeadline = std::chrono::steady_clock::now() + std::chrono::microseconds(total);
   }
+  if (!awaitTlsData(soap, hooks)) return timedOut(soap, hooks);
   const std::int64_t wait = left();
   if (wait <= 0) return timedOut(soap, hooks);
-  if (wait < total) soap->recv_timeout = static_cast<int>(-wait);  // microseconds, below the time-out
+  // What is left, in microseconds where they fit the runtime's int.
+  if (wait < total)
+    soap->recv_timeout = wait <= INT_MAX ? static_cast<int>(-wait) : static_cast<int>((wait + 999999) / 1000000);
   const size_t received = hooks->recv(soap, buffer, capacity);
   soap->recv_timeout = timeout;  // the fault text names the time-out
   if (received == 0 && soap->errnum == 0 && left() <= 0) return timedOut(soap, hooks);
