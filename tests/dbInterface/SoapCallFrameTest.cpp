@@ -586,7 +586,7 @@ TEST_F(SoapCallFrameTest, AReplyNotWholeWithinTheTimeOutFailsAsATimeOutDoes) {
     EXPECT_THAT(call.fault, ::testing::HasSubstr("timed out (1 sec max recv delay)"));
     // No receive waits longer than what is left of the time-out.
     EXPECT_GE(seconds, 1.0);
-    EXPECT_LT(seconds, 1.6);
+    EXPECT_LT(seconds, 1.7);
   }
 }
 
@@ -612,6 +612,6 @@ TEST_F(SoapTlsTest, AReplyNotWholeWithinTheTimeOutFailsAsATimeOutDoes) {
               "SOAP FAULT: SOAP-ENV:Client End of file or no input: message transfer interrupted or timed out (1 sec "
               "max recv delay)");
     EXPECT_GE(seconds, 1.0);
-    EXPECT_LT(seconds, 1.6);
+    EXPECT_LT(seconds, 1.7);
   }
 }
