@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -276,9 +278,32 @@ bool LoopbackHttpServer::serveRequest(int fd, void* tls, std::string& data, bool
   }
   if (queued && answer.empty()) return false;  // dropped
   if (answer.empty()) answer = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-  if (ssl)
+  auto write = [&](const char* bytes, std::size_t size) {
+    return ssl ? SSL_write(ssl, bytes, static_cast<int>(size)) > 0
+               : send(fd, bytes, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
+  };
+  std::size_t sent = 0;
+  if (trickleGap > 0 && ssl) {
+    // The bytes on the wire trickle: the records are made whole first.
+    BIO* records = BIO_new(BIO_s_mem());
+    SSL_set0_wbio(ssl, records);
     SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
-  else
-    (void)!send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+    char* data = nullptr;
+    const long length = BIO_get_mem_data(records, &data);
+    answer.assign(data, static_cast<std::size_t>(length));
+    ssl = nullptr;  // what is left goes as it is
+  }
+  if (trickleGap > 0) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(trickleFor);
+    while (sent < answer.size() && !stopping && std::chrono::steady_clock::now() < until) {
+      const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(trickleGap);
+      while (!stopping && std::chrono::steady_clock::now() < next)
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            next - std::chrono::steady_clock::now(), std::chrono::milliseconds(5)));
+      if (!write(answer.data() + sent, 1)) return false;  // the client gave up
+      ++sent;
+    }
+  }
+  if (sent < answer.size()) write(answer.data() + sent, answer.size() - sent);
   return answer.find("Connection: keep-alive\r\n") != std::string::npos;
 }

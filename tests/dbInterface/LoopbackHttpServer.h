@@ -59,6 +59,12 @@ class LoopbackHttpServer {
   void closeConnectionsAtTheirSecondRequest() { keepAlive = dropSecond = true; }
   // The next request is read and its connection closed without a reply.
   void dropConnection();
+  // Later replies go a byte at a time, each `gapMs` after the one before, for
+  // at most `forMs`; what is left then goes at once.
+  void trickle(int gapMs, int forMs) {
+    trickleGap = gapMs;
+    trickleFor = forMs;
+  }
   std::vector<Request> requests() const;
   int connections() const { return connectionCount; }
   int failedHandshakes() const { return handshakeFailures; }
@@ -79,6 +85,8 @@ class LoopbackHttpServer {
   std::atomic<int> handshakeResumptions{0};
   std::atomic<bool> keepAlive{false};
   std::atomic<bool> dropSecond{false};
+  std::atomic<int> trickleGap{0};
+  std::atomic<int> trickleFor{0};
   mutable std::mutex mutex;
   std::deque<std::string> replies;
   std::vector<Request> received;

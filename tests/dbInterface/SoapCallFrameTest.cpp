@@ -1,5 +1,7 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -543,4 +545,73 @@ TEST_F(SoapCallFrameTest, PlaybackWithoutRecordedResponseFailsTheCall) {
   Call call = callContextList();
   dtpLog::getInstance().stopPlayback();
   EXPECT_NE(call.error, SOAP_OK);
+}
+
+// The time-out holds for the reply as a whole: a server that trickles its
+// reply a byte at a time, each byte within the time-out of the one before,
+// fails the call once the time-out has passed, with the error and text of a
+// server that sends nothing, wherever in the reply the time-out falls.
+TEST_F(SoapCallFrameTest, AReplyNotWholeWithinTheTimeOutFailsAsATimeOutDoes) {
+  startLog({});
+  setPreferences(0, 1);
+  std::string values;
+  for (int i = 0; i < 40; ++i) values += "<value><id>c" + std::to_string(i) + "</id><name>Print</name></value>";
+  const std::string reply =
+      SoapWire::envelope("<context:getContextListResponse><list>" + values + "</list></context:getContextListResponse>");
+  struct Case {
+    const char* name;
+    int gapMs;  // between two bytes; the time-out falls in:
+  } cases[] = {
+      {"nothing sent", 3000},
+      {"a byte just within the time-out of the one before", 900},  // the status line
+      {"a byte every 20 ms", 20},                                   // the header
+      {"a byte every 3 ms", 3},                                     // the envelope's start tag
+      {"a byte every millisecond", 1},                              // the body
+  };
+  std::string timedOut;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.start());
+    // The whole reply, were it not cut, within 4 s.
+    server.trickle(c.gapMs, 4000);
+    server.reply(200, reply);
+    connect(server.url());
+    const auto start = std::chrono::steady_clock::now();
+    const Call call = callContextList();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (timedOut.empty()) timedOut = call.fault;
+    EXPECT_EQ(call.error, SOAP_EOF);
+    EXPECT_EQ(call.fault, timedOut);
+    EXPECT_THAT(call.fault, ::testing::HasSubstr("timed out (1 sec max recv delay)"));
+    // No receive waits longer than what is left of the time-out.
+    EXPECT_GE(seconds, 1.0);
+    EXPECT_LT(seconds, 1.7);
+  }
+}
+
+// Over TLS too, where the runtime waits for the rest of a record inside one
+// receive: the bytes of its records trickle on the wire.
+TEST_F(SoapTlsTest, AReplyNotWholeWithinTheTimeOutFailsAsATimeOutDoes) {
+  startLog({});
+  setPreferences(0, 1);
+  writeFile(bundle(), authority.certificatePEM());
+  for (const int gapMs : {900, 3}) {
+    SCOPED_TRACE(gapMs);
+    LoopbackHttpServer trickling;
+    TestCertificate certificate = authority.issueServerCertificate();
+    ASSERT_TRUE(trickling.start(&certificate));
+    trickling.trickle(gapMs, 4000);
+    trickling.reply(200, kContextReply);
+    connect(trickling.url("https"));
+    const auto start = std::chrono::steady_clock::now();
+    const Call call = callContextList();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(call.error, SOAP_EOF);
+    EXPECT_EQ(call.fault,
+              "SOAP FAULT: SOAP-ENV:Client End of file or no input: message transfer interrupted or timed out (1 sec "
+              "max recv delay)");
+    EXPECT_GE(seconds, 1.0);
+    EXPECT_LT(seconds, 1.7);
+  }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LoopbackHttpServer.h"
 #include "SoapContextLimits.h"
 #include "SoapWire.h"
 #include "dtpLogonTestFixture.h"
@@ -164,5 +165,54 @@ TEST_F(SoapReplyBoundsTest, AReplyCostingMoreThanItsLengthAllowsIsRefusedWithThe
     EXPECT_FALSE(logon());
     EXPECT_TRUE(alerted(kRefused)) << testing::PrintToString(alertTexts());
     server->resetFailures();
+  }
+}
+
+// Replies the runtime cannot read for their shape, served byte for byte: a
+// body compressed twice and a header line longer than the runtime reads are
+// refused with the one fault text, and the host logs on afterwards; the same
+// reply compressed once, or with a long header line within the runtime's
+// room, logs on.
+TEST_F(SoapReplyBoundsTest, RepliesCompressedTwiceOrWithAnOverlongHeaderLineAreRefusedWithTheFaultReport) {
+  startServiceLog();
+  const std::string reply = authReply("");
+  struct Case {
+    const char* name;
+    std::string headers;
+    std::string body;
+    bool refused;
+    int trickleMs = 0;  // between two bytes sent
+  } cases[] = {
+      {"gzip in gzip", "Content-Encoding: gzip\r\n", SoapWire::compressed(SoapWire::compressed(reply, true), true),
+       true},
+      {"deflate in deflate", "Content-Encoding: deflate\r\n",
+       SoapWire::compressed(SoapWire::compressed(reply, false), false), true},
+      {"gzip in gzip, a byte at a time", "Content-Encoding: gzip\r\n",
+       SoapWire::compressed(SoapWire::compressed(reply, true), true), true, 1},
+      {"a header line of 10 MB", "X-Padding: " + std::string(std::size_t{10} << 20, 'a') + "\r\n", reply, true},
+      {"a header line of 8191 bytes", "X-Padding: " + std::string(8180, 'a') + "\r\n", reply, true},
+      {"gzip once", "Content-Encoding: gzip\r\n", SoapWire::compressed(reply, true), false},
+      {"a header line of 8190 bytes, as long as the runtime reads", "X-Padding: " + std::string(8179, 'a') + "\r\n",
+       reply, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackHttpServer loopback;
+    ASSERT_TRUE(loopback.start());
+    if (c.trickleMs) loopback.trickle(c.trickleMs, 4000);
+    loopback.reply(200, c.body, c.headers);
+    zhost::testing::clearAlerts();
+    dtpDBInterface::resetForTesting();
+    resetServices();
+    const bool loggedOn = dtpDBInterface::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(loopback.url()),
+                                                                     L"admin", "admin", L"", 0, L"", "");
+    EXPECT_EQ(loggedOn, !c.refused);
+    if (c.refused) {
+      EXPECT_EQ(alertTexts(), std::vector<std::string>{kRefused});
+    } else {
+      EXPECT_FALSE(alerted(kRefused)) << testing::PrintToString(alertTexts());
+    }
+    resetServices();
+    EXPECT_TRUE(logon());
   }
 }

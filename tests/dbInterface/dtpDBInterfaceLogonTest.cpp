@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "LoopbackHttpServer.h"
 #include "Observer.h"
 #include "dtpContextInterface.h"
 #include "dtpLogonTestFixture.h"
@@ -61,6 +62,29 @@ TEST_F(dtpDBInterfaceLogonTest, RefusedLogonDropsTheConnection) {
   server->clearRequests();
   EXPECT_TRUE(logon());
   EXPECT_EQ(calls("AuthenticationWS"), 1u);
+}
+
+// A server that trickles its logon reply holds the host no longer than the
+// time-out, and the logon fails with the alert of a server that sends nothing.
+TEST_F(dtpDBInterfaceLogonTest, ALogonReplyNotWholeWithinTheTimeOutFailsAsATimeOutDoes) {
+  startServiceLog();
+  setPreferences(0, 1);
+  std::vector<std::string> timedOut;
+  for (const int gapMs : {3000, 2}) {  // nothing sent; a byte every 2 ms
+    SCOPED_TRACE(gapMs);
+    LoopbackHttpServer trickling;
+    ASSERT_TRUE(trickling.start());
+    trickling.trickle(gapMs, 4000);
+    trickling.reply(200, authReply("8.13.0"));
+    zhost::testing::clearAlerts();
+    EXPECT_FALSE(dtpDBInterface::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(trickling.url()), L"admin",
+                                                            "admin", L"", 0, L"", ""));
+    EXPECT_FALSE(dtpDBInterface::getInstance().isConnected());
+    if (timedOut.empty()) timedOut = alertTexts();
+    EXPECT_EQ(alertTexts(), timedOut);
+    ASSERT_EQ(alertTexts().size(), 1u);
+    EXPECT_NE(alertTexts()[0].find("timed out (1 sec max recv delay)"), std::string::npos) << alertTexts()[0];
+  }
 }
 
 TEST_F(dtpDBInterfaceLogonTest, UnchangedLogonIsReusedWithinTheWindow) {

@@ -1,7 +1,14 @@
 #include "dtpInterfaceUtils.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +23,8 @@
 #include "indtpZOLTUtils.h"
 #include "stdsoap2.h"
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 
 namespace {
 
@@ -46,11 +55,17 @@ struct TransportHooks {
   size_t (*recv)(struct soap*, char*, size_t) = nullptr;
   SOAP_SOCKET (*open)(struct soap*, const char*, const char*, int) = nullptr;
   int (*post)(struct soap*, const char*, const char*, int, const char*, const char*, ULONG64) = nullptr;
+  int (*parse)(struct soap*) = nullptr;
   // The bearer token, sent by every attempt as a header line of its own.
   std::string bearer;
   std::string authorization;  // the header line that carries the bearer token
   bool playback = false;
   bool record = false;
+  // The reply being received, when its time-out ends, and whether its head is
+  // being read.
+  bool receiving = false;
+  bool inHead = false;
+  std::chrono::steady_clock::time_point replyDeadline;
 };
 
 TransportHooks* hooksOf(struct soap* soap) {
@@ -64,10 +79,97 @@ void logTraffic(const char* category, const char* bytes, std::size_t length) {
 
 int hookedSend(struct soap* soap, const char* bytes, size_t length) {
   TransportHooks* hooks = hooksOf(soap);
+  hooks->receiving = false;  // what is received next is the reply to this request
   logTraffic("soap:sent", bytes, length);
   if (hooks->playback) return SOAP_OK;  // the recorded responses answer
   if (hooks->record) dtpLog::getInstance().logCommsMessage(bytes, length, 0);
   return hooks->send(soap, bytes, length);
+}
+
+// The runtime's time-out in microseconds (it takes seconds when positive,
+// microseconds when negative), 0 for none.
+std::int64_t microseconds(int timeout) {
+  return timeout >= 0 ? std::int64_t{timeout} * 1000000 : -std::int64_t{timeout};
+}
+
+// The time-out has ended the reply: the receive ends as the runtime's own
+// time-out does. The runtime reports a reply cut after its status line and
+// before its body's first element by the HTTP status ("Error 200: HTTP 200
+// OK"); a time-out is reported as one wherever it falls. While the head is
+// read the status stays: without one the runtime takes the reply for a
+// request; the body's first receive comes next and ends the same way.
+size_t timedOut(struct soap* soap, const TransportHooks* hooks) {
+  soap->errnum = 0;
+  if (!hooks->inHead) soap->status = 0;
+  // Over TLS the runtime would wait on for the server to confirm the close.
+  if (soap->ssl && soap_valid_socket(soap->socket)) shutdown(soap->socket, SHUT_RDWR);
+  return 0;
+}
+
+// Over TLS the runtime waits inside one receive for each piece of a record,
+// every wait as long as the time-out allows, up to a hundred of them: a server
+// that sends a record's bytes slowly holds that receive far past the time-out.
+// The waiting is done here instead, until the connection holds data to read
+// (or an end or a failure, which the runtime then reads and reports as ever);
+// false when the time-out passes first. Peeking leaves the data to the runtime.
+bool awaitTlsData(struct soap* soap, const TransportHooks* hooks) {
+  SSL* ssl = soap->ssl;
+  if (!ssl || !soap_valid_socket(soap->socket)) return true;
+  const int flags = fcntl(soap->socket, F_GETFL);
+  if (flags < 0) return true;
+  if (!(flags & O_NONBLOCK)) fcntl(soap->socket, F_SETFL, flags | O_NONBLOCK);
+  bool ready = true;
+  for (;;) {
+    char first;
+    if (SSL_pending(ssl) > 0) break;
+    ERR_clear_error();
+    const int peeked = SSL_peek(ssl, &first, 1);
+    if (peeked > 0) break;
+    const int error = SSL_get_error(ssl, peeked);
+    if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) break;
+    const std::int64_t wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  hooks->replyDeadline - std::chrono::steady_clock::now())
+                                  .count() + 1;
+    pollfd socket{soap->socket, static_cast<short>(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT), 0};
+    const int polled = wait > 1 ? poll(&socket, 1, static_cast<int>(std::min<std::int64_t>(wait, 1 << 30))) : 0;
+    if (polled == 0) {
+      ready = false;
+      break;
+    }
+    if (polled < 0 && errno != EINTR) break;
+  }
+  if (!(flags & O_NONBLOCK)) fcntl(soap->socket, F_SETFL, flags);
+  return ready;
+}
+
+// The runtime applies its time-out to each receive, so a server that sends a
+// byte now and then, each within the time-out, holds the call (and the host)
+// for as long as it likes: a byte every 899 s never times out. The time-out
+// holds for the whole reply instead: each receive waits no longer than what is
+// left of it, and once it has passed the reply fails as on a time-out.
+size_t receiveWithinTheTimeOut(struct soap* soap, TransportHooks* hooks, char* buffer, size_t capacity) {
+  const int timeout = soap->recv_timeout;
+  const std::int64_t total = microseconds(timeout);
+  if (total == 0) return hooks->recv(soap, buffer, capacity);
+  auto left = [hooks] {
+    return std::chrono::duration_cast<std::chrono::microseconds>(hooks->replyDeadline -
+                                                                 std::chrono::steady_clock::now())
+        .count();
+  };
+  if (!hooks->receiving) {
+    hooks->receiving = true;
+    hooks->replyDeadline = std::chrono::steady_clock::now() + std::chrono::microseconds(total);
+  }
+  if (!awaitTlsData(soap, hooks)) return timedOut(soap, hooks);
+  const std::int64_t wait = left();
+  if (wait <= 0) return timedOut(soap, hooks);
+  // What is left, in microseconds where they fit the runtime's int.
+  if (wait < total)
+    soap->recv_timeout = wait <= INT_MAX ? static_cast<int>(-wait) : static_cast<int>((wait + 999999) / 1000000);
+  const size_t received = hooks->recv(soap, buffer, capacity);
+  soap->recv_timeout = timeout;  // the fault text names the time-out
+  if (received == 0 && soap->errnum == 0 && left() <= 0) return timedOut(soap, hooks);
+  return received;
 }
 
 size_t hookedRecv(struct soap* soap, char* buffer, size_t capacity) {
@@ -76,11 +178,19 @@ size_t hookedRecv(struct soap* soap, char* buffer, size_t capacity) {
   if (hooks->playback) {
     received = dtpLog::getInstance().readStandAlone(buffer, capacity);
   } else {
-    received = hooks->recv(soap, buffer, capacity);
+    received = receiveWithinTheTimeOut(soap, hooks, buffer, capacity);
     if (hooks->record) dtpLog::getInstance().logCommsMessage(buffer, received, 1);
   }
   logTraffic("soap:recv", buffer, received);
   return received;
+}
+
+int hookedParse(struct soap* soap) {
+  TransportHooks* hooks = hooksOf(soap);
+  hooks->inHead = true;
+  const int status = hooks->parse ? hooks->parse(soap) : SOAP_OK;
+  hooks->inHead = false;
+  return status;
 }
 
 int hookedPost(struct soap* soap, const char* endpoint, const char* host, int port, const char* path,
@@ -121,6 +231,7 @@ int createHooks(struct soap* soap, struct soap_plugin* plugin, void*) {
   hooks->recv = soap->frecv;
   hooks->open = soap->fopen;
   hooks->post = soap->fpost;
+  hooks->parse = soap->fparse;
   plugin->id = kTransportPluginId;
   plugin->data = hooks;
   plugin->fcopy = nullptr;
@@ -129,6 +240,7 @@ int createHooks(struct soap* soap, struct soap_plugin* plugin, void*) {
   soap->frecv = hookedRecv;
   soap->fpost = hookedPost;
   soap->fopen = hookedOpen;
+  soap->fparse = hookedParse;
   return SOAP_OK;
 }
 

@@ -110,6 +110,7 @@ struct ReplyScan {
   std::vector<std::uint64_t> namesOfLength = std::vector<std::uint64_t>(kNameRoom + 1);
   bool headRead = false;
   bool inHead = false;
+  unsigned char start[2] = {0, 0};  // the body's first bytes
   // The budget: where the reply's CPU time and the heap stood as it began.
   std::uint64_t cpuStart = 0;
   std::size_t heapStart = 0;
@@ -160,6 +161,8 @@ int startReply(struct soap* soap) {
   return SOAP_OK;
 }
 
+int refuse(struct soap* soap, int error);
+
 // The body that follows the head is handed over again once the head is read,
 // inflated when it comes compressed; whatever came before is not the parser's.
 int parseHead(struct soap* soap) {
@@ -168,6 +171,9 @@ int parseHead(struct soap* soap) {
   const int status = scan->parseHead ? scan->parseHead(soap) : SOAP_OK;
   restart(*scan);
   scan->headRead = true;
+  // A header line longer than the runtime reads: it would report "detected
+  // HTTP Error".
+  if (status == SOAP_HDR) return refuse(soap, SOAP_LENGTH);
   return status;
 }
 
@@ -287,6 +293,17 @@ bool skipTo(ReplyScan& scan, const char* bytes, std::size_t length, std::size_t&
   return found != nullptr;
 }
 
+// A compressed reply whose body, inflated, begins as gzip or zlib data: the
+// runtime inflates once and reports the rest by the HTTP status ("Error 200:
+// HTTP 200 OK").
+bool isCompressedAgain(ReplyScan& scan, const char* bytes, std::size_t length) {
+  for (std::size_t i = 0; i < length && scan.bytes + i < 2; ++i)
+    scan.start[scan.bytes + i] = static_cast<unsigned char>(bytes[i]);
+  if (scan.bytes + length < 2) return false;
+  const unsigned char a = scan.start[0], b = scan.start[1];
+  return (a == 0x1F && b == 0x8B) || ((a & 0x0F) == 8 && a >> 4 <= 7 && !(b & 0x20) && (a << 8 | b) % 31 == 0);
+}
+
 // Sees every piece of a reply before the runtime parses it.
 int scanReply(struct soap* soap, const char* bytes, std::size_t length) {
   ReplyScan* scan = scanOf(soap);
@@ -294,6 +311,8 @@ int scanReply(struct soap* soap, const char* bytes, std::size_t length) {
   // A piece that brings the head (or before the head is read) comes back
   // afterwards as far as it is body.
   if (scan->inHead || (!scan->headRead && length >= 5 && std::string(bytes, 5) == "HTTP/")) return SOAP_OK;
+  if (soap->zlib_in != SOAP_ZLIB_NONE && scan->bytes < 2 && isCompressedAgain(*scan, bytes, length))
+    return refuse(soap, SOAP_LENGTH);
   scan->bytes += length;
   if (scan->bytes > gMaxReplyBytes) return refuse(soap, SOAP_LENGTH);
   if (scan->bytes > kTrustedInflated && scan->bytes / gBudget.inflation > bytesSent(soap, *scan))
