@@ -553,7 +553,7 @@ TEST_F(SoapCallFrameTest, PlaybackWithoutRecordedResponseFailsTheCall) {
 // server that sends nothing, wherever in the reply the time-out falls.
 TEST_F(SoapCallFrameTest, AReplyNotWholeWithinTheTimeOutFailsAsATimeOutDoes) {
   startLog({});
-  setPreferences(0, 1);
+  setPreferences(0, 2);
   std::string values;
   for (int i = 0; i < 40; ++i) values += "<value><id>c" + std::to_string(i) + "</id><name>Print</name></value>";
   const std::string reply =
@@ -562,8 +562,8 @@ TEST_F(SoapCallFrameTest, AReplyNotWholeWithinTheTimeOutFailsAsATimeOutDoes) {
     const char* name;
     int gapMs;  // between two bytes; the time-out falls in:
   } cases[] = {
-      {"nothing sent", 3000},
-      {"a byte just within the time-out of the one before", 900},  // the status line
+      {"nothing sent", 6000},
+      {"a byte just within the time-out of the one before", 1800},  // the status line
       {"a byte every 20 ms", 20},                                   // the header
       {"a byte every 3 ms", 3},                                     // the envelope's start tag
       {"a byte every millisecond", 1},                              // the body
@@ -573,7 +573,7 @@ TEST_F(SoapCallFrameTest, AReplyNotWholeWithinTheTimeOutFailsAsATimeOutDoes) {
     SCOPED_TRACE(c.name);
     LoopbackHttpServer server;
     ASSERT_TRUE(server.start());
-    // The whole reply, were it not cut, within 4 s.
+    // The whole reply, were it not cut, within 4 s: twice the time-out.
     server.trickle(c.gapMs, 4000);
     server.reply(200, reply);
     connect(server.url());
@@ -583,10 +583,11 @@ TEST_F(SoapCallFrameTest, AReplyNotWholeWithinTheTimeOutFailsAsATimeOutDoes) {
     if (timedOut.empty()) timedOut = call.fault;
     EXPECT_EQ(call.error, SOAP_EOF);
     EXPECT_EQ(call.fault, timedOut);
-    EXPECT_THAT(call.fault, ::testing::HasSubstr("timed out (1 sec max recv delay)"));
-    // No receive waits longer than what is left of the time-out.
-    EXPECT_GE(seconds, 1.0);
-    EXPECT_LT(seconds, 1.7);
+    EXPECT_THAT(call.fault, ::testing::HasSubstr("timed out (2 sec max recv delay)"));
+    // No receive waits longer than what is left of the time-out: one that
+    // waited a whole time-out again would end after 3.6 s.
+    EXPECT_GE(seconds, 2.0);
+    EXPECT_LT(seconds, 3.2);
   }
 }
 
@@ -594,9 +595,9 @@ TEST_F(SoapCallFrameTest, AReplyNotWholeWithinTheTimeOutFailsAsATimeOutDoes) {
 // receive: the bytes of its records trickle on the wire.
 TEST_F(SoapTlsTest, AReplyNotWholeWithinTheTimeOutFailsAsATimeOutDoes) {
   startLog({});
-  setPreferences(0, 1);
+  setPreferences(0, 2);
   writeFile(bundle(), authority.certificatePEM());
-  for (const int gapMs : {900, 3}) {
+  for (const int gapMs : {1800, 3}) {
     SCOPED_TRACE(gapMs);
     LoopbackHttpServer trickling;
     TestCertificate certificate = authority.issueServerCertificate();
@@ -609,9 +610,9 @@ TEST_F(SoapTlsTest, AReplyNotWholeWithinTheTimeOutFailsAsATimeOutDoes) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(call.error, SOAP_EOF);
     EXPECT_EQ(call.fault,
-              "SOAP FAULT: SOAP-ENV:Client End of file or no input: message transfer interrupted or timed out (1 sec "
+              "SOAP FAULT: SOAP-ENV:Client End of file or no input: message transfer interrupted or timed out (2 sec "
               "max recv delay)");
-    EXPECT_GE(seconds, 1.0);
-    EXPECT_LT(seconds, 1.7);
+    EXPECT_GE(seconds, 2.0);
+    EXPECT_LT(seconds, 3.2);
   }
 }

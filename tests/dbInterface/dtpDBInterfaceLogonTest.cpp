@@ -87,6 +87,29 @@ TEST_F(dtpDBInterfaceLogonTest, ALogonReplyNotWholeWithinTheTimeOutFailsAsATimeO
   }
 }
 
+// Another HTTP server at the address answers with a page of its own: the
+// alert names the status it answered with.
+TEST_F(dtpDBInterfaceLogonTest, AnHTTPErrorPageNamesTheStatusThatAnswered) {
+  startServiceLog();
+  setPreferences(0);
+  struct Case {
+    int status;
+    const char* shown;
+  } cases[] = {{501, "(HTTP 501)"}, {404, "404"}, {503, "503"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    LoopbackHttpServer other;
+    ASSERT_TRUE(other.start());
+    other.reply(c.status, "<!DOCTYPE HTML>\n<html><body><h1>Not this server</h1></body></html>\n",
+                "Content-Type: text/html\r\n");
+    zhost::testing::clearAlerts();
+    EXPECT_FALSE(dtpDBInterface::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(other.url()), L"admin",
+                                                            "admin", L"", 0, L"", ""));
+    ASSERT_EQ(alertTexts().size(), 1u);
+    EXPECT_NE(alertTexts()[0].find(c.shown), std::string::npos) << alertTexts()[0];
+  }
+}
+
 TEST_F(dtpDBInterfaceLogonTest, UnchangedLogonIsReusedWithinTheWindow) {
   struct Case {
     const char* name;

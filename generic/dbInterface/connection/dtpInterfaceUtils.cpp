@@ -369,6 +369,13 @@ std::string getSoapFaultText(struct soap* soap) {
   text += (code && *code) ? *code : "";
   text += " ";
   text += faultString ? faultString : "";
+  // An error page the runtime cannot read as a SOAP reply is reported as
+  // "HTTP Error" alone: the status that answered tells the user which server
+  // that was (401 has its own hint).
+  if (soap->error >= 100 && soap->error < 600 && soap->error != 401) {
+    const std::string status = std::to_string(soap->error);
+    if (!faultString || !std::strstr(faultString, status.c_str())) text += " (HTTP " + status + ")";
+  }
   if (soap->status == 401) {
     text += "\n\nPlease re-authenticate using \"Connect to DB...\"";
   } else {
