@@ -478,3 +478,66 @@ const int kRegistered = [] {
 }();
 
 }  // namespace
+
+namespace {
+
+// --- what the budget costs a small reply -------------------------------------
+// A context list of three, read over and over: with the budget, and with the
+// context's hooks put back to the runtime's own (no budget at all); on the
+// heap as it stands, and on a heap fragmented into two million free chunks
+// (where a look at the whole heap's count would walk them all).
+
+std::vector<void*>& fragments() {
+  static std::vector<void*> blocks;
+  return blocks;
+}
+
+void fragmentHeap() {
+  if (!fragments().empty()) return;
+  std::vector<void*>& blocks = fragments();
+  blocks.reserve(4000000);
+  for (int i = 0; i < 4000000; ++i) blocks.push_back(std::malloc(32 + (i % 5) * 16));
+  for (std::size_t i = 0; i < blocks.size(); i += 2) {
+    std::free(blocks[i]);
+    blocks[i] = nullptr;
+  }
+}
+
+void smallReply(benchmark::State& state) {
+  const bool budget = state.range(0) != 0;
+  if (state.range(1) != 0) fragmentHeap();
+  const std::string reply = contexts(
+      "<value><status>OK</status><id>DE</id><name>Deutsch</name></value><value><status>OK</status><id>EN</id>"
+      "<name>English</name></value><value><status>OK</status><id>FR</id><name>Fran\xC3\xA7" "ais</name></value>");
+  struct soap* plain = soap_new();
+  for (auto _ : state) {
+    ContextWSSoapBinding b;
+    if (!budget) {
+      b.soap->fprepareinitrecv = plain->fprepareinitrecv;
+      b.soap->fpreparerecv = plain->fpreparerecv;
+      b.soap->fparse = plain->fparse;
+      b.soap->feltbegin = plain->feltbegin;
+      b.soap->fpreparefinalrecv = plain->fpreparefinalrecv;
+    }
+    SoapWire wire(b.soap);
+    wire.reply(reply);
+    context__UserDetail user;
+    context__ContextDetailArray* result = nullptr;
+    if (b.getContextList(&user, result) != SOAP_OK || !result || result->value.size() != 3)
+      state.SkipWithError("not read");
+  }
+  soap_free(plain);
+}
+BENCHMARK(smallReply)->ArgNames({"budget", "fragmented"})->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
+
+}  // namespace
+
+namespace {
+// What one look at the whole heap's count costs on the same heaps (the budget
+// used to take five a reply).
+void heapCountRead(benchmark::State& state) {
+  if (state.range(0) != 0) fragmentHeap();
+  for (auto _ : state) benchmark::DoNotOptimize(mallinfo2().uordblks);
+}
+BENCHMARK(heapCountRead)->ArgName("fragmented")->Arg(0)->Arg(1);
+}  // namespace

@@ -1,5 +1,6 @@
 #include "SoapContextLimits.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -129,7 +130,7 @@ struct ReplyScan {
   std::uint64_t work = 0;
   std::string name;  // the attribute name being read
   std::unordered_set<std::string> names;
-  std::vector<std::uint64_t> namesOfLength = std::vector<std::uint64_t>(kNameRoom + 1);
+  std::vector<std::uint64_t> namesOfLength;  // kNameRoom + 1 once a name is met
   bool headRead = false;
   bool inHead = false;
   // The budget. The CPU clock is first read at a check; until then the
@@ -161,11 +162,21 @@ std::uint64_t wallNow() {
   return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
 }
 
+// Afresh for each reply; what the scan has allocated is kept, so that a small
+// reply costs next to nothing.
 void restart(struct soap* soap, ReplyScan& scan) {
   auto parseHead = scan.parseHead;
   auto elementBegins = scan.elementBegins;
   auto replyRead = scan.replyRead;
+  std::unordered_set<std::string> names = std::move(scan.names);
+  std::vector<std::uint64_t> namesOfLength = std::move(scan.namesOfLength);
+  if (!names.empty()) {
+    names.clear();
+    std::fill(namesOfLength.begin(), namesOfLength.end(), 0);
+  }
   scan = ReplyScan();
+  scan.names = std::move(names);
+  scan.namesOfLength = std::move(namesOfLength);
   scan.parseHead = parseHead;
   scan.elementBegins = elementBegins;
   scan.replyRead = replyRead;
@@ -331,6 +342,7 @@ int checkWork(struct soap* soap, const ReplyScan& scan) {
 // blank, '=', '/' or '>', as the runtime reads it.
 int countAttribute(struct soap* soap, ReplyScan& scan) {
   if (++scan.attributes > gMaxAttributes) return refuse(soap, SOAP_OCCURS, "attribute");
+  if (scan.namesOfLength.empty()) scan.namesOfLength.resize(kNameRoom + 1);
   ++scan.namesMet;
   if (scan.name.compare(0, 5, "xmlns") != 0 || (scan.name.size() > 5 && scan.name[5] != ':')) scan.plainName = true;
   scan.work += lookupWork(scan, scan.name.size());
