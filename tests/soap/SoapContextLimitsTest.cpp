@@ -753,3 +753,24 @@ TEST_F(SoapReplyBounds, GzippedRepliesAreHeldToTheirBytesOnTheWire) {
   EXPECT_EQ(read.status, SOAP_OK) << (read.refusedBy ? read.refusedBy : "");
   EXPECT_EQ(read.records, 300u);
 }
+
+// The runtime walks every name it has filed for each element it reads: the
+// declarations of the elements read are forgotten once read, so that elements
+// that each declare a prefix of their own cost it no more than others.
+TEST_F(SoapReplyBounds, TheDeclarationsOfElementsReadAreNotKept) {
+  std::string values;
+  for (int i = 0; i < 1000; ++i)
+    values += "<value xmlns:ns" + std::to_string(i) + "=\"urn:ObjectRetrievalWS\" objectType=\"Product\"><status>OK"
+              "</status><objectID>P-" + std::to_string(i) + "</objectID></value>";
+  ObjectRetrievalWSBinding b;
+  SoapWire wire(b.soap);
+  wire.reply(objects(values));
+  obj__UserDetail user;
+  obj__ObjectDetailRetrieverArray retrievers;
+  obj__ObjectDetailArray* result = nullptr;
+  ASSERT_EQ(b.getObjectList(&user, &retrievers, nullptr, result), SOAP_OK);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->value.size(), 1000u);
+  EXPECT_EQ(*result->value.back()->objectType, "Product");
+  EXPECT_LT(filedNames(b.soap), 10u);
+}
