@@ -47,8 +47,8 @@ int refuseKnownId(struct soap* soap, const char*) {
 // runtime does it: ten thousand elements that each declare a prefix of their
 // own and carry a product's objectType are priced at some 1.5 x 10^10
 // characters, 3.6 s (they read in 40 ms, as the runtime forgets the
-// declarations of the elements it reads, below; not those it skips). The sample catalogue's elements carry at most 18
-// attributes.
+// declarations of the elements it reads, below; not those it skips). The
+// sample catalogue's elements carry at most 18 attributes.
 const std::size_t kMaxReplyBytes = std::size_t{2} << 30;  // 2 GiB, far above any inline document
 const std::size_t kMaxAttributes = 128;                    // on one element
 const std::uint64_t kMaxParseWork = UINT64_MAX;            // besides its price
@@ -70,12 +70,13 @@ std::uint64_t gMaxParseWork = kMaxParseWork;
 // the more the more it is fragmented): every byte, start tag and name the
 // runtime reads at its price (the text it keeps, the wide text the conversion
 // makes of it), every object it makes for the reply at the price of its type
-// (the object, its record in the context and what the conversion makes of it). The server's replies are literal, so nothing is converted twice. The
-// CPU clock is read only every kCheckInterval of wall clock; the conversion
-// still to come is priced at kConversionPicos a byte of memory counted. Checked
-// before each piece is parsed, every few elements, and once the reply is read,
-// so that no reply runs far past it. Ordinary replies read and convert at 20 to
-// 80 ns a byte and pack five to ten times gzipped.
+// (the object, its record in the context and what the conversion makes of
+// it). The server's replies are literal (references are refused), so nothing
+// is converted twice. The CPU clock is read only every kCheckInterval of wall
+// clock; the conversion still to come is priced at kConversionPicos a byte of
+// memory counted. Checked before each piece is parsed, every few elements, and
+// once the reply is read, so that no reply runs far past it. Ordinary replies
+// read and convert at 20 to 80 ns a byte and pack four to ten times gzipped.
 const ZoltReplyBudget kBudget = {
     5000000000,   // ns of CPU besides the bytes
     1000,         // ns of CPU per byte sent
