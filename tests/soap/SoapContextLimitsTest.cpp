@@ -3,8 +3,10 @@
 // reaches them; the same reply without them reads as before.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -773,4 +775,21 @@ TEST_F(SoapReplyBounds, TheDeclarationsOfElementsReadAreNotKept) {
   EXPECT_EQ(result->value.size(), 1000u);
   EXPECT_EQ(*result->value.back()->objectType, "Product");
   EXPECT_LT(filedNames(b.soap), 10u);
+}
+
+// The budget holds what reading costs: the time the server takes to answer is
+// not charged as the reply's CPU time (a CPU time allowed lowered to 1 ms).
+TEST_F(SoapReplyBounds, TheTimeTheServerTakesToAnswerIsNotCharged) {
+  zoltSoapSetReplyBudgetForTesting({1000000, 1000, 100, std::size_t{256} << 20, 64});
+  ContextWSSoapBinding b;
+  SoapWire wire(b.soap);
+  wire.replyWith([](const std::string&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return contexts("<value><status>OK</status><id>DE</id></value>");
+  });
+  context__UserDetail user;
+  context__ContextDetailArray* result = nullptr;
+  EXPECT_EQ(b.getContextList(&user, result), SOAP_OK) << zoltSoapRefusingBound(b.soap);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->value.size(), 1u);
 }

@@ -191,15 +191,13 @@ int startReply(struct soap* soap) {
 }
 
 // The body that follows the head is handed over again once the head is read,
-// inflated when it comes compressed; whatever came before is not the parser's.
-// The budget goes on from the reply's start.
+// inflated when it comes compressed; whatever came before is not the parser's,
+// nor the time the server took to answer.
 int parseHead(struct soap* soap) {
   ReplyScan* scan = scanOf(soap);
   scan->inHead = true;
   const int status = scan->parseHead ? scan->parseHead(soap) : SOAP_OK;
-  const std::uint64_t wallStart = scan->wallStart;
   restart(soap, *scan);
-  scan->wallStart = wallStart;
   scan->headRead = true;
   return status;
 }
@@ -252,17 +250,21 @@ std::size_t memoryCounted(const struct soap* soap, ReplyScan& scan) {
 }
 
 // The CPU time the reply has cost, read at most every kCheckInterval; `now`
-// reads it whatever the interval, unless the reply is younger than that.
+// reads it whatever the interval, unless the reply is younger than that. Until
+// the clock is first read, the reply cannot have cost more than the wall clock
+// since it began, nor more than an interval (a check comes at least that often
+// while it is read; the server may have paused in between).
 bool cpuRead(ReplyScan& scan, bool now) {
   const std::uint64_t wall = wallNow();
+  const std::uint64_t before = std::min(wall - scan.wallStart, kCheckInterval);
   if (wall - scan.lastCheck < kCheckInterval && !(now && scan.cpuRead)) {
-    if (!scan.cpuRead) scan.cpuSpent = wall - scan.wallStart;
+    if (!scan.cpuRead) scan.cpuSpent = before;
     return scan.cpuRead;
   }
   scan.lastCheck = wall;
   const std::uint64_t cpu = cpuNow();
   if (!scan.cpuRead) {
-    scan.cpuStart = cpu - (wall - scan.wallStart);
+    scan.cpuStart = cpu - before;
     scan.cpuRead = true;
   }
   scan.cpuSpent = cpu - scan.cpuStart;
