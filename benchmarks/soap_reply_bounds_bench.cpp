@@ -1,12 +1,18 @@
-// Time the SOAP runtime takes over hostile and ordinary replies, read through
-// a binding from the wire seam: with the reply bounds, and with the bounds
-// lifted (what the runtime alone would spend; minutes for the hostile ones).
-// Counters: whether the reply was refused, its size plain and gzipped.
+// What a SOAP reply costs, read through a binding from the wire seam and
+// converted into our records as the service interfaces do: hostile and
+// ordinary shapes, each sent plain and gzipped, with the reply bounds (and the
+// ordinary ones also with the bounds lifted). Counters: whether the reply was
+// refused, the bytes on the wire, the bytes the parser read, the CPU time and
+// the peak heap growth of reading and converting together (counted by this
+// program's own allocator), against what the wire bytes allow.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+
 #include <algorithm>
-#include <chrono>
-#include <ctime>
+#include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +23,68 @@
 #include "ObjectRetrievalWSBinding.h"
 #include "SoapContextLimits.h"
 #include "SoapWire.h"
+#include "dtpContextDetail.h"
+#include "dtpObjectDetailConversion.h"
+#include "dtpZOLTStringUtils.h"
+
+// --- the heap, counted -------------------------------------------------------
+// Every allocation of the process goes through these; the peak is what the
+// read and conversion took at most beyond where the heap stood before.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void __libc_free(void*);
+void* __libc_memalign(std::size_t, std::size_t);
+}
+
+namespace {
+std::atomic<std::int64_t> gHeap{0};
+std::atomic<std::int64_t> gPeak{0};
+void counted(void* p) {
+  if (!p) return;
+  const std::int64_t now = gHeap += static_cast<std::int64_t>(malloc_usable_size(p));
+  std::int64_t peak = gPeak.load(std::memory_order_relaxed);
+  while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {
+  }
+}
+void uncounted(void* p) {
+  if (p) gHeap -= static_cast<std::int64_t>(malloc_usable_size(p));
+}
+}  // namespace
+
+extern "C" {
+void* malloc(std::size_t size) {
+  void* p = __libc_malloc(size);
+  counted(p);
+  return p;
+}
+void* calloc(std::size_t count, std::size_t size) {
+  void* p = __libc_calloc(count, size);
+  counted(p);
+  return p;
+}
+void* realloc(void* old, std::size_t size) {
+  uncounted(old);
+  void* p = __libc_realloc(old, size);
+  counted(p ? p : (size ? old : nullptr));
+  return p;
+}
+void free(void* p) {
+  uncounted(p);
+  __libc_free(p);
+}
+void* memalign(std::size_t alignment, std::size_t size) {
+  void* p = __libc_memalign(alignment, size);
+  counted(p);
+  return p;
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) { return memalign(alignment, size); }
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+  *out = memalign(alignment, size);
+  return *out ? 0 : ENOMEM;
+}
+}
 
 namespace {
 
@@ -29,26 +97,6 @@ std::string objects(const std::string& values) {
   return SoapWire::envelope("<obj:getObjectListResponse><result>" + values + "</result></obj:getObjectListResponse>");
 }
 
-// Names n0..n(count-1) after the prefix, each with the value or valueless.
-std::string names(const std::string& prefix, std::size_t first, std::size_t count, const char* value) {
-  std::string text;
-  for (std::size_t i = first; i < first + count; ++i) {
-    text += ' ' + prefix + std::to_string(i);
-    if (value) text += std::string("=\"") + value + '"';
-  }
-  return text;
-}
-
-// Elements that each bring `each` fresh names.
-std::string freshNames(std::size_t elements, std::size_t each, const std::string& prefix, const char* value) {
-  std::string values;
-  for (std::size_t e = 0; e < elements; ++e)
-    values += "<value" + names(prefix, e * each, each, value) + "><id>DE</id></value>";
-  return values;
-}
-
-const std::string kLongPrefix(2000, 'p');
-
 std::string repeated(const std::string& text, std::size_t count) {
   std::string out;
   out.reserve(text.size() * count);
@@ -56,16 +104,39 @@ std::string repeated(const std::string& text, std::size_t count) {
   return out;
 }
 
-// An HTTP reply whose gzipped body is head, `count` times the filler, tail:
-// compressed as it is made, so that gigabytes never stand in memory.
-std::string gzippedReply(const std::string& head, char filler, std::size_t count, const std::string& tail) {
+// Catalogue text: words of a few hundred, as product texts are written; it
+// packs about five times.
+struct Words {
+  std::uint32_t seed = 12345;
+  std::vector<std::string> vocabulary;
+  Words() {
+    for (int w = 0; w < 2000; ++w) {
+      std::string word;
+      const int length = 2 + static_cast<int>(next() % 9);
+      for (int c = 0; c < length; ++c) word += static_cast<char>('a' + next() % 26);
+      vocabulary.push_back(word);
+    }
+  }
+  std::uint32_t next() {
+    seed = seed * 1103515245 + 12345;
+    return seed >> 8;
+  }
+  std::string text(std::size_t length) {
+    std::string out;
+    while (out.size() < length) out += vocabulary[next() % vocabulary.size()] + ' ';
+    out.resize(length);
+    return out;
+  }
+};
+
+std::string gzipBody(const std::function<void(const std::function<void(const std::string&)>&)>& produce) {
   z_stream z{};
-  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
   std::string body;
   std::vector<char> out(1 << 20);
-  auto feed = [&](const char* data, std::size_t size, int flush) {
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-    z.avail_in = static_cast<uInt>(size);
+  auto feed = [&](const std::string& data, int flush) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
     do {
       z.next_out = reinterpret_cast<Bytef*>(out.data());
       z.avail_out = static_cast<uInt>(out.size());
@@ -73,210 +144,400 @@ std::string gzippedReply(const std::string& head, char filler, std::size_t count
       body.append(out.data(), out.size() - z.avail_out);
     } while (z.avail_out == 0);
   };
-  feed(head.data(), head.size(), Z_NO_FLUSH);
-  const std::string chunk(1 << 20, filler);
-  for (std::size_t left = count; left; left -= std::min(left, chunk.size()))
-    feed(chunk.data(), std::min(left, chunk.size()), Z_NO_FLUSH);
-  feed(tail.data(), tail.size(), Z_FINISH);
+  produce([&](const std::string& piece) { feed(piece, Z_NO_FLUSH); });
+  feed(std::string(), Z_FINISH);
   deflateEnd(&z);
+  return body;
+}
+
+std::string httpGzip(const std::string& body) {
   return "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Encoding: gzip\r\nContent-Length: " +
          std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
-// The reply gzipped whole, as an HTTP reply.
-std::string gzipped(const std::string& reply) {
-  const std::string body = SoapWire::compressed(reply, true);
-  return "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Encoding: gzip\r\nContent-Length: " +
-         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+// The body made in pieces and gzipped as it is made, so that gigabytes never
+// stand in memory.
+std::string gzippedPieces(const std::string& head, const std::function<std::string(std::size_t)>& piece,
+                          std::size_t pieces, const std::string& tail) {
+  return httpGzip(gzipBody([&](const auto& feed) {
+    feed(head);
+    for (std::size_t i = 0; i < pieces; ++i) feed(piece(i));
+    feed(tail);
+  }));
 }
 
-std::string collidingValues(const char* form) {
-  std::string values;
-  for (const std::string& id : SoapWire::collidingIds(10000, 1000)) {
-    std::string element = form;
-    values += element.replace(element.find("%s"), 2, id);
-  }
-  return contexts(values);
-}
+std::string gzipped(const std::string& reply) { return httpGzip(SoapWire::compressed(reply, true)); }
 
-std::string nestedDeclarations(std::size_t depth, std::size_t prefixes, const std::string& bottom) {
-  std::string open, close;
+// Each element declares the prefixes afresh, to namespaces named at random.
+std::string nestedDeclarations(std::size_t depth, std::size_t prefixes) {
+  std::string open;
+  std::uint32_t seed = 11;
   for (std::size_t d = 0; d < depth; ++d) {
     open += "<objectDetail";
-    for (std::size_t p = 0; p < prefixes; ++p)
-      open += " xmlns:p" + std::to_string(p) + "=\"urn:p" + std::to_string(p) + "\"";
+    for (std::size_t p = 0; p < prefixes; ++p) {
+      seed = seed * 1103515245 + 12345;
+      open += " xmlns:p" + std::to_string(p) + "=\"urn:" + std::to_string(seed) + "\"";
+    }
     open += "><status>OK</status>";
-    close += "</objectDetail>";
   }
-  return open + bottom + close;
+  return open;
 }
+
+std::string productsWithWords(int products, int attributes, std::size_t length) {
+  Words words;
+  std::string values;
+  for (int p = 0; p < products; ++p) {
+    values += "<value objectType=\"Product\"><status>OK</status><objectID>P-" + std::to_string(p) +
+              "</objectID><name>" + words.text(20) + "</name>";
+    for (int a = 0; a < attributes; ++a)
+      values += "<attributes><attribID>A" + std::to_string(a) + "</attribID><attribValue>" + words.text(length) +
+                "</attribValue></attributes>";
+    values += "</value>";
+  }
+  return objects(values);
+}
+
+enum class Sent { plainAndGzipped, asMade };
 
 struct Shape {
   const char* name;
+  bool hostile;
   bool objectList;  // read as an object list, otherwise as a context list
   std::function<std::string()> make;
-  bool raw = false;  // make gives the whole HTTP reply
+  Sent sent = Sent::plainAndGzipped;  // asMade: make gives the whole HTTP reply
 };
 
 const Shape kShapes[] = {
-    // Hostile.
-    {"valueless 160,000 names on one element", false,
-     [] { return contexts("<value" + names("a", 0, 160000, nullptr) + "><id>DE</id></value>"); }},
-    {"valueless 128 fresh names on each of 1,250 elements", false,
-     [] { return contexts(freshNames(1250, 128, "a", nullptr)); }},
-    {"2,000-char shared prefix, 127 names on each of 172 elements", false,
-     [] { return contexts(freshNames(172, 127, kLongPrefix, "1")); }},
-    {"12,000 elements each declaring a 2,000-char prefix", false,
-     [] { return contexts(freshNames(12000, 1, "xmlns:" + kLongPrefix, "urn:ContextWS")); }},
-    {"short fresh names, 100 on each of 2,000 elements", false,
-     [] { return contexts(freshNames(2000, 100, "a", "1")); }},
-    {"a fresh name on each of 20,000 elements", false,
-     [] { return contexts(freshNames(20000, 1, "ns", "urn:ContextWS")); }},
-    {"10,000 fresh names, then 1,000,000 empty elements", false,
+    // Hostile: records shared through references.
+    {"update road: a 10 KB value shared 2,000 times, the object 100 times", true, true,
      [] {
-       std::string empty;
-       for (int i = 0; i < 1000000; ++i) empty += "<x/>";
-       return contexts(freshNames(100, 100, "a", "1") + "<value>" + empty + "<id>DE</id></value>");
+       std::string shared = "<objectDetail id=\"o\"><status>OK</status><attributes id=\"v\"><attribID>A</attribID>"
+                            "<attribValue>" + std::string(10000, 'v') + "</attribValue></attributes>" +
+                            repeated("<attributes href=\"#v\"/>", 1999) + "</objectDetail>";
+       return objects("<value objectType=\"Product\"><status>OK</status>" + shared +
+                      repeated("<objectDetail href=\"#o\"/>", 99) + "</value>");
      }},
-    {"10,000 values with colliding 1,000-character ids", false,
-     [] { return collidingValues("<value id=\"%s\"><id>DE</id></value>"); }},
-    {"10,000 values with colliding 1,000-character ids, gzipped", false,
-     [] { return gzipped(collidingValues("<value id=\"%s\"><id>DE</id></value>")); }, true},
-    {"10,000 references to undefined colliding ids", false, [] { return collidingValues("<value href=\"#%s\"/>"); }},
-    {"10,000 references to undefined colliding ids, gzipped", false,
-     [] { return gzipped(collidingValues("<value href=\"#%s\"/>")); }, true},
-    {"5,000 nested declarations of 110 prefixes, 10,000 prefixed unknown elements at the bottom", true,
+    {"one context shared 20,000 times", true, false,
      [] {
-       return objects("<value xmlns:deep=\"urn:deep\"><status>OK</status>" +
-                      nestedDeclarations(5000, 110, repeated("<deep:x/>", 10000)) + "</value>");
+       return contexts("<value id=\"c\"><status>OK</status><id>DE</id><name>" + std::string(10, 'n') + "</name></value>" +
+                       repeated("<value href=\"#c\"/>", 19999));
      }},
-    {"5,000 nested declarations of 110 prefixes, 10,000 prefixed unknown elements at the bottom, gzipped", true,
-     [] {
-       return gzipped(objects("<value xmlns:deep=\"urn:deep\"><status>OK</status>" +
-                              nestedDeclarations(5000, 110, repeated("<deep:x/>", 10000)) + "</value>"));
-     },
-     true},
-    {"1,000,000 unknown elements under 441 long declarations", true,
-     [] {
-       // Four nested elements of at most 111 declarations each.
-       std::string open, close;
-       for (int p = 0; p < 441; ++p) {
-         if (p % 111 == 0) {
-           if (p) open += "><status>OK</status>";
-           open += "<objectDetail";
-           close += "</objectDetail>";
-         }
-         open += " xmlns:q" + std::to_string(p) + "=\"urn:" + std::string(1000, 'n') + std::to_string(p) + "\"";
-       }
-       return objects("<value><status>OK</status>" + open + "><status>OK</status>" + repeated("<x/>", 1000000) + close +
-                      "</value>");
-     }},
-    {"2,000 MiB of text gzipped", true,
+    // Hostile: inflating far beyond what was sent.
+    {"a stored value inflating ~90 times", true, true,
      [] {
        const std::string reply = objects("<value><status>OK</status><name>@</name></value>");
        const std::size_t at = reply.find('@');
-       return gzippedReply(reply.substr(0, at), 'x', std::size_t{2000} << 20, reply.substr(at + 1));
+       std::uint32_t seed = 99;
+       return gzippedPieces(reply.substr(0, at),
+                            [&](std::size_t) {
+                              std::string runs;
+                              while (runs.size() < (1 << 20)) {
+                                seed = seed * 1103515245 + 12345;
+                                runs += std::string(40 + (seed >> 16) % 200, runs.size() % 2 ? 'a' : 'b');
+                              }
+                              return runs;
+                            },
+                            105, reply.substr(at + 1));
      },
-     true},
-    {"a 1 GiB text value gzipped", true,
+     Sent::asMade},
+    {"ten million empty records", true, true,
+     [] {
+       const std::string reply = objects("@");
+       const std::size_t at = reply.find('@');
+       // A hundred objects of 100,000 records each (the runtime's limit on a
+       // list), written in a few ways at random, so that it packs as ordinary replies do.
+       const char* forms[] = {"<attributes/>", "<attributes />", "<attributes></attributes>", "<attributes  />"};
+       std::uint32_t seed = 3;
+       return gzippedPieces(reply.substr(0, at),
+                            [&](std::size_t) {
+                              std::string records = "<value>";
+                              for (int r = 0; r < 100000; ++r) {
+                                seed = seed * 1103515245 + 12345;
+                                records += forms[(seed >> 16) & 3];
+                              }
+                              return records + "</value>";
+                            },
+                            100, reply.substr(at + 1));
+     },
+     Sent::asMade},
+    {"a 1 GiB text value", true, true,
      [] {
        const std::string reply = objects("<value><status>OK</status><name>@</name></value>");
        const std::size_t at = reply.find('@');
-       return gzippedReply(reply.substr(0, at), 'x', std::size_t{1} << 30, reply.substr(at + 1));
+       return gzippedPieces(reply.substr(0, at), [](std::size_t) { return std::string(1 << 20, 'x'); }, 1024,
+                            reply.substr(at + 1));
      },
-     true},
-    // Ordinary.
-    {"a 40 MiB document inline", true,
-     [] {
-       return objects("<value objectType=\"Product\"><status>OK</status><objectID>P-1</objectID><name>" +
-                      std::string(std::size_t{40} << 20, 'x') + "</name></value>");
-     }},
-    {"2,000 products x 100 attributes x 100 characters", true,
+     Sent::asMade},
+    // Hostile: empty records, each made into objects and records.
+    {"100,000 empty object details", true, true, [] { return objects(repeated("<value/>", 100000)); }},
+    {"100,000 empty attribute values", true, true,
+     [] { return objects("<value>" + repeated("<attributes/>", 100000) + "</value>"); }},
+    {"100,000 one-letter attribute texts", true, true,
+     [] { return objects("<value><attributes>" + repeated("<attribValue>x</attribValue>", 100000) + "</attributes></value>"); }},
+    {"100,000 empty assets", true, true,
+     [] { return objects("<value>" + repeated("<assets/>", 100000) + "</value>"); }},
+    {"100,000 empty table cells", true, true,
+     [] { return objects("<value><tables><rows>" + repeated("<cells/>", 100000) + "</rows></tables></value>"); }},
+    {"100,000 empty cell references", true, true,
+     [] { return objects("<value><tables><rows><cells>" + repeated("<references/>", 100000) + "</cells></rows></tables></value>"); }},
+    {"100,000 empty page cells", true, true,
+     [] { return objects("<value><pagePlan>" + repeated("<cells/>", 100000) + "</pagePlan></value>"); }},
+    {"100,000 empty plan variants", true, true,
+     [] { return objects("<value><pagePlan>" + repeated("<planVariants/>", 100000) + "</pagePlan></value>"); }},
+    {"100,000 empty term values", true, true,
+     [] { return objects("<value><attributes>" + repeated("<termValues/>", 100000) + "</attributes></value>"); }},
+    {"100,000 empty attribute groups", true, true,
+     [] { return objects("<value>" + repeated("<attributeGroupValues/>", 100000) + "</value>"); }},
+    {"100,000 empty contexts", true, false, [] { return contexts(repeated("<value/>", 100000)); }},
+    // Hostile: fresh names, which the runtime compares with every name met before.
+    {"128 fresh valueless names on each of 1,250 elements", true, false,
      [] {
        std::string values;
-       const std::string text(100, 'v');
-       for (int p = 0; p < 2000; ++p) {
-         values += "<value objectType=\"Product\"><objectID>P-" + std::to_string(p) + "</objectID>";
-         for (int a = 0; a < 100; ++a)
-           values += "<attributes><attribID>A" + std::to_string(a) + "</attribID><attribValue>" + text +
-                     "</attribValue></attributes>";
-         values += "</value>";
+       for (int e = 0; e < 1250; ++e) {
+         values += "<value";
+         for (int n = 0; n < 128; ++n) values += " a" + std::to_string(e * 128 + n);
+         values += "><id>DE</id></value>";
        }
-       return objects(values);
-     }},
-    {"50,000 products", true,
-     [] {
-       std::string values;
-       for (int p = 0; p < 50000; ++p) {
-         values += "<value objectType=\"Product\"><status>OK</status><objectID>P-" + std::to_string(p) +
-                   "</objectID><name>Garden spade " + std::to_string(p) + "</name>";
-         for (int a = 0; a < 5; ++a)
-           values += "<attributes><attribID>A" + std::to_string(a) + "</attribID><attribValue>value " +
-                     std::to_string(p * 5 + a) + "</attribValue></attributes>";
-         values += "</value>";
-       }
-       return objects(values);
-     }},
-    {"a fresh xmlns prefix on each of 10,000 elements", false,
-     [] { return contexts(freshNames(10000, 1, "xmlns:ns", "urn:ContextWS")); }},
-    {"300 values with HTML in CDATA", false,
-     [] {
-       std::string values;
-       for (int i = 0; i < 300; ++i)
-         values += "<value><id><![CDATA[<p><span class=\"d" + std::to_string(i) + "\" style=\"s\"" +
-                   names("a", i * 200, 200, "x") + "><b>Rake</b></span> ]]] -- ?> </p>]]></id></value>";
        return contexts(values);
+     }},
+    {"12,000 unknown elements each declaring a 2,000-character prefix", true, false,
+     [] {
+       std::string values = "<value>";
+       for (int e = 0; e < 12000; ++e)
+         values += "<x xmlns:" + std::string(2000, 'p') + std::to_string(e) + "=\"urn:x\"/>";
+       return contexts(values + "<id>DE</id></value>");
+     }},
+    // Hostile: CPU time per byte (a deep namespace stack walked by every element).
+    {"5,000 nested declarations of 110 prefixes over 1,500,000 prefixed unknown elements", true, true,
+     [] {
+       const std::string reply = objects("<value xmlns:deep=\"urn:deep\"><status>OK</status>" +
+                                         nestedDeclarations(5000, 110) + "@</value>");
+       const std::size_t at = reply.find('@');
+       std::uint32_t seed = 5;
+       return gzippedPieces(reply.substr(0, at),
+                            [&](std::size_t) {
+                              std::string elements;
+                              for (int e = 0; e < 20000; ++e) {
+                                seed = seed * 1103515245 + 12345;
+                                elements += "<deep:x" + std::to_string(seed >> 8) + "/>";
+                              }
+                              return elements;
+                            },
+                            75, reply.substr(at + 1));
+     },
+     Sent::asMade},
+    // Ordinary.
+    {"a 40 MB layout document inline", false, true,
+     [] {
+       std::string document;
+       document.reserve(40000000);
+       std::uint32_t seed = 7;
+       while (document.size() < 40000000) {
+         seed = seed * 1103515245 + 12345;
+         document += "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[(seed >> 16) & 63];
+       }
+       return objects("<value objectType=\"Product\"><status>OK</status><objectID>P-1</objectID><defaultTemplate>"
+                      "<content>" + document + "</content></defaultTemplate></value>");
+     }},
+    {"2,000 products x 100 attributes x 100 characters", false, true, [] { return productsWithWords(2000, 100, 100); }},
+    {"50,000 products", false, true, [] { return productsWithWords(50000, 5, 12); }},
+    {"300 values with HTML in CDATA", false, false,
+     [] {
+       std::string values;
+       for (int i = 0; i < 300; ++i) {
+         values += "<value><id><![CDATA[<p><span class=\"d" + std::to_string(i) + "\" style=\"s\"";
+         for (int a = 0; a < 200; ++a) values += " a" + std::to_string(i * 200 + a) + "=\"x\"";
+         values += "><b>Rake</b></span> ]]] -- ?> </p>]]></id></value>";
+       }
+       return contexts(values);
+     }},
+    {"10,000 contexts, each declaring a fresh prefix for itself and its type", false, false,
+     [] {
+       std::string values;
+       for (int i = 0; i < 10000; ++i) {
+         const std::string prefix = "ns" + std::to_string(i);
+         values += "<value xmlns:" + prefix + "=\"urn:ContextWS\" xsi:type=\"" + prefix +
+                   ":ContextDetail\"><status>OK</status><id>C" + std::to_string(i) + "</id><name>Context " +
+                   std::to_string(i) + "</name></value>";
+       }
+       return contexts(values);
+     }},
+    {"10,000 products, each declaring a fresh prefix, with an objectType", false, true,
+     [] {
+       std::string values;
+       for (int i = 0; i < 10000; ++i)
+         values += "<value xmlns:ns" + std::to_string(i) +
+                   "=\"urn:ObjectRetrievalWS\" objectType=\"Product\"><status>OK</status><objectID>P-" +
+                   std::to_string(i) + "</objectID><name>Garden spade " + std::to_string(i) + "</name></value>";
+       return objects(values);
      }},
 };
 
-int read(const Shape& shape, const std::string& reply) {
+const char* gRefusedBy = nullptr;
+
+// Read and converted; the status, and the bound that refused it.
+int readAndConvert(const Shape& shape, const std::string& reply, bool raw) {
   if (shape.objectList) {
     ObjectRetrievalWSBinding b;
     SoapWire wire(b.soap);
-    if (shape.raw) wire.replyRaw(reply);
+    if (raw) wire.replyRaw(reply);
     else wire.reply(reply);
     obj__UserDetail user;
     obj__ObjectDetailRetrieverArray retrievers;
     obj__ObjectDetailArray* result = nullptr;
-    return b.getObjectList(&user, &retrievers, nullptr, result);
+    const int status = b.getObjectList(&user, &retrievers, nullptr, result);
+    gRefusedBy = zoltSoapRefusingBound(b.soap);
+    std::vector<dtpObjectDetail> details;
+    if (status == SOAP_OK && result) dtpObjectDetailConversion::convertObjectDetailList(result->value, details);
+    benchmark::DoNotOptimize(details.data());
+    return status;
   }
   ContextWSSoapBinding b;
   SoapWire wire(b.soap);
-  if (shape.raw) wire.replyRaw(reply);
+  if (raw) wire.replyRaw(reply);
   else wire.reply(reply);
   context__UserDetail user;
   context__ContextDetailArray* result = nullptr;
-  return b.getContextList(&user, result);
+  const int status = b.getContextList(&user, result);
+  gRefusedBy = zoltSoapRefusingBound(b.soap);
+  std::vector<dtpContextDetail> details;
+  if (status == SOAP_OK && result) {
+    for (const context__ContextDetail* entry : result->value)
+      if (entry)
+        details.emplace_back(dtpZOLTStringUtils::fromUTF8(entry->status),
+                             dtpContextID(dtpZOLTStringUtils::fromUTF8(entry->id)),
+                             dtpZOLTStringUtils::fromUTF8(entry->name));
+  }
+  benchmark::DoNotOptimize(details.data());
+  return status;
 }
 
-void readShape(benchmark::State& state, const Shape& shape) {
+// The body's bytes on the wire.
+std::size_t wireBytes(const std::string& reply, bool raw) {
+  return raw ? reply.size() - reply.find("\r\n\r\n") - 4 : reply.size();
+}
+
+std::uint64_t cpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
+}
+
+void readShape(benchmark::State& state, const Shape& shape, bool gzip) {
   const bool bounded = state.range(0) != 0;
-  const std::string reply = shape.make();
+  const bool raw = gzip || shape.sent == Sent::asMade;
+  const std::string reply = shape.sent == Sent::asMade ? shape.make() : gzip ? gzipped(shape.make()) : shape.make();
   if (!bounded) {
     zoltSoapSetReplyBoundsForTesting(SIZE_MAX, SIZE_MAX, UINT64_MAX);
-    zoltSoapSetReplyBudgetForTesting({UINT64_MAX / 2, 0, SIZE_MAX, SIZE_MAX / 2, 0});
+    zoltSoapSetReplyBudgetForTesting({UINT64_MAX / 4, 0, SIZE_MAX, SIZE_MAX / 4, 0});
   }
   int status = SOAP_OK;
-  const std::clock_t cpuBefore = std::clock();
-  for (auto _ : state) status = read(shape, reply);
+  std::uint64_t cpu = 0;
+  std::int64_t peak = 0;
+  for (auto _ : state) {
+    gPeak = gHeap.load();
+    const std::int64_t before = gHeap;
+    const std::uint64_t cpuBefore = cpuNs();
+    status = readAndConvert(shape, reply, raw);
+    cpu = cpuNs() - cpuBefore;
+    peak = gPeak - before;
+  }
   zoltSoapResetReplyBoundsForTesting();
+  const double wire = static_cast<double>(wireBytes(reply, raw));
   state.counters["refused"] = status == SOAP_OK ? 0 : 1;
-  state.counters["MB"] = static_cast<double>(reply.size()) / 1e6;
-  if (!shape.raw) state.counters["gzip_KB"] = static_cast<double>(SoapWire::compressed(reply, true).size()) / 1e3;
-  // What the read cost in CPU time, besides the real time.
-  state.counters["cpu_s"] = static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+  state.counters["wire_MB"] = wire / 1e6;
+  state.counters["cpu_s"] = static_cast<double>(cpu) / 1e9;
+  state.counters["cpu_allowed_s"] = 5 + wire / 1e6;
+  state.counters["heap_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["heap_allowed_MB"] = 256 + 64 * wire / 1e6;
+  if (status != SOAP_OK) state.SetLabel(gRefusedBy ? std::string("refused by ") + gRefusedBy : "failed");
 }
 
 const int kRegistered = [] {
-  for (const Shape& shape : kShapes)
-    benchmark::RegisterBenchmark(shape.name, readShape, shape)
-        ->ArgName("bounded")
-        ->Arg(1)
-        ->Arg(0)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+  for (const Shape& shape : kShapes) {
+    for (bool gzip : {false, true}) {
+      if (gzip && shape.sent == Sent::asMade) continue;
+      std::string name = std::string(shape.hostile ? "hostile: " : "ordinary: ") + shape.name;
+      if (shape.sent == Sent::plainAndGzipped) name += gzip ? ", gzipped" : ", plain";
+      else name += ", gzipped";
+      auto* b = benchmark::RegisterBenchmark(name.c_str(), [&shape, gzip](benchmark::State& state) {
+        readShape(state, shape, gzip);
+      });
+      b->ArgName("bounded")->Arg(1);
+      // Without the bounds the hostile ones that refer, inflate or walk a deep
+      // namespace stack take minutes and gigabytes.
+      const std::string named = shape.name;
+      bool long_ = false;
+      for (const char* dear : {"shared", "inflating", "million", "GiB", "nested declarations"})
+        long_ = long_ || named.find(dear) != std::string::npos;
+      if (!shape.hostile || !long_) b->Arg(0);
+      b->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+  }
   return 0;
 }();
 
+}  // namespace
+
+namespace {
+
+// --- what the budget costs a small reply -------------------------------------
+// A context list of three, read over and over: with the budget, and with the
+// context's hooks put back to the runtime's own (no budget at all); on the
+// heap as it stands, and on a heap fragmented into two million free chunks
+// (where a look at the whole heap's count would walk them all).
+
+std::vector<void*>& fragments() {
+  static std::vector<void*> blocks;
+  return blocks;
+}
+
+void fragmentHeap() {
+  if (!fragments().empty()) return;
+  std::vector<void*>& blocks = fragments();
+  blocks.reserve(4000000);
+  for (int i = 0; i < 4000000; ++i) blocks.push_back(std::malloc(32 + (i % 5) * 16));
+  for (std::size_t i = 0; i < blocks.size(); i += 2) {
+    std::free(blocks[i]);
+    blocks[i] = nullptr;
+  }
+}
+
+void smallReply(benchmark::State& state) {
+  const bool budget = state.range(0) != 0;
+  if (state.range(1) != 0) fragmentHeap();
+  const std::string reply = contexts(
+      "<value><status>OK</status><id>DE</id><name>Deutsch</name></value><value><status>OK</status><id>EN</id>"
+      "<name>English</name></value><value><status>OK</status><id>FR</id><name>Fran\xC3\xA7" "ais</name></value>");
+  struct soap* plain = soap_new();
+  for (auto _ : state) {
+    ContextWSSoapBinding b;
+    if (!budget) {
+      b.soap->fprepareinitrecv = plain->fprepareinitrecv;
+      b.soap->fpreparerecv = plain->fpreparerecv;
+      b.soap->fparse = plain->fparse;
+      b.soap->feltbegin = plain->feltbegin;
+      b.soap->fpreparefinalrecv = plain->fpreparefinalrecv;
+    }
+    SoapWire wire(b.soap);
+    wire.reply(reply);
+    context__UserDetail user;
+    context__ContextDetailArray* result = nullptr;
+    if (b.getContextList(&user, result) != SOAP_OK || !result || result->value.size() != 3)
+      state.SkipWithError("not read");
+  }
+  soap_free(plain);
+}
+BENCHMARK(smallReply)->ArgNames({"budget", "fragmented"})->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
+
+}  // namespace
+
+namespace {
+// What one look at the whole heap's count costs on the same heaps (the budget
+// used to take five a reply).
+void heapCountRead(benchmark::State& state) {
+  if (state.range(0) != 0) fragmentHeap();
+  for (auto _ : state) benchmark::DoNotOptimize(mallinfo2().uordblks);
+}
+BENCHMARK(heapCountRead)->ArgName("fragmented")->Arg(0)->Arg(1);
 }  // namespace

@@ -137,8 +137,10 @@ TEST_F(SoapReplyBoundsTest, AReplyLongerThanTheBoundIsRefusedWithTheFaultReport)
 // length allows (the budget lowered so that it comes quickly), with the fault
 // report, where the runtime alone would hold the host and then fail without a
 // fault text.
+// A debug line of the call frame says which bound refused it.
 TEST_F(SoapReplyBoundsTest, AReplyCostingMoreThanItsLengthAllowsIsRefusedWithTheFaultReport) {
-  startServiceLog();
+  startLog({{"trace", "finest"}, {category("generic/dbInterface/dtpInterfaceUtils.cpp"), "debug"}});
+  setPreferences(0);
   // 20 ms and 10 ns a byte; inflation and memory as in the real one.
   zoltSoapSetReplyBudgetForTesting({20000000, 10, 100, std::size_t{256} << 20, 64});
   const std::vector<std::string> ids = SoapWire::collidingIds(5000, 1000);
@@ -146,9 +148,10 @@ TEST_F(SoapReplyBoundsTest, AReplyCostingMoreThanItsLengthAllowsIsRefusedWithThe
   struct Case {
     const char* name;
     const char* form;  // of each element, %s the id
+    const char* bound;
   } cases[] = {
-      {"colliding ids", "<configValues id=\"%s\"><name>n</name><value>v</value></configValues>"},
-      {"references to undefined colliding ids", "<configValues href=\"#%s\"/>"},
+      {"colliding ids", "<configValues id=\"%s\"><name>n</name><value>v</value></configValues>", "CPU time"},
+      {"references to undefined colliding ids", "<configValues href=\"#%s\"/>", "reference"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,8 +165,12 @@ TEST_F(SoapReplyBoundsTest, AReplyCostingMoreThanItsLengthAllowsIsRefusedWithThe
       padding += element;
     }
     server->answerRaw(kAuthPath, authReply("", padding));
+    const std::size_t logged = logText().size();
     EXPECT_FALSE(logon());
     EXPECT_TRUE(alerted(kRefused)) << testing::PrintToString(alertTexts());
+    EXPECT_NE(logText().find(std::string("The server's reply was refused by its ") + c.bound + " bound", logged),
+              std::string::npos)
+        << logText().substr(logged);
     server->resetFailures();
   }
 }

@@ -3,14 +3,26 @@
 // reaches them; the same reply without them reads as before.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The checked build's allocator keeps its own count.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 #include "ContextWSSoapBinding.h"
 #include "ObjectRetrievalWSBinding.h"
 #include "SoapContextLimits.h"
 #include "SoapWire.h"
+#include "dtpContextDetail.h"
+#include "dtpObjectDetailConversion.h"
+#include "dtpZOLTStringUtils.h"
 
 namespace {
 
@@ -32,7 +44,10 @@ int readContexts(const std::string& reply, std::size_t& count) {
 
 }  // namespace
 
-TEST(SoapContextLimits, AnIdDefinedOrReferencedBeforeIsRefused) {
+// The server's replies are literal: an element that refers to another would
+// have records shared and converted again for every reference, so a reply with
+// one is refused, whatever it refers to; so is an id defined twice.
+TEST(SoapContextLimits, AReferenceOrAnIdDefinedBeforeIsRefused) {
   struct Case {
     const char* name;
     std::string values;
@@ -43,25 +58,56 @@ TEST(SoapContextLimits, AnIdDefinedOrReferencedBeforeIsRefused) {
       {"distinct ids", "<value id=\"a\"><id>DE</id></value><value id=\"b\"><id>EN</id></value>", SOAP_OK, 2},
       {"one id twice", "<value id=\"x\"><id>DE</id></value><value id=\"x\"><id>EN</id></value>", SOAP_DUPLICATE_ID,
        0},
-      {"referenced first", "<value href=\"#x\"/><value id=\"x\"><id>DE</id></value>", SOAP_DUPLICATE_ID, 0},
+      {"referenced first", "<value href=\"#x\"/><value id=\"x\"><id>DE</id></value>", SOAP_OCCURS, 0},
+      {"one context shared", "<value id=\"x\"><id>DE</id></value>" + [] {
+         std::string refs;
+         for (int i = 0; i < 100; ++i) refs += "<value href=\"#x\"/>";
+         return refs;
+       }(), SOAP_OCCURS, 0},
+      {"a reference to nothing", "<value><id href=\"#nowhere\"/></value>", SOAP_OCCURS, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::size_t count = 0;
-    EXPECT_EQ(readContexts(contexts(c.values), count), c.status);
+    ContextWSSoapBinding b;
+    SoapWire wire(b.soap);
+    wire.reply(contexts(c.values));
+    context__UserDetail user;
+    context__ContextDetailArray* result = nullptr;
+    EXPECT_EQ(b.getContextList(&user, result), c.status);
+    count = result ? result->value.size() : 0;
     if (c.status == SOAP_OK) { EXPECT_EQ(count, c.count); }
+    if (c.status == SOAP_OCCURS) {
+      EXPECT_STREQ(*soap_faultstring(b.soap), "The server's reply was refused as too large or too complex");
+      EXPECT_STREQ(zoltSoapRefusingBound(b.soap), "reference");
+    }
   }
 
-  // An id referenced as one type and then defined as another.
-  ObjectRetrievalWSBinding b;
-  SoapWire wire(b.soap);
-  wire.reply(SoapWire::envelope(
-      "<obj:getObjectListResponse><result><value objectType=\"P\"><status>OK</status><objectDetail href=\"#x\"/>"
-      "<attributes id=\"x\"><attribID>A</attribID></attributes></value></result></obj:getObjectListResponse>"));
-  obj__UserDetail user;
-  obj__ObjectDetailRetrieverArray retrievers;
-  obj__ObjectDetailArray* result = nullptr;
-  EXPECT_EQ(b.getObjectList(&user, &retrievers, nullptr, result), SOAP_DUPLICATE_ID);
+  // A value and an object shared on the update road, and a SOAP 1.2 reference.
+  struct Shared {
+    const char* name;
+    std::string reply;
+  } shared[] = {
+      {"a value and an object shared",
+       SoapWire::envelope("<obj:getObjectListResponse><result><value objectType=\"P\"><status>OK</status>"
+                          "<objectDetail id=\"o\"><attributes id=\"v\"><attribID>A</attribID><attribValue>" +
+                          std::string(1000, 'v') + "</attribValue></attributes><attributes href=\"#v\"/>"
+                          "</objectDetail><objectDetail href=\"#o\"/></value></result></obj:getObjectListResponse>")},
+      {"SOAP 1.2",
+       SoapWire::envelope("<obj:getObjectListResponse><result><value id=\"o\"><status>OK</status></value>"
+                          "<value xmlns:enc=\"http://www.w3.org/2003/05/soap-encoding\" enc:ref=\"o\"/></result></obj:getObjectListResponse>", true)},
+  };
+  for (const Shared& c : shared) {
+    SCOPED_TRACE(c.name);
+    ObjectRetrievalWSBinding b;
+    SoapWire wire(b.soap);
+    wire.reply(c.reply);
+    obj__UserDetail user;
+    obj__ObjectDetailRetrieverArray retrievers;
+    obj__ObjectDetailArray* result = nullptr;
+    EXPECT_EQ(b.getObjectList(&user, &retrievers, nullptr, result), SOAP_OCCURS);
+    EXPECT_STREQ(zoltSoapRefusingBound(b.soap), "reference");
+  }
 }
 
 namespace {
@@ -222,10 +268,12 @@ std::size_t filedNames(struct soap* soap) {
 }
 }  // namespace
 
-// At the real bounds, replies that would hold the host for minutes are refused
-// before the runtime has filed a quarter of their names: the work it does is a
-// small part of theirs.
+// Replies that would hold the host for minutes are refused, by the price of
+// their names in CPU time, before the runtime has filed a quarter of them: the
+// work it does is a small part of theirs. The CPU time allowed is lowered to
+// a second (the checked build runs ten times slower).
 TEST_F(SoapReplyBounds, HostileNamesAreRefusedBeforeTheRuntimeFilesThem) {
+  zoltSoapSetReplyBudgetForTesting({1000000000, 0, 100, std::size_t{256} << 20, 64});
   const std::string longPrefix(2000, 'p');
   struct Case {
     const char* name;
@@ -367,8 +415,8 @@ TEST_F(SoapReplyBounds, RepliesCostingTheRuntimeMoreThanTheirLengthAllowsAreRefu
     }
     declarationsOpen += " xmlns:q" + std::to_string(p) + "=\"urn:" + std::string(1000, 'n') + std::to_string(p) + "\"";
   }
-  // 20 ms and 10 ns a byte; inflation and memory as in the real one.
-  zoltSoapSetReplyBudgetForTesting({20000000, 10, 100, std::size_t{256} << 20, 64});
+  // 20 ms and 100 ns a byte; inflation and memory as in the real one.
+  zoltSoapSetReplyBudgetForTesting({20000000, 100, 100, std::size_t{256} << 20, 64});
   struct Case {
     const char* name;
     std::string reply;
@@ -467,4 +515,281 @@ TEST_F(SoapReplyBounds, RepliesTakingMoreMemoryThanTheirLengthAllowsAreRefused) 
   EXPECT_EQ(readObjects(objects(products), fault), SOAP_OK) << fault;
   EXPECT_EQ(readObjects(objects(repeated("<value/>", 90000)), fault), SOAP_LENGTH);
   EXPECT_EQ(fault, kRefused);
+}
+
+namespace {
+// Catalogue text: words of a vocabulary of a few thousand, as product texts
+// are written; it packs four to five times.
+class Words {
+ public:
+  Words() {
+    for (int w = 0; w < 2000; ++w) {
+      std::string word;
+      const int length = 2 + static_cast<int>(next() % 9);
+      for (int c = 0; c < length; ++c) word += static_cast<char>('a' + next() % 26);
+      vocabulary.push_back(word);
+    }
+  }
+  std::string text(std::size_t length) {
+    std::string out;
+    while (out.size() < length) out += vocabulary[next() % vocabulary.size()] + ' ';
+    out.resize(length);
+    return out;
+  }
+
+ private:
+  std::uint32_t next() {
+    seed = seed * 1103515245 + 12345;
+    return seed >> 8;
+  }
+  std::uint32_t seed = 12345;
+  std::vector<std::string> vocabulary;
+};
+
+std::string products(int count, int attributes, std::size_t length) {
+  Words words;
+  std::string values;
+  for (int p = 0; p < count; ++p) {
+    values += "<value objectType=\"Product\"><status>OK</status><objectID>P-" + std::to_string(p) +
+              "</objectID><name>" + words.text(20) + "</name>";
+    for (int a = 0; a < attributes; ++a)
+      values += "<attributes><attribID>A" + std::to_string(a) + "</attribID><attribValue>" + words.text(length) +
+                "</attribValue></attributes>";
+    values += "</value>";
+  }
+  return objects(values);
+}
+
+std::string gzippedHttp(const std::string& reply) {
+  const std::string body = SoapWire::compressed(reply, true);
+  return "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Encoding: gzip\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+std::size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+struct Read {
+  int status = SOAP_OK;
+  std::size_t records = 0;     // converted
+  std::size_t heapGrowth = 0;  // reading and converting, the reply's records still held
+  const char* refusedBy = nullptr;
+};
+
+// Read as an object list (else a context list), plain or as the whole HTTP
+// reply, and converted into our records as the service interfaces do.
+Read readAndConvert(const std::string& reply, bool objectList, bool raw = false) {
+  Read read;
+  const std::size_t before = heapInUse();
+  auto wired = [&](struct soap* soap, SoapWire& wire) {
+    if (raw) wire.replyRaw(reply);
+    else wire.reply(reply);
+    (void)soap;
+  };
+  if (objectList) {
+    ObjectRetrievalWSBinding b;
+    SoapWire wire(b.soap);
+    wired(b.soap, wire);
+    obj__UserDetail user;
+    obj__ObjectDetailRetrieverArray retrievers;
+    obj__ObjectDetailArray* result = nullptr;
+    read.status = b.getObjectList(&user, &retrievers, nullptr, result);
+    read.refusedBy = zoltSoapRefusingBound(b.soap);
+    std::vector<dtpObjectDetail> details;
+    if (read.status == SOAP_OK && result) dtpObjectDetailConversion::convertObjectDetailList(result->value, details);
+    read.records = details.size();
+    const std::size_t after = heapInUse();
+    read.heapGrowth = after > before ? after - before : 0;
+    return read;
+  }
+  ContextWSSoapBinding b;
+  SoapWire wire(b.soap);
+  wired(b.soap, wire);
+  context__UserDetail user;
+  context__ContextDetailArray* result = nullptr;
+  read.status = b.getContextList(&user, result);
+  read.refusedBy = zoltSoapRefusingBound(b.soap);
+  std::vector<dtpContextDetail> details;
+  if (read.status == SOAP_OK && result) {
+    for (const context__ContextDetail* entry : result->value)
+      if (entry)
+        details.emplace_back(dtpZOLTStringUtils::fromUTF8(entry->status),
+                             dtpContextID(dtpZOLTStringUtils::fromUTF8(entry->id)),
+                             dtpZOLTStringUtils::fromUTF8(entry->name));
+  }
+  read.records = details.size();
+  const std::size_t after = heapInUse();
+  read.heapGrowth = after > before ? after - before : 0;
+  return read;
+}
+}  // namespace
+
+// Ordinary replies read at the real bounds, sent plain or gzipped, their
+// conversion included: catalogues whose text packs four to five times, and
+// elements that each declare a prefix of their own, for themselves and their
+// type, or besides an ordinary attribute (which the runtime, keeping every
+// declaration it met, took seconds over).
+TEST_F(SoapReplyBounds, OrdinaryRepliesReadWhetherSentPlainOrGzipped) {
+  std::string ownPrefixContexts, ownPrefixProducts;
+  for (int i = 0; i < 10000; ++i) {
+    const std::string prefix = "ns" + std::to_string(i);
+    ownPrefixContexts += "<value xmlns:" + prefix + "=\"urn:ContextWS\" xsi:type=\"" + prefix +
+                         ":ContextDetail\"><status>OK</status><id>C" + std::to_string(i) + "</id><name>Context " +
+                         std::to_string(i) + "</name></value>";
+    ownPrefixProducts += "<value xmlns:" + prefix + "=\"urn:ObjectRetrievalWS\" objectType=\"Product\"><status>OK"
+                         "</status><objectID>P-" + std::to_string(i) + "</objectID><name>Garden spade " +
+                         std::to_string(i) + "</name></value>";
+  }
+  struct Case {
+    const char* name;
+    std::string reply;
+    bool objectList;
+    std::size_t records;
+  } cases[] = {
+      {"10,000 contexts each declaring a prefix for itself and its type", contexts(ownPrefixContexts), false, 10000},
+      {"10,000 products each declaring a prefix, with an objectType", objects(ownPrefixProducts), true, 10000},
+      {"2,000 products x 100 attributes x 100 characters", products(2000, 100, 100), true, 2000},
+      {"50,000 products", products(50000, 5, 12), true, 50000},
+  };
+  for (const Case& c : cases) {
+    for (bool gzip : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (gzip ? ", gzipped" : ", plain"));
+      const Read read = readAndConvert(gzip ? gzippedHttp(c.reply) : c.reply, c.objectList, gzip);
+      EXPECT_EQ(read.status, SOAP_OK) << (read.refusedBy ? read.refusedBy : "");
+      EXPECT_EQ(read.records, c.records);
+    }
+  }
+}
+
+namespace {
+// The same text written in a few ways at random, so that it packs as
+// ordinary replies do rather than a thousand times.
+std::string varied(const std::vector<std::string>& forms, std::size_t count) {
+  std::string out;
+  std::uint32_t seed = 3;
+  for (std::size_t i = 0; i < count; ++i) {
+    seed = seed * 1103515245 + 12345;
+    out += forms[(seed >> 16) % forms.size()];
+  }
+  return out;
+}
+}  // namespace
+
+// Memory is counted, not looked up: every kind of record the runtime and the
+// conversion make is counted at least at what it takes (in the checked
+// build's count of allocated bytes), so that a budget just under what reading
+// and converting 20,000 of them takes refuses them.
+TEST_F(SoapReplyBounds, EveryKindOfRecordIsCountedAtWhatItTakes) {
+  const std::size_t n = 20000;
+  auto many = [n](const std::string& element) { return repeated(element, n); };
+  struct Case {
+    const char* name;
+    std::string reply;
+    bool objectList;
+  } cases[] = {
+      {"object details", objects(many("<value/>")), true},
+      {"attribute values", objects("<value>" + many("<attributes/>") + "</value>"), true},
+      {"texts of a list", objects("<value><attributes>" + many("<attribValue>x</attribValue>") + "</attributes></value>"),
+       true},
+      {"assets", objects("<value>" + many("<assets/>") + "</value>"), true},
+      {"table cells", objects("<value><tables><rows>" + many("<cells/>") + "</rows></tables></value>"), true},
+      {"cell references", objects("<value><tables><rows><cells>" + many("<references/>") + "</cells></rows></tables></value>"),
+       true},
+      {"page cells", objects("<value><pagePlan>" + many("<cells/>") + "</pagePlan></value>"), true},
+      {"plan variants", objects("<value><pagePlan>" + many("<planVariants/>") + "</pagePlan></value>"), true},
+      {"term values", objects("<value><attributes>" + many("<termValues/>") + "</attributes></value>"), true},
+      {"attribute groups", objects("<value>" + many("<attributeGroupValues/>") + "</value>"), true},
+      {"optional texts", objects(many("<value objectType=\"P\"><name>n</name><objectID>o</objectID></value>")), true},
+      {"contexts", contexts(many("<value/>")), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zoltSoapSetReplyBudgetForTesting({4000000000, 1000, 100, SIZE_MAX / 4, 0});
+    const Read whole = readAndConvert(c.reply, c.objectList);
+    ASSERT_EQ(whole.status, SOAP_OK);
+    ASSERT_GT(whole.heapGrowth, 0u);
+    zoltSoapSetReplyBudgetForTesting({4000000000, 1000, 100, whole.heapGrowth / 100 * 95, 0});
+    const Read held = readAndConvert(c.reply, c.objectList);
+    EXPECT_EQ(held.status, SOAP_LENGTH) << whole.heapGrowth;
+    EXPECT_STREQ(held.refusedBy, "memory");
+  }
+}
+
+// A reply is held to the bytes the server sent, not to those it inflates to:
+// a stored value sent gzipped at some 60 to 1, at the real bounds, and a
+// million empty records gzipped, at a lowered base, are refused by the memory
+// they would take; a catalogue of more bytes on the wire reads.
+TEST_F(SoapReplyBounds, GzippedRepliesAreHeldToTheirBytesOnTheWire) {
+  std::string runs;
+  std::uint32_t seed = 99;
+  while (runs.size() < (std::size_t{60} << 20)) {
+    seed = seed * 1103515245 + 12345;
+    runs += std::string(20 + (seed >> 16) % 100, runs.size() % 2 ? 'a' : 'b');
+  }
+  const std::string storedValue = gzippedHttp(objects("<value><status>OK</status><name>" + runs + "</name></value>"));
+  runs = std::string();
+  EXPECT_LT(storedValue.size(), std::size_t{2} << 20);
+  Read read = readAndConvert(storedValue, true, true);
+  EXPECT_EQ(read.status, SOAP_LENGTH);
+  EXPECT_STREQ(read.refusedBy, "memory");
+
+  zoltSoapSetReplyBudgetForTesting({4000000000, 1000, 100, std::size_t{16} << 20, 64});
+  const std::string records = gzippedHttp(objects(
+      varied({"<value>" + varied({"<attributes/>", "<attributes />", "<attributes></attributes>", "<attributes  />"},
+                                 100000) +
+              "</value>"},
+             10)));
+  read = readAndConvert(records, true, true);
+  EXPECT_EQ(read.status, SOAP_LENGTH);
+  EXPECT_STREQ(read.refusedBy, "memory");
+
+  const std::string catalogue = gzippedHttp(products(300, 100, 100));
+  EXPECT_GT(catalogue.size(), records.size());
+  read = readAndConvert(catalogue, true, true);
+  EXPECT_EQ(read.status, SOAP_OK) << (read.refusedBy ? read.refusedBy : "");
+  EXPECT_EQ(read.records, 300u);
+}
+
+// The runtime walks every name it has filed for each element it reads: the
+// declarations of the elements read are forgotten once read, so that elements
+// that each declare a prefix of their own cost it no more than others.
+TEST_F(SoapReplyBounds, TheDeclarationsOfElementsReadAreNotKept) {
+  std::string values;
+  for (int i = 0; i < 1000; ++i)
+    values += "<value xmlns:ns" + std::to_string(i) + "=\"urn:ObjectRetrievalWS\" objectType=\"Product\"><status>OK"
+              "</status><objectID>P-" + std::to_string(i) + "</objectID></value>";
+  ObjectRetrievalWSBinding b;
+  SoapWire wire(b.soap);
+  wire.reply(objects(values));
+  obj__UserDetail user;
+  obj__ObjectDetailRetrieverArray retrievers;
+  obj__ObjectDetailArray* result = nullptr;
+  ASSERT_EQ(b.getObjectList(&user, &retrievers, nullptr, result), SOAP_OK);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->value.size(), 1000u);
+  EXPECT_EQ(*result->value.back()->objectType, "Product");
+  EXPECT_LT(filedNames(b.soap), 10u);
+}
+
+// The budget holds what reading costs: the time the server takes to answer is
+// not charged as the reply's CPU time (a CPU time allowed lowered to 1 ms).
+TEST_F(SoapReplyBounds, TheTimeTheServerTakesToAnswerIsNotCharged) {
+  zoltSoapSetReplyBudgetForTesting({1000000, 1000, 100, std::size_t{256} << 20, 64});
+  ContextWSSoapBinding b;
+  SoapWire wire(b.soap);
+  wire.replyWith([](const std::string&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return contexts("<value><status>OK</status><id>DE</id></value>");
+  });
+  context__UserDetail user;
+  context__ContextDetailArray* result = nullptr;
+  EXPECT_EQ(b.getContextList(&user, result), SOAP_OK) << zoltSoapRefusingBound(b.soap);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->value.size(), 1u);
 }

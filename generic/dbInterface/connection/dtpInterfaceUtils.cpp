@@ -20,6 +20,7 @@
 #include "dtpSoapTrafficLog.h"
 #include "dtpZOLTAppDataHolder.h"
 #include "dtpZOLTStringUtils.h"
+#include "SoapContextLimits.h"
 #include "indtpZOLTUtils.h"
 #include "stdsoap2.h"
 
@@ -361,6 +362,8 @@ void setKeepAlive(struct soap* soap, bool isHttps, const dtpDBConnection& connec
 
 std::string getSoapFaultText(struct soap* soap) {
   if (!soap || soap->error == SOAP_OK) return std::string();
+  if (const char* bound = zoltSoapRefusingBound(soap))
+    dtpLogMessage(DTP_SRC, kLogDebug, "The server's reply was refused by its %s bound", bound);
   const char** code = soap_faultcode(soap);
   if (!code || !*code) soap_set_fault(soap);
   code = soap_faultcode(soap);
