@@ -31,17 +31,6 @@ std::string contexts(const std::string& values) {
                             "</result></context:getContextListResponse>");
 }
 
-int readContexts(const std::string& reply, std::size_t& count) {
-  ContextWSSoapBinding b;
-  SoapWire wire(b.soap);
-  wire.reply(reply);
-  context__UserDetail user;
-  context__ContextDetailArray* result = nullptr;
-  const int status = b.getContextList(&user, result);
-  count = result ? result->value.size() : 0;
-  return status;
-}
-
 }  // namespace
 
 // The server's replies are literal: an element that refers to another would
