@@ -965,22 +965,30 @@ bool nearest(const std::vector<std::vector<std::wstring>>& runs, const std::wstr
   const auto foreseen = [&](std::int64_t bound) {
     return (rows + forwardRows) * (std::min(2 * std::size_t(bound), n) / 64 + 1 + kRowSteps);
   };
-  // The bound is first found cheaply: a narrow band that follows its least
-  // cell, with no bound, gives the cost of a real path, no less than the
-  // distance. Grown from 64 by fourfold steps, the bound was up to four
-  // times the distance, and the work with it.
-  bool estimating = true;
-  // Cells kept to either side of the least one; a path that jumps further
-  // (a long passage only one of the texts has) is lost.
+  // Most stories lie within the first bound, 64, which the first pass
+  // tries. Where no path does, the rest of that pass finds the bound
+  // cheaply: a narrow band that follows its least cell gives the cost of a
+  // real path, no less than the distance. Grown from 64 by fourfold steps,
+  // the bound was up to four times the distance, and the work with it.
+  bool firstPass = true, estimating = false;
+  // Cells kept to either side of the least one, and how much dearer than it
+  // a cell kept may be; a path that jumps further (a long passage only one
+  // of the texts has) is lost.
   constexpr std::int64_t kFollows = 128;
-  constexpr std::uint32_t kUnbounded = kFar;
+  constexpr std::uint32_t kDearer = 256;
   std::int64_t offset = 0;  // of the least cell, from the cell the lengths read point to
+  Values cells;
+  // The least cell's value.
   const auto follow = [&](const Band& band, std::size_t pointed) {
     std::size_t lo = 0;
-    Values cells;
     bandValues(band, lo, cells);
-    offset = std::int64_t(lo + std::size_t(std::min_element(cells.begin(), cells.end()) - cells.begin())) -
-             std::int64_t(pointed);
+    const auto leastCell = std::min_element(cells.begin(), cells.end());
+    offset = std::int64_t(lo + std::size_t(leastCell - cells.begin())) - std::int64_t(pointed);
+    return *leastCell;
+  };
+  std::uint32_t limit = 0;
+  const auto followed = [&](const Band& band, std::size_t pointed) {
+    limit = follow(band, pointed) + kDearer;
   };
   std::int64_t bound = 64;
   std::int64_t tried = 0;  // the largest bound no path lay within
@@ -991,7 +999,7 @@ bool nearest(const std::vector<std::vector<std::wstring>>& runs, const std::wstr
   for (;;) {
     // Refused at once rather than after the budget is spent; short of that,
     // the largest bound the budget still affords is tried.
-    if (!estimating && !budget.affords(foreseen(bound))) {
+    if (!budget.affords(foreseen(bound))) {
       std::int64_t low = tried, high = bound;  // low affordable or tried, high not
       while (high - low > 1) {
         const std::int64_t middle = low + (high - low) / 2;
@@ -1009,16 +1017,45 @@ bool nearest(const std::vector<std::vector<std::wstring>>& runs, const std::wstr
       lo = clampedCell(std::int64_t(shortest) - bound, n);
       hi = clampedCell(std::int64_t(longest) + bound, n);
     };
-    const auto limit = estimating ? kUnbounded : std::uint32_t(bound);
+    limit = std::uint32_t(bound);
+    std::size_t rowsRead = 0;
+    // Where no path within the first bound goes on, the rest of the first
+    // pass estimates. The estimate costs a word and a row's steps for each
+    // row left at the least, and is followed by a bound beyond this one.
+    const auto startEstimating = [&]() {
+      if (!budget.affords((rows - rowsRead) * (1 + kRowSteps) + foreseen(bound + 1))) return false;
+      estimating = true;
+      return true;
+    };
     const auto backward = [&](Finish& finish, const std::wstring& reading, std::size_t behind) -> bool {
       std::size_t lo = 0, hi = 0;
+      if (estimating) followed(finish.cost, restMin[behind]);
       for (std::size_t k = reading.size(); k-- > 0 && !finish.hopeless;) {
         const std::size_t read = reading.size() - k;
         window(restMin[behind] + read, restMax[behind] + read, lo, hi);
         if (!advance(finish.cost, reversed.of(reading[k]), 1, lo, hi, n, limit, budget)) return false;
+        ++rowsRead;
         if (finish.cost.last == n) finish.afresh = std::min(finish.afresh, finish.cost.bottom);
-        finish.hopeless = finish.cost.beyond && finish.afresh > limit;
-        if (estimating && read % 16 == 0) follow(finish.cost, restMin[behind] + read);
+        if (estimating) {
+          if (read % 16 == 0) followed(finish.cost, restMin[behind] + read);
+          continue;
+        }
+        if (finish.afresh <= limit) continue;
+        // Every cell of the row costs more than the bound. The first pass
+        // looks now and then, while the band still holds the cells around
+        // the least one, which the estimate follows from there.
+        if (firstPass && !finish.cost.beyond && read % 32 == 0 && follow(finish.cost, restMin[behind] + read) > limit) {
+          if (!startEstimating()) return false;
+          followed(finish.cost, restMin[behind] + read);
+          continue;
+        }
+        if (!finish.cost.beyond) continue;
+        if (!firstPass) {
+          finish.hopeless = true;
+          continue;
+        }
+        if (!startEstimating()) return false;
+        followed(finish.cost, restMin[behind] + read);
       }
       return true;
     };
@@ -1065,6 +1102,12 @@ bool nearest(const std::vector<std::vector<std::wstring>>& runs, const std::wstr
       // reading's band held costs at most one more than its neighbour.
       for (std::size_t k = 1; k < least.size(); ++k) least[k] = std::min(least[k], least[k - 1] + 1);
       for (std::size_t k = least.size() - 1; k-- > 0;) least[k] = std::min(least[k], least[k + 1] + 1);
+      const auto leastCell = std::min_element(least.begin(), least.end());
+      if (firstPass && !estimating && *leastCell > limit && afresh > limit && !startEstimating()) return false;
+      if (estimating) {
+        offset = std::int64_t(unionLo + std::size_t(leastCell - least.begin())) - std::int64_t(restMin[i]);
+        limit = *leastCell + kDearer;
+      }
       std::size_t lo = 0, hi = 0;
       window(restMin[i], restMax[i], lo, hi);
       Finish merged;
@@ -1077,7 +1120,6 @@ bool nearest(const std::vector<std::vector<std::wstring>>& runs, const std::wstr
       if (merged.cost.last == n) merged.afresh = std::min(merged.afresh, merged.cost.bottom);
       trim(merged.cost, limit, lo);
       finish = std::move(merged);
-      if (estimating) follow(finish.cost, restMin[i]);
     }
     if (finish.hopeless) {
       tried = bound;
@@ -1087,11 +1129,13 @@ bool nearest(const std::vector<std::vector<std::wstring>>& runs, const std::wstr
     std::size_t lo = 0;
     bandValues(finish.cost, lo, values);
     distance = std::min(*std::min_element(values.begin(), values.end()), finish.afresh);
+    firstPass = false;
     if (estimating) {
       // Should that cost be more than can be afforded, the distance may
       // still be less: the largest bound the budget affords is tried.
       estimating = false;
-      bound = std::max<std::int64_t>(64, distance);
+      tried = bound;
+      bound = std::max<std::int64_t>(bound + 1, distance);
       continue;
     }
     if (distance <= bound) break;

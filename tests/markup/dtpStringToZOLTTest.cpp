@@ -588,6 +588,9 @@ TEST_F(dtpStringToZOLTTest, LongTextsChooseAsComparingEveryReadingWhole) {
 // thousands of edits apart) is refused at once instead of holding the host
 // for minutes.
 TEST_F(dtpStringToZOLTTest, LongStoriesAreComparedWithinBounds) {
+  // About a second of work. A larger bound would let the story below be
+  // compared whole, for minutes, before this test could tell.
+  ASSERT_EQ(dtpStringToZOLT::kCompareWork, std::size_t(1) << 28);
   for (const std::size_t lineLength : {1000, 60}) {
     SCOPED_TRACE(lineLength);
     std::wstring text, serverValue, expected;
