@@ -147,7 +147,10 @@ bool readObject(duk_context* ctx, duk_idx_t index, std::string& type, UIDRef& re
   duk_get_prop_string(ctx, index, kDataBaseKey);
   auto* db = static_cast<IDataBase*>(duk_get_pointer(ctx, -1));
   duk_get_prop_string(ctx, index, kUIDKey);
-  auto uid = uint32(duk_get_number(ctx, -1));
+  // An object without a UID of its own (a script's plain object) reads as
+  // NaN: no UID.
+  const double number = duk_get_number(ctx, -1);
+  const uint32 uid = number >= 0 && number <= 4294967295.0 ? uint32(number) : 0;
   duk_pop_n(ctx, 3);
   if (!name) return false;
   ref = UIDRef(db, UID(uid));
