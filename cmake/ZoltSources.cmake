@@ -18,6 +18,11 @@ endfunction()
 # Common settings of every target that goes into a plug-in.
 function(zolt_plugin_target target)
   target_compile_options(${target} PRIVATE ${ZOLT_WARNINGS})
+  # A plug-in stays loaded until the host quits, as the host's loader keeps
+  # it: what it keeps for the whole process (a locale, the caches the
+  # services hold) lives as long as the process, also where a host closes
+  # its library early.
+  target_link_options(${target} PRIVATE -Wl,-z,nodelete)
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     C_VISIBILITY_PRESET hidden
