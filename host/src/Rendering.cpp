@@ -27,6 +27,10 @@ namespace zhost {
 namespace {
 using namespace layout;
 
+// Named, not "monospace": another monospaced font a machine has installed
+// would change the pages' glyphs and where they stand.
+constexpr const char* kFontFamily = "DejaVu Sans Mono";
+
 // Shows the number of its page.
 constexpr char16_t kPageNumberChar = 0x18;
 
@@ -141,7 +145,7 @@ void drawTables(cairo_t* cr, IDataBase* db, UID storyUID, const std::vector<UID>
       }
       cairo_restore(cr);
       cairo_save(cr);
-      cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+      cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
       cairo_set_source_rgb(cr, 0, 0, 0);
       for (const text::LineRec& line : t.lines)
         if (line.frame == part.frame) drawLine(cr, model, &line, toPage, folio);
@@ -210,7 +214,7 @@ void drawText(cairo_t* cr, IDataBase* db, UID multiColumn, const PMMatrix& toPag
   }
   std::unique_ptr<IWaxIterator> it(wax->NewWaxLineIterator());
   cairo_save(cr);
-  cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_source_rgb(cr, 0, 0, 0);
   for (const IWaxLine* line = it->GetNthWaxLine(0); line; line = it->GetNextWaxLine())
     if (std::find(columns.begin(), columns.end(), line->GetFrameUID()) != columns.end())

@@ -21,6 +21,9 @@ double laidOutMargin(const IControlView* dialogPanel);
 bool drawTreePart(SnapshotPort& port, IControlView* view, const PMRect& r, double ink, bool& selectedRow);
 
 namespace {
+// Named, not "monospace": another monospaced font a machine has installed
+// would change where pictures put their text.
+constexpr const char* kFontFamily = "DejaVu Sans Mono";
 constexpr double kPixelsPerPoint = 2;
 constexpr double kAdvance = 6;  // the composer's advance of a 10-point face
 constexpr double kTitleHeight = 20;
@@ -85,7 +88,7 @@ SnapshotPort::SnapshotPort(double width, double height) : fSurface(std::make_uni
   cairo_scale(fSurface->cr, kPixelsPerPoint, kPixelsPerPoint);
   cairo_set_source_rgb(fSurface->cr, 1, 1, 1);
   cairo_paint(fSurface->cr);
-  cairo_select_font_face(fSurface->cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_select_font_face(fSurface->cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(fSurface->cr, 10);
 }
 
@@ -218,7 +221,7 @@ void SnapshotPort::textRGB(const PMPoint& at, const std::string& utf8, double re
                            bool bold) {
   if (utf8.empty()) return;
   cairo_t* cr = fSurface->cr;
-  if (bold) cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  if (bold) cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_source_rgb(cr, red, green, blue);
   double x = double(at.X());
   for (char16_t c : utf8ToUTF16(utf8)) {
@@ -229,7 +232,7 @@ void SnapshotPort::textRGB(const PMPoint& at, const std::string& utf8, double re
     }
     x += kAdvance;
   }
-  if (bold) cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  if (bold) cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   DrawnText drawn{utf8, double(at.X()), double(at.Y())};
   if (textInView(fClip, drawn)) fTexts.push_back(drawn);
 }
