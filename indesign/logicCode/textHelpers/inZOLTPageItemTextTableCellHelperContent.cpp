@@ -240,7 +240,7 @@ void inZOLTPageItemTextTableCellHelper::setTableCellStroke(const dtpTable::Cell&
       stroke.gapTint = 0;
       stroke.strokeType = kDefaultStrokeType;
     }
-    inZOLTLogicUtils::chkSuccess(commands->ApplyCellStrokes(area, stroke), "Error apply cell strokes %d\n");
+    commands->ApplyCellStrokes(area, stroke);
   }
 }
 
