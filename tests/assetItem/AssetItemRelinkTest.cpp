@@ -24,7 +24,6 @@ class AssetItemRelinkTest : public dtpLogonTestFixture {
     doc = std::make_unique<PageItemDocument>("relink");
   }
   void TearDown() override {
-    dtpObjectRetrievalInterface::setCallHookForTesting(nullptr);
     doc.reset();
     dtpRelinkAssetHandler::resetForTesting();
     dtpLogonTestFixture::TearDown();
@@ -48,7 +47,6 @@ class AssetItemRelinkTest : public dtpLogonTestFixture {
   }
 
   std::unique_ptr<PageItemDocument> doc;
-  std::vector<std::unique_ptr<SoapWire>> wires;
 };
 
 TEST_F(AssetItemRelinkTest, OneMissingFileRelinksEveryFileOfTheFrameToTheServersCurrentFiles) {
@@ -66,22 +64,15 @@ TEST_F(AssetItemRelinkTest, OneMissingFileRelinksEveryFileOfTheFrameToTheServers
                                          asset(L"A2", L"Image", "header-7x9.jpg", L"2")};
   current[0].name = L"A1-now.img";
   current[1].name = L"A2-now.img";
-  // The server answers the assets asked for, and only those.
-  dtpObjectRetrievalInterface::setCallHookForTesting([this, current](struct soap* soap) {
-    wires.push_back(std::make_unique<SoapWire>(soap));
-    wires.back()->replyWith([current](const std::string& request) {
-      std::vector<dtpAssetDetail> asked;
-      for (const dtpAssetDetail& asset : current)
-        if (request.find("<objectID>" + dtpZOLTStringUtils::toUTF8(asset.assetRef.objectID) + "</objectID>") !=
-            std::string::npos)
-          asked.push_back(asset);
-      return currentAssetsReply(asked);
-    });
-  });
+  // The server answers with the current files of both assets.
+  const std::string service = "/IntegrationAPI/ObjectRetrievalWS";
+  server->clearRequests();
+  server->answerRaw(service, currentAssetsReply(current));
   itemOf(frame)->resetAssetPath(true);
 
-  ASSERT_EQ(wires.size(), 1u);
-  const std::string request = wires[0]->lastBody();
+  const std::vector<ZoltTestServer::Request> calls = server->requestsTo(service);
+  ASSERT_EQ(calls.size(), 1u);
+  const std::string request = calls[0].body;
   EXPECT_NE(request.find("<objectID>A2</objectID>"), std::string::npos) << request;
   // The file still there is asked for too.
   EXPECT_NE(request.find("<objectID>A1</objectID>"), std::string::npos) << request;

@@ -1,8 +1,10 @@
 // Every SOAP reply the server may send: the first byte picks the operation,
 // the rest is the reply body (or, with the high bit set, the whole HTTP
-// reply). Each binding reads it through the wire seam; the object retrieval
-// and write replies also go through their conversions into our records, and
-// the catalogue replies, answered by a loopback server, through theirs.
+// reply). Each binding reads it through the wire seam; the write replies also
+// go through their conversions into our records, and the object retrieval
+// and catalogue replies, answered by a loopback server, through theirs.
+#include <strings.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -235,7 +237,12 @@ const Operation kOperations[] = {
         b.getPlanState(&user, "D", "S", &plans, reply);
       });
     },
-    // Through the object retrieval service and its conversions.
+};
+
+// Through the object retrieval service and the catalogue services and their
+// conversions, their calls made to the connection's server; the caches are
+// dropped after each input.
+const Operation kServiceOperations[] = {
     [] { dtpObjectRetrievalInterface::getInstance().getObjectDetailList({request()}); },
     [] { dtpObjectRetrievalInterface::getInstance().getPathsToObject(request()); },
     [] {
@@ -272,11 +279,6 @@ const Operation kOperations[] = {
       dtpObjectRetrievalInterface::getInstance().checkPlansForPublication(dtpZOLTObjectRef(L"PUB", L"Publication"),
                                                                           {L"PP-1", L"PP-2"});
     },
-};
-
-// Through the catalogue services and their conversions, their calls made to
-// the connection's server; their caches are dropped after each input.
-const Operation kCatalogueOperations[] = {
     [] {
       dtpAttributeGroupInterface::getInstance().getAttributeGroupDetail(dtpDB_ID(L"G"), dtpContextID(L"DE"),
                                                                         dtpWorkspaceID(L"Main"), true);
@@ -309,14 +311,42 @@ std::unique_ptr<dtpDBConnection> connectionTo(const std::string& url) {
   return std::make_unique<dtpDBConnection>(dtpZOLTStringUtils::fromUTF8(url), L"user", "secret", L"", 0, L"", "");
 }
 
+// A raw reply is answered with its status, its own headers (a compressed
+// body stays compressed) and its body; the server gives length, type and
+// connection itself. Without a head it is all body.
+void queue(LoopbackHttpServer& server) {
+  const std::size_t headEnd = gRaw ? gReply.find("\r\n\r\n") : std::string::npos;
+  if (headEnd == std::string::npos) {
+    server.reply(200, gReply);
+    return;
+  }
+  const std::string head = gReply.substr(0, headEnd);
+  std::size_t lineEnd = head.find("\r\n");
+  const std::string statusLine = head.substr(0, lineEnd);
+  const std::size_t space = statusLine.find(' ');
+  const long status = space == std::string::npos ? 0 : std::strtol(statusLine.c_str() + space + 1, nullptr, 10);
+  std::string headers;
+  while (lineEnd != std::string::npos) {
+    const std::size_t start = lineEnd + 2;
+    lineEnd = head.find("\r\n", start);
+    const std::string line = head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
+    const std::string name = line.substr(0, line.find(':'));
+    if (strcasecmp(name.c_str(), "Content-Length") != 0 && strcasecmp(name.c_str(), "Content-Type") != 0 &&
+        strcasecmp(name.c_str(), "Connection") != 0)
+      headers += line + "\r\n";
+  }
+  server.reply(status >= 100 && status <= 999 ? static_cast<int>(status) : 200, gReply.substr(headEnd + 4),
+               headers);
+}
+
 // A server of its own for each input answers every call the operation makes
-// with the reply body (a raw reply is sent as a body too), and nothing is
-// left queued for the next input.
+// (asset downloads included) with the reply, and nothing is left queued for
+// the next input.
 void onServer(Operation operation) {
   LoopbackHttpServer server;
   if (!server.start()) std::abort();
   constexpr int kCalls = 4;
-  for (int n = 0; n < kCalls; ++n) server.reply(200, gReply);
+  for (int n = 0; n < kCalls; ++n) queue(server);
   dtpDBInterface::getInstance().setConnection(connectionTo(server.url()));
   operation();
   dtpDBInterface::getInstance().setConnection(connectionTo("http://127.0.0.1:9"));
@@ -329,18 +359,11 @@ void setUpService() {
   // The reply length bound lowered to just above the largest seed, and the
   // work bound with it, so that an input over them stays small and quick.
   zoltSoapSetReplyBoundsForTesting(96 * 1024, 128, std::uint64_t{1} << 22);
-  // Nobody listens there: asset downloads that a reply asks for fail at once.
+  // Between inputs nobody listens there.
   dtpDBInterface::getInstance().setConnection(connectionTo("http://127.0.0.1:9"));
   dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
   preferences.MSR = 0;
   indtpZOLTUtils::setZOLTAppDataHolder(preferences);
-  auto wireCall = [](struct soap* soap) {
-    static std::unique_ptr<SoapWire> wire;
-    wire = std::make_unique<SoapWire>(soap);
-    soap_set_mode(soap, SOAP_C_UTFSTRING);
-    queue(*wire);
-  };
-  dtpObjectRetrievalInterface::setCallHookForTesting(wireCall);
 }
 
 }  // namespace
@@ -350,14 +373,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zfuzz::environment();
   setUpService();
   constexpr std::size_t wired = sizeof kOperations / sizeof kOperations[0];
-  constexpr std::size_t count = wired + sizeof kCatalogueOperations / sizeof kCatalogueOperations[0];
+  constexpr std::size_t count = wired + sizeof kServiceOperations / sizeof kServiceOperations[0];
   gRaw = (data[0] & 0x80) != 0;
   gReply = zfuzz::bytes(data + 1, size - 1);
   const std::size_t operation = (data[0] & 0x7F) % count;
   if (operation < wired)
     kOperations[operation]();
   else
-    onServer(kCatalogueOperations[operation - wired]);
+    onServer(kServiceOperations[operation - wired]);
   dtpObjectRetrievalInterface::getInstance().clearCache(false);
   dtpAttributeGroupInterface::resetForTesting();
   dtpReferenceTypeInterface::resetForTesting();

@@ -20,20 +20,41 @@ class PublicationWalkTest : public DocumentCacheTest {
     version = dtpVersionInterface::getInstance().getVersionDetail(L"VER-STD");
   }
   void TearDown() override {
-    dtpObjectRetrievalInterface::setCallHookForTesting(nullptr);
     logic.reset();
     DocumentCacheTest::TearDown();
   }
   // The server leads the engine from the version to a publication template of
-  // one page: the answers are queued as the engine's first server call goes
-  // out, after the walk's own calls.
-  void answerPublicationTemplateAtCall(int call) {
+  // one page. The engine's first server call comes after the walk's own
+  // fetches of the given sections, which get the server's usual answers:
+  // those are asked of it beforehand as the walk asks them, and queued ahead
+  // of the template's.
+  void answerPublicationTemplateAfter(const std::vector<std::wstring>& sections) {
+    const std::string service = "/IntegrationAPI/ObjectRetrievalWS";
+    server->clearRequests();
+    auto& retrieval = dtpObjectRetrievalInterface::getInstance();
+    for (const std::wstring& section : sections) {
+      dtpObjectDetailRequest request(version.workspaceID, version.contextID,
+                                     dtpZOLTObjectRef::createPublicationSectionObjectRef(section), version.contextID,
+                                     std::wstring(), std::wstring());
+      request.getChildSelector();
+      retrieval.getSingleObjectDetail(request, true);
+    }
+    retrieval.clearCache(false);
+    const std::vector<ZoltTestServer::Request> asked = server->requestsTo(service);
+    ASSERT_EQ(asked.size(), sections.size());
+    std::vector<std::string> usual;
+    for (const ZoltTestServer::Request& call : asked) {
+      ZoltTestServer::Headers headers;
+      for (const char* name : {"Content-Type", "SOAPAction", "Authorization"})
+        if (!call.header(name).empty()) headers.emplace_back(name, call.header(name));
+      const ZoltTestServer::Reply reply = server->send("POST", service, call.body, headers);
+      ASSERT_EQ(reply.status, 200) << reply.body;
+      usual.push_back(reply.body);
+    }
+    for (const std::string& reply : usual) server->answerRaw(service, reply);
     const std::string bytes = documentBytes("spring.indd");
-    const std::string content = base64Encode(bytes.data(), bytes.size());
-    auto calls = std::make_shared<int>(0);
-    dtpObjectRetrievalInterface::setCallHookForTesting([calls, call, content](struct soap*) {
-      if (++*calls == call) server->answerPublicationTemplate(content);
-    });
+    server->answerPublicationTemplate(base64Encode(bytes.data(), bytes.size()));
+    server->clearRequests();
   }
   // The requests of the engine's passes, as logged before each pass (the
   // request's own lines, from "<autopage2" to its end).
@@ -79,7 +100,8 @@ TEST_F(PublicationWalkTest, APublicationRunsOnePassPerVersionOverItsSections) {
 }
 
 TEST_F(PublicationWalkTest, TheSectionsBelowASectionGoIntoOneRequestThatTheEngineRuns) {
-  answerPublicationTemplateAtCall(3);  // after the two sections
+  answerPublicationTemplateAfter({L"SEC-CATALOGUE", L"SEC-AUTOPAGE"});
+  ASSERT_FALSE(HasFatalFailure());
   logic->autoPlaceBelow(dtpZOLTObjectRef::createPublicationSectionObjectRef(L"SEC-CATALOGUE"), version);
 
   std::vector<std::string> requests = passes();

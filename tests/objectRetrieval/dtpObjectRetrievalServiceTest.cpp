@@ -1,8 +1,7 @@
 // The object retrieval service's standard call and getObjectDetail, against
-// the stand-in server and on the wire seam.
+// the stand-in server.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,22 +44,8 @@ class dtpObjectRetrievalServiceTest : public dtpLogonTestFixture {
               {category("generic/dbInterface/SoapRetryCounter.cpp"), "info"}});
     setPreferences(0);
   }
-  void TearDown() override {
-    dtpObjectRetrievalInterface::setCallHookForTesting(nullptr);
-    dtpLogonTestFixture::TearDown();
-  }
 
   std::vector<ZoltTestServer::Request> serviceCalls() const { return server->requestsTo(kService); }
-
-  // Every call of the service goes to a wire seam that answers with the queued replies.
-  void useWire(std::vector<std::string> replies) {
-    dtpObjectRetrievalInterface::setCallHookForTesting([this, replies](struct soap* soap) {
-      wires.push_back(std::make_unique<SoapWire>(soap));
-      for (const auto& reply : replies) wires.back()->reply(reply);
-    });
-  }
-
-  std::vector<std::unique_ptr<SoapWire>> wires;
 };
 
 }  // namespace
@@ -182,11 +167,10 @@ TEST_F(dtpObjectRetrievalServiceTest, SingleObjectNeedsExactlyOneAnswerAndSetsTh
 }
 
 TEST_F(dtpObjectRetrievalServiceTest, WireCarriesTheRequestAndRetriesServerFaults) {
-  connect("http://zolt.example:8080");
+  connect(server->baseUrl());
   setPreferences(2);
-  const std::string fault = SoapWire::envelope(
-      "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>busy</faultstring></SOAP-ENV:Fault>");
-  useWire({fault, fault, objectListReply(objectValue("P-1"))});
+  server->failWithFault(kService, "SOAP-ENV:Server", "busy", 2, {}, 200);
+  server->answerRaw(kService, objectListReply(objectValue("P-1")));
 
   std::vector<dtpAssetDetail> held(1);
   held[0].name = L"p.jpg";
@@ -194,13 +178,14 @@ TEST_F(dtpObjectRetrievalServiceTest, WireCarriesTheRequestAndRetriesServerFault
   held[0].version = L"2";
   auto details = dtpObjectRetrievalInterface::getInstance().getObjectDetail({request(L"P-1")}, held);
   EXPECT_EQ(objectIDs(details), std::vector<std::wstring>{L"P-1"});
-  ASSERT_EQ(wires.size(), 1u) << "one context for the call and its retries";
-  const SoapWire& wire = *wires[0];
-  EXPECT_EQ(wire.connections(), 3u);
+  const auto calls = serviceCalls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(server->connectionsAccepted(), 1) << "one context, with its connection, for the call and its retries";
   EXPECT_EQ(waits, (std::vector<int>{10, 10}));
-  EXPECT_EQ(wire.lastEndpoint(), "http://zolt.example:8080/IntegrationAPI/ObjectRetrievalWS");
-  EXPECT_EQ(wire.lastHeader("SOAPAction"), "\"\"");
-  EXPECT_EQ(wire.lastBody(),
+  EXPECT_EQ(calls.back().method, "POST");
+  EXPECT_EQ(calls.back().target, "/IntegrationAPI/ObjectRetrievalWS");
+  EXPECT_EQ(calls.back().header("SOAPAction"), "\"\"");
+  EXPECT_EQ(calls.back().body,
             SoapWire::request(
                 "<obj:getObjectList><UserDetail_1><password>secret</password><userName>user</userName>"
                 "</UserDetail_1><arrayOfObjectDetailRetriever_2><value format=\"InDesign\" objectTypeID=\"Product\">"
@@ -211,11 +196,10 @@ TEST_F(dtpObjectRetrievalServiceTest, WireCarriesTheRequestAndRetriesServerFault
                 "</value></arrayOfAssetDetail_3></obj:getObjectList>"));
   EXPECT_TRUE(zhost::testing::alerts().empty());
 
-  wires.clear();
-  useWire({"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 9\r\nConnection: close\r\n\r\n<broken/>"});
+  server->clearRequests();
+  server->answerRaw(kService, "<broken/>", 1, 200, "text/xml");
   EXPECT_TRUE(dtpObjectRetrievalInterface::getInstance().getObjectDetailList({request(L"P-1")}).empty());
-  ASSERT_EQ(wires.size(), 1u);
-  EXPECT_EQ(wires[0]->connections(), 1u) << "a reply that cannot be read is not a server fault";
+  EXPECT_EQ(serviceCalls().size(), 1u) << "a reply that cannot be read is not a server fault";
   EXPECT_EQ(zhost::testing::alerts().size(), 1u);
 }
 

@@ -17,10 +17,6 @@ void dtpDBInterface::setConnection(std::unique_ptr<dtpDBConnection> newConnectio
 
 void dtpDBInterface::clearConnection() { connection.reset(); }
 
-void dtpObjectRetrievalInterface::setCallHookForTesting(std::function<void(struct soap*)> hook) {
-  dtpObjectRetrievalCallHookSlot() = std::move(hook);
-}
-
 void dtpObjectRetrievalInterface::setExportWaitFunction(std::function<void(int seconds)> wait) {
   dtpExportWaitSlot() = std::move(wait);
 }

@@ -65,7 +65,7 @@ const PseudoAttribute kPseudoAttributes[] = {
 constexpr int kMaxGroupNesting = 256;
 
 SoapCallSite site(const char* method, SoapCallLine where = SoapCallLine::current()) {
-  return {__FILE__, method, method, L"", nullptr, where};
+  return {__FILE__, method, method, L"", where};
 }
 
 std::vector<dtpAttributeDetail> toAttributeList(const std::vector<attrib__AttributeDetail*>& entries) {

@@ -20,7 +20,7 @@ constexpr unsigned kFaultLineObjectTypeList = 143;
 constexpr unsigned kFaultLineUserTypeDetail = 189;
 
 SoapCallSite site(const char* method, SoapCallLine where = SoapCallLine::current()) {
-  return {__FILE__, method, method, L"", nullptr, where};
+  return {__FILE__, method, method, L"", where};
 }
 
 dtpObjectTypeDetail toObjectTypeDetail(const objt__ObjectUserTypeIcon& icon) {

@@ -22,8 +22,7 @@ std::vector<dtpTableTypeDetail> dtpTableTypeInterface::getTableTypeList(const dt
   std::vector<dtpTableTypeDetail> result;
   tableType__TableTypeDetailArray* reply = nullptr;
   runConnectedSoapCall<TableTypeWSSoapBinding, UserDetailHolder<tableType__UserDetail>>(
-      {__FILE__, "getTableTypeList", "getTableTypeList", L"", nullptr,
-       SoapCallLine::current(kFaultLine)},
+      {__FILE__, "getTableTypeList", "getTableTypeList", L"", SoapCallLine::current(kFaultLine)},
       [&](TableTypeWSSoapBinding& binding, tableType__UserDetail* user) {
         return binding.getList(user, Utils::toUTF8(parentID), Utils::toUTF8(context.getID()),
                                Utils::toUTF8(workspace.getID()), reply);

@@ -17,7 +17,7 @@ using WfmUser = UserDetailHolder<wfm__UserDetail>;
 constexpr std::int32_t kDefaultMarking = 68;
 
 SoapCallSite site(const char* method, SoapCallLine where = SoapCallLine::current()) {
-  return {__FILE__, method, method, L"", nullptr, where};
+  return {__FILE__, method, method, L"", where};
 }
 
 // No time zone and no normalisation: the parts as sent.

@@ -23,14 +23,12 @@ class SoapCallLine {
 
 // Where a call's fault alert is written (the service's own source file and
 // function, and the line that set the call up), the operation named to the
-// endpoint with its detail, and the test seam that sees each call's context,
-// if the service has one.
+// endpoint with its detail.
 struct SoapCallSite {
   const char* file;
   const char* function;
   const char* method;
   std::wstring info;
-  void (*hook)(struct soap*) = nullptr;
   // Defaults to where the site is written, not to this header.
   SoapCallLine where = SoapCallLine::current();
 };
@@ -44,7 +42,6 @@ template <class Binding, class UserHolder, class Call, class Convert>
 bool runSoapCall(const dtpDBConnection& connection, const SoapCallSite& site, Call call, Convert convert) {
   Binding binding;
   getEndpoint(binding.endpoint, connection, binding.soap, site.method, site.info);
-  if (binding.soap && site.hook) site.hook(binding.soap);
   UserHolder user(connection, binding.soap);
   const int status = callWithRetries(binding.soap, [&] { return call(binding, &user.userDetail); });
   if (status != SOAP_OK) {

@@ -37,15 +37,6 @@ dtpObjectRetrievalInterface& dtpObjectRetrievalInterface::getInstance() {
 
 void dtpObjectRetrievalInterface::resetForTesting() { instanceSlot().reset(); }
 
-std::function<void(struct soap*)>& dtpObjectRetrievalCallHookSlot() {
-  static std::function<void(struct soap*)> hook;
-  return hook;
-}
-
-void dtpObjectRetrievalCallHook(struct soap* soap) {
-  if (dtpObjectRetrievalCallHookSlot()) dtpObjectRetrievalCallHookSlot()(soap);
-}
-
 dtpObjectRetrievalInterface::dtpObjectRetrievalInterface() = default;
 dtpObjectRetrievalInterface::~dtpObjectRetrievalInterface() = default;
 

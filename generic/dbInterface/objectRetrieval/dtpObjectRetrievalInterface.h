@@ -40,10 +40,6 @@ class dtpObjectRetrievalInterface : public Observer {
   static dtpObjectRetrievalInterface& getInstance();
   // Drops the instance; the next getInstance builds and attaches a fresh one (tests only).
   static void resetForTesting();
-  // Called with the context of every call once it is ready to send (tests
-  // attach their wire seam here); an empty function removes it. Defined by
-  // the tests.
-  static void setCallHookForTesting(std::function<void(struct soap*)> hook);
 
   ~dtpObjectRetrievalInterface() override;
   void update(Subject* subject) override;

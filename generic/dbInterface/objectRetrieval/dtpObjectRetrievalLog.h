@@ -26,9 +26,6 @@ inline const char* dtpObjectRetrievalSourceFile() {
 
 #define DTP_RETRIEVAL_SRC dtpObjectRetrievalSourceFile(), __LINE__, __func__
 
-// Hands each call's context to the test seam, when one is set.
-void dtpObjectRetrievalCallHook(struct soap* soap);
-std::function<void(struct soap*)>& dtpObjectRetrievalCallHookSlot();
 // The wait between two polls of an export; empty: sleeping.
 std::function<void(int seconds)>& dtpExportWaitSlot();
 
@@ -38,12 +35,12 @@ std::function<void(int seconds)>& dtpExportWaitSlot();
 bool dtpFetchObjectDetails(const std::vector<dtpObjectDetailRequest>& requests,
                            const std::vector<dtpAssetDetail>& assetDetails, std::vector<dtpObjectDetail>& result);
 
-// The standard frame of one call, under the service's source file and with
-// its test seam; the operation's name stands for the function in alerts.
+// The standard frame of one call, under the service's source file; the
+// operation's name stands for the function in alerts.
 // False when a fault was reported.
 template <class Call, class Convert>
 bool dtpRunObjectRetrievalCall(const char* method, const std::wstring& info, Call call, Convert convert,
                                SoapCallLine where = SoapCallLine::current()) {
   return runConnectedSoapCall<ObjectRetrievalWSBinding, dtpObjUserDetailHolder>(
-      {dtpObjectRetrievalSourceFile(), method, method, info, dtpObjectRetrievalCallHook, where}, call, convert);
+      {dtpObjectRetrievalSourceFile(), method, method, info, where}, call, convert);
 }
