@@ -22,7 +22,7 @@ struct Views {
   // The link to the object selected in the view.
   std::function<inZOLTObjectLink(const std::wstring& view)> linkFromSelection;
   // The view shows and selects the node of the path (root first).
-  inZOLTObjectLink::PathShower showPath;
+  std::function<void(const std::wstring& view, const std::vector<dtpObjectDetail>& path)> showPath;
 };
 void setViews(Views views);
 const Views& getViews();

@@ -1,5 +1,5 @@
-// Object links: their text, the object they name, and opening them through
-// the facade and the bridge against the stand-in server.
+// Object links: their text and the object they name (opening them, with the
+// views that show the object, is tried beside the structure view).
 
 #include "UiBridgeFixture.h"
 #include "dtpZOLTStringUtils.h"
@@ -93,76 +93,4 @@ TEST(ObjectLink, TheKindNamesTheObjectsType) {
     EXPECT_EQ(ref.objectTypeID, c.type) << dtpZOLTStringUtils::toUTF8(c.kind);
     EXPECT_EQ(ref.objectID, L"X7");
   }
-}
-
-class ObjectLinkOpenTest : public UiBridgeServerTest {
- protected:
-  void SetUp() override {
-    UiBridgeServerTest::SetUp();
-    inZOLTObjectLink::setPathShower([this](const std::wstring& view, const std::vector<dtpObjectDetail>& path) {
-      shown += dtpZOLTStringUtils::toUTF8(view) + ":";
-      for (const auto& object : path) shown += dtpZOLTStringUtils::toUTF8(object.objectRef.objectID) + "/";
-      shown += ";";
-    });
-    loadLogic();
-    ASSERT_TRUE(dtpUIDBFacade::getInstance().authenticate(dtpZOLTStringUtils::fromUTF8(server().baseUrl()), L"admin",
-                                                          "admin", L"", 0, L"", ""));
-    server().clearRequests();
-  }
-  void TearDown() override {
-    inZOLTObjectLink::setPathShower(nullptr);
-    UiBridgeServerTest::TearDown();
-  }
-  std::string shown;
-};
-
-TEST_F(ObjectLinkOpenTest, TheLinkedObjectsPathIsShownInTheLinksViewAndItsVersionBecomesCurrent) {
-  SubjectRecorder recorder;
-  const inZOLTObjectLink link(L"zolt://PlannedPage?contextid=EN&editor=DTPPublicationView&id=PP-GARDEN-1"
-                              L"&versionid=VER-STD&workspaceid=Main");
-  // The same version and object as shown: nothing happens.
-  inZOLTObjectLink::open(link, link, L"DTPStructureView");
-  EXPECT_EQ(shown, "");
-  EXPECT_TRUE(server().requests().empty());
-
-  inZOLTObjectLink::open(link, inZOLTObjectLink(), L"DTPStructureView");
-  EXPECT_EQ(recorder.events, "context;") << "the version change is announced";
-  EXPECT_EQ(shown, "DTPPublicationView:/PG-2027/PUB-SPRING/SEC-GARDEN/PP-GARDEN-1/;");
-
-  // The same version, another object: no version change, the default view.
-  shown.clear();
-  const inZOLTObjectLink product(L"zolt://product?id=P-RAKE&versionid=VER-STD");
-  inZOLTObjectLink::open(product, link, L"DTPStructureView");
-  EXPECT_EQ(recorder.events, "context;");
-  EXPECT_EQ(shown.rfind("DTPStructureView:", 0), 0u) << shown;
-  EXPECT_NE(shown.find("P-RAKE/;"), std::string::npos) << shown;
-}
-
-TEST_F(ObjectLinkOpenTest, OfSeveralPathsTheOneStartingAtAnObjectOfTheLinkedTypeIsShown) {
-  auto objects = [](const std::vector<std::pair<std::string, std::string>>& path) {
-    std::string text = "<value><status>OK</status>";
-    for (const auto& [id, type] : path)
-      text += "<objects objectType=\"" + type + "\"><status>OK</status><objectID>" + id + "</objectID></objects>";
-    return text + "</value>";
-  };
-  server().answerRaw("/IntegrationAPI/ObjectRetrievalWS",
-                     ZoltTestServer::envelope("<obj:getPathsToObjectResponse><result>" +
-                                              objects({{"CL-GARDEN", "Classification"}, {"P-X", "Product"}}) +
-                                              objects({{"P-FAMILY", "Product"}, {"P-X", "Product"}}) +
-                                              "</result></obj:getPathsToObjectResponse>"));
-  const inZOLTObjectLink link(L"zolt://product?editor=DTPPublicationView&id=P-X");
-  inZOLTObjectLink::open(link, inZOLTObjectLink(), L"DTPStructureView");
-  EXPECT_EQ(shown, "DTPStructureView:P-FAMILY/P-X/;DTPPublicationView:P-FAMILY/P-X/;");
-}
-
-TEST_F(ObjectLinkOpenTest, APathWithoutObjectsIsPassedOverWhenChoosing) {
-  server().answerRaw("/IntegrationAPI/ObjectRetrievalWS",
-                     ZoltTestServer::envelope("<obj:getPathsToObjectResponse><result>"
-                                              "<value><status>OK</status></value>"
-                                              "<value><status>OK</status><objects objectType=\"Product\">"
-                                              "<status>OK</status><objectID>P-X</objectID></objects></value>"
-                                              "</result></obj:getPathsToObjectResponse>"));
-  const inZOLTObjectLink link(L"zolt://product?editor=DTPPublicationView&id=P-X");
-  inZOLTObjectLink::open(link, inZOLTObjectLink(), L"DTPStructureView");
-  EXPECT_EQ(shown, "DTPStructureView:P-X/;DTPPublicationView:P-X/;");
 }

@@ -232,17 +232,25 @@ TEST_F(TaskPanelUtilsServerTest, GotoShowsThePathInTheViewOrExplainsWhyNot) {
   EXPECT_TRUE(takeAlerts().empty());
   EXPECT_TRUE(asked.empty());
 
-  // A node link is opened against what the view shows, through the object link.
-  std::string opened;
-  inZOLTObjectLink::setPathShower([&](const std::wstring& view, const std::vector<dtpObjectDetail>& path) {
-    opened += dtpZOLTStringUtils::toUTF8(view) + ":" + taskPathText(path) + ";";
-  });
+  // A node link is opened against what the view shows, through the object
+  // link: the link already shown asks nothing; the other has its path asked
+  // and the structure view bring it forward (this host has no panel for it:
+  // the view reports that).
+  writeModelLogOptions({"indesign/uiCode/inZOLTTreeViewUtils.cpp", "indesign/uiCode/inZOLTPublicationViewUtils.cpp"});
+  server().clearRequests();
   dtpZOLTTaskPanelUtils::gotoInPublicationView(linkedTask(kPlannedPageLink, {}));  // already shown
+  EXPECT_TRUE(bodiesHolding(kRetrievalPath, "getPathsToObject").empty());
+  EXPECT_EQ(takeLog(), "");
   dtpZOLTTaskPanelUtils::gotoInStructureView(linkedTask(kProofClassLink, {}));
-  inZOLTObjectLink::setPathShower(nullptr);
   dtpZOLTTaskPanelUtils::setViews({});
+  const std::vector<std::string> pathRequests = bodiesHolding(kRetrievalPath, "getPathsToObject");
+  ASSERT_EQ(pathRequests.size(), 1u);
+  EXPECT_NE(pathRequests[0].find("CL-PROOFS"), std::string::npos);
+  const std::string log = takeLog();
+  EXPECT_EQ(count(log, "software assert"), 1) << log;
+  EXPECT_NE(log.find("inZOLTTreeViewUtils"), std::string::npos) << log;
+  EXPECT_NE(log.find(", panelData"), std::string::npos) << log;
   EXPECT_EQ(asked, std::vector<std::wstring>({L"DTPPublicationView", L"DTPStructureView"}));
-  EXPECT_EQ(opened, "DTPStructureView:/CL-PROOFS;");
   EXPECT_EQ(shown, "");
 }
 

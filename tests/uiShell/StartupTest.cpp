@@ -6,6 +6,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
+
 #include <cstring>
 
 #include "CmdUtils.h"
@@ -216,44 +218,40 @@ TEST_F(StartupTest, OnlyTheUserInterfacePreferencesCommandEmptiesTheIconCache) {
   EXPECT_EQ(factory.made, before);
 }
 
+// With "ASVU" a view change rebuilds the layer rows from the new front
+// document (one without versions has none): a row left standing shows that no
+// check ran. The check flag is set: every row as applied, no update dialog.
 TEST_F(StartupTest, AFrontViewChangeAdornsTheFrontDocumentAndWithoutOneOnlyReportsIt) {
   loadLogic();
-  std::vector<bool> updates;
-  inZOLTUIResponder::setLayerVersionUpdater([&](bool check) { updates.push_back(check); });
+  Driver::clearFailures();
+  dtpLayerVersionTable& table = dtpLayerVersionTable::getInstance();
   for (bool asvu : {false, true}) {
     SCOPED_TRACE(asvu);
     dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
     preferences.ASVU = asvu;
     indtpZOLTUtils::setZOLTAppDataHolder(preferences);
     takeLog();
+    table.clear();
+    table.addLayer();
     const UIDRef document = zhost::Documents::newDocument("front");
     zhost::LayoutWindows::open(document);
     std::string log = takeLog();
     EXPECT_EQ(count(log, "software assert"), 0) << log;
+    EXPECT_EQ(table.getNumLayers(), asvu ? 0u : 1u) << "opened: the layer rows are checked with ASVU only";
+    table.clear();
+    table.addLayer();
     zhost::Documents::close(document.GetDataBase());
     log = takeLog();
-    EXPECT_EQ(count(log, "software assert"), 1) << log;
-    EXPECT_NE(log.find(", doc"), std::string::npos) << log;
+    // The responder reports the missing front document and adorns nothing;
+    // with ASVU the layer check of no document reports its own.
+    const std::string responder = "software assert: indesign/uiCode/inZOLTUIResponder.cpp";
+    EXPECT_EQ(count(log, responder), 1) << log;
+    EXPECT_NE(log.find("Respond, doc"), std::string::npos) << log;
+    if (!asvu) EXPECT_EQ(count(log, "software assert"), 1) << log;
+    EXPECT_EQ(table.getNumLayers(), asvu ? 0u : 1u) << "closed: the layer rows are checked with ASVU only";
   }
-  EXPECT_EQ(updates, (std::vector<bool>{true, true})) << "with ASVU only, once a view change";
-}
-
-// Unless replaced, the view change rebuilds the layer table from the new front
-// document; an emptied call point goes back to that.
-TEST_F(StartupTest, AFrontViewChangeChecksTheLayerVersionsByDefault) {
-  loadLogic();
-  inZOLTUIResponder::setLayerVersionUpdater([](bool) {});
-  inZOLTUIResponder::setLayerVersionUpdater(nullptr);
-  dtpZOLTAppDataHolder preferences = indtpZOLTUtils::getZOLTAppDataHolder();
-  preferences.ASVU = true;
-  indtpZOLTUtils::setZOLTAppDataHolder(preferences);
-  dtpLayerVersionTable& table = dtpLayerVersionTable::getInstance();
   table.clear();
-  table.addLayer();
-  const UIDRef document = zhost::Documents::newDocument("front");
-  zhost::LayoutWindows::open(document);
-  EXPECT_EQ(table.getNumLayers(), 0u) << "a document without versions has no layer rows";
-  zhost::Documents::close(document.GetDataBase());
+  EXPECT_THAT(Driver::failures(), ::testing::IsEmpty()) << "no layer version update dialog";
 }
 
 TEST_F(StartupTest, DocumentChangesOfTheHierarchyCommandInStatesTwoAndThreeAdornItsItems) {

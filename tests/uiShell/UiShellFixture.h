@@ -11,7 +11,6 @@
 #include "InterfacePtr.h"
 #include "UiOidcFixture.h"
 #include "indesign/uiCode/shell/login/inZOLTUIConnectDBDialogController.h"
-#include "indesign/uiCode/shell/startup/inZOLTUIResponder.h"
 #include "ui/Dialogs.h"
 #include "ui/Driver.h"
 #include "ui/IdleTask.h"
@@ -35,7 +34,6 @@ class UiShellTest : public UiOidcTest {
     writeShellLogOptions();
   }
   void TearDown() override {
-    inZOLTUIResponder::setLayerVersionUpdater(nullptr);
     Controller::resetLastLoginForTesting();
     UiOidcTest::TearDown();
   }

@@ -5,6 +5,7 @@
 // and the panel keeps its smallest size.
 
 #include "UiStructureFixture.h"
+#include "dtpPublicationTreeController.h"
 #include "IPDFExport.h"
 #include "dtpZOLTPageItemDataHolder.h"
 #include "indesign/uiCode/shell/bridge/indtpUIDBInterface.h"
@@ -407,6 +408,9 @@ TEST_F(StructureViewTest, RowsOfTheLayoutSelectionShowTheMarkedNameUntilSelected
 // level, fetched again.
 TEST_F(StructureViewTest, AContextChangeEmptiesTheViewAndShowsTheTopLevelAgain) {
   logIn();
+  // Once an earlier test has used the publication view, it follows the change
+  // too, with lists of its own: only the structure view's are counted here.
+  dtpPublicationTreeController::setViewHandlers(nullptr, nullptr);
   showPanel();
   ASSERT_EQ(onStructure("expand tree row", "Bulk groups"), "");
   ASSERT_EQ(structureRows().size(), 103u);

@@ -4,8 +4,6 @@
 #include "indesign/uiCode/shell/actions/inZOLTUIActionComponent.h"
 #include "indesign/uiCode/shell/bridge/dtpUIDBFacade.h"
 #include "indesign/uiCode/shell/login/inZOLTUIConnectDBDialogController.h"
-#include "indesign/uiCode/shell/objectlink/inZOLTObjectLink.h"
-#include "indesign/uiCode/shell/startup/inZOLTUIResponder.h"
 
 void dtpUIDBFacade::resetForTesting() { instanceSlot().reset(); }
 
@@ -15,9 +13,3 @@ void inZOLTUIActionComponent::resetForTesting() {
 }
 
 void inZOLTUIConnectDBDialogController::resetLastLoginForTesting() { storedLogin() = LastLogin(); }
-
-void inZOLTUIResponder::setLayerVersionUpdater(std::function<void(bool)> update) {
-  layerVersionUpdater() = std::move(update);
-}
-
-void inZOLTObjectLink::setPathShower(PathShower shower) { pathShower() = std::move(shower); }

@@ -140,28 +140,12 @@ dtpZOLTPageItemDataHolder selectedObjectRef() {
   return holder;
 }
 
-void showLinkedObject(const dtpZOLTPageItemDataHolder& linkData) {
-  const auto& views = actionInstalledViews();
-  if (views.showLinkedObject)
-    views.showLinkedObject(linkData);
-  else
-    inZOLTTreeViewUtils::showLinkedObject(linkData);
-}
-
 void showObject(const std::vector<dtpZOLTObjectRef>& path) {
   const auto& views = actionInstalledViews();
   if (views.showObject)
     views.showObject(path);
   else
     inZOLTTreeViewUtils::showObject(path);
-}
-
-void buildTemplateDropDown() {
-  const auto& views = actionInstalledViews();
-  if (views.buildTemplateDropDown)
-    views.buildTemplateDropDown();
-  else
-    inZOLTTreeViewUtils::buildTemplateDropDown();
 }
 
 }  // namespace inZOLTUIActionViews
@@ -256,7 +240,7 @@ void inZOLTUIActionComponent::DoAction(IActiveContext* ac, ActionID actionID, GS
       dtpUIDBFacade::getInstance().reload();
       break;
     case 0xA7B55:
-      inZOLTUIActionViews::buildTemplateDropDown();
+      inZOLTTreeViewUtils::buildTemplateDropDown();
       break;
     case 0xA7B5C:
       autoPlaceBelow();
@@ -557,10 +541,7 @@ void inZOLTUIActionComponent::openObjectLink(IPMUnknown* widget) {
   std::wstring view = L"DTPStructureView";
   if (widget && actionHasRelatedWidget(widget, kPublicationViewWidget)) view = L"DTPPublicationView";
   inZOLTObjectLink& link = inZOLTObjectLink::getCurrentLink();
-  if (actionInstalledViews().linkFromSelection)
-    actionInstalledViews().linkFromSelection(link, view);
-  else
-    link.setFromSelection(view);
+  link.setFromSelection(view);
   const inZOLTObjectLink shown = link;
   inZOLTUIUtils::showDialog(4724, true);
   inZOLTObjectLink::open(inZOLTObjectLink::getCurrentLink(), shown, view);

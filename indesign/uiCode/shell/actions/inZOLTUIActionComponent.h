@@ -33,11 +33,7 @@ class inZOLTUIActionComponent : public CActionComponent {
     std::function<std::vector<dtpTreeNode>()> selectedNodes;
     // The first selected node's ancestors and the node, root first.
     std::function<std::vector<dtpZOLTObjectRef>()> selectedObjectPath;
-    std::function<void(const dtpZOLTPageItemDataHolder&)> showLinkedObject;
     std::function<void(const std::vector<dtpZOLTObjectRef>&)> showObject;
-    std::function<void()> buildTemplateDropDown;
-    // Fills the link from the named view's selection; the link's own by default.
-    std::function<void(inZOLTObjectLink&, const std::wstring& view)> linkFromSelection;
     // Reads and clears the update dialog's request to update (2140).
     std::function<bool()> updateRequested;
     // The save dialog's support: saves as the dialog left it.
@@ -107,7 +103,5 @@ std::vector<dtpZOLTObjectRef> selectedObjectPath();
 // The first selected node's object with the current version's context and
 // workspace; an empty record when nothing is selected.
 dtpZOLTPageItemDataHolder selectedObjectRef();
-void showLinkedObject(const dtpZOLTPageItemDataHolder& linkData);
 void showObject(const std::vector<dtpZOLTObjectRef>& path);
-void buildTemplateDropDown();
 }  // namespace inZOLTUIActionViews

@@ -16,6 +16,7 @@
 #include "generic/uiModels/dtpDBUpdateModel.h"
 #include "inZOLTHostGlue.h"
 #include "inZOLTUIActionComponent.h"
+#include "indesign/uiCode/structure/inZOLTTreeViewUtils.h"
 #include "indesign/uiCode/shell/bridge/inZOLTUIUtils.h"
 #include "indtpZOLTUtilsAppData.h"
 #include "ui/ActiveContext.h"
@@ -120,7 +121,7 @@ void inZOLTUIActionComponent::doSelectionAction(IActiveContext* ac, ActionID act
       if (action == 0xA7B19)
         logic->openObjectInClient(linkData);
       else
-        inZOLTUIActionViews::showLinkedObject(linkData);
+        inZOLTTreeViewUtils::showLinkedObject(linkData);
       return;
     }
     case 0xA7B1B:

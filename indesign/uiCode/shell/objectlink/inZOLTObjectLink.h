@@ -4,7 +4,6 @@
 // and edited as text in the URL dialog, carried by workflow tasks, opened.
 
 #include <cstddef>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,11 +39,9 @@ class inZOLTObjectLink {
   // Makes the link's version current when it differs from the shown one and
   // has the link's view (defaultView when it names none) show the object.
   static void open(const inZOLTObjectLink& link, const inZOLTObjectLink& shown, const std::wstring& defaultView);
-  // How a view shows a path from the root to an object: the structure or
-  // publication view brought forward with the object selected, unless
-  // replaced (an empty shower puts the views back; defined by the tests).
-  using PathShower = std::function<void(const std::wstring& view, const std::vector<dtpObjectDetail>& path)>;
-  static void setPathShower(PathShower shower);
+  // Shows a path from the root to an object: the structure or publication
+  // view ("DTPStructureView", "DTPPublicationView") brought forward with the
+  // object selected; any other view shows nothing.
   static void showPath(const std::wstring& view, const std::vector<dtpObjectDetail>& path);
 
   // The link of the object-link menu action.
@@ -55,6 +52,5 @@ class inZOLTObjectLink {
 
  private:
   void clear();
-  static PathShower& pathShower();
   void addQueryPart(std::wstring part);
 };

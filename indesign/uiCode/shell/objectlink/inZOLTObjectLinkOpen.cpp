@@ -13,15 +13,8 @@ const std::wstring kStructureView = L"DTPStructureView";
 
 }  // namespace
 
-inZOLTObjectLink::PathShower& inZOLTObjectLink::pathShower() {
-  static PathShower shower;
-  return shower;
-}
-
 void inZOLTObjectLink::showPath(const std::wstring& view, const std::vector<dtpObjectDetail>& path) {
-  if (pathShower())
-    pathShower()(view, path);
-  else if (view == kPublicationView)
+  if (view == kPublicationView)
     inZOLTPublicationViewUtils::gotoObject(path);
   else if (view == kStructureView)
     inZOLTTreeViewUtils::gotoObject(path);

@@ -15,11 +15,6 @@
 
 ZHOST_IMPLEMENTATION(inZOLTUIResponder, 0xA7B5D);
 
-std::function<void(bool)>& inZOLTUIResponder::layerVersionUpdater() {
-  static std::function<void(bool)> update;
-  return update;
-}
-
 void inZOLTUIResponder::Respond(IPMUnknown* signalManager) {
   InterfacePtr<ISignalMgr> manager(signalManager, PMIID(ISignalMgr::kDefaultIID));
   const uint32 service = manager->GetServiceID();
@@ -64,12 +59,7 @@ void inZOLTUIResponder::Respond(IPMUnknown* signalManager) {
   }
   if (service != kFrontViewChangedSignalResponderService) return;
   const dtpZOLTAppDataHolder& preferences = indtpZOLTUtils::getZOLTAppDataHolder();
-  if (preferences.ASVU) {
-    if (layerVersionUpdater())
-      layerVersionUpdater()(true);
-    else
-      dtpLayerVersionController::getInstance().checkLayerVersions(true);
-  }
+  if (preferences.ASVU) dtpLayerVersionController::getInstance().checkLayerVersions(true);
   InterfacePtr<ILayoutUIUtils> layout(
       static_cast<ILayoutUIUtils*>(UtilsBoss::QueryUtils(PMIID(ILayoutUIUtils::kDefaultIID))));
   IDocument* front = layout ? layout->GetFrontDocument() : nil;
