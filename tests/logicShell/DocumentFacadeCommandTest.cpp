@@ -49,6 +49,14 @@ class DocumentFacadeCommandTest : public PlaceFixture {
     return false;
   }
 
+  // The opening tag of the first reference of the dumped frame on the layer.
+  static std::wstring referenceOnLayer(const std::wstring& dump, const std::wstring& layer) {
+    const std::size_t frame = dump.find(L"LAYER=\"" + layer + L"\" />");
+    const std::size_t ref = frame == std::wstring::npos ? frame : dump.find(L"<ZOLTREF ", frame);
+    if (ref == std::wstring::npos || ref > dump.find(L"</PAGEITEM>", frame)) return std::wstring();
+    return dump.substr(ref, dump.find(L'>', ref) - ref);
+  }
+
   InterfacePtr<IinZOLTLogicDocCmd> facade;
 };
 
@@ -83,6 +91,11 @@ TEST_F(DocumentFacadeCommandTest, APropertyDroppedOnAVariantPageFillsEachVariant
   EXPECT_TRUE(facade->placeDragDrop(data)) << logText();
   EXPECT_EQ(shownStoryText(standard), "|Spade|");
   EXPECT_EQ(shownStoryText(german), "|Spade|");
+  // Each frame's value follows its own variant's version, so that an update
+  // compares the German frame with the German value.
+  const std::wstring dump = facade->dumpDocumentToString(false);
+  EXPECT_THAT(referenceOnLayer(dump, L"Layer 1"), ::testing::HasSubstr(L"VC=\"EN\" VO=\"VER-STD\"")) << dump;
+  EXPECT_THAT(referenceOnLayer(dump, L"Products DE"), ::testing::HasSubstr(L"VC=\"DE\" VO=\"VER-DE\"")) << dump;
 }
 
 // With the texts the plug-in ships beside its library, as the host reads them
