@@ -22,6 +22,7 @@
 #include "ContextWSSoapBinding.h"
 #include "ObjectRetrievalWSBinding.h"
 #include "SoapContextLimits.h"
+#include "CatalogueReplies.h"
 #include "SoapWire.h"
 #include "dtpContextDetail.h"
 #include "dtpObjectDetailConversion.h"
@@ -93,9 +94,7 @@ std::string contexts(const std::string& values) {
                             "</result></context:getContextListResponse>");
 }
 
-std::string objects(const std::string& values) {
-  return SoapWire::envelope("<obj:getObjectListResponse><result>" + values + "</result></obj:getObjectListResponse>");
-}
+using catalogue_replies::objects;
 
 std::string repeated(const std::string& text, std::size_t count) {
   std::string out;
@@ -103,31 +102,6 @@ std::string repeated(const std::string& text, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) out += text;
   return out;
 }
-
-// Catalogue text: words of a few hundred, as product texts are written; it
-// packs about five times.
-struct Words {
-  std::uint32_t seed = 12345;
-  std::vector<std::string> vocabulary;
-  Words() {
-    for (int w = 0; w < 2000; ++w) {
-      std::string word;
-      const int length = 2 + static_cast<int>(next() % 9);
-      for (int c = 0; c < length; ++c) word += static_cast<char>('a' + next() % 26);
-      vocabulary.push_back(word);
-    }
-  }
-  std::uint32_t next() {
-    seed = seed * 1103515245 + 12345;
-    return seed >> 8;
-  }
-  std::string text(std::size_t length) {
-    std::string out;
-    while (out.size() < length) out += vocabulary[next() % vocabulary.size()] + ' ';
-    out.resize(length);
-    return out;
-  }
-};
 
 std::string gzipBody(const std::function<void(const std::function<void(const std::string&)>&)>& produce) {
   z_stream z{};
@@ -181,20 +155,6 @@ std::string nestedDeclarations(std::size_t depth, std::size_t prefixes) {
     open += "><status>OK</status>";
   }
   return open;
-}
-
-std::string productsWithWords(int products, int attributes, std::size_t length) {
-  Words words;
-  std::string values;
-  for (int p = 0; p < products; ++p) {
-    values += "<value objectType=\"Product\"><status>OK</status><objectID>P-" + std::to_string(p) +
-              "</objectID><name>" + words.text(20) + "</name>";
-    for (int a = 0; a < attributes; ++a)
-      values += "<attributes><attribID>A" + std::to_string(a) + "</attribID><attribValue>" + words.text(length) +
-                "</attribValue></attributes>";
-    values += "</value>";
-  }
-  return objects(values);
 }
 
 enum class Sent { plainAndGzipped, asMade };
@@ -339,8 +299,8 @@ const Shape kShapes[] = {
        return objects("<value objectType=\"Product\"><status>OK</status><objectID>P-1</objectID><defaultTemplate>"
                       "<content>" + document + "</content></defaultTemplate></value>");
      }},
-    {"2,000 products x 100 attributes x 100 characters", false, true, [] { return productsWithWords(2000, 100, 100); }},
-    {"50,000 products", false, true, [] { return productsWithWords(50000, 5, 12); }},
+    {"2,000 products x 100 attributes x 100 characters", false, true, [] { return catalogue_replies::products(2000, 100, 100); }},
+    {"50,000 products", false, true, [] { return catalogue_replies::products(50000, 5, 12); }},
     {"300 values with HTML in CDATA", false, false,
      [] {
        std::string values;
