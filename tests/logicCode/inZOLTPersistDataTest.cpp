@@ -146,6 +146,15 @@ class inZOLTPersistDataTest : public LogFileTest {
     ASSERT_EQ(zhost::Documents::open(path.string(), &opened), kSuccess);
     openDoc(opened);
   }
+  // Opens the saved file once more with the record's stored text replaced.
+  void reopenWithStored(const std::string& original, const std::string& from, const std::wstring& text) {
+    std::string file = original;
+    ASSERT_NE(file.find(from), std::string::npos);
+    file.replace(file.find(from), from.size(), fileToken(text));
+    const std::filesystem::path edited = root / "edited.zdoc";
+    std::ofstream(edited, std::ios::binary) << file;
+    reopen(edited);
+  }
 
   UIDRef doc;
   IDataBase* db = nullptr;
@@ -287,13 +296,7 @@ TEST_F(inZOLTPersistDataTest, StoredTextIsReplacedOnlyWhenReadWhole) {
     for (const auto& [text, keptPart] : stored) {
       SCOPED_TRACE(std::string(kind.name) + ": " + dtpZOLTStringUtils::toUTF8(text.substr(0, 40)));
       const bool whole = text == kind.reordered;
-      std::string file = original;
-      const std::string from = fileToken(kind.text(1));
-      ASSERT_NE(file.find(from), std::string::npos);
-      file.replace(file.find(from), from.size(), fileToken(text));
-      const std::filesystem::path edited = root / "edited.zdoc";
-      std::ofstream(edited, std::ios::binary) << file;
-      reopen(edited);
+      ASSERT_NO_FATAL_FAILURE(reopenWithStored(original, fileToken(kind.text(1)), text));
 
       const std::wstring read = kind.held(target(kind));
       EXPECT_EQ(db->IsModified(), whole);
@@ -324,13 +327,7 @@ TEST_F(inZOLTPersistDataTest, StoredTextThatIsNoElementIsReadAndStoredAnew) {
   for (const RecordKind& kind : kinds()) {
     for (const std::wstring& text : {std::wstring(), std::wstring(L"not an element"), kind.notElement}) {
       SCOPED_TRACE(std::string(kind.name) + ": " + dtpZOLTStringUtils::toUTF8(text));
-      std::string file = original;
-      const std::string from = fileToken(kind.text(1));
-      ASSERT_NE(file.find(from), std::string::npos);
-      file.replace(file.find(from), from.size(), fileToken(text));
-      const std::filesystem::path edited = root / "edited.zdoc";
-      std::ofstream(edited, std::ios::binary) << file;
-      reopen(edited);
+      ASSERT_NO_FATAL_FAILURE(reopenWithStored(original, fileToken(kind.text(1)), text));
 
       const std::wstring read = kind.held(target(kind));
       EXPECT_TRUE(db->IsModified());
